@@ -1,0 +1,98 @@
+# Helpers for the project's targets: one call per library, test, benchmark or
+# fuzz target.
+
+set(OXBEAM_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(OXBEAM_WERROR)
+  list(APPEND OXBEAM_WARNINGS -Werror)
+endif()
+
+if(OXBEAM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+function(oxbeam_add_subdirectories parent)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${parent}"
+       "${CMAKE_CURRENT_SOURCE_DIR}/${parent}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${parent}/${child}/CMakeLists.txt")
+      add_subdirectory("${parent}/${child}")
+    endif()
+  endforeach()
+endfunction()
+
+# oxbeam_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# Builds the static library oxbeam_NAME with the alias oxbeam::NAME. Public
+# headers live in include/oxbeam/NAME/ beside the sources.
+function(oxbeam_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(oxbeam_${name} STATIC ${ARG_SOURCES})
+  add_library(oxbeam::${name} ALIAS oxbeam_${name})
+  target_include_directories(oxbeam_${name}
+    PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
+    PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_options(oxbeam_${name} PRIVATE ${OXBEAM_WARNINGS})
+  target_link_libraries(oxbeam_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# oxbeam_executable(NAME SOURCES ... [DEPS ...])
+function(oxbeam_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# oxbeam_test(NAME SOURCES ... [DEPS ...] [NO_GTEST_MAIN] [WHOLE])
+# A GoogleTest program; each test case becomes one CTest test, unless WHOLE,
+# which registers the program as a single CTest test (for suites with
+# thousands of cases). Tests find the external suites through
+# OXBEAM_TESTDATA_DIR and their own fixtures through OXBEAM_TEST_SOURCE_DIR.
+function(oxbeam_test name)
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;WHOLE" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    OXBEAM_TESTDATA_DIR="${OXBEAM_TESTDATA_DIR}"
+    OXBEAM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    OXBEAM_BINARY_PATH="$<TARGET_FILE:oxbeam>")
+  if(ARG_NO_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
+  if(ARG_WHOLE)
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  endif()
+endfunction()
+
+# oxbeam_bench(NAME SOURCES ... [DEPS ...])
+function(oxbeam_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS})
+  target_compile_definitions(${name} PRIVATE OXBEAM_TESTDATA_DIR="${OXBEAM_TESTDATA_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# oxbeam_fuzz(NAME SOURCES ... [DEPS ...] CORPUS dir)
+# A fuzz target defining LLVMFuzzerTestOneInput. Without libFuzzer it links a
+# replay main and CTest replays the seed corpus through it.
+function(oxbeam_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(OXBEAM_LIBFUZZER)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+  endif()
+  if(ARG_CORPUS)
+    add_test(NAME ${name}_replay COMMAND ${name} "${ARG_CORPUS}")
+  endif()
+endfunction()
