@@ -1,0 +1,1 @@
+int oxbeamFoundationPlaceholder = 0;
