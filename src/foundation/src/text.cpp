@@ -1,0 +1,293 @@
+#include "oxbeam/foundation/text.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "ascii.hpp"
+
+namespace oxbeam::foundation {
+
+namespace {
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string joinIndented(const std::vector<std::string_view>& lines, std::uint32_t spaces) {
+  std::string out;
+  for (std::string_view line : lines) {
+    if (!out.empty()) out += '\n';
+    out.append(spaces, ' ');
+    out += line;
+  }
+  return out;
+}
+
+std::string_view trimLeft(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && ascii::isSpace(text[i])) ++i;
+  return text.substr(i);
+}
+
+std::string_view trimRight(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && ascii::isSpace(text[n - 1])) --n;
+  return text.substr(0, n);
+}
+
+std::size_t leadingSpaces(std::string_view line) {
+  std::size_t n = 0;
+  while (n < line.size() && line[n] == ' ') ++n;
+  return n;
+}
+
+std::string quoted(std::string_view text, char quote) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += quote;
+  for (char c : text) {
+    switch (c) {
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (c == quote) out += '\\';
+        out += c;
+    }
+  }
+  out += quote;
+  return out;
+}
+
+// The runtime conversions need a terminated buffer; embedded zero bytes then
+// show up as text left over.
+template <typename T, typename Convert>
+T convertWhole(std::string_view text, Convert convert, const char* invalid, const char* range,
+               const char* leftover) {
+  const std::string buffer(text);
+  const char* begin = buffer.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const T value = convert(begin, &end);
+  const bool rangeError = errno == ERANGE;
+  if (end == begin) throw std::invalid_argument(invalid);
+  if (rangeError) throw std::out_of_range(range);
+  if (end != begin + buffer.size()) throw std::invalid_argument(leftover);
+  return value;
+}
+
+}  // namespace
+
+int compareIgnoreCase(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(ascii::toLower(a[i]));
+    const auto y = static_cast<unsigned char>(ascii::toLower(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+std::string toLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii::toLower(c);
+  return out;
+}
+
+std::string toUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii::toUpper(c);
+  return out;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+
+bool endsWith(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
+
+std::string trim(std::string_view text) { return std::string(trimRight(trimLeft(text))); }
+
+std::string indent(std::string_view text, std::uint32_t spaces) {
+  return joinIndented(splitLines(text), spaces);
+}
+
+std::string trimIndent(std::string_view text) {
+  std::vector<std::string_view> lines = splitLines(text);
+  if (lines.empty()) return {};
+  lines.front() = trimLeft(lines.front());
+  if (lines.front().empty()) lines.erase(lines.begin());
+  if (lines.empty()) return {};
+  lines.back() = trimRight(lines.back());
+  if (lines.back().empty()) lines.pop_back();
+  if (lines.empty()) return {};
+
+  const std::string_view first = lines.front();
+  const std::size_t firstSpaces = leadingSpaces(first);
+  const std::size_t indentation =
+      firstSpaces == first.size() ? std::numeric_limits<std::size_t>::max() : firstSpaces;
+  for (std::string_view& line : lines) {
+    line.remove_prefix(std::min(leadingSpaces(line), indentation));
+  }
+  return joinIndented(lines, 0);
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  std::size_t pos = text.find(from);
+  if (pos == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  while (pos != std::string::npos) {
+    out.append(text, start, pos - start);
+    out += to;
+    start = pos + from.size();
+    pos = text.find(from, start);
+  }
+  out.append(text, start, std::string::npos);
+  text = std::move(out);
+}
+
+void replaceChars(std::string& text, std::string_view characters, std::string_view replacement) {
+  if (characters.empty()) return;
+  bool member[256] = {};
+  for (char c : characters) member[static_cast<unsigned char>(c)] = true;
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (member[static_cast<unsigned char>(c)]) {
+      out += replacement;
+    } else {
+      out += c;
+    }
+  }
+  text = std::move(out);
+}
+
+bool isIdentifier(std::string_view text) {
+  if (text.empty() || !(ascii::isAlpha(text[0]) || text[0] == '_')) return false;
+  for (char c : text.substr(1)) {
+    if (!(ascii::isAlnum(c) || c == '_')) return false;
+  }
+  return true;
+}
+
+std::string singleQuoted(std::string_view text) { return quoted(text, '\''); }
+
+std::string doubleQuoted(std::string_view text) { return quoted(text, '"'); }
+
+std::string escapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '{': out += "&lcub;"; break;
+      case '}': out += "&rcub;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string quoteHtml(std::string_view text) { return doubleQuoted(escapeHtml(text)); }
+
+std::string percentEncode(const char* first, const char* last) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(static_cast<std::size_t>(last - first));
+  for (const char* p = first; p != last; ++p) {
+    const char c = *p;
+    if (ascii::isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+std::string percentEncode(std::string_view text) {
+  return percentEncode(text.data(), text.data() + text.size());
+}
+
+std::string percentDecode(const char* first, const char* last) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(last - first));
+  for (const char* p = first; p != last; ++p) {
+    if (*p == '%' && last - p >= 3 && ascii::isHexDigit(p[1]) && ascii::isHexDigit(p[2])) {
+      out += static_cast<char>(ascii::hexValue(p[1]) * 16 + ascii::hexValue(p[2]));
+      p += 2;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+std::string percentDecode(std::string_view text) {
+  return percentDecode(text.data(), text.data() + text.size());
+}
+
+double parseDouble(std::string_view text) {
+  // Only overflow and underflow to zero count as out of range: glibc also
+  // flags subnormal results, which are exact enough to keep.
+  return convertWhole<double>(
+      text,
+      [](const char* s, char** end) {
+        const double value = std::strtod(s, end);
+        if (errno == ERANGE && value != 0.0 && !std::isinf(value)) errno = 0;
+        return value;
+      },
+      "invalid stod argument", "stod argument out of range",
+      "strtod: whole string is not converted");
+}
+
+std::int64_t parseInt64(std::string_view text) {
+  return convertWhole<std::int64_t>(
+      text, [](const char* s, char** end) { return static_cast<std::int64_t>(std::strtoll(s, end, 10)); },
+      "invalid stoll argument", "stoll argument out of range",
+      "strtol: whole string is not converted");
+}
+
+std::uint64_t parseUInt64(std::string_view text) {
+  // strtoull negates a "-" magnitude modulo 2^64; a negative value is out of
+  // range for an unsigned result instead.
+  return convertWhole<std::uint64_t>(
+      text,
+      [](const char* s, char** end) {
+        const std::uint64_t value = std::strtoull(s, end, 10);
+        std::size_t i = 0;
+        while (ascii::isSpace(s[i])) ++i;
+        if (s[i] == '-' && value != 0 && errno == 0) errno = ERANGE;
+        return value;
+      },
+      "invalid stoull argument", "stoull argument out of range",
+      "strtoul: whole string is not converted");
+}
+
+}  // namespace oxbeam::foundation

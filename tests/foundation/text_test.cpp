@@ -1,0 +1,175 @@
+#include "oxbeam/foundation/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace oxbeam::foundation {
+namespace {
+
+TEST(TextTest, CompareIgnoreCaseOrdersLowerCasedBytesThenLength) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"ABC", "abd", -1}, {"abc", "AB", 1},   {"Hello", "hELLO", 0}, {"", "", 0},
+      {"", "a", -1},      {"a", "", 1},       {"a\xC3", "a\x41", 1},  // bytes compare unsigned
+      {"_", "A", -1},  // "_" sorts after "A" but before "a"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    const int r = compareIgnoreCase(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign);
+  }
+}
+
+TEST(TextTest, CaseAndAffixes) {
+  EXPECT_EQ(toLower("MiXeD-ÄÖ 1"), "mixed-ÄÖ 1");
+  EXPECT_EQ(toUpper("MiXeD-äö 1"), "MIXED-äö 1");
+  EXPECT_TRUE(startsWith("openapi", "open"));
+  EXPECT_TRUE(startsWith("openapi", ""));
+  EXPECT_FALSE(startsWith("op", "open"));
+  EXPECT_TRUE(endsWith("file.yaml", ".yaml"));
+  EXPECT_TRUE(endsWith("", ""));
+  EXPECT_FALSE(endsWith("yaml", ".yaml"));
+}
+
+TEST(TextTest, TrimStripsAsciiWhitespaceOnly) {
+  EXPECT_EQ(trim(" \t\n\v\f\rword  x\r\n"), "word  x");
+  EXPECT_EQ(trim(" \t "), "");
+  EXPECT_EQ(trim("\xC2\xA0x"), "\xC2\xA0x");  // a no-break space is not ASCII whitespace
+}
+
+TEST(TextTest, Indent) {
+  struct Case {
+    const char* text;
+    unsigned spaces;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a\nb", 2, "  a\n  b"},
+      {"a\n", 2, "  a"},
+      {"", 4, ""},
+      {"a\n\nb", 2, "  a\n  \n  b"},
+      {"\n\na\nb", 0, "a\nb"},  // without spaces, leading empty lines vanish
+      {"\na", 1, " \n a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(indent(c.text, c.spaces), c.expected);
+  }
+}
+
+TEST(TextTest, TrimIndent) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"indented block", R"(
+    export class {
+      name = 1;
+    }
+    )",
+       "export class {\n  name = 1;\n}"},
+      {"blanks only", "   \t  ", ""},
+      {"single line feed", "\n", ""},
+      {"empty", "", ""},
+      {"first line kept unindented", "  first\n    second", "first\n    second"},
+      {"shorter line loses what it has", "\n    a\n  b\n      c", "a\nb\n  c"},
+      {"line of spaces loses the indentation", "\n    a\n      \n    b", "a\n  \nb"},
+      {"blank first remaining line means unlimited", "\n   \n     a\n  b\n", "a\nb"},
+      {"tabs do not count as indentation", "\n\ta\n    b", "\ta\n    b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(trimIndent(c.text), c.expected);
+  }
+}
+
+TEST(TextTest, ReplaceAllDoesNotRescanInsertedText) {
+  struct Case {
+    const char* text;
+    const char* from;
+    const char* to;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"aaa", "a", "aa", "aaaaaa"},
+      {"abab", "ab", "", ""},
+      {"x{{y}}", "{{", "{", "x{y}}"},
+      {"abc", "", "zz", "abc"},
+      {"aaaa", "aa", "b", "bb"},
+      {"none", "q", "r", "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    replaceAll(text, c.from, c.to);
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
+TEST(TextTest, ReplaceAllIsLinearOnLargeText) {
+  // One million single-byte hits: an in-place splice would move the tail each time.
+  std::string text(1'000'000, '-');
+  replaceAll(text, "-", "+-");
+  EXPECT_EQ(text.size(), 2'000'000u);
+  EXPECT_EQ(text.substr(0, 6), "+-+-+-");
+}
+
+TEST(TextTest, ReplaceChars) {
+  std::string text = "a/b{c}-d";
+  replaceChars(text, "/{}", "_/");
+  EXPECT_EQ(text, "a_/b_/c_/-d");
+  std::string unchanged = "abc";
+  replaceChars(unchanged, "", "x");
+  EXPECT_EQ(unchanged, "abc");
+}
+
+TEST(TextTest, IsIdentifier) {
+  for (const char* yes : {"a", "_", "_a1", "Pet_Store9"}) {
+    SCOPED_TRACE(yes);
+    EXPECT_TRUE(isIdentifier(yes));
+  }
+  for (const char* no : {"", "1a", "a-b", "a b", "caf\xC3\xA9", "$ref"}) {
+    SCOPED_TRACE(no);
+    EXPECT_FALSE(isIdentifier(no));
+  }
+}
+
+TEST(TextTest, QuotingEscapesControlBytesQuotesAndBackslash) {
+  EXPECT_EQ(singleQuoted("it's \"x\"\\\b\t\n\f\r\x01"), "'it\\'s \"x\"\\\\\\b\\t\\n\\f\\r\x01'");
+  EXPECT_EQ(doubleQuoted("it's \"x\"\\\b\t\n\f\r\x01"), "\"it's \\\"x\\\"\\\\\\b\\t\\n\\f\\r\x01\"");
+  EXPECT_EQ(singleQuoted(""), "''");
+}
+
+TEST(TextTest, EscapeHtml) {
+  EXPECT_EQ(escapeHtml(R"(<a href="x">{{t}} & 'q'</a>)"),
+            "&lt;a href=&quot;x&quot;&gt;&lcub;&lcub;t&rcub;&rcub; &amp; 'q'&lt;/a&gt;");
+  EXPECT_EQ(quoteHtml(R"(<b>"</b>)"), R"("&lt;b&gt;&quot;&lt;/b&gt;")");
+}
+
+TEST(TextTest, PercentEncodeAndDecode) {
+  EXPECT_EQ(percentEncode("a b/\xC3\xA9"), "a%20b%2F%C3%A9");
+  EXPECT_EQ(percentEncode("AZaz09-._~"), "AZaz09-._~");
+  EXPECT_EQ(percentEncode(std::string("\0\xFF", 2)), "%00%FF");
+
+  EXPECT_EQ(percentDecode("%41%zz%4"), "A%zz%4");
+  EXPECT_EQ(percentDecode("%c3%A9%"), "\xC3\xA9%");
+  EXPECT_EQ(percentDecode("%00"), std::string("\0", 1));
+  EXPECT_EQ(percentDecode("%%41"), "%A");  // decoding resumes at the next byte
+
+  const std::string all = [] {
+    std::string s;
+    for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
+    return s;
+  }();
+  EXPECT_EQ(percentDecode(percentEncode(all)), all);
+}
+
+}  // namespace
+}  // namespace oxbeam::foundation
