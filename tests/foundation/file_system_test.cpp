@@ -1,0 +1,103 @@
+#include "oxbeam/foundation/file_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+template <typename F>
+std::string errorOf(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+class LocalFileSystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("oxbeam-fs-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& relative) const { return (dir_ / relative).string(); }
+
+  fs::path dir_;
+  std::unique_ptr<oxbeam::FileSystem> files_ = std::make_unique<oxbeam::LocalFileSystem>();
+};
+
+TEST_F(LocalFileSystemTest, ExistsForFilesAndDirectoriesOnly) {
+  files_->writeFile(path("a.txt"), "a");
+  EXPECT_TRUE(files_->exists(path("a.txt")));
+  EXPECT_TRUE(files_->exists(dir_.string()));
+  EXPECT_FALSE(files_->exists(path("missing")));
+  EXPECT_FALSE(files_->exists(path("a.txt/below")));
+}
+
+TEST_F(LocalFileSystemTest, ReadFileGivesTheBytesOrNamesTheMissingFile) {
+  const std::string bytes("line\r\nnul\0end\n", 14);
+  files_->writeFile(path("data.bin"), bytes);
+  EXPECT_EQ(files_->readFile(path("data.bin")), bytes);
+  files_->writeFile(path("empty"), "");
+  EXPECT_EQ(files_->readFile(path("empty")), "");
+
+  for (const std::string& p : {path("missing.txt"), dir_.string()}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(errorOf([&] { files_->readFile(p); }), "File does not exist: " + p);
+  }
+}
+
+TEST_F(LocalFileSystemTest, CreateDirectoriesMakesTheParentsOfAFile) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir_);
+  files_->createDirectories("out.txt");  // a bare name has no parent to make
+  files_->createDirectories("gen/a/b.txt");
+  files_->createDirectories("gen/a/c.txt");  // already there: no error
+  fs::current_path(old);
+  EXPECT_TRUE(fs::is_directory(dir_ / "gen" / "a"));
+  EXPECT_FALSE(fs::exists(dir_ / "gen" / "a" / "b.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+
+  files_->writeFile(path("blocker"), "");
+  EXPECT_THROW(files_->createDirectories(path("blocker/sub/x.txt")), fs::filesystem_error);
+}
+
+TEST_F(LocalFileSystemTest, WriteFileReplacesTheWholeContent) {
+  files_->writeFile(path("f.txt"), std::string(1000, 'x'));
+  files_->writeFile(path("f.txt"), "short");
+  EXPECT_EQ(readAll(dir_ / "f.txt"), "short");
+}
+
+TEST_F(LocalFileSystemTest, WriteFailuresAreReported) {
+  const std::string noDir = path("no/such/dir.txt");
+  EXPECT_EQ(errorOf([&] { files_->writeFile(noDir, "x"); }),
+            "Failed to open file for writing: " + noDir);
+  // The device accepts the open and refuses the bytes: the loss must not pass silently.
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(errorOf([&] { files_->writeFile("/dev/full", "content"); }),
+              "Failed to write file: /dev/full");
+  }
+}
+
+}  // namespace
