@@ -1,13 +1,19 @@
-#include <cstring>
+#include <exception>
+#include <iostream>
 
-#include <fmt/core.h>
+#include "oxbeam/cli/application.hpp"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
-      fmt::print("0.8.0\n");
-      return 0;
-    }
+  oxbeam::cli::Application application;
+  try {
+    application.configure();
+    return application.run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cout << error.what() << std::endl;
+  } catch (...) {
+    std::cout << "Unknown error." << std::endl;
   }
-  return -1;
+  // The application is destroyed on the way out, so the trace of a failed
+  // run is complete as well.
+  return 1;
 }

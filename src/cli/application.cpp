@@ -1,0 +1,57 @@
+#include "oxbeam/cli/application.hpp"
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "options.hpp"
+#include "oxbeam/foundation/tracing.hpp"
+
+namespace oxbeam::cli {
+
+Application::Application() : parser_(std::make_unique<CLI::App>("", "oxbeam")) {
+  parser_->set_version_flag("-v,--version", "0.8.0");
+  parser_->require_subcommand(0, 1);
+  tracing::initTracing(".oxbeam.telemetry");
+}
+
+Application::~Application() {
+  try {
+    tracing::shutdownTracing();
+  } catch (...) {
+    // A trace that cannot be closed must not change the outcome of the run.
+  }
+}
+
+void Application::configure() {
+  std::ios::sync_with_stdio(false);
+  commands_.push_back(std::make_unique<CreditsCommand>());
+  commands_.push_back(std::make_unique<FormatCommand>());
+  commands_.push_back(std::make_unique<LicenseCommand>());
+  commands_.push_back(std::make_unique<LintCommand>());
+  commands_.push_back(std::make_unique<DiffCommand>());
+  commands_.push_back(std::make_unique<GenerateCommand>());
+  commands_.push_back(std::make_unique<I18NCommand>());
+  commands_.push_back(std::make_unique<ServerCommand>());
+  for (const auto& command : commands_) command->configure(*parser_);
+}
+
+int Application::run(int argc, const char* const* argv) {
+  try {
+    parser_->parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    // help() follows the parsed sub-commands down to the innermost one.
+    write(parser_->help());
+    return 0;
+  } catch (const CLI::CallForVersion& version) {
+    write(version.what());
+    write("\n");
+    return 0;
+  }
+  for (const auto& command : commands_) {
+    if (command->parser().parsed()) return command->run();
+  }
+  return -1;
+}
+
+}  // namespace oxbeam::cli

@@ -1,0 +1,16 @@
+#include "oxbeam/cli/command.hpp"
+
+#include <CLI/CLI.hpp>
+
+namespace oxbeam::cli {
+
+Command::Command(std::string name)
+    : name_(std::move(name)), parser_(std::make_shared<CLI::App>("", name_)) {
+  parser_->set_version_flag("-v,--version", "1.0");
+}
+
+Command::~Command() = default;
+
+void Command::attachTo(CLI::App& parent) { parent.add_subcommand(parser_); }
+
+}  // namespace oxbeam::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "oxbeam/cli/command.hpp"
+
+namespace oxbeam::cli {
+
+/// The program: the top-level parser and the eight commands. Construction
+/// starts tracing, destruction stops it.
+class Application {
+public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  /// Creates the commands and lets each register its parser.
+  void configure();
+  /// Parses the command line and runs the chosen command; returns its exit
+  /// code, 0 after help or version, -1 when no command was named.
+  int run(int argc, const char* const* argv);
+
+private:
+  std::unique_ptr<CLI::App> parser_;
+  std::vector<std::unique_ptr<Command>> commands_;
+};
+
+}  // namespace oxbeam::cli

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace oxbeam::cli {
+
+/// One sub-command of the program. It owns its own parser, declares its
+/// options on it, registers it under the parent parser and runs when the
+/// user chose it.
+class Command {
+public:
+  explicit Command(std::string name);
+  virtual ~Command();
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+
+  /// Declares the description and options and registers the own parser
+  /// under `parent`.
+  virtual void configure(CLI::App& parent) = 0;
+  /// Carries out the command; returns the process exit code.
+  virtual int run() = 0;
+
+  const std::string& name() const { return name_; }
+  CLI::App& parser() { return *parser_; }
+  const CLI::App& parser() const { return *parser_; }
+
+protected:
+  /// Registers the own parser as a sub-command of `parent`.
+  void attachTo(CLI::App& parent);
+
+private:
+  std::string name_;
+  std::shared_ptr<CLI::App> parser_;
+};
+
+class CreditsCommand final : public Command {
+public:
+  CreditsCommand();
+  void configure(CLI::App& parent) override;
+  int run() override;
+};
+
+class FormatCommand final : public Command {
+public:
+  FormatCommand();
+  void configure(CLI::App& parent) override;
+  int run() override;
+};
+
+class LicenseCommand final : public Command {
+public:
+  LicenseCommand();
+  void configure(CLI::App& parent) override;
+  int run() override;
+
+private:
+  bool list_ = false;
+};
+
+class LintCommand final : public Command {
+public:
+  LintCommand();
+  void configure(CLI::App& parent) override;
+  int run() override;
+
+private:
+  bool fix_ = false;
+  std::string formatter_ = "stylish";
+  std::vector<std::string> files_;
+};
+
+class DiffCommand final : public Command {
+public:
+  DiffCommand();
+  void configure(CLI::App& parent) override;
+  int run() override;
+
+private:
+  std::string report_ = "changelog";
+  std::string formatter_ = "stylish";
+  bool updateVersion_ = false;
+  std::string sourceFile_;
+  std::string destFile_;
+};
+
+class GenerateCommand final : public Command {
+public:
+  GenerateCommand();
+  ~GenerateCommand() override;
+  void configure(CLI::App& parent) override;
+  int run() override;
+
+private:
+  // The target parsers, in declaration order; names are scoped per group,
+  // so client and server both have cpp, elixir and rust.
+  std::shared_ptr<CLI::App> data_, doc_, html_, markdown_;
+  std::shared_ptr<CLI::App> client_, clientCpp_, clientFetch_, clientPython_, clientSwift_,
+      clientKotlin_, clientElixir_, clientRust_;
+  std::shared_ptr<CLI::App> mock_, mockMiragejs_, mockMsw_;
+  std::shared_ptr<CLI::App> server_, serverCpp_, serverNestjs_, serverExpress_, serverFastapi_,
+      serverFastify_, serverCsharp_, serverSpring_, serverElixir_, serverRust_, serverRails_,
+      serverGo_, serverPhp_;
+};
+
+class I18NCommand final : public Command {
+public:
+  I18NCommand();
+  void configure(CLI::App& parent) override;
+  int run() override;
+
+private:
+  std::string file_;
+};
+
+class ServerCommand final : public Command {
+public:
+  ServerCommand();
+  void configure(CLI::App& parent) override;
+  int run() override;
+};
+
+}  // namespace oxbeam::cli

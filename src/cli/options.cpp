@@ -1,0 +1,46 @@
+#include "options.hpp"
+
+#include <iostream>
+#include <stdexcept>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+namespace oxbeam::cli {
+
+void write(std::string_view text) { std::cout.write(text.data(), static_cast<std::streamsize>(text.size())); }
+
+std::optional<std::string> optionalValue(const CLI::App& app, const std::string& name) {
+  const CLI::Option* option = app.get_option(name);
+  for (const std::string& value : option->results()) {
+    if (!value.empty()) return value;
+  }
+  return std::nullopt;
+}
+
+std::string requiredValue(const CLI::App& app, const std::string& name) {
+  const CLI::Option* option = app.get_option(name);
+  if (option->count() == 0 || option->results().empty()) {
+    std::string longest = option->get_name();
+    for (const std::string& lname : option->get_lnames()) {
+      if (lname.size() + 2 > longest.size()) longest = "--" + lname;
+    }
+    throw std::logic_error(fmt::format("No value provided for '{}'.", longest));
+  }
+  return option->results().front();
+}
+
+std::vector<std::string> allValues(const CLI::App& app, const std::string& name) {
+  std::vector<std::string> values;
+  for (const std::string& value : app.get_option(name)->results()) {
+    if (!value.empty()) values.push_back(value);
+  }
+  return values;
+}
+
+int notAvailable(std::string_view command) {
+  write(fmt::format("The {} command is not available yet.\n", command));
+  return 1;
+}
+
+}  // namespace oxbeam::cli
