@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh release
-# Until the commands land, the main job prints the version.
-build/release/src/cli/oxbeam --version
+# Until the document commands land, the main job prints the credits.
+build/release/src/cli/oxbeam credits

@@ -11,7 +11,7 @@ DiffCommand::DiffCommand() : Command("diff") {}
 void DiffCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
   app.description("Compares two OpenAPI files and prints the differences.");
-  app.add_option("--config", "Path to the configuration file.");
+  app.add_option("--config", "Path to the configuration file.")->type_name("TEXT");
   app.add_option("--report", report_, "Specifies what to print")
       ->capture_default_str()
       ->check(CLI::IsMember({"status", "changelog", "detailed"}));

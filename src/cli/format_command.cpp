@@ -13,10 +13,7 @@ void FormatCommand::configure(CLI::App& parent) {
   app.description("Format one or more OpenAPI files.");
   app.add_option("--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
   app.add_option("--output", "Path to the output file or directory.")->type_name("OUTPUT");
-  app.add_option("files", "Path to OpenAPI files to format.")
-      ->expected(1, CLI::detail::expected_max_vector_size)
-      ->required()
-      ->type_name("FILES");
+  app.add_option("files", files_, "Path to OpenAPI files to format.")->required()->type_name("FILES");
   attachTo(parent);
 }
 

@@ -39,7 +39,7 @@ void LicenseCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
   app.description("Show licenses of 3rd party libraries used in this project.");
   app.add_flag("--list", list_, "List all 3rd party libraries used in this project.");
-  app.add_option("--library", "Name of the library to show license for.");
+  app.add_option("--library", "Name of the library to show license for.")->type_name("TEXT");
   attachTo(parent);
 }
 

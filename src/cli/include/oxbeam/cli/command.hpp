@@ -51,6 +51,9 @@ public:
   FormatCommand();
   void configure(CLI::App& parent) override;
   int run() override;
+
+private:
+  std::vector<std::string> files_;
 };
 
 class LicenseCommand final : public Command {

@@ -1,0 +1,129 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "oxbeam/cli/credits.hpp"
+#include "process.hpp"
+
+namespace {
+
+using oxbeam::test::runOxbeam;
+
+constexpr const char* kHeader = "Oxbeam uses the following open-source libraries:\n\n";
+
+TEST(CliCredits, PrintsEveryLibraryInTableOrder) {
+  auto result = runOxbeam("credits");
+  EXPECT_EQ(result.out, std::string(kHeader) + R"(- uriparser (https://uriparser.github.io/)
+    URI parsing and validation library.
+
+- CLI11 (https://github.com/CLIUtils/CLI11)
+    Command line parser for C++11 and beyond.
+
+- {fmt} (https://github.com/fmtlib/fmt)
+    C++ formatting library.
+
+- GoogleTest (https://github.com/google/googletest)
+    C++ testing and mocking library. Uses for all core modules.
+
+- HunSpell (https://hunspell.github.io/)
+    C++ spell checking library
+
+- MD4C (https://github.com/mity/md4c)
+    C library for parsing and building Markdown documents.
+
+- utfcpp (https://github.com/nemtrif/utfcpp)
+    Fast C++ library for iterating over UTF strings.
+
+- libyaml (https://github.com/yaml/libyaml)
+    A C library for parsing and emitting YAML.
+
+- nlohmann/json (https://github.com/nlohmann/json)
+    JSON for Modern C++. Oxbeam uses it for the data of its templates.
+
+- PCRE2 (https://github.com/PCRE2Project/pcre2)
+    Perl-compatible regular expressions, used for patterns found in documents.
+
+)");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(CliLicense, ListWrapsAtEightyColumns) {
+  // The first line would reach 85 columns with the next name, so it breaks
+  // after the separator.
+  const std::string expected = std::string(kHeader) +
+                               "uriparser, CLI11, {fmt}, GoogleTest, HunSpell, MD4C, utfcpp, libyaml, \n"
+                               "nlohmann/json, PCRE2\n\n";
+  for (const char* args : {"license --list", "license --list --library nothing", "license --library MD4C --list"}) {
+    SCOPED_TRACE(args);
+    auto result = runOxbeam(args);
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+TEST(CliLicense, EveryLibraryHasItsLicenceWithNotice) {
+  for (const auto& library : oxbeam::cli::libraryTable()) {
+    SCOPED_TRACE(library.name);
+    auto result = runOxbeam("license --library '" + std::string(library.name) + "'");
+    EXPECT_EQ(result.status, 0);
+    ASSERT_GT(result.out.size(), 2u);
+    EXPECT_EQ(result.out.front(), '\n');
+    EXPECT_NE(result.out[1], ' ') << "indentation step left in the text";
+    EXPECT_TRUE(result.out.ends_with("\n    \n\n"));
+    EXPECT_NE(result.out.find("Copyright"), std::string::npos);
+  }
+}
+
+TEST(CliLicense, HunSpellPrintsBothPiecesAsThePublishedText) {
+  auto result = runOxbeam("license --library HunSpell");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.starts_with("\nHunspell, based on MySpell.\n\nCopyright (C) 2002-2005 Laszlo Nemeth\n"));
+  const std::filesystem::path published = "/usr/share/common-licenses/MPL-1.1";
+  if (!std::filesystem::exists(published)) GTEST_SKIP() << "no copy of the published licence";
+  std::ifstream in(published);
+  std::string mpl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The two stored pieces join without a seam and keep the centred titles.
+  EXPECT_NE(result.out.find(mpl), std::string::npos);
+  EXPECT_TRUE(result.out.ends_with(mpl + "    \n\n"));
+}
+
+TEST(CliLicense, UnknownLibraryIsMatchedExactly) {
+  for (const char* name : {"hunspell", "HunSpel", "HunSpell ", "ada"}) {
+    SCOPED_TRACE(name);
+    auto result = runOxbeam(std::string("license --library '") + name + "'");
+    EXPECT_EQ(result.out, std::string("No library with name ") + name + " found.\n");
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST(CliLicense, OwnLicenceWithoutOptions) {
+  auto result = runOxbeam("license");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.starts_with("\nMIT License\n\nCopyright (c) 2026 The oxbeam authors\n\n"));
+  EXPECT_TRUE(result.out.ends_with("\nSOFTWARE.\n    \n\n"));
+}
+
+TEST(CliLicense, DedentRemovesOneStepAfterEachLineBreak) {
+  struct Case {
+    const char* name;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"plain lines", "\n        a\n        b\n    ", "\na\nb\n    "},
+      {"deeper lines keep their extra indentation", "\n                  title\n        a", "\n          title\na"},
+      {"shorter indentation stays", "\n    a\n       b", "\n    a\n       b"},
+      {"empty lines", "\n        a\n\n        b", "\na\n\nb"},
+      {"first line is not indented by a break", "        a\n        b", "        a\nb"},
+      {"text ending inside the step", "\n        a\n      ", "\na\n      "},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(oxbeam::cli::dedent(c.in, 8), c.out);
+  }
+}
+
+}  // namespace
