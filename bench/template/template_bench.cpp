@@ -1,0 +1,51 @@
+// Renders a 10,000-row report loop; the rate is output bytes per second.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+#include <oxbeam/template/template_engine.hpp>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+using oxbeam::template_engine::Environment;
+
+json rows(std::size_t count) {
+  json files = json::array();
+  json issues = json::array();
+  for (std::size_t i = 0; i < count; ++i) {
+    issues.push_back({{"line", i + 1},
+                      {"column", 7},
+                      {"severity", i % 3 == 0 ? "error" : "warning"},
+                      {"message", "Operation must have a description & \"summary\" #" + std::to_string(i)},
+                      {"ruleId", "operation-description"}});
+  }
+  files.push_back({{"path", "api.yaml"}, {"issues", std::move(issues)}});
+  return {{"files", std::move(files)}};
+}
+
+void BM_RenderRows(benchmark::State& state) {
+  Environment env;
+  auto tmpl = env.parse(
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+      "<checkstyle version=\"1.0.0\">{% for file in files %}\r\n"
+      "  <file name=\"{{ escapeXml(file.path) }}\">\r\n"
+      "    {% for issue in file.issues %}\r\n"
+      "      <error line=\"{{issue.line}}\" column=\"{{ loop.index1 }}\" "
+      "severity=\"{% if issue.severity == \"error\" %}error{% else %}warning{% endif %}\" "
+      "message=\"{{ escapeXml(issue.message) }}\" source=\"{{issue.ruleId}}\"/>\r\n"
+      "    {% endfor %}\r\n"
+      "  </file>\r\n"
+      "{% endfor %}</checkstyle>");
+  json data = rows(static_cast<std::size_t>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = env.render(tmpl, data);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_RenderRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,95 @@
+#pragma once
+
+// A small text template engine over nlohmann::json values: "{{ expr }}"
+// output, "{% if %}", "{% for %}", "{% include %}", "{% extends %}" with
+// blocks, "{% set %}" and "{# comments #}", with "-" whitespace control.
+// Output is never escaped; use escapeXml where text goes into XML or HTML.
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace oxbeam::template_engine {
+
+/// A parse or render error, positioned in the template text (1-based line
+/// and byte column). The message reads "template parse error at 1:16: ..."
+/// or "template render error at 2:6: ...".
+class TemplateError : public std::runtime_error {
+public:
+  enum class Kind { Parse, Render };
+
+  TemplateError(Kind kind, std::size_t line, std::size_t column, const std::string& detail);
+
+  Kind kind() const noexcept { return kind_; }
+  std::size_t line() const noexcept { return line_; }
+  std::size_t column() const noexcept { return column_; }
+  /// The message without the "template ... error at L:C: " prefix.
+  const std::string& detail() const noexcept { return detail_; }
+
+private:
+  Kind kind_;
+  std::size_t line_;
+  std::size_t column_;
+  std::string detail_;
+};
+
+using CallbackArgs = std::span<const nlohmann::json*>;
+using Callback = std::function<nlohmann::json(CallbackArgs)>;
+
+namespace detail {
+struct Parsed;
+}
+
+/// A parsed template: immutable, cheap to copy, rendered any number of times.
+/// A default-constructed template renders to the empty text.
+class Template {
+public:
+  Template();
+
+private:
+  friend class Environment;
+  explicit Template(std::shared_ptr<const detail::Parsed> parsed);
+  std::shared_ptr<const detail::Parsed> parsed_;
+};
+
+/// Functions and callbacks are resolved when a template is parsed; included
+/// and base templates are looked up by name when it is rendered.
+class Environment {
+public:
+  /// The environment knows the built-in functions and the callback
+  /// "escapeXml".
+  Environment();
+  ~Environment();
+  Environment(Environment&&) noexcept;
+  Environment& operator=(Environment&&) noexcept;
+
+  Template parse(std::string_view text) const;
+
+  std::string render(const Template& tmpl, const nlohmann::json& data) const;
+  /// Renders completely before writing, so a failed render writes nothing.
+  void render(std::ostream& out, const Template& tmpl, const nlohmann::json& data) const;
+
+  /// Registers a template for "{% include "name" %}" and "{% extends "name" %}".
+  void addTemplate(std::string name, Template tmpl);
+
+  /// Registers a function callable from expressions; argc -1 accepts any
+  /// number of arguments. Exceptions thrown by fn pass out of render unchanged.
+  /// Throws std::invalid_argument for the name of a built-in function.
+  void addCallback(std::string name, int argc, Callback fn);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Replaces & < > " ' by character references, so the text is safe inside
+/// XML or HTML content and in double- or single-quoted attribute values.
+std::string escapeXml(std::string_view text);
+
+}  // namespace oxbeam::template_engine

@@ -1,0 +1,492 @@
+#include <charconv>
+
+#include "ast.hpp"
+
+namespace oxbeam::template_engine::detail {
+namespace {
+
+// An expression's value: a reference into the data, the template or a local
+// (kept alive by `keep`), or a value of its own. Nothing of the data is
+// copied to evaluate a path.
+struct Value {
+  const json* ptr = nullptr;
+  std::shared_ptr<const json> keep;
+  json owned;
+
+  const json& get() const { return ptr != nullptr ? *ptr : owned; }
+
+  static Value of(json value) {
+    Value result;
+    result.owned = std::move(value);
+    return result;
+  }
+  static Value ref(const json* ptr, std::shared_ptr<const json> keep = {}) {
+    Value result;
+    result.ptr = ptr;
+    result.keep = std::move(keep);
+    return result;
+  }
+};
+
+struct LoopInfo {
+  std::size_t index;
+  std::size_t size;
+  const LoopInfo* parent;
+};
+
+struct Local {
+  std::string_view name;
+  const json* value = nullptr;
+  std::shared_ptr<const json> keep;
+  const LoopInfo* loop = nullptr;  // set for the "loop" variable
+};
+
+bool truthy(const json& value) {
+  switch (value.type()) {
+  case json::value_t::boolean:
+    return value.get<bool>();
+  case json::value_t::number_integer:
+    return value.get<std::int64_t>() != 0;
+  case json::value_t::number_unsigned:
+    return value.get<std::uint64_t>() != 0;
+  case json::value_t::number_float:
+    return value.get<double>() != 0.0;
+  case json::value_t::string:
+    return !value.get_ref<const std::string&>().empty();
+  case json::value_t::array:
+  case json::value_t::object:
+  case json::value_t::binary:
+    return !value.empty();
+  default:
+    return false;
+  }
+}
+
+json loopObject(const LoopInfo& loop) {
+  json object = {{"index", loop.index},
+                 {"index1", loop.index + 1},
+                 {"is_first", loop.index == 0},
+                 {"is_last", loop.index + 1 == loop.size}};
+  if (loop.parent != nullptr) object["parent"] = loopObject(*loop.parent);
+  return object;
+}
+
+class Renderer {
+public:
+  Renderer(const json& data, const TemplateMap& templates, std::string& out)
+      : data_(data), templates_(templates), out_(out) {}
+
+  void run(const Parsed& parsed) { renderBody(parsed, parsed.body); }
+
+private:
+  const json& data_;
+  const TemplateMap& templates_;
+  std::string& out_;
+  std::vector<Local> locals_;
+  std::size_t barrier_ = 0;  // "set" never writes below this index
+  const LoopInfo* loop_ = nullptr;
+  std::vector<const Parsed*> overrides_;  // templates whose blocks win, most derived first
+  std::size_t depth_ = 0;
+
+  struct DepthGuard {
+    Renderer& renderer;
+    DepthGuard(Renderer& r, const Parsed& parsed, std::size_t offset) : renderer(r) {
+      if (++renderer.depth_ > kMaxRenderDepth) {
+        throwAt(parsed, TemplateError::Kind::Render, offset, "templates nested too deep");
+      }
+    }
+    ~DepthGuard() { --renderer.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+  };
+
+  [[noreturn]] static void fail(const Parsed& parsed, std::size_t offset, const std::string& detail) {
+    throwAt(parsed, TemplateError::Kind::Render, offset, detail);
+  }
+
+  std::shared_ptr<const Parsed> findTemplate(const Parsed& parsed, const Node& node) const {
+    auto found = templates_.find(node.name);
+    if (found == templates_.end()) fail(parsed, node.offset, "template '" + node.name + "' not found");
+    return found->second;
+  }
+
+  // Returns true when an "extends" has rendered the base, which ends the
+  // rendering of the current template.
+  bool renderBody(const Parsed& parsed, const Body& body) {
+    for (const Node& node : body) {
+      if (renderNode(parsed, node)) return true;
+    }
+    return false;
+  }
+
+  bool renderNode(const Parsed& parsed, const Node& node) {
+    switch (node.kind) {
+    case Node::Kind::Text:
+      out_.append(node.text);
+      return false;
+    case Node::Kind::Output:
+      appendValue(out_, evaluate(parsed, *node.expr).get());
+      return false;
+    case Node::Kind::If: {
+      DepthGuard guard(*this, parsed, node.offset);
+      for (const IfBranch& branch : node.branches) {
+        if (!branch.condition || truthy(evaluate(parsed, *branch.condition).get())) {
+          return renderBody(parsed, branch.body);
+        }
+      }
+      return false;
+    }
+    case Node::Kind::For:
+      return renderFor(parsed, node);
+    case Node::Kind::Include:
+      renderInclude(parsed, node);
+      return false;
+    case Node::Kind::Extends: {
+      DepthGuard guard(*this, parsed, node.offset);
+      auto base = findTemplate(parsed, node);
+      overrides_.push_back(&parsed);
+      renderBody(*base, base->body);
+      overrides_.pop_back();
+      return true;
+    }
+    case Node::Kind::Block: {
+      DepthGuard guard(*this, parsed, node.offset);
+      for (const Parsed* derived : overrides_) {
+        auto found = derived->blocks.find(node.name);
+        if (found != derived->blocks.end()) return renderBody(*derived, found->second->body);
+      }
+      return renderBody(parsed, node.body);
+    }
+    case Node::Kind::Set:
+      assign(node.name, evaluate(parsed, *node.expr));
+      return false;
+    }
+    return false;
+  }
+
+  bool renderFor(const Parsed& parsed, const Node& node) {
+    DepthGuard guard(*this, parsed, node.offset);
+    Value range = evaluate(parsed, *node.expr);
+    if (range.ptr == nullptr) {
+      // A "set" in the body may keep an element beyond the loop.
+      range.keep = std::make_shared<const json>(std::move(range.owned));
+      range.ptr = range.keep.get();
+    }
+    const json& items = range.get();
+    if (!items.is_array()) {
+      fail(parsed, node.expr->offset, std::string("cannot loop over a value of type ") + items.type_name());
+    }
+    LoopInfo info{0, items.size(), loop_};
+    const LoopInfo* outer = loop_;
+    loop_ = &info;
+    std::size_t base = locals_.size();
+    bool stopped = false;
+    for (std::size_t i = 0; i < items.size() && !stopped; ++i) {
+      info.index = i;
+      // Names set in one pass of the body do not survive into the next.
+      locals_.resize(base);
+      locals_.push_back(Local{node.name, &items[i], range.keep, nullptr});
+      locals_.push_back(Local{"loop", nullptr, nullptr, &info});
+      stopped = renderBody(parsed, node.body);
+    }
+    locals_.resize(base);
+    loop_ = outer;
+    return stopped;
+  }
+
+  void renderInclude(const Parsed& parsed, const Node& node) {
+    DepthGuard guard(*this, parsed, node.offset);
+    auto included = findTemplate(parsed, node);
+    std::size_t savedSize = locals_.size();
+    std::size_t savedBarrier = barrier_;
+    std::vector<const Parsed*> savedOverrides;
+    savedOverrides.swap(overrides_);
+    // The included template reads the current locals but its own "set"s
+    // land above the barrier and vanish when it ends.
+    barrier_ = savedSize;
+    renderBody(*included, included->body);
+    locals_.resize(savedSize);
+    barrier_ = savedBarrier;
+    overrides_.swap(savedOverrides);
+  }
+
+  void assign(std::string_view name, Value value) {
+    Local local{name, value.ptr, std::move(value.keep), nullptr};
+    if (local.value == nullptr) {
+      local.keep = std::make_shared<const json>(std::move(value.owned));
+      local.value = local.keep.get();
+    }
+    for (std::size_t i = locals_.size(); i > barrier_; --i) {
+      if (locals_[i - 1].name == name) {
+        locals_[i - 1] = std::move(local);
+        return;
+      }
+    }
+    locals_.push_back(std::move(local));
+  }
+
+  const Local* findLocal(std::string_view name) const {
+    for (std::size_t i = locals_.size(); i > 0; --i) {
+      if (locals_[i - 1].name == name) return &locals_[i - 1];
+    }
+    return nullptr;
+  }
+
+  static bool lookupLoop(const LoopInfo* loop, const std::vector<std::string>& segments, Value& result) {
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+      const std::string& segment = segments[i];
+      if (segment == "parent") {
+        loop = loop->parent;
+        if (loop == nullptr) return false;
+        continue;
+      }
+      if (i + 1 != segments.size()) return false;
+      if (segment == "index") {
+        result = Value::of(loop->index);
+      } else if (segment == "index1") {
+        result = Value::of(loop->index + 1);
+      } else if (segment == "is_first") {
+        result = Value::of(loop->index == 0);
+      } else if (segment == "is_last") {
+        result = Value::of(loop->index + 1 == loop->size);
+      } else {
+        return false;
+      }
+      return true;
+    }
+    result = Value::of(loopObject(*loop));
+    return true;
+  }
+
+  bool lookup(const Expr& expr, Value& result) const {
+    const json* current = nullptr;
+    std::shared_ptr<const json> keep;
+    if (const Local* local = findLocal(expr.segments[0])) {
+      if (local->loop != nullptr) return lookupLoop(local->loop, expr.segments, result);
+      current = local->value;
+      keep = local->keep;
+    } else {
+      if (!data_.is_object()) return false;
+      auto found = data_.find(expr.segments[0]);
+      if (found == data_.end()) return false;
+      current = &*found;
+    }
+    for (std::size_t i = 1; i < expr.segments.size(); ++i) {
+      if (!current->is_object()) return false;
+      auto found = current->find(expr.segments[i]);
+      if (found == current->end()) return false;
+      current = &*found;
+    }
+    result = Value::ref(current, std::move(keep));
+    return true;
+  }
+
+  // exists("a.b") looks only at the data, never at loop variables or sets.
+  bool existsInData(const std::string& path) const {
+    const json* current = &data_;
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t dot = path.find('.', start);
+      std::string segment = path.substr(start, dot == std::string::npos ? dot : dot - start);
+      if (!current->is_object()) return false;
+      auto found = current->find(segment);
+      if (found == current->end()) return false;
+      current = &*found;
+      if (dot == std::string::npos) return true;
+      start = dot + 1;
+    }
+  }
+
+  Value evaluate(const Parsed& parsed, const Expr& expr) {
+    switch (expr.kind) {
+    case Expr::Kind::Literal:
+      return Value::ref(&expr.literal);
+    case Expr::Kind::Path: {
+      Value result;
+      if (!lookup(expr, result)) fail(parsed, expr.offset, "variable '" + expr.path + "' not found");
+      return result;
+    }
+    case Expr::Kind::Not:
+      return Value::of(!truthy(evaluate(parsed, *expr.operands[0]).get()));
+    case Expr::Kind::And:
+      for (const auto& operand : expr.operands) {
+        if (!truthy(evaluate(parsed, *operand).get())) return Value::of(false);
+      }
+      return Value::of(true);
+    case Expr::Kind::Or:
+      for (const auto& operand : expr.operands) {
+        if (truthy(evaluate(parsed, *operand).get())) return Value::of(true);
+      }
+      return Value::of(false);
+    case Expr::Kind::Compare:
+      return Value::of(compare(expr.op, evaluate(parsed, *expr.operands[0]).get(),
+                               evaluate(parsed, *expr.operands[1]).get()));
+    case Expr::Kind::Builtin:
+      return callBuiltin(parsed, expr);
+    case Expr::Kind::Callback: {
+      std::vector<Value> values;
+      values.reserve(expr.operands.size());
+      for (const auto& operand : expr.operands) values.push_back(evaluate(parsed, *operand));
+      std::vector<const json*> args;
+      args.reserve(values.size());
+      for (const Value& value : values) args.push_back(&value.get());
+      return Value::of(expr.callback->fn(CallbackArgs(args)));
+    }
+    }
+    return {};
+  }
+
+  // nlohmann's operators compare a signed with an unsigned integer after
+  // casting the unsigned one to signed, so 18446744073709551615 == -1 would
+  // hold; such pairs are ordered by their mathematical values instead.
+  static int compareMixedIntegers(const json& left, const json& right) {
+    if (!left.is_number_unsigned() && left.get<std::int64_t>() < 0) return -1;
+    if (!right.is_number_unsigned() && right.get<std::int64_t>() < 0) return 1;
+    auto a = left.get<std::uint64_t>();
+    auto b = right.get<std::uint64_t>();
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+
+  static bool compare(CompareOp op, const json& left, const json& right) {
+    bool mixed = (left.is_number_unsigned() && right.type() == json::value_t::number_integer) ||
+                 (right.is_number_unsigned() && left.type() == json::value_t::number_integer);
+    if (mixed) {
+      int order = compareMixedIntegers(left, right);
+      switch (op) {
+      case CompareOp::Equal:
+        return order == 0;
+      case CompareOp::NotEqual:
+        return order != 0;
+      case CompareOp::Less:
+        return order < 0;
+      case CompareOp::LessEqual:
+        return order <= 0;
+      case CompareOp::Greater:
+        return order > 0;
+      case CompareOp::GreaterEqual:
+        return order >= 0;
+      }
+    }
+    switch (op) {
+    case CompareOp::Equal:
+      return left == right;
+    case CompareOp::NotEqual:
+      return left != right;
+    case CompareOp::Less:
+      return left < right;
+    case CompareOp::LessEqual:
+      return left <= right;
+    case CompareOp::Greater:
+      return left > right;
+    case CompareOp::GreaterEqual:
+      return left >= right;
+    }
+    return false;
+  }
+
+  Value callBuiltin(const Parsed& parsed, const Expr& expr) {
+    const auto& operands = expr.operands;
+    if (expr.builtin == Builtin::Default) {
+      Value result;
+      if (operands[0]->kind == Expr::Kind::Path) {
+        if (lookup(*operands[0], result)) return result;
+        return evaluate(parsed, *operands[1]);
+      }
+      return evaluate(parsed, *operands[0]);
+    }
+    Value first = evaluate(parsed, *operands[0]);
+    const json& value = first.get();
+    auto wrongType = [&](const char* expected) {
+      fail(parsed, operands[0]->offset,
+           expr.path + " expects " + expected + ", not a value of type " + value.type_name());
+    };
+    switch (expr.builtin) {
+    case Builtin::Length:
+      if (value.is_string()) return Value::of(value.get_ref<const std::string&>().size());
+      if (!value.is_array() && !value.is_object()) wrongType("a string, an array or an object");
+      return Value::of(value.size());
+    case Builtin::Upper: {
+      if (!value.is_string()) wrongType("a string");
+      std::string text = value.get<std::string>();
+      for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      return Value::of(std::move(text));
+    }
+    case Builtin::Join: {
+      if (!value.is_array()) wrongType("an array");
+      Value second = evaluate(parsed, *operands[1]);
+      const json& separator = second.get();
+      if (!separator.is_string()) {
+        fail(parsed, operands[1]->offset,
+             std::string("join expects a string separator, not a value of type ") + separator.type_name());
+      }
+      std::string text;
+      bool firstItem = true;
+      for (const json& item : value) {
+        if (!firstItem) text += separator.get_ref<const std::string&>();
+        firstItem = false;
+        appendValue(text, item);
+      }
+      return Value::of(std::move(text));
+    }
+    case Builtin::Exists:
+      if (!value.is_string()) wrongType("a string");
+      return Value::of(existsInData(value.get_ref<const std::string&>()));
+    case Builtin::ExistsIn: {
+      Value second = evaluate(parsed, *operands[1]);
+      const json& key = second.get();
+      if (!key.is_string()) {
+        fail(parsed, operands[1]->offset,
+             std::string("existsIn expects a string key, not a value of type ") + key.type_name());
+      }
+      return Value::of(value.is_object() && value.contains(key.get_ref<const std::string&>()));
+    }
+    case Builtin::IsString:
+      return Value::of(value.is_string());
+    case Builtin::IsObject:
+      return Value::of(value.is_object());
+    case Builtin::IsArray:
+      return Value::of(value.is_array());
+    case Builtin::Default:
+      break;
+    }
+    return {};
+  }
+};
+
+}  // namespace
+
+void appendValue(std::string& out, const json& value) {
+  char buffer[24];
+  switch (value.type()) {
+  case json::value_t::string:
+    out += value.get_ref<const std::string&>();
+    return;
+  case json::value_t::null:
+    return;
+  case json::value_t::boolean:
+    out += value.get<bool>() ? "true" : "false";
+    return;
+  case json::value_t::number_integer: {
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<std::int64_t>()).ptr;
+    out.append(buffer, end);
+    return;
+  }
+  case json::value_t::number_unsigned: {
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<std::uint64_t>()).ptr;
+    out.append(buffer, end);
+    return;
+  }
+  default:
+    // Document text may hold invalid UTF-8; it must not make rendering fail.
+    out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return;
+  }
+}
+
+void renderTemplate(const Parsed& parsed, const json& data, const TemplateMap& templates, std::string& out) {
+  Renderer(data, templates, out).run(parsed);
+}
+
+}  // namespace oxbeam::template_engine::detail
