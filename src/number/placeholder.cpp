@@ -1,1 +1,0 @@
-int oxbeamNumberPlaceholder = 0;
