@@ -111,7 +111,7 @@ class Number {
 
  private:
   void releaseBigFloat() noexcept;
-  void becomeBigFloat();
+  void becomeBigFloat() noexcept;
 
   std::uint32_t flags_;
   union {

@@ -35,6 +35,8 @@ class NumberParser {
   static const char* errorMessage(std::int32_t code);
 
  private:
+  std::int32_t scan(const char* begin, const char* end) noexcept;
+
   std::int32_t error_ = 0;
   std::int32_t negative_ = 0;
   const char* integerBegin_ = nullptr;
