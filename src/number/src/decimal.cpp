@@ -214,6 +214,11 @@ std::uint32_t BigFloat::fromText(std::string_view text, std::int64_t precision, 
       digits.push_back('1');
       --scale;
     }
+    // Trailing zeros only make the power of ten larger (and often inexact).
+    while (!digits.empty() && digits.back() == '0') {
+      digits.pop_back();
+      ++scale;
+    }
 
     std::int64_t exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
