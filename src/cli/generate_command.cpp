@@ -145,6 +145,18 @@ void GenerateCommand::configure(CLI::App& parent) {
 
 int GenerateCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_generate");
+  const std::shared_ptr<CLI::App> targets[] = {
+      data_,         html_,          markdown_,      clientFetch_,   clientCpp_,     clientPython_, clientSwift_,
+      clientKotlin_, clientElixir_,  clientRust_,    mockMiragejs_,  mockMsw_,       serverCpp_,    serverNestjs_,
+      serverExpress_, serverFastapi_, serverFastify_, serverCsharp_, serverSpring_, serverElixir_, serverRust_,
+      serverRails_,  serverGo_,      serverPhp_};
+  for (const auto& target : targets) {
+    if (!target->parsed()) continue;
+    // Values without a default are checked before anything is read.
+    requiredValue(*target, "--output");
+    if (target == data_) requiredValue(*target, "--pointer");
+    break;
+  }
   return notAvailable(name());
 }
 

@@ -243,6 +243,31 @@ TEST(CliApplication, CommandsWithoutEngine) {
   }
 }
 
+TEST(CliApplication, ExceptionFromACommandEndsTheRun) {
+  struct Case {
+    const char* args;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"generate server express a.yaml", "No value provided for '--output'.\n"},
+      {"generate client python a.yaml", "No value provided for '--output'.\n"},
+      {"generate data -o out.json a.yaml", "No value provided for '--pointer'.\n"},
+      {"generate data a.yaml -p /x", "No value provided for '--output'.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    oxbeam::test::TempDir dir;
+    auto result = runOxbeam(c.args, dir.str());
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    // The span of the failed run is still recorded.
+    auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].name, "cli_command_generate");
+  }
+}
+
 TEST(CliApplication, EachRunRewritesTheTrace) {
   oxbeam::test::TempDir dir;
   dir.write(".oxbeam.telemetry", "stale\n");
