@@ -1,0 +1,84 @@
+#include "oxbeam/foundation/regex.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace oxbeam::foundation {
+namespace {
+
+TEST(RegexTest, SearchAndWholeMatch) {
+  struct Case {
+    const char* pattern;
+    std::string subject;
+    bool search;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"b+", "abbc", true, false},
+      {"^a", "ba", false, false},
+      {"a|ab", "ab", true, true},  // the whole match backtracks into the second branch
+      {"a$", "a\n", false, false},  // "$" is the very end
+      {"^\\d{3}-\\d{4}$", "555-1234", true, true},
+      {"\\u0041", "A", true, true},
+      {"^\\w+$", "caf\xC3\xA9", false, false},  // \w is ASCII only
+      {"^.$", "\xC3\xA9", true, true},           // one character, two bytes
+      {"a", "\xFF" "a", true, false},            // malformed UTF-8 in the subject
+      {"", "", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " on " + c.subject);
+    const Regex regex(c.pattern);
+    EXPECT_EQ(regex.search(c.subject), c.search);
+    EXPECT_EQ(regex.matchesWhole(c.subject), c.whole);
+  }
+}
+
+TEST(RegexTest, CompileErrorsNameThePatternAndOffset) {
+  try {
+    Regex regex("(a");
+    FAIL() << "no exception";
+  } catch (const RegexError& e) {
+    EXPECT_STREQ(e.what(), "Invalid regular expression '(a': missing closing parenthesis at offset 2");
+  }
+  EXPECT_THROW(Regex("a{2,1}"), RegexError);
+  EXPECT_THROW(Regex("\xFF"), RegexError);  // a pattern must be UTF-8
+}
+
+TEST(RegexTest, CachedCompilesOncePerText) {
+  const Regex& first = Regex::cached("^x+$");
+  const Regex& second = Regex::cached(std::string("^x+$"));
+  EXPECT_EQ(&first, &second);
+  EXPECT_TRUE(first.matchesWhole("xxx"));
+  for (int i = 0; i < 2; ++i) {
+    try {
+      Regex::cached("[");
+      FAIL() << "no exception";
+    } catch (const RegexError& e) {
+      EXPECT_STREQ(e.what(), "Invalid regular expression '[': missing terminating ] for character class at offset 1");
+    }
+  }
+}
+
+// A megabyte of text against patterns that backtrack exponentially or nest a
+// frame per character ends in a limit error instead of hanging or exhausting memory.
+TEST(RegexTest, LimitsStopRunawayMatches) {
+  const std::string subject = std::string(1 << 20, 'a') + "!";
+  for (const char* pattern : {"^(a+)+$", "(a|aa)*$", "^(a|b)*c", "(\\w+\\s?)*$"}) {
+    SCOPED_TRACE(pattern);
+    try {
+      Regex(pattern).search(subject);
+      ADD_FAILURE() << "no limit was hit";
+    } catch (const RegexLimitError& e) {
+      EXPECT_NE(std::string(e.what()).find("is too complex to match against a text of 1048577 bytes"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  // Linear work on the same text stays within the limits.
+  EXPECT_FALSE(Regex("^[a-z]+$").search(subject));
+  EXPECT_TRUE(Regex("a+!$").search(subject));
+}
+
+}  // namespace
+}  // namespace oxbeam::foundation
