@@ -1,3 +1,4 @@
+#include <array>
 #include <charconv>
 
 #include "ast.hpp"
@@ -323,15 +324,8 @@ private:
                                evaluate(parsed, *expr.operands[1]).get()));
     case Expr::Kind::Builtin:
       return callBuiltin(parsed, expr);
-    case Expr::Kind::Callback: {
-      std::vector<Value> values;
-      values.reserve(expr.operands.size());
-      for (const auto& operand : expr.operands) values.push_back(evaluate(parsed, *operand));
-      std::vector<const json*> args;
-      args.reserve(values.size());
-      for (const Value& value : values) args.push_back(&value.get());
-      return Value::of(expr.callback->fn(CallbackArgs(args)));
-    }
+    case Expr::Kind::Callback:
+      return call(parsed, expr);
     }
     return {};
   }
@@ -345,6 +339,29 @@ private:
     auto a = left.get<std::uint64_t>();
     auto b = right.get<std::uint64_t>();
     return a < b ? -1 : (a > b ? 1 : 0);
+  }
+
+  Value call(const Parsed& parsed, const Expr& expr) {
+    // Calls with few arguments, the usual case, need no allocation here.
+    constexpr std::size_t kInline = 4;
+    std::size_t count = expr.operands.size();
+    std::array<Value, kInline> inlineValues;
+    std::array<const json*, kInline> inlineArgs{};
+    std::vector<Value> heapValues;
+    std::vector<const json*> heapArgs;
+    Value* values = inlineValues.data();
+    const json** args = inlineArgs.data();
+    if (count > kInline) {
+      heapValues.resize(count);
+      heapArgs.resize(count);
+      values = heapValues.data();
+      args = heapArgs.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      values[i] = evaluate(parsed, *expr.operands[i]);
+      args[i] = &values[i].get();
+    }
+    return Value::of(expr.callback->fn(CallbackArgs(args, count)));
   }
 
   static bool compare(CompareOp op, const json& left, const json& right) {

@@ -29,6 +29,7 @@ struct Environment::Impl {
 
 Environment::Environment() : impl_(std::make_unique<Impl>()) {
   addCallback("escapeXml", 1, [](CallbackArgs args) {
+    if (args[0]->is_string()) return nlohmann::json(escapeXml(args[0]->get_ref<const std::string&>()));
     std::string text;
     detail::appendValue(text, *args[0]);
     return nlohmann::json(escapeXml(text));
@@ -69,28 +70,34 @@ void Environment::addCallback(std::string name, int argc, Callback fn) {
 
 std::string escapeXml(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
+  out.reserve(text.size() + text.size() / 8);
+  std::size_t run = 0;  // start of the bytes not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* entity = nullptr;
+    switch (text[i]) {
     case '&':
-      out += "&amp;";
+      entity = "&amp;";
       break;
     case '<':
-      out += "&lt;";
+      entity = "&lt;";
       break;
     case '>':
-      out += "&gt;";
+      entity = "&gt;";
       break;
     case '"':
-      out += "&quot;";
+      entity = "&quot;";
       break;
     case '\'':
-      out += "&#39;";
+      entity = "&#39;";
       break;
     default:
-      out += c;
+      continue;
     }
+    out.append(text.substr(run, i - run));
+    out += entity;
+    run = i + 1;
   }
+  out.append(text.substr(run));
   return out;
 }
 

@@ -1,8 +1,21 @@
 #pragma once
 
-// A small text template engine over nlohmann::json values: "{{ expr }}"
-// output, "{% if %}", "{% for %}", "{% include %}", "{% extends %}" with
-// blocks, "{% set %}" and "{# comments #}", with "-" whitespace control.
+// A small text template engine over nlohmann::json values.
+//
+//   {{ expr }}                      writes the value; strings raw, null as nothing
+//   {% if e %} {% else if e %} {% else %} {% endif %}
+//   {% for x in list %} {% endfor %} loop.index, index1, is_first, is_last, parent
+//   {% set name = e %}              a local
+//   {% include "name" %}            same data, a copy of the locals
+//   {% extends "name" %}, {% block n %} {% endblock %}
+//   {# comment #}
+//
+// "-}}" and "-%}" remove all following blanks and line ends; "-#}" removes
+// blanks and one line end; "{{-", "{%-" and "{#-" remove the blanks before the
+// tag when nothing else stands on its line. Expressions: double-quoted
+// strings, integers, true, false, null, dotted names, == != < <= > >=, not,
+// and, or, parentheses, and the functions length, upper, join, exists,
+// existsIn, isString, isObject, isArray, default and escapeXml.
 // Output is never escaped; use escapeXml where text goes into XML or HTML.
 
 #include <cstddef>
