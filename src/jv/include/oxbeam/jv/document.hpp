@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "oxbeam/jv/jv.hpp"
+
+namespace oxbeam::jv {
+
+/// A recorded key order: the keys in the order they were recorded, duplicates kept.
+using KeyList = std::span<const std::string_view>;
+
+/// The member order of one object as a writer walks it.
+class SortedProperties {
+public:
+  /// Byte-wise key order of the map.
+  explicit SortedProperties(const JV* object);
+  /// Keys of the order list first, by their first occurrence; the others after them
+  /// in byte-wise order.
+  SortedProperties(const JV* object, KeyList order);
+
+  bool mapOrder() const { return mapOrder_; }
+  const JV* object() const { return object_; }
+  size_t size() const { return object_->size(); }
+  /// The index-th key and its member. Sequential access is constant time.
+  std::pair<std::string_view, const JV*> key(size_t index) const;
+
+  template <typename F>
+  void forEach(F&& visit) const {
+    if (mapOrder_) {
+      for (const auto& [key, value] : object_->members()) visit(std::string_view(key), static_cast<const JV*>(value));
+    } else {
+      for (const auto& [key, value] : keys_) visit(key, value);
+    }
+  }
+
+private:
+  bool mapOrder_;
+  const JV* object_;
+  std::vector<std::pair<std::string_view, const JV*>> keys_;
+  mutable Members::const_iterator cursor_;
+  mutable size_t cursorIndex_ = 0;
+};
+
+using KeyOrderFunction = std::function<SortedProperties(const JV*)>;
+
+namespace detail {
+class LocationArena;
+}
+
+/// A value tree with the source key order of its objects and the JSON pointer of every node.
+class JVDocument {
+public:
+  JVDocument();
+  ~JVDocument();
+  JVDocument(const JVDocument&) = delete;
+  JVDocument& operator=(const JVDocument&) = delete;
+  JVDocument(JVDocument&&) noexcept;
+  JVDocument& operator=(JVDocument&&) noexcept;
+
+  JV* root() { return root_; }
+  const JV* root() const { return root_; }
+  /// Releases the previous tree, takes ownership of the new root and gives every node its location.
+  void setRoot(JV* root, bool reindex = true);
+  /// Exchanges the roots; the previous root goes back to the caller without locations.
+  void swapRoot(std::unique_ptr<JV>& root);
+  /// A new empty root of the kind, indexed.
+  JV* reset(JVKind kind);
+  /// Gives the position once; a node that has one keeps it.
+  void setPosition(JV* node, int32_t line, int32_t column);
+
+  void recordKey(JV* object, std::string_view key);
+  void recordKeys(JV* object, KeyList keys);
+  void recordKeys(JV* object, const std::vector<std::string>& keys);
+  void recordKeys(JV* object, std::initializer_list<std::string_view> keys);
+  void clearKeyOrder(JV* object);
+  KeyList keyOrder(const JV* object) const;
+
+  /// The node at the pointer, walking from the root; null when there is none.
+  JV* findByPointer(std::string_view pointer) const;
+
+  /// Recorded order where there is one, else map order.
+  KeyOrderFunction defaultKeyOrder() const;
+  SortedProperties sortedProperties(const JV* object) const;
+
+  /// Gives every node of the tree its location again.
+  void rebuildLocations();
+
+private:
+  JV* root_ = nullptr;
+  std::unique_ptr<detail::LocationArena> locations_;
+};
+
+}  // namespace oxbeam::jv

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "oxbeam/jv/document.hpp"
+
+namespace oxbeam::jv {
+
+enum class JSONWriterState : int32_t {
+  Start = 0,
+  MapStart = 1,
+  MapKey = 2,
+  MapValue = 3,
+  ArrayStart = 4,
+  InArray = 5,
+  Complete = 6,
+  Error = 7,
+};
+
+/// A refused token; what() names the code.
+class JSONWriterError : public std::exception {
+public:
+  explicit JSONWriterError(int32_t code) : code_(code) {}
+  int32_t code() const { return code_; }
+  const char* what() const noexcept override;
+
+private:
+  int32_t code_;
+};
+
+/// Builds JSON text in memory, one token at a time, with a state per nesting level.
+class JSONWriter {
+public:
+  /// Containers may nest at most this deep minus one.
+  static constexpr uint32_t kMaxDepth = 128;
+
+  JSONWriter();
+
+  void setKeyOrder(KeyOrderFunction keyOrder);
+  void setIndent(uint32_t count);
+  /// Writes the root; a document without one is written as null.
+  void write(const JVDocument& document);
+  const std::string& output() const { return output_; }
+  std::string takeOutput() { return std::move(output_); }
+  void reserve(size_t bytes) { output_.reserve(bytes); }
+
+  void writeValue(const JV& node);
+  void openObject();
+  void closeObject();
+  void openArray();
+  void closeArray();
+  void writeNull();
+  void writeBoolean(bool value);
+  void writeNumber(const Number& value);
+  void writeString(std::string_view text);
+
+private:
+  void checkState() const;
+  void checkNotKey() const;
+  void separatorAndIndent();
+  void afterValue(JSONWriterState& state);
+  void finalNewline();
+  void open(JSONWriterState state, char bracket);
+  void close(char bracket);
+  void appendIndent(uint32_t depth);
+
+  uint32_t depth_ = 0;
+  uint64_t indent_ = 2;
+  std::string indentString_ = "  ";
+  JSONWriterState states_[kMaxDepth] = {};
+  std::string output_;
+  KeyOrderFunction keyOrder_;
+  std::string indentRun_;
+};
+
+}  // namespace oxbeam::jv

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/number/number.hpp"
+
+namespace oxbeam::jv {
+
+using number::Number;
+
+/// The kind of a value; the numbers are part of the interface.
+enum class JVKind : uint8_t { Null = 0, Boolean = 1, Number = 2, String = 3, Array = 4, Object = 5 };
+
+/// "null", "boolean", "number", "string", "array" or "object".
+const char* kindName(JVKind kind);
+
+struct ArrayTag {};
+struct ObjectTag {};
+
+/// Reading a value as a kind it does not hold.
+class BadVariantAccess : public std::bad_variant_access {
+public:
+  const char* what() const noexcept override { return "bad variant access"; }
+};
+
+class JV;
+
+/// A missing member or a member of the wrong kind; value() is the object that was asked.
+class JVError : public std::runtime_error {
+public:
+  JVError(const JV* value, const std::string& message) : std::runtime_error(message), value_(value) {}
+  const JV* value() const { return value_; }
+
+private:
+  const JV* value_;
+};
+
+/// Members of an object, in byte-wise key order. The values are owned by the object.
+using Members = std::pmr::map<std::string, JV*, std::less<>>;
+/// Elements of an array, in order. The values are owned by the array.
+using Elements = std::vector<JV*>;
+
+namespace detail {
+struct ObjectData;
+struct KeyOrderData;
+}  // namespace detail
+
+/// A JSON value node: one of six kinds, its source position and its JSON pointer
+/// within its document. Children are owned by pointer and keep their addresses.
+class JV {
+public:
+  JV() noexcept : kind_(JVKind::Null) {}
+  JV(std::nullptr_t) noexcept : kind_(JVKind::Null) {}
+  JV(bool value) noexcept : kind_(JVKind::Boolean) { boolean_ = value; }
+  JV(const std::string& text);
+  JV(std::string_view text);
+  JV(const char* text) : JV(std::string_view(text)) {}
+  JV(ArrayTag);
+  JV(ObjectTag);
+  /// A deep copy without positions or locations.
+  JV(const JV& other);
+  JV& operator=(const JV&) = delete;
+  ~JV();
+
+  static void* operator new(size_t size);
+  static void operator delete(void* pointer) noexcept;
+
+  JVKind kind() const { return kind_; }
+  size_t size() const;
+  bool isInteger() const;
+  bool hasMember(std::string_view key) const;
+
+  bool asBoolean() const;
+  const Number& asNumber() const;
+  const std::string& asString() const;
+  const Elements& elements() const;
+  const Members& members() const;
+
+  int32_t line() const { return line_; }
+  int32_t column() const { return column_; }
+  std::string_view location() const { return {location_, locationLength_}; }
+
+  // Member accessors: null when absent, JVError when present with the wrong kind.
+  const JV* findMember(std::string_view key) const;
+  JV* findMember(std::string_view key);
+  const JV* findArray(const char* key) const;
+  JV* findArray(const char* key);
+  const JV* findBoolean(const char* key) const;
+  const JV* findInteger(const char* key) const;
+  const JV* findNumber(const char* key) const;
+  const JV* findObject(const char* key) const;
+  JV* findObject(const char* key);
+  const JV* findString(const char* key) const;
+  // Required members: JVError when absent.
+  const JV* requireMember(std::string_view key) const;
+  JV* requireMember(std::string_view key);
+  const JV* requireObject(const char* key) const;
+  JV* requireObject(const char* key);
+  const JV* requireBoolean(const char* key) const;
+  const JV* requireString(const char* key) const;
+  const std::string& requireStringValue(const char* key) const;
+
+  // Array builders; each returns the appended node.
+  JV* append(JV* value);
+  JV* appendNull();
+  JV* appendBoolean(bool value);
+  JV* appendNumber(const Number& value);
+  JV* appendObject();
+  JV* appendArray();
+  JV* appendString(const std::string& text);
+  JV* appendString(const char* text);
+  JV* appendString(std::string_view text);
+
+  // Object builders; each replaces a member of the same key and returns the new node.
+  JV* addNull(std::string_view key);
+  JV* addBoolean(std::string_view key, bool value);
+  JV* addInteger(std::string_view key, int64_t value);
+  JV* addUnsigned(std::string_view key, uint64_t value);
+  JV* addNumber(std::string_view key, const Number& value);
+  JV* addString(std::string_view key, const std::string& text);
+  JV* addString(std::string_view key, std::string_view text);
+  JV* addString(std::string_view key, const char* text);
+  JV* addArray(std::string_view key);
+  JV* addObject(std::string_view key);
+  /// Stores an existing node (taking ownership) under the key; returns the member slot.
+  JV*& setMember(std::string_view key, JV* value);
+  void removeMember(std::string_view key);
+
+  // Setters: release any children, then take the new kind and value.
+  void setNull();
+  void setBoolean(bool value);
+  void setInteger(int64_t value);
+  void setDouble(double value);
+  void setNumber(const Number& value);
+  void setString(const std::string& text);
+  void setString(std::string_view text);
+  void setString(const char* text) { setString(std::string_view(text)); }
+  void ensureArray();
+  void ensureObject();
+  void clearChildren();
+
+  void copyTo(JV& target) const;
+  JV* clone() const;
+  bool equals(const JV& other) const;
+  bool schemaEquals(const JV& other) const;
+  uint64_t hash() const;
+  JV* resolve(const JVPointer& pointer) const;
+
+private:
+  friend class JVDocument;
+  friend class DefaultHandler;
+
+  void releaseValue() noexcept;
+  void becomeArray();
+  void becomeObject();
+  detail::ObjectData& objectData();
+  const detail::ObjectData& objectData() const;
+  void requireArrayKind() const;
+  const JV* findTyped(const char* key, JVKind kind, const char* message) const;
+  const JV* requireTyped(const char* key, JVKind kind, const char* message) const;
+
+  int32_t line_ = -1;
+  int32_t column_ = -1;
+  const char* location_ = nullptr;
+  uint32_t locationLength_ = 0;
+  JVKind kind_;
+  union {
+    bool boolean_;
+    Number number_;
+    std::string string_;
+    Elements elements_;
+    detail::ObjectData* object_;
+  };
+};
+
+}  // namespace oxbeam::jv

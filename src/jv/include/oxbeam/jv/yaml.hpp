@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "oxbeam/jv/document.hpp"
+
+namespace oxbeam::jv {
+
+/// Reads a YAML stream; of several documents the last one is kept, and the
+/// document records how many the stream held. Empty when the stream holds no
+/// document. Throws std::runtime_error "Failed to parse YAML".
+///
+/// Aliases become copies of their anchored node (within a budget, so that
+/// nested aliases cannot blow up), merge keys are ordinary keys, collections
+/// used as keys are refused, and nesting is limited to 1,000 collections.
+std::unique_ptr<JVDocument> readYaml(std::istream& in);
+std::unique_ptr<JVDocument> readYaml(std::string_view text);
+
+/// Writes a document as YAML through the libyaml emitter. One writer serves
+/// one document.
+class YAMLWriter {
+public:
+  YAMLWriter();
+  ~YAMLWriter();
+  YAMLWriter(const YAMLWriter&) = delete;
+  YAMLWriter& operator=(const YAMLWriter&) = delete;
+
+  /// An empty function selects the document's default order.
+  void setKeyOrder(KeyOrderFunction keyOrder);
+  /// Spaces per level; 0 writes every collection in flow style.
+  void setIndent(uint32_t count);
+  /// Throws std::runtime_error naming the event that failed; the output is
+  /// then incomplete and must be discarded.
+  void write(const JVDocument& document);
+  const std::string& output() const;
+
+  /// True when the string must be double-quoted to read back as this string.
+  static bool needsQuotes(std::string_view text);
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace oxbeam::jv

@@ -1,1 +1,0 @@
-int oxbeamJvPlaceholder = 0;

@@ -1,0 +1,208 @@
+#include "oxbeam/jv/deser.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+
+#include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/jv/json_writer.hpp"
+#include "oxbeam/jv/yaml.hpp"
+
+namespace oxbeam::jv {
+
+namespace fs = std::filesystem;
+
+std::optional<DocumentFormat> formatFromPath(const fs::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (extension == ".json") return DocumentFormat::Json;
+  if (extension == ".yaml" || extension == ".yml") return DocumentFormat::Yaml;
+  return std::nullopt;
+}
+
+const char* extensionOf(DocumentFormat format) {
+  switch (format) {
+    case DocumentFormat::Json: return ".json";
+    case DocumentFormat::Yaml: return ".yaml";
+  }
+  foundation::unreachable(nullptr, "src/jv/src/deser", 161);
+}
+
+namespace {
+
+// The whole file in one read of its size.
+bool readWholeFile(const fs::path& path, std::string& text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  // A directory opens on Linux; only a regular file counts as readable.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  text.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (true) {
+    if (done == text.size()) text.resize(done + (done < 65536 ? 65536 : done));
+    ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      throw std::runtime_error("Failed to read file: " + path.string());
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  text.resize(done);
+  return true;
+}
+
+std::unique_ptr<JVDocument> parseText(std::string_view text, DocumentFormat format) {
+  switch (format) {
+    case DocumentFormat::Json: return readJson(text);
+    case DocumentFormat::Yaml: {
+      std::unique_ptr<JVDocument> document = readYaml(text);
+      if (!document) document = std::make_unique<JVDocument>();
+      return document;
+    }
+  }
+  foundation::unreachable(nullptr, "src/jv/src/deser", 49);
+}
+
+void checkIndent(int32_t indent) {
+  if (indent < 0 || indent > 16) throw std::runtime_error("Invalid indent: " + std::to_string(indent));
+}
+
+}  // namespace
+
+LoadedDocument load(const fs::path& path, const LoadOptions& options) {
+  std::string text;
+  if (!readWholeFile(path, text)) throw std::runtime_error("Cannot open file: " + path.string());
+  std::optional<DocumentFormat> format = options.format ? options.format : formatFromPath(path);
+  if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
+  return LoadedDocument{parseText(text, *format), *format};
+}
+
+std::unique_ptr<JVDocument> load(const fs::path& path) { return load(path, LoadOptions{}).document; }
+
+LoadedDocument loadWithFormat(const fs::path& path) { return load(path, LoadOptions{}); }
+
+std::unique_ptr<JVDocument> parse(std::istream& input, const ParseOptions& options) {
+  std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+  return parseText(text, options.format);
+}
+
+std::unique_ptr<JVDocument> parse(std::string_view text, DocumentFormat format) { return parseText(text, format); }
+
+void writeString(const JVDocument& document, std::string& output, const WriteOptions& options) {
+  checkIndent(options.indent);
+  switch (options.format) {
+    case DocumentFormat::Json: {
+      JSONWriter writer;
+      writer.setKeyOrder(options.keyOrder);
+      writer.setIndent(static_cast<uint32_t>(options.indent));
+      writer.reserve(output.capacity());
+      writer.write(document);
+      output = writer.takeOutput();
+      return;
+    }
+    case DocumentFormat::Yaml: {
+      YAMLWriter writer;
+      writer.setKeyOrder(options.keyOrder);
+      writer.setIndent(static_cast<uint32_t>(options.indent));
+      writer.write(document);
+      output = writer.output();
+      return;
+    }
+  }
+  foundation::unreachable(nullptr, "src/jv/src/deser", 94);
+}
+
+void writeString(const JVDocument& document, std::string& output, DocumentFormat format) {
+  writeString(document, output, WriteOptions{format, 2, {}});
+}
+
+void write(const JVDocument& document, std::ostream& output, const WriteOptions& options) {
+  std::string text;
+  writeString(document, text, options);
+  output.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void write(const JVDocument& document, std::ostream& output, DocumentFormat format) {
+  write(document, output, WriteOptions{format, 2, {}});
+}
+
+void save(const JVDocument& document, const fs::path& path, const SaveOptions& options) {
+  std::optional<DocumentFormat> format = options.format ? options.format : formatFromPath(path);
+  if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
+  checkIndent(options.indent);
+  std::string text;
+  writeString(document, text, WriteOptions{*format, options.indent, options.keyOrder});
+  replaceFile(path, text);
+}
+
+void save(const JVDocument& document, const fs::path& path) { save(document, path, SaveOptions{}); }
+
+void replaceFile(const fs::path& path, std::string_view content) {
+  const std::string shown = path.string();
+  // Through a symbolic link the file it names is replaced, not the link.
+  std::error_code ec;
+  fs::path target = fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
+  if (ec) target = path;
+  if (fs::is_directory(target, ec)) throw std::runtime_error("Failed to open file: " + shown);
+  fs::path directory = target.parent_path();
+  std::string pattern = (directory.empty() ? fs::path(".") : directory).string() + "/." +
+                        target.filename().string() + ".XXXXXX";
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) throw std::runtime_error("Failed to open file: " + shown);
+  auto fail = [&](const char* message) {
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    throw std::runtime_error(message + shown);
+  };
+  // The new file keeps the old one's permissions, or takes the usual ones.
+  struct stat info {};
+  mode_t mode;
+  if (::stat(target.c_str(), &info) == 0) {
+    mode = info.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) fail("Failed to write file: ");
+  const char* data = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    ssize_t done = ::write(fd, data, left);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      fail("Failed to write file: ");
+    }
+    data += done;
+    left -= static_cast<size_t>(done);
+  }
+  if (::fsync(fd) != 0) fail("Failed to write file: ");
+  if (::close(fd) != 0) {
+    ::unlink(pattern.c_str());
+    throw std::runtime_error("Failed to write file: " + shown);
+  }
+  if (std::rename(pattern.c_str(), target.c_str()) != 0) {
+    ::unlink(pattern.c_str());
+    throw std::runtime_error("Failed to write file: " + shown);
+  }
+}
+
+}  // namespace oxbeam::jv

@@ -1,0 +1,312 @@
+#include "oxbeam/jv/document.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <unordered_set>
+
+#include "oxbeam/foundation/unreachable.hpp"
+#include "memory.hpp"
+#include "value.hpp"
+
+namespace oxbeam::jv {
+
+namespace detail {
+
+/// Storage for the locations of one indexing pass; chunks never move.
+class LocationArena {
+public:
+  LocationArena() = default;
+  LocationArena(const LocationArena&) = delete;
+  LocationArena& operator=(const LocationArena&) = delete;
+  ~LocationArena() {
+    for (auto& [chunk, size] : chunks_) freeChunk(chunk, size);
+  }
+
+  char* allocate(size_t size) {
+    if (size > remaining_) {
+      size_t chunkSize = std::max(size, kChunk);
+      cursor_ = static_cast<char*>(allocateChunk(chunkSize));
+      remaining_ = chunkSize;
+      chunks_.emplace_back(cursor_, chunkSize);
+    }
+    char* result = cursor_;
+    cursor_ += size;
+    remaining_ -= size;
+    return result;
+  }
+
+private:
+  static constexpr size_t kChunk = size_t{2} << 20;
+  std::vector<std::pair<char*, size_t>> chunks_;
+  char* cursor_ = nullptr;
+  size_t remaining_ = 0;
+};
+
+}  // namespace detail
+
+namespace {
+
+bool needsEscape(std::string_view key) {
+  for (char c : key) {
+    if (c == '~' || c == '/') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- SortedProperties ----
+
+SortedProperties::SortedProperties(const JV* object) : mapOrder_(true), object_(object) {
+  cursor_ = object->members().begin();
+}
+
+SortedProperties::SortedProperties(const JV* object, KeyList order) : mapOrder_(false), object_(object) {
+  const Members& members = object->members();
+  keys_.reserve(members.size());
+  constexpr size_t kLinearLimit = 16;
+  std::unordered_set<const JV*> placed;
+  auto wasPlaced = [&](const JV* value) {
+    if (order.size() <= kLinearLimit) {
+      for (const auto& entry : keys_) {
+        if (entry.second == value) return true;
+      }
+      return false;
+    }
+    return placed.count(value) != 0;
+  };
+  if (order.size() > kLinearLimit) placed.reserve(order.size());
+  for (std::string_view key : order) {
+    auto it = members.find(key);
+    if (it == members.end() || wasPlaced(it->second)) continue;
+    keys_.emplace_back(it->first, it->second);
+    if (order.size() > kLinearLimit) placed.insert(it->second);
+  }
+  if (keys_.size() == members.size()) return;
+  for (const auto& [key, value] : members) {
+    if (!wasPlaced(value)) keys_.emplace_back(key, value);
+  }
+}
+
+std::pair<std::string_view, const JV*> SortedProperties::key(size_t index) const {
+  if (!mapOrder_) return keys_[index];
+  if (index < cursorIndex_) {
+    cursor_ = object_->members().begin();
+    cursorIndex_ = 0;
+  }
+  while (cursorIndex_ < index) {
+    ++cursor_;
+    ++cursorIndex_;
+  }
+  return {cursor_->first, cursor_->second};
+}
+
+// ---- JVDocument ----
+
+JVDocument::JVDocument() = default;
+
+JVDocument::~JVDocument() { delete root_; }
+
+JVDocument::JVDocument(JVDocument&& other) noexcept
+    : root_(std::exchange(other.root_, nullptr)), locations_(std::move(other.locations_)) {}
+
+JVDocument& JVDocument::operator=(JVDocument&& other) noexcept {
+  if (this != &other) {
+    delete root_;
+    root_ = std::exchange(other.root_, nullptr);
+    locations_ = std::move(other.locations_);
+  }
+  return *this;
+}
+
+void JVDocument::setRoot(JV* root, bool /*reindex*/) {
+  // Always re-indexed: locations of the released tree must not survive it.
+  if (root != root_) {
+    delete root_;
+    root_ = root;
+  }
+  rebuildLocations();
+}
+
+void JVDocument::swapRoot(std::unique_ptr<JV>& root) {
+  JV* previous = root_;
+  root_ = root.release();
+  // The previous tree leaves this document: its locations point into storage
+  // that the rebuild below releases.
+  if (previous != nullptr) {
+    std::vector<JV*> pending{previous};
+    while (!pending.empty()) {
+      JV* node = pending.back();
+      pending.pop_back();
+      node->location_ = nullptr;
+      node->locationLength_ = 0;
+      if (node->kind() == JVKind::Array) {
+        for (JV* child : node->elements_) pending.push_back(child);
+      } else if (node->kind() == JVKind::Object) {
+        for (auto& member : node->object_->members) pending.push_back(member.second);
+      }
+    }
+  }
+  root.reset(previous);
+  rebuildLocations();
+}
+
+JV* JVDocument::reset(JVKind kind) {
+  JV* root = nullptr;
+  switch (kind) {
+    case JVKind::Null: root = new JV(); break;
+    case JVKind::Boolean: root = new JV(false); break;
+    case JVKind::Number:
+      root = new JV();
+      root->setInteger(0);
+      break;
+    case JVKind::String: root = new JV(std::string_view()); break;
+    case JVKind::Array: root = new JV(ArrayTag{}); break;
+    case JVKind::Object: root = new JV(ObjectTag{}); break;
+    default: foundation::unreachable(nullptr, "src/jv/src/jv", 808);
+  }
+  setRoot(root, true);
+  return root;
+}
+
+void JVDocument::setPosition(JV* node, int32_t line, int32_t column) {
+  if (node->line_ < 0 || node->column_ < 0) {
+    node->line_ = line;
+    node->column_ = column;
+  }
+}
+
+void JVDocument::recordKey(JV* object, std::string_view key) { object->objectData().recordKey(key); }
+
+void JVDocument::recordKeys(JV* object, KeyList keys) {
+  detail::ObjectData& data = object->objectData();
+  // The list may be this object's own.
+  std::vector<std::string> copies(keys.begin(), keys.end());
+  for (const std::string& key : copies) data.recordKey(key);
+}
+
+void JVDocument::recordKeys(JV* object, const std::vector<std::string>& keys) {
+  detail::ObjectData& data = object->objectData();
+  for (const std::string& key : keys) data.recordKey(key);
+}
+
+void JVDocument::recordKeys(JV* object, std::initializer_list<std::string_view> keys) {
+  detail::ObjectData& data = object->objectData();
+  for (std::string_view key : keys) data.recordKey(key);
+}
+
+void JVDocument::clearKeyOrder(JV* object) {
+  if (object->kind() != JVKind::Object) return;
+  if (detail::KeyOrderData* order = object->object_->order) {
+    order->keys.clear();
+    order->owned.clear();
+  }
+}
+
+KeyList JVDocument::keyOrder(const JV* object) const {
+  if (object == nullptr || object->kind() != JVKind::Object || object->object_->order == nullptr) return {};
+  const auto& keys = object->object_->order->keys;
+  return KeyList(keys.data(), keys.size());
+}
+
+JV* JVDocument::findByPointer(std::string_view pointer) const {
+  JV* current = root_;
+  if (pointer.empty() || current == nullptr) return current;
+  if (pointer.front() != '/') return nullptr;
+  std::string token;
+  size_t start = 1;
+  while (current != nullptr) {
+    size_t end = pointer.find('/', start);
+    std::string_view raw = pointer.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view key = raw;
+    if (raw.find('~') != std::string_view::npos) {
+      try {
+        token = unescapeToken(raw);
+      } catch (const JVPointerError&) {
+        return nullptr;
+      }
+      key = token;
+    }
+    if (current->kind() == JVKind::Object) {
+      current = current->findMember(key);
+    } else if (current->kind() == JVKind::Array) {
+      // Only the canonical decimal form names an element, as locations write it.
+      if (key.empty() || (key.size() > 1 && key[0] == '0')) return nullptr;
+      size_t index = 0;
+      auto result = std::from_chars(key.data(), key.data() + key.size(), index);
+      if (result.ec != std::errc() || result.ptr != key.data() + key.size()) return nullptr;
+      if (index >= current->elements_.size()) return nullptr;
+      current = current->elements_[index];
+    } else {
+      return nullptr;
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return current;
+}
+
+SortedProperties JVDocument::sortedProperties(const JV* object) const {
+  KeyList order = keyOrder(object);
+  if (order.empty()) return SortedProperties(object);
+  return SortedProperties(object, order);
+}
+
+KeyOrderFunction JVDocument::defaultKeyOrder() const {
+  return [this](const JV* object) { return sortedProperties(object); };
+}
+
+void JVDocument::rebuildLocations() {
+  auto arena = std::make_unique<detail::LocationArena>();
+  if (root_ != nullptr) {
+    root_->location_ = nullptr;
+    root_->locationLength_ = 0;
+    std::vector<JV*> pending{root_};
+    char digits[24];
+    while (!pending.empty()) {
+      JV* node = pending.back();
+      pending.pop_back();
+      std::string_view parent = node->location();
+      auto place = [&](JV* child, std::string_view token, bool escape) {
+        size_t length = parent.size() + 1 + token.size();
+        if (escape) {
+          for (char c : token) length += (c == '~' || c == '/') ? 1 : 0;
+        }
+        char* out = arena->allocate(length);
+        std::memcpy(out, parent.data(), parent.size());
+        char* cursor = out + parent.size();
+        *cursor++ = '/';
+        if (!escape) {
+          std::memcpy(cursor, token.data(), token.size());
+        } else {
+          for (char c : token) {
+            if (c == '~') {
+              *cursor++ = '~';
+              *cursor++ = '0';
+            } else if (c == '/') {
+              *cursor++ = '~';
+              *cursor++ = '1';
+            } else {
+              *cursor++ = c;
+            }
+          }
+        }
+        child->location_ = out;
+        child->locationLength_ = static_cast<uint32_t>(length);
+        if (child->size() > 0) pending.push_back(child);
+      };
+      if (node->kind() == JVKind::Array) {
+        const Elements& elements = node->elements_;
+        for (size_t i = 0; i < elements.size(); ++i) {
+          auto result = std::to_chars(digits, digits + sizeof digits, i);
+          place(elements[i], std::string_view(digits, static_cast<size_t>(result.ptr - digits)), false);
+        }
+      } else if (node->kind() == JVKind::Object) {
+        for (auto& [key, value] : node->object_->members) place(value, key, needsEscape(key));
+      }
+    }
+  }
+  locations_ = std::move(arena);
+}
+
+}  // namespace oxbeam::jv

@@ -1,0 +1,579 @@
+#include "oxbeam/jv/json_reader.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <iterator>
+
+#include "oxbeam/foundation/unreachable.hpp"
+#include "value.hpp"
+
+namespace oxbeam::jv {
+
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+// Bytes of the word below n (n at most 128), at each byte's high bit; exact for
+// the lowest flagged byte, which is the only one used.
+inline uint64_t bytesBelow(uint64_t word, uint64_t n) { return (word - kOnes * n) & ~word & kHighs; }
+inline uint64_t bytesEqual(uint64_t word, uint64_t value) { return bytesBelow(word ^ (kOnes * value), 1); }
+
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+inline bool isHex(unsigned char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+inline uint32_t hexValue(unsigned char c) {
+  if (c <= '9') return c - '0';
+  if (c >= 'a') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+// The bytes that end an ordinary run inside a string.
+inline bool isStringSpecial(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c >= 0x80; }
+
+}  // namespace
+
+JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const char*& text,
+                         size_t& textLength) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input);
+  size_t i = offset;
+  // White space; line ends are counted here, since strings cannot hold them.
+  while (i < length) {
+    unsigned char c = bytes[i];
+    if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
+      ++i;
+    } else if (c == '\n') {
+      ++i;
+      ++line_;
+      lineStart_ = i;
+    } else if (c == '\r') {
+      ++i;
+      if (i < length && bytes[i] == '\n') ++i;
+      ++line_;
+      lineStart_ = i;
+    } else {
+      break;
+    }
+  }
+  tokenStart_ = i;
+  text = input + i;
+  textLength = 0;
+  if (i >= length) {
+    offset = i;
+    return JSONToken::EndOfInput;
+  }
+  auto single = [&](JSONToken token) {
+    offset = i + 1;
+    textLength = 1;
+    return token;
+  };
+  auto literal = [&](const char* word, size_t size, JSONToken token) {
+    if (length - i < size || std::memcmp(input + i, word, size) != 0) return JSONToken::Error;
+    offset = i + size;
+    textLength = size;
+    return token;
+  };
+  switch (bytes[i]) {
+    case '{': return single(JSONToken::LeftBrace);
+    case '}': return single(JSONToken::RightBrace);
+    case '[': return single(JSONToken::LeftBracket);
+    case ']': return single(JSONToken::RightBracket);
+    case ',': return single(JSONToken::Comma);
+    case ':': return single(JSONToken::Colon);
+    case 't': return literal("true", 4, JSONToken::Bool);
+    case 'f': return literal("false", 5, JSONToken::Bool);
+    case 'n': return literal("null", 4, JSONToken::Null);
+    case '"': {
+      size_t p = i + 1;
+      bool escaped = false;
+      while (true) {
+        while (length - p >= 8) {
+          uint64_t word;
+          std::memcpy(&word, bytes + p, 8);
+          uint64_t special = bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\') | (word & kHighs);
+          if (special != 0) {
+            p += static_cast<size_t>(__builtin_ctzll(special)) / 8;
+            break;
+          }
+          p += 8;
+        }
+        while (p < length && !isStringSpecial(bytes[p])) ++p;
+        if (p >= length) return JSONToken::Error;
+        unsigned char c = bytes[p];
+        if (c == '"') break;
+        if (c < 0x20) return JSONToken::Error;
+        if (c == '\\') {
+          if (p + 1 >= length) return JSONToken::Error;
+          unsigned char e = bytes[p + 1];
+          escaped = true;
+          if (e == 'u') {
+            if (length - p < 6 || !isHex(bytes[p + 2]) || !isHex(bytes[p + 3]) || !isHex(bytes[p + 4]) ||
+                !isHex(bytes[p + 5])) {
+              return JSONToken::Error;
+            }
+            p += 6;
+          } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
+                     e == 't') {
+            p += 2;
+          } else {
+            return JSONToken::Error;
+          }
+          continue;
+        }
+        // A UTF-8 lead byte and its continuation bytes; overlong forms and
+        // surrogates are not judged here.
+        size_t continuation;
+        if (c >= 0xC0 && c <= 0xDF) {
+          continuation = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+          continuation = 2;
+        } else if (c >= 0xF0 && c <= 0xF7) {
+          continuation = 3;
+        } else {
+          return JSONToken::Error;
+        }
+        if (length - p <= continuation) return JSONToken::Error;
+        for (size_t k = 1; k <= continuation; ++k) {
+          if ((bytes[p + k] & 0xC0) != 0x80) return JSONToken::Error;
+        }
+        p += continuation + 1;
+      }
+      text = input + i + 1;
+      textLength = p - i - 1;
+      offset = p + 1;
+      return escaped ? JSONToken::EscapedString : JSONToken::String;
+    }
+    default: break;
+  }
+  unsigned char first = bytes[i];
+  if (first != '-' && !isDigit(first)) return JSONToken::Error;
+  size_t p = i;
+  if (bytes[p] == '-') ++p;
+  if (p >= length || !isDigit(bytes[p])) return JSONToken::Error;
+  if (bytes[p] == '0') {
+    ++p;
+  } else {
+    while (p < length && isDigit(bytes[p])) ++p;
+  }
+  bool isDouble = false;
+  if (p < length && bytes[p] == '.') {
+    ++p;
+    if (p >= length || !isDigit(bytes[p])) return JSONToken::Error;
+    while (p < length && isDigit(bytes[p])) ++p;
+    isDouble = true;
+  }
+  if (p < length && (bytes[p] == 'e' || bytes[p] == 'E')) {
+    ++p;
+    if (p < length && (bytes[p] == '+' || bytes[p] == '-')) ++p;
+    if (p >= length || !isDigit(bytes[p])) return JSONToken::Error;
+    while (p < length && isDigit(bytes[p])) ++p;
+    isDouble = true;
+  }
+  textLength = p - i;
+  offset = p;
+  return isDouble ? JSONToken::Double : JSONToken::Integer;
+}
+
+void JSONLexer::decodeString(const char* text, size_t length, std::string& out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  auto readHex4 = [bytes](size_t at) {
+    return (hexValue(bytes[at]) << 12) | (hexValue(bytes[at + 1]) << 8) | (hexValue(bytes[at + 2]) << 4) |
+           hexValue(bytes[at + 3]);
+  };
+  size_t runStart = 0;
+  size_t i = 0;
+  while (i < length) {
+    if (bytes[i] != '\\') {
+      ++i;
+      continue;
+    }
+    out.append(text + runStart, i - runStart);
+    char e = text[i + 1];
+    i += 2;
+    switch (e) {
+      case '"': out.push_back('"'); break;
+      case '\\': out.push_back('\\'); break;
+      case '/': out.push_back('/'); break;
+      case 'b': out.push_back('\b'); break;
+      case 'f': out.push_back('\f'); break;
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      case 'u': {
+        uint32_t code = readHex4(i);
+        i += 4;
+        if ((code & 0xFC00) == 0xD800) {
+          if (i + 6 <= length && text[i] == '\\' && text[i + 1] == 'u') {
+            uint32_t second = readHex4(i + 2);
+            i += 6;
+            code = 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF);
+          } else {
+            out.push_back('?');
+            break;
+          }
+        }
+        if (code < 0x80) {
+          out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+          out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+          out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+          out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+          out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+          out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+          out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        break;
+      }
+      default: foundation::unreachable("this should never happen", "src/jv/src/json_reader", 1303);
+    }
+    runStart = i;
+  }
+  out.append(text + runStart, length - runStart);
+}
+
+// ---- parser ----
+
+bool JSONParser::valueDone() {
+  ParserState& top = states_.back();
+  switch (top) {
+    case ParserState::Start: top = ParserState::ParseComplete; break;
+    case ParserState::ObjectNeedValue: top = ParserState::ObjectGotValue; break;
+    case ParserState::ArrayStart:
+    case ParserState::ArrayNeedValue: top = ParserState::ArrayGotValue; break;
+    default: return false;
+  }
+  return true;
+}
+
+bool JSONParser::push(ParserState state) {
+  // The bottom entry is the top level; every other entry is an open container.
+  if (states_.size() > kMaxDepth) return false;
+  states_.push_back(state);
+  return true;
+}
+
+JSONParser::Result JSONParser::parse(const char* text, size_t length) {
+  size_t offset = 0;
+  const char* token = nullptr;
+  size_t tokenLength = 0;
+  while (true) {
+    ParserState state = states_.back();
+    if (state == ParserState::ParseError || state == ParserState::LexicalError) return Result::Error;
+    JSONToken kind = lexer_.lex(text, length, offset, token, tokenLength);
+    if (kind == JSONToken::EndOfInput) return Result::Ok;
+    if (kind == JSONToken::Error) {
+      states_.back() = ParserState::LexicalError;
+      return Result::Error;
+    }
+    Position position = lexer_.position();
+    bool go = true;
+    bool error = false;
+    switch (state) {
+      case ParserState::Start:
+      case ParserState::ObjectNeedValue:
+      case ParserState::ArrayStart:
+      case ParserState::ArrayNeedValue:
+        switch (kind) {
+          case JSONToken::String:
+            go = handler_.onString(token, tokenLength, position);
+            valueDone();
+            break;
+          case JSONToken::EscapedString:
+            decodeBuffer_.clear();
+            JSONLexer::decodeString(token, tokenLength, decodeBuffer_);
+            go = handler_.onString(decodeBuffer_.data(), decodeBuffer_.size(), position);
+            valueDone();
+            break;
+          case JSONToken::Integer:
+          case JSONToken::Double:
+            if (handler_.wantsNumberText) {
+              go = handler_.onNumber(token, tokenLength, position);
+            } else {
+              std::string copy(token, tokenLength);
+              errno = 0;
+              char* end = nullptr;
+              if (kind == JSONToken::Integer) {
+                long long value = std::strtoll(copy.c_str(), &end, 10);
+                if (errno == ERANGE) {
+                  error = true;
+                  break;
+                }
+                go = handler_.onInteger(value, position);
+              } else {
+                double value = std::strtod(copy.c_str(), &end);
+                if (errno == ERANGE && std::isinf(value)) {
+                  error = true;
+                  break;
+                }
+                go = handler_.onDouble(value, position);
+              }
+            }
+            valueDone();
+            break;
+          case JSONToken::Bool:
+            go = handler_.onBoolean(token[0] == 't', position);
+            valueDone();
+            break;
+          case JSONToken::Null:
+            go = handler_.onNull(position);
+            valueDone();
+            break;
+          case JSONToken::LeftBrace:
+            if (states_.size() > kMaxDepth) {
+              error = true;
+              break;
+            }
+            go = handler_.onStartObject(position);
+            valueDone();
+            push(ParserState::ObjectStart);
+            break;
+          case JSONToken::LeftBracket:
+            if (states_.size() > kMaxDepth) {
+              error = true;
+              break;
+            }
+            go = handler_.onStartArray(position);
+            valueDone();
+            push(ParserState::ArrayStart);
+            break;
+          case JSONToken::RightBracket:
+            if (state != ParserState::ArrayStart) {
+              error = true;
+              break;
+            }
+            go = handler_.onEndArray(position);
+            states_.pop_back();
+            break;
+          default: error = true; break;
+        }
+        break;
+      case ParserState::ObjectStart:
+      case ParserState::ObjectNeedKey:
+        if (kind == JSONToken::String) {
+          go = handler_.onObjectKey(token, tokenLength, position);
+          states_.back() = ParserState::ObjectColon;
+        } else if (kind == JSONToken::EscapedString) {
+          decodeBuffer_.clear();
+          JSONLexer::decodeString(token, tokenLength, decodeBuffer_);
+          go = handler_.onObjectKey(decodeBuffer_.data(), decodeBuffer_.size(), position);
+          states_.back() = ParserState::ObjectColon;
+        } else if (kind == JSONToken::RightBrace && state == ParserState::ObjectStart) {
+          go = handler_.onEndObject(position);
+          states_.pop_back();
+        } else {
+          error = true;
+        }
+        break;
+      case ParserState::ObjectColon:
+        if (kind == JSONToken::Colon) {
+          states_.back() = ParserState::ObjectNeedValue;
+        } else {
+          error = true;
+        }
+        break;
+      case ParserState::ObjectGotValue:
+        if (kind == JSONToken::Comma) {
+          states_.back() = ParserState::ObjectNeedKey;
+        } else if (kind == JSONToken::RightBrace) {
+          go = handler_.onEndObject(position);
+          states_.pop_back();
+        } else {
+          error = true;
+        }
+        break;
+      case ParserState::ArrayGotValue:
+        if (kind == JSONToken::Comma) {
+          states_.back() = ParserState::ArrayNeedValue;
+        } else if (kind == JSONToken::RightBracket) {
+          go = handler_.onEndArray(position);
+          states_.pop_back();
+        } else {
+          error = true;
+        }
+        break;
+      case ParserState::ParseComplete: error = true; break;
+      case ParserState::ParseError:
+      case ParserState::LexicalError: return Result::Error;
+    }
+    if (error) {
+      states_.back() = ParserState::ParseError;
+      return Result::Error;
+    }
+    if (!go) {
+      states_.back() = ParserState::ParseError;
+      return Result::Stopped;
+    }
+  }
+}
+
+JSONParser::Result JSONParser::finish() {
+  if (states_.back() == ParserState::ParseComplete) return Result::Ok;
+  states_.back() = ParserState::ParseError;
+  return Result::Error;
+}
+
+// ---- tree building ----
+
+DefaultHandler::DefaultHandler() : document_(std::make_unique<JVDocument>()) {
+  wantsNumberText = true;
+  stack_.reserve(16);
+}
+
+DefaultHandler::~DefaultHandler() = default;
+
+void DefaultHandler::context_push(JV* container, Position position) {
+  document_->setPosition(container, position.line, position.column);
+  if (depth_ == stack_.size()) stack_.push_back(Entry{nullptr, {}, false});
+  Entry& entry = stack_[depth_++];
+  entry.container = container;
+  entry.hasKey = false;
+}
+
+// Containers join their parent when they open, so an unfinished tree is always
+// owned: by its root, which the handler holds until the root ends.
+void DefaultHandler::context_add_value(JV* value, Position position) {
+  std::unique_ptr<JV> owned(value);
+  if (value->line_ < 0) {
+    value->line_ = position.line;
+    value->column_ = position.column;
+  }
+  if (depth_ == 0) {
+    if (value->kind() == JVKind::Array || value->kind() == JVKind::Object) {
+      pendingRoot_ = std::move(owned);
+    } else {
+      document_->setRoot(owned.release(), true);
+    }
+    return;
+  }
+  Entry& top = stack_[depth_ - 1];
+  JV* container = top.container;
+  if (container->kind_ == JVKind::Object) {
+    if (!top.hasKey) {
+      throw JSONReaderError(std::string("context_add_value: Object key is not a string (") +
+                            kindName(value->kind()) + ")");
+    }
+    detail::ObjectData& data = *container->object_;
+    Members& members = data.members;
+    auto it = members.lower_bound(top.key);
+    if (it != members.end() && it->first == top.key) {
+      delete it->second;
+      it->second = owned.release();
+    } else {
+      it = members.emplace_hint(it, top.key, owned.release());
+    }
+    data.recordMemberKey(it->first);
+    top.hasKey = false;
+  } else if (container->kind_ == JVKind::Array) {
+    container->elements_.push_back(owned.release());
+  } else {
+    throw JSONReaderError(std::string("context_add_value: Cannot add value to a value of type ") +
+                          kindName(container->kind()) + " (not a composite type)");
+  }
+}
+
+JV* DefaultHandler::context_pop() {
+  if (depth_ == 0) throw JSONReaderError("context_pop: Bottom of stack reached prematurely");
+  return stack_[--depth_].container;
+}
+
+bool DefaultHandler::addValue(JV* value, Position position) {
+  try {
+    context_add_value(value, position);
+    return true;
+  } catch (const JSONReaderError&) {
+    return false;
+  }
+}
+
+bool DefaultHandler::onString(const char* text, size_t length, Position position) {
+  return addValue(new JV(std::string_view(text, length)), position);
+}
+
+bool DefaultHandler::onInteger(int64_t value, Position position) {
+  JV* node = new JV();
+  node->setInteger(value);
+  return addValue(node, position);
+}
+
+bool DefaultHandler::onDouble(double value, Position position) {
+  JV* node = new JV();
+  node->setDouble(value);
+  return addValue(node, position);
+}
+
+bool DefaultHandler::onNumber(const char* text, size_t length, Position position) {
+  std::unique_ptr<JV> node(new JV());
+  new (&node->number_) Number(Number::parse(text, length));
+  node->kind_ = JVKind::Number;
+  return addValue(node.release(), position);
+}
+
+bool DefaultHandler::onBoolean(bool value, Position position) { return addValue(new JV(value), position); }
+
+bool DefaultHandler::onNull(Position position) { return addValue(new JV(), position); }
+
+bool DefaultHandler::onStartObject(Position position) {
+  JV* object = new JV(ObjectTag{});
+  if (!addValue(object, position)) return false;
+  context_push(object, position);
+  return true;
+}
+
+bool DefaultHandler::onStartArray(Position position) {
+  JV* array = new JV(ArrayTag{});
+  if (!addValue(array, position)) return false;
+  context_push(array, position);
+  return true;
+}
+
+bool DefaultHandler::onObjectKey(const char* text, size_t length, Position /*position*/) {
+  if (depth_ == 0 || stack_[depth_ - 1].container->kind() != JVKind::Object) return false;
+  Entry& top = stack_[depth_ - 1];
+  top.key.assign(text, length);
+  top.hasKey = true;
+  return true;
+}
+
+bool DefaultHandler::onEndObject(Position /*position*/) {
+  try {
+    context_pop();
+  } catch (const JSONReaderError&) {
+    return false;
+  }
+  if (depth_ == 0) document_->setRoot(pendingRoot_.release(), true);
+  return true;
+}
+
+bool DefaultHandler::onEndArray(Position position) { return onEndObject(position); }
+
+std::unique_ptr<JVDocument> DefaultHandler::takeDocument() { return std::move(document_); }
+
+// ---- entry points ----
+
+std::unique_ptr<JVDocument> readJson(std::string_view text) {
+  DefaultHandler handler;
+  JSONParser parser(handler);
+  if (parser.parse(text.data(), text.size()) != JSONParser::Result::Ok ||
+      parser.finish() != JSONParser::Result::Ok) {
+    throw JSONReaderError("JSON parse error");
+  }
+  return handler.takeDocument();
+}
+
+std::unique_ptr<JVDocument> readJson(std::istream& input) {
+  std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+  return readJson(text);
+}
+
+}  // namespace oxbeam::jv

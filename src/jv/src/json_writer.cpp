@@ -1,0 +1,240 @@
+#include "oxbeam/jv/json_writer.hpp"
+
+#include <charconv>
+#include <cstring>
+
+#include "oxbeam/foundation/unreachable.hpp"
+
+namespace oxbeam::jv {
+
+const char* JSONWriterError::what() const noexcept {
+  switch (code_) {
+    case 1: return "KeyMustBeStrings";
+    case 2: return "MaxDepthExceeded";
+    case 3: return "InErrorState";
+    case 4: return "GenerationComplete";
+    case 5: return "InvalidNumber";
+    case 6: return "InvalidString";
+    default: return "<unknown>";
+  }
+}
+
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+inline uint64_t bytesBelow(uint64_t word, uint64_t n) { return (word - kOnes * n) & ~word & kHighs; }
+inline uint64_t bytesEqual(uint64_t word, uint64_t value) { return bytesBelow(word ^ (kOnes * value), 1); }
+inline bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+void appendEscaped(std::string& out, std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t length = text.size();
+  size_t runStart = 0;
+  size_t i = 0;
+  while (true) {
+    while (length - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      uint64_t special = bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\');
+      if (special != 0) {
+        i += static_cast<size_t>(__builtin_ctzll(special)) / 8;
+        break;
+      }
+      i += 8;
+    }
+    while (i < length && !needsEscape(bytes[i])) ++i;
+    if (i >= length) break;
+    out.append(text.data() + runStart, i - runStart);
+    unsigned char c = bytes[i];
+    switch (c) {
+      case '"': out.append("\\\"", 2); break;
+      case '\\': out.append("\\\\", 2); break;
+      case '\b': out.append("\\b", 2); break;
+      case '\f': out.append("\\f", 2); break;
+      case '\n': out.append("\\n", 2); break;
+      case '\r': out.append("\\r", 2); break;
+      case '\t': out.append("\\t", 2); break;
+      default: {
+        static const char kHex[] = "0123456789ABCDEF";
+        char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, 6);
+      }
+    }
+    ++i;
+    runStart = i;
+  }
+  out.append(text.data() + runStart, length - runStart);
+}
+
+}  // namespace
+
+JSONWriter::JSONWriter() { setIndent(2); }
+
+void JSONWriter::setKeyOrder(KeyOrderFunction keyOrder) { keyOrder_ = std::move(keyOrder); }
+
+void JSONWriter::setIndent(uint32_t count) {
+  indent_ = count;
+  indentString_.assign(count, ' ');
+  indentRun_.clear();
+}
+
+void JSONWriter::appendIndent(uint32_t depth) {
+  size_t width = static_cast<size_t>(indent_) * depth;
+  if (indentRun_.size() < width) indentRun_.assign(static_cast<size_t>(indent_) * kMaxDepth, ' ');
+  output_.append(indentRun_.data(), width);
+}
+
+void JSONWriter::checkState() const {
+  JSONWriterState state = states_[depth_];
+  if (state == JSONWriterState::Complete) throw JSONWriterError(4);
+  if (state == JSONWriterState::Error) throw JSONWriterError(3);
+}
+
+void JSONWriter::checkNotKey() const {
+  JSONWriterState state = states_[depth_];
+  if (state == JSONWriterState::MapStart || state == JSONWriterState::MapKey) throw JSONWriterError(1);
+}
+
+void JSONWriter::separatorAndIndent() {
+  JSONWriterState state = states_[depth_];
+  bool indenting = indent_ != 0;
+  if (state == JSONWriterState::MapKey || state == JSONWriterState::InArray) {
+    output_.push_back(',');
+    if (indenting) output_.push_back('\n');
+  } else if (state == JSONWriterState::MapValue) {
+    output_.push_back(':');
+    if (indenting) output_.push_back(' ');
+  }
+  if (indenting && state != JSONWriterState::MapValue && depth_ > 0) appendIndent(depth_);
+}
+
+void JSONWriter::afterValue(JSONWriterState& state) {
+  switch (state) {
+    case JSONWriterState::Start: state = JSONWriterState::Complete; break;
+    case JSONWriterState::MapStart:
+    case JSONWriterState::MapKey: state = JSONWriterState::MapValue; break;
+    case JSONWriterState::MapValue: state = JSONWriterState::MapKey; break;
+    case JSONWriterState::ArrayStart: state = JSONWriterState::InArray; break;
+    default: break;
+  }
+}
+
+void JSONWriter::finalNewline() {
+  if (indent_ != 0 && states_[depth_] == JSONWriterState::Complete) output_.push_back('\n');
+}
+
+void JSONWriter::writeNull() {
+  checkState();
+  checkNotKey();
+  separatorAndIndent();
+  output_.append("null", 4);
+  afterValue(states_[depth_]);
+  finalNewline();
+}
+
+void JSONWriter::writeBoolean(bool value) {
+  checkState();
+  checkNotKey();
+  separatorAndIndent();
+  if (value) {
+    output_.append("true", 4);
+  } else {
+    output_.append("false", 5);
+  }
+  afterValue(states_[depth_]);
+  finalNewline();
+}
+
+void JSONWriter::writeNumber(const Number& value) {
+  checkState();
+  checkNotKey();
+  if (value.isNaN() || value.isInfinite()) throw JSONWriterError(5);
+  separatorAndIndent();
+  char digits[24];
+  if (value.isInt64()) {
+    auto result = std::to_chars(digits, digits + sizeof digits, value.int64Value());
+    output_.append(digits, result.ptr);
+  } else if (value.isUInt64()) {
+    auto result = std::to_chars(digits, digits + sizeof digits, value.uint64Value());
+    output_.append(digits, result.ptr);
+  } else {
+    output_ += value.toString(0);
+  }
+  afterValue(states_[depth_]);
+  finalNewline();
+}
+
+void JSONWriter::writeString(std::string_view text) {
+  checkState();
+  separatorAndIndent();
+  output_.push_back('"');
+  appendEscaped(output_, text);
+  output_.push_back('"');
+  afterValue(states_[depth_]);
+  finalNewline();
+}
+
+void JSONWriter::open(JSONWriterState state, char bracket) {
+  checkState();
+  checkNotKey();
+  separatorAndIndent();
+  if (depth_ + 1 >= kMaxDepth) throw JSONWriterError(2);
+  ++depth_;
+  states_[depth_] = state;
+  output_.push_back(bracket);
+  if (indent_ != 0) output_.push_back('\n');
+}
+
+void JSONWriter::close(char bracket) {
+  checkState();
+  if (depth_ == 0) throw JSONWriterError(4);
+  --depth_;
+  if (indent_ != 0) output_.push_back('\n');
+  afterValue(states_[depth_]);
+  if (indent_ != 0 && depth_ > 0) appendIndent(depth_);
+  output_.push_back(bracket);
+  finalNewline();
+}
+
+void JSONWriter::openObject() { open(JSONWriterState::MapStart, '{'); }
+void JSONWriter::closeObject() { close('}'); }
+void JSONWriter::openArray() { open(JSONWriterState::ArrayStart, '['); }
+void JSONWriter::closeArray() { close(']'); }
+
+void JSONWriter::writeValue(const JV& node) {
+  switch (node.kind()) {
+    case JVKind::Null: writeNull(); return;
+    case JVKind::Boolean: writeBoolean(node.asBoolean()); return;
+    case JVKind::Number: writeNumber(node.asNumber()); return;
+    case JVKind::String: writeString(node.asString()); return;
+    case JVKind::Array:
+      openArray();
+      for (const JV* element : node.elements()) writeValue(*element);
+      closeArray();
+      return;
+    case JVKind::Object: {
+      openObject();
+      SortedProperties properties = keyOrder_ ? keyOrder_(&node) : SortedProperties(&node);
+      properties.forEach([this](std::string_view key, const JV* value) {
+        writeString(key);
+        writeValue(*value);
+      });
+      closeObject();
+      return;
+    }
+  }
+  foundation::unreachable();
+}
+
+void JSONWriter::write(const JVDocument& document) {
+  if (!keyOrder_) keyOrder_ = document.defaultKeyOrder();
+  if (document.root() == nullptr) {
+    writeNull();
+    return;
+  }
+  writeValue(*document.root());
+}
+
+}  // namespace oxbeam::jv

@@ -1,0 +1,617 @@
+#include "oxbeam/jv/jv.hpp"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "oxbeam/foundation/unreachable.hpp"
+#include "value.hpp"
+
+namespace oxbeam::jv {
+
+using foundation::unreachable;
+
+const char* kindName(JVKind kind) {
+  switch (kind) {
+    case JVKind::Null: return "null";
+    case JVKind::Boolean: return "boolean";
+    case JVKind::Number: return "number";
+    case JVKind::String: return "string";
+    case JVKind::Array: return "array";
+    case JVKind::Object: return "object";
+  }
+  unreachable(nullptr, "src/jv/src/jv", 27);
+}
+
+namespace detail {
+
+void ObjectData::recordKey(std::string_view key) {
+  if (order == nullptr) order = new KeyOrderData;
+  auto it = members.find(key);
+  if (it != members.end()) {
+    order->keys.emplace_back(it->first);
+    return;
+  }
+  order->owned.emplace_front(key);
+  order->keys.emplace_back(order->owned.front());
+}
+
+void ObjectData::recordMemberKey(const std::string& mapKey) {
+  if (order == nullptr) order = new KeyOrderData;
+  order->keys.emplace_back(mapKey);
+}
+
+void ObjectData::detachKey(const std::string& mapKey) {
+  if (order == nullptr) return;
+  const char* data = mapKey.data();
+  std::string_view copy;
+  for (std::string_view& key : order->keys) {
+    if (key.data() != data) continue;
+    if (copy.data() == nullptr) {
+      order->owned.emplace_front(mapKey);
+      copy = order->owned.front();
+    }
+    key = copy;
+  }
+}
+
+void ObjectData::detachAllKeys() {
+  if (order == nullptr) return;
+  for (std::string_view& key : order->keys) {
+    auto it = members.find(key);
+    if (it == members.end() || it->first.data() != key.data()) continue;
+    order->owned.emplace_front(key);
+    key = order->owned.front();
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+[[noreturn]] void badAccess() { throw BadVariantAccess(); }
+
+bool isContainer(const JV* node) { return node->kind() == JVKind::Array || node->kind() == JVKind::Object; }
+
+uint64_t combine(uint64_t seed, uint64_t value) {
+  return seed ^ (value + 0x9e3779b9ULL + (seed << 6) + (seed >> 2));
+}
+
+uint64_t fnv1a(const char* data, size_t size) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (size_t i = 0; i < size; ++i) {
+    hash ^= static_cast<unsigned char>(data[i]);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+// strtoul as a 32-bit platform reads an index: white space, a sign, digits.
+// Empty when no digit starts the text, an index past every array otherwise
+// when the magnitude does not fit 32 bits.
+bool readIndex(const std::string& token, uint64_t& index) {
+  size_t i = 0;
+  while (i < token.size() && (token[i] == ' ' || (token[i] >= '\t' && token[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  if (i >= token.size() || token[i] < '0' || token[i] > '9') {
+    throw std::invalid_argument("invalid stoul argument");
+  }
+  uint64_t value = 0;
+  bool overflow = false;
+  for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<uint64_t>(token[i] - '0');
+    if (value > 0xffffffffULL) {
+      overflow = true;
+      value = 0xffffffffULL;
+    }
+  }
+  if (overflow) return false;
+  if (negative) value = (0x100000000ULL - value) & 0xffffffffULL;
+  index = value;
+  return true;
+}
+
+}  // namespace
+
+void* JV::operator new(size_t size) { return detail::allocateNode(size); }
+void JV::operator delete(void* pointer) noexcept { detail::freeNode(pointer, sizeof(JV)); }
+
+JV::JV(const std::string& text) : kind_(JVKind::String) { new (&string_) std::string(text); }
+JV::JV(std::string_view text) : kind_(JVKind::String) { new (&string_) std::string(text); }
+JV::JV(ArrayTag) : kind_(JVKind::Array) { new (&elements_) Elements(); }
+JV::JV(ObjectTag) : kind_(JVKind::Object) { object_ = new detail::ObjectData; }
+JV::JV(const JV& other) : kind_(JVKind::Null) { other.copyTo(*this); }
+
+JV::~JV() { releaseValue(); }
+
+// Releases the value without recursion: children that hold children of their
+// own are emptied first and then deleted from an explicit stack.
+void JV::releaseValue() noexcept {
+  auto detachChildren = [](JV& node, std::vector<JV*>& pending) {
+    auto handle = [&pending](JV* child) {
+      if (child == nullptr) return;
+      if (child->size() > 0) {
+        pending.push_back(child);
+      } else {
+        delete child;
+      }
+    };
+    if (node.kind_ == JVKind::Array) {
+      for (JV* child : node.elements_) handle(child);
+      node.elements_.clear();
+    } else if (node.kind_ == JVKind::Object) {
+      for (auto& member : node.object_->members) handle(member.second);
+      node.object_->members.clear();
+    }
+  };
+  switch (kind_) {
+    case JVKind::Null:
+    case JVKind::Boolean: break;
+    case JVKind::Number: number_.~Number(); break;
+    case JVKind::String: string_.~basic_string(); break;
+    case JVKind::Array:
+    case JVKind::Object: {
+      if (size() > 0) {
+        std::vector<JV*> pending;
+        detachChildren(*this, pending);
+        while (!pending.empty()) {
+          JV* node = pending.back();
+          pending.pop_back();
+          detachChildren(*node, pending);
+          delete node;
+        }
+      }
+      if (kind_ == JVKind::Array) {
+        elements_.~Elements();
+      } else {
+        delete object_;
+      }
+      break;
+    }
+  }
+  kind_ = JVKind::Null;
+}
+
+size_t JV::size() const {
+  if (kind_ == JVKind::Array) return elements_.size();
+  if (kind_ == JVKind::Object) return object_->members.size();
+  return 0;
+}
+
+bool JV::isInteger() const { return kind_ == JVKind::Number && number_.isInteger(); }
+
+bool JV::hasMember(std::string_view key) const {
+  return kind_ == JVKind::Object && object_->members.find(key) != object_->members.end();
+}
+
+bool JV::asBoolean() const {
+  if (kind_ != JVKind::Boolean) badAccess();
+  return boolean_;
+}
+
+const Number& JV::asNumber() const {
+  if (kind_ != JVKind::Number) badAccess();
+  return number_;
+}
+
+const std::string& JV::asString() const {
+  if (kind_ != JVKind::String) badAccess();
+  return string_;
+}
+
+const Elements& JV::elements() const {
+  if (kind_ != JVKind::Array) badAccess();
+  return elements_;
+}
+
+const Members& JV::members() const {
+  if (kind_ != JVKind::Object) badAccess();
+  return object_->members;
+}
+
+detail::ObjectData& JV::objectData() {
+  if (kind_ != JVKind::Object) badAccess();
+  return *object_;
+}
+
+const detail::ObjectData& JV::objectData() const {
+  if (kind_ != JVKind::Object) badAccess();
+  return *object_;
+}
+
+void JV::requireArrayKind() const {
+  if (kind_ != JVKind::Array) badAccess();
+}
+
+// ---- member accessors ----
+
+const JV* JV::findMember(std::string_view key) const {
+  const Members& map = objectData().members;
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : it->second;
+}
+
+JV* JV::findMember(std::string_view key) {
+  const Members& map = objectData().members;
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : it->second;
+}
+
+namespace {
+
+std::string withKey(const char* message, const char* key) {
+  // Every message has exactly one "{}".
+  std::string text(message);
+  size_t at = text.find("{}");
+  text.replace(at, 2, key);
+  return text;
+}
+
+constexpr const char* kMissing = "Required property '{}' is missing.";
+constexpr const char* kArrayExpected = "An array value is expected for '{}'.";
+constexpr const char* kBooleanExpected = "A boolean value is expected for '{}'.";
+constexpr const char* kIntegerExpected = "An integer value is expected for '{}'.";
+constexpr const char* kNumberExpected = "A numeric value is expected for '{}'.";
+constexpr const char* kObjectExpected = "An object value is expected for '{}'.";
+constexpr const char* kStringExpected = "A string value is expected for '{}'.";
+
+}  // namespace
+
+const JV* JV::findTyped(const char* key, JVKind kind, const char* message) const {
+  const JV* member = findMember(key);
+  if (member != nullptr && member->kind_ != kind) throw JVError(this, withKey(message, key));
+  return member;
+}
+
+const JV* JV::requireTyped(const char* key, JVKind kind, const char* message) const {
+  const JV* member = findMember(key);
+  if (member == nullptr) throw JVError(this, withKey(kMissing, key));
+  if (member->kind_ != kind) throw JVError(this, withKey(message, key));
+  return member;
+}
+
+const JV* JV::findArray(const char* key) const { return findTyped(key, JVKind::Array, kArrayExpected); }
+JV* JV::findArray(const char* key) {
+  return const_cast<JV*>(std::as_const(*this).findArray(key));
+}
+const JV* JV::findBoolean(const char* key) const { return findTyped(key, JVKind::Boolean, kBooleanExpected); }
+const JV* JV::findNumber(const char* key) const { return findTyped(key, JVKind::Number, kNumberExpected); }
+const JV* JV::findObject(const char* key) const { return findTyped(key, JVKind::Object, kObjectExpected); }
+JV* JV::findObject(const char* key) {
+  return const_cast<JV*>(std::as_const(*this).findObject(key));
+}
+const JV* JV::findString(const char* key) const { return findTyped(key, JVKind::String, kStringExpected); }
+
+const JV* JV::findInteger(const char* key) const {
+  const JV* member = findMember(key);
+  if (member != nullptr && !member->isInteger()) throw JVError(this, withKey(kIntegerExpected, key));
+  return member;
+}
+
+const JV* JV::requireMember(std::string_view key) const {
+  const JV* member = findMember(key);
+  if (member == nullptr) throw JVError(this, withKey(kMissing, std::string(key).c_str()));
+  return member;
+}
+JV* JV::requireMember(std::string_view key) {
+  return const_cast<JV*>(std::as_const(*this).requireMember(key));
+}
+const JV* JV::requireObject(const char* key) const { return requireTyped(key, JVKind::Object, kObjectExpected); }
+JV* JV::requireObject(const char* key) {
+  return const_cast<JV*>(std::as_const(*this).requireObject(key));
+}
+const JV* JV::requireBoolean(const char* key) const { return requireTyped(key, JVKind::Boolean, kBooleanExpected); }
+const JV* JV::requireString(const char* key) const { return requireTyped(key, JVKind::String, kStringExpected); }
+const std::string& JV::requireStringValue(const char* key) const {
+  return requireTyped(key, JVKind::String, kStringExpected)->string_;
+}
+
+// ---- builders ----
+
+JV* JV::append(JV* value) {
+  requireArrayKind();
+  elements_.push_back(value);
+  return value;
+}
+
+JV* JV::appendNull() {
+  requireArrayKind();
+  return append(new JV());
+}
+
+JV* JV::appendBoolean(bool value) {
+  requireArrayKind();
+  return append(new JV(value));
+}
+
+JV* JV::appendNumber(const Number& value) {
+  requireArrayKind();
+  JV* node = new JV();
+  node->setNumber(value);
+  return append(node);
+}
+
+JV* JV::appendObject() {
+  requireArrayKind();
+  return append(new JV(ObjectTag{}));
+}
+
+JV* JV::appendArray() {
+  requireArrayKind();
+  return append(new JV(ArrayTag{}));
+}
+
+JV* JV::appendString(const std::string& text) {
+  requireArrayKind();
+  return append(new JV(text));
+}
+JV* JV::appendString(const char* text) { return appendString(std::string_view(text)); }
+JV* JV::appendString(std::string_view text) {
+  requireArrayKind();
+  return append(new JV(text));
+}
+
+JV*& JV::setMember(std::string_view key, JV* value) {
+  Members& map = objectData().members;
+  auto it = map.lower_bound(key);
+  if (it != map.end() && it->first == key) {
+    if (it->second != value) {
+      delete it->second;
+      it->second = value;
+    }
+    return it->second;
+  }
+  return map.emplace_hint(it, std::string(key), value)->second;
+}
+
+JV* JV::addNull(std::string_view key) {
+  objectData();
+  return setMember(key, new JV());
+}
+
+JV* JV::addBoolean(std::string_view key, bool value) {
+  objectData();
+  return setMember(key, new JV(value));
+}
+
+JV* JV::addInteger(std::string_view key, int64_t value) { return addNumber(key, Number(value)); }
+JV* JV::addUnsigned(std::string_view key, uint64_t value) { return addNumber(key, Number(value)); }
+
+JV* JV::addNumber(std::string_view key, const Number& value) {
+  objectData();
+  JV* node = new JV();
+  node->setNumber(value);
+  return setMember(key, node);
+}
+
+JV* JV::addString(std::string_view key, const std::string& text) {
+  objectData();
+  return setMember(key, new JV(text));
+}
+JV* JV::addString(std::string_view key, std::string_view text) {
+  objectData();
+  return setMember(key, new JV(text));
+}
+JV* JV::addString(std::string_view key, const char* text) { return addString(key, std::string_view(text)); }
+
+JV* JV::addArray(std::string_view key) {
+  objectData();
+  return setMember(key, new JV(ArrayTag{}));
+}
+
+JV* JV::addObject(std::string_view key) {
+  objectData();
+  return setMember(key, new JV(ObjectTag{}));
+}
+
+void JV::removeMember(std::string_view key) {
+  detail::ObjectData& data = objectData();
+  auto it = data.members.find(key);
+  if (it == data.members.end()) return;
+  data.detachKey(it->first);
+  delete it->second;
+  data.members.erase(it);
+}
+
+// ---- setters ----
+
+void JV::setNull() { releaseValue(); }
+
+void JV::setBoolean(bool value) {
+  releaseValue();
+  kind_ = JVKind::Boolean;
+  boolean_ = value;
+}
+
+void JV::setInteger(int64_t value) { setNumber(Number(value)); }
+void JV::setDouble(double value) { setNumber(Number(value)); }
+
+void JV::setNumber(const Number& value) {
+  if (kind_ == JVKind::Number && number_.kind() == value.kind()) {
+    if (&number_ != &value) number_ = value;
+    return;
+  }
+  Number copy(value);
+  releaseValue();
+  new (&number_) Number(std::move(copy));
+  kind_ = JVKind::Number;
+}
+
+void JV::setString(const std::string& text) { setString(std::string_view(text)); }
+
+void JV::setString(std::string_view text) {
+  if (kind_ == JVKind::String) {
+    if (text.data() != string_.data() || text.size() != string_.size()) string_.assign(text);
+    return;
+  }
+  // The text may live inside a child that is about to be released.
+  std::string copy(text);
+  releaseValue();
+  new (&string_) std::string(std::move(copy));
+  kind_ = JVKind::String;
+}
+
+void JV::becomeArray() {
+  releaseValue();
+  new (&elements_) Elements();
+  kind_ = JVKind::Array;
+}
+
+void JV::becomeObject() {
+  releaseValue();
+  object_ = new detail::ObjectData;
+  kind_ = JVKind::Object;
+}
+
+void JV::ensureArray() {
+  if (kind_ != JVKind::Array) becomeArray();
+}
+
+void JV::ensureObject() {
+  if (kind_ != JVKind::Object) becomeObject();
+}
+
+void JV::clearChildren() {
+  if (kind_ == JVKind::Array) {
+    Elements children;
+    children.swap(elements_);
+    for (JV* child : children) delete child;
+  } else if (kind_ == JVKind::Object) {
+    object_->detachAllKeys();
+    Members children(detail::memberResource());
+    children.swap(object_->members);
+    for (auto& member : children) delete member.second;
+  }
+}
+
+// ---- copy, equality, hash ----
+
+void JV::copyTo(JV& target) const {
+  switch (kind_) {
+    case JVKind::Null: target.setNull(); return;
+    case JVKind::Boolean: target.setBoolean(boolean_); return;
+    case JVKind::Number: target.setNumber(number_); return;
+    case JVKind::String: target.setString(string_); return;
+    case JVKind::Array:
+      target.ensureArray();
+      target.elements_.reserve(target.elements_.size() + elements_.size());
+      for (const JV* element : elements_) element->copyTo(*target.appendNull());
+      return;
+    case JVKind::Object:
+      target.ensureObject();
+      for (const auto& [key, value] : object_->members) value->copyTo(*target.addNull(key));
+      return;
+  }
+}
+
+JV* JV::clone() const {
+  JV* copy = new JV();
+  try {
+    copyTo(*copy);
+  } catch (...) {
+    delete copy;
+    throw;
+  }
+  return copy;
+}
+
+bool JV::equals(const JV& other) const {
+  if (this == &other) return true;
+  if (kind_ != other.kind_) return false;
+  switch (kind_) {
+    case JVKind::Null: return true;
+    case JVKind::Boolean: return boolean_ == other.boolean_;
+    case JVKind::Number: return number_.compare(other.number_) == 0;
+    case JVKind::String: return string_ == other.string_;
+    case JVKind::Array: {
+      if (elements_.size() != other.elements_.size()) return false;
+      for (size_t i = 0; i < elements_.size(); ++i) {
+        if (!elements_[i]->equals(*other.elements_[i])) return false;
+      }
+      return true;
+    }
+    case JVKind::Object: {
+      const Members& mine = object_->members;
+      const Members& theirs = other.object_->members;
+      if (mine.size() != theirs.size()) return false;
+      for (auto a = mine.begin(), b = theirs.begin(); a != mine.end(); ++a, ++b) {
+        if (a->first != b->first || !a->second->equals(*b->second)) return false;
+      }
+      return true;
+    }
+  }
+  unreachable(nullptr, "src/jv/src/jv", 697);
+}
+
+namespace {
+
+bool isIntegerKind(const Number& number) { return number.isInt64() || number.isUInt64(); }
+
+}  // namespace
+
+bool JV::schemaEquals(const JV& other) const {
+  if (this == &other) return true;
+  if (kind_ == JVKind::Number && other.kind_ == JVKind::Number) {
+    // Integers compare exactly: their difference wraps.
+    if (isIntegerKind(number_) && isIntegerKind(other.number_)) return number_.compare(other.number_) == 0;
+    constexpr double kTolerance = 2.220446049250313e-16;
+    Number difference = number_ - other.number_;
+    return difference.compare(kTolerance) < 0 && difference.compare(-kTolerance) == 1;
+  }
+  if (kind_ != other.kind_) return false;
+  switch (kind_) {
+    case JVKind::Null:
+    case JVKind::Boolean:
+    case JVKind::Number:
+    case JVKind::String:
+    case JVKind::Array:
+    case JVKind::Object: return equals(other);
+  }
+  unreachable(nullptr, "src/jv/src/jv", 731);
+}
+
+uint64_t JV::hash() const {
+  switch (kind_) {
+    case JVKind::Null: return combine(0, 0);
+    case JVKind::Boolean: {
+      char byte = boolean_ ? 1 : 0;
+      return combine(1, fnv1a(&byte, 1));
+    }
+    case JVKind::Number: return combine(2, number_.hash());
+    case JVKind::String: return combine(3, fnv1a(string_.data(), string_.size()));
+    case JVKind::Array: {
+      uint64_t h = combine(4, elements_.size());
+      for (const JV* element : elements_) h = combine(h, element->hash());
+      return h;
+    }
+    case JVKind::Object: {
+      uint64_t h = combine(5, object_->members.size());
+      for (const auto& [key, value] : object_->members) {
+        h = combine(h, fnv1a(key.data(), key.size()));
+        h = combine(h, value->hash());
+      }
+      return h;
+    }
+  }
+  unreachable(nullptr, "src/jv/src/jv", 765);
+}
+
+JV* JV::resolve(const JVPointer& pointer) const {
+  const JV* current = this;
+  for (const std::string& token : pointer.tokens()) {
+    if (current == nullptr) return nullptr;
+    if (current->kind_ == JVKind::Object) {
+      current = current->findMember(token);
+    } else if (current->kind_ == JVKind::Array) {
+      uint64_t index = 0;
+      if (!readIndex(token, index) || index >= current->elements_.size()) return nullptr;
+      current = current->elements_[index];
+    } else {
+      return nullptr;
+    }
+  }
+  return const_cast<JV*>(current);
+}
+
+}  // namespace oxbeam::jv

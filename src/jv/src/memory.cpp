@@ -1,0 +1,125 @@
+#include "memory.hpp"
+
+#include <sys/mman.h>
+
+#include <new>
+
+namespace oxbeam::jv::detail {
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kMmapThreshold = size_t{1} << 20;
+
+size_t roundUp(size_t value, size_t step) { return (value + step - 1) / step * step; }
+
+// Large requests come from mmap with huge pages requested: first touch of a
+// fresh page otherwise dominates the load of a big document.
+class ChunkResource final : public std::pmr::memory_resource {
+  void* do_allocate(size_t bytes, size_t alignment) override {
+    if (bytes < kMmapThreshold) return ::operator new(bytes, std::align_val_t(alignment));
+    return allocateChunk(bytes);
+  }
+  void do_deallocate(void* pointer, size_t bytes, size_t alignment) override {
+    if (bytes < kMmapThreshold) {
+      ::operator delete(pointer, bytes, std::align_val_t(alignment));
+    } else {
+      freeChunk(pointer, bytes);
+    }
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// One free list per block size in steps of 8 bytes; value nodes are the only users.
+class NodePool {
+public:
+  void* allocate(size_t size) {
+    size_t slot = roundUp(size, 8) / 8;
+    if (slot >= kSlots) return ::operator new(size);
+    if (FreeBlock* block = free_[slot]) {
+      free_[slot] = block->next;
+      return block;
+    }
+    size_t blockSize = slot * 8;
+    if (remaining_ < blockSize) {
+      cursor_ = static_cast<char*>(allocateChunk(kHugePage));
+      remaining_ = kHugePage;
+    }
+    void* result = cursor_;
+    cursor_ += blockSize;
+    remaining_ -= blockSize;
+    return result;
+  }
+  void release(void* pointer, size_t size) noexcept {
+    size_t slot = roundUp(size, 8) / 8;
+    if (slot >= kSlots) {
+      ::operator delete(pointer);
+      return;
+    }
+    auto* block = static_cast<FreeBlock*>(pointer);
+    block->next = free_[slot];
+    free_[slot] = block;
+  }
+
+private:
+  static constexpr size_t kSlots = 32;
+  FreeBlock* free_[kSlots] = {};
+  char* cursor_ = nullptr;
+  size_t remaining_ = 0;
+};
+
+// Never destroyed: values held in static storage may outlive any other static.
+NodePool& nodePool() {
+  static NodePool* pool = new NodePool;
+  return *pool;
+}
+
+}  // namespace
+
+void* allocateChunk(size_t size) {
+  if constexpr (kPlainHeap) return ::operator new(size);
+  size_t length = roundUp(size, kHugePage);
+  void* chunk = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (chunk == MAP_FAILED) throw std::bad_alloc();
+  madvise(chunk, length, MADV_HUGEPAGE);
+  return chunk;
+}
+
+void freeChunk(void* chunk, size_t size) noexcept {
+  if constexpr (kPlainHeap) {
+    ::operator delete(chunk);
+  } else {
+    munmap(chunk, roundUp(size, kHugePage));
+  }
+}
+
+void* allocateNode(size_t size) {
+  if constexpr (kPlainHeap) return ::operator new(size);
+  return nodePool().allocate(size);
+}
+
+void freeNode(void* pointer, size_t size) noexcept {
+  if constexpr (kPlainHeap) {
+    ::operator delete(pointer);
+  } else {
+    nodePool().release(pointer, size);
+  }
+}
+
+std::pmr::memory_resource* memberResource() {
+  if constexpr (kPlainHeap) return std::pmr::new_delete_resource();
+  static std::pmr::memory_resource* resource = [] {
+    static ChunkResource* upstream = new ChunkResource;
+    std::pmr::pool_options options;
+    options.max_blocks_per_chunk = 1 << 16;
+    options.largest_required_pool_block = 512;
+    return new std::pmr::unsynchronized_pool_resource(options, upstream);
+  }();
+  return resource;
+}
+
+}  // namespace oxbeam::jv::detail

@@ -1,0 +1,48 @@
+#pragma once
+
+// Object storage shared by the value model and the document.
+
+#include <forward_list>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "memory.hpp"
+#include "oxbeam/jv/jv.hpp"
+
+namespace oxbeam::jv::detail {
+
+/// The recorded key order of one object. Keys the object holds are viewed in its
+/// map nodes, which never move; other keys are copied into `owned`.
+struct KeyOrderData {
+  std::pmr::vector<std::string_view> keys{memberResource()};
+  std::forward_list<std::string> owned;
+
+  static void* operator new(size_t size) { return memberResource()->allocate(size, alignof(KeyOrderData)); }
+  static void operator delete(void* pointer, size_t size) {
+    memberResource()->deallocate(pointer, size, alignof(KeyOrderData));
+  }
+};
+
+struct ObjectData {
+  Members members{memberResource()};
+  KeyOrderData* order = nullptr;
+
+  ~ObjectData() { delete order; }
+  static void* operator new(size_t size) { return memberResource()->allocate(size, alignof(ObjectData)); }
+  static void operator delete(void* pointer, size_t size) {
+    memberResource()->deallocate(pointer, size, alignof(ObjectData));
+  }
+
+  /// Appends a key to the recorded order.
+  void recordKey(std::string_view key);
+  /// Appends the key of a member the map holds, without looking it up.
+  void recordMemberKey(const std::string& mapKey);
+  /// Before a member goes: recorded keys that view it become copies.
+  void detachKey(const std::string& mapKey);
+  /// Before every member goes.
+  void detachAllKeys();
+};
+
+}  // namespace oxbeam::jv::detail
