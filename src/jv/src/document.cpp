@@ -273,7 +273,7 @@ void JVDocument::rebuildLocations() {
           for (char c : token) length += (c == '~' || c == '/') ? 1 : 0;
         }
         char* out = arena->allocate(length);
-        std::memcpy(out, parent.data(), parent.size());
+        if (!parent.empty()) std::memcpy(out, parent.data(), parent.size());
         char* cursor = out + parent.size();
         *cursor++ = '/';
         if (!escape) {

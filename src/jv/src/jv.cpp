@@ -71,7 +71,6 @@ namespace {
 
 [[noreturn]] void badAccess() { throw BadVariantAccess(); }
 
-bool isContainer(const JV* node) { return node->kind() == JVKind::Array || node->kind() == JVKind::Object; }
 
 uint64_t combine(uint64_t seed, uint64_t value) {
   return seed ^ (value + 0x9e3779b9ULL + (seed << 6) + (seed >> 2));

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/jv/json_writer.hpp"
+
+namespace oxbeam::jv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeserTest : public testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("jv_deser_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path file(const std::string& name, const std::string& content) {
+    fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  static std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  template <typename F>
+  static std::string errorOf(F&& action) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
+  fs::path dir_;
+};
+
+TEST(FormatFromPathTest, ExtensionsCompareLowerCased) {
+  struct Case {
+    const char* path;
+    std::optional<DocumentFormat> format;
+  };
+  const Case cases[] = {
+      {"a.JSON", DocumentFormat::Json}, {"dir.x/a.json", DocumentFormat::Json},
+      {"a.Yml", DocumentFormat::Yaml},  {"a.yaml", DocumentFormat::Yaml},
+      {".yaml", std::nullopt},          {"dir/.json", std::nullopt},
+      {"a", std::nullopt},              {"a.json.txt", std::nullopt},
+      {"a.jsonl", std::nullopt},        {"..", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(formatFromPath(c.path), c.format);
+  }
+  EXPECT_STREQ(extensionOf(DocumentFormat::Json), ".json");
+  EXPECT_STREQ(extensionOf(DocumentFormat::Yaml), ".yaml");
+}
+
+TEST_F(DeserTest, LoadErrorsNameThePath) {
+  fs::path missing = dir_ / "missing.txt";
+  EXPECT_EQ(errorOf([&] { (void)load(missing); }), "Cannot open file: " + missing.string());
+  fs::path text = file("doc.txt", "{}");
+  EXPECT_EQ(errorOf([&] { (void)load(text); }), "Unsupported file format: " + text.string());
+  fs::path directory = dir_ / "api.json";
+  fs::create_directory(directory);
+  EXPECT_EQ(errorOf([&] { (void)load(directory); }), "Cannot open file: " + directory.string());
+  fs::path bad = file("bad.json", "{");
+  EXPECT_EQ(errorOf([&] { (void)load(bad); }), "JSON parse error");
+}
+
+TEST_F(DeserTest, LoadPicksTheFormat) {
+  fs::path upper = file("doc.JSON", R"({"b": 1, "a": 2})");
+  auto loaded = loadWithFormat(upper);
+  EXPECT_EQ(loaded.format, DocumentFormat::Json);
+  EXPECT_EQ(loaded.document->root()->size(), 2u);
+  fs::path other = file("doc.txt", "[1]");
+  LoadedDocument forced = load(other, LoadOptions{DocumentFormat::Json});
+  EXPECT_EQ(forced.document->root()->size(), 1u);
+  std::istringstream in("[true]");
+  EXPECT_EQ(parse(in, ParseOptions{DocumentFormat::Json})->root()->size(), 1u);
+  EXPECT_EQ(parse(std::string_view("{\"x\": null}"), DocumentFormat::Json)->findByPointer("/x")->kind(),
+            JVKind::Null);
+}
+
+TEST_F(DeserTest, SaveKeepsTheRecordedOrder) {
+  fs::path source = file("in.json", R"({"b": {"d": 1, "c": 2}, "a": []})");
+  auto doc = load(source);
+  fs::path target = dir_ / "out.json";
+  save(*doc, target);
+  EXPECT_EQ(contentOf(target), "{\n  \"b\": {\n    \"d\": 1,\n    \"c\": 2\n  },\n  \"a\": [\n\n  ]\n}\n");
+  save(*doc, target, SaveOptions{std::nullopt, 0, {}});
+  EXPECT_EQ(contentOf(target), R"({"b":{"d":1,"c":2},"a":[]})");
+  std::string viaString;
+  writeString(*doc, viaString, DocumentFormat::Json);
+  std::ostringstream viaStream;
+  write(*doc, viaStream, DocumentFormat::Json);
+  EXPECT_EQ(viaString, viaStream.str());
+  EXPECT_EQ(errorOf([&] { save(*doc, dir_ / "out.txt"); }), "Unsupported file format: " + (dir_ / "out.txt").string());
+}
+
+// A document that cannot be written, or a bad indent, leaves the file as it was.
+TEST_F(DeserTest, FailedSaveLeavesTheTargetUntouched) {
+  const std::string original = "{\"keep\": true}\n";
+  fs::path target = file("target.json", original);
+  std::string deep = std::string(128, '[') + std::string(128, ']');
+  auto tooDeep = readJson(deep);
+  EXPECT_EQ(errorOf([&] { save(*tooDeep, target); }), "MaxDepthExceeded");
+  EXPECT_EQ(contentOf(target), original);
+
+  auto doc = readJson("[1]");
+  EXPECT_EQ(errorOf([&] { save(*doc, target, SaveOptions{std::nullopt, -1, {}}); }), "Invalid indent: -1");
+  EXPECT_EQ(errorOf([&] { save(*doc, target, SaveOptions{std::nullopt, 17, {}}); }), "Invalid indent: 17");
+  EXPECT_EQ(contentOf(target), original);
+  std::ostringstream out;
+  EXPECT_EQ(errorOf([&] { write(*doc, out, WriteOptions{DocumentFormat::Json, -1, {}}); }), "Invalid indent: -1");
+  EXPECT_EQ(out.str(), "");
+  fs::path fresh = dir_ / "fresh.json";
+  EXPECT_THROW(save(*doc, fresh, SaveOptions{std::nullopt, 17, {}}), std::runtime_error);
+  EXPECT_FALSE(fs::exists(fresh));
+
+  // No temporary file is left behind.
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path().filename() == "target.json" ? 0 : 1;
+  EXPECT_EQ(entries, 0u);
+}
+
+TEST_F(DeserTest, SaveErrorsAndPermissions) {
+  auto doc = readJson("[1]");
+  fs::path nowhere = dir_ / "no" / "such" / "dir.json";
+  EXPECT_EQ(errorOf([&] { save(*doc, nowhere); }), "Failed to open file: " + nowhere.string());
+  fs::path directory = dir_ / "d.json";
+  fs::create_directory(directory);
+  EXPECT_EQ(errorOf([&] { save(*doc, directory); }), "Failed to open file: " + directory.string());
+
+  fs::path target = file("mode.json", "{}");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  save(*doc, target);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(contentOf(target), "[\n  1\n]\n");
+
+  fs::path link = dir_ / "link.json";
+  fs::create_symlink(target, link);
+  save(*readJson("[2]"), link);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(contentOf(target), "[\n  2\n]\n");
+}
+
+}  // namespace
+}  // namespace oxbeam::jv

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/json_reader.hpp"
+
+namespace oxbeam::jv {
+namespace {
+
+std::vector<std::string> orderOf(const SortedProperties& properties) {
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < properties.size(); ++i) keys.emplace_back(properties.key(i).first);
+  return keys;
+}
+
+TEST(SortedPropertiesTest, RecordedOrderThenByteOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<std::string> order;
+    std::vector<std::string> expected;
+  };
+  std::vector<std::string> many;
+  std::vector<std::string> manyReversed;
+  for (int i = 0; i < 40; ++i) many.push_back("k" + std::to_string(100 + i));
+  manyReversed.assign(many.rbegin(), many.rend());
+  const Case cases[] = {
+      {"duplicates count at their first place", {"a", "b", "c"}, {"b", "a", "b"}, {"b", "a", "c"}},
+      {"no list is map order", {"a", "B"}, {}, {"B", "a"}},
+      {"absent keys after listed ones", {"z", "y", "a"}, {"y", "gone"}, {"y", "a", "z"}},
+      {"long lists", many, manyReversed, manyReversed},
+      {"long list with repeats", {"a", "b", "c"}, std::vector<std::string>(20, "c"), {"c", "a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JVDocument doc;
+    JV* object = doc.reset(JVKind::Object);
+    for (const std::string& key : c.keys) object->addNull(key);
+    doc.recordKeys(object, c.order);
+    SortedProperties properties = doc.sortedProperties(object);
+    EXPECT_EQ(properties.mapOrder(), c.order.empty());
+    EXPECT_EQ(orderOf(properties), c.expected);
+    // key() gives the member too, in any access order.
+    ASSERT_GT(properties.size(), 0u);
+    auto last = properties.key(properties.size() - 1);
+    EXPECT_EQ(last.second, object->findMember(last.first));
+    EXPECT_EQ(properties.key(0).first, c.expected[0]);
+  }
+  JV notObject(ArrayTag{});
+  EXPECT_THROW(SortedProperties{&notObject}, BadVariantAccess);
+}
+
+TEST(JVDocumentTest, KeyOrderSurvivesMemberChanges) {
+  JVDocument doc;
+  JV* object = doc.reset(JVKind::Object);
+  object->addNull("a");
+  object->addNull("b");
+  doc.recordKeys(object, {"b", "later", "a"});
+  object->removeMember("b");
+  object->addNull("later");
+  object->addNull("b");
+  std::vector<std::string_view> expected{"b", "later", "a"};
+  KeyList order = doc.keyOrder(object);
+  EXPECT_EQ(std::vector<std::string_view>(order.begin(), order.end()), expected);
+  EXPECT_EQ(orderOf(doc.sortedProperties(object)), (std::vector<std::string>{"b", "later", "a"}));
+  object->clearChildren();
+  order = doc.keyOrder(object);
+  EXPECT_EQ(std::vector<std::string_view>(order.begin(), order.end()), expected);
+  doc.clearKeyOrder(object);
+  EXPECT_TRUE(doc.keyOrder(object).empty());
+  object->addNull("y");
+  object->addNull("x");
+  EXPECT_EQ(orderOf(doc.sortedProperties(object)), (std::vector<std::string>{"x", "y"}));
+  // An object that never had a list, and one made anew, have none.
+  object->setNull();
+  object->ensureObject();
+  EXPECT_TRUE(doc.keyOrder(object).empty());
+}
+
+TEST(JVDocumentTest, FindByPointerWalksTheCurrentTree) {
+  auto doc = readJson(R"({"a/b": 1, "x": [0, 1, 2, {"~": true}], "": "empty key"})");
+  EXPECT_EQ(doc->findByPointer(""), doc->root());
+  EXPECT_EQ(doc->findByPointer("/a~1b")->asNumber().compare(int64_t{1}), 0);
+  EXPECT_EQ(doc->findByPointer("/x/3"), doc->root()->findMember("x")->elements()[3]);
+  EXPECT_EQ(doc->findByPointer("/x/3/~0"), doc->root()->findMember("x")->elements()[3]->findMember("~"));
+  EXPECT_EQ(doc->findByPointer("/")->asString(), "empty key");
+  for (const char* missing : {"/x/03", "/x/4", "/x/-1", "/x/+1", "/x/", "/nope", "a", "/a~2", "/a~1b/0"}) {
+    SCOPED_TRACE(missing);
+    EXPECT_EQ(doc->findByPointer(missing), nullptr);
+  }
+  doc->root()->removeMember("x");
+  EXPECT_EQ(doc->findByPointer("/x/3"), nullptr);
+  EXPECT_EQ(doc->findByPointer("/x"), nullptr);
+  EXPECT_EQ(JVDocument().findByPointer(""), nullptr);
+}
+
+TEST(JVDocumentTest, LocationsFollowEveryRebuild) {
+  auto doc = readJson(R"({"p": {"/pets": [1, {"a~b": 2}]}})");
+  const JV* inner = doc->findByPointer("/p/~1pets/1/a~0b");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->location(), "/p/~1pets/1/a~0b");
+  EXPECT_EQ(doc->root()->location(), "");
+  JV* added = doc->root()->addString("new", "v");
+  EXPECT_EQ(added->location(), "");
+  doc->setRoot(doc->root(), true);
+  EXPECT_EQ(added->location(), "/new");
+
+  JV* root = doc->reset(JVKind::Number);
+  EXPECT_EQ(root->asNumber().kind(), number::NumberKind::Int64);
+  EXPECT_EQ(root->asNumber().compare(int64_t{0}), 0);
+  EXPECT_EQ(root->location(), "");
+  EXPECT_EQ(doc->findByPointer(""), root);
+  for (JVKind kind : {JVKind::Null, JVKind::Boolean, JVKind::String, JVKind::Array, JVKind::Object}) {
+    EXPECT_EQ(doc->reset(kind)->kind(), kind);
+  }
+}
+
+TEST(JVDocumentTest, SwapRootHandsBackTheOldTree) {
+  auto doc = readJson(R"({"a": [1]})");
+  auto replacement = std::make_unique<JV>(ArrayTag{});
+  replacement->appendString("x");
+  std::unique_ptr<JV> held = std::move(replacement);
+  JV* newRoot = held.get();
+  doc->swapRoot(held);
+  EXPECT_EQ(doc->root(), newRoot);
+  EXPECT_EQ(doc->findByPointer("/0")->asString(), "x");
+  EXPECT_EQ(doc->findByPointer("/0")->location(), "/0");
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->findMember("a")->location(), "");
+  EXPECT_EQ(held->findMember("a")->elements()[0]->location(), "");
+  // The returned tree outlives the document safely.
+  doc.reset();
+  EXPECT_EQ(held->findMember("a")->size(), 1u);
+}
+
+TEST(JVDocumentTest, FirstPositionWins) {
+  JVDocument doc;
+  JV* root = doc.reset(JVKind::Null);
+  doc.setPosition(root, 3, 4);
+  doc.setPosition(root, 7, 8);
+  EXPECT_EQ(root->line(), 3);
+  EXPECT_EQ(root->column(), 4);
+}
+
+}  // namespace
+}  // namespace oxbeam::jv

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "oxbeam/jv/json_reader.hpp"
+
+namespace oxbeam::jv {
+namespace {
+
+std::string decode(std::string_view escaped) {
+  std::string out;
+  JSONLexer::decodeString(escaped.data(), escaped.size(), out);
+  return out;
+}
+
+TEST(JSONLexerTest, DecodesEscapes) {
+  struct Case {
+    const char* escaped;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {R"(\u00e9)", "\xC3\xA9"},
+      {R"(\u20AC)", "\xE2\x82\xAC"},
+      {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
+      {R"(\u0000)", std::string(1, '\0')},
+      {R"(\ud83dab)", "?ab"},
+      {R"(x\ud83d)", "x?"},
+      {R"(\ud800\u0041)", "\xF0\x90\x81\x81"},
+      {R"(\udc00)", "\xED\xB0\x80"},
+      {R"(\ud800\n)", "?\n"},
+      {R"(a\"b\\c\/d\b\f\n\r\t)", "a\"b\\c/d\b\f\n\r\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    EXPECT_EQ(decode(c.escaped), c.bytes);
+  }
+}
+
+TEST(JSONLexerTest, TokensAndTheirTexts) {
+  struct Case {
+    std::string input;
+    JSONToken token;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"-0", JSONToken::Integer, "-0"},
+      {"0.5,", JSONToken::Double, "0.5"},
+      {"1e5", JSONToken::Double, "1e5"},
+      {"1E+5]", JSONToken::Double, "1E+5"},
+      {"1.5e-3", JSONToken::Double, "1.5e-3"},
+      {"01", JSONToken::Integer, "0"},
+      {"1.", JSONToken::Error, ""},
+      {".5", JSONToken::Error, ""},
+      {"-", JSONToken::Error, ""},
+      {"1e", JSONToken::Error, ""},
+      {"+1", JSONToken::Error, ""},
+      {" \t\v\f\r\n true", JSONToken::Bool, "true"},
+      {"nul", JSONToken::Error, ""},
+      {"\"plain\"", JSONToken::String, "plain"},
+      {"\"a\\nb\"", JSONToken::EscapedString, "a\\nb"},
+      {"\"\xC3\xA9\"", JSONToken::String, "\xC3\xA9"},
+      {"\"tab\there\"", JSONToken::Error, ""},
+      {"\"\xC3\x28\"", JSONToken::Error, ""},
+      {"\"\xF8\x88\x80\x80\x80\"", JSONToken::Error, ""},
+      {"\"\xC0\x80\"", JSONToken::String, "\xC0\x80"},
+      {"\"\\x\"", JSONToken::Error, ""},
+      {"\"\\u12G4\"", JSONToken::Error, ""},
+      {"\"unterminated", JSONToken::Error, ""},
+      {"\xEF\xBB\xBF{}", JSONToken::Error, ""},
+      {"/* c */", JSONToken::Error, ""},
+      {"", JSONToken::EndOfInput, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    JSONLexer lexer;
+    size_t offset = 0;
+    const char* text = nullptr;
+    size_t length = 0;
+    JSONToken token = lexer.lex(c.input.data(), c.input.size(), offset, text, length);
+    EXPECT_EQ(token, c.token);
+    if (token != JSONToken::Error) {
+      EXPECT_EQ(std::string(text, length), c.text);
+    }
+  }
+}
+
+TEST(JSONReaderTest, RefusesMalformedTexts) {
+  const char* cases[] = {
+      "", "   ", "{", "[1", R"({"k"})", R"({"k":})", "[1,]", R"({"a":1,})", "1 2", "[1] // c", "[1]]",
+      "{1:2}", R"({"a" 1})", "[,1]", "tru", "[\"\\u123\"]", "\"a\" :", "{]", "[}", "nan", "-01",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    try {
+      (void)readJson(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const JSONReaderError& e) {
+      EXPECT_STREQ(e.what(), "JSON parse error");
+    }
+  }
+}
+
+TEST(JSONReaderTest, PositionsAndLocations) {
+  auto scalar = readJson("\n 42");
+  EXPECT_EQ(scalar->root()->line(), 2);
+  EXPECT_EQ(scalar->root()->column(), 2);
+
+  auto doc = readJson(R"([ {"k": true} ])");
+  const JV* object = doc->root()->elements()[0];
+  const JV* value = object->findMember("k");
+  EXPECT_EQ(doc->root()->column(), 1);
+  EXPECT_EQ(object->column(), 3);
+  EXPECT_EQ(value->column(), 9);
+  EXPECT_EQ(object->location(), "/0");
+  EXPECT_EQ(value->location(), "/0/k");
+
+  const char* lf = "{\n\"a\": 1,\n\n \"b\": [\n  2]\n}";
+  const char* crlf = "{\r\n\"a\": 1,\r\n\r\n \"b\": [\r\n  2]\r\n}";
+  const char* cr = "{\r\"a\": 1,\r\r \"b\": [\r  2]\r}";
+  for (const char* text : {lf, crlf, cr}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    auto d = readJson(text);
+    const JV* b = d->root()->findMember("b");
+    EXPECT_EQ(d->root()->findMember("a")->line(), 2);
+    EXPECT_EQ(d->root()->findMember("a")->column(), 6);
+    EXPECT_EQ(b->line(), 4);
+    EXPECT_EQ(b->column(), 7);
+    EXPECT_EQ(b->elements()[0]->line(), 5);
+    EXPECT_EQ(b->elements()[0]->column(), 3);
+  }
+}
+
+TEST(JSONReaderTest, DuplicateKeysKeepTheLastValueAndEveryRecord) {
+  auto doc = readJson(R"({"a": {"x": 1}, "b": 0, "a": 2})");
+  const JV* root = doc->root();
+  EXPECT_EQ(root->size(), 2u);
+  EXPECT_EQ(root->findMember("a")->asNumber().compare(int64_t{2}), 0);
+  KeyList order = doc->keyOrder(root);
+  EXPECT_EQ(std::vector<std::string_view>(order.begin(), order.end()),
+            (std::vector<std::string_view>{"a", "b", "a"}));
+}
+
+TEST(JSONReaderTest, NumberKindsFollowTheirText) {
+  using number::NumberKind;
+  struct Case {
+    const char* text;
+    NumberKind kind;
+  };
+  const Case cases[] = {
+      {"-0", NumberKind::Int64},
+      {"1.0", NumberKind::Double},
+      {"42", NumberKind::UInt64},
+      {"-42", NumberKind::Int64},
+      {"18446744073709551615", NumberKind::UInt64},
+      {"1234567890123456789012345", NumberKind::BigFloat},
+      {"1e400", NumberKind::BigFloat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto doc = readJson(c.text);
+    EXPECT_EQ(doc->root()->asNumber().kind(), c.kind);
+  }
+}
+
+TEST(JSONReaderTest, StringsKeepTheirBytes) {
+  auto doc = readJson(R"(["a\u0000b", "\u00e9", "caf\u00e9 \ud83d\ude00", "x\/y"])");
+  const Elements& elements = doc->root()->elements();
+  EXPECT_EQ(elements[0]->asString(), std::string("a\0b", 3));
+  EXPECT_EQ(elements[1]->asString(), "\xC3\xA9");
+  EXPECT_EQ(elements[2]->asString(), "caf\xC3\xA9 \xF0\x9F\x98\x80");
+  EXPECT_EQ(elements[3]->asString(), "x/y");
+  auto keys = readJson(R"({"k\"1": 1, "k\"2": {"k\"1": 2}})");
+  EXPECT_EQ(keys->findByPointer("/k\"2/k\"1")->location(), "/k\"2/k\"1");
+}
+
+TEST(JSONReaderTest, NestingIsLimitedToOneThousand) {
+  for (const char* open : {"[", "{\"k\":"}) {
+    SCOPED_TRACE(open);
+    const bool object = open[0] == '{';
+    auto nested = [&](int depth) {
+      std::string text;
+      for (int i = 0; i < depth; ++i) text += open;
+      text += "0";
+      text += std::string(static_cast<size_t>(depth), object ? '}' : ']');
+      return text;
+    };
+    EXPECT_NO_THROW((void)readJson(nested(1000)));
+    EXPECT_THROW((void)readJson(nested(1001)), JSONReaderError);
+  }
+  // Unclosed input is refused without a deep stack and without leaks.
+  EXPECT_THROW((void)readJson(std::string(100000, '[')), JSONReaderError);
+  std::string open;
+  for (int i = 0; i < 900; ++i) open += R"({"a":[)";
+  EXPECT_THROW((void)readJson(open), JSONReaderError);
+}
+
+TEST(JSONReaderTest, ReadsFromAStream) {
+  std::istringstream in(R"({"b": 1, "a": [true, null]})");
+  auto doc = readJson(in);
+  EXPECT_EQ(doc->root()->size(), 2u);
+  EXPECT_EQ(doc->findByPointer("/a/1")->kind(), JVKind::Null);
+}
+
+// A handler that stops the parse makes it fail.
+TEST(JSONParserTest, HandlerCanStopTheParse) {
+  struct Stopper : DefaultHandler {
+    bool onBoolean(bool, Position) override { return false; }
+  };
+  Stopper handler;
+  JSONParser parser(handler);
+  const std::string text = "[1, true]";
+  EXPECT_EQ(parser.parse(text.data(), text.size()), JSONParser::Result::Stopped);
+  EXPECT_EQ(parser.finish(), JSONParser::Result::Error);
+}
+
+TEST(JSONParserTest, MachineNumbersWithoutNumberText) {
+  struct Collector : Handler {
+    bool onString(const char*, size_t, Position) override { return true; }
+    bool onInteger(int64_t value, Position) override {
+      integers.push_back(value);
+      return true;
+    }
+    bool onDouble(double value, Position) override {
+      doubles.push_back(value);
+      return true;
+    }
+    bool onNumber(const char*, size_t, Position) override { return false; }
+    bool onStartObject(Position) override { return true; }
+    bool onObjectKey(const char*, size_t, Position) override { return true; }
+    bool onEndObject(Position) override { return true; }
+    bool onStartArray(Position) override { return true; }
+    bool onEndArray(Position) override { return true; }
+    bool onBoolean(bool, Position) override { return true; }
+    bool onNull(Position) override { return true; }
+    std::vector<int64_t> integers;
+    std::vector<double> doubles;
+  };
+  Collector handler;
+  JSONParser parser(handler);
+  std::string text = "[-7, 2.5, 1e2]";
+  ASSERT_EQ(parser.parse(text.data(), text.size()), JSONParser::Result::Ok);
+  EXPECT_EQ(parser.finish(), JSONParser::Result::Ok);
+  EXPECT_EQ(handler.integers, std::vector<int64_t>{-7});
+  EXPECT_EQ(handler.doubles, (std::vector<double>{2.5, 100.0}));
+  for (const char* overflow : {"99999999999999999999", "1e999"}) {
+    Collector h;
+    JSONParser p(h);
+    std::string t = overflow;
+    EXPECT_EQ(p.parse(t.data(), t.size()), JSONParser::Result::Error) << overflow;
+  }
+}
+
+}  // namespace
+}  // namespace oxbeam::jv

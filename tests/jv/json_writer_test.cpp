@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/jv/json_writer.hpp"
+
+namespace oxbeam::jv {
+namespace {
+
+std::string written(const JVDocument& doc, int32_t indent) {
+  std::string out;
+  writeString(doc, out, WriteOptions{DocumentFormat::Json, indent, {}});
+  return out;
+}
+
+TEST(JSONWriterTest, Layout) {
+  struct Case {
+    const char* name;
+    const char* input;
+    int32_t indent;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"nested, indent 2", R"({"a": 1, "b": [1, 2]})", 2, "{\n  \"a\": 1,\n  \"b\": [\n    1,\n    2\n  ]\n}\n"},
+      {"nested, compact", R"({"a": 1, "b": [1, 2]})", 0, R"({"a":1,"b":[1,2]})"},
+      {"indent 4", R"({"a": [{}]})", 4, "{\n    \"a\": [\n        {\n\n        }\n    ]\n}\n"},
+      {"empty object at the top", "{}", 2, "{\n\n}\n"},
+      {"empty array as a member", R"({"x": []})", 2, "{\n  \"x\": [\n\n  ]\n}\n"},
+      {"string at the top", R"("s")", 2, "\"s\"\n"},
+      {"string at the top, compact", R"("s")", 0, "\"s\""},
+      {"numeric-looking keys stay strings", R"({"1": 1})", 0, R"({"1":1})"},
+      {"scalars", R"([true, false, null, -0, 1.0, 1.5, 18446744073709551615, -9223372036854775808])", 0,
+       "[true,false,null,0,1,1.5,18446744073709551615,-9223372036854775808]"},
+      {"escapes", R"(["\u0001\u001f\"\\\b\f\n\r\t/é"])", 0, "[\"\\u0001\\u001F\\\"\\\\\\b\\f\\n\\r\\t/\xC3\xA9\"]"},
+      {"long runs", R"(["0123456789abcdef0123456789\"abcdef0123456789"])", 0,
+       R"(["0123456789abcdef0123456789\"abcdef0123456789"])"},
+      {"recorded key order", R"({"b": 1, "a": {"z": 1, "y": 2}})", 0, R"({"b":1,"a":{"z":1,"y":2}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(written(*readJson(c.input), c.indent), c.output);
+  }
+}
+
+TEST(JSONWriterTest, KeyOrderFunctionDecides) {
+  auto doc = readJson(R"({"b": 1, "a": 2, "c": 3})");
+  std::string out;
+  writeString(*doc, out,
+              WriteOptions{DocumentFormat::Json, 0, [](const JV* object) { return SortedProperties(object); }});
+  EXPECT_EQ(out, R"({"a":2,"b":1,"c":3})");
+  doc->clearKeyOrder(doc->root());
+  EXPECT_EQ(written(*doc, 0), R"({"a":2,"b":1,"c":3})");
+  JVDocument built;
+  JV* root = built.reset(JVKind::Object);
+  root->addNull("B");
+  root->addNull("a");
+  EXPECT_EQ(written(built, 0), R"({"B":null,"a":null})");
+}
+
+TEST(JSONWriterTest, DepthLimit) {
+  auto nested = [](int depth) {
+    return readJson(std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'));
+  };
+  std::string out;
+  EXPECT_NO_THROW(writeString(*nested(127), out, DocumentFormat::Json));
+  out = "untouched";
+  try {
+    writeString(*nested(128), out, DocumentFormat::Json);
+    ADD_FAILURE() << "no error";
+  } catch (const JSONWriterError& e) {
+    EXPECT_STREQ(e.what(), "MaxDepthExceeded");
+    EXPECT_EQ(e.code(), 2);
+  }
+  EXPECT_EQ(out, "untouched");
+}
+
+TEST(JSONWriterTest, RefusesNumbersWithoutText) {
+  for (double value : {std::nan(""), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity()}) {
+    JSONWriter writer;
+    try {
+      writer.writeNumber(Number(value));
+      ADD_FAILURE() << "no error";
+    } catch (const JSONWriterError& e) {
+      EXPECT_STREQ(e.what(), "InvalidNumber");
+    }
+  }
+  auto huge = readJson("[1e99999999999]");
+  if (huge->root()->elements()[0]->asNumber().isInfinite()) {
+    std::string out;
+    EXPECT_THROW(writeString(*huge, out, DocumentFormat::Json), JSONWriterError);
+  }
+}
+
+TEST(JSONWriterTest, TokenStateMachine) {
+  JSONWriter writer;
+  writer.setIndent(0);
+  writer.openObject();
+  EXPECT_THROW(writer.writeNull(), JSONWriterError);  // a key is due
+  try {
+    writer.openArray();
+  } catch (const JSONWriterError& e) {
+    EXPECT_STREQ(e.what(), "KeyMustBeStrings");
+  }
+  writer.writeString("k");
+  writer.writeNumber(Number(int64_t{-3}));
+  writer.closeObject();
+  EXPECT_EQ(writer.output(), R"({"k":-3})");
+  try {
+    writer.writeNull();
+    ADD_FAILURE() << "no error";
+  } catch (const JSONWriterError& e) {
+    EXPECT_STREQ(e.what(), "GenerationComplete");
+  }
+  JSONWriter fresh;
+  EXPECT_THROW(fresh.closeArray(), JSONWriterError);
+  EXPECT_STREQ(JSONWriterError(3).what(), "InErrorState");
+  EXPECT_STREQ(JSONWriterError(6).what(), "InvalidString");
+  EXPECT_STREQ(JSONWriterError(9).what(), "<unknown>");
+}
+
+TEST(JSONWriterTest, DocumentWithoutRootIsNull) {
+  JVDocument empty;
+  EXPECT_EQ(written(empty, 2), "null\n");
+  EXPECT_EQ(written(empty, 0), "null");
+}
+
+}  // namespace
+}  // namespace oxbeam::jv

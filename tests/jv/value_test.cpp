@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/jv/jv.hpp"
+
+namespace oxbeam::jv {
+namespace {
+
+std::unique_ptr<JVDocument> json(std::string_view text) { return readJson(text); }
+
+TEST(JVTest, KindNamesAndQueries) {
+  EXPECT_STREQ(kindName(JVKind::Null), "null");
+  EXPECT_STREQ(kindName(JVKind::Object), "object");
+  auto doc = json(R"({"a": [1, 2.5, "x"], "b": 2.0, "c": "s"})");
+  const JV& root = *doc->root();
+  EXPECT_EQ(root.size(), 3u);
+  EXPECT_EQ(root.findMember("a")->size(), 3u);
+  EXPECT_EQ(root.findMember("c")->size(), 0u);
+  EXPECT_TRUE(root.findMember("b")->isInteger());
+  EXPECT_FALSE(root.findMember("a")->elements()[1]->isInteger());
+  EXPECT_FALSE(root.findMember("c")->isInteger());
+  EXPECT_TRUE(root.hasMember("a"));
+  EXPECT_FALSE(root.hasMember("z"));
+  EXPECT_FALSE(root.findMember("c")->hasMember("a"));
+}
+
+TEST(JVTest, WrongKindAccessIsBadVariantAccess) {
+  JV text("x");
+  try {
+    (void)text.asNumber();
+    ADD_FAILURE() << "no error";
+  } catch (const std::bad_variant_access& e) {
+    EXPECT_STREQ(e.what(), "bad variant access");
+  }
+  EXPECT_THROW((void)text.elements(), BadVariantAccess);
+  EXPECT_THROW((void)text.members(), BadVariantAccess);
+  EXPECT_THROW((void)text.asBoolean(), BadVariantAccess);
+  EXPECT_THROW((void)text.findMember("a"), BadVariantAccess);
+  EXPECT_THROW(text.appendNull(), BadVariantAccess);
+  EXPECT_THROW(text.addNull("a"), BadVariantAccess);
+  JV array(ArrayTag{});
+  EXPECT_THROW((void)array.asString(), BadVariantAccess);
+  EXPECT_THROW(array.addString("k", "v"), BadVariantAccess);
+}
+
+TEST(JVTest, MemberAccessorErrorsNameTheKeyAndCarryTheObject) {
+  auto doc = json(R"({"x": 1, "r": 2.5, "i": 2.0, "s": "t", "o": {}, "a": [], "b": true})");
+  const JV* root = doc->root();
+  using Accessor = const JV* (JV::*)(const char*) const;
+  struct Case {
+    const char* name;
+    Accessor accessor;
+    const char* key;
+    const char* message;  // empty: the member comes back
+  };
+  const Case cases[] = {
+      {"findString wrong", &JV::findString, "x", "A string value is expected for 'x'."},
+      {"findString ok", &JV::findString, "s", ""},
+      {"findArray wrong", &JV::findArray, "o", "An array value is expected for 'o'."},
+      {"findBoolean wrong", &JV::findBoolean, "x", "A boolean value is expected for 'x'."},
+      {"findInteger fraction", &JV::findInteger, "r", "An integer value is expected for 'r'."},
+      {"findInteger integral double", &JV::findInteger, "i", ""},
+      {"findInteger string", &JV::findInteger, "s", "An integer value is expected for 's'."},
+      {"findNumber wrong", &JV::findNumber, "s", "A numeric value is expected for 's'."},
+      {"findObject wrong", &JV::findObject, "a", "An object value is expected for 'a'."},
+      {"requireString missing", &JV::requireString, "zz", "Required property 'zz' is missing."},
+      {"requireString wrong", &JV::requireString, "b", "A string value is expected for 'b'."},
+      {"requireObject missing", &JV::requireObject, "zz", "Required property 'zz' is missing."},
+      {"requireObject wrong", &JV::requireObject, "s", "An object value is expected for 's'."},
+      {"requireBoolean ok", &JV::requireBoolean, "b", ""},
+      {"requireBoolean wrong", &JV::requireBoolean, "x", "A boolean value is expected for 'x'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      const JV* member = (root->*c.accessor)(c.key);
+      EXPECT_STREQ(c.message, "");
+      EXPECT_EQ(member, root->findMember(c.key));
+    } catch (const JVError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(e.value(), root);
+    }
+  }
+  JV empty(ObjectTag{});
+  EXPECT_EQ(empty.findString("x"), nullptr);
+  EXPECT_EQ(empty.findMember("x"), nullptr);
+  try {
+    (void)empty.requireStringValue("x");
+    ADD_FAILURE() << "no error";
+  } catch (const JVError& e) {
+    EXPECT_STREQ(e.what(), "Required property 'x' is missing.");
+    EXPECT_EQ(e.value(), &empty);
+  }
+  EXPECT_EQ(root->requireStringValue("s"), "t");
+  EXPECT_THROW((void)root->requireMember("nope"), JVError);
+}
+
+TEST(JVTest, BuildersReplaceAndRelease) {
+  JV object(ObjectTag{});
+  JV* first = object.addString("k", "one");
+  JV* second = object.addInteger("k", -5);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(object.size(), 1u);
+  EXPECT_EQ(object.findMember("k")->asNumber().kind(), number::NumberKind::Int64);
+  EXPECT_EQ(object.addUnsigned("u", 5)->asNumber().kind(), number::NumberKind::UInt64);
+  JV* array = object.addArray("a");
+  array->appendNull();
+  array->appendBoolean(true);
+  array->appendNumber(Number(1.5));
+  array->appendString(std::string_view("s"));
+  array->appendObject()->addNull("n");
+  EXPECT_EQ(array->size(), 5u);
+  JV*& slot = object.setMember("k", new JV("replaced"));
+  EXPECT_EQ(slot->asString(), "replaced");
+  object.removeMember("absent");
+  object.removeMember("a");
+  EXPECT_FALSE(object.hasMember("a"));
+  EXPECT_EQ(object.size(), 2u);
+}
+
+TEST(JVTest, SettersReleaseChildrenAndEnsureKeepsThem) {
+  JV node(ArrayTag{});
+  node.appendString("x")->setString("y");
+  node.ensureArray();
+  EXPECT_EQ(node.size(), 1u);
+  node.setString("now a string");
+  EXPECT_EQ(node.kind(), JVKind::String);
+  EXPECT_EQ(node.asString(), "now a string");
+  node.ensureObject();
+  EXPECT_EQ(node.kind(), JVKind::Object);
+  node.addObject("o")->addNull("p");
+  node.ensureObject();
+  EXPECT_EQ(node.size(), 1u);
+  node.clearChildren();
+  EXPECT_EQ(node.kind(), JVKind::Object);
+  EXPECT_EQ(node.size(), 0u);
+  node.setDouble(2.5);
+  EXPECT_EQ(node.asNumber().kind(), number::NumberKind::Double);
+  node.setInteger(3);
+  EXPECT_EQ(node.asNumber().kind(), number::NumberKind::Int64);
+  node.setBoolean(false);
+  EXPECT_FALSE(node.asBoolean());
+  node.setNull();
+  EXPECT_EQ(node.kind(), JVKind::Null);
+
+  // A string taken from a child of the node being replaced.
+  JV holder(ArrayTag{});
+  holder.appendString(std::string(100, 'z'));
+  holder.setString(holder.elements()[0]->asString());
+  EXPECT_EQ(holder.asString(), std::string(100, 'z'));
+}
+
+TEST(JVTest, CloneAndCopyDropPositionsAndLocations) {
+  auto doc = json("{\n  \"a\": [1, {\"b\": null}]\n}");
+  const JV* a = doc->root()->findMember("a");
+  ASSERT_EQ(a->line(), 2);
+  ASSERT_EQ(a->location(), "/a");
+  std::unique_ptr<JV> copy(a->clone());
+  EXPECT_TRUE(copy->equals(*a));
+  EXPECT_EQ(copy->line(), -1);
+  EXPECT_EQ(copy->column(), -1);
+  EXPECT_EQ(copy->location(), "");
+  EXPECT_EQ(copy->elements()[1]->line(), -1);
+  JV constructed(*a);
+  EXPECT_TRUE(constructed.equals(*a));
+  EXPECT_EQ(constructed.elements()[1]->location(), "");
+
+  // copyTo keeps the target's existing elements and members in front.
+  JV target(ArrayTag{});
+  target.appendString("kept");
+  a->copyTo(target);
+  EXPECT_EQ(target.size(), 3u);
+  EXPECT_EQ(target.elements()[0]->asString(), "kept");
+  JV objectTarget(ObjectTag{});
+  objectTarget.addString("b", "replaced");
+  objectTarget.addString("z", "kept");
+  a->elements()[1]->copyTo(objectTarget);
+  EXPECT_EQ(objectTarget.findMember("b")->kind(), JVKind::Null);
+  EXPECT_EQ(objectTarget.findMember("z")->asString(), "kept");
+  JV self("same");
+  self.copyTo(self);
+  EXPECT_EQ(self.asString(), "same");
+}
+
+TEST(JVTest, EqualityAndSchemaEquality) {
+  struct Case {
+    const char* left;
+    const char* right;
+    bool equals;
+    bool schemaEquals;
+  };
+  const Case cases[] = {
+      {"{}", "{}", true, true},
+      {R"({"a":1,"b":2})", R"({"b":2,"a":1})", true, true},
+      {"1", "1.0", true, true},
+      {"[1, -1]", "[1.0, -1.0]", true, true},
+      {"-1", "18446744073709551615", false, false},
+      {"0.30000000000000004", "0.3", false, true},
+      {"[0.30000000000000004]", "[0.3]", false, false},
+      {"0.1", "0.1000000000000000000000001", false, true},
+      {"1000000000000000000000000000000", "1000000000000000000000000000001", false, false},
+      {"1", "\"1\"", false, false},
+      {"null", "false", false, false},
+      {"[1,2]", "[2,1]", false, false},
+      {R"({"a":1})", R"({"a":1,"b":2})", false, false},
+      {R"({"a":1})", R"({"b":1})", false, false},
+      {"\"a\\u0000b\"", "\"a\\u0000c\"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.left) + " vs " + c.right);
+    auto left = json(c.left);
+    auto right = json(c.right);
+    EXPECT_EQ(left->root()->equals(*right->root()), c.equals);
+    EXPECT_EQ(right->root()->equals(*left->root()), c.equals);
+    EXPECT_EQ(left->root()->schemaEquals(*right->root()), c.schemaEquals);
+  }
+  JV node(ObjectTag{});
+  EXPECT_TRUE(node.equals(node));
+  EXPECT_TRUE(node.schemaEquals(node));
+}
+
+TEST(JVTest, HashFollowsTheCombineRule) {
+  EXPECT_EQ(JV().hash(), 0x9e3779b9ULL);
+  auto ab = json(R"({"a": [1, "x", null], "b": {"c": true}})");
+  JV built(ObjectTag{});
+  JV* b = built.addObject("b");
+  b->addBoolean("c", true);
+  JV* a = built.addArray("a");
+  a->appendNumber(Number(uint64_t{1}));
+  a->appendString("x");
+  a->appendNull();
+  EXPECT_EQ(built.hash(), ab->root()->hash());
+  EXPECT_NE(JV("1").hash(), json("1")->root()->hash());
+  EXPECT_NE(JV(true).hash(), JV(false).hash());
+  EXPECT_NE(json("[1,2]")->root()->hash(), json("[2,1]")->root()->hash());
+}
+
+TEST(JVTest, ResolveReadsArrayIndexesLikeStrtoul) {
+  auto doc = json(R"({"a": [true, "second"], "s": "x"})");
+  const JV* root = doc->root();
+  struct Case {
+    std::vector<std::string> tokens;
+    const JV* expected;
+  };
+  const JV* first = root->findMember("a")->elements()[0];
+  const JV* second = root->findMember("a")->elements()[1];
+  const Case cases[] = {
+      {{}, root},
+      {{"a", "0"}, first},
+      {{"a", "-0"}, first},
+      {{"a", "01"}, second},
+      {{"a", "1abc"}, second},
+      {{"a", " +1"}, second},
+      {{"a", "-1"}, nullptr},
+      {{"a", "5"}, nullptr},
+      {{"a", "4294967296"}, nullptr},
+      {{"a", "4294967297"}, nullptr},
+      {{"a", "-4294967295"}, second},
+      {{"missing", "0"}, nullptr},
+      {{"s", "0"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    JVPointer pointer;
+    for (const std::string& token : c.tokens) pointer.append(token);
+    SCOPED_TRACE(pointer.toString());
+    EXPECT_EQ(root->resolve(pointer), c.expected);
+  }
+  for (const char* bad : {"x", "", "-", " "}) {
+    SCOPED_TRACE(bad);
+    JVPointer pointer;
+    pointer.append("a").append(bad);
+    try {
+      (void)root->resolve(pointer);
+      ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "invalid stoul argument");
+    }
+  }
+}
+
+// Nesting as deep as the readers accept goes through every recursive operation.
+TEST(JVTest, DeepTreesAtTheReaderLimit) {
+  std::string text(1000, '[');
+  text += std::string(1000, ']');
+  auto doc = json(text);
+  auto other = json(text);
+  EXPECT_TRUE(doc->root()->equals(*other->root()));
+  EXPECT_TRUE(doc->root()->schemaEquals(*other->root()));
+  EXPECT_EQ(doc->root()->hash(), other->root()->hash());
+  std::unique_ptr<JV> copy(doc->root()->clone());
+  EXPECT_TRUE(copy->equals(*doc->root()));
+  std::string pointer;
+  for (int i = 0; i < 999; ++i) pointer += "/0";
+  EXPECT_NE(doc->findByPointer(pointer), nullptr);
+  EXPECT_EQ(doc->findByPointer(pointer)->location(), pointer);
+}
+
+// Release does not recurse, whatever the depth of a built tree.
+TEST(JVTest, ReleasingAVeryDeepTree) {
+  auto root = std::make_unique<JV>(ObjectTag{});
+  JV* node = root.get();
+  for (int i = 0; i < 200000; ++i) node = (i % 2 == 0) ? node->addArray("k") : node->appendObject();
+  root.reset();
+  JV array(ArrayTag{});
+  node = &array;
+  for (int i = 0; i < 200000; ++i) node = node->appendArray();
+  array.setNull();
+  EXPECT_EQ(array.kind(), JVKind::Null);
+}
+
+}  // namespace
+}  // namespace oxbeam::jv
