@@ -31,6 +31,9 @@ void BM_ParseJson(benchmark::State& state) {
   for (auto _ : state) {
     auto document = oxbeam::jv::readJson(text);
     benchmark::DoNotOptimize(document->root());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -41,6 +44,9 @@ void BM_LoadFile(benchmark::State& state) {
   for (auto _ : state) {
     auto document = oxbeam::jv::load(path);
     benchmark::DoNotOptimize(document->root());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(path)));
 }
@@ -70,7 +76,20 @@ void BM_SaveFile(benchmark::State& state) {
   fs::remove(target);
 }
 
+void BM_ReleaseDocument(benchmark::State& state) {
+  const std::string text = readAll(realPath(static_cast<int>(state.range(0))));
+  state.SetLabel(kFiles[state.range(0)]);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto document = oxbeam::jv::readJson(text);
+    state.ResumeTiming();
+    document.reset();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 BENCHMARK(BM_ParseJson)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReleaseDocument)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJson)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

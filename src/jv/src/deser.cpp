@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
 
+#include "memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
@@ -41,33 +43,64 @@ const char* extensionOf(DocumentFormat format) {
 
 namespace {
 
-// The whole file in one read of its size.
-bool readWholeFile(const fs::path& path, std::string& text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  // A directory opens on Linux; only a regular file counts as readable.
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  text.resize(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (true) {
-    if (done == text.size()) text.resize(done + (done < 65536 ? 65536 : done));
-    ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
+// A file's bytes in memory that asks for huge pages: a big document is read
+// once, in one read of its size.
+class FileText {
+public:
+  FileText() = default;
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  ~FileText() { release(); }
+
+  std::string_view text() const { return {data_, size_}; }
+
+  // False when the path names no regular file that can be opened.
+  bool read(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    // A directory opens on Linux; only a regular file counts as readable.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       ::close(fd);
-      throw std::runtime_error("Failed to read file: " + path.string());
+      return false;
     }
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
+    reserve(static_cast<size_t>(info.st_size) + 1);
+    while (true) {
+      if (size_ == capacity_) reserve(capacity_ * 2);
+      ssize_t got = ::read(fd, data_ + size_, capacity_ - size_);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        ::close(fd);
+        throw std::runtime_error("Failed to read file: " + path.string());
+      }
+      if (got == 0) break;
+      size_ += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    return true;
   }
-  ::close(fd);
-  text.resize(done);
-  return true;
-}
+
+  void release() {
+    if (data_ != nullptr) detail::freeChunk(data_, capacity_);
+    data_ = nullptr;
+    size_ = 0;
+  }
+
+private:
+  void reserve(size_t capacity) {
+    char* bigger = static_cast<char*>(detail::allocateChunk(capacity));
+    if (size_ > 0) std::memcpy(bigger, data_, size_);
+    size_t size = size_;
+    release();
+    data_ = bigger;
+    size_ = size;
+    capacity_ = capacity;
+  }
+
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
 
 std::unique_ptr<JVDocument> parseText(std::string_view text, DocumentFormat format) {
   switch (format) {
@@ -88,11 +121,17 @@ void checkIndent(int32_t indent) {
 }  // namespace
 
 LoadedDocument load(const fs::path& path, const LoadOptions& options) {
-  std::string text;
-  if (!readWholeFile(path, text)) throw std::runtime_error("Cannot open file: " + path.string());
+  FileText file;
+  if (!file.read(path)) throw std::runtime_error("Cannot open file: " + path.string());
   std::optional<DocumentFormat> format = options.format ? options.format : formatFromPath(path);
   if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
-  return LoadedDocument{parseText(text, *format), *format};
+  if (*format == DocumentFormat::Json) {
+    std::unique_ptr<JVDocument> document = detail::readJsonUnindexed(file.text());
+    file.release();
+    document->rebuildLocations();
+    return LoadedDocument{std::move(document), *format};
+  }
+  return LoadedDocument{parseText(file.text(), *format), *format};
 }
 
 std::unique_ptr<JVDocument> load(const fs::path& path) { return load(path, LoadOptions{}).document; }

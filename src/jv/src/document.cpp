@@ -24,7 +24,9 @@ public:
 
   char* allocate(size_t size) {
     if (size > remaining_) {
-      size_t chunkSize = std::max(size, kChunk);
+      // Small documents stay small; big ones soon take whole huge pages.
+      nextChunk_ = std::min(nextChunk_ * 2, kChunk);
+      size_t chunkSize = std::max(size, nextChunk_);
       cursor_ = static_cast<char*>(allocateChunk(chunkSize));
       remaining_ = chunkSize;
       chunks_.emplace_back(cursor_, chunkSize);
@@ -37,6 +39,7 @@ public:
 
 private:
   static constexpr size_t kChunk = size_t{2} << 20;
+  size_t nextChunk_ = 2048;
   std::vector<std::pair<char*, size_t>> chunks_;
   char* cursor_ = nullptr;
   size_t remaining_ = 0;
@@ -126,6 +129,12 @@ void JVDocument::setRoot(JV* root, bool /*reindex*/) {
     root_ = root;
   }
   rebuildLocations();
+}
+
+void JVDocument::adoptRoot(JV* root) {
+  delete root_;
+  root_ = root;
+  locations_.reset();
 }
 
 void JVDocument::swapRoot(std::unique_ptr<JV>& root) {

@@ -425,7 +425,8 @@ JSONParser::Result JSONParser::finish() {
 
 // ---- tree building ----
 
-DefaultHandler::DefaultHandler() : document_(std::make_unique<JVDocument>()) {
+DefaultHandler::DefaultHandler(bool indexWhenDone)
+    : indexWhenDone_(indexWhenDone), document_(std::make_unique<JVDocument>()) {
   wantsNumberText = true;
   stack_.reserve(16);
 }
@@ -434,10 +435,11 @@ DefaultHandler::~DefaultHandler() = default;
 
 void DefaultHandler::context_push(JV* container, Position position) {
   document_->setPosition(container, position.line, position.column);
-  if (depth_ == stack_.size()) stack_.push_back(Entry{nullptr, {}, false});
+  if (depth_ == stack_.size()) stack_.push_back(Entry{nullptr, {}, false, {}});
   Entry& entry = stack_[depth_++];
   entry.container = container;
   entry.hasKey = false;
+  entry.order.clear();
 }
 
 // Containers join their parent when they open, so an unfinished tree is always
@@ -452,7 +454,7 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
     if (value->kind() == JVKind::Array || value->kind() == JVKind::Object) {
       pendingRoot_ = std::move(owned);
     } else {
-      document_->setRoot(owned.release(), true);
+      installRoot(owned.release());
     }
     return;
   }
@@ -472,7 +474,7 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
     } else {
       it = members.emplace_hint(it, top.key, owned.release());
     }
-    data.recordMemberKey(it->first);
+    top.order.emplace_back(it->first);
     top.hasKey = false;
   } else if (container->kind_ == JVKind::Array) {
     container->elements_.push_back(owned.release());
@@ -484,7 +486,9 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
 
 JV* DefaultHandler::context_pop() {
   if (depth_ == 0) throw JSONReaderError("context_pop: Bottom of stack reached prematurely");
-  return stack_[--depth_].container;
+  Entry& entry = stack_[--depth_];
+  if (!entry.order.empty()) entry.container->object_->adoptOrder(entry.order);
+  return entry.container;
 }
 
 bool DefaultHandler::addValue(JV* value, Position position) {
@@ -551,24 +555,42 @@ bool DefaultHandler::onEndObject(Position /*position*/) {
   } catch (const JSONReaderError&) {
     return false;
   }
-  if (depth_ == 0) document_->setRoot(pendingRoot_.release(), true);
+  if (depth_ == 0) installRoot(pendingRoot_.release());
   return true;
 }
 
 bool DefaultHandler::onEndArray(Position position) { return onEndObject(position); }
 
+void DefaultHandler::installRoot(JV* root) {
+  if (indexWhenDone_) {
+    document_->setRoot(root, true);
+  } else {
+    document_->adoptRoot(root);
+  }
+}
+
 std::unique_ptr<JVDocument> DefaultHandler::takeDocument() { return std::move(document_); }
 
 // ---- entry points ----
 
-std::unique_ptr<JVDocument> readJson(std::string_view text) {
-  DefaultHandler handler;
+namespace detail {
+
+std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text) {
+  DefaultHandler handler(false);
   JSONParser parser(handler);
   if (parser.parse(text.data(), text.size()) != JSONParser::Result::Ok ||
       parser.finish() != JSONParser::Result::Ok) {
     throw JSONReaderError("JSON parse error");
   }
   return handler.takeDocument();
+}
+
+}  // namespace detail
+
+std::unique_ptr<JVDocument> readJson(std::string_view text) {
+  std::unique_ptr<JVDocument> document = detail::readJsonUnindexed(text);
+  document->rebuildLocations();
+  return document;
 }
 
 std::unique_ptr<JVDocument> readJson(std::istream& input) {

@@ -1,5 +1,6 @@
 #include "oxbeam/jv/jv.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -36,9 +37,10 @@ void ObjectData::recordKey(std::string_view key) {
   order->keys.emplace_back(order->owned.front());
 }
 
-void ObjectData::recordMemberKey(const std::string& mapKey) {
+void ObjectData::adoptOrder(const std::vector<std::string_view>& mapKeys) {
   if (order == nullptr) order = new KeyOrderData;
-  order->keys.emplace_back(mapKey);
+  order->keys.reserve(order->keys.size() + mapKeys.size());
+  order->keys.insert(order->keys.end(), mapKeys.begin(), mapKeys.end());
 }
 
 void ObjectData::detachKey(const std::string& mapKey) {
@@ -127,6 +129,8 @@ JV::~JV() { releaseValue(); }
 // Releases the value without recursion: children that hold children of their
 // own are emptied first and then deleted from an explicit stack.
 void JV::releaseValue() noexcept {
+  // Children are released in the order they were made, which is the order
+  // their memory was handed out: the walk stays sequential.
   auto detachChildren = [](JV& node, std::vector<JV*>& pending) {
     auto handle = [&pending](JV* child) {
       if (child == nullptr) return;
@@ -136,6 +140,7 @@ void JV::releaseValue() noexcept {
         delete child;
       }
     };
+    size_t first = pending.size();
     if (node.kind_ == JVKind::Array) {
       for (JV* child : node.elements_) handle(child);
       node.elements_.clear();
@@ -143,6 +148,7 @@ void JV::releaseValue() noexcept {
       for (auto& member : node.object_->members) handle(member.second);
       node.object_->members.clear();
     }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
   };
   switch (kind_) {
     case JVKind::Null:

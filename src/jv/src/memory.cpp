@@ -13,32 +13,16 @@ constexpr size_t kMmapThreshold = size_t{1} << 20;
 
 size_t roundUp(size_t value, size_t step) { return (value + step - 1) / step * step; }
 
-// Large requests come from mmap with huge pages requested: first touch of a
-// fresh page otherwise dominates the load of a big document.
-class ChunkResource final : public std::pmr::memory_resource {
-  void* do_allocate(size_t bytes, size_t alignment) override {
-    if (bytes < kMmapThreshold) return ::operator new(bytes, std::align_val_t(alignment));
-    return allocateChunk(bytes);
-  }
-  void do_deallocate(void* pointer, size_t bytes, size_t alignment) override {
-    if (bytes < kMmapThreshold) {
-      ::operator delete(pointer, bytes, std::align_val_t(alignment));
-    } else {
-      freeChunk(pointer, bytes);
-    }
-  }
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-};
-
 struct FreeBlock {
   FreeBlock* next;
 };
 
-// One free list per block size in steps of 8 bytes; value nodes are the only users.
+// One free list per block size in steps of 8 bytes, all sizes carved from the
+// same chunks: nodes, map nodes and small arrays of a document sit together.
 class NodePool {
 public:
   void* allocate(size_t size) {
-    size_t slot = roundUp(size, 8) / 8;
+    size_t slot = roundUp(size == 0 ? 1 : size, 8) / 8;
     if (slot >= kSlots) return ::operator new(size);
     if (FreeBlock* block = free_[slot]) {
       free_[slot] = block->next;
@@ -55,7 +39,7 @@ public:
     return result;
   }
   void release(void* pointer, size_t size) noexcept {
-    size_t slot = roundUp(size, 8) / 8;
+    size_t slot = roundUp(size == 0 ? 1 : size, 8) / 8;
     if (slot >= kSlots) {
       ::operator delete(pointer);
       return;
@@ -66,7 +50,7 @@ public:
   }
 
 private:
-  static constexpr size_t kSlots = 32;
+  static constexpr size_t kSlots = 65;
   FreeBlock* free_[kSlots] = {};
   char* cursor_ = nullptr;
   size_t remaining_ = 0;
@@ -78,10 +62,25 @@ NodePool& nodePool() {
   return *pool;
 }
 
+class PoolResource final : public std::pmr::memory_resource {
+  void* do_allocate(size_t bytes, size_t alignment) override {
+    if (alignment > 8) return ::operator new(bytes, std::align_val_t(alignment));
+    return nodePool().allocate(bytes);
+  }
+  void do_deallocate(void* pointer, size_t bytes, size_t alignment) override {
+    if (alignment > 8) {
+      ::operator delete(pointer, bytes, std::align_val_t(alignment));
+    } else {
+      nodePool().release(pointer, bytes);
+    }
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
 }  // namespace
 
 void* allocateChunk(size_t size) {
-  if constexpr (kPlainHeap) return ::operator new(size);
+  if (kPlainHeap || size < kMmapThreshold) return ::operator new(size);
   size_t length = roundUp(size, kHugePage);
   void* chunk = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (chunk == MAP_FAILED) throw std::bad_alloc();
@@ -90,7 +89,7 @@ void* allocateChunk(size_t size) {
 }
 
 void freeChunk(void* chunk, size_t size) noexcept {
-  if constexpr (kPlainHeap) {
+  if (kPlainHeap || size < kMmapThreshold) {
     ::operator delete(chunk);
   } else {
     munmap(chunk, roundUp(size, kHugePage));
@@ -112,13 +111,7 @@ void freeNode(void* pointer, size_t size) noexcept {
 
 std::pmr::memory_resource* memberResource() {
   if constexpr (kPlainHeap) return std::pmr::new_delete_resource();
-  static std::pmr::memory_resource* resource = [] {
-    static ChunkResource* upstream = new ChunkResource;
-    std::pmr::pool_options options;
-    options.max_blocks_per_chunk = 1 << 16;
-    options.largest_required_pool_block = 512;
-    return new std::pmr::unsynchronized_pool_resource(options, upstream);
-  }();
+  static std::pmr::memory_resource* resource = new PoolResource;
   return resource;
 }
 

@@ -37,8 +37,8 @@ struct ObjectData {
 
   /// Appends a key to the recorded order.
   void recordKey(std::string_view key);
-  /// Appends the key of a member the map holds, without looking it up.
-  void recordMemberKey(const std::string& mapKey);
+  /// Appends keys that view this object's own map keys, without looking them up.
+  void adoptOrder(const std::vector<std::string_view>& mapKeys);
   /// Before a member goes: recorded keys that view it become copies.
   void detachKey(const std::string& mapKey);
   /// Before every member goes.

@@ -94,6 +94,10 @@ public:
   void rebuildLocations();
 
 private:
+  friend class DefaultHandler;
+  /// Takes the root without indexing it; the caller rebuilds the locations.
+  void adoptRoot(JV* root);
+
   JV* root_ = nullptr;
   std::unique_ptr<detail::LocationArena> locations_;
 };

@@ -89,7 +89,8 @@ public:
 /// Builds a document from the events: positions, key orders and locations.
 class DefaultHandler : public Handler {
 public:
-  DefaultHandler();
+  /// indexWhenDone clear: the finished document is left for the caller to index.
+  explicit DefaultHandler(bool indexWhenDone = true);
   ~DefaultHandler() override;
 
   bool onString(const char* text, size_t length, Position position) override;
@@ -116,11 +117,15 @@ private:
     JV* container;
     std::string key;
     bool hasKey;
+    /// The object's keys as they come; its recorded order once it ends.
+    std::vector<std::string_view> order;
   };
   bool addValue(JV* value, Position position);
+  void installRoot(JV* root);
 
   std::vector<Entry> stack_;
   size_t depth_ = 0;
+  bool indexWhenDone_;
   std::unique_ptr<JV> pendingRoot_;
   std::unique_ptr<JVDocument> document_;
 };
@@ -161,6 +166,12 @@ private:
   std::string decodeBuffer_;
   std::vector<ParserState> states_{ParserState::Start};
 };
+
+namespace detail {
+/// The tree of a JSON text without its locations: the caller may release the
+/// text first and then rebuild them, which lowers the peak memory of a load.
+std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text);
+}  // namespace detail
 
 /// Reads a JSON text into a document; JSONReaderError "JSON parse error" on any fault.
 std::unique_ptr<JVDocument> readJson(std::string_view text);
