@@ -91,6 +91,9 @@ SortedProperties::SortedProperties(const JV* object, KeyList order) : mapOrder_(
   }
 }
 
+SortedProperties::SortedProperties(const JV* object, const std::vector<std::string>& order)
+    : SortedProperties(object, KeyList(std::vector<std::string_view>(order.begin(), order.end()))) {}
+
 std::pair<std::string_view, const JV*> SortedProperties::key(size_t index) const {
   if (!mapOrder_) return keys_[index];
   if (index < cursorIndex_) {

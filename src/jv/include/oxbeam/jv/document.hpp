@@ -25,6 +25,7 @@ public:
   /// Keys of the order list first, by their first occurrence; the others after them
   /// in byte-wise order.
   SortedProperties(const JV* object, KeyList order);
+  SortedProperties(const JV* object, const std::vector<std::string>& order);
 
   bool mapOrder() const { return mapOrder_; }
   const JV* object() const { return object_; }
