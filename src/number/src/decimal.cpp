@@ -263,7 +263,7 @@ std::uint32_t BigFloat::fromText(std::string_view text, std::int64_t precision, 
 DecimalDigits BigFloat::toDecimalDigits(const BigFloat& value, std::uint64_t n, std::uint32_t roundingMode) {
   DecimalDigits out;
   if (value.isZero() || !value.isFinite() || n == 0) {
-    if (value.isZero()) out.digits = "0";
+    if (value.isZero()) out.digits.push_back('0');
     return out;
   }
   const std::uint32_t mode = roundingMode & kRoundingMask;
