@@ -25,6 +25,8 @@ TEST(RegexTest, SearchAndWholeMatch) {
       {"^.$", "\xC3\xA9", true, true},           // one character, two bytes
       {"a", "\xFF" "a", true, false},            // malformed UTF-8 in the subject
       {"", "", true, true},
+      {"^[^]$", "\n", true, true},
+      {"a[]", "a", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " on " + c.subject);

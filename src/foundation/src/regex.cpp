@@ -50,9 +50,11 @@ struct Regex::Code {
 Regex::Regex(std::string_view pattern) : pattern_(pattern), code_(std::make_unique<Code>()) {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  // Document texts are UTF-8 but may be malformed; "$" means the very end as in
-  // ECMAScript, and \uXXXX escapes are understood.
-  const std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_BSUX;
+  // Document texts are UTF-8 but may be malformed. As in ECMAScript, "$" means
+  // the very end, \uXXXX escapes are understood, "[]" matches nothing and "[^]"
+  // any character.
+  const std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY |
+                                PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS;
   code_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
                               &error, &offset, nullptr);
   if (code_->code == nullptr) {

@@ -263,7 +263,7 @@ bool isUriReference(std::string_view text) {
 
 bool isUriTemplate(std::string_view text) {
   try {
-    URI::Template::parse(std::string(text));
+    URI::Template::parse(text);
     return true;
   } catch (const std::exception&) {
     return false;
