@@ -56,20 +56,21 @@ std::string_view trimLeading(std::string_view text, Trim trim) {
 }
 
 // An opening "-" removes the blanks before the tag only when they are all
-// that stands on its line; the line end itself stays.
-std::string_view clearFinalLine(std::string_view text) {
+// that stands on its line before it (no text, no other tag); the line end
+// itself stays. `atLineStart` tells whether the text began a line.
+std::string_view clearFinalLine(std::string_view text, bool atLineStart) {
   std::string_view rest = text;
   while (!rest.empty()) {
     char c = rest.back();
     if (c == ' ' || c == '\t') {
       rest.remove_suffix(1);
     } else if (c == '\n' || c == '\r') {
-      break;
+      return rest;
     } else {
       return text;
     }
   }
-  return rest;
+  return atLineStart ? rest : text;
 }
 
 struct Token {
@@ -145,7 +146,9 @@ private:
       char kind = src_[open + 1];
       std::size_t inner = open + 2;
       if (inner < src_.size() && src_[inner] == '-') {
-        text = clearFinalLine(text);
+        std::string_view original = src_.substr(start, textEnd - start);
+        bool atLineStart = start == 0 || original.find_first_of("\r\n") != std::string_view::npos;
+        text = clearFinalLine(text, atLineStart);
         ++inner;
       }
       appendText(body, text, start);

@@ -77,6 +77,8 @@ TEST(TemplateWhitespace, DashesTrimAsSpecified) {
                          {"open dash keeps the line end", "a\r\n   {%- if true %}b{% endif %}", "{}", "a\r\nb"},
                          {"open dash needs a blank stretch", "a  {%- if true %}b{% endif %}", "{}", "a  b"},
                          {"open dash at the start", " \t{{- 1 }}", "{}", "1"},
+                         {"open dash after a tag on the line", "x{{ 1 }}  {%- if true %}y{% endif %}", "{}", "x1  y"},
+                         {"open dash after a trimmed line end", "{% if true -%}\n  {{- 1 }}{% endif %}", "{}", "1"},
                          {"close dash eats all blank lines", "{% if true -%} \r\n\r\n\t b{% endif %}", "{}", "b"},
                          {"expression dashes", "a\n  {{- x -}}  \n b", R"({"x": 1})", "a\n1b"},
                          {"comment dash eats one line end", "a\n  {#- c -#}  \r\n\r\nb", "{}", "a\n\r\nb"},
