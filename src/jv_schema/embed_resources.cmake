@@ -1,0 +1,17 @@
+# Writes OUTPUT: a C++ source holding each file of RESOURCES (separated by
+# "|", relative to RESOURCE_DIR) as a raw string literal.
+string(REPLACE "|" ";" RESOURCES "${RESOURCES}")
+set(content "// Generated from src/jv_schema/resources at build time.\n#include \"src/resources.hpp\"\n\nnamespace oxbeam::jv::schema::detail {\n\nconst EmbeddedResource embeddedResources[] = {\n")
+set(count 0)
+foreach(resource IN LISTS RESOURCES)
+  file(READ "${RESOURCE_DIR}/${resource}" text)
+  string(FIND "${text}" ")oxbeam_resource\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${resource} holds the raw string delimiter")
+  endif()
+  string(APPEND content "    {\"${resource}\", R\"oxbeam_resource(${text})oxbeam_resource\"},\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+string(APPEND content "};\n\nconst std::size_t embeddedResourceCount = ${count};\n\n} // namespace oxbeam::jv::schema::detail\n")
+file(WRITE "${OUTPUT}.tmp" "${content}")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace oxbeam::jv {
+class JV;
+}
+
+namespace oxbeam::jv::schema {
+
+class SchemaContext;
+class JVSchema;
+class EvaluationResult;
+
+/// A source position (line, column); {-1, -1} when there is none.
+struct Pos {
+  int32_t line = -1;
+  int32_t column = -1;
+  friend bool operator==(const Pos&, const Pos&) = default;
+};
+
+/// One keyword (or group of keywords) of a compiled schema.
+class JVKeyword {
+public:
+  virtual ~JVKeyword() = default;
+  virtual bool evaluate(const JV* value, EvaluationResult& result) const = 0;
+};
+
+using KeywordList = std::vector<std::unique_ptr<JVKeyword>>;
+
+/// Data one keyword leaves on an instance node for a later keyword.
+class JVAnnotation {
+public:
+  virtual ~JVAnnotation() = default;
+};
+
+class TitleAnnotation : public JVAnnotation {
+public:
+  explicit TitleAnnotation(std::string text) : title(std::move(text)) {}
+  std::string title;
+};
+
+class ItemsCountAnnotation : public JVAnnotation {
+public:
+  explicit ItemsCountAnnotation(std::size_t n) : count(n) {}
+  std::size_t count;
+};
+
+class ContainsAnnotation : public JVAnnotation {
+public:
+  std::vector<std::size_t> indices;
+};
+
+/// Array positions that count as evaluated for "unevaluatedItems".
+class EvaluatedIndicesAnnotation : public JVAnnotation {
+public:
+  std::set<std::size_t> indices;
+};
+
+class PrefixItemsCountAnnotation : public JVAnnotation {
+public:
+  explicit PrefixItemsCountAnnotation(std::size_t n) : count(n) {}
+  std::size_t count;
+};
+
+/// One error of an evaluation. The text is assembled only when asked for, so
+/// failing branches of "anyOf" and "oneOf" cost no formatting.
+class EvaluationError {
+public:
+  EvaluationError(std::string_view prefix, std::string argument, std::string_view suffix, Pos position)
+      : prefix_(prefix), argument_(std::move(argument)), suffix_(suffix), position(position) {}
+
+  std::string message() const;
+
+private:
+  std::string_view prefix_; // static text
+  std::string argument_;
+  std::string_view suffix_; // static text
+
+public:
+  Pos position;
+};
+
+/// The output of one evaluation run: errors in the order they were added and
+/// the annotations keyed by instance node and name.
+class EvaluationResult {
+public:
+  EvaluationResult();
+  ~EvaluationResult();
+  EvaluationResult(const EvaluationResult&) = delete;
+  EvaluationResult& operator=(const EvaluationResult&) = delete;
+
+  const std::vector<EvaluationError>& errors() const { return errors_; }
+
+  void addError(const std::string& message, const JV* value);
+  /// Adds prefix + argument + suffix; prefix and suffix must be static texts.
+  void addError(std::string_view prefix, std::string_view argument, std::string_view suffix, const JV* value);
+
+  void setAnnotation(const JV* value, const std::string& name, std::unique_ptr<JVAnnotation> annotation);
+  JVAnnotation* annotation(const JV* value, const std::string& name) const;
+  void removeAnnotation(const JV* value, const std::string& name);
+
+  /// Evaluation guards, used by the schema and the "$ref" keyword.
+  bool enterSchema();
+  void leaveSchema() { --depth_; }
+  bool enterReference(const JVSchema* target, const JV* value);
+  void leaveReference(const JVSchema* target, const JV* value);
+
+  /// Nested schema evaluations allowed before an evaluation fails.
+  static constexpr std::size_t maxDepth = 1000;
+
+private:
+  struct KeyHash {
+    std::size_t operator()(const std::pair<const JV*, std::string>& key) const noexcept;
+  };
+  struct PairHash {
+    std::size_t operator()(const std::pair<const void*, const void*>& key) const noexcept;
+  };
+
+  std::vector<EvaluationError> errors_;
+  std::unordered_map<std::pair<const JV*, std::string>, std::unique_ptr<JVAnnotation>, KeyHash> annotations_;
+  std::unordered_set<std::pair<const void*, const void*>, PairHash> activeReferences_;
+  std::size_t depth_ = 0;
+};
+
+/// One compiled schema node: a boolean or an ordered list of keywords.
+class JVSchema {
+public:
+  /// Root constructor: a new context whose base is the default base URI.
+  JVSchema();
+  /// Root constructor for a document retrieved from `baseUri` (schema loaders).
+  explicit JVSchema(const std::string& baseUri);
+  /// Subschema constructor: shares the context and compiles the value.
+  JVSchema(std::shared_ptr<SchemaContext> context, const JV* value);
+  ~JVSchema();
+  JVSchema(const JVSchema&) = delete;
+  JVSchema& operator=(const JVSchema&) = delete;
+
+  void compile(const JV* value);
+  bool evaluate(const JV* value, EvaluationResult& result) const;
+
+  const std::shared_ptr<SchemaContext>& context() const { return context_; }
+  /// True when the body is a boolean (also an object without any keyword).
+  bool isBoolean() const { return keywords_.empty(); }
+  bool booleanValue() const { return boolean_; }
+  const KeywordList& keywords() const { return keywords_; }
+
+  void setBoolean(bool value);
+  void setKeywords(KeywordList keywords);
+
+private:
+  std::shared_ptr<SchemaContext> context_;
+  bool boolean_ = true;
+  KeywordList keywords_;
+};
+
+} // namespace oxbeam::jv::schema

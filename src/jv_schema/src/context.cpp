@@ -1,0 +1,149 @@
+#include "oxbeam/jv_schema/context.hpp"
+
+#include "oxbeam/foundation/text.hpp"
+#include "oxbeam/jv/jv.hpp"
+
+#include "dialects.hpp"
+#include "uri.hpp"
+
+#include <utility>
+
+namespace oxbeam::jv::schema {
+
+const std::string dialectIdDraft4 = "http://json-schema.org/draft-04/schema#";
+const std::string dialectIdDraft6 = "http://json-schema.org/draft-06/schema#";
+const std::string dialectIdDraft7 = "http://json-schema.org/draft-07/schema#";
+const std::string dialectId201909 = "https://json-schema.org/draft/2019-09/schema";
+const std::string dialectId202012 = "https://json-schema.org/draft/2020-12/schema";
+
+const std::string& defaultBaseUri() {
+  static const std::string uri = "https://oxbeam.invalid/";
+  return uri;
+}
+
+namespace {
+void appendPointer(std::string& out, const std::vector<std::string>& pointer) {
+  for (const auto& token : pointer) {
+    out += '/';
+    for (char c : token) {
+      if (c == '~')
+        out += "~0";
+      else if (c == '/')
+        out += "~1";
+      else
+        out += c;
+    }
+  }
+}
+} // namespace
+
+std::string resolveIdUri(const std::string& id, const std::string& base) {
+  auto resolved = detail::resolveUri(id, base);
+  return resolved ? *resolved : id;
+}
+
+std::string resolveRefUri(const std::string& reference, const BaseUri& base) {
+  auto resolved = detail::resolveUri(foundation::percentDecode(reference), base.uri);
+  return resolved ? *resolved : std::string();
+}
+
+std::string refTargetUri(const std::string& reference, SchemaContext& context, bool ownId) {
+  if (!ownId || (!reference.empty() && reference[0] == '#')) return resolveRefUri(reference, context.currentBase());
+  return resolveRefUri(reference, context.enclosingBase());
+}
+
+std::string uriWithPointer(const std::string& base, const std::vector<std::string>& pointer) {
+  if (pointer.empty()) return base;
+  std::string fragment;
+  appendPointer(fragment, pointer);
+  std::string uri = base.substr(0, base.find('#'));
+  uri += '#';
+  uri += detail::canonicalFragment(fragment);
+  return uri;
+}
+
+std::string uriWithFragment(const std::string& base, const std::string& name) {
+  std::string uri = base.substr(0, base.find('#'));
+  if (name.empty()) return uri;
+  uri += '#';
+  uri += detail::canonicalFragment(name);
+  return uri;
+}
+
+SchemaContext::SchemaContext(std::string baseUri) { baseUris_.push_back({std::move(baseUri), {}, {}}); }
+
+void SchemaContext::pushBase(const std::string& id) {
+  std::string resolved = resolveIdUri(id, currentBase().uri);
+  BaseUri entry;
+  auto hash = resolved.find('#');
+  if (hash == std::string::npos) {
+    entry.uri = std::move(resolved);
+  } else {
+    // An identifier naming a fragment ("#foo") labels this schema; its
+    // subschemas stay under the document's base with their own pointers.
+    entry.uri = resolved.substr(0, hash);
+    if (hash + 1 < resolved.size()) entry.anchor = resolved;
+    if (entry.uri == currentBase().uri) entry.pointer = currentBase().pointer;
+  }
+  baseUris_.push_back(std::move(entry));
+}
+
+void SchemaContext::registerSchema(JVSchema* schema) {
+  auto& base = baseUris_.back();
+  schemas_[uriWithPointer(base.uri, base.pointer)] = schema;
+  if (!base.anchor.empty()) {
+    schemas_[base.anchor] = schema;
+    base.anchor.clear();
+  }
+}
+
+void SchemaContext::registerAnchor(JVSchema* schema, const std::string& name) {
+  schemas_[uriWithFragment(currentBase().uri, name)] = schema;
+}
+
+JVSchema* SchemaContext::find(const std::string& absoluteUri) const {
+  auto it = schemas_.find(absoluteUri);
+  return it == schemas_.end() ? nullptr : it->second;
+}
+
+JVSchema* SchemaContext::resolve(const std::string& reference, bool tryKnownSchemas) {
+  if (tryKnownSchemas)
+    if (auto* known = lookupSchema(reference)) return known;
+  std::string key = resolveRefUri(reference, currentBase());
+  return key.empty() ? nullptr : find(key);
+}
+
+std::unique_ptr<JVSchemaDialect> SchemaContext::dialectFor(const JV* schemaKeyword) {
+  auto& factory = DialectFactory::instance();
+  if (schemaKeyword != nullptr) {
+    auto dialect = factory.createFor(schemaKeyword);
+    if (dialect_.empty()) dialect_ = schemaKeyword->asString();
+    return dialect;
+  }
+  if (dialect_.empty()) dialect_ = factory.defaultDialect();
+  return factory.create(dialect_);
+}
+
+DialectFactory::DialectFactory() : defaultDialect_(dialectId202012) {}
+
+DialectFactory& DialectFactory::instance() {
+  static DialectFactory factory;
+  return factory;
+}
+
+std::unique_ptr<JVSchemaDialect> DialectFactory::create(const std::string& uri) const {
+  if (uri == dialectIdDraft4) return detail::makeDraft4Dialect(formatAssertion_);
+  if (uri == dialectIdDraft6) return detail::makeDraft6Dialect(formatAssertion_);
+  if (uri == dialectIdDraft7) return detail::makeDraft7Dialect(formatAssertion_);
+  if (uri == dialectId201909) return detail::makeDraft201909Dialect(formatAssertion_);
+  if (uri == dialectId202012) return detail::makeDraft202012Dialect(formatAssertion_);
+  throw JVError(nullptr, "Unknown schema dialect: " + uri);
+}
+
+std::unique_ptr<JVSchemaDialect> DialectFactory::createFor(const JV* value) const {
+  if (value == nullptr) return create(defaultDialect_);
+  if (value->kind() != JVKind::String) throw JVError(value, "Schema dialect must be a string");
+  return create(value->asString());
+}
+
+} // namespace oxbeam::jv::schema

@@ -1,0 +1,126 @@
+#include "oxbeam/jv_schema/schema.hpp"
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv_schema/context.hpp"
+
+namespace oxbeam::jv::schema {
+
+std::string EvaluationError::message() const {
+  std::string text;
+  text.reserve(prefix_.size() + argument_.size() + suffix_.size());
+  text.append(prefix_).append(argument_).append(suffix_);
+  return text;
+}
+
+EvaluationResult::EvaluationResult() = default;
+EvaluationResult::~EvaluationResult() = default;
+
+namespace {
+Pos positionOf(const JV* value) {
+  if (value == nullptr) return {};
+  return {value->line(), value->column()};
+}
+} // namespace
+
+void EvaluationResult::addError(const std::string& message, const JV* value) {
+  errors_.emplace_back(std::string_view(), message, std::string_view(), positionOf(value));
+}
+
+void EvaluationResult::addError(std::string_view prefix, std::string_view argument, std::string_view suffix,
+                                const JV* value) {
+  errors_.emplace_back(prefix, std::string(argument), suffix, positionOf(value));
+}
+
+std::size_t EvaluationResult::KeyHash::operator()(const std::pair<const JV*, std::string>& key) const noexcept {
+  return std::hash<const void*>()(key.first) * 31 + std::hash<std::string>()(key.second);
+}
+
+std::size_t EvaluationResult::PairHash::operator()(const std::pair<const void*, const void*>& key) const noexcept {
+  return std::hash<const void*>()(key.first) * 1000003 ^ std::hash<const void*>()(key.second);
+}
+
+void EvaluationResult::setAnnotation(const JV* value, const std::string& name,
+                                     std::unique_ptr<JVAnnotation> annotation) {
+  annotations_[{value, name}] = std::move(annotation);
+}
+
+JVAnnotation* EvaluationResult::annotation(const JV* value, const std::string& name) const {
+  auto it = annotations_.find({value, name});
+  return it == annotations_.end() ? nullptr : it->second.get();
+}
+
+void EvaluationResult::removeAnnotation(const JV* value, const std::string& name) {
+  annotations_.erase({value, name});
+}
+
+bool EvaluationResult::enterSchema() {
+  if (depth_ >= maxDepth) return false;
+  ++depth_;
+  return true;
+}
+
+bool EvaluationResult::enterReference(const JVSchema* target, const JV* value) {
+  return activeReferences_.emplace(target, value).second;
+}
+
+void EvaluationResult::leaveReference(const JVSchema* target, const JV* value) {
+  activeReferences_.erase({target, value});
+}
+
+JVSchema::JVSchema() : JVSchema(defaultBaseUri()) {}
+
+JVSchema::JVSchema(const std::string& baseUri) : context_(std::make_shared<SchemaContext>(baseUri)) {
+  context_->registerSchema(this);
+}
+
+JVSchema::JVSchema(std::shared_ptr<SchemaContext> context, const JV* value) : context_(std::move(context)) {
+  compile(value);
+}
+
+JVSchema::~JVSchema() = default;
+
+void JVSchema::compile(const JV* value) {
+  context_->registerSchema(this);
+  if (value->kind() == JVKind::Boolean) {
+    setBoolean(value->asBoolean());
+    return;
+  }
+  if (value->kind() != JVKind::Object) throw JVError(value, "schema must be a boolean or an object");
+  auto dialect = context_->dialectFor(value->findMember("$schema"));
+  dialect->compile(context_, this, value);
+}
+
+void JVSchema::setBoolean(bool value) {
+  keywords_.clear();
+  boolean_ = value;
+}
+
+void JVSchema::setKeywords(KeywordList keywords) {
+  boolean_ = true;
+  keywords_ = std::move(keywords);
+}
+
+namespace {
+struct DepthGuard {
+  EvaluationResult& result;
+  ~DepthGuard() { result.leaveSchema(); }
+};
+} // namespace
+
+bool JVSchema::evaluate(const JV* value, EvaluationResult& result) const {
+  if (keywords_.empty()) return boolean_;
+  if (!result.enterSchema()) {
+    result.addError("maximum evaluation depth exceeded", value);
+    return false;
+  }
+  DepthGuard guard{result};
+  for (const auto& keyword : keywords_)
+    if (!keyword->evaluate(value, result)) return false;
+  return true;
+}
+
+void JVSchemaDialect::setKeywords(JVSchema* target, KeywordList keywords) {
+  target->setKeywords(std::move(keywords));
+}
+
+} // namespace oxbeam::jv::schema

@@ -1,0 +1,166 @@
+// URI resolution for identifiers and references. uriparser follows RFC 3986
+// strictly, so characters it refuses but documents use anyway (spaces,
+// braces, non-ASCII, a stray "%") are percent-encoded first. Every map key is
+// built here, so keys and references always meet in the same spelling.
+
+#include "uri.hpp"
+
+#include <uriparser/Uri.h>
+
+#include <cstring>
+
+namespace oxbeam::jv::schema::detail {
+namespace {
+
+bool isHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+void appendEncoded(std::string& out, unsigned char c) {
+  static const char digits[] = "0123456789ABCDEF";
+  out += '%';
+  out += digits[c >> 4];
+  out += digits[c & 15];
+}
+
+// Encodes what uriparser rejects; valid "%XX" triplets stay as written.
+std::string preEncode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    bool encode = c <= 0x20 || c >= 0x7f || std::strchr("\"<>`{}|\\^", c) != nullptr;
+    if (c == '%') encode = !(i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2]));
+    if (encode)
+      appendEncoded(out, c);
+    else
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+class ParsedUri {
+public:
+  ParsedUri() { std::memset(&uri_, 0, sizeof uri_); }
+  ~ParsedUri() { uriFreeUriMembersA(&uri_); }
+  ParsedUri(const ParsedUri&) = delete;
+  ParsedUri& operator=(const ParsedUri&) = delete;
+
+  bool parse(const std::string& text) {
+    text_ = text;
+    const char* errorPos = nullptr;
+    return uriParseSingleUriExA(&uri_, text_.data(), text_.data() + text_.size(), &errorPos) == URI_SUCCESS;
+  }
+  UriUriA* get() { return &uri_; }
+
+private:
+  std::string text_;
+  UriUriA uri_;
+};
+
+std::optional<std::string> serialise(UriUriA* uri) {
+  int length = 0;
+  if (uriToStringCharsRequiredA(uri, &length) != URI_SUCCESS) return std::nullopt;
+  std::string out(static_cast<std::size_t>(length) + 1, '\0');
+  if (uriToStringA(out.data(), uri, length + 1, nullptr) != URI_SUCCESS) return std::nullopt;
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+bool isSpecialScheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
+}
+
+// uriparser leaves "http://host" without a path; the URL Standard, which the
+// keys follow, writes the root path.
+void addRootPath(std::string& uri) {
+  auto colon = uri.find("://");
+  if (colon == std::string::npos || !isSpecialScheme(uri.substr(0, colon))) return;
+  auto pathStart = uri.find_first_of("/?#", colon + 3);
+  if (pathStart == std::string::npos)
+    uri += '/';
+  else if (uri[pathStart] != '/')
+    uri.insert(pathStart, "/");
+}
+
+} // namespace
+
+std::string canonicalFragment(std::string_view fragment) {
+  std::string decoded = percentDecode(fragment);
+  std::string out;
+  out.reserve(decoded.size());
+  for (char ch : decoded) {
+    auto c = static_cast<unsigned char>(ch);
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                std::strchr("-._~!$&'()*+,;=:@/?", c) != nullptr;
+    if (keep && c != 0)
+      out += ch;
+    else
+      appendEncoded(out, c);
+  }
+  return out;
+}
+
+std::string percentDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])) {
+      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> resolveUri(std::string_view reference, std::string_view base) {
+  std::string_view refPart = reference;
+  std::optional<std::string_view> fragment;
+  if (auto hash = reference.find('#'); hash != std::string_view::npos) {
+    refPart = reference.substr(0, hash);
+    fragment = reference.substr(hash + 1);
+  }
+  if (auto hash = base.find('#'); hash != std::string_view::npos) base = base.substr(0, hash);
+
+  std::optional<std::string> resolved;
+  ParsedUri parsedBase;
+  bool baseOk = parsedBase.parse(preEncode(base));
+  if (refPart.empty() && baseOk) {
+    resolved = std::string(base);
+  } else {
+    ParsedUri parsedRef;
+    if (!parsedRef.parse(preEncode(refPart))) return std::nullopt;
+    ParsedUri absolute;
+    if (parsedRef.get()->scheme.first != nullptr) {
+      if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedRef.get(), URI_RESOLVE_STRICTLY) !=
+          URI_SUCCESS)
+        return std::nullopt;
+    } else {
+      if (!baseOk || parsedBase.get()->scheme.first == nullptr) return std::nullopt;
+      if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedBase.get(), URI_RESOLVE_STRICTLY) !=
+          URI_SUCCESS)
+        return std::nullopt;
+    }
+    unsigned mask = URI_NORMALIZE_SCHEME | URI_NORMALIZE_HOST | URI_NORMALIZE_PATH | URI_NORMALIZE_QUERY |
+                    URI_NORMALIZE_USER_INFO;
+    if (uriNormalizeSyntaxExA(absolute.get(), mask) != URI_SUCCESS) return std::nullopt;
+    resolved = serialise(absolute.get());
+    if (!resolved) return std::nullopt;
+    addRootPath(*resolved);
+  }
+  if (fragment && !fragment->empty()) {
+    *resolved += '#';
+    *resolved += canonicalFragment(*fragment);
+  }
+  return resolved;
+}
+
+} // namespace oxbeam::jv::schema::detail

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace oxbeam::jv::schema::detail {
+
+/// The absolute form of reference read against base, without an empty
+/// fragment; none when either cannot be parsed.
+std::optional<std::string> resolveUri(std::string_view reference, std::string_view base);
+/// The one spelling of a fragment used in every key.
+std::string canonicalFragment(std::string_view fragment);
+std::string percentDecode(std::string_view text);
+
+} // namespace oxbeam::jv::schema::detail

@@ -1,0 +1,161 @@
+#include "test_helpers.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace oxbeam::jv;
+using namespace oxbeam::jv::schema;
+using namespace oxbeam::jv::schema::testing;
+
+namespace {
+
+TEST(SchemaCore, BooleanAndEmptySchemas) {
+  auto values = json(R"([null, true, 1, "a", [], {}])");
+  struct Case {
+    const char* schema;
+    bool valid;
+  };
+  for (const Case& c : {Case{"true", true}, Case{"false", false}, Case{"{}", true}, Case{R"({"x-other": 1})", true}}) {
+    SCOPED_TRACE(c.schema);
+    auto compiled = compile(c.schema);
+    for (const JV* value : values->root()->elements()) {
+      auto outcome = evaluate(*compiled.schema, value);
+      EXPECT_EQ(outcome.valid, c.valid);
+      EXPECT_TRUE(outcome.errors.empty());
+    }
+  }
+}
+
+TEST(SchemaCore, NonSchemaValuesAreRejected) {
+  for (const char* text : {"1", R"("a")", "[]", "null"}) {
+    SCOPED_TRACE(text);
+    try {
+      compile(text);
+      ADD_FAILURE() << "compiled";
+    } catch (const JVError& e) {
+      EXPECT_STREQ(e.what(), "schema must be a boolean or an object");
+    }
+  }
+}
+
+TEST(SchemaCore, ValueWithoutSourceIsPositionedNowhere) {
+  auto compiled = compile(R"({"type": "number"})");
+  JV built("text");
+  auto outcome = evaluate(*compiled.schema, &built);
+  ASSERT_EQ(outcome.positions.size(), 1u);
+  EXPECT_EQ(outcome.positions[0], (Pos{-1, -1}));
+}
+
+TEST(SchemaCore, AnnotationIsReplaced) {
+  JV node;
+  EvaluationResult result;
+  result.setAnnotation(&node, "title", std::make_unique<TitleAnnotation>("first"));
+  result.setAnnotation(&node, "title", std::make_unique<TitleAnnotation>("second"));
+  auto* title = dynamic_cast<TitleAnnotation*>(result.annotation(&node, "title"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->title, "second");
+  result.removeAnnotation(&node, "title");
+  EXPECT_EQ(result.annotation(&node, "title"), nullptr);
+}
+
+TEST(SchemaContext, DialectSelection) {
+  auto compiled = compile(R"({"properties": {"a": {"$schema": "http://json-schema.org/draft-04/schema#",
+                                                   "properties": {"b": {"type": "string"}}}}})");
+  EXPECT_EQ(compiled.schema->context()->dialect(), dialectId202012);
+
+  struct Case {
+    const char* schema;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"$schema": "http://json-schema.org/draft-07/schema"})",
+       "Unknown schema dialect: http://json-schema.org/draft-07/schema"},
+      {R"({"$schema": "https://json-schema.org/draft/2020-12/schema#"})",
+       "Unknown schema dialect: https://json-schema.org/draft/2020-12/schema#"},
+      {R"({"$schema": 4})", "Schema dialect must be a string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.schema);
+    try {
+      compile(c.schema);
+      ADD_FAILURE() << "compiled";
+    } catch (const JVError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(SchemaContext, FirstDialectGovernsObjectsWithoutTheirOwn) {
+  // The nested draft-04 object keeps "exclusiveMinimum" as a boolean; its
+  // own subschema is read in the document's 2020-12 dialect, where
+  // "exclusiveMinimum" is a number.
+  auto compiled = compile(R"({"properties": {"a": {
+      "$schema": "http://json-schema.org/draft-04/schema#", "minimum": 1, "exclusiveMinimum": true,
+      "properties": {"b": {"exclusiveMinimum": 1}}}}})");
+  auto instance = json(R"({"a": {"b": 1}})");
+  EXPECT_FALSE(evaluate(*compiled.schema, instance->root()).valid);
+}
+
+TEST(SchemaContext, UriFunctions) {
+  EXPECT_EQ(resolveIdUri("foo.json", "http://x.test/a/b.json"), "http://x.test/a/foo.json");
+  EXPECT_EQ(resolveIdUri("HTTP://X.test", defaultBaseUri()), "http://x.test/");
+  EXPECT_EQ(resolveIdUri("../c/./d.json#", "http://x.test/a/b/"), "http://x.test/a/c/d.json");
+  EXPECT_EQ(resolveIdUri("urn:uuid:deadbeef-1234-ffff-ffff-4321feebdaed", defaultBaseUri()),
+            "urn:uuid:deadbeef-1234-ffff-ffff-4321feebdaed");
+  EXPECT_EQ(resolveRefUri("#/definitions/a%20b", BaseUri{"http://x.test/s.json", {}, {}}),
+            uriWithPointer("http://x.test/s.json", {"definitions", "a b"}));
+  EXPECT_EQ(resolveRefUri("a b.json", BaseUri{"http://x.test/", {}, {}}), "http://x.test/a%20b.json");
+  EXPECT_EQ(uriWithPointer("http://x.test/s.json", {}), "http://x.test/s.json");
+  EXPECT_EQ(uriWithPointer("http://x.test/s.json", {"a/b", "c~d"}), "http://x.test/s.json#/a~1b/c~0d");
+  EXPECT_EQ(uriWithFragment("http://x.test/s.json", "foo"), "http://x.test/s.json#foo");
+}
+
+TEST(SchemaContext, LaterRegistrationWins) {
+  auto context = std::make_shared<SchemaContext>();
+  auto document = json("[true, false]");
+  JVSchema first(context, document->root()->elements()[0]);
+  JVSchema second(context, document->root()->elements()[1]);
+  EXPECT_EQ(context->find(defaultBaseUri()), &second);
+}
+
+TEST(BuiltInSchemas, LookupByIdentifier) {
+  JVSchema* draft7 = lookupSchema("http://json-schema.org/draft-07/schema#");
+  ASSERT_NE(draft7, nullptr);
+  EXPECT_EQ(lookupSchema("http://json-schema.org/draft-07/schema"), draft7);
+  EXPECT_NE(lookupSchema("https://json-schema.org/draft/2020-12/meta/applicator#"), nullptr);
+  EXPECT_EQ(lookupSchema("https://json-schema.org/draft/2020-12/meta/format-assertion"), nullptr);
+  EXPECT_EQ(lookupSchema("http://example.test/none"), nullptr);
+  ASSERT_NE(openAPI30Schema(), nullptr);
+  EXPECT_EQ(openAPI30Schema(), openAPI30Schema());
+  ASSERT_NE(openAPI31Schema(), nullptr);
+  EXPECT_EQ(openAPI31Schema(), openAPI31Schema());
+}
+
+TEST(BuiltInSchemas, EveryDocumentCompilesAndValidatesItself) {
+  // Each meta-schema is a schema of its own dialect, so it accepts its own text.
+  const char* ids[] = {
+      "http://json-schema.org/draft-04/schema#",
+      "http://json-schema.org/draft-06/schema#",
+      "http://json-schema.org/draft-07/schema#",
+      "https://json-schema.org/draft/2019-09/schema",
+      "https://json-schema.org/draft/2020-12/schema",
+  };
+  auto document = json(R"({"type": "object", "properties": {"a": {"minimum": 1}}})");
+  for (const char* id : ids) {
+    SCOPED_TRACE(id);
+    JVSchema* schema = lookupSchema(id);
+    ASSERT_NE(schema, nullptr);
+    EXPECT_TRUE(evaluate(*schema, document->root()).valid);
+  }
+  auto broken = json(R"({"type": 5})");
+  EXPECT_FALSE(evaluate(*lookupSchema("http://json-schema.org/draft-04/schema#"), broken->root()).valid);
+}
+
+TEST(BuiltInSchemas, ReferenceToAMetaSchema) {
+  auto compiled = compile(R"({"$ref": "http://json-schema.org/draft-04/schema#"})");
+  auto good = json(R"({"minLength": 1})");
+  auto bad = json(R"({"minLength": -1})");
+  EXPECT_TRUE(evaluate(*compiled.schema, good->root()).valid);
+  EXPECT_FALSE(evaluate(*compiled.schema, bad->root()).valid);
+}
+
+} // namespace

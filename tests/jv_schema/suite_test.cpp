@@ -1,0 +1,187 @@
+// Runs the JSON-Schema-Test-Suite, one registered test per case. Remote
+// documents (http://localhost:1234/...) come from the suite's remotes/
+// directory through a schema loader; nothing touches the network. Cases the
+// validator deliberately decides otherwise are listed, with a reason, in
+// expected_failures/<draft>.txt; a listed case that passes fails the run.
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv_schema/context.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace oxbeam::jv;
+using namespace oxbeam::jv::schema;
+
+namespace {
+
+const fs::path suiteDir = fs::path(OXBEAM_TESTDATA_DIR) / "json-schema-test-suite";
+const std::string remotePrefix = "http://localhost:1234/";
+
+struct Suite {
+  std::string name;    // directory under tests/
+  std::string dialect; // dialect of schemas without "$schema"
+};
+
+// The dialect the remote documents are read with, set by the running case.
+std::string currentDialect;
+
+void setDefaultDialect(JV* root, const std::string& dialect) {
+  if (root->kind() == JVKind::Object && !root->hasMember("$schema")) root->addString("$schema", dialect);
+}
+
+struct Remote {
+  std::unique_ptr<JVDocument> document;
+  std::unique_ptr<JVSchema> schema;
+};
+
+JVSchema* loadRemote(const std::string& uri) {
+  static std::map<std::string, Remote> remotes; // by dialect and document URI
+  if (uri.rfind(remotePrefix, 0) != 0) return nullptr;
+  std::string documentUri = uri.substr(0, uri.find('#'));
+  std::string key = currentDialect + " " + documentUri;
+  auto it = remotes.find(key);
+  if (it == remotes.end()) {
+    fs::path file = suiteDir / "remotes" / documentUri.substr(remotePrefix.size());
+    if (!fs::is_regular_file(file)) return nullptr;
+    Remote remote;
+    remote.document = load(file);
+    setDefaultDialect(remote.document->root(), currentDialect);
+    remote.schema = std::make_unique<JVSchema>(documentUri);
+    remote.schema->compile(remote.document->root());
+    it = remotes.emplace(key, std::move(remote)).first;
+  }
+  return it->second.schema->context()->find(uri);
+}
+
+std::string caseKey(const std::string& file, const std::string& group, const std::string& test) {
+  return file + " | " + group + " | " + test;
+}
+
+// Lines "file | group | test | reason"; blank lines and "#" comments skipped.
+std::set<std::string> readExpectedFailures(const std::string& suite) {
+  std::set<std::string> keys;
+  std::ifstream in(fs::path(OXBEAM_TEST_SOURCE_DIR) / "expected_failures" / (suite + ".txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    auto last = line.rfind(" | ");
+    if (last == std::string::npos) continue;
+    keys.insert(line.substr(0, last));
+  }
+  return keys;
+}
+
+std::string testName(std::size_t group, std::size_t test, const std::string& description) {
+  std::string name = "g" + std::to_string(group) + "_t" + std::to_string(test) + "_";
+  for (char c : description) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+class SuiteCase : public testing::Test {
+public:
+  SuiteCase(std::shared_ptr<JVDocument> file, const JV* group, const JV* test, std::string dialect, bool listed)
+      : file_(std::move(file)), group_(group), test_(test), dialect_(std::move(dialect)), listed_(listed) {}
+
+  void TestBody() override {
+    bool expected = test_->findMember("valid")->asBoolean();
+    std::string outcome;
+    bool verdict = false;
+    try {
+      currentDialect = dialect_;
+      std::unique_ptr<JV> schemaValue(group_->findMember("schema")->clone());
+      setDefaultDialect(schemaValue.get(), dialect_);
+      JVSchema schema;
+      schema.compile(schemaValue.get());
+      EvaluationResult result;
+      verdict = schema.evaluate(test_->findMember("data"), result);
+      outcome = verdict == expected ? "" : (verdict ? "accepted" : "rejected");
+    } catch (const std::exception& e) {
+      outcome = std::string("threw: ") + e.what();
+    }
+    if (listed_)
+      EXPECT_FALSE(outcome.empty()) << "listed as an expected failure but passes";
+    else
+      EXPECT_TRUE(outcome.empty()) << outcome << " (expected " << (expected ? "valid" : "invalid") << ")";
+  }
+
+private:
+  std::shared_ptr<JVDocument> file_;
+  const JV* group_;
+  const JV* test_;
+  std::string dialect_;
+  bool listed_;
+};
+
+class StaleListing : public testing::Test {
+public:
+  explicit StaleListing(std::string key) : key_(std::move(key)) {}
+  void TestBody() override { FAIL() << "expected failure names no case of the suite: " << key_; }
+
+private:
+  std::string key_;
+};
+
+void registerSuite(const Suite& suite) {
+  std::set<std::string> listed = readExpectedFailures(suite.name);
+  std::set<std::string> seen;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(suiteDir / "tests" / suite.name))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    std::shared_ptr<JVDocument> file(load(path));
+    std::string fileName = path.filename().string();
+    const auto& groups = file->root()->elements();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      const JV* group = groups[g];
+      const std::string& groupDescription = group->findMember("description")->asString();
+      const auto& tests = group->findMember("tests")->elements();
+      for (std::size_t t = 0; t < tests.size(); ++t) {
+        const JV* test = tests[t];
+        std::string key = caseKey(fileName, groupDescription, test->findMember("description")->asString());
+        bool isListed = listed.count(key) != 0;
+        seen.insert(key);
+        std::string suiteName = suite.name + "/" + path.stem().string();
+        testing::RegisterTest(suiteName.c_str(), testName(g, t, test->findMember("description")->asString()).c_str(),
+                              nullptr, nullptr, __FILE__, __LINE__, [=]() -> testing::Test* {
+                                return new SuiteCase(file, group, test, suite.dialect, isListed);
+                              });
+      }
+    }
+  }
+  std::size_t stale = 0;
+  for (const auto& key : listed) {
+    if (seen.count(key) != 0) continue;
+    std::string name = "stale_" + std::to_string(stale++);
+    testing::RegisterTest((suite.name + "/expected_failures").c_str(), name.c_str(), nullptr, nullptr, __FILE__,
+                          __LINE__, [key]() -> testing::Test* { return new StaleListing(key); });
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  schemaLoaders()["test-suite-remotes"] = loadRemote;
+  const Suite suites[] = {
+      {"draft4", dialectIdDraft4},
+      {"draft6", dialectIdDraft6},
+      {"draft7", dialectIdDraft7},
+      {"draft2019-09", dialectId201909},
+      {"draft2020-12", dialectId202012},
+  };
+  for (const auto& suite : suites) registerSuite(suite);
+  return RUN_ALL_TESTS();
+}
