@@ -30,14 +30,16 @@ const fs::path suiteDir = fs::path(OXBEAM_TESTDATA_DIR) / "json-schema-test-suit
 const std::string remotePrefix = "http://localhost:1234/";
 
 struct Suite {
-  std::string name;    // directory under tests/
+  std::string name;    // directory under tests/, also names the expected-failures list
   std::string dialect; // dialect of schemas without "$schema"
+  bool formatAssertion = false;
 };
 
 // The dialect the remote documents are read with, set by the running case.
 std::string currentDialect;
 
-void setDefaultDialect(JV* root, const std::string& dialect) {
+void setDefaultDialect(JV* root, std::string dialect) {
+  dialect = dialect.substr(0, dialect.find(' '));
   if (root->kind() == JVKind::Object && !root->hasMember("$schema")) root->addString("$schema", dialect);
 }
 
@@ -72,7 +74,9 @@ std::string caseKey(const std::string& file, const std::string& group, const std
 // Lines "file | group | test | reason"; blank lines and "#" comments skipped.
 std::set<std::string> readExpectedFailures(const std::string& suite) {
   std::set<std::string> keys;
-  std::ifstream in(fs::path(OXBEAM_TEST_SOURCE_DIR) / "expected_failures" / (suite + ".txt"));
+  std::string file = suite;
+  std::replace(file.begin(), file.end(), '/', '-');
+  std::ifstream in(fs::path(OXBEAM_TEST_SOURCE_DIR) / "expected_failures" / (file + ".txt"));
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -91,15 +95,17 @@ std::string testName(std::size_t group, std::size_t test, const std::string& des
 
 class SuiteCase : public testing::Test {
 public:
-  SuiteCase(std::shared_ptr<JVDocument> file, const JV* group, const JV* test, std::string dialect, bool listed)
-      : file_(std::move(file)), group_(group), test_(test), dialect_(std::move(dialect)), listed_(listed) {}
+  SuiteCase(std::shared_ptr<JVDocument> file, const JV* group, const JV* test, const Suite& suite, bool listed)
+      : file_(std::move(file)), group_(group), test_(test), dialect_(suite.dialect),
+        formatAssertion_(suite.formatAssertion), listed_(listed) {}
 
   void TestBody() override {
     bool expected = test_->findMember("valid")->asBoolean();
     std::string outcome;
     bool verdict = false;
+    DialectFactory::instance().setFormatAssertion(formatAssertion_);
     try {
-      currentDialect = dialect_;
+      currentDialect = dialect_ + (formatAssertion_ ? " format" : "");
       std::unique_ptr<JV> schemaValue(group_->findMember("schema")->clone());
       setDefaultDialect(schemaValue.get(), dialect_);
       JVSchema schema;
@@ -110,6 +116,7 @@ public:
     } catch (const std::exception& e) {
       outcome = std::string("threw: ") + e.what();
     }
+    DialectFactory::instance().setFormatAssertion(false);
     if (listed_)
       EXPECT_FALSE(outcome.empty()) << "listed as an expected failure but passes";
     else
@@ -121,6 +128,7 @@ private:
   const JV* group_;
   const JV* test_;
   std::string dialect_;
+  bool formatAssertion_;
   bool listed_;
 };
 
@@ -156,7 +164,7 @@ void registerSuite(const Suite& suite) {
         std::string suiteName = suite.name + "/" + path.stem().string();
         testing::RegisterTest(suiteName.c_str(), testName(g, t, test->findMember("description")->asString()).c_str(),
                               nullptr, nullptr, __FILE__, __LINE__, [=]() -> testing::Test* {
-                                return new SuiteCase(file, group, test, suite.dialect, isListed);
+                                return new SuiteCase(file, group, test, suite, isListed);
                               });
       }
     }
@@ -181,6 +189,12 @@ int main(int argc, char** argv) {
       {"draft7", dialectIdDraft7},
       {"draft2019-09", dialectId201909},
       {"draft2020-12", dialectId202012},
+      // "format" asserts only when switched on; its optional cases run so.
+      {"draft4/optional/format", dialectIdDraft4, true},
+      {"draft6/optional/format", dialectIdDraft6, true},
+      {"draft7/optional/format", dialectIdDraft7, true},
+      {"draft2019-09/optional/format", dialectId201909, true},
+      {"draft2020-12/optional/format", dialectId202012, true},
   };
   for (const auto& suite : suites) registerSuite(suite);
   return RUN_ALL_TESTS();

@@ -5,6 +5,8 @@
 
 #include "uri.hpp"
 
+#include "oxbeam/foundation/text.hpp"
+
 #include <uriparser/Uri.h>
 
 #include <cstring>
@@ -14,12 +16,6 @@ namespace {
 
 bool isHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
 }
 
 void appendEncoded(std::string& out, unsigned char c) {
@@ -92,7 +88,7 @@ void addRootPath(std::string& uri) {
 } // namespace
 
 std::string canonicalFragment(std::string_view fragment) {
-  std::string decoded = percentDecode(fragment);
+  std::string decoded = foundation::percentDecode(fragment);
   std::string out;
   out.reserve(decoded.size());
   for (char ch : decoded) {
@@ -103,20 +99,6 @@ std::string canonicalFragment(std::string_view fragment) {
       out += ch;
     else
       appendEncoded(out, c);
-  }
-  return out;
-}
-
-std::string percentDecode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
   }
   return out;
 }

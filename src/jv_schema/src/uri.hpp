@@ -11,6 +11,5 @@ namespace oxbeam::jv::schema::detail {
 std::optional<std::string> resolveUri(std::string_view reference, std::string_view base);
 /// The one spelling of a fragment used in every key.
 std::string canonicalFragment(std::string_view fragment);
-std::string percentDecode(std::string_view text);
 
 } // namespace oxbeam::jv::schema::detail
