@@ -81,8 +81,12 @@ void addRootPath(std::string& uri) {
   auto pathStart = uri.find_first_of("/?#", colon + 3);
   if (pathStart == std::string::npos)
     uri += '/';
-  else if (uri[pathStart] != '/')
-    uri.insert(pathStart, "/");
+  else if (uri[pathStart] != '/') {
+    std::string fixed;
+    fixed.reserve(uri.size() + 1);
+    fixed.append(uri, 0, pathStart).append(1, '/').append(uri, pathStart, std::string::npos);
+    uri = std::move(fixed);
+  }
 }
 
 } // namespace

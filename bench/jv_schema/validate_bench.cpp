@@ -1,0 +1,31 @@
+// Validation of a large real document against the built-in OpenAPI 3.0
+// schema, the document loaded once beforehand.
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv_schema/context.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+void validateDocument(benchmark::State& state, const char* name) {
+  std::filesystem::path path = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / name;
+  auto document = oxbeam::jv::load(path);
+  auto* schema = oxbeam::jv::schema::openAPI30Schema();
+  bool valid = false;
+  for (auto _ : state) {
+    oxbeam::jv::schema::EvaluationResult result;
+    valid = schema->evaluate(document->root(), result);
+    benchmark::DoNotOptimize(valid);
+  }
+  state.counters["valid"] = valid ? 1 : 0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+
+void BM_ValidateGitHubApi(benchmark::State& state) { validateDocument(state, "api.github.com.json"); }
+BENCHMARK(BM_ValidateGitHubApi)->Unit(benchmark::kMillisecond);
+
+} // namespace
