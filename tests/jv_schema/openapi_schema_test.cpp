@@ -29,16 +29,13 @@ std::vector<fs::path> filesIn(const fs::path& directory) {
 }
 
 TEST(OpenApi30Schema, EveryPublishedExampleValidates) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(examples / "v3.0")) {
-    if (entry.path().extension() != ".json") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    auto document = load(entry.path());
-    auto outcome = evaluate(*openAPI30Schema(), document->root());
-    EXPECT_TRUE(outcome.valid);
-    ++count;
+  std::vector<fs::path> files = filesIn(examples / "v3.0");
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    auto document = load(file);
+    EXPECT_TRUE(evaluate(*openAPI30Schema(), document->root()).valid);
   }
-  EXPECT_GT(count, 0);
 }
 
 TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {

@@ -81,10 +81,4 @@ JVSchema* openAPI31Schema() {
   return schema;
 }
 
-std::unique_ptr<JVSchema> compileSchema(const JV* root) {
-  auto schema = std::make_unique<JVSchema>();
-  schema->compile(root);
-  return schema;
-}
-
 } // namespace oxbeam::jv::schema

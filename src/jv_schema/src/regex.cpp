@@ -1,27 +1,12 @@
-#define PCRE2_CODE_UNIT_WIDTH 8
 #include "regex.hpp"
 
-#include <pcre2.h>
+#include "oxbeam/foundation/regex.hpp"
 
 #include <cstring>
-#include <stdexcept>
 
 namespace oxbeam::jv::schema {
 
 namespace {
-constexpr uint32_t matchLimit = 10'000'000;
-constexpr uint32_t depthLimit = 100'000;
-
-pcre2_match_context* matchContext() {
-  static pcre2_match_context* context = [] {
-    auto* c = pcre2_match_context_create(nullptr);
-    pcre2_set_match_limit(c, matchLimit);
-    pcre2_set_depth_limit(c, depthLimit);
-    return c;
-  }();
-  return context;
-}
-
 // A caret and literal characters, optionally closed by a dollar sign.
 bool literalPattern(const std::string& pattern, std::string& literal, bool& exact) {
   if (pattern.empty() || pattern[0] != '^') return false;
@@ -50,8 +35,7 @@ bool literalPattern(const std::string& pattern, std::string& literal, bool& exac
 } // namespace
 
 struct Regex::Compiled {
-  pcre2_code* code = nullptr;
-  ~Compiled() { pcre2_code_free(code); }
+  const foundation::Regex* regex;
 };
 
 Regex::Regex(const std::string& pattern) : pattern_(pattern) {
@@ -60,24 +44,7 @@ Regex::Regex(const std::string& pattern) : pattern_(pattern) {
     shortcut_ = exact ? Shortcut::Exact : Shortcut::Prefix;
     return;
   }
-  int error = 0;
-  PCRE2_SIZE offset = 0;
-  auto* compileContext = pcre2_compile_context_create(nullptr);
-  pcre2_set_compile_extra_options(compileContext, PCRE2_EXTRA_ALT_BSUX);
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY, &error,
-                    &offset, compileContext);
-  pcre2_compile_context_free(compileContext);
-  if (code == nullptr) {
-    PCRE2_UCHAR buffer[256];
-    pcre2_get_error_message(error, buffer, sizeof buffer);
-    throw std::runtime_error("invalid regular expression '" + pattern + "': " +
-                             reinterpret_cast<const char*>(buffer));
-  }
-  auto compiled = std::make_shared<Compiled>();
-  compiled->code = code;
-  compiled_ = std::move(compiled);
+  compiled_ = std::make_shared<Compiled>(Compiled{&foundation::Regex::cached(pattern)});
 }
 
 Regex::Regex(Regex&&) noexcept = default;
@@ -93,12 +60,11 @@ Regex::Match Regex::search(std::string_view subject) const {
   case Shortcut::None:
     break;
   }
-  static pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
-  int rc = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
-                       data, matchContext());
-  if (rc >= 0) return Match::Yes;
-  if (rc == PCRE2_ERROR_NOMATCH) return Match::No;
-  return Match::LimitExceeded;
+  try {
+    return compiled_->regex->search(subject) ? Match::Yes : Match::No;
+  } catch (const foundation::RegexLimitError&) {
+    return Match::LimitExceeded;
+  }
 }
 
 } // namespace oxbeam::jv::schema

@@ -106,7 +106,4 @@ JVSchema* lookupSchema(const std::string& uri);
 JVSchema* openAPI30Schema();
 JVSchema* openAPI31Schema();
 
-/// Compiles a schema document held as JSON text into a root schema.
-std::unique_ptr<JVSchema> compileSchema(const JV* root);
-
 } // namespace oxbeam::jv::schema
