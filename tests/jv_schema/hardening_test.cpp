@@ -98,4 +98,16 @@ TEST(Hardening, EvaluationDepthIsCapped) {
   EXPECT_TRUE(evaluate(*compiled.schema, shallow->root()).valid);
 }
 
+TEST(Hardening, DeeplyNestedSchemaCompilesAndEvaluates) {
+  // As deep as the JSON reader allows: one "not" inside another.
+  std::string text;
+  const int depth = 998;
+  for (int i = 0; i < depth; ++i) text += R"({"not": )";
+  text += "{}";
+  text += std::string(depth, '}');
+  auto compiled = compile(text);
+  auto instance = json("1");
+  EXPECT_TRUE(evaluate(*compiled.schema, instance->root()).valid);
+}
+
 } // namespace
