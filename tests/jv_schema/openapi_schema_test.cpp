@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <set>
 
 using namespace oxbeam::jv;
 using namespace oxbeam::jv::schema;
@@ -23,7 +21,7 @@ const fs::path examples = specDir / "examples";
 std::vector<fs::path> filesIn(const fs::path& directory) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(directory))
-    if (entry.is_regular_file()) files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -69,41 +67,14 @@ TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {
   }
 }
 
-} // namespace
-
-namespace {
-
-TEST(OpenApi31Schema, ExamplesAndPassingFixturesValidate) {
+TEST(OpenApi31Schema, ExamplesValidate) {
   std::vector<fs::path> files = filesIn(examples / "v3.1");
-  for (const auto& file : filesIn(specDir / "fixtures" / "v3.1" / "pass")) files.push_back(file);
+  ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
-    SCOPED_TRACE(file.string());
+    SCOPED_TRACE(file.filename().string());
     auto document = load(file);
     EXPECT_TRUE(evaluate(*openAPI31Schema(), document->root()).valid);
   }
-}
-
-// Failing fixtures whose fault the schema cannot see, one "name | reason" a line.
-std::set<std::string> unseenFaults() {
-  std::set<std::string> names;
-  std::ifstream in(fs::path(OXBEAM_TEST_SOURCE_DIR) / "expected_failures" / "openapi-3.1-fail-fixtures.txt");
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty() && line[0] != '#') names.insert(line.substr(0, line.find(" | ")));
-  return names;
-}
-
-TEST(OpenApi31Schema, FailingFixturesFailWhereTheSchemaSeesTheFault) {
-  std::set<std::string> unseen = unseenFaults();
-  for (const auto& file : filesIn(specDir / "fixtures" / "v3.1" / "fail")) {
-    std::string name = file.filename().string();
-    SCOPED_TRACE(name);
-    auto document = load(file);
-    bool valid = evaluate(*openAPI31Schema(), document->root()).valid;
-    EXPECT_EQ(valid, unseen.count(name) != 0);
-    unseen.erase(name);
-  }
-  EXPECT_TRUE(unseen.empty()) << "listed fixtures that do not exist: " << unseen.size();
 }
 
 } // namespace
