@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "oxbeam/openapi/fwd.hpp"
+
+namespace oxbeam {
+
+/// A source position; {-1, -1} for none.
+struct Pos {
+  std::int32_t line = -1;
+  std::int32_t column = -1;
+  bool operator==(const Pos&) const = default;
+};
+
+}  // namespace oxbeam
+
+namespace oxbeam::openapi {
+
+/// One error met while reading.
+struct ReadError {
+  const Node* node;
+  const oxbeam::jv::JV* value;
+  std::string message;
+};
+
+/// A read OpenAPI document: the source tree, the model, the source value of
+/// every node and the errors met while reading.
+class Document {
+public:
+  Document();
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  const oxbeam::jv::JVDocument* jvDocument() const { return jvDocument_.get(); }
+  oxbeam::jv::JVDocument* jvDocument() { return jvDocument_.get(); }
+  const OpenAPI* openapi() const { return openapi_.get(); }
+  OpenAPI* openapi() { return openapi_.get(); }
+  const std::vector<ReadError>& errors() const { return errors_; }
+  std::vector<ReadError>& errors() { return errors_; }
+  const std::optional<std::string>& fileName() const { return fileName_; }
+
+  void setJVDocument(std::unique_ptr<oxbeam::jv::JVDocument> document);
+  void setOpenAPI(std::unique_ptr<OpenAPI> openapi);
+  void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
+  void addError(const Node* node, const oxbeam::jv::JV* value, std::string message);
+
+  void recordSource(const Node* node, const oxbeam::jv::JV* value);
+  void recordProperty(const Node* node, std::string_view property, const oxbeam::jv::JV* value);
+  /// Whether a source was recorded for the node.
+  bool hasSource(const Node* node) const { return sources_.find(node) != sources_.end(); }
+  /// The recorded source value, or null.
+  const oxbeam::jv::JV* source(const Node* node) const;
+  const oxbeam::jv::JV* propertySource(const Node* node, std::string_view property) const;
+
+  /// {-1, -1} for a node without source, null included.
+  oxbeam::Pos position(const Node* node) const;
+  /// The recorded member order of the node's source object; empty when none.
+  std::span<const std::string_view> keyOrder(const Node* node) const;
+  std::span<const std::string_view> propertyKeyOrder(const Node* node, std::string_view property) const;
+  /// Forgets the member order of the node's source object.
+  void clearKeyOrder(const Node* node);
+  /// The first node recorded with the value at the pointer, or null.
+  const Node* nodeAt(const std::string& pointer) const;
+  /// The node's source pointer joined with the property; empty when the
+  /// recorded source is null; std::out_of_range "invalid unordered_map<K, T>
+  /// key" for a node without a recorded source.
+  std::optional<std::string> propertyPointer(const Node* node, std::string_view property) const;
+
+private:
+  struct PropertyKey {
+    const Node* node;
+    std::string property;
+    bool operator==(const PropertyKey&) const = default;
+  };
+  struct PropertyKeyHash {
+    std::size_t operator()(const PropertyKey& key) const {
+      return std::hash<const void*>{}(key.node) ^ (std::hash<std::string_view>{}(key.property) * 31);
+    }
+  };
+
+  std::unique_ptr<oxbeam::jv::JVDocument> jvDocument_;
+  std::unique_ptr<OpenAPI> openapi_;
+  std::unordered_map<const Node*, const oxbeam::jv::JV*> sources_;
+  std::vector<const Node*> recordOrder_;
+  std::unordered_map<PropertyKey, const oxbeam::jv::JV*, PropertyKeyHash> propertySources_;
+  mutable std::unordered_map<const oxbeam::jv::JV*, const Node*> nodeByValue_;
+  mutable bool nodeByValueBuilt_ = false;
+  std::vector<ReadError> errors_;
+  std::optional<std::string> fileName_;
+};
+
+}  // namespace oxbeam::openapi

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "oxbeam/openapi/fwd.hpp"
+
+namespace oxbeam::openapi {
+
+/// The kind of every model node.
+enum class NodeType : std::int32_t {
+  OpenAPI = 0,
+  Info = 1,
+  Contact = 2,
+  License = 3,
+  Server = 4,
+  ServerVariable = 5,
+  Components = 6,
+  Paths = 7,
+  PathItem = 8,
+  Operation = 9,
+  ExternalDocumentation = 10,
+  Parameter = 11,
+  PathParameter = 12,
+  QueryParameter = 13,
+  HeaderParameter = 14,
+  CookieParameter = 15,
+  RequestBody = 16,
+  MediaType = 17,
+  Encoding = 18,
+  Responses = 19,
+  Response = 20,
+  Callback = 21,
+  Example = 22,
+  Link = 23,
+  Header = 24,
+  Tag = 25,
+  Reference = 26,
+  Schema = 27,
+  Discriminator = 28,
+  XML = 29,
+  SecurityScheme = 30,
+  ApiKeySecurityScheme = 31,
+  HTTPSecurityScheme = 32,
+  MutualTLSSecurityScheme = 33,
+  OAuth2SecurityScheme = 34,
+  OpenIdConnectSecurityScheme = 35,
+  OAuthFlows = 36,
+  OAuthFlow = 37,
+  ImplicitOAuthFlow = 38,
+  PasswordOAuthFlow = 39,
+  ClientCredentialsOAuthFlow = 40,
+  AuthorizationCodeOAuthFlow = 41,
+  SecurityRequirement = 42,
+};
+
+/// Folds the located parameter, typed security-scheme and typed flow kinds to
+/// their family kind; every other kind is returned unchanged.
+NodeType baseNodeType(NodeType type);
+
+struct OperationAddedEvent {
+  oxbeam::openapi::Operation* operation;
+};
+
+struct OperationRemovedEvent {
+  oxbeam::openapi::Operation* operation;
+  std::optional<std::string> operationId;
+};
+
+struct OperationIdChangedEvent {
+  oxbeam::openapi::Operation* operation;
+  std::optional<std::string> oldId;
+  std::optional<std::string> newId;
+};
+
+using NodeEvent = std::variant<OperationAddedEvent, OperationRemovedEvent, OperationIdChangedEvent>;
+
+/// Extension members of a node ("x-" names included), in byte-wise name order.
+using ExtensionMap = std::map<std::string, std::unique_ptr<oxbeam::jv::JV>, std::less<>>;
+
+/// Base of every object of the OpenAPI model.
+class Node {
+public:
+  Node(Node* parent, NodeType type);
+  virtual ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  /// A new reference to this node, owned by the caller, whose parent is the
+  /// given node.
+  virtual std::unique_ptr<Reference> makeReference(Node* parent);
+  /// The node this node stands for: itself, or a reference's target.
+  virtual const Node* resolve() const { return this; }
+  virtual Node* resolve() { return this; }
+  virtual void onEvent(const NodeEvent& event);
+
+  Node* parent() const { return parent_; }
+  NodeType type() const { return type_; }
+  const ExtensionMap& extensions() const { return extensions_; }
+  const std::set<Reference*>& references() const { return references_; }
+
+  const oxbeam::jv::JV* extension(std::string_view name) const;
+  /// Stores a deep copy of the value under the name, replacing an earlier one.
+  void setExtension(std::string_view name, const oxbeam::jv::JV& value);
+
+  Node* root();
+  const Node* root() const;
+  /// Delivers the event to this node and then to each ancestor.
+  void notify(const NodeEvent& event);
+  /// Forgets every reference to this node without touching the references.
+  void clearReferences() { references_.clear(); }
+
+  /// A number unique to this node in the process, increasing in creation order;
+  /// walkers index their visited sets by it.
+  std::uint64_t serial() const { return serial_; }
+
+private:
+  friend class Reference;
+
+  Node* parent_;
+  NodeType type_;
+  ExtensionMap extensions_;
+  std::set<Reference*> references_;
+  std::uint64_t serial_;
+};
+
+/// A "$ref" node standing for its target.
+class Reference final : public Node {
+public:
+  /// The target must not be null.
+  Reference(Node* parent, Node* target);
+  ~Reference() override;
+
+  /// A reference to this reference's target; throws std::runtime_error when
+  /// the target is gone.
+  std::unique_ptr<Reference> makeReference(Node* parent) override;
+  const Node* resolve() const override { return target_; }
+  Node* resolve() override { return target_; }
+
+  Node* target() const { return target_; }
+  const std::optional<std::string>& summary() const { return summary_; }
+  const std::optional<std::string>& description() const { return description_; }
+  void setSummary(std::string summary) { summary_ = std::move(summary); }
+  void setDescription(std::string description) { description_ = std::move(description); }
+
+  /// Moves the reference to another target.
+  void setTarget(Node* target);
+  /// Forgets the target without touching its reference set; called by the
+  /// target's destructor.
+  void clearTarget() { target_ = nullptr; }
+
+private:
+  Node* target_;
+  std::optional<std::string> summary_;
+  std::optional<std::string> description_;
+};
+
+/// A model error at a node.
+class NodeError : public std::runtime_error {
+public:
+  NodeError(const std::string& message, const Node* node) : std::runtime_error(message), node_(node) {}
+  const Node* node() const { return node_; }
+
+private:
+  const Node* node_;
+};
+
+/// The node resolved and viewed as a schema; null when it is none.
+const Schema* asSchema(const Node* node);
+Schema* asSchema(Node* node);
+/// The node itself viewed as an operation (no resolving).
+const Operation* asOperation(const Node* node);
+/// The node itself viewed as a parameter of any location (no resolving).
+const Parameter* asParameter(const Node* node);
+/// The node resolved and viewed as a link.
+const Link* asLink(const Node* node);
+
+/// The node resolved and viewed as T; null for a null node, a reference whose
+/// target is gone, or a node of another class.
+template <class T>
+const T* resolveAs(const Node* node) {
+  if (node == nullptr) return nullptr;
+  return dynamic_cast<const T*>(node->resolve());
+}
+template <class T>
+T* resolveAs(Node* node) {
+  if (node == nullptr) return nullptr;
+  return dynamic_cast<T*>(node->resolve());
+}
+
+namespace extensions {
+
+/// An "x-oxbeam" hint of the wrong shape.
+class ExtensionError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The value at the pointer inside the node's "x-oxbeam" extension, or null.
+const oxbeam::jv::JV* find(const Node* node, const oxbeam::jv::JVPointer& pointer);
+std::optional<bool> getBool(const Node* node, const oxbeam::jv::JVPointer& pointer);
+std::optional<std::string> getString(const Node* node, const oxbeam::jv::JVPointer& pointer);
+
+}  // namespace extensions
+
+}  // namespace oxbeam::openapi

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "oxbeam/openapi/node.hpp"
+#include "oxbeam/openapi/node_map.hpp"
+#include "oxbeam/openapi/parameter.hpp"
+
+namespace oxbeam::openapi {
+
+/// The HTTP method of an operation, in the order a path item lists them.
+enum class OperationKey : std::int32_t {
+  Get = 0,
+  Put = 1,
+  Post = 2,
+  Delete = 3,
+  Options = 4,
+  Head = 5,
+  Patch = 6,
+  Trace = 7,
+};
+
+/// std::runtime_error "invalid operation key {}" outside the eight methods.
+std::string operationKeyName(oxbeam::openapi::OperationKey key);
+bool isOperationKey(std::string_view text);
+
+/// An operation of a path item.
+class Operation final : public Node {
+public:
+  explicit Operation(PathItem* parent);
+  ~Operation() override;
+
+  const std::vector<Tag*>& tags() const { return tags_; }
+  const std::optional<std::string>& summary() const { return summary_; }
+  const std::optional<std::string>& description() const { return description_; }
+  const ExternalDocumentation* externalDocs() const { return externalDocs_.get(); }
+  const std::optional<std::string>& operationId() const { return operationId_; }
+  const NodeList& parameters() const { return parameters_; }
+  /// The stored request body (RequestBody or Reference), or null.
+  const Node* requestBodyNode() const { return requestBody_.get(); }
+  const Responses* responses() const { return responses_.get(); }
+  Responses* responses() { return responses_.get(); }
+  const NodeMap& callbacks() const { return callbacks_; }
+  bool deprecated() const { return deprecated_; }
+  bool securityInherited() const { return securityInherited_; }
+  const std::vector<std::unique_ptr<SecurityRequirement>>& security() const { return security_; }
+  const std::vector<std::unique_ptr<Server>>& servers() const { return servers_; }
+  PathItem* pathItem() const;
+
+  void setSummary(std::string summary) { summary_ = std::move(summary); }
+  void setDescription(std::string description) { description_ = std::move(description); }
+  void setDeprecated(bool deprecated) { deprecated_ = deprecated; }
+  /// std::runtime_error "OperationId cannot be empty".
+  void setOperationId(const std::string& id);
+
+  /// Appends the document's tag of that name; null when the document has none.
+  Tag* addTag(std::string_view name);
+  const Tag* tag(std::string_view name) const;
+  bool hasTag(const Tag* tag) const;
+  /// The tag names as the document wrote them, declared or not, for writing back.
+  const std::vector<std::string>& tagNames() const { return tagNames_; }
+  void addTagName(std::string name) { tagNames_.push_back(std::move(name)); }
+
+  /// The operation's external documentation, created when there is none.
+  ExternalDocumentation* addExternalDocs(std::string url);
+
+  /// std::runtime_error "Parameter already exists" when the name is listed
+  /// with that location.
+  PathParameter* addPathParameter(std::string name);
+  QueryParameter* addQueryParameter(std::string name);
+  HeaderParameter* addHeaderParameter(std::string name);
+  CookieParameter* addCookieParameter(std::string name);
+  Reference* addParameterReference(Node* target);
+  const Parameter* parameter(std::string_view name, oxbeam::openapi::ParameterLocation location) const;
+  /// std::out_of_range "invalid vector subscript" past the end.
+  const Parameter* parameterAt(std::size_t index) const;
+  /// The own parameters, then those of the path item that are not redefined.
+  std::vector<const Parameter*> effectiveParameters() const;
+
+  RequestBody* addRequestBody();
+  Reference* setRequestBodyReference(Node* target);
+  const RequestBody* requestBody() const;
+  RequestBody* requestBody();
+
+  /// std::runtime_error "Callback already exists".
+  Callback* addCallback(const std::string& name);
+  Reference* addCallbackReference(const std::string& name, Node* target);
+  const Callback* callback(std::string_view name) const;
+
+  SecurityRequirement* addSecurityRequirement();
+  /// True also drops the operation's own requirements.
+  void setSecurityInherited(bool inherited);
+  Server* addServer(std::string url);
+
+private:
+  template <class P>
+  P* addParameter(std::string name, oxbeam::openapi::ParameterLocation location);
+
+  std::vector<Tag*> tags_;
+  std::vector<std::string> tagNames_;
+  std::optional<std::string> summary_;
+  std::optional<std::string> description_;
+  std::unique_ptr<ExternalDocumentation> externalDocs_;
+  std::optional<std::string> operationId_;
+  NodeList parameters_;
+  std::unique_ptr<Node> requestBody_;
+  std::unique_ptr<Responses> responses_;
+  NodeMap callbacks_;
+  bool deprecated_ = false;
+  bool securityInherited_ = true;
+  std::vector<std::unique_ptr<SecurityRequirement>> security_;
+  std::vector<std::unique_ptr<Server>> servers_;
+};
+
+/// A path item: operations by method, servers and shared parameters.
+class PathItem final : public Node {
+public:
+  using OperationMap = std::map<oxbeam::openapi::OperationKey, std::unique_ptr<Operation>>;
+
+  explicit PathItem(Node* parent);
+  ~PathItem() override;
+
+  const std::optional<std::string>& summary() const { return summary_; }
+  const std::optional<std::string>& description() const { return description_; }
+  const OperationMap& operations() const { return operations_; }
+  const std::vector<std::unique_ptr<Server>>& servers() const { return servers_; }
+  const NodeList& parameters() const { return parameters_; }
+  void setSummary(std::string summary) { summary_ = std::move(summary); }
+  void setDescription(std::string description) { description_ = std::move(description); }
+
+  /// std::runtime_error "operation already exists".
+  Operation* addOperation(oxbeam::openapi::OperationKey key);
+  const Operation* operation(oxbeam::openapi::OperationKey key) const;
+  Operation* operation(oxbeam::openapi::OperationKey key);
+
+  PathParameter* addPathParameter(std::string name);
+  QueryParameter* addQueryParameter(std::string name);
+  HeaderParameter* addHeaderParameter(std::string name);
+  CookieParameter* addCookieParameter(std::string name);
+  Reference* addParameterReference(Node* target);
+  const Parameter* parameter(std::string_view name, oxbeam::openapi::ParameterLocation location) const;
+  /// std::out_of_range "invalid vector subscript" past the end.
+  const Parameter* parameterAt(std::size_t index) const;
+
+  Server* addServer(std::string url);
+  /// std::out_of_range "invalid vector subscript" past the end.
+  const Server* serverAt(std::size_t index) const;
+
+private:
+  std::optional<std::string> summary_;
+  std::optional<std::string> description_;
+  OperationMap operations_;
+  std::vector<std::unique_ptr<Server>> servers_;
+  NodeList parameters_;
+};
+
+/// The "paths" object: templates to path items, with a reverse index.
+class Paths final : public Node {
+public:
+  explicit Paths(Node* parent);
+  ~Paths() override;
+
+  const NodeMap& paths() const { return paths_; }
+  /// Node (PathItem or Reference) to the path it sits under.
+  const std::unordered_map<const Node*, std::string>& pathOf() const { return pathOf_; }
+
+  /// std::runtime_error "Path already exists".
+  PathItem* addPath(const std::string& path);
+  Reference* addPathReference(const std::string& path, Node* target);
+  const PathItem* pathItem(std::string_view path) const;
+  PathItem* pathItem(std::string_view path);
+  /// Moves the entry of the old path under the new one.
+  void renamePath(const std::string& oldPath, const std::string& newPath);
+
+private:
+  NodeMap paths_;
+  std::unordered_map<const Node*, std::string> pathOf_;
+};
+
+}  // namespace oxbeam::openapi
+
+/// Lets "{}" messages embed a method by its name.
+template <>
+struct fmt::formatter<oxbeam::openapi::OperationKey> : fmt::formatter<fmt::string_view> {
+  auto format(oxbeam::openapi::OperationKey key, fmt::format_context& context) const {
+    return fmt::formatter<fmt::string_view>::format(oxbeam::openapi::operationKeyName(key), context);
+  }
+};

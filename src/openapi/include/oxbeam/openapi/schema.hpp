@@ -1,0 +1,320 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "oxbeam/number/number.hpp"
+#include "oxbeam/openapi/node.hpp"
+#include "oxbeam/openapi/node_map.hpp"
+#include "oxbeam/openapi/schema_format.hpp"
+
+namespace oxbeam::openapi {
+
+/// "exclusiveMaximum" or "exclusiveMinimum": absent, the 3.0 boolean modifier
+/// or the 3.1 bound of its own.
+using ExclusiveBound = std::variant<std::monostate, bool, oxbeam::number::Number>;
+
+/// An effective numeric bound of a schema.
+struct NumericBound {
+  oxbeam::number::Number value;
+  bool exclusive = false;
+};
+
+/// The constraints of a schema merged with those of its allOf members.
+struct ConstraintSummary {
+  bool nullable = false;
+  std::optional<std::uint64_t> minLength;
+  std::optional<std::uint64_t> maxLength;
+  std::optional<std::vector<std::string>> patterns;
+  std::optional<NumericBound> lowerBound;
+  std::optional<NumericBound> upperBound;
+  std::optional<std::uint64_t> minItems;
+  std::optional<std::uint64_t> maxItems;
+  std::optional<std::uint64_t> minProperties;
+  std::optional<std::uint64_t> maxProperties;
+};
+
+using ValueList = std::vector<std::unique_ptr<oxbeam::jv::JV>>;
+using ValueMap = std::map<std::string, std::unique_ptr<oxbeam::jv::JV>, std::less<>>;
+
+/// A JSON Schema of an OpenAPI 3.0 or 3.1 document. The boolean schema true is
+/// an empty schema; false is a schema whose "not" holds an empty schema.
+class Schema final : public Node {
+public:
+  explicit Schema(Node* parent);
+  ~Schema() override;
+
+  // Annotations and value keywords.
+  const std::optional<std::string>& id() const { return id_; }
+  const std::string* schemaDialect() const { return schemaDialect_; }
+  const std::optional<std::string>& title() const { return title_; }
+  const std::optional<std::string>& description() const { return description_; }
+  const std::optional<std::string>& comment() const { return comment_; }
+  const std::optional<std::string>& anchor() const { return anchor_; }
+  const std::optional<std::string>& dynamicAnchor() const { return dynamicAnchor_; }
+  const std::optional<std::string>& dynamicRef() const { return dynamicRef_; }
+  const std::optional<std::string>& vocabulary() const { return vocabulary_; }
+  const oxbeam::jv::JV* defaultValue() const { return defaultValue_.get(); }
+  std::uint64_t types() const { return types_; }
+  const SchemaFormat* format() const { return format_; }
+  const ValueList& enumValues() const { return enumValues_; }
+  bool deprecated() const { return deprecated_; }
+  bool readOnly() const { return readOnly_; }
+  bool writeOnly() const { return writeOnly_; }
+  const std::optional<oxbeam::number::Number>& multipleOf() const { return multipleOf_; }
+  const std::optional<oxbeam::number::Number>& maximum() const { return maximum_; }
+  const ExclusiveBound& exclusiveMaximum() const { return exclusiveMaximum_; }
+  const std::optional<oxbeam::number::Number>& minimum() const { return minimum_; }
+  const ExclusiveBound& exclusiveMinimum() const { return exclusiveMinimum_; }
+  const std::optional<std::uint64_t>& maxLength() const { return maxLength_; }
+  const std::optional<std::uint64_t>& minLength() const { return minLength_; }
+  const std::optional<std::string>& pattern() const { return pattern_; }
+  const std::optional<std::string>& contentEncoding() const { return contentEncoding_; }
+  const std::optional<std::string>& contentMediaType() const { return contentMediaType_; }
+  const std::optional<std::uint64_t>& maxItems() const { return maxItems_; }
+  const std::optional<std::uint64_t>& minItems() const { return minItems_; }
+  bool uniqueItems() const { return uniqueItems_; }
+  const std::optional<std::uint64_t>& maxContains() const { return maxContains_; }
+  const std::optional<std::uint64_t>& minContains() const { return minContains_; }
+  const std::optional<std::uint64_t>& maxProperties() const { return maxProperties_; }
+  const std::optional<std::uint64_t>& minProperties() const { return minProperties_; }
+  const std::set<std::string, std::less<>>& required() const { return required_; }
+  const std::set<std::pair<std::string, std::string>>& dependentRequired() const { return dependentRequired_; }
+  const ValueMap& examples() const { return examples_; }
+  const Discriminator* discriminator() const { return discriminator_.get(); }
+  Discriminator* discriminator() { return discriminator_.get(); }
+  const XML* xml() const { return xml_.get(); }
+  XML* xml() { return xml_.get(); }
+  const ExternalDocumentation* externalDocs() const { return externalDocs_.get(); }
+  ExternalDocumentation* externalDocs() { return externalDocs_.get(); }
+
+  void setId(std::string text) { id_ = std::move(text); }
+  void setTitle(std::string text) { title_ = std::move(text); }
+  void setDescription(std::string text) { description_ = std::move(text); }
+  void setComment(std::string text) { comment_ = std::move(text); }
+  void setAnchor(std::string text) { anchor_ = std::move(text); }
+  void setDynamicAnchor(std::string text) { dynamicAnchor_ = std::move(text); }
+  void setDynamicRef(std::string text) { dynamicRef_ = std::move(text); }
+  void setVocabulary(std::string text) { vocabulary_ = std::move(text); }
+  void setPattern(std::string text) { pattern_ = std::move(text); }
+  /// std::runtime_error "Invalid content encoding" for an unknown encoding.
+  void setContentEncoding(std::string text);
+  /// std::runtime_error "Invalid content media type" for a malformed type.
+  void setContentMediaType(std::string text);
+  void setSchemaDialect(const std::string* dialect) { schemaDialect_ = dialect; }
+  void setFormat(const SchemaFormat* format) { format_ = format; }
+  void setDeprecated(bool value) { deprecated_ = value; }
+  void setReadOnly(bool value) { readOnly_ = value; }
+  void setWriteOnly(bool value) { writeOnly_ = value; }
+  void setUniqueItems(bool value) { uniqueItems_ = value; }
+  void setMultipleOf(const oxbeam::number::Number& value) { multipleOf_ = value; }
+  void setMaximum(const oxbeam::number::Number& value) { maximum_ = value; }
+  void setMinimum(const oxbeam::number::Number& value) { minimum_ = value; }
+  void setMaxLength(std::uint64_t value) { maxLength_ = value; }
+  void setMinLength(std::uint64_t value) { minLength_ = value; }
+  void setMaxItems(std::uint64_t value) { maxItems_ = value; }
+  void setMinItems(std::uint64_t value) { minItems_ = value; }
+  void setMaxContains(std::uint64_t value) { maxContains_ = value; }
+  void setMinContains(std::uint64_t value) { minContains_ = value; }
+  void setMaxProperties(std::uint64_t value) { maxProperties_ = value; }
+  void setMinProperties(std::uint64_t value) { minProperties_ = value; }
+  /// The 3.1 form; std::runtime_error "This operation is only supported in
+  /// OpenAPI 3.1" outside a 3.1 document.
+  void setExclusiveMaximum(const oxbeam::number::Number& value);
+  void setExclusiveMinimum(const oxbeam::number::Number& value);
+  /// The 3.0 form; "This operation is only supported in OpenAPI 3.0" outside
+  /// a 3.0 document.
+  void setExclusiveMaximum(bool value);
+  void setExclusiveMinimum(bool value);
+
+  // Type list: the order of "type" and a membership set in one word.
+  void addType(oxbeam::openapi::SchemaType type);
+  void addType(std::string_view name);
+  void clearTypes() { types_ = 0; }
+  bool hasType(oxbeam::openapi::SchemaType type) const;
+  std::size_t typeCount() const { return static_cast<std::size_t>(types_ & 0xF); }
+  oxbeam::openapi::SchemaType typeAt(std::size_t index) const;
+  /// Set by the reader when null entered the type list through "nullable".
+  bool nullFromNullable() const { return nullFromNullable_; }
+  void setNullFromNullable(bool value) { nullFromNullable_ = value; }
+
+  // Enum and const.
+  void addEnumValue(const oxbeam::jv::JV& value);
+  bool enumContains(const oxbeam::jv::JV& value) const;
+  void removeEnumValue(std::size_t index);
+
+  // Default and examples.
+  void setDefault(const oxbeam::jv::JV& value);
+  /// A new null value stored under the name; std::runtime_error "Example
+  /// already exists" for a name present.
+  oxbeam::jv::JV* addExample(const std::string& name);
+  const oxbeam::jv::JV* example(std::string_view name) const;
+
+  // Required sets.
+  void addRequired(std::string name) { required_.insert(std::move(name)); }
+  void addDependentRequired(std::string property, std::string required) {
+    dependentRequired_.emplace(std::move(property), std::move(required));
+  }
+  bool hasDependentRequired() const { return !dependentRequired_.empty(); }
+
+  // Child objects; each throws std::runtime_error when already present.
+  Discriminator* setDiscriminator(std::string propertyName);
+  XML* createXML();
+  ExternalDocumentation* setExternalDocs(std::string url);
+
+  std::optional<NumericBound> upperBound() const;
+  std::optional<NumericBound> lowerBound() const;
+
+  // Single subschema slots: the resolving accessor, the stored node, the
+  // creating operation (null when the slot holds a reference) and the
+  // reference setter (replaces the slot).
+#define OXBEAM_SCHEMA_SLOT(name, Name)                  \
+  const Schema* name() const { return asSchema(name##_.get()); } \
+  Schema* name() { return asSchema(name##_.get()); }             \
+  const Node* name##Node() const { return name##_.get(); }       \
+  Schema* ensure##Name();                                        \
+  Reference* set##Name##Reference(Node* target);
+  OXBEAM_SCHEMA_SLOT(contentSchema, ContentSchema)
+  OXBEAM_SCHEMA_SLOT(items, Items)
+  OXBEAM_SCHEMA_SLOT(additionalItems, AdditionalItems)
+  OXBEAM_SCHEMA_SLOT(contains, Contains)
+  OXBEAM_SCHEMA_SLOT(unevaluatedItems, UnevaluatedItems)
+  OXBEAM_SCHEMA_SLOT(additionalProperties, AdditionalProperties)
+  OXBEAM_SCHEMA_SLOT(propertyNames, PropertyNames)
+  OXBEAM_SCHEMA_SLOT(unevaluatedProperties, UnevaluatedProperties)
+  OXBEAM_SCHEMA_SLOT(notSchema, NotSchema)
+  OXBEAM_SCHEMA_SLOT(ifSchema, IfSchema)
+  OXBEAM_SCHEMA_SLOT(thenSchema, ThenSchema)
+  OXBEAM_SCHEMA_SLOT(elseSchema, ElseSchema)
+#undef OXBEAM_SCHEMA_SLOT
+
+  // Subschema lists: the stored elements, a resolved element ("invalid vector
+  // subscript" past the end), the count and the two appends.
+#define OXBEAM_SCHEMA_LIST(list, Item)                                  \
+  const NodeList& list() const { return list##_; }                      \
+  const Schema* Item##At(std::size_t index) const;                      \
+  Schema* Item##At(std::size_t index);                                  \
+  std::size_t Item##Count() const { return list##_.size(); }
+  OXBEAM_SCHEMA_LIST(prefixItems, prefixItem)
+  OXBEAM_SCHEMA_LIST(allOf, allOf)
+  OXBEAM_SCHEMA_LIST(anyOf, anyOf)
+  OXBEAM_SCHEMA_LIST(oneOf, oneOf)
+#undef OXBEAM_SCHEMA_LIST
+  const Node* prefixItemNodeAt(std::size_t index) const;
+  Schema* addPrefixItem();
+  Reference* addPrefixItemReference(Node* target);
+  Schema* addAllOf();
+  Reference* addAllOfReference(Node* target);
+  Schema* addAnyOf();
+  Reference* addAnyOfReference(Node* target);
+  Schema* addOneOf();
+  Reference* addOneOfReference(Node* target);
+
+  // Subschema maps. An add never replaces an entry: it gives the entry under
+  // the key viewed as the added class, null when it is of the other class.
+  const NodeMap& properties() const { return properties_; }
+  const NodeMap& patternProperties() const { return patternProperties_; }
+  const NodeMap& dependentSchemas() const { return dependentSchemas_; }
+  const NodeMap& defs() const { return defs_; }
+  const Schema* property(std::string_view name) const;
+  Schema* property(std::string_view name);
+  NodeMapIterator propertiesBegin() const { return NodeMapIterator(properties_.begin()); }
+  NodeMapIterator propertiesEnd() const { return NodeMapIterator(properties_.end()); }
+  NodeMapIterator patternPropertiesBegin() const { return NodeMapIterator(patternProperties_.begin()); }
+  NodeMapIterator patternPropertiesEnd() const { return NodeMapIterator(patternProperties_.end()); }
+  SchemaMapIterator dependentSchemasBegin() const { return SchemaMapIterator(dependentSchemas_.begin()); }
+  SchemaMapIterator dependentSchemasEnd() const { return SchemaMapIterator(dependentSchemas_.end()); }
+  std::size_t dependentSchemaCount() const { return dependentSchemas_.size(); }
+  Schema* addProperty(std::string_view name);
+  Reference* addPropertyReference(std::string_view name, Node* target);
+  Schema* addPatternProperty(std::string_view pattern);
+  Reference* addPatternPropertyReference(std::string_view pattern, Node* target);
+  Schema* addDependentSchema(std::string_view name);
+  Reference* addDependentSchemaReference(std::string_view name, Node* target);
+  Schema* addDef(std::string_view name);
+
+  /// True when every value validates (conservative: false means "not
+  /// recognised").
+  bool isAlwaysTrue() const;
+  /// True when no value validates (conservative likewise).
+  bool isAlwaysFalse() const;
+
+  ConstraintSummary constraintSummary() const;
+  bool mayBeNull() const;
+
+private:
+  void requireOpenAPI30() const;
+  void requireOpenAPI31() const;
+
+  std::optional<std::string> id_;
+  const std::string* schemaDialect_ = nullptr;
+  std::optional<std::string> title_;
+  std::optional<std::string> description_;
+  std::optional<std::string> comment_;
+  std::optional<std::string> anchor_;
+  std::optional<std::string> dynamicAnchor_;
+  std::optional<std::string> dynamicRef_;
+  std::optional<std::string> vocabulary_;
+  std::unique_ptr<oxbeam::jv::JV> defaultValue_;
+  std::uint64_t types_ = 0;
+  const SchemaFormat* format_ = nullptr;
+  ValueList enumValues_;
+  bool deprecated_ = false;
+  bool readOnly_ = false;
+  bool writeOnly_ = false;
+  bool nullFromNullable_ = false;
+  std::optional<oxbeam::number::Number> multipleOf_;
+  std::optional<oxbeam::number::Number> maximum_;
+  ExclusiveBound exclusiveMaximum_;
+  std::optional<oxbeam::number::Number> minimum_;
+  ExclusiveBound exclusiveMinimum_;
+  std::optional<std::uint64_t> maxLength_;
+  std::optional<std::uint64_t> minLength_;
+  std::optional<std::string> pattern_;
+  std::optional<std::string> contentEncoding_;
+  std::optional<std::string> contentMediaType_;
+  std::unique_ptr<Node> contentSchema_;
+  std::optional<std::uint64_t> maxItems_;
+  std::optional<std::uint64_t> minItems_;
+  bool uniqueItems_ = false;
+  NodeList prefixItems_;
+  std::unique_ptr<Node> items_;
+  std::unique_ptr<Node> additionalItems_;
+  std::unique_ptr<Node> contains_;
+  std::optional<std::uint64_t> maxContains_;
+  std::optional<std::uint64_t> minContains_;
+  std::unique_ptr<Node> unevaluatedItems_;
+  std::optional<std::uint64_t> maxProperties_;
+  std::optional<std::uint64_t> minProperties_;
+  std::set<std::string, std::less<>> required_;
+  NodeMap properties_;
+  NodeMap patternProperties_;
+  std::unique_ptr<Node> additionalProperties_;
+  std::unique_ptr<Node> propertyNames_;
+  std::set<std::pair<std::string, std::string>> dependentRequired_;
+  NodeMap dependentSchemas_;
+  std::unique_ptr<Node> unevaluatedProperties_;
+  NodeList allOf_;
+  NodeList anyOf_;
+  NodeList oneOf_;
+  std::unique_ptr<Node> notSchema_;
+  std::unique_ptr<Node> ifSchema_;
+  std::unique_ptr<Node> thenSchema_;
+  std::unique_ptr<Node> elseSchema_;
+  NodeMap defs_;
+  ValueMap examples_;
+  std::unique_ptr<Discriminator> discriminator_;
+  std::unique_ptr<XML> xml_;
+  std::unique_ptr<ExternalDocumentation> externalDocs_;
+};
+
+}  // namespace oxbeam::openapi

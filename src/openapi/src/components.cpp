@@ -1,0 +1,104 @@
+#include "oxbeam/openapi/components.hpp"
+
+#include <stdexcept>
+
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/examples.hpp"
+#include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/parameter.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
+
+namespace oxbeam::openapi {
+
+Components::Components(Node* parent) : Node(parent, NodeType::Components) {}
+
+Components::~Components() { names_.clear(); }
+
+template <class T, class... Args>
+T* Components::add(NodeMap& map, const std::string& name, const char* message, Args&&... args) {
+  if (map.find(name) != map.end()) throw std::runtime_error(message);
+  auto node = std::make_unique<T>(this, std::forward<Args>(args)...);
+  T* result = node.get();
+  map.emplace(name, std::move(node));
+  names_[result] = name;
+  return result;
+}
+
+template <class P>
+P* Components::addParameter(const std::string& key, std::string name) {
+  if (key.empty()) throw std::runtime_error("Parameter key cannot be empty");
+  // A taken key stores nothing; the caller gets no parameter to fill.
+  if (parameters_.find(key) != parameters_.end()) return nullptr;
+  auto parameter = std::make_unique<P>(this, std::move(name));
+  P* result = parameter.get();
+  parameters_.emplace(key, std::move(parameter));
+  names_[result] = key;
+  return result;
+}
+
+Schema* Components::addSchema(const std::string& name) { return add<Schema>(schemas_, name, "Schema already exists"); }
+Header* Components::addHeader(const std::string& name) { return add<Header>(headers_, name, "Header already exists"); }
+Link* Components::addLink(const std::string& name) { return add<Link>(links_, name, "Link already exists"); }
+Response* Components::addResponse(const std::string& name) {
+  return add<Response>(responses_, name, "Response already exists");
+}
+Example* Components::addExample(const std::string& name) {
+  return add<Example>(examples_, name, "Example already exists");
+}
+RequestBody* Components::addRequestBody(const std::string& name) {
+  return add<RequestBody>(requestBodies_, name, "Request body already exists");
+}
+Callback* Components::addCallback(const std::string& name) {
+  return add<Callback>(callbacks_, name, "Callback already exists");
+}
+PathItem* Components::addPathItem(const std::string& name) {
+  return add<PathItem>(pathItems_, name, "Path item already exists");
+}
+
+ApiKeySecurityScheme* Components::addApiKeySecurityScheme(const std::string& name, std::string parameterName,
+                                                          ApiKeyLocation location) {
+  return add<ApiKeySecurityScheme>(securitySchemes_, name, "Security scheme already exists", std::move(parameterName),
+                                   location);
+}
+HTTPSecurityScheme* Components::addHTTPSecurityScheme(const std::string& name, HttpAuthScheme scheme) {
+  return add<HTTPSecurityScheme>(securitySchemes_, name, "Security scheme already exists", scheme);
+}
+MutualTLSSecurityScheme* Components::addMutualTLSSecurityScheme(const std::string& name) {
+  return add<MutualTLSSecurityScheme>(securitySchemes_, name, "Security scheme already exists");
+}
+OAuth2SecurityScheme* Components::addOAuth2SecurityScheme(const std::string& name) {
+  return add<OAuth2SecurityScheme>(securitySchemes_, name, "Security scheme already exists");
+}
+OpenIdConnectSecurityScheme* Components::addOpenIdConnectSecurityScheme(const std::string& name,
+                                                                        std::string openIdConnectUrl) {
+  return add<OpenIdConnectSecurityScheme>(securitySchemes_, name, "Security scheme already exists",
+                                          std::move(openIdConnectUrl));
+}
+
+PathParameter* Components::addPathParameter(const std::string& key, std::string name) {
+  return addParameter<PathParameter>(key, std::move(name));
+}
+QueryParameter* Components::addQueryParameter(const std::string& key, std::string name) {
+  return addParameter<QueryParameter>(key, std::move(name));
+}
+HeaderParameter* Components::addHeaderParameter(const std::string& key, std::string name) {
+  return addParameter<HeaderParameter>(key, std::move(name));
+}
+CookieParameter* Components::addCookieParameter(const std::string& key, std::string name) {
+  return addParameter<CookieParameter>(key, std::move(name));
+}
+
+std::optional<std::string> Components::componentName(const Node* node) const {
+  const auto found = names_.find(node);
+  if (found == names_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool Components::isEmpty() const {
+  return schemas_.empty() && headers_.empty() && links_.empty() && responses_.empty() && parameters_.empty() &&
+         examples_.empty() && requestBodies_.empty() && securitySchemes_.empty() && callbacks_.empty() &&
+         pathItems_.empty();
+}
+
+}  // namespace oxbeam::openapi

@@ -1,0 +1,125 @@
+#include "oxbeam/openapi/node.hpp"
+
+#include <fmt/format.h>
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/parameter.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
+
+namespace oxbeam::openapi {
+
+namespace {
+std::uint64_t nextSerial = 0;
+}  // namespace
+
+NodeType baseNodeType(NodeType type) {
+  const auto value = static_cast<std::int32_t>(type);
+  if (value >= 12 && value <= 15) return NodeType::Parameter;
+  if (value >= 31 && value <= 35) return NodeType::SecurityScheme;
+  if (value >= 38 && value <= 41) return NodeType::OAuthFlow;
+  return type;
+}
+
+Node::Node(Node* parent, NodeType type) : parent_(parent), type_(type), serial_(nextSerial++) {}
+
+Node::~Node() {
+  extensions_.clear();
+  for (Reference* reference : references_) reference->clearTarget();
+}
+
+std::unique_ptr<Reference> Node::makeReference(Node* parent) { return std::make_unique<Reference>(parent, this); }
+
+void Node::onEvent(const NodeEvent&) {}
+
+const jv::JV* Node::extension(std::string_view name) const {
+  const auto found = extensions_.find(name);
+  return found == extensions_.end() ? nullptr : found->second.get();
+}
+
+void Node::setExtension(std::string_view name, const jv::JV& value) {
+  std::unique_ptr<jv::JV> copy(value.clone());
+  const auto found = extensions_.find(name);
+  if (found != extensions_.end()) {
+    found->second = std::move(copy);
+  } else {
+    extensions_.emplace(std::string(name), std::move(copy));
+  }
+}
+
+Node* Node::root() {
+  Node* node = this;
+  while (node->parent_ != nullptr) node = node->parent_;
+  return node;
+}
+
+const Node* Node::root() const {
+  const Node* node = this;
+  while (node->parent_ != nullptr) node = node->parent_;
+  return node;
+}
+
+void Node::notify(const NodeEvent& event) {
+  for (Node* node = this; node != nullptr; node = node->parent_) node->onEvent(event);
+}
+
+Reference::Reference(Node* parent, Node* target) : Node(parent, NodeType::Reference), target_(target) {
+  if (target == nullptr) throw std::invalid_argument("Reference target must not be null");
+  target->references_.insert(this);
+}
+
+Reference::~Reference() {
+  if (target_ != nullptr) target_->references_.erase(this);
+}
+
+std::unique_ptr<Reference> Reference::makeReference(Node* parent) {
+  if (target_ == nullptr) throw std::runtime_error("Reference target no longer exists");
+  return target_->makeReference(parent);
+}
+
+void Reference::setTarget(Node* target) {
+  if (target == target_) return;
+  if (target_ != nullptr) target_->references_.erase(this);
+  target_ = target;
+  if (target_ != nullptr) target_->references_.insert(this);
+}
+
+const Schema* asSchema(const Node* node) { return resolveAs<Schema>(node); }
+Schema* asSchema(Node* node) { return resolveAs<Schema>(node); }
+const Operation* asOperation(const Node* node) { return dynamic_cast<const Operation*>(node); }
+const Parameter* asParameter(const Node* node) { return dynamic_cast<const Parameter*>(node); }
+const Link* asLink(const Node* node) { return resolveAs<Link>(node); }
+
+namespace extensions {
+
+const jv::JV* find(const Node* node, const jv::JVPointer& pointer) {
+  static const std::string key = "x-oxbeam";
+  const jv::JV* root = node->extension(key);
+  if (root == nullptr) return nullptr;
+  if (root->kind() != jv::JVKind::Object) throw ExtensionError("Extension root is not an object");
+  return root->resolve(pointer);
+}
+
+std::optional<bool> getBool(const Node* node, const jv::JVPointer& pointer) {
+  const jv::JV* value = find(node, pointer);
+  if (value == nullptr) return std::nullopt;
+  if (value->kind() != jv::JVKind::Boolean) {
+    throw ExtensionError(fmt::format("Extension '{}' does not represent a boolean", pointer.toString()));
+  }
+  return value->asBoolean();
+}
+
+std::optional<std::string> getString(const Node* node, const jv::JVPointer& pointer) {
+  const jv::JV* value = find(node, pointer);
+  if (value == nullptr) return std::nullopt;
+  if (value->kind() != jv::JVKind::String) {
+    throw ExtensionError(fmt::format("Extension '{}' does not represent a string", pointer.toString()));
+  }
+  return std::string(value->asString());
+}
+
+}  // namespace extensions
+
+}  // namespace oxbeam::openapi

@@ -1,0 +1,312 @@
+#include "oxbeam/openapi/paths.hpp"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/errors.hpp"
+#include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/security.hpp"
+#include "oxbeam/openapi/server.hpp"
+
+namespace oxbeam::openapi {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> methodNames = {"get",     "put",  "post",  "delete",
+                                                         "options", "head", "patch", "trace"};
+
+const Parameter* findParameter(const NodeList& list, std::string_view name, ParameterLocation location) {
+  for (const auto& node : list) {
+    const Parameter* parameter = resolveAs<Parameter>(node.get());
+    if (parameter != nullptr && parameter->name() == name && parameter->location() == location) return parameter;
+  }
+  return nullptr;
+}
+
+const Parameter* parameterIn(const NodeList& list, std::size_t index) {
+  if (index >= list.size()) throwInvalidVectorSubscript();
+  return resolveAs<Parameter>(list[index].get());
+}
+
+template <class P>
+P* appendParameter(NodeList& list, Node* owner, std::string name) {
+  auto parameter = std::make_unique<P>(owner, std::move(name));
+  P* result = parameter.get();
+  list.push_back(std::move(parameter));
+  return result;
+}
+
+Reference* appendReference(NodeList& list, Node* owner, Node* target) {
+  std::unique_ptr<Reference> reference = target->makeReference(owner);
+  Reference* result = reference.get();
+  list.push_back(std::move(reference));
+  return result;
+}
+
+Server* appendServer(std::vector<std::unique_ptr<Server>>& servers, Node* owner, std::string url) {
+  servers.push_back(std::make_unique<Server>(owner, std::move(url)));
+  return servers.back().get();
+}
+
+}  // namespace
+
+std::string operationKeyName(OperationKey key) {
+  const auto index = static_cast<std::int32_t>(key);
+  if (index < 0 || index >= static_cast<std::int32_t>(methodNames.size())) {
+    throw std::runtime_error(fmt::format("invalid operation key {}", index));
+  }
+  return std::string(methodNames[static_cast<std::size_t>(index)]);
+}
+
+bool isOperationKey(std::string_view text) {
+  return std::find(methodNames.begin(), methodNames.end(), text) != methodNames.end();
+}
+
+// Operation
+
+Operation::Operation(PathItem* parent)
+    : Node(parent, NodeType::Operation), responses_(std::make_unique<Responses>(this)) {
+  notify(OperationAddedEvent{this});
+}
+
+Operation::~Operation() { notify(OperationRemovedEvent{this, operationId_}); }
+
+PathItem* Operation::pathItem() const { return static_cast<PathItem*>(parent()); }
+
+void Operation::setOperationId(const std::string& id) {
+  if (operationId_ && *operationId_ == id) return;
+  if (id.empty()) throw std::runtime_error("OperationId cannot be empty");
+  notify(OperationIdChangedEvent{this, operationId_, id});
+  operationId_ = id;
+}
+
+Tag* Operation::addTag(std::string_view name) {
+  Node* root = this->root();
+  if (root->type() != NodeType::OpenAPI) return nullptr;
+  Tag* tag = static_cast<OpenAPI*>(root)->tag(name);
+  if (tag != nullptr) tags_.push_back(tag);
+  return tag;
+}
+
+const Tag* Operation::tag(std::string_view name) const {
+  for (const Tag* tag : tags_) {
+    if (tag->name() == name) return tag;
+  }
+  return nullptr;
+}
+
+bool Operation::hasTag(const Tag* tag) const { return std::find(tags_.begin(), tags_.end(), tag) != tags_.end(); }
+
+ExternalDocumentation* Operation::addExternalDocs(std::string url) {
+  if (!externalDocs_) externalDocs_ = std::make_unique<ExternalDocumentation>(this, std::move(url));
+  return externalDocs_.get();
+}
+
+template <class P>
+P* Operation::addParameter(std::string name, ParameterLocation location) {
+  if (parameter(name, location) != nullptr) throw std::runtime_error("Parameter already exists");
+  return appendParameter<P>(parameters_, this, std::move(name));
+}
+
+PathParameter* Operation::addPathParameter(std::string name) {
+  return addParameter<PathParameter>(std::move(name), ParameterLocation::Path);
+}
+QueryParameter* Operation::addQueryParameter(std::string name) {
+  return addParameter<QueryParameter>(std::move(name), ParameterLocation::Query);
+}
+HeaderParameter* Operation::addHeaderParameter(std::string name) {
+  return addParameter<HeaderParameter>(std::move(name), ParameterLocation::Header);
+}
+CookieParameter* Operation::addCookieParameter(std::string name) {
+  return addParameter<CookieParameter>(std::move(name), ParameterLocation::Cookie);
+}
+
+Reference* Operation::addParameterReference(Node* target) {
+  if (const Parameter* targetParameter = resolveAs<Parameter>(target)) {
+    if (parameter(targetParameter->name(), targetParameter->location()) != nullptr) {
+      throw std::runtime_error("Parameter already exists");
+    }
+  }
+  return appendReference(parameters_, this, target);
+}
+
+const Parameter* Operation::parameter(std::string_view name, ParameterLocation location) const {
+  return findParameter(parameters_, name, location);
+}
+
+const Parameter* Operation::parameterAt(std::size_t index) const { return parameterIn(parameters_, index); }
+
+std::vector<const Parameter*> Operation::effectiveParameters() const {
+  const NodeList& shared = pathItem()->parameters();
+  std::vector<const Parameter*> result;
+  result.reserve(parameters_.size() + shared.size());
+  for (const auto& node : parameters_) {
+    if (const Parameter* parameter = resolveAs<Parameter>(node.get())) result.push_back(parameter);
+  }
+  for (const auto& node : shared) {
+    const Parameter* parameter = resolveAs<Parameter>(node.get());
+    if (parameter == nullptr) continue;
+    const bool redefined = std::any_of(result.begin(), result.end(), [parameter](const Parameter* listed) {
+      return listed->name() == parameter->name() && listed->location() == parameter->location();
+    });
+    if (!redefined) result.push_back(parameter);
+  }
+  return result;
+}
+
+RequestBody* Operation::addRequestBody() {
+  if (requestBody_) return resolveAs<RequestBody>(requestBody_.get());
+  auto body = std::make_unique<RequestBody>(this);
+  RequestBody* result = body.get();
+  requestBody_ = std::move(body);
+  return result;
+}
+
+Reference* Operation::setRequestBodyReference(Node* target) {
+  std::unique_ptr<Reference> reference = target->makeReference(this);
+  Reference* result = reference.get();
+  requestBody_ = std::move(reference);
+  return result;
+}
+
+const RequestBody* Operation::requestBody() const { return resolveAs<RequestBody>(requestBody_.get()); }
+RequestBody* Operation::requestBody() { return resolveAs<RequestBody>(requestBody_.get()); }
+
+Callback* Operation::addCallback(const std::string& name) {
+  if (callbacks_.find(name) != callbacks_.end()) throw std::runtime_error("Callback already exists");
+  auto callback = std::make_unique<Callback>(this);
+  Callback* result = callback.get();
+  callbacks_.emplace(name, std::move(callback));
+  return result;
+}
+
+Reference* Operation::addCallbackReference(const std::string& name, Node* target) {
+  if (callbacks_.find(name) != callbacks_.end()) throw std::runtime_error("Callback already exists");
+  std::unique_ptr<Reference> reference = target->makeReference(this);
+  Reference* result = reference.get();
+  callbacks_.emplace(name, std::move(reference));
+  return result;
+}
+
+const Callback* Operation::callback(std::string_view name) const {
+  const auto found = callbacks_.find(name);
+  return found == callbacks_.end() ? nullptr : resolveAs<Callback>(found->second.get());
+}
+
+SecurityRequirement* Operation::addSecurityRequirement() {
+  security_.push_back(std::make_unique<SecurityRequirement>(this));
+  securityInherited_ = false;
+  return security_.back().get();
+}
+
+void Operation::setSecurityInherited(bool inherited) {
+  securityInherited_ = inherited;
+  if (inherited) security_.clear();
+}
+
+Server* Operation::addServer(std::string url) { return appendServer(servers_, this, std::move(url)); }
+
+// PathItem
+
+PathItem::PathItem(Node* parent) : Node(parent, NodeType::PathItem) {}
+
+PathItem::~PathItem() = default;
+
+Operation* PathItem::addOperation(OperationKey key) {
+  if (operations_.find(key) != operations_.end()) throw std::runtime_error("operation already exists");
+  auto operation = std::make_unique<Operation>(this);
+  Operation* result = operation.get();
+  operations_.emplace(key, std::move(operation));
+  return result;
+}
+
+const Operation* PathItem::operation(OperationKey key) const {
+  const auto found = operations_.find(key);
+  return found == operations_.end() ? nullptr : found->second.get();
+}
+
+Operation* PathItem::operation(OperationKey key) {
+  const auto found = operations_.find(key);
+  return found == operations_.end() ? nullptr : found->second.get();
+}
+
+PathParameter* PathItem::addPathParameter(std::string name) {
+  return appendParameter<PathParameter>(parameters_, this, std::move(name));
+}
+QueryParameter* PathItem::addQueryParameter(std::string name) {
+  return appendParameter<QueryParameter>(parameters_, this, std::move(name));
+}
+HeaderParameter* PathItem::addHeaderParameter(std::string name) {
+  return appendParameter<HeaderParameter>(parameters_, this, std::move(name));
+}
+CookieParameter* PathItem::addCookieParameter(std::string name) {
+  return appendParameter<CookieParameter>(parameters_, this, std::move(name));
+}
+Reference* PathItem::addParameterReference(Node* target) { return appendReference(parameters_, this, target); }
+
+const Parameter* PathItem::parameter(std::string_view name, ParameterLocation location) const {
+  return findParameter(parameters_, name, location);
+}
+
+const Parameter* PathItem::parameterAt(std::size_t index) const { return parameterIn(parameters_, index); }
+
+Server* PathItem::addServer(std::string url) { return appendServer(servers_, this, std::move(url)); }
+
+const Server* PathItem::serverAt(std::size_t index) const {
+  if (index >= servers_.size()) throwInvalidVectorSubscript();
+  return servers_[index].get();
+}
+
+// Paths
+
+Paths::Paths(Node* parent) : Node(parent, NodeType::Paths) {}
+
+Paths::~Paths() = default;
+
+PathItem* Paths::addPath(const std::string& path) {
+  if (paths_.find(path) != paths_.end()) throw std::runtime_error("Path already exists");
+  auto item = std::make_unique<PathItem>(this);
+  PathItem* result = item.get();
+  paths_.emplace(path, std::move(item));
+  pathOf_[result] = path;
+  return result;
+}
+
+Reference* Paths::addPathReference(const std::string& path, Node* target) {
+  if (paths_.find(path) != paths_.end()) throw std::runtime_error("Path already exists");
+  std::unique_ptr<Reference> reference = target->makeReference(this);
+  Reference* result = reference.get();
+  paths_.emplace(path, std::move(reference));
+  pathOf_[result] = path;
+  return result;
+}
+
+const PathItem* Paths::pathItem(std::string_view path) const {
+  const auto found = paths_.find(path);
+  return found == paths_.end() ? nullptr : resolveAs<PathItem>(found->second.get());
+}
+
+PathItem* Paths::pathItem(std::string_view path) {
+  const auto found = paths_.find(path);
+  return found == paths_.end() ? nullptr : resolveAs<PathItem>(found->second.get());
+}
+
+void Paths::renamePath(const std::string& oldPath, const std::string& newPath) {
+  if (newPath == oldPath) return;
+  auto found = paths_.find(oldPath);
+  if (found == paths_.end()) throw std::runtime_error(fmt::format("Path does not exist {}", oldPath));
+  if (newPath.empty()) throw std::runtime_error("New path URL cannot be empty");
+  if (paths_.find(newPath) != paths_.end()) throw std::runtime_error(fmt::format("Path already exists {}", newPath));
+  auto entry = paths_.extract(found);
+  entry.key() = newPath;
+  const Node* node = entry.mapped().get();
+  paths_.insert(std::move(entry));
+  pathOf_[node] = newPath;
+}
+
+}  // namespace oxbeam::openapi

@@ -1,0 +1,120 @@
+#include "oxbeam/openapi/schema_format.hpp"
+
+#include <array>
+#include <stdexcept>
+
+#include "oxbeam/jv/dialect_ids.hpp"
+#include "oxbeam/jv/jv.hpp"
+
+namespace oxbeam::openapi {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> typeNames = {"null", "boolean", "object", "array",
+                                                       "number", "string", "integer"};
+
+struct BuiltinFormats {
+  std::array<SchemaFormat, 24> formats{{
+      {"date", SchemaType::String},
+      {"date-time", SchemaType::String},
+      {"time", SchemaType::String},
+      {"duration", SchemaType::String},
+      {"email", SchemaType::String},
+      {"idn-email", SchemaType::String},
+      {"hostname", SchemaType::String},
+      {"idn-hostname", SchemaType::String},
+      {"ipv4", SchemaType::String},
+      {"ipv6", SchemaType::String},
+      {"uri", SchemaType::String},
+      {"uri-reference", SchemaType::String},
+      {"iri", SchemaType::String},
+      {"iri-reference", SchemaType::String},
+      {"uri-template", SchemaType::String},
+      {"uuid", SchemaType::String},
+      {"json-pointer", SchemaType::String},
+      {"relative-json-pointer", SchemaType::String},
+      {"regex", SchemaType::String},
+      {"int32", SchemaType::Integer},
+      {"int64", SchemaType::Integer},
+      {"float", SchemaType::Number},
+      {"double", SchemaType::Number},
+      {"password", SchemaType::String},
+  }};
+  std::unordered_map<std::string_view, const SchemaFormat*> byName;
+
+  BuiltinFormats() {
+    for (const SchemaFormat& format : formats) byName.emplace(format.name, &format);
+  }
+};
+
+// Built on first use, thread-safely, and kept for the whole process.
+const BuiltinFormats& builtins() {
+  static const BuiltinFormats table;
+  return table;
+}
+
+}  // namespace
+
+SchemaType parseSchemaType(std::string_view text) {
+  for (std::size_t i = 0; i < typeNames.size(); ++i) {
+    if (typeNames[i] == text) return static_cast<SchemaType>(i);
+  }
+  throw std::invalid_argument("Invalid schema type: " + std::string(text));
+}
+
+std::string_view schemaTypeName(SchemaType type) {
+  const auto index = static_cast<std::int32_t>(type);
+  if (index < 0 || index >= static_cast<std::int32_t>(typeNames.size())) {
+    throw std::invalid_argument("Invalid schema type");
+  }
+  return typeNames[static_cast<std::size_t>(index)];
+}
+
+const SchemaFormat* builtinFormat(std::string_view name) {
+  const auto& table = builtins().byName;
+  const auto found = table.find(name);
+  return found == table.end() ? nullptr : found->second;
+}
+
+SchemaFormatRegistry::SchemaFormatRegistry() { builtins(); }
+
+SchemaFormatRegistry::~SchemaFormatRegistry() = default;
+
+void SchemaFormatRegistry::addFormat(const std::string& name, SchemaType type) {
+  if (builtinFormat(name) != nullptr || custom_.find(name) != custom_.end()) {
+    throw std::runtime_error("Schema format already exists: " + name);
+  }
+  custom_.emplace(name, std::make_unique<SchemaFormat>(SchemaFormat{name, type}));
+}
+
+void SchemaFormatRegistry::loadCustomFormats(const jv::JV* value) {
+  if (value == nullptr) return;
+  if (value->kind() != jv::JVKind::Array) throw std::runtime_error("Custom format JV must be an array");
+  for (const auto& element : value->elements()) {
+    const SchemaType type = parseSchemaType(element->requireStringValue("type"));
+    const std::string name(element->requireStringValue("name"));
+    addFormat(name, type);
+  }
+}
+
+const SchemaFormat* SchemaFormatRegistry::find(std::string_view name) const {
+  if (const SchemaFormat* builtin = builtinFormat(name)) return builtin;
+  const auto found = custom_.find(name);
+  return found == custom_.end() ? nullptr : found->second.get();
+}
+
+const std::string* SchemaDialectRegistry::find(std::string_view text) const {
+  const auto found = dialects_.find(text);
+  return found == dialects_.end() ? nullptr : found->second;
+}
+
+SchemaDialectRegistry makeSchemaDialectRegistry() {
+  SchemaDialectRegistry registry;
+  for (const std::string* id : {&jv::schema::dialectIdDraft4, &jv::schema::dialectIdDraft6, &jv::schema::dialectIdDraft7,
+                                &jv::schema::dialectId201909, &jv::schema::dialectId202012}) {
+    registry.dialects_.emplace(*id, id);
+  }
+  return registry;
+}
+
+}  // namespace oxbeam::openapi

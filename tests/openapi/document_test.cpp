@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+
+namespace oxbeam::openapi {
+namespace {
+
+// A document whose root and info nodes are recorded as a reader would.
+struct Fixture {
+  Fixture() {
+    document.setJVDocument(jv::readJson(R"({
+  "openapi": "3.1.0",
+  "info": {"version": "1", "title": "T", "description": "d"},
+  "paths": {"/a/b": {}}
+})"));
+    document.setOpenAPI(std::make_unique<OpenAPI>());
+    const jv::JV* root = document.jvDocument()->root();
+    document.recordSource(document.openapi(), root);
+    document.recordSource(document.openapi()->info(), root->findMember("info"));
+    document.recordProperty(document.openapi()->paths(), "paths", root->findMember("paths"));
+  }
+  Document document;
+};
+
+TEST(Document, PositionsAndKeyOrder) {
+  Fixture f;
+  const Info* info = f.document.openapi()->info();
+  EXPECT_EQ(f.document.position(info), (Pos{3, 11}));
+  EXPECT_EQ(f.document.position(nullptr), (Pos{-1, -1}));
+  EXPECT_EQ(f.document.position(f.document.openapi()->components()), (Pos{-1, -1}));
+
+  const auto order = f.document.keyOrder(info);
+  EXPECT_EQ(std::vector<std::string_view>(order.begin(), order.end()),
+            (std::vector<std::string_view>{"version", "title", "description"}));
+  EXPECT_TRUE(f.document.keyOrder(f.document.openapi()->paths()).empty());
+  EXPECT_EQ(f.document.propertyKeyOrder(f.document.openapi()->paths(), "paths").size(), 1u);
+  f.document.clearKeyOrder(info);
+  EXPECT_TRUE(f.document.keyOrder(info).empty());
+  f.document.clearKeyOrder(f.document.openapi()->components());
+}
+
+TEST(Document, NodeAtAndPropertyPointer) {
+  Fixture f;
+  const Info* info = f.document.openapi()->info();
+  EXPECT_EQ(f.document.nodeAt("/info"), info);
+  EXPECT_EQ(f.document.nodeAt(""), f.document.openapi());
+  EXPECT_EQ(f.document.nodeAt("/nowhere"), nullptr);
+  EXPECT_EQ(f.document.nodeAt("/info/title"), nullptr);
+
+  // A node recorded later with the same value does not displace the first;
+  // the index is rebuilt after new records.
+  f.document.recordSource(f.document.openapi()->paths(), f.document.jvDocument()->root()->findMember("info"));
+  EXPECT_EQ(f.document.nodeAt("/info"), info);
+  f.document.recordSource(f.document.openapi()->components(),
+                          f.document.jvDocument()->root()->findMember("openapi"));
+  EXPECT_EQ(f.document.nodeAt("/openapi"), f.document.openapi()->components());
+
+  EXPECT_EQ(f.document.propertyPointer(info, "title"), "/info/title");
+  EXPECT_EQ(f.document.propertyPointer(info, "a/b~c"), "/info/a~1b~0c");
+  EXPECT_EQ(f.document.propertyPointer(f.document.openapi(), "info"), "/info");
+  EXPECT_FALSE(f.document.hasSource(nullptr));
+  const Node* fresh = f.document.openapi()->addTag("new");
+  EXPECT_FALSE(f.document.hasSource(fresh));
+  try {
+    f.document.propertyPointer(fresh, "name");
+    FAIL();
+  } catch (const std::out_of_range& error) {
+    EXPECT_STREQ(error.what(), "invalid unordered_map<K, T> key");
+  }
+  f.document.recordSource(fresh, nullptr);
+  EXPECT_TRUE(f.document.hasSource(fresh));
+  EXPECT_EQ(f.document.propertyPointer(fresh, "name"), std::nullopt);
+  EXPECT_EQ(f.document.position(fresh), (Pos{-1, -1}));
+}
+
+TEST(Document, ErrorsKeepOrder) {
+  Fixture f;
+  f.document.addError(f.document.openapi(), nullptr, "first");
+  f.document.addError(nullptr, f.document.jvDocument()->root(), "second");
+  ASSERT_EQ(f.document.errors().size(), 2u);
+  EXPECT_EQ(f.document.errors()[0].message, "first");
+  EXPECT_EQ(f.document.errors()[1].value, f.document.jvDocument()->root());
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/examples.hpp"
+#include "oxbeam/openapi/parameter.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "test_json.hpp"
+
+namespace oxbeam::openapi {
+namespace {
+
+using test::Json;
+
+template <class F>
+std::string messageOf(F&& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST(Examples, KindTransitions) {
+  Header owner(nullptr);
+  Examples& examples = owner.examples();
+  EXPECT_EQ(examples.kind(), ExamplesKind::None);
+  EXPECT_EQ(messageOf([&] { examples.embeddedExample(); }), "Embedded example does not exist");
+  EXPECT_EQ(messageOf([&] { examples.externalExample("a"); }), "External examples do not exist");
+  EXPECT_EQ(messageOf([&] { examples.externalBegin(); }), "External examples do not exist");
+
+  Example component(nullptr);
+  Example* first = examples.addExample("first");
+  EXPECT_EQ(examples.kind(), ExamplesKind::External);
+  EXPECT_EQ(first->parent(), &owner);
+  examples.addExampleReference("shared", &component);
+  EXPECT_EQ(messageOf([&] { examples.addExample("shared"); }), "Example shared already exists");
+  EXPECT_EQ(messageOf([&] { examples.addExampleReference("first", &component); }), "Example first already exists");
+  EXPECT_EQ(examples.externalExample("shared"), &component);
+  EXPECT_EQ(examples.externalExample("none"), nullptr);
+
+  std::vector<std::pair<std::string, const Example*>> resolved(examples.externalBegin(), examples.externalEnd());
+  ASSERT_EQ(resolved.size(), 2u);
+  EXPECT_EQ(resolved[1].second, &component);
+  EXPECT_EQ((*++examples.externalNodesBegin()).second->type(), NodeType::Reference);
+
+  const jv::JV* embedded = examples.setEmbeddedExample(*Json("42"));
+  EXPECT_EQ(examples.kind(), ExamplesKind::Embedded);
+  EXPECT_EQ(examples.embeddedExample(), embedded);
+  EXPECT_EQ(component.references().size(), 0u);
+  EXPECT_EQ(messageOf([&] { examples.addExample("again"); }), "Embedded example already exists");
+  EXPECT_EQ(messageOf([&] { examples.externalNodesBegin(); }), "External examples do not exist");
+}
+
+TEST(Example, SetValueCopiesAndNullRemoves) {
+  Example example(nullptr);
+  Json value(R"({"id": 1})");
+  example.setValue(value.get());
+  ASSERT_NE(example.value(), nullptr);
+  EXPECT_NE(example.value(), value.get());
+  EXPECT_TRUE(example.value()->equals(*value));
+  example.setValue(nullptr);
+  EXPECT_EQ(example.value(), nullptr);
+}
+
+TEST(SchemaOrMediaType, KindTransitions) {
+  QueryParameter owner(nullptr, "q");
+  SchemaOrMediaType& holder = owner.schemaOrMediaType();
+  EXPECT_EQ(holder.kind(), SchemaOrMediaTypeKind::None);
+  EXPECT_EQ(holder.schema(), nullptr);
+  EXPECT_EQ(holder.effectiveSchema(), nullptr);
+  EXPECT_EQ(messageOf([&] { holder.mediaType(); }), "Media type does not exist");
+
+  MediaType* mediaType = holder.setMediaType("application/json");
+  EXPECT_EQ(holder.kind(), SchemaOrMediaTypeKind::MediaType);
+  EXPECT_EQ(mediaType->parent(), &owner);
+  EXPECT_EQ(holder.mediaType(), std::make_pair(std::string("application/json"), mediaType));
+  EXPECT_EQ(messageOf([&] { holder.schema(); }), "Schema does not exist");
+  EXPECT_EQ(messageOf([&] { holder.schemaNode(); }), "Schema does not exist");
+  EXPECT_EQ(holder.effectiveSchema(), nullptr);
+  Schema* inner = mediaType->createSchema(SchemaType::String);
+  EXPECT_EQ(holder.effectiveSchema(), inner);
+
+  Schema* schema = holder.createSchema();
+  EXPECT_EQ(holder.kind(), SchemaOrMediaTypeKind::Schema);
+  EXPECT_EQ(holder.schema(), schema);
+  EXPECT_EQ(schema->parent(), &owner);
+
+  Schema component(nullptr);
+  Reference* reference = holder.setSchemaReference(&component);
+  EXPECT_EQ(holder.schemaNode(), reference);
+  EXPECT_EQ(holder.schema(), &component);
+  EXPECT_EQ(holder.effectiveSchema(), &component);
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/node.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "test_json.hpp"
+
+namespace oxbeam::openapi {
+namespace {
+
+using test::Json;
+
+TEST(Reference, TargetDestroyedBeforeItsReferences) {
+  auto target = std::make_unique<Schema>(nullptr);
+  auto first = target->makeReference(nullptr);
+  auto second = target->makeReference(nullptr);
+  EXPECT_EQ(target->references().size(), 2u);
+  EXPECT_EQ(first->resolve(), target.get());
+
+  target.reset();
+  EXPECT_EQ(first->target(), nullptr);
+  EXPECT_EQ(second->resolve(), nullptr);
+  EXPECT_EQ(asSchema(first.get()), nullptr);
+  // Destroying them afterwards must not touch the freed target.
+  first.reset();
+  second.reset();
+}
+
+TEST(Reference, ReferenceDestroyedBeforeItsTarget) {
+  Schema target(nullptr);
+  {
+    auto reference = target.makeReference(nullptr);
+    EXPECT_EQ(target.references().count(reference.get()), 1u);
+  }
+  EXPECT_TRUE(target.references().empty());
+}
+
+TEST(Reference, MakeReferenceOnReferencePointsAtFinalTarget) {
+  Schema target(nullptr);
+  Schema owner(nullptr);
+  auto reference = target.makeReference(&owner);
+  auto again = reference->makeReference(&owner);
+  EXPECT_EQ(again->target(), &target);
+  EXPECT_EQ(again->parent(), &owner);
+  EXPECT_EQ(target.references().size(), 2u);
+}
+
+TEST(Reference, MakeReferenceOnDanglingReferenceThrows) {
+  auto target = std::make_unique<Schema>(nullptr);
+  auto reference = target->makeReference(nullptr);
+  target.reset();
+  try {
+    reference->makeReference(nullptr);
+    FAIL() << "expected an error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Reference target no longer exists");
+  }
+}
+
+TEST(Reference, SetTargetMovesBetweenSets) {
+  Schema a(nullptr);
+  Schema b(nullptr);
+  auto reference = a.makeReference(nullptr);
+  reference->setTarget(&a);
+  EXPECT_EQ(a.references().size(), 1u);
+  reference->setTarget(&b);
+  EXPECT_TRUE(a.references().empty());
+  EXPECT_EQ(b.references().count(reference.get()), 1u);
+  EXPECT_EQ(reference->resolve(), &b);
+}
+
+TEST(Node, RootAndExtensions) {
+  OpenAPI root;
+  EXPECT_EQ(root.root(), &root);
+  EXPECT_EQ(root.info()->root(), &root);
+
+  Json first(R"({"a": 1})");
+  Json second(R"("text")");
+  root.setExtension("x-a", *first);
+  root.setExtension("x-b", *first);
+  root.setExtension("x-a", *second);
+  ASSERT_EQ(root.extensions().size(), 2u);
+  ASSERT_NE(root.extension("x-a"), nullptr);
+  EXPECT_EQ(root.extension("x-a")->asString(), "text");
+  EXPECT_NE(root.extension("x-a"), second.get());
+  EXPECT_EQ(root.extension("x-missing"), nullptr);
+  // The caller keeps its value unchanged.
+  EXPECT_EQ(second->asString(), "text");
+}
+
+TEST(Node, BaseNodeType) {
+  struct Case {
+    int kind;
+    int base;
+  };
+  const Case cases[] = {{12, 11}, {13, 11}, {15, 11}, {31, 30}, {33, 30}, {35, 30},
+                        {38, 37}, {40, 37}, {41, 37}, {26, 26}, {0, 0},   {42, 42}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(static_cast<int>(baseNodeType(static_cast<NodeType>(c.kind))), c.base);
+  }
+}
+
+TEST(Extensions, Readers) {
+  jv::JVPointer disabled;
+  disabled.parse("/codegen/disabled");
+  jv::JVPointer name;
+  name.parse("/codegen/name");
+
+  Schema plain(nullptr);
+  EXPECT_EQ(extensions::getBool(&plain, disabled), std::nullopt);
+
+  Schema withArray(nullptr);
+  withArray.setExtension("x-oxbeam", *Json("[1]"));
+  try {
+    extensions::getBool(&withArray, disabled);
+    FAIL();
+  } catch (const extensions::ExtensionError& error) {
+    EXPECT_STREQ(error.what(), "Extension root is not an object");
+  }
+
+  Schema hinted(nullptr);
+  hinted.setExtension("x-oxbeam", *Json(R"({"codegen": {"disabled": "true", "name": "Pet", "flag": true}})"));
+  try {
+    extensions::getBool(&hinted, disabled);
+    FAIL();
+  } catch (const extensions::ExtensionError& error) {
+    EXPECT_STREQ(error.what(), "Extension '/codegen/disabled' does not represent a boolean");
+  }
+  EXPECT_EQ(extensions::getString(&hinted, name), "Pet");
+  jv::JVPointer flag;
+  flag.parse("/codegen/flag");
+  EXPECT_EQ(extensions::getBool(&hinted, flag), true);
+  try {
+    extensions::getString(&hinted, flag);
+    FAIL();
+  } catch (const extensions::ExtensionError& error) {
+    EXPECT_STREQ(error.what(), "Extension '/codegen/flag' does not represent a string");
+  }
+  jv::JVPointer absent;
+  absent.parse("/codegen/other");
+  EXPECT_EQ(extensions::getString(&hinted, absent), std::nullopt);
+}
+
+TEST(NodeMapIterator, WalksInNameOrderAndResolvesVariants) {
+  Components components(nullptr);
+  EXPECT_TRUE(components.schemasBegin() == components.schemasEnd());
+  Schema* pet = components.addSchema("Pet");
+  Schema* error = components.addSchema("Error");
+  Schema* tag = components.addSchema("Tag");
+
+  std::vector<std::pair<std::string, const Node*>> seen;
+  for (auto it = components.schemasBegin(); it != components.schemasEnd(); ++it) seen.push_back(*it);
+  const std::vector<std::pair<std::string, const Node*>> expected = {{"Error", error}, {"Pet", pet}, {"Tag", tag}};
+  EXPECT_EQ(seen, expected);
+
+  auto it = components.schemasBegin();
+  const auto* firstAddress = &*it;
+  EXPECT_EQ(&*it, firstAddress);
+  EXPECT_EQ(it->first, "Error");
+}
+
+TEST(Casts, ResolveOnlyWhereDocumented) {
+  Components components(nullptr);
+  QueryParameter* parameter = components.addQueryParameter("limitParam", "limit");
+  Link* link = components.addLink("next");
+  Schema owner(nullptr);
+  auto parameterReference = parameter->makeReference(&owner);
+  auto linkReference = link->makeReference(&owner);
+  EXPECT_EQ(asParameter(parameter), parameter);
+  EXPECT_EQ(asParameter(parameterReference.get()), nullptr);
+  EXPECT_EQ(asLink(linkReference.get()), link);
+  EXPECT_EQ(asOperation(link), nullptr);
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi/discriminator.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "test_json.hpp"
+
+namespace oxbeam::openapi {
+namespace {
+
+using number::Number;
+using test::Json;
+
+template <class F>
+std::string messageOf(F&& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST(Schema, NewSchemaIsEmpty) {
+  Schema schema(nullptr);
+  EXPECT_EQ(schema.typeCount(), 0u);
+  for (int t = 0; t < 7; ++t) EXPECT_FALSE(schema.hasType(static_cast<SchemaType>(t)));
+  EXPECT_EQ(schema.format(), nullptr);
+  EXPECT_TRUE(schema.enumValues().empty());
+  EXPECT_FALSE(schema.deprecated() || schema.readOnly() || schema.writeOnly() || schema.uniqueItems());
+  EXPECT_FALSE(schema.lowerBound());
+  EXPECT_FALSE(schema.upperBound());
+}
+
+TEST(Schema, TypeWordKeepsOrderAndMembership) {
+  Schema schema(nullptr);
+  schema.addType(SchemaType::String);
+  schema.addType("null");
+  schema.addType(SchemaType::String);
+  EXPECT_EQ(schema.types(), 0x5212u);
+  ASSERT_EQ(schema.typeCount(), 2u);
+  EXPECT_EQ(schema.typeAt(0), SchemaType::String);
+  EXPECT_EQ(schema.typeAt(1), SchemaType::Null);
+  EXPECT_TRUE(schema.hasType(SchemaType::Null));
+  EXPECT_FALSE(schema.hasType(SchemaType::Integer));
+  EXPECT_EQ(messageOf([&] { schema.addType("Integer"); }), "Invalid schema type: Integer");
+
+  Schema all(nullptr);
+  for (int t : {6, 2, 0, 5, 1, 4, 3, 2}) all.addType(static_cast<SchemaType>(t));
+  EXPECT_EQ(all.typeCount(), 7u);
+  EXPECT_EQ(all.typeAt(6), SchemaType::Array);
+  all.clearTypes();
+  EXPECT_EQ(all.typeCount(), 0u);
+}
+
+// A schema inside a document of the given version.
+struct Versioned {
+  explicit Versioned(const char* version) {
+    root.setOpenapi(version);
+    schema = root.components()->addSchema("S");
+  }
+  OpenAPI root;
+  Schema* schema;
+};
+
+TEST(Schema, EffectiveBounds) {
+  struct Case {
+    const char* name;
+    std::optional<int> maximum;
+    std::variant<std::monostate, bool, int> exclusive;
+    std::optional<std::pair<int, bool>> upper;
+  };
+  const Case cases[] = {
+      {"equal 3.1 bound wins", 5, 5, std::pair{5, true}},
+      {"stricter maximum wins", 5, 7, std::pair{5, false}},
+      {"stricter exclusive wins", 7, 5, std::pair{5, true}},
+      {"exclusive alone", std::nullopt, 7, std::pair{7, true}},
+      {"3.0 modifier", 5, true, std::pair{5, true}},
+      {"3.0 modifier false", 5, false, std::pair{5, false}},
+      {"modifier alone", std::nullopt, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool modifier = std::holds_alternative<bool>(c.exclusive);
+    Versioned maxDoc(modifier ? "3.0.3" : "3.1.0");
+    Versioned minDoc(modifier ? "3.0.3" : "3.1.0");
+    if (c.maximum) {
+      maxDoc.schema->setMaximum(Number(std::int64_t{*c.maximum}));
+      minDoc.schema->setMinimum(Number(std::int64_t{-*c.maximum}));
+    }
+    if (const bool* flag = std::get_if<bool>(&c.exclusive)) {
+      maxDoc.schema->setExclusiveMaximum(*flag);
+      minDoc.schema->setExclusiveMinimum(*flag);
+    } else if (const int* value = std::get_if<int>(&c.exclusive)) {
+      maxDoc.schema->setExclusiveMaximum(Number(std::int64_t{*value}));
+      minDoc.schema->setExclusiveMinimum(Number(std::int64_t{-*value}));
+    }
+    const auto upper = maxDoc.schema->upperBound();
+    const auto lower = minDoc.schema->lowerBound();
+    ASSERT_EQ(upper.has_value(), c.upper.has_value());
+    ASSERT_EQ(lower.has_value(), c.upper.has_value());
+    if (c.upper) {
+      EXPECT_EQ(upper->value.compare(std::int64_t{c.upper->first}), 0);
+      EXPECT_EQ(upper->exclusive, c.upper->second);
+      EXPECT_EQ(lower->value.compare(std::int64_t{-c.upper->first}), 0);
+      EXPECT_EQ(lower->exclusive, c.upper->second);
+    }
+  }
+}
+
+TEST(Schema, VersionGuards) {
+  Versioned v31("3.1.0");
+  v31.schema->setMaximum(Number(std::int64_t{9}));
+  EXPECT_EQ(messageOf([&] { v31.schema->setExclusiveMaximum(true); }),
+            "This operation is only supported in OpenAPI 3.0");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(v31.schema->exclusiveMaximum()));
+
+  Versioned v30("3.0.3");
+  EXPECT_EQ(messageOf([&] { v30.schema->setExclusiveMinimum(Number(std::int64_t{1})); }),
+            "This operation is only supported in OpenAPI 3.1");
+
+  // A schema that hangs under no document passes neither guard.
+  Schema detached(nullptr);
+  Schema* nested = detached.addProperty("a");
+  EXPECT_EQ(messageOf([&] { nested->setExclusiveMaximum(true); }), "This operation is only supported in OpenAPI 3.0");
+  EXPECT_EQ(messageOf([&] { nested->setExclusiveMaximum(Number(std::int64_t{1})); }),
+            "This operation is only supported in OpenAPI 3.1");
+}
+
+TEST(Schema, ValueSetters) {
+  Schema schema(nullptr);
+  schema.setContentEncoding("base64");
+  EXPECT_EQ(schema.contentEncoding(), "base64");
+  for (const char* bad : {"BASE64", "base-64"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(messageOf([&] { schema.setContentEncoding(bad); }), "Invalid content encoding");
+  }
+  EXPECT_EQ(schema.contentEncoding(), "base64");
+  schema.setContentMediaType("application/json");
+  EXPECT_EQ(messageOf([&] { schema.setContentMediaType("json"); }), "Invalid content media type");
+  EXPECT_EQ(schema.contentMediaType(), "application/json");
+}
+
+TEST(Schema, EnumDefaultAndExamples) {
+  Schema schema(nullptr);
+  Json values(R"([1, "b", "c"])");
+  for (const auto* value : values->elements()) schema.addEnumValue(*value);
+  EXPECT_TRUE(schema.enumContains(*Json("1.0")));
+  EXPECT_FALSE(schema.enumContains(*Json("2")));
+  schema.removeEnumValue(1);
+  ASSERT_EQ(schema.enumValues().size(), 2u);
+  EXPECT_EQ(schema.enumValues()[1]->asString(), "c");
+  // Stored values are copies without source position.
+  EXPECT_NE(schema.enumValues()[0].get(), values->elements()[0]);
+  EXPECT_EQ(schema.enumValues()[0]->line(), -1);
+
+  schema.setDefault(*Json(R"({"a": true})"));
+  ASSERT_NE(schema.defaultValue(), nullptr);
+  EXPECT_TRUE(schema.defaultValue()->equals(*Json(R"({"a": true})")));
+
+  jv::JV* example = schema.addExample("one");
+  EXPECT_EQ(example->kind(), jv::JVKind::Null);
+  EXPECT_EQ(schema.example("one"), example);
+  EXPECT_EQ(schema.example("two"), nullptr);
+  EXPECT_EQ(messageOf([&] { schema.addExample("one"); }), "Example already exists");
+}
+
+TEST(Schema, RequiredSetsAndChildren) {
+  Schema schema(nullptr);
+  schema.addRequired("b");
+  schema.addRequired("a");
+  schema.addRequired("b");
+  EXPECT_EQ(schema.required(), (std::set<std::string, std::less<>>{"a", "b"}));
+  EXPECT_FALSE(schema.hasDependentRequired());
+  schema.addDependentRequired("a", "c");
+  schema.addDependentRequired("a", "b");
+  schema.addDependentRequired("a", "c");
+  const std::set<std::pair<std::string, std::string>> pairs = {{"a", "b"}, {"a", "c"}};
+  EXPECT_EQ(schema.dependentRequired(), pairs);
+
+  Discriminator* discriminator = schema.setDiscriminator("kind");
+  EXPECT_EQ(discriminator->parent(), &schema);
+  EXPECT_EQ(messageOf([&] { schema.setDiscriminator("other"); }), "Discriminator already set");
+  discriminator->setMapping("dog", "#/components/schemas/Dog");
+  discriminator->setMapping("cat", "#/components/schemas/Cat");
+  discriminator->setMapping("dog", "Dog");
+  EXPECT_EQ(discriminator->mapping().begin()->first, "cat");
+  EXPECT_EQ(discriminator->mapping().at("dog"), "Dog");
+
+  XML* xml = schema.createXML();
+  EXPECT_FALSE(xml->name() || xml->xmlNamespace() || xml->prefix() || xml->attribute() || xml->wrapped());
+  EXPECT_EQ(messageOf([&] { schema.createXML(); }), "XML already set");
+  schema.setExternalDocs("https://docs.example");
+  EXPECT_EQ(messageOf([&] { schema.setExternalDocs("x"); }), "ExternalDocs already set");
+}
+
+TEST(Schema, SubschemaSlotsListsAndMaps) {
+  Schema target(nullptr);
+  Schema schema(nullptr);
+
+  Schema* items = schema.ensureItems();
+  EXPECT_EQ(schema.ensureItems(), items);
+  EXPECT_EQ(items->parent(), &schema);
+  Reference* reference = schema.setItemsReference(&target);
+  EXPECT_EQ(schema.items(), &target);
+  EXPECT_EQ(schema.itemsNode(), reference);
+  EXPECT_EQ(schema.ensureItems(), nullptr);
+  EXPECT_EQ(schema.itemsNode(), reference);
+
+  Schema* property = schema.addProperty("a");
+  EXPECT_EQ(schema.addProperty("a"), property);
+  EXPECT_EQ(schema.properties().size(), 1u);
+  schema.addPropertyReference("b", &target);
+  EXPECT_EQ(schema.addProperty("b"), nullptr);
+  EXPECT_EQ(schema.property("b"), &target);
+  EXPECT_EQ(schema.addPropertyReference("a", &target), nullptr);
+  EXPECT_EQ(schema.property("missing"), nullptr);
+  auto it = schema.propertiesBegin();
+  ++it;
+  EXPECT_EQ(it->second->type(), NodeType::Reference);
+
+  schema.addDependentSchemaReference("d", &target);
+  EXPECT_EQ(schema.dependentSchemasBegin()->second, &target);
+  EXPECT_EQ(schema.dependentSchemaCount(), 1u);
+
+  schema.addAllOf();
+  schema.addAllOfReference(&target);
+  EXPECT_EQ(schema.allOfCount(), 2u);
+  EXPECT_EQ(schema.allOfAt(1), &target);
+  EXPECT_EQ(messageOf([&] { schema.allOfAt(2); }), "invalid vector subscript");
+  EXPECT_THROW(schema.prefixItemNodeAt(0), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi
