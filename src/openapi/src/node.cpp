@@ -15,14 +15,6 @@ namespace {
 std::uint64_t nextSerial = 0;
 }  // namespace
 
-NodeType baseNodeType(NodeType type) {
-  const auto value = static_cast<std::int32_t>(type);
-  if (value >= 12 && value <= 15) return NodeType::Parameter;
-  if (value >= 31 && value <= 35) return NodeType::SecurityScheme;
-  if (value >= 38 && value <= 41) return NodeType::OAuthFlow;
-  return type;
-}
-
 Node::Node(Node* parent, NodeType type) : parent_(parent), type_(type), serial_(nextSerial++) {}
 
 Node::~Node() {
@@ -88,8 +80,12 @@ void Reference::setTarget(Node* target) {
 
 const Schema* asSchema(const Node* node) { return resolveAs<Schema>(node); }
 Schema* asSchema(Node* node) { return resolveAs<Schema>(node); }
-const Operation* asOperation(const Node* node) { return dynamic_cast<const Operation*>(node); }
-const Parameter* asParameter(const Node* node) { return dynamic_cast<const Parameter*>(node); }
+const Operation* asOperation(const Node* node) {
+  return node != nullptr && isKindOf<Operation>(node->type()) ? static_cast<const Operation*>(node) : nullptr;
+}
+const Parameter* asParameter(const Node* node) {
+  return node != nullptr && isKindOf<Parameter>(node->type()) ? static_cast<const Parameter*>(node) : nullptr;
+}
 const Link* asLink(const Node* node) { return resolveAs<Link>(node); }
 
 namespace extensions {

@@ -22,6 +22,8 @@ using MediaTypeMap = std::map<std::string, std::unique_ptr<MediaType>, std::less
 
 class Encoding final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Encoding;
+
   explicit Encoding(Node* parent);
   ~Encoding() override;
 
@@ -51,6 +53,8 @@ private:
 /// One entry of a "content" map.
 class MediaType final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::MediaType;
+
   using EncodingMap = std::map<std::string, std::unique_ptr<Encoding>, std::less<>>;
 
   explicit MediaType(Node* parent);
@@ -81,6 +85,8 @@ private:
 
 class RequestBody final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::RequestBody;
+
   explicit RequestBody(Node* parent);
   ~RequestBody() override;
 
@@ -104,6 +110,8 @@ private:
 
 class Response final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Response;
+
   explicit Response(Node* parent);
   ~Response() override;
 
@@ -138,6 +146,8 @@ private:
 /// The status-code map of an operation.
 class Responses final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Responses;
+
   explicit Responses(Node* parent);
   ~Responses() override;
 

@@ -15,6 +15,8 @@ namespace oxbeam::openapi {
 /// added node to its name. Entries are always concrete objects.
 class Components final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Components;
+
   explicit Components(Node* parent);
   ~Components() override;
 

@@ -11,6 +11,8 @@ namespace oxbeam::openapi {
 /// Names the property that selects among alternative schemas.
 class Discriminator final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Discriminator;
+
   using Mapping = std::map<std::string, std::string, std::less<>>;
 
   Discriminator(Node* parent, std::string propertyName)
@@ -30,6 +32,8 @@ private:
 /// How a schema's value is written in XML.
 class XML final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::XML;
+
   explicit XML(Node* parent) : Node(parent, NodeType::XML) {}
   ~XML() override;
 

@@ -16,6 +16,8 @@ namespace oxbeam::openapi {
 /// An OpenAPI example object.
 class Example final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Example;
+
   explicit Example(Node* parent);
   ~Example() override;
 

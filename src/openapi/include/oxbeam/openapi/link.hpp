@@ -14,6 +14,8 @@ namespace oxbeam::openapi {
 /// A link object; parameters and request body stay raw values.
 class Link final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Link;
+
   explicit Link(Node* parent);
   ~Link() override;
 
@@ -46,6 +48,8 @@ private:
 /// A callback object: runtime expressions to path items.
 class Callback final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Callback;
+
   using PathItemMap = std::map<std::string, std::unique_ptr<PathItem>, std::less<>>;
 
   explicit Callback(Node* parent);

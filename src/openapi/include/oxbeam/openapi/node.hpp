@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "oxbeam/openapi/fwd.hpp"
@@ -63,7 +64,13 @@ enum class NodeType : std::int32_t {
 
 /// Folds the located parameter, typed security-scheme and typed flow kinds to
 /// their family kind; every other kind is returned unchanged.
-NodeType baseNodeType(NodeType type);
+constexpr NodeType baseNodeType(NodeType type) {
+  const auto value = static_cast<std::int32_t>(type);
+  if (value >= 12 && value <= 15) return NodeType::Parameter;
+  if (value >= 31 && value <= 35) return NodeType::SecurityScheme;
+  if (value >= 38 && value <= 41) return NodeType::OAuthFlow;
+  return type;
+}
 
 struct OperationAddedEvent {
   oxbeam::openapi::Operation* operation;
@@ -134,6 +141,8 @@ private:
 /// A "$ref" node standing for its target.
 class Reference final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Reference;
+
   /// The target must not be null.
   Reference(Node* parent, Node* target);
   ~Reference() override;
@@ -182,17 +191,31 @@ const Parameter* asParameter(const Node* node);
 /// The node resolved and viewed as a link.
 const Link* asLink(const Node* node);
 
+/// Whether a node of that kind is a T (T's own kind, or a kind of its family).
+template <class T>
+constexpr bool isKindOf(NodeType type) {
+  if constexpr (std::is_same_v<T, Node>) {
+    return true;
+  } else {
+    return type == T::kind || baseNodeType(type) == T::kind;
+  }
+}
+
 /// The node resolved and viewed as T; null for a null node, a reference whose
 /// target is gone, or a node of another class.
 template <class T>
 const T* resolveAs(const Node* node) {
   if (node == nullptr) return nullptr;
-  return dynamic_cast<const T*>(node->resolve());
+  const Node* target = node->resolve();
+  if (target == nullptr || !isKindOf<T>(target->type())) return nullptr;
+  return static_cast<const T*>(target);
 }
 template <class T>
 T* resolveAs(Node* node) {
   if (node == nullptr) return nullptr;
-  return dynamic_cast<T*>(node->resolve());
+  Node* target = node->resolve();
+  if (target == nullptr || !isKindOf<T>(target->type())) return nullptr;
+  return static_cast<T*>(target);
 }
 
 namespace extensions {

@@ -20,6 +20,8 @@ namespace oxbeam::openapi {
 /// The document's info object.
 class Info final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Info;
+
   explicit Info(Node* parent);
   ~Info() override;
 
@@ -57,6 +59,8 @@ private:
 /// through the events of its operations.
 class OpenAPI final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::OpenAPI;
+
   using OperationIdIndex = std::map<std::string, Operation*, std::less<>>;
 
   OpenAPI();

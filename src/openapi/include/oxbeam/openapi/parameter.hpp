@@ -23,6 +23,8 @@ std::string queryParameterStyleName(oxbeam::openapi::QueryParameterStyle style);
 /// A parameter; its location is fixed by its class.
 class Parameter : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Parameter;
+
   Parameter(Node* parent, oxbeam::openapi::ParameterLocation location, std::string name, bool required);
   ~Parameter() override;
 
@@ -55,6 +57,8 @@ private:
 
 class PathParameter final : public Parameter {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::PathParameter;
+
   PathParameter(Node* parent, std::string name);
   ~PathParameter() override;
 
@@ -69,6 +73,8 @@ private:
 
 class QueryParameter final : public Parameter {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::QueryParameter;
+
   QueryParameter(Node* parent, std::string name);
   ~QueryParameter() override;
 
@@ -89,12 +95,16 @@ private:
 
 class HeaderParameter final : public Parameter {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::HeaderParameter;
+
   HeaderParameter(Node* parent, std::string name);
   ~HeaderParameter() override;
 };
 
 class CookieParameter final : public Parameter {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::CookieParameter;
+
   CookieParameter(Node* parent, std::string name);
   ~CookieParameter() override;
 };
@@ -102,6 +112,8 @@ public:
 /// A header object: like a parameter without name, location and style.
 class Header final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Header;
+
   explicit Header(Node* parent);
   ~Header() override;
 

@@ -36,6 +36,8 @@ bool isOperationKey(std::string_view text);
 /// An operation of a path item.
 class Operation final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Operation;
+
   explicit Operation(PathItem* parent);
   ~Operation() override;
 
@@ -124,6 +126,8 @@ private:
 /// A path item: operations by method, servers and shared parameters.
 class PathItem final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::PathItem;
+
   using OperationMap = std::map<oxbeam::openapi::OperationKey, std::unique_ptr<Operation>>;
 
   explicit PathItem(Node* parent);
@@ -166,6 +170,8 @@ private:
 /// The "paths" object: templates to path items, with a reverse index.
 class Paths final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Paths;
+
   explicit Paths(Node* parent);
   ~Paths() override;
 

@@ -50,6 +50,8 @@ using ValueMap = std::map<std::string, std::unique_ptr<oxbeam::jv::JV>, std::les
 /// an empty schema; false is a schema whose "not" holds an empty schema.
 class Schema final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Schema;
+
   explicit Schema(Node* parent);
   ~Schema() override;
 

@@ -39,6 +39,8 @@ std::optional<oxbeam::openapi::HttpAuthScheme> parseHttpAuthScheme(std::string_v
 
 class SecurityScheme : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::SecurityScheme;
+
   SecurityScheme(Node* parent, oxbeam::openapi::SecuritySchemeType type);
   ~SecurityScheme() override;
 
@@ -53,6 +55,8 @@ private:
 
 class ApiKeySecurityScheme final : public SecurityScheme {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::ApiKeySecurityScheme;
+
   ApiKeySecurityScheme(Node* parent, std::string name, oxbeam::openapi::ApiKeyLocation location);
   ~ApiKeySecurityScheme() override;
 
@@ -66,6 +70,8 @@ private:
 
 class HTTPSecurityScheme final : public SecurityScheme {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::HTTPSecurityScheme;
+
   HTTPSecurityScheme(Node* parent, oxbeam::openapi::HttpAuthScheme scheme);
   ~HTTPSecurityScheme() override;
 
@@ -80,12 +86,16 @@ private:
 
 class MutualTLSSecurityScheme final : public SecurityScheme {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::MutualTLSSecurityScheme;
+
   explicit MutualTLSSecurityScheme(Node* parent);
   ~MutualTLSSecurityScheme() override;
 };
 
 class OAuthFlow : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::OAuthFlow;
+
   using ScopeMap = std::map<std::string, std::string, std::less<>>;
 
   /// std::runtime_error "Invalid OAuthFlow type" outside the four types.
@@ -107,6 +117,8 @@ private:
 
 class ImplicitOAuthFlow final : public OAuthFlow {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::ImplicitOAuthFlow;
+
   ImplicitOAuthFlow(Node* parent, std::string authorizationUrl);
   ~ImplicitOAuthFlow() override;
   const std::string& authorizationUrl() const { return authorizationUrl_; }
@@ -117,6 +129,8 @@ private:
 
 class PasswordOAuthFlow final : public OAuthFlow {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::PasswordOAuthFlow;
+
   PasswordOAuthFlow(Node* parent, std::string tokenUrl);
   ~PasswordOAuthFlow() override;
   const std::string& tokenUrl() const { return tokenUrl_; }
@@ -127,6 +141,8 @@ private:
 
 class ClientCredentialsOAuthFlow final : public OAuthFlow {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::ClientCredentialsOAuthFlow;
+
   ClientCredentialsOAuthFlow(Node* parent, std::string tokenUrl);
   ~ClientCredentialsOAuthFlow() override;
   const std::string& tokenUrl() const { return tokenUrl_; }
@@ -137,6 +153,8 @@ private:
 
 class AuthorizationCodeOAuthFlow final : public OAuthFlow {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::AuthorizationCodeOAuthFlow;
+
   AuthorizationCodeOAuthFlow(Node* parent, std::string authorizationUrl, std::string tokenUrl);
   ~AuthorizationCodeOAuthFlow() override;
   const std::string& authorizationUrl() const { return authorizationUrl_; }
@@ -149,6 +167,8 @@ private:
 
 class OAuthFlows final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::OAuthFlows;
+
   explicit OAuthFlows(Node* parent);
   ~OAuthFlows() override;
 
@@ -175,6 +195,8 @@ private:
 
 class OAuth2SecurityScheme final : public SecurityScheme {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::OAuth2SecurityScheme;
+
   explicit OAuth2SecurityScheme(Node* parent);
   ~OAuth2SecurityScheme() override;
   const OAuthFlows* flows() const { return flows_.get(); }
@@ -186,6 +208,8 @@ private:
 
 class OpenIdConnectSecurityScheme final : public SecurityScheme {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::OpenIdConnectSecurityScheme;
+
   OpenIdConnectSecurityScheme(Node* parent, std::string openIdConnectUrl);
   ~OpenIdConnectSecurityScheme() override;
   const std::string& openIdConnectUrl() const { return openIdConnectUrl_; }
@@ -197,6 +221,8 @@ private:
 /// Scheme names to required scopes.
 class SecurityRequirement final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::SecurityRequirement;
+
   using SchemeMap = std::map<std::string, std::vector<std::string>, std::less<>>;
 
   explicit SecurityRequirement(Node* parent);

@@ -14,6 +14,8 @@ namespace oxbeam::openapi {
 /// One "{name}" variable of a server url.
 class ServerVariable final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::ServerVariable;
+
   explicit ServerVariable(Node* parent) : Node(parent, NodeType::ServerVariable) {}
   ~ServerVariable() override;
 
@@ -34,6 +36,8 @@ private:
 /// A server; its variables are the brace names of its url.
 class Server final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Server;
+
   using VariableMap = std::map<std::string, std::unique_ptr<ServerVariable>, std::less<>>;
 
   /// Throws std::runtime_error "Empty variable name" or "Duplicate server
@@ -62,6 +66,8 @@ std::vector<std::string_view> serverVariableNames(std::string_view url);
 
 class ExternalDocumentation final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::ExternalDocumentation;
+
   ExternalDocumentation(Node* parent, std::string url)
       : Node(parent, NodeType::ExternalDocumentation), url_(std::move(url)) {}
   ~ExternalDocumentation() override;
@@ -77,6 +83,8 @@ private:
 
 class Tag final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Tag;
+
   Tag(Node* parent, std::string name) : Node(parent, NodeType::Tag), name_(std::move(name)) {}
   ~Tag() override;
 
@@ -96,6 +104,8 @@ private:
 
 class Contact final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Contact;
+
   explicit Contact(Node* parent) : Node(parent, NodeType::Contact) {}
   ~Contact() override;
 
@@ -114,6 +124,8 @@ private:
 
 class License final : public Node {
 public:
+  static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::License;
+
   explicit License(Node* parent) : Node(parent, NodeType::License) {}
   ~License() override;
 
