@@ -17,27 +17,40 @@ std::uint64_t nextSerial = 0;
 
 Node::Node(Node* parent, NodeType type) : parent_(parent), type_(type), serial_(nextSerial++) {}
 
+namespace {
+const ExtensionMap noExtensions;
+const std::set<Reference*> noReferences;
+}  // namespace
+
 Node::~Node() {
-  extensions_.clear();
-  for (Reference* reference : references_) reference->clearTarget();
+  extensions_.reset();
+  if (references_) {
+    for (Reference* reference : *references_) reference->clearTarget();
+  }
 }
+
+const ExtensionMap& Node::extensions() const { return extensions_ ? *extensions_ : noExtensions; }
+
+const std::set<Reference*>& Node::references() const { return references_ ? *references_ : noReferences; }
 
 std::unique_ptr<Reference> Node::makeReference(Node* parent) { return std::make_unique<Reference>(parent, this); }
 
 void Node::onEvent(const NodeEvent&) {}
 
 const jv::JV* Node::extension(std::string_view name) const {
-  const auto found = extensions_.find(name);
-  return found == extensions_.end() ? nullptr : found->second.get();
+  if (!extensions_) return nullptr;
+  const auto found = extensions_->find(name);
+  return found == extensions_->end() ? nullptr : found->second.get();
 }
 
 void Node::setExtension(std::string_view name, const jv::JV& value) {
   std::unique_ptr<jv::JV> copy(value.clone());
-  const auto found = extensions_.find(name);
-  if (found != extensions_.end()) {
+  if (!extensions_) extensions_ = std::make_unique<ExtensionMap>();
+  const auto found = extensions_->find(name);
+  if (found != extensions_->end()) {
     found->second = std::move(copy);
   } else {
-    extensions_.emplace(std::string(name), std::move(copy));
+    extensions_->emplace(std::string(name), std::move(copy));
   }
 }
 
@@ -59,11 +72,12 @@ void Node::notify(const NodeEvent& event) {
 
 Reference::Reference(Node* parent, Node* target) : Node(parent, NodeType::Reference), target_(target) {
   if (target == nullptr) throw std::invalid_argument("Reference target must not be null");
-  target->references_.insert(this);
+  if (!target->references_) target->references_ = std::make_unique<std::set<Reference*>>();
+  target->references_->insert(this);
 }
 
 Reference::~Reference() {
-  if (target_ != nullptr) target_->references_.erase(this);
+  if (target_ != nullptr && target_->references_) target_->references_->erase(this);
 }
 
 std::unique_ptr<Reference> Reference::makeReference(Node* parent) {
@@ -73,9 +87,12 @@ std::unique_ptr<Reference> Reference::makeReference(Node* parent) {
 
 void Reference::setTarget(Node* target) {
   if (target == target_) return;
-  if (target_ != nullptr) target_->references_.erase(this);
+  if (target_ != nullptr && target_->references_) target_->references_->erase(this);
   target_ = target;
-  if (target_ != nullptr) target_->references_.insert(this);
+  if (target_ != nullptr) {
+    if (!target_->references_) target_->references_ = std::make_unique<std::set<Reference*>>();
+    target_->references_->insert(this);
+  }
 }
 
 const Schema* asSchema(const Node* node) { return resolveAs<Schema>(node); }

@@ -12,18 +12,37 @@
 
 namespace oxbeam::openapi {
 
+namespace detail {
+const std::optional<std::string> noText;
+const std::optional<number::Number> noNumber;
+const std::optional<std::uint64_t> noCount;
+const ExclusiveBound noBound;
+const std::set<std::pair<std::string, std::string>> noPairs;
+const ValueMap noValues;
+const NodeMap noNodes;
+const NodeList noList;
+
+SchemaExtra::SchemaExtra() = default;
+SchemaExtra::~SchemaExtra() = default;
+}  // namespace detail
+
 Schema::Schema(Node* parent) : Node(parent, NodeType::Schema) {}
 
 Schema::~Schema() = default;
 
+detail::SchemaExtra& Schema::extra() {
+  if (!extra_) extra_ = std::make_unique<detail::SchemaExtra>();
+  return *extra_;
+}
+
 void Schema::setContentEncoding(std::string text) {
   if (!foundation::isContentEncoding(text)) throw std::runtime_error("Invalid content encoding");
-  contentEncoding_ = std::move(text);
+  extra().contentEncoding = std::move(text);
 }
 
 void Schema::setContentMediaType(std::string text) {
   if (!foundation::isMediaType(text)) throw std::runtime_error("Invalid content media type");
-  contentMediaType_ = std::move(text);
+  extra().contentMediaType = std::move(text);
 }
 
 namespace {
@@ -56,22 +75,22 @@ void Schema::requireOpenAPI31() const {
 
 void Schema::setExclusiveMaximum(const number::Number& value) {
   requireOpenAPI31();
-  exclusiveMaximum_.emplace<number::Number>(value);
+  extra().exclusiveMaximum.emplace<number::Number>(value);
 }
 
 void Schema::setExclusiveMinimum(const number::Number& value) {
   requireOpenAPI31();
-  exclusiveMinimum_.emplace<number::Number>(value);
+  extra().exclusiveMinimum.emplace<number::Number>(value);
 }
 
 void Schema::setExclusiveMaximum(bool value) {
   requireOpenAPI30();
-  exclusiveMaximum_.emplace<bool>(value);
+  extra().exclusiveMaximum.emplace<bool>(value);
 }
 
 void Schema::setExclusiveMinimum(bool value) {
   requireOpenAPI30();
-  exclusiveMinimum_.emplace<bool>(value);
+  extra().exclusiveMinimum.emplace<bool>(value);
 }
 
 void Schema::addType(SchemaType type) {
@@ -118,62 +137,67 @@ void Schema::setDefault(const jv::JV& value) {
 }
 
 jv::JV* Schema::addExample(const std::string& name) {
-  if (examples_.find(name) != examples_.end()) throw std::runtime_error("Example already exists");
+  ValueMap& examples = extra().examples;
+  if (examples.find(name) != examples.end()) throw std::runtime_error("Example already exists");
   auto value = std::make_unique<jv::JV>();
   jv::JV* result = value.get();
-  examples_.emplace(name, std::move(value));
+  examples.emplace(name, std::move(value));
   return result;
 }
 
 const jv::JV* Schema::example(std::string_view name) const {
-  const auto found = examples_.find(name);
-  return found == examples_.end() ? nullptr : found->second.get();
+  const ValueMap& stored = examples();
+  const auto found = stored.find(name);
+  return found == stored.end() ? nullptr : found->second.get();
 }
 
 Discriminator* Schema::setDiscriminator(std::string propertyName) {
-  if (discriminator_) throw std::runtime_error("Discriminator already set");
-  discriminator_ = std::make_unique<Discriminator>(this, std::move(propertyName));
-  return discriminator_.get();
+  auto& slot = extra().discriminator;
+  if (slot) throw std::runtime_error("Discriminator already set");
+  slot = std::make_unique<Discriminator>(this, std::move(propertyName));
+  return slot.get();
 }
 
 XML* Schema::createXML() {
-  if (xml_) throw std::runtime_error("XML already set");
-  xml_ = std::make_unique<XML>(this);
-  return xml_.get();
+  auto& slot = extra().xml;
+  if (slot) throw std::runtime_error("XML already set");
+  slot = std::make_unique<XML>(this);
+  return slot.get();
 }
 
 ExternalDocumentation* Schema::setExternalDocs(std::string url) {
-  if (externalDocs_) throw std::runtime_error("ExternalDocs already set");
-  externalDocs_ = std::make_unique<ExternalDocumentation>(this, std::move(url));
-  return externalDocs_.get();
+  auto& slot = extra().externalDocs;
+  if (slot) throw std::runtime_error("ExternalDocs already set");
+  slot = std::make_unique<ExternalDocumentation>(this, std::move(url));
+  return slot.get();
 }
 
 std::optional<NumericBound> Schema::upperBound() const {
-  if (maximum_) {
-    if (std::holds_alternative<std::monostate>(exclusiveMaximum_)) return NumericBound{*maximum_, false};
-    if (const bool* flag = std::get_if<bool>(&exclusiveMaximum_)) return NumericBound{*maximum_, *flag};
-    if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMaximum_)) {
-      const int order = exclusive->compare(*maximum_);
+  if (maximum()) {
+    if (std::holds_alternative<std::monostate>(exclusiveMaximum())) return NumericBound{*maximum(), false};
+    if (const bool* flag = std::get_if<bool>(&exclusiveMaximum())) return NumericBound{*maximum(), *flag};
+    if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMaximum())) {
+      const int order = exclusive->compare(*maximum());
       if (order == -1 || order == 0) return NumericBound{*exclusive, true};
-      return NumericBound{*maximum_, false};
+      return NumericBound{*maximum(), false};
     }
     foundation::unreachable();
   }
-  if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMaximum_)) return NumericBound{*exclusive, true};
+  if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMaximum())) return NumericBound{*exclusive, true};
   return std::nullopt;
 }
 
 std::optional<NumericBound> Schema::lowerBound() const {
-  if (minimum_) {
-    if (std::holds_alternative<std::monostate>(exclusiveMinimum_)) return NumericBound{*minimum_, false};
-    if (const bool* flag = std::get_if<bool>(&exclusiveMinimum_)) return NumericBound{*minimum_, *flag};
-    if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMinimum_)) {
-      if (exclusive->compare(*minimum_) == -1) return NumericBound{*minimum_, false};
+  if (minimum()) {
+    if (std::holds_alternative<std::monostate>(exclusiveMinimum())) return NumericBound{*minimum(), false};
+    if (const bool* flag = std::get_if<bool>(&exclusiveMinimum())) return NumericBound{*minimum(), *flag};
+    if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMinimum())) {
+      if (exclusive->compare(*minimum()) == -1) return NumericBound{*minimum(), false};
       return NumericBound{*exclusive, true};
     }
     foundation::unreachable();
   }
-  if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMinimum_)) return NumericBound{*exclusive, true};
+  if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMinimum())) return NumericBound{*exclusive, true};
   return std::nullopt;
 }
 
@@ -226,37 +250,45 @@ Reference* addMapReference(NodeMap& map, std::string_view key, Schema* owner, No
 
 }  // namespace
 
-#define OXBEAM_SCHEMA_SLOT(name, Name)                                                           \
-  Schema* Schema::ensure##Name() { return ensureSlot(name##_, this); }                           \
-  Reference* Schema::set##Name##Reference(Node* target) { return setSlotReference(name##_, this, target); }
-OXBEAM_SCHEMA_SLOT(contentSchema, ContentSchema)
-OXBEAM_SCHEMA_SLOT(items, Items)
-OXBEAM_SCHEMA_SLOT(additionalItems, AdditionalItems)
-OXBEAM_SCHEMA_SLOT(contains, Contains)
-OXBEAM_SCHEMA_SLOT(unevaluatedItems, UnevaluatedItems)
-OXBEAM_SCHEMA_SLOT(additionalProperties, AdditionalProperties)
-OXBEAM_SCHEMA_SLOT(propertyNames, PropertyNames)
-OXBEAM_SCHEMA_SLOT(unevaluatedProperties, UnevaluatedProperties)
-OXBEAM_SCHEMA_SLOT(notSchema, NotSchema)
-OXBEAM_SCHEMA_SLOT(ifSchema, IfSchema)
-OXBEAM_SCHEMA_SLOT(thenSchema, ThenSchema)
-OXBEAM_SCHEMA_SLOT(elseSchema, ElseSchema)
+#define OXBEAM_SCHEMA_SLOT(name, Name, storage, stored)                                             \
+  const Node* Schema::name##Node() const { return stored; }                                         \
+  Schema* Schema::ensure##Name() { return ensureSlot(storage, this); }                              \
+  Reference* Schema::set##Name##Reference(Node* target) { return setSlotReference(storage, this, target); }
+#define OXBEAM_INLINE_SLOT(name, Name) OXBEAM_SCHEMA_SLOT(name, Name, name##_, name##_.get())
+#define OXBEAM_EXTRA_SLOT(name, Name) \
+  OXBEAM_SCHEMA_SLOT(name, Name, extra().name, extra_ ? extra_->name.get() : nullptr)
+OXBEAM_EXTRA_SLOT(contentSchema, ContentSchema)
+OXBEAM_INLINE_SLOT(items, Items)
+OXBEAM_EXTRA_SLOT(additionalItems, AdditionalItems)
+OXBEAM_EXTRA_SLOT(contains, Contains)
+OXBEAM_EXTRA_SLOT(unevaluatedItems, UnevaluatedItems)
+OXBEAM_INLINE_SLOT(additionalProperties, AdditionalProperties)
+OXBEAM_EXTRA_SLOT(propertyNames, PropertyNames)
+OXBEAM_EXTRA_SLOT(unevaluatedProperties, UnevaluatedProperties)
+OXBEAM_EXTRA_SLOT(notSchema, NotSchema)
+OXBEAM_EXTRA_SLOT(ifSchema, IfSchema)
+OXBEAM_EXTRA_SLOT(thenSchema, ThenSchema)
+OXBEAM_EXTRA_SLOT(elseSchema, ElseSchema)
+#undef OXBEAM_INLINE_SLOT
+#undef OXBEAM_EXTRA_SLOT
 #undef OXBEAM_SCHEMA_SLOT
 
-#define OXBEAM_SCHEMA_LIST(list, Item, Add)                                                              \
-  const Schema* Schema::Item##At(std::size_t index) const { return asSchema(elementAt(list##_, index)); } \
-  Schema* Schema::Item##At(std::size_t index) {                                                          \
-    return asSchema(const_cast<Node*>(elementAt(list##_, index)));                                       \
-  }                                                                                                      \
-  Schema* Schema::add##Add() { return appendSchema(list##_, this); }                                     \
-  Reference* Schema::add##Add##Reference(Node* target) { return appendReference(list##_, this, target); }
-OXBEAM_SCHEMA_LIST(prefixItems, prefixItem, PrefixItem)
-OXBEAM_SCHEMA_LIST(allOf, allOf, AllOf)
-OXBEAM_SCHEMA_LIST(anyOf, anyOf, AnyOf)
-OXBEAM_SCHEMA_LIST(oneOf, oneOf, OneOf)
+#define OXBEAM_SCHEMA_LIST(list, Item, Add, storage, stored)                                             \
+  const NodeList& Schema::list() const { return stored; }                                               \
+  const Schema* Schema::Item##At(std::size_t index) const { return asSchema(elementAt(list(), index)); } \
+  Schema* Schema::Item##At(std::size_t index) {                                                         \
+    return asSchema(const_cast<Node*>(elementAt(list(), index)));                                       \
+  }                                                                                                     \
+  Schema* Schema::add##Add() { return appendSchema(storage, this); }                                    \
+  Reference* Schema::add##Add##Reference(Node* target) { return appendReference(storage, this, target); }
+OXBEAM_SCHEMA_LIST(prefixItems, prefixItem, PrefixItem, extra().prefixItems,
+                   extra_ ? extra_->prefixItems : detail::noList)
+OXBEAM_SCHEMA_LIST(allOf, allOf, AllOf, allOf_, allOf_)
+OXBEAM_SCHEMA_LIST(anyOf, anyOf, AnyOf, anyOf_, anyOf_)
+OXBEAM_SCHEMA_LIST(oneOf, oneOf, OneOf, oneOf_, oneOf_)
 #undef OXBEAM_SCHEMA_LIST
 
-const Node* Schema::prefixItemNodeAt(std::size_t index) const { return elementAt(prefixItems_, index); }
+const Node* Schema::prefixItemNodeAt(std::size_t index) const { return elementAt(prefixItems(), index); }
 
 const Schema* Schema::property(std::string_view name) const {
   const auto found = properties_.find(name);
@@ -272,14 +304,14 @@ Schema* Schema::addProperty(std::string_view name) { return addMapSchema(propert
 Reference* Schema::addPropertyReference(std::string_view name, Node* target) {
   return addMapReference(properties_, name, this, target);
 }
-Schema* Schema::addPatternProperty(std::string_view pattern) { return addMapSchema(patternProperties_, pattern, this); }
+Schema* Schema::addPatternProperty(std::string_view pattern) { return addMapSchema(extra().patternProperties, pattern, this); }
 Reference* Schema::addPatternPropertyReference(std::string_view pattern, Node* target) {
-  return addMapReference(patternProperties_, pattern, this, target);
+  return addMapReference(extra().patternProperties, pattern, this, target);
 }
-Schema* Schema::addDependentSchema(std::string_view name) { return addMapSchema(dependentSchemas_, name, this); }
+Schema* Schema::addDependentSchema(std::string_view name) { return addMapSchema(extra().dependentSchemas, name, this); }
 Reference* Schema::addDependentSchemaReference(std::string_view name, Node* target) {
-  return addMapReference(dependentSchemas_, name, this, target);
+  return addMapReference(extra().dependentSchemas, name, this, target);
 }
-Schema* Schema::addDef(std::string_view name) { return addMapSchema(defs_, name, this); }
+Schema* Schema::addDef(std::string_view name) { return addMapSchema(extra().defs, name, this); }
 
 }  // namespace oxbeam::openapi

@@ -110,8 +110,8 @@ public:
 
   Node* parent() const { return parent_; }
   NodeType type() const { return type_; }
-  const ExtensionMap& extensions() const { return extensions_; }
-  const std::set<Reference*>& references() const { return references_; }
+  const ExtensionMap& extensions() const;
+  const std::set<Reference*>& references() const;
 
   const oxbeam::jv::JV* extension(std::string_view name) const;
   /// Stores a deep copy of the value under the name, replacing an earlier one.
@@ -122,7 +122,7 @@ public:
   /// Delivers the event to this node and then to each ancestor.
   void notify(const NodeEvent& event);
   /// Forgets every reference to this node without touching the references.
-  void clearReferences() { references_.clear(); }
+  void clearReferences() { references_.reset(); }
 
   /// A number unique to this node in the process, increasing in creation order;
   /// walkers index their visited sets by it.
@@ -131,10 +131,11 @@ public:
 private:
   friend class Reference;
 
+  // Most nodes have neither extensions nor references; both are made on demand.
   Node* parent_;
   NodeType type_;
-  ExtensionMap extensions_;
-  std::set<Reference*> references_;
+  std::unique_ptr<ExtensionMap> extensions_;
+  std::unique_ptr<std::set<Reference*>> references_;
   std::uint64_t serial_;
 };
 

@@ -46,6 +46,64 @@ struct ConstraintSummary {
 using ValueList = std::vector<std::unique_ptr<oxbeam::jv::JV>>;
 using ValueMap = std::map<std::string, std::unique_ptr<oxbeam::jv::JV>, std::less<>>;
 
+namespace detail {
+
+/// The keywords of a schema that few schemas use.
+struct SchemaExtra {
+  SchemaExtra();
+  ~SchemaExtra();
+
+  std::optional<std::string> id;
+  const std::string* schemaDialect = nullptr;
+  std::optional<std::string> comment;
+  std::optional<std::string> anchor;
+  std::optional<std::string> dynamicAnchor;
+  std::optional<std::string> dynamicRef;
+  std::optional<std::string> vocabulary;
+  std::optional<oxbeam::number::Number> multipleOf;
+  std::optional<oxbeam::number::Number> maximum;
+  ExclusiveBound exclusiveMaximum;
+  std::optional<oxbeam::number::Number> minimum;
+  ExclusiveBound exclusiveMinimum;
+  std::optional<std::string> contentEncoding;
+  std::optional<std::string> contentMediaType;
+  std::unique_ptr<Node> contentSchema;
+  NodeList prefixItems;
+  std::unique_ptr<Node> additionalItems;
+  std::unique_ptr<Node> contains;
+  std::optional<std::uint64_t> maxContains;
+  std::optional<std::uint64_t> minContains;
+  std::unique_ptr<Node> unevaluatedItems;
+  std::optional<std::uint64_t> maxProperties;
+  std::optional<std::uint64_t> minProperties;
+  NodeMap patternProperties;
+  std::unique_ptr<Node> propertyNames;
+  std::set<std::pair<std::string, std::string>> dependentRequired;
+  NodeMap dependentSchemas;
+  std::unique_ptr<Node> unevaluatedProperties;
+  std::unique_ptr<Node> notSchema;
+  std::unique_ptr<Node> ifSchema;
+  std::unique_ptr<Node> thenSchema;
+  std::unique_ptr<Node> elseSchema;
+  NodeMap defs;
+  ValueMap examples;
+  std::unique_ptr<Discriminator> discriminator;
+  std::unique_ptr<XML> xml;
+  std::unique_ptr<ExternalDocumentation> externalDocs;
+};
+
+// What the accessors give for keywords a schema does not hold.
+extern const std::optional<std::string> noText;
+extern const std::optional<oxbeam::number::Number> noNumber;
+extern const std::optional<std::uint64_t> noCount;
+extern const ExclusiveBound noBound;
+extern const std::set<std::pair<std::string, std::string>> noPairs;
+extern const ValueMap noValues;
+extern const NodeMap noNodes;
+extern const NodeList noList;
+
+}  // namespace detail
+
 /// A JSON Schema of an OpenAPI 3.0 or 3.1 document. The boolean schema true is
 /// an empty schema; false is a schema whose "not" holds an empty schema.
 class Schema final : public Node {
@@ -56,15 +114,15 @@ public:
   ~Schema() override;
 
   // Annotations and value keywords.
-  const std::optional<std::string>& id() const { return id_; }
-  const std::string* schemaDialect() const { return schemaDialect_; }
+  const std::optional<std::string>& id() const { return extra_ ? extra_->id : detail::noText; }
+  const std::string* schemaDialect() const { return extra_ ? extra_->schemaDialect : nullptr; }
   const std::optional<std::string>& title() const { return title_; }
   const std::optional<std::string>& description() const { return description_; }
-  const std::optional<std::string>& comment() const { return comment_; }
-  const std::optional<std::string>& anchor() const { return anchor_; }
-  const std::optional<std::string>& dynamicAnchor() const { return dynamicAnchor_; }
-  const std::optional<std::string>& dynamicRef() const { return dynamicRef_; }
-  const std::optional<std::string>& vocabulary() const { return vocabulary_; }
+  const std::optional<std::string>& comment() const { return extra_ ? extra_->comment : detail::noText; }
+  const std::optional<std::string>& anchor() const { return extra_ ? extra_->anchor : detail::noText; }
+  const std::optional<std::string>& dynamicAnchor() const { return extra_ ? extra_->dynamicAnchor : detail::noText; }
+  const std::optional<std::string>& dynamicRef() const { return extra_ ? extra_->dynamicRef : detail::noText; }
+  const std::optional<std::string>& vocabulary() const { return extra_ ? extra_->vocabulary : detail::noText; }
   const oxbeam::jv::JV* defaultValue() const { return defaultValue_.get(); }
   std::uint64_t types() const { return types_; }
   const SchemaFormat* format() const { return format_; }
@@ -72,63 +130,65 @@ public:
   bool deprecated() const { return deprecated_; }
   bool readOnly() const { return readOnly_; }
   bool writeOnly() const { return writeOnly_; }
-  const std::optional<oxbeam::number::Number>& multipleOf() const { return multipleOf_; }
-  const std::optional<oxbeam::number::Number>& maximum() const { return maximum_; }
-  const ExclusiveBound& exclusiveMaximum() const { return exclusiveMaximum_; }
-  const std::optional<oxbeam::number::Number>& minimum() const { return minimum_; }
-  const ExclusiveBound& exclusiveMinimum() const { return exclusiveMinimum_; }
+  const std::optional<oxbeam::number::Number>& multipleOf() const { return extra_ ? extra_->multipleOf : detail::noNumber; }
+  const std::optional<oxbeam::number::Number>& maximum() const { return extra_ ? extra_->maximum : detail::noNumber; }
+  const ExclusiveBound& exclusiveMaximum() const { return extra_ ? extra_->exclusiveMaximum : detail::noBound; }
+  const std::optional<oxbeam::number::Number>& minimum() const { return extra_ ? extra_->minimum : detail::noNumber; }
+  const ExclusiveBound& exclusiveMinimum() const { return extra_ ? extra_->exclusiveMinimum : detail::noBound; }
   const std::optional<std::uint64_t>& maxLength() const { return maxLength_; }
   const std::optional<std::uint64_t>& minLength() const { return minLength_; }
   const std::optional<std::string>& pattern() const { return pattern_; }
-  const std::optional<std::string>& contentEncoding() const { return contentEncoding_; }
-  const std::optional<std::string>& contentMediaType() const { return contentMediaType_; }
+  const std::optional<std::string>& contentEncoding() const { return extra_ ? extra_->contentEncoding : detail::noText; }
+  const std::optional<std::string>& contentMediaType() const { return extra_ ? extra_->contentMediaType : detail::noText; }
   const std::optional<std::uint64_t>& maxItems() const { return maxItems_; }
   const std::optional<std::uint64_t>& minItems() const { return minItems_; }
   bool uniqueItems() const { return uniqueItems_; }
-  const std::optional<std::uint64_t>& maxContains() const { return maxContains_; }
-  const std::optional<std::uint64_t>& minContains() const { return minContains_; }
-  const std::optional<std::uint64_t>& maxProperties() const { return maxProperties_; }
-  const std::optional<std::uint64_t>& minProperties() const { return minProperties_; }
+  const std::optional<std::uint64_t>& maxContains() const { return extra_ ? extra_->maxContains : detail::noCount; }
+  const std::optional<std::uint64_t>& minContains() const { return extra_ ? extra_->minContains : detail::noCount; }
+  const std::optional<std::uint64_t>& maxProperties() const { return extra_ ? extra_->maxProperties : detail::noCount; }
+  const std::optional<std::uint64_t>& minProperties() const { return extra_ ? extra_->minProperties : detail::noCount; }
   const std::set<std::string, std::less<>>& required() const { return required_; }
-  const std::set<std::pair<std::string, std::string>>& dependentRequired() const { return dependentRequired_; }
-  const ValueMap& examples() const { return examples_; }
-  const Discriminator* discriminator() const { return discriminator_.get(); }
-  Discriminator* discriminator() { return discriminator_.get(); }
-  const XML* xml() const { return xml_.get(); }
-  XML* xml() { return xml_.get(); }
-  const ExternalDocumentation* externalDocs() const { return externalDocs_.get(); }
-  ExternalDocumentation* externalDocs() { return externalDocs_.get(); }
+  const std::set<std::pair<std::string, std::string>>& dependentRequired() const {
+    return extra_ ? extra_->dependentRequired : detail::noPairs;
+  }
+  const ValueMap& examples() const { return extra_ ? extra_->examples : detail::noValues; }
+  const Discriminator* discriminator() const { return extra_ ? extra_->discriminator.get() : nullptr; }
+  Discriminator* discriminator() { return extra_ ? extra_->discriminator.get() : nullptr; }
+  const XML* xml() const { return extra_ ? extra_->xml.get() : nullptr; }
+  XML* xml() { return extra_ ? extra_->xml.get() : nullptr; }
+  const ExternalDocumentation* externalDocs() const { return extra_ ? extra_->externalDocs.get() : nullptr; }
+  ExternalDocumentation* externalDocs() { return extra_ ? extra_->externalDocs.get() : nullptr; }
 
-  void setId(std::string text) { id_ = std::move(text); }
+  void setId(std::string text) { extra().id = std::move(text); }
   void setTitle(std::string text) { title_ = std::move(text); }
   void setDescription(std::string text) { description_ = std::move(text); }
-  void setComment(std::string text) { comment_ = std::move(text); }
-  void setAnchor(std::string text) { anchor_ = std::move(text); }
-  void setDynamicAnchor(std::string text) { dynamicAnchor_ = std::move(text); }
-  void setDynamicRef(std::string text) { dynamicRef_ = std::move(text); }
-  void setVocabulary(std::string text) { vocabulary_ = std::move(text); }
+  void setComment(std::string text) { extra().comment = std::move(text); }
+  void setAnchor(std::string text) { extra().anchor = std::move(text); }
+  void setDynamicAnchor(std::string text) { extra().dynamicAnchor = std::move(text); }
+  void setDynamicRef(std::string text) { extra().dynamicRef = std::move(text); }
+  void setVocabulary(std::string text) { extra().vocabulary = std::move(text); }
   void setPattern(std::string text) { pattern_ = std::move(text); }
   /// std::runtime_error "Invalid content encoding" for an unknown encoding.
   void setContentEncoding(std::string text);
   /// std::runtime_error "Invalid content media type" for a malformed type.
   void setContentMediaType(std::string text);
-  void setSchemaDialect(const std::string* dialect) { schemaDialect_ = dialect; }
+  void setSchemaDialect(const std::string* dialect) { extra().schemaDialect = dialect; }
   void setFormat(const SchemaFormat* format) { format_ = format; }
   void setDeprecated(bool value) { deprecated_ = value; }
   void setReadOnly(bool value) { readOnly_ = value; }
   void setWriteOnly(bool value) { writeOnly_ = value; }
   void setUniqueItems(bool value) { uniqueItems_ = value; }
-  void setMultipleOf(const oxbeam::number::Number& value) { multipleOf_ = value; }
-  void setMaximum(const oxbeam::number::Number& value) { maximum_ = value; }
-  void setMinimum(const oxbeam::number::Number& value) { minimum_ = value; }
+  void setMultipleOf(const oxbeam::number::Number& value) { extra().multipleOf = value; }
+  void setMaximum(const oxbeam::number::Number& value) { extra().maximum = value; }
+  void setMinimum(const oxbeam::number::Number& value) { extra().minimum = value; }
   void setMaxLength(std::uint64_t value) { maxLength_ = value; }
   void setMinLength(std::uint64_t value) { minLength_ = value; }
   void setMaxItems(std::uint64_t value) { maxItems_ = value; }
   void setMinItems(std::uint64_t value) { minItems_ = value; }
-  void setMaxContains(std::uint64_t value) { maxContains_ = value; }
-  void setMinContains(std::uint64_t value) { minContains_ = value; }
-  void setMaxProperties(std::uint64_t value) { maxProperties_ = value; }
-  void setMinProperties(std::uint64_t value) { minProperties_ = value; }
+  void setMaxContains(std::uint64_t value) { extra().maxContains = value; }
+  void setMinContains(std::uint64_t value) { extra().minContains = value; }
+  void setMaxProperties(std::uint64_t value) { extra().maxProperties = value; }
+  void setMinProperties(std::uint64_t value) { extra().minProperties = value; }
   /// The 3.1 form; std::runtime_error "This operation is only supported in
   /// OpenAPI 3.1" outside a 3.1 document.
   void setExclusiveMaximum(const oxbeam::number::Number& value);
@@ -164,9 +224,9 @@ public:
   // Required sets.
   void addRequired(std::string name) { required_.insert(std::move(name)); }
   void addDependentRequired(std::string property, std::string required) {
-    dependentRequired_.emplace(std::move(property), std::move(required));
+    extra().dependentRequired.emplace(std::move(property), std::move(required));
   }
-  bool hasDependentRequired() const { return !dependentRequired_.empty(); }
+  bool hasDependentRequired() const { return extra_ && !extra_->dependentRequired.empty(); }
 
   // Child objects; each throws std::runtime_error when already present.
   Discriminator* setDiscriminator(std::string propertyName);
@@ -179,11 +239,11 @@ public:
   // Single subschema slots: the resolving accessor, the stored node, the
   // creating operation (null when the slot holds a reference) and the
   // reference setter (replaces the slot).
-#define OXBEAM_SCHEMA_SLOT(name, Name)                  \
-  const Schema* name() const { return asSchema(name##_.get()); } \
-  Schema* name() { return asSchema(name##_.get()); }             \
-  const Node* name##Node() const { return name##_.get(); }       \
-  Schema* ensure##Name();                                        \
+#define OXBEAM_SCHEMA_SLOT(name, Name)                                        \
+  const Schema* name() const { return asSchema(name##Node()); }                \
+  Schema* name() { return asSchema(const_cast<Node*>(name##Node())); }         \
+  const Node* name##Node() const;                                              \
+  Schema* ensure##Name();                                                      \
   Reference* set##Name##Reference(Node* target);
   OXBEAM_SCHEMA_SLOT(contentSchema, ContentSchema)
   OXBEAM_SCHEMA_SLOT(items, Items)
@@ -201,11 +261,11 @@ public:
 
   // Subschema lists: the stored elements, a resolved element ("invalid vector
   // subscript" past the end), the count and the two appends.
-#define OXBEAM_SCHEMA_LIST(list, Item)                                  \
-  const NodeList& list() const { return list##_; }                      \
-  const Schema* Item##At(std::size_t index) const;                      \
-  Schema* Item##At(std::size_t index);                                  \
-  std::size_t Item##Count() const { return list##_.size(); }
+#define OXBEAM_SCHEMA_LIST(list, Item)                        \
+  const NodeList& list() const;                               \
+  const Schema* Item##At(std::size_t index) const;            \
+  Schema* Item##At(std::size_t index);                        \
+  std::size_t Item##Count() const { return list().size(); }
   OXBEAM_SCHEMA_LIST(prefixItems, prefixItem)
   OXBEAM_SCHEMA_LIST(allOf, allOf)
   OXBEAM_SCHEMA_LIST(anyOf, anyOf)
@@ -224,18 +284,18 @@ public:
   // Subschema maps. An add never replaces an entry: it gives the entry under
   // the key viewed as the added class, null when it is of the other class.
   const NodeMap& properties() const { return properties_; }
-  const NodeMap& patternProperties() const { return patternProperties_; }
-  const NodeMap& dependentSchemas() const { return dependentSchemas_; }
-  const NodeMap& defs() const { return defs_; }
+  const NodeMap& patternProperties() const { return extra_ ? extra_->patternProperties : detail::noNodes; }
+  const NodeMap& dependentSchemas() const { return extra_ ? extra_->dependentSchemas : detail::noNodes; }
+  const NodeMap& defs() const { return extra_ ? extra_->defs : detail::noNodes; }
   const Schema* property(std::string_view name) const;
   Schema* property(std::string_view name);
   NodeMapIterator propertiesBegin() const { return NodeMapIterator(properties_.begin()); }
   NodeMapIterator propertiesEnd() const { return NodeMapIterator(properties_.end()); }
-  NodeMapIterator patternPropertiesBegin() const { return NodeMapIterator(patternProperties_.begin()); }
-  NodeMapIterator patternPropertiesEnd() const { return NodeMapIterator(patternProperties_.end()); }
-  SchemaMapIterator dependentSchemasBegin() const { return SchemaMapIterator(dependentSchemas_.begin()); }
-  SchemaMapIterator dependentSchemasEnd() const { return SchemaMapIterator(dependentSchemas_.end()); }
-  std::size_t dependentSchemaCount() const { return dependentSchemas_.size(); }
+  NodeMapIterator patternPropertiesBegin() const { return NodeMapIterator(patternProperties().begin()); }
+  NodeMapIterator patternPropertiesEnd() const { return NodeMapIterator(patternProperties().end()); }
+  SchemaMapIterator dependentSchemasBegin() const { return SchemaMapIterator(dependentSchemas().begin()); }
+  SchemaMapIterator dependentSchemasEnd() const { return SchemaMapIterator(dependentSchemas().end()); }
+  std::size_t dependentSchemaCount() const { return dependentSchemas().size(); }
   Schema* addProperty(std::string_view name);
   Reference* addPropertyReference(std::string_view name, Node* target);
   Schema* addPatternProperty(std::string_view pattern);
@@ -256,16 +316,11 @@ public:
 private:
   void requireOpenAPI30() const;
   void requireOpenAPI31() const;
+  detail::SchemaExtra& extra();
 
-  std::optional<std::string> id_;
-  const std::string* schemaDialect_ = nullptr;
+  // The keywords most schemas use are held inline; the rest on demand.
   std::optional<std::string> title_;
   std::optional<std::string> description_;
-  std::optional<std::string> comment_;
-  std::optional<std::string> anchor_;
-  std::optional<std::string> dynamicAnchor_;
-  std::optional<std::string> dynamicRef_;
-  std::optional<std::string> vocabulary_;
   std::unique_ptr<oxbeam::jv::JV> defaultValue_;
   std::uint64_t types_ = 0;
   const SchemaFormat* format_ = nullptr;
@@ -273,50 +328,21 @@ private:
   bool deprecated_ = false;
   bool readOnly_ = false;
   bool writeOnly_ = false;
+  bool uniqueItems_ = false;
   bool nullFromNullable_ = false;
-  std::optional<oxbeam::number::Number> multipleOf_;
-  std::optional<oxbeam::number::Number> maximum_;
-  ExclusiveBound exclusiveMaximum_;
-  std::optional<oxbeam::number::Number> minimum_;
-  ExclusiveBound exclusiveMinimum_;
   std::optional<std::uint64_t> maxLength_;
   std::optional<std::uint64_t> minLength_;
   std::optional<std::string> pattern_;
-  std::optional<std::string> contentEncoding_;
-  std::optional<std::string> contentMediaType_;
-  std::unique_ptr<Node> contentSchema_;
   std::optional<std::uint64_t> maxItems_;
   std::optional<std::uint64_t> minItems_;
-  bool uniqueItems_ = false;
-  NodeList prefixItems_;
   std::unique_ptr<Node> items_;
-  std::unique_ptr<Node> additionalItems_;
-  std::unique_ptr<Node> contains_;
-  std::optional<std::uint64_t> maxContains_;
-  std::optional<std::uint64_t> minContains_;
-  std::unique_ptr<Node> unevaluatedItems_;
-  std::optional<std::uint64_t> maxProperties_;
-  std::optional<std::uint64_t> minProperties_;
   std::set<std::string, std::less<>> required_;
   NodeMap properties_;
-  NodeMap patternProperties_;
   std::unique_ptr<Node> additionalProperties_;
-  std::unique_ptr<Node> propertyNames_;
-  std::set<std::pair<std::string, std::string>> dependentRequired_;
-  NodeMap dependentSchemas_;
-  std::unique_ptr<Node> unevaluatedProperties_;
   NodeList allOf_;
   NodeList anyOf_;
   NodeList oneOf_;
-  std::unique_ptr<Node> notSchema_;
-  std::unique_ptr<Node> ifSchema_;
-  std::unique_ptr<Node> thenSchema_;
-  std::unique_ptr<Node> elseSchema_;
-  NodeMap defs_;
-  ValueMap examples_;
-  std::unique_ptr<Discriminator> discriminator_;
-  std::unique_ptr<XML> xml_;
-  std::unique_ptr<ExternalDocumentation> externalDocs_;
+  std::unique_ptr<detail::SchemaExtra> extra_;
 };
 
 }  // namespace oxbeam::openapi
