@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace oxbeam::foundation {
 namespace {
@@ -34,6 +36,18 @@ TEST(SpellCheckerTest, MissingFilesAreReportedDictionaryFirst) {
     FAIL() << "no exception";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Affix file does not exist: /nonexistent/x.aff");
+  }
+}
+
+TEST(SpellCheckerTest, FailedStatusIsAFileSystemError) {
+  SpellChecker checker;
+  const std::string tooLong = "/tmp/" + std::string(300, 'x') + ".dic";
+  try {
+    checker.load(tooLong, kAffix);
+    FAIL() << "no exception";
+  } catch (const std::filesystem::filesystem_error& e) {
+    EXPECT_NE(std::string(e.what()).find("exists"), std::string::npos) << e.what();
+    EXPECT_EQ(e.path1(), tooLong);
   }
 }
 

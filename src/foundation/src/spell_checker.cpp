@@ -14,11 +14,22 @@ SpellChecker::~SpellChecker() = default;
 SpellChecker::SpellChecker(SpellChecker&&) noexcept = default;
 SpellChecker& SpellChecker::operator=(SpellChecker&&) noexcept = default;
 
+namespace {
+
+bool fileExists(const std::string& path) {
+  std::error_code error;
+  const bool exists = std::filesystem::exists(std::filesystem::path(path), error);
+  if (error) throw std::filesystem::filesystem_error("exists", std::filesystem::path(path), error);
+  return exists;
+}
+
+}  // namespace
+
 void SpellChecker::load(const std::string& dictionaryPath, const std::string& affixPath) {
-  if (!std::filesystem::exists(std::filesystem::path(dictionaryPath))) {
+  if (!fileExists(dictionaryPath)) {
     throw std::runtime_error(fmt::format("Dictionary file does not exist: {}", dictionaryPath));
   }
-  if (!std::filesystem::exists(std::filesystem::path(affixPath))) {
+  if (!fileExists(affixPath)) {
     throw std::runtime_error(fmt::format("Affix file does not exist: {}", affixPath));
   }
   hunspell_ = std::make_unique<Hunspell>(affixPath.c_str(), dictionaryPath.c_str());
