@@ -1,0 +1,404 @@
+// The YAML reader: libyaml events to a value tree.
+
+#include <yaml.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/jv/yaml.hpp"
+#include "oxbeam/number/number.hpp"
+
+namespace oxbeam::jv {
+
+namespace {
+
+// Deeper nesting is refused: everything downstream walks trees recursively.
+constexpr size_t kMaxDepth = 1000;
+// Nodes that aliases may create beyond those written out in the text: at least
+// this many, or ten times the nodes parsed so far.
+constexpr uint64_t kMinAliasBudget = 1'000'000;
+constexpr uint64_t kAliasBudgetFactor = 10;
+
+[[noreturn]] void fail() { throw std::runtime_error("Failed to parse YAML"); }
+
+struct Parser {
+  yaml_parser_t parser;
+  Parser() {
+    std::memset(&parser, 0, sizeof parser);
+    if (!yaml_parser_initialize(&parser)) fail();
+  }
+  ~Parser() { yaml_parser_delete(&parser); }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+};
+
+struct Event {
+  yaml_event_t event;
+  Event() { std::memset(&event, 0, sizeof event); }
+  ~Event() { yaml_event_delete(&event); }
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+};
+
+std::string_view textOf(const yaml_char_t* text, size_t length) {
+  return {reinterpret_cast<const char*>(text), length};
+}
+
+std::string_view anchorOf(const yaml_char_t* anchor) {
+  return anchor ? std::string_view(reinterpret_cast<const char*>(anchor)) : std::string_view();
+}
+
+// What an anchor names: a scalar by its text (it resolves again the same way
+// wherever an alias repeats it), or a completed collection.
+struct Anchor {
+  bool scalar = false;
+  std::string text;
+  bool quoted = false;
+  const JV* node = nullptr;
+  uint64_t nodes = 1;
+  size_t height = 1;
+};
+
+struct Entry {
+  std::unique_ptr<JV> node;
+  std::string key;
+  bool keyPending = false;
+  std::string anchor;
+  uint64_t nodes = 1;   // nodes of the subtree, for the alias budget
+  size_t height = 1;    // collections on the longest downward path
+};
+
+class Builder {
+public:
+  explicit Builder(std::string_view text) : text_(text) {}
+
+  std::unique_ptr<JVDocument> run() {
+    Parser parser;
+    yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(text_.data()),
+                                 text_.size());
+    for (;;) {
+      Event event;
+      if (!yaml_parser_parse(&parser.parser, &event.event)) fail();
+      if (event.event.type == YAML_STREAM_END_EVENT) break;
+      handle(event.event);
+    }
+    stack_.clear();
+    current_.reset();
+    if (result_) result_->setDocumentCount(documents_);
+    return std::move(result_);
+  }
+
+private:
+  void handle(const yaml_event_t& event) {
+    switch (event.type) {
+      case YAML_NO_EVENT:
+      case YAML_STREAM_START_EVENT:
+      case YAML_STREAM_END_EVENT:
+        return;
+      case YAML_DOCUMENT_START_EVENT:
+        startDocument();
+        return;
+      case YAML_DOCUMENT_END_EVENT:
+        endDocument();
+        return;
+      case YAML_ALIAS_EVENT:
+        alias(anchorOf(event.data.alias.anchor));
+        return;
+      case YAML_SCALAR_EVENT:
+        scalar(textOf(event.data.scalar.value, event.data.scalar.length), event.data.scalar.quoted_implicit != 0,
+               anchorOf(event.data.scalar.anchor));
+        return;
+      case YAML_SEQUENCE_START_EVENT:
+        startCollection(false, event.start_mark, anchorOf(event.data.sequence_start.anchor));
+        return;
+      case YAML_MAPPING_START_EVENT:
+        startCollection(true, event.start_mark, anchorOf(event.data.mapping_start.anchor));
+        return;
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT:
+        endCollection();
+        return;
+    }
+    foundation::unreachable("unknown YAML event");
+  }
+
+  void startDocument() {
+    ++documents_;
+    stack_.clear();
+    anchors_.clear();
+    collectionAnchors_ = 0;
+    orphans_.clear();
+    parsed_ = 0;
+    copied_ = 0;
+    current_ = std::make_unique<JVDocument>();
+  }
+
+  void endDocument() {
+    stack_.clear();
+    anchors_.clear();
+    collectionAnchors_ = 0;
+    orphans_.clear();
+    if (current_) result_ = std::move(current_);
+  }
+
+  // A collection opened where a key is expected would have no key to be
+  // stored under.
+  bool keyExpected() const { return !stack_.empty() && stack_.back().node->kind() == JVKind::Object &&
+                                    !stack_.back().keyPending; }
+
+  void startCollection(bool object, const yaml_mark_t& mark, std::string_view anchor) {
+    if (keyExpected() || stack_.size() >= kMaxDepth || !current_) fail();
+    ++parsed_;
+    Entry entry;
+    entry.node.reset(object ? new JV(ObjectTag{}) : new JV(ArrayTag{}));
+    current_->setPosition(entry.node.get(), static_cast<int32_t>(mark.line), static_cast<int32_t>(mark.column));
+    if (!anchor.empty()) {
+      // The anchor names this node only once it is complete: an alias inside
+      // it would be recursive.
+      forgetAnchor(anchor);
+      entry.anchor = anchor;
+    }
+    stack_.push_back(std::move(entry));
+  }
+
+  void endCollection() {
+    if (stack_.empty()) fail();
+    Entry entry = std::move(stack_.back());
+    stack_.pop_back();
+    if (!entry.anchor.empty()) {
+      Anchor& a = anchors_[entry.anchor];
+      a = Anchor{};
+      a.node = entry.node.get();
+      a.nodes = entry.nodes;
+      a.height = entry.height;
+      ++collectionAnchors_;
+    }
+    attachCollection(std::move(entry.node), entry.nodes, entry.height);
+  }
+
+  void attachCollection(std::unique_ptr<JV> node, uint64_t nodes, size_t height) {
+    if (stack_.empty()) {
+      current_->setRoot(node.release());
+      return;
+    }
+    Entry& top = stack_.back();
+    top.nodes += nodes;
+    top.height = std::max(top.height, height + 1);
+    if (top.node->kind() == JVKind::Object) {
+      if (!top.keyPending) fail();
+      keepAnchorsOfReplaced(*top.node, top.key);
+      top.node->setMember(top.key, node.release());
+      top.keyPending = false;
+    } else {
+      top.node->append(node.release());
+    }
+  }
+
+  void scalar(std::string_view text, bool quoted, std::string_view anchor) {
+    if (!current_) fail();
+    if (!anchor.empty()) {
+      forgetAnchor(anchor);
+      Anchor& a = anchors_[std::string(anchor)];
+      a.scalar = true;
+      a.text = text;
+      a.quoted = quoted;
+    }
+    ++parsed_;
+    attachScalar(text, quoted);
+  }
+
+  void attachScalar(std::string_view text, bool quoted) {
+    if (stack_.empty()) {
+      std::unique_ptr<JV> node(new JV());
+      resolveInto(*node, text, quoted);
+      current_->setRoot(node.release());
+      return;
+    }
+    Entry& top = stack_.back();
+    JV& container = *top.node;
+    if (container.kind() == JVKind::Object) {
+      if (!top.keyPending) {
+        top.key.assign(text);
+        top.keyPending = true;
+        current_->recordKey(&container, text);
+        return;
+      }
+      ++top.nodes;
+      keepAnchorsOfReplaced(container, top.key);
+      addResolved(container, top.key, text, quoted);
+      top.keyPending = false;
+      return;
+    }
+    ++top.nodes;
+    appendResolved(container, text, quoted);
+  }
+
+  enum class Resolved { Null, True, False, Number, String };
+
+  static Resolved resolve(std::string_view text, bool quoted, std::optional<Number>& number) {
+    if (quoted) return Resolved::String;
+    if (text == "null") return Resolved::Null;
+    if (text == "true") return Resolved::True;
+    if (text == "false") return Resolved::False;
+    if (!text.empty()) {
+      const char c = text.front();
+      if ((c >= '0' && c <= '9') || c == '-' || c == '+') {
+        number = Number::tryParse(text);
+        if (number) return Resolved::Number;
+      }
+    }
+    return Resolved::String;
+  }
+
+  static void resolveInto(JV& node, std::string_view text, bool quoted) {
+    std::optional<Number> number;
+    switch (resolve(text, quoted, number)) {
+      case Resolved::Null: node.setNull(); return;
+      case Resolved::True: node.setBoolean(true); return;
+      case Resolved::False: node.setBoolean(false); return;
+      case Resolved::Number: node.setNumber(*number); return;
+      case Resolved::String: node.setString(text); return;
+    }
+  }
+
+  static void addResolved(JV& object, std::string_view key, std::string_view text, bool quoted) {
+    std::optional<Number> number;
+    switch (resolve(text, quoted, number)) {
+      case Resolved::Null: object.addNull(key); return;
+      case Resolved::True: object.addBoolean(key, true); return;
+      case Resolved::False: object.addBoolean(key, false); return;
+      case Resolved::Number: object.addNumber(key, *number); return;
+      case Resolved::String: object.addString(key, text); return;
+    }
+  }
+
+  static void appendResolved(JV& array, std::string_view text, bool quoted) {
+    std::optional<Number> number;
+    switch (resolve(text, quoted, number)) {
+      case Resolved::Null: array.appendNull(); return;
+      case Resolved::True: array.appendBoolean(true); return;
+      case Resolved::False: array.appendBoolean(false); return;
+      case Resolved::Number: array.appendNumber(*number); return;
+      case Resolved::String: array.appendString(text); return;
+    }
+  }
+
+  void alias(std::string_view name) {
+    if (!current_) fail();
+    auto found = anchors_.find(std::string(name));
+    if (found == anchors_.end()) fail();
+    const Anchor& anchor = found->second;
+    if (anchor.scalar) {
+      spend(1);
+      attachScalar(anchor.text, anchor.quoted);
+      return;
+    }
+    if (keyExpected() || stack_.size() + anchor.height > kMaxDepth) fail();
+    spend(anchor.nodes);
+    attachCollection(copyWithKeyOrders(*anchor.node), anchor.nodes, anchor.height);
+  }
+
+  void spend(uint64_t nodes) {
+    copied_ += nodes;
+    if (copied_ > std::max(kMinAliasBudget, kAliasBudgetFactor * parsed_)) fail();
+  }
+
+  // A deep copy that also takes the recorded key orders along.
+  std::unique_ptr<JV> copyWithKeyOrders(const JV& source) {
+    std::unique_ptr<JV> copy(source.clone());
+    std::vector<std::pair<const JV*, JV*>> work{{&source, copy.get()}};
+    std::vector<std::string_view> keys;
+    while (!work.empty()) {
+      auto [from, to] = work.back();
+      work.pop_back();
+      if (from->kind() == JVKind::Object) {
+        KeyList order = current_->keyOrder(from);
+        if (!order.empty()) {
+          keys.assign(order.begin(), order.end());
+          current_->recordKeys(to, KeyList(keys));
+        }
+        auto target = to->members().begin();
+        for (const auto& member : from->members()) {
+          if (member.second->kind() >= JVKind::Array) work.emplace_back(member.second, target->second);
+          ++target;
+        }
+      } else if (from->kind() == JVKind::Array) {
+        const Elements& sources = from->elements();
+        const Elements& targets = to->elements();
+        for (size_t i = 0; i < sources.size(); ++i) {
+          if (sources[i]->kind() >= JVKind::Array) work.emplace_back(sources[i], targets[i]);
+        }
+      }
+    }
+    return copy;
+  }
+
+  void forgetAnchor(std::string_view name) {
+    auto found = anchors_.find(std::string(name));
+    if (found == anchors_.end()) return;
+    if (!found->second.scalar) --collectionAnchors_;
+    anchors_.erase(found);
+  }
+
+  // A repeated key releases the earlier member; anchors inside it must still
+  // name their node, so those nodes are copied out first.
+  void keepAnchorsOfReplaced(const JV& object, std::string_view key) {
+    if (collectionAnchors_ == 0) return;
+    const JV* old = object.findMember(key);
+    if (!old || old->kind() < JVKind::Array) return;
+    std::unordered_set<const JV*> inside;
+    std::vector<const JV*> work{old};
+    while (!work.empty()) {
+      const JV* node = work.back();
+      work.pop_back();
+      inside.insert(node);
+      if (node->kind() == JVKind::Object) {
+        for (const auto& member : node->members()) work.push_back(member.second);
+      } else if (node->kind() == JVKind::Array) {
+        for (const JV* element : node->elements()) work.push_back(element);
+      }
+    }
+    for (auto& [name, anchor] : anchors_) {
+      if (anchor.scalar || !inside.count(anchor.node)) continue;
+      spend(anchor.nodes);
+      orphans_.push_back(copyWithKeyOrders(*anchor.node));
+      anchor.node = orphans_.back().get();
+    }
+  }
+
+  std::string_view text_;
+  std::unique_ptr<JVDocument> result_;
+  std::unique_ptr<JVDocument> current_;
+  std::vector<Entry> stack_;
+  std::unordered_map<std::string, Anchor> anchors_;
+  size_t collectionAnchors_ = 0;
+  std::vector<std::unique_ptr<JV>> orphans_;
+  uint64_t parsed_ = 0;
+  uint64_t copied_ = 0;
+  uint32_t documents_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<JVDocument> readYaml(std::string_view text) { return Builder(text).run(); }
+
+std::unique_ptr<JVDocument> readYaml(std::istream& in) {
+  if (in.fail()) fail();
+  std::string text;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
+  if (in.bad()) fail();
+  return readYaml(std::string_view(text));
+}
+
+}  // namespace oxbeam::jv

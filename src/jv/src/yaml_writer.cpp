@@ -1,0 +1,249 @@
+// The YAML writer: a value tree to libyaml emitter events.
+
+#include <yaml.h>
+
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "oxbeam/jv/yaml.hpp"
+#include "oxbeam/number/parser.hpp"
+
+namespace oxbeam::jv {
+
+namespace {
+
+constexpr const char* kNullTag = "tag:yaml.org,2002:null";
+constexpr const char* kBoolTag = "tag:yaml.org,2002:bool";
+constexpr const char* kIntTag = "tag:yaml.org,2002:int";
+constexpr const char* kFloatTag = "tag:yaml.org,2002:float";
+constexpr const char* kStrTag = "tag:yaml.org,2002:str";
+constexpr const char* kSeqTag = "tag:yaml.org,2002:seq";
+constexpr const char* kMapTag = "tag:yaml.org,2002:map";
+
+yaml_char_t* tagOf(const char* tag) { return reinterpret_cast<yaml_char_t*>(const_cast<char*>(tag)); }
+
+const yaml_char_t* bytesOf(std::string_view text) { return reinterpret_cast<const yaml_char_t*>(text.data()); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// [+-]?[0-9]+(\.[0-9]+)? over the whole text.
+bool isPlainDecimal(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t integerStart = i;
+  while (i < text.size() && isDigit(text[i])) ++i;
+  if (i == integerStart) return false;
+  if (i == text.size()) return true;
+  if (text[i] != '.') return false;
+  const size_t fractionStart = ++i;
+  while (i < text.size() && isDigit(text[i])) ++i;
+  return i > fractionStart && i == text.size();
+}
+
+// Surrogate code points (ED A0..BF) and sequences beyond U+10FFFF (F4 90.. and
+// the lead bytes F5..FF) are written by libyaml as escapes it then cannot read
+// back, so such text is refused before it reaches the emitter.
+bool holdsUnreadableCodePoint(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char b = bytes[i];
+    if (b < 0xED) continue;
+    if (b >= 0xF5) return true;
+    if (i + 1 < size) {
+      const unsigned char next = bytes[i + 1];
+      if (b == 0xED && next >= 0xA0 && next <= 0xBF) return true;
+      if (b == 0xF4 && next >= 0x90) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+struct YAMLWriter::State {
+  yaml_emitter_t emitter;
+  uint64_t indent = 2;
+  KeyOrderFunction keyOrder;
+  std::string output;
+
+  static int handler(void* data, unsigned char* buffer, size_t size) {
+    static_cast<State*>(data)->output.append(reinterpret_cast<const char*>(buffer), size);
+    return 1;
+  }
+
+  void emit(bool initialized, const char* initMessage, yaml_event_t& event, const char* emitMessage) {
+    if (!initialized) throw std::runtime_error(initMessage);
+    // The emitter takes the event over, whether it succeeds or not.
+    if (!yaml_emitter_emit(&emitter, &event)) throw std::runtime_error(emitMessage);
+  }
+
+  void scalar(std::string_view text, const char* tag, yaml_scalar_style_t style, const char* initMessage,
+              const char* emitMessage) {
+    yaml_event_t event;
+    const bool ok = yaml_scalar_event_initialize(&event, nullptr, tagOf(tag), const_cast<yaml_char_t*>(bytesOf(text)),
+                                                 static_cast<int>(text.size()), 1, 1, style) != 0;
+    emit(ok, initMessage, event, emitMessage);
+  }
+
+  void string(std::string_view text, yaml_scalar_style_t style) {
+    if (holdsUnreadableCodePoint(text) || text.size() > static_cast<size_t>(INT32_MAX)) {
+      throw std::runtime_error("Failed to initialize string scalar event");
+    }
+    scalar(text, kStrTag, style, "Failed to initialize string scalar event", "Failed to emit string scalar event");
+  }
+
+  void writeScalar(const JV& node) {
+    switch (node.kind()) {
+      case JVKind::Null:
+        scalar("null", kNullTag, YAML_PLAIN_SCALAR_STYLE, "Failed to initialize null scalar event",
+               "Failed to emit null scalar event");
+        return;
+      case JVKind::Boolean:
+        scalar(node.asBoolean() ? "true" : "false", kBoolTag, YAML_PLAIN_SCALAR_STYLE,
+               "Failed to initialize boolean scalar event", "Failed to emit boolean scalar event");
+        return;
+      case JVKind::Number: {
+        const Number& number = node.asNumber();
+        // Every digit is kept: fewer would change the value on a rewrite.
+        const std::string text = number.toString(0);
+        scalar(text, number.isInteger() ? kIntTag : kFloatTag, YAML_PLAIN_SCALAR_STYLE,
+               "Failed to initialize number scalar event", "Failed to emit number scalar event");
+        return;
+      }
+      case JVKind::String: {
+        const std::string& text = node.asString();
+        string(text, needsQuotes(text) ? YAML_DOUBLE_QUOTED_SCALAR_STYLE : YAML_ANY_SCALAR_STYLE);
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  void startCollection(const JV& node) {
+    yaml_event_t event;
+    const bool flow = indent == 0;
+    if (node.kind() == JVKind::Array) {
+      const bool ok = yaml_sequence_start_event_initialize(&event, nullptr, tagOf(kSeqTag), 1,
+                                                           flow ? YAML_FLOW_SEQUENCE_STYLE
+                                                                : YAML_BLOCK_SEQUENCE_STYLE) != 0;
+      emit(ok, "Failed to initialize sequence start event", event, "Failed to emit sequence start event");
+    } else {
+      const bool ok = yaml_mapping_start_event_initialize(&event, nullptr, tagOf(kMapTag), 1,
+                                                          flow ? YAML_FLOW_MAPPING_STYLE
+                                                               : YAML_BLOCK_MAPPING_STYLE) != 0;
+      emit(ok, "Failed to initialize mapping start event", event, "Failed to emit mapping start event");
+    }
+  }
+
+  void endCollection(const JV& node) {
+    yaml_event_t event;
+    if (node.kind() == JVKind::Array) {
+      emit(yaml_sequence_end_event_initialize(&event) != 0, "Failed to initialize sequence end event", event,
+           "Failed to emit sequence end event");
+    } else {
+      emit(yaml_mapping_end_event_initialize(&event) != 0, "Failed to initialize mapping end event", event,
+           "Failed to emit mapping end event");
+    }
+  }
+
+  // One frame per open collection, so that the depth of the tree never
+  // becomes the depth of the call stack.
+  struct Frame {
+    const JV* node;
+    std::optional<SortedProperties> members;
+    size_t index = 0;
+  };
+
+  void writeValue(const JV& root) {
+    if (root.kind() != JVKind::Array && root.kind() != JVKind::Object) {
+      writeScalar(root);
+      return;
+    }
+    std::vector<Frame> frames;
+    auto open = [&](const JV& node) {
+      startCollection(node);
+      Frame frame{&node, std::nullopt, 0};
+      if (node.kind() == JVKind::Object) frame.members.emplace(keyOrder(&node));
+      frames.push_back(std::move(frame));
+    };
+    open(root);
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      const JV* child = nullptr;
+      if (frame.members) {
+        if (frame.index < frame.members->size()) {
+          auto [key, value] = frame.members->key(frame.index++);
+          string(key, YAML_ANY_SCALAR_STYLE);
+          child = value;
+        }
+      } else if (frame.index < frame.node->elements().size()) {
+        child = frame.node->elements()[frame.index++];
+      }
+      if (!child) {
+        endCollection(*frame.node);
+        frames.pop_back();
+        continue;
+      }
+      if (child->kind() == JVKind::Array || child->kind() == JVKind::Object) {
+        open(*child);
+      } else {
+        writeScalar(*child);
+      }
+    }
+  }
+};
+
+YAMLWriter::YAMLWriter() : state_(std::make_unique<State>()) {
+  std::memset(&state_->emitter, 0, sizeof state_->emitter);
+  if (!yaml_emitter_initialize(&state_->emitter)) throw std::runtime_error("Failed to initialize emitter");
+  yaml_emitter_set_indent(&state_->emitter, 2);
+  yaml_emitter_set_output(&state_->emitter, &State::handler, state_.get());
+  yaml_emitter_set_unicode(&state_->emitter, 1);
+  yaml_emitter_set_width(&state_->emitter, -1);
+}
+
+YAMLWriter::~YAMLWriter() { yaml_emitter_delete(&state_->emitter); }
+
+void YAMLWriter::setKeyOrder(KeyOrderFunction keyOrder) { state_->keyOrder = std::move(keyOrder); }
+
+void YAMLWriter::setIndent(uint32_t count) {
+  state_->indent = count;
+  if (count != 0) yaml_emitter_set_indent(&state_->emitter, static_cast<int>(count));
+}
+
+void YAMLWriter::write(const JVDocument& document) {
+  State& s = *state_;
+  if (!s.keyOrder) s.keyOrder = document.defaultKeyOrder();
+  // No root reads back as no document: write an empty stream.
+  if (!document.root()) return;
+  yaml_event_t event;
+  s.emit(yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING) != 0,
+         "Failed to initialize stream start event", event, "Failed to emit stream start event");
+  s.emit(yaml_document_start_event_initialize(&event, nullptr, nullptr, nullptr, 1) != 0,
+         "Failed to initialize document start event", event, "Failed to emit document start event");
+  s.writeValue(*document.root());
+  s.emit(yaml_document_end_event_initialize(&event, 1) != 0, "Failed to initialize document end event", event,
+         "Failed to emit document end event");
+  s.emit(yaml_stream_end_event_initialize(&event) != 0, "Failed to initialize stream end event", event,
+         "Failed to emit stream end event");
+}
+
+const std::string& YAMLWriter::output() const { return state_->output; }
+
+bool YAMLWriter::needsQuotes(std::string_view text) {
+  if (text.empty() || text == "null" || text == "true" || text == "false") return true;
+  if (text.front() == '#' || text.front() == '*') return true;
+  if (isPlainDecimal(text)) return true;
+  // Anything the reader would take for a number must stay a string.
+  const char c = text.front();
+  if (!isDigit(c) && c != '+' && c != '-') return false;
+  return number::NumberParser(text.data(), text.data() + text.size(), false).error() == 0;
+}
+
+}  // namespace oxbeam::jv

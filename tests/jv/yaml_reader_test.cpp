@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/yaml.hpp"
+#include "yaml_support.hpp"
+
+using namespace oxbeam::jv;
+using oxbeam::number::NumberKind;
+
+namespace {
+
+std::unique_ptr<JVDocument> read(const std::string& text) { return readYaml(std::string_view(text)); }
+
+std::string errorOf(const std::string& text) {
+  try {
+    read(text);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+std::vector<std::string> keysOf(const JVDocument& document, const JV* object) {
+  std::vector<std::string> keys;
+  for (auto key : document.keyOrder(object)) keys.emplace_back(key);
+  return keys;
+}
+
+TEST(YamlReader, StreamsWithoutADocumentGiveNothing) {
+  for (const std::string text : {"", "# only a comment\n", "\n\n  # indented\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(read(text), nullptr);
+  }
+}
+
+TEST(YamlReader, OfSeveralDocumentsTheLastIsKeptAndAllAreCounted) {
+  auto document = read("a: 1\n---\nb: 2\n---\n[3]\n");
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->documentCount(), 3u);
+  ASSERT_EQ(document->root()->kind(), JVKind::Array);
+  EXPECT_EQ(document->root()->elements()[0]->asNumber().compare(int64_t{3}), 0);
+
+  auto single = read("x: 1\n");
+  EXPECT_EQ(single->documentCount(), 1u);
+}
+
+TEST(YamlReader, ScalarsResolveByAFixedRule) {
+  struct Case {
+    const char* text;
+    JVKind kind;
+    std::optional<NumberKind> number = std::nullopt;
+  };
+  const Case cases[] = {
+      {"42", JVKind::Number, NumberKind::UInt64},
+      {"007", JVKind::Number, NumberKind::UInt64},
+      {"+5", JVKind::Number, NumberKind::UInt64},
+      {"-3", JVKind::Number, NumberKind::Int64},
+      {"1.50", JVKind::Number, NumberKind::Double},
+      {"1e3", JVKind::Number, NumberKind::Double},
+      {"123456789012345678901234", JVKind::Number, NumberKind::BigFloat},
+      {".5", JVKind::String},
+      {"1.", JVKind::String},
+      {"0x1F", JVKind::String},
+      {"\"123\"", JVKind::String},
+      {"'true'", JVKind::String},
+      {"null", JVKind::Null},
+      {"true", JVKind::Boolean},
+      {"false", JVKind::Boolean},
+      {"~", JVKind::String},
+      {"Null", JVKind::String},
+      {"True", JVKind::String},
+      {"yes", JVKind::String},
+      {".inf", JVKind::String},
+      // Tags are not consulted; a tag makes even a quoted scalar resolve.
+      {"!!str 12", JVKind::Number, NumberKind::UInt64},
+      {"!!int \"12\"", JVKind::Number, NumberKind::UInt64},
+      {"|\n  12\n", JVKind::String},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto document = read(c.text);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->root(), nullptr);
+    EXPECT_EQ(document->root()->kind(), c.kind);
+    if (c.number) {
+      EXPECT_EQ(document->root()->asNumber().kind(), *c.number);
+    }
+  }
+  EXPECT_EQ(read("key:")->root()->findMember("key")->asString(), "");
+}
+
+TEST(YamlReader, KeysStayTextAndKeepTheirOrder) {
+  auto document = read("zeta: 1\n200: two\ntrue: x\n\"\": 1\nalpha: [1, 2]\n");
+  const JV* root = document->root();
+  ASSERT_EQ(root->kind(), JVKind::Object);
+  EXPECT_EQ(keysOf(*document, root), (std::vector<std::string>{"zeta", "200", "true", "", "alpha"}));
+  EXPECT_EQ(root->findMember("200")->asString(), "two");
+  EXPECT_EQ(root->findMember("")->asNumber().compare(int64_t{1}), 0);
+}
+
+TEST(YamlReader, CollectionsCarryZeroBasedPositionsAndScalarsNone) {
+  auto document = read("a: 1\nlist:\n  - x\n  - {k: v}\n");
+  const JV* root = document->root();
+  EXPECT_EQ(root->line(), 0);
+  EXPECT_EQ(root->column(), 0);
+  const JV* list = root->findMember("list");
+  EXPECT_EQ(list->line(), 2);
+  EXPECT_EQ(list->column(), 2);
+  const JV* inner = list->elements()[1];
+  EXPECT_EQ(inner->line(), 3);
+  EXPECT_EQ(inner->column(), 4);
+  EXPECT_EQ(root->findMember("a")->line(), -1);
+  EXPECT_EQ(root->findMember("a")->column(), -1);
+}
+
+TEST(YamlReader, MalformedTextFails) {
+  for (const std::string text : {"[1, 2", "a:\n\t- b\n", "a: 'open", "a: b: c\n", "- a\nb: c\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(errorOf(text), "Failed to parse YAML");
+  }
+}
+
+TEST(YamlReader, AliasesBecomeCopiesAndKeepKeysPaired) {
+  auto document = read(
+      "a: &x {z: 1, y: [1, 2]}\n"
+      "b: *x\n"
+      "c: 1\n"
+      "s: &s plain\n"
+      "t: *s\n"
+      "*s : from an aliased key\n"
+      "<<: *x\n");
+  ASSERT_NE(document, nullptr);
+  const JV* root = document->root();
+  EXPECT_EQ(keysOf(*document, root), (std::vector<std::string>{"a", "b", "c", "s", "t", "plain", "<<"}));
+  const JV* b = root->findMember("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->equals(*root->findMember("a")));
+  EXPECT_NE(b, root->findMember("a"));
+  EXPECT_EQ(keysOf(*document, b), (std::vector<std::string>{"z", "y"}));
+  EXPECT_EQ(root->findMember("c")->asNumber().compare(int64_t{1}), 0);
+  EXPECT_EQ(root->findMember("t")->asString(), "plain");
+  EXPECT_EQ(root->findMember("plain")->asString(), "from an aliased key");
+  // Merge keys are not interpreted: "<<" is an ordinary key.
+  EXPECT_TRUE(root->findMember("<<")->equals(*root->findMember("a")));
+  EXPECT_EQ(keysOf(*document, root->findMember("<<")), (std::vector<std::string>{"z", "y"}));
+}
+
+TEST(YamlReader, AnAnchorSurvivesTheReplacementOfItsMember) {
+  auto document = read("a: &x [1, {k: v}]\na: 2\nb: *x\n");
+  const JV* b = document->root()->findMember("b");
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->kind(), JVKind::Array);
+  EXPECT_EQ(b->elements()[1]->findMember("k")->asString(), "v");
+}
+
+TEST(YamlReader, UnusableAliasesFail) {
+  const char* cases[] = {
+      "a: *nowhere\n",                 // unknown anchor
+      "c: &r {k: *r}\n",               // recursive: the anchor is still open
+      "a: &x [1]\n*x : 2\n",           // a collection used as a key
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(errorOf(text), "Failed to parse YAML");
+  }
+}
+
+TEST(YamlReader, ExponentialAliasesExhaustTheBudgetQuickly) {
+  std::string text = "l0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
+  for (int level = 1; level <= 10; ++level) {
+    const std::string previous = "*l" + std::to_string(level - 1);
+    text += "l" + std::to_string(level) + ": &l" + std::to_string(level) + " [";
+    for (int i = 0; i < 10; ++i) text += (i ? ", " : "") + previous;
+    text += "]\n";
+  }
+  EXPECT_EQ(errorOf(text), "Failed to parse YAML");
+}
+
+TEST(YamlReader, CollectionsUsedAsKeysAreRefused) {
+  for (const std::string text : {"? [a, b]\n: c\n", "? {a: 1}\n: c\n", "{[a]: 1}\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(errorOf(text), "Failed to parse YAML");
+  }
+}
+
+std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(YamlReader, NestingIsLimitedToAThousandCollections) {
+  auto deep = read(nested(1000));
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(errorOf(nested(1001)), "Failed to parse YAML");
+  EXPECT_EQ(errorOf(nested(100000)), "Failed to parse YAML");
+  // An alias may not carry a collection past the limit either.
+  const std::string anchored = "a: &x " + nested(998) + "\nb: [*x]\n";
+  ASSERT_NE(read(anchored), nullptr);
+  EXPECT_EQ(errorOf("a: &x " + nested(998) + "\nb: [[*x]]\n"), "Failed to parse YAML");
+  // The tree of depth 1000 survives copies, comparison and release.
+  auto copy = std::unique_ptr<JV>(deep->root()->clone());
+  EXPECT_TRUE(copy->equals(*deep->root()));
+}
+
+TEST(YamlReader, ReadsFromAStream) {
+  std::istringstream in("a: [1, 2]\n");
+  auto document = readYaml(in);
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->root()->findMember("a")->size(), 2u);
+
+  std::istringstream failed("a: 1\n");
+  failed.setstate(std::ios::failbit);
+  EXPECT_THROW(readYaml(failed), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/yaml.hpp"
+#include "oxbeam/number/number.hpp"
+#include "yaml_support.hpp"
+
+using namespace oxbeam::jv;
+using oxbeam::jv::test::compareDocuments;
+using oxbeam::jv::test::writeYaml;
+using oxbeam::number::Number;
+
+namespace {
+
+std::string writeError(const JVDocument& document) {
+  try {
+    writeYaml(document);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(YamlWriter, StringsThatWouldReadBackAsSomethingElseAreDoubleQuoted) {
+  struct Case {
+    const char* value;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"12", "\"12\""},
+      {"-3.5", "\"-3.5\""},
+      {"+7", "\"+7\""},
+      {"true", "\"true\""},
+      {"null", "\"null\""},
+      {"", "\"\""},
+      {"#note", "\"#note\""},
+      {"*ref", "\"*ref\""},
+      // Plain 1e5 would read back as the number 100000.
+      {"1e5", "\"1e5\""},
+      {"-1.5E3", "\"-1.5E3\""},
+      {"007", "\"007\""},
+      {"12a", "12a"},
+      {"hello", "hello"},
+      {"~", "~"},
+      {"yes", "yes"},
+      {".5", ".5"},
+      {"0x1F", "0x1F"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    JVDocument document;
+    document.reset(JVKind::Object)->addString("v", std::string_view(c.value));
+    const std::string text = writeYaml(document);
+    EXPECT_EQ(text, std::string("v: ") + c.written + "\n");
+    auto again = readYaml(text);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->root()->equals(*document.root()));
+  }
+}
+
+TEST(YamlWriter, KeysAreNotQuotedByTheValueRule) {
+  JVDocument document;
+  JV* root = document.reset(JVKind::Object);
+  root->addString("true", "true");
+  root->addString("200", "x");
+  EXPECT_EQ(writeYaml(document), "200: x\ntrue: \"true\"\n");
+}
+
+TEST(YamlWriter, IndentZeroWritesFlowStyleOnOneLine) {
+  auto document = readYaml("a: 1\nb: [1, 2]\n");
+  EXPECT_EQ(writeYaml(*document, 0), "{a: 1, b: [1, 2]}\n");
+  EXPECT_EQ(writeYaml(*document, 2), "a: 1\nb:\n- 1\n- 2\n");
+  EXPECT_EQ(writeYaml(*document, 4), "a: 1\nb:\n- 1\n- 2\n");
+  auto nested = readYaml("a:\n  b:\n    c: 1\n");
+  EXPECT_EQ(writeYaml(*nested, 4), "a:\n    b:\n        c: 1\n");
+}
+
+TEST(YamlWriter, TextIsWrittenAsItIsWithoutFolding) {
+  std::string longText;
+  for (int i = 0; i < 200; ++i) longText += "word ";
+  longText += "end";
+  JVDocument document;
+  JV* root = document.reset(JVKind::Object);
+  root->addString("accent", "é");
+  root->addString("long", longText);
+  EXPECT_EQ(writeYaml(document), "accent: é\nlong: " + longText + "\n");
+}
+
+TEST(YamlWriter, AMegabyteOfDigitsIsQuotedAndReadsBack) {
+  JVDocument document;
+  document.reset(JVKind::Object)->addString("id", std::string(1 << 20, '7'));
+  const std::string text = writeYaml(document);
+  EXPECT_EQ(text.substr(0, 6), "id: \"7");
+  auto again = readYaml(text);
+  EXPECT_TRUE(again->root()->findMember("id")->equals(*document.root()->findMember("id")));
+}
+
+TEST(YamlWriter, CodePointsThatCannotBeReadBackAreRefused) {
+  const std::string cases[] = {
+      "\xED\xA0\x80",          // a high surrogate
+      "ok \xED\xBF\xBF",       // a low surrogate
+      "\xF4\x90\x80\x80",      // above U+10FFFF
+      "\xC0\xAF",              // overlong
+  };
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text);
+    JVDocument asValue;
+    asValue.reset(JVKind::Object)->addString("v", text);
+    EXPECT_EQ(writeError(asValue), "Failed to initialize string scalar event");
+    JVDocument asKey;
+    asKey.reset(JVKind::Object)->addNull(text);
+    EXPECT_EQ(writeError(asKey), "Failed to initialize string scalar event");
+  }
+  JVDocument fine;
+  fine.reset(JVKind::Object)->addString("v", "\xED\x9F\xBF \xF4\x8F\xBF\xBF");  // U+D7FF, U+10FFFF
+  EXPECT_EQ(writeError(fine), "no error");
+}
+
+TEST(YamlWriter, NumbersKeepEveryDigit) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"5", "5"},
+      {"-5", "-5"},
+      {"2.5", "2.5"},
+      {"12345678901234567890123", "12345678901234567890123"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    JVDocument document;
+    document.reset(JVKind::Array)->appendNumber(Number::parse(c.text));
+    EXPECT_EQ(writeYaml(document), std::string("- ") + c.written + "\n");
+  }
+  // A long fraction comes back as the same value.
+  JVDocument fraction;
+  fraction.reset(JVKind::Array)->appendNumber(Number::parse("0.1234567890123456789012"));
+  auto again = readYaml(writeYaml(fraction));
+  EXPECT_EQ(compareDocuments(fraction, *again), "");
+}
+
+TEST(YamlWriter, MembersFollowTheKeyOrder) {
+  auto document = readYaml("b: 1\na: {y: 1, x: 2}\n");
+  EXPECT_EQ(writeYaml(*document), "b: 1\na:\n  y: 1\n  x: 2\n");
+
+  JVDocument built;
+  JV* root = built.reset(JVKind::Object);
+  root->addInteger("b", 1);
+  root->addInteger("a", 2);
+  EXPECT_EQ(writeYaml(built), "a: 2\nb: 1\n");
+
+  YAMLWriter writer;
+  writer.setKeyOrder([](const JV* object) { return SortedProperties(object); });
+  writer.write(*document);
+  EXPECT_EQ(writer.output(), "a:\n  x: 2\n  y: 1\nb: 1\n");
+}
+
+TEST(YamlWriter, ADocumentWithoutRootIsAnEmptyStream) {
+  JVDocument empty;
+  EXPECT_EQ(writeYaml(empty), "");
+  EXPECT_EQ(readYaml(writeYaml(empty)), nullptr);
+}
+
+TEST(YamlWriter, ScalarRootsAndDeepTreesRoundTrip) {
+  const std::string texts[] = {"42\n", "hello\n", "\"12\"\n", "null\n", std::string(1000, '[') + std::string(1000, ']')};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    auto document = readYaml(text);
+    ASSERT_NE(document, nullptr);
+    auto again = readYaml(writeYaml(*document));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(compareDocuments(*document, *again), "");
+  }
+}
+
+TEST(YamlWriter, ALargeRealDocumentRoundTripsWithItsKeyOrders) {
+  const auto path = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.yaml";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  auto document = readYaml(in);
+  ASSERT_NE(document, nullptr);
+  auto again = readYaml(writeYaml(*document));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(compareDocuments(*document, *again), "");
+}
+
+}  // namespace
