@@ -16,15 +16,8 @@ namespace oxbeam::jv {
 
 namespace {
 
-constexpr const char* kNullTag = "tag:yaml.org,2002:null";
-constexpr const char* kBoolTag = "tag:yaml.org,2002:bool";
-constexpr const char* kIntTag = "tag:yaml.org,2002:int";
-constexpr const char* kFloatTag = "tag:yaml.org,2002:float";
-constexpr const char* kStrTag = "tag:yaml.org,2002:str";
-constexpr const char* kSeqTag = "tag:yaml.org,2002:seq";
-constexpr const char* kMapTag = "tag:yaml.org,2002:map";
-
-yaml_char_t* tagOf(const char* tag) { return reinterpret_cast<yaml_char_t*>(const_cast<char*>(tag)); }
+// Every event is implicit, so a tag would never be printed; libyaml copies any
+// tag it is given for every event, so none is given.
 
 const yaml_char_t* bytesOf(std::string_view text) { return reinterpret_cast<const yaml_char_t*>(text.data()); }
 
@@ -63,6 +56,36 @@ bool holdsUnreadableCodePoint(std::string_view text) {
   return false;
 }
 
+// An upper estimate of the text: reserving it once spares the copies and the
+// fresh pages of a growing buffer, and pages never written cost nothing.
+size_t estimateSize(const JV& root, uint64_t indent) {
+  size_t total = 0;
+  std::vector<std::pair<const JV*, size_t>> work{{&root, 0}};
+  while (!work.empty()) {
+    auto [node, depth] = work.back();
+    work.pop_back();
+    const size_t line = depth * indent + 4;
+    switch (node->kind()) {
+      case JVKind::String: total += node->asString().size() + 8; break;
+      case JVKind::Number: total += 32; break;
+      case JVKind::Object:
+        for (const auto& [key, value] : node->members()) {
+          total += line + key.size() + 4;
+          work.emplace_back(value, depth + 1);
+        }
+        break;
+      case JVKind::Array:
+        for (const JV* element : node->elements()) {
+          total += line;
+          work.emplace_back(element, depth + 1);
+        }
+        break;
+      default: total += 6; break;
+    }
+  }
+  return total + 64;
+}
+
 }  // namespace
 
 struct YAMLWriter::State {
@@ -82,10 +105,9 @@ struct YAMLWriter::State {
     if (!yaml_emitter_emit(&emitter, &event)) throw std::runtime_error(emitMessage);
   }
 
-  void scalar(std::string_view text, const char* tag, yaml_scalar_style_t style, const char* initMessage,
-              const char* emitMessage) {
+  void scalar(std::string_view text, yaml_scalar_style_t style, const char* initMessage, const char* emitMessage) {
     yaml_event_t event;
-    const bool ok = yaml_scalar_event_initialize(&event, nullptr, tagOf(tag), const_cast<yaml_char_t*>(bytesOf(text)),
+    const bool ok = yaml_scalar_event_initialize(&event, nullptr, nullptr, const_cast<yaml_char_t*>(bytesOf(text)),
                                                  static_cast<int>(text.size()), 1, 1, style) != 0;
     emit(ok, initMessage, event, emitMessage);
   }
@@ -94,24 +116,23 @@ struct YAMLWriter::State {
     if (holdsUnreadableCodePoint(text) || text.size() > static_cast<size_t>(INT32_MAX)) {
       throw std::runtime_error("Failed to initialize string scalar event");
     }
-    scalar(text, kStrTag, style, "Failed to initialize string scalar event", "Failed to emit string scalar event");
+    scalar(text, style, "Failed to initialize string scalar event", "Failed to emit string scalar event");
   }
 
   void writeScalar(const JV& node) {
     switch (node.kind()) {
       case JVKind::Null:
-        scalar("null", kNullTag, YAML_PLAIN_SCALAR_STYLE, "Failed to initialize null scalar event",
+        scalar("null", YAML_PLAIN_SCALAR_STYLE, "Failed to initialize null scalar event",
                "Failed to emit null scalar event");
         return;
       case JVKind::Boolean:
-        scalar(node.asBoolean() ? "true" : "false", kBoolTag, YAML_PLAIN_SCALAR_STYLE,
+        scalar(node.asBoolean() ? "true" : "false", YAML_PLAIN_SCALAR_STYLE,
                "Failed to initialize boolean scalar event", "Failed to emit boolean scalar event");
         return;
       case JVKind::Number: {
-        const Number& number = node.asNumber();
         // Every digit is kept: fewer would change the value on a rewrite.
-        const std::string text = number.toString(0);
-        scalar(text, number.isInteger() ? kIntTag : kFloatTag, YAML_PLAIN_SCALAR_STYLE,
+        const std::string text = node.asNumber().toString(0);
+        scalar(text, YAML_PLAIN_SCALAR_STYLE,
                "Failed to initialize number scalar event", "Failed to emit number scalar event");
         return;
       }
@@ -129,12 +150,12 @@ struct YAMLWriter::State {
     yaml_event_t event;
     const bool flow = indent == 0;
     if (node.kind() == JVKind::Array) {
-      const bool ok = yaml_sequence_start_event_initialize(&event, nullptr, tagOf(kSeqTag), 1,
+      const bool ok = yaml_sequence_start_event_initialize(&event, nullptr, nullptr, 1,
                                                            flow ? YAML_FLOW_SEQUENCE_STYLE
                                                                 : YAML_BLOCK_SEQUENCE_STYLE) != 0;
       emit(ok, "Failed to initialize sequence start event", event, "Failed to emit sequence start event");
     } else {
-      const bool ok = yaml_mapping_start_event_initialize(&event, nullptr, tagOf(kMapTag), 1,
+      const bool ok = yaml_mapping_start_event_initialize(&event, nullptr, nullptr, 1,
                                                           flow ? YAML_FLOW_MAPPING_STYLE
                                                                : YAML_BLOCK_MAPPING_STYLE) != 0;
       emit(ok, "Failed to initialize mapping start event", event, "Failed to emit mapping start event");
@@ -222,6 +243,7 @@ void YAMLWriter::write(const JVDocument& document) {
   if (!s.keyOrder) s.keyOrder = document.defaultKeyOrder();
   // No root reads back as no document: write an empty stream.
   if (!document.root()) return;
+  s.output.reserve(s.output.size() + estimateSize(*document.root(), s.indent));
   yaml_event_t event;
   s.emit(yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING) != 0,
          "Failed to initialize stream start event", event, "Failed to emit stream start event");
