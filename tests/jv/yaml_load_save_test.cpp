@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/yaml.hpp"
+#include "yaml_support.hpp"
+
+namespace oxbeam::jv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class YamlLoadSaveTest : public testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("jv_yaml_load_save_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path file(const std::string& name, const std::string& content) {
+    fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  static std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  template <typename F>
+  static std::string errorOf(F&& action) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(YamlLoadSaveTest, YamlIsChosenByExtensionOrOption) {
+  for (const char* name : {"a.yaml", "b.YML", "c.Yaml"}) {
+    SCOPED_TRACE(name);
+    LoadedDocument loaded = load(file(name, "k: [1, two]\n"), LoadOptions{});
+    EXPECT_EQ(loaded.format, DocumentFormat::Yaml);
+    ASSERT_NE(loaded.document->root(), nullptr);
+    EXPECT_EQ(loaded.document->root()->findMember("k")->size(), 2u);
+  }
+  LoadedDocument forced = load(file("d.txt", "k: v\n"), LoadOptions{DocumentFormat::Yaml});
+  EXPECT_EQ(forced.document->root()->findMember("k")->asString(), "v");
+  EXPECT_EQ(errorOf([&] { load(file("e.yaml", "k: [unclosed\n")); }), "Failed to parse YAML");
+}
+
+TEST_F(YamlLoadSaveTest, EmptyStreamsGiveADocumentWithoutRoot) {
+  for (const std::string text : {"", "# nothing but a comment\n"}) {
+    SCOPED_TRACE(text);
+    auto document = load(file("empty.yaml", text));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->root(), nullptr);
+    EXPECT_EQ(document->documentCount(), 0u);
+    auto parsed = parse(text, DocumentFormat::Yaml);
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->root(), nullptr);
+  }
+}
+
+TEST_F(YamlLoadSaveTest, TheDocumentCountShowsDroppedDocuments) {
+  LoadedDocument loaded = loadWithFormat(file("multi.yaml", "a: 1\n---\nb: 2\n"));
+  EXPECT_EQ(loaded.document->documentCount(), 2u);
+  EXPECT_NE(loaded.document->root()->findMember("b"), nullptr);
+  EXPECT_EQ(load(file("one.yaml", "a: 1\n"))->documentCount(), 1u);
+  EXPECT_EQ(load(file("one.json", "{\"a\": 1}"))->documentCount(), 1u);
+}
+
+TEST_F(YamlLoadSaveTest, BuiltInTextsParseFromMemoryAndStreams) {
+  const std::string text = "rules:\n  - name: a\n    severity: 2\n";
+  auto fromText = parse(text, DocumentFormat::Yaml);
+  std::istringstream in(text);
+  auto fromStream = parse(in, ParseOptions{DocumentFormat::Yaml});
+  ASSERT_NE(fromText->root(), nullptr);
+  EXPECT_EQ(test::compareDocuments(*fromText, *fromStream), "");
+  EXPECT_EQ(fromText->root()->findMember("rules")->elements()[0]->findMember("severity")->asNumber().compare(2), 0);
+}
+
+TEST_F(YamlLoadSaveTest, WindowsLineEndsReadLikePlainOnes) {
+  auto crlf = parse(std::string_view("a: 1\r\nb: |\r\n  x\r\n  y\r\n"), DocumentFormat::Yaml);
+  auto lf = parse(std::string_view("a: 1\nb: |\n  x\n  y\n"), DocumentFormat::Yaml);
+  EXPECT_EQ(test::compareDocuments(*lf, *crlf), "");
+  EXPECT_EQ(crlf->root()->findMember("b")->asString(), "x\ny\n");
+}
+
+TEST_F(YamlLoadSaveTest, SavingWritesYamlByExtension) {
+  auto document = parse(std::string_view("b: 1\na: [x, \"12\"]\n"), DocumentFormat::Yaml);
+  const fs::path path = dir_ / "out.yml";
+  save(*document, path);
+  EXPECT_EQ(contentOf(path), "b: 1\na:\n- x\n- \"12\"\n");
+  SaveOptions flow;
+  flow.indent = 0;
+  save(*document, path, flow);
+  EXPECT_EQ(contentOf(path), "{b: 1, a: [x, \"12\"]}\n");
+  std::string text;
+  writeString(*document, text, DocumentFormat::Yaml);
+  std::ostringstream out;
+  write(*document, out, DocumentFormat::Yaml);
+  EXPECT_EQ(out.str(), text);
+}
+
+TEST_F(YamlLoadSaveTest, AStringYamlCannotHoldLeavesTheFileUntouched) {
+  const fs::path path = file("keep.yaml", "original: content\n");
+  JVDocument document;
+  document.reset(JVKind::Object)->addString("bad", "\xED\xA0\x80");
+  EXPECT_EQ(errorOf([&] { save(document, path); }), "Failed to initialize string scalar event");
+  EXPECT_EQ(contentOf(path), "original: content\n");
+}
+
+TEST_F(YamlLoadSaveTest, ARealJsonDocumentSurvivesTheWayThroughYaml) {
+  const fs::path source = fs::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
+  auto json = load(source);
+  ASSERT_NE(json->root(), nullptr);
+  std::string yaml;
+  writeString(*json, yaml, DocumentFormat::Yaml);
+  auto fromYaml = parse(yaml, DocumentFormat::Yaml);
+  std::string backToJson;
+  writeString(*fromYaml, backToJson, DocumentFormat::Json);
+  auto again = parse(backToJson, DocumentFormat::Json);
+  EXPECT_TRUE(again->root()->equals(*json->root()));
+  EXPECT_EQ(test::compareDocuments(*json, *fromYaml), "");
+}
+
+}  // namespace
+}  // namespace oxbeam::jv
