@@ -176,8 +176,8 @@ private:
     Entry entry = std::move(stack_.back());
     stack_.pop_back();
     if (!entry.anchor.empty()) {
+      forgetAnchor(entry.anchor);
       Anchor& a = anchors_[entry.anchor];
-      a = Anchor{};
       a.node = entry.node.get();
       a.nodes = entry.nodes;
       a.height = entry.height;
