@@ -102,14 +102,18 @@ private:
   size_t capacity_ = 0;
 };
 
+// A stream without a document still gives a document, one without a root.
+std::unique_ptr<JVDocument> documentOrEmpty(std::unique_ptr<JVDocument> document) {
+  if (document) return document;
+  document = std::make_unique<JVDocument>();
+  document->setDocumentCount(0);
+  return document;
+}
+
 std::unique_ptr<JVDocument> parseText(std::string_view text, DocumentFormat format) {
   switch (format) {
     case DocumentFormat::Json: return readJson(text);
-    case DocumentFormat::Yaml: {
-      std::unique_ptr<JVDocument> document = readYaml(text);
-      if (!document) document = std::make_unique<JVDocument>();
-      return document;
-    }
+    case DocumentFormat::Yaml: return documentOrEmpty(readYaml(text));
   }
   foundation::unreachable(nullptr, "src/jv/src/deser", 49);
 }
@@ -131,7 +135,10 @@ LoadedDocument load(const fs::path& path, const LoadOptions& options) {
     document->rebuildLocations();
     return LoadedDocument{std::move(document), *format};
   }
-  return LoadedDocument{parseText(file.text(), *format), *format};
+  std::unique_ptr<JVDocument> document = detail::readYamlUnindexed(file.text());
+  file.release();
+  if (document) document->rebuildLocations();
+  return LoadedDocument{documentOrEmpty(std::move(document)), *format};
 }
 
 std::unique_ptr<JVDocument> load(const fs::path& path) { return load(path, LoadOptions{}).document; }

@@ -114,13 +114,16 @@ JVDocument::JVDocument() = default;
 JVDocument::~JVDocument() { delete root_; }
 
 JVDocument::JVDocument(JVDocument&& other) noexcept
-    : root_(std::exchange(other.root_, nullptr)), locations_(std::move(other.locations_)) {}
+    : root_(std::exchange(other.root_, nullptr)),
+      locations_(std::move(other.locations_)),
+      documentCount_(other.documentCount_) {}
 
 JVDocument& JVDocument::operator=(JVDocument&& other) noexcept {
   if (this != &other) {
     delete root_;
     root_ = std::exchange(other.root_, nullptr);
     locations_ = std::move(other.locations_);
+    documentCount_ = other.documentCount_;
   }
   return *this;
 }

@@ -78,9 +78,13 @@ struct Entry {
   size_t height = 1;    // collections on the longest downward path
 };
 
-class Builder {
+}  // namespace
+
+namespace detail {
+
+class YamlBuilder {
 public:
-  explicit Builder(std::string_view text) : text_(text) {}
+  explicit YamlBuilder(std::string_view text) : text_(text) {}
 
   std::unique_ptr<JVDocument> run() {
     Parser parser;
@@ -188,7 +192,7 @@ private:
 
   void attachCollection(std::unique_ptr<JV> node, uint64_t nodes, size_t height) {
     if (stack_.empty()) {
-      current_->setRoot(node.release());
+      current_->adoptRoot(node.release());
       return;
     }
     Entry& top = stack_.back();
@@ -221,7 +225,7 @@ private:
     if (stack_.empty()) {
       std::unique_ptr<JV> node(new JV());
       resolveInto(*node, text, quoted);
-      current_->setRoot(node.release());
+      current_->adoptRoot(node.release());
       return;
     }
     Entry& top = stack_.back();
@@ -388,9 +392,15 @@ private:
   uint32_t documents_ = 0;
 };
 
-}  // namespace
+std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text) { return YamlBuilder(text).run(); }
 
-std::unique_ptr<JVDocument> readYaml(std::string_view text) { return Builder(text).run(); }
+}  // namespace detail
+
+std::unique_ptr<JVDocument> readYaml(std::string_view text) {
+  std::unique_ptr<JVDocument> document = detail::readYamlUnindexed(text);
+  if (document) document->rebuildLocations();
+  return document;
+}
 
 std::unique_ptr<JVDocument> readYaml(std::istream& in) {
   if (in.fail()) fail();

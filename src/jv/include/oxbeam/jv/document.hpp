@@ -54,6 +54,7 @@ using KeyOrderFunction = std::function<SortedProperties(const JV*)>;
 
 namespace detail {
 class LocationArena;
+class YamlBuilder;
 }
 
 /// A value tree with the source key order of its objects and the JSON pointer of every node.
@@ -94,13 +95,21 @@ public:
   /// Gives every node of the tree its location again.
   void rebuildLocations();
 
+  /// How many documents the source held: 1 for JSON and for documents built in
+  /// memory, 0 for an empty YAML stream, more when a YAML stream held several
+  /// and only the last was read. Rewriting such a file would drop the others.
+  uint32_t documentCount() const { return documentCount_; }
+  void setDocumentCount(uint32_t count) { documentCount_ = count; }
+
 private:
   friend class DefaultHandler;
+  friend class detail::YamlBuilder;
   /// Takes the root without indexing it; the caller rebuilds the locations.
   void adoptRoot(JV* root);
 
   JV* root_ = nullptr;
   std::unique_ptr<detail::LocationArena> locations_;
+  uint32_t documentCount_ = 1;
 };
 
 }  // namespace oxbeam::jv

@@ -20,6 +20,12 @@ namespace oxbeam::jv {
 std::unique_ptr<JVDocument> readYaml(std::istream& in);
 std::unique_ptr<JVDocument> readYaml(std::string_view text);
 
+namespace detail {
+/// The same without the locations: the caller may release the text first and
+/// then rebuild them, which lowers the peak memory of a load.
+std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text);
+}  // namespace detail
+
 /// Writes a document as YAML through the libyaml emitter. One writer serves
 /// one document.
 class YAMLWriter {
