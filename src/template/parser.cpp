@@ -1,6 +1,5 @@
 #include <charconv>
 #include <initializer_list>
-#include <set>
 
 #include "ast.hpp"
 
