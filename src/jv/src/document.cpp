@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <unordered_set>
 
 #include "oxbeam/foundation/unreachable.hpp"
 #include "memory.hpp"
@@ -65,29 +64,89 @@ SortedProperties::SortedProperties(const JV* object) : mapOrder_(true), object_(
 }
 
 SortedProperties::SortedProperties(const JV* object, KeyList order) : mapOrder_(false), object_(object) {
-  const Members& members = object->members();
-  keys_.reserve(members.size());
-  constexpr size_t kLinearLimit = 16;
-  std::unordered_set<const JV*> placed;
-  auto wasPlaced = [&](const JV* value) {
-    if (order.size() <= kLinearLimit) {
-      for (const auto& entry : keys_) {
-        if (entry.second == value) return true;
+  sortRecorded(order, nullptr);
+}
+
+SortedProperties::SortedProperties(const JV* object, const detail::KeyOrderData& order)
+    : mapOrder_(false), object_(object) {
+  sortRecorded(KeyList(order.keys.data(), order.keys.size()), order.members.data());
+}
+
+namespace {
+
+// A set of members for one sort, reused between sorts: most objects are small
+// and are served by a scan; big ones by open addressing on the address.
+class PlacedSet {
+public:
+  void reset(size_t expected) {
+    small_ = expected <= 16;
+    if (small_) return;
+    size_t capacity = 32;
+    while (capacity < expected * 2) capacity *= 2;
+    table_.assign(capacity, nullptr);
+  }
+  // False when the member was already there.
+  bool insert(const void* member, const std::vector<std::pair<std::string_view, const JV*>>& placed) {
+    if (small_) {
+      for (const auto& entry : placed) {
+        if (entry.second == member) return false;
+      }
+      return true;
+    }
+    size_t mask = table_.size() - 1;
+    size_t slot = (reinterpret_cast<uintptr_t>(member) >> 4) * 0x9E3779B97F4A7C15ULL >> 20 & mask;
+    while (table_[slot] != nullptr) {
+      if (table_[slot] == member) return false;
+      slot = (slot + 1) & mask;
+    }
+    table_[slot] = member;
+    return true;
+  }
+  bool contains(const void* member, const std::vector<std::pair<std::string_view, const JV*>>& placed) const {
+    if (small_) {
+      for (const auto& entry : placed) {
+        if (entry.second == member) return true;
       }
       return false;
     }
-    return placed.count(value) != 0;
-  };
-  if (order.size() > kLinearLimit) placed.reserve(order.size());
-  for (std::string_view key : order) {
-    auto it = members.find(key);
-    if (it == members.end() || wasPlaced(it->second)) continue;
-    keys_.emplace_back(it->first, it->second);
-    if (order.size() > kLinearLimit) placed.insert(it->second);
+    size_t mask = table_.size() - 1;
+    size_t slot = (reinterpret_cast<uintptr_t>(member) >> 4) * 0x9E3779B97F4A7C15ULL >> 20 & mask;
+    while (table_[slot] != nullptr) {
+      if (table_[slot] == member) return true;
+      slot = (slot + 1) & mask;
+    }
+    return false;
+  }
+
+private:
+  bool small_ = true;
+  std::vector<const void*> table_;
+};
+
+}  // namespace
+
+void SortedProperties::sortRecorded(KeyList order, const detail::MemberSlot* slots) {
+  const Members& members = object_->members();
+  keys_.reserve(members.size());
+  thread_local PlacedSet placed;
+  placed.reset(std::min(order.size(), members.size()));
+  if (slots != nullptr) {
+    // The members are scattered through memory; ask for all of them at once.
+    for (size_t i = 0; i < order.size(); ++i) __builtin_prefetch(slots[i]);
+  }
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Members::value_type* member = slots != nullptr ? slots[i] : nullptr;
+    if (member == nullptr) {
+      auto it = members.find(order[i]);
+      if (it == members.end()) continue;
+      member = &*it;
+    }
+    if (!placed.insert(member->second, keys_)) continue;
+    keys_.emplace_back(member->first, member->second);
   }
   if (keys_.size() == members.size()) return;
   for (const auto& [key, value] : members) {
-    if (!wasPlaced(value)) keys_.emplace_back(key, value);
+    if (!placed.contains(value, keys_)) keys_.emplace_back(key, value);
   }
 }
 
@@ -214,6 +273,7 @@ void JVDocument::clearKeyOrder(JV* object) {
   if (object->kind() != JVKind::Object) return;
   if (detail::KeyOrderData* order = object->object_->order) {
     order->keys.clear();
+    order->members.clear();
     order->owned.clear();
   }
 }
@@ -262,9 +322,11 @@ JV* JVDocument::findByPointer(std::string_view pointer) const {
 }
 
 SortedProperties JVDocument::sortedProperties(const JV* object) const {
-  KeyList order = keyOrder(object);
-  if (order.empty()) return SortedProperties(object);
-  return SortedProperties(object, order);
+  if (object->kind() != JVKind::Object || object->object_->order == nullptr ||
+      object->object_->order->keys.empty()) {
+    return SortedProperties(object);
+  }
+  return SortedProperties(object, *object->object_->order);
 }
 
 KeyOrderFunction JVDocument::defaultKeyOrder() const {

@@ -474,7 +474,7 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
     } else {
       it = members.emplace_hint(it, top.key, owned.release());
     }
-    top.order.emplace_back(it->first);
+    top.order.push_back(&*it);
     top.hasKey = false;
   } else if (container->kind_ == JVKind::Array) {
     container->elements_.push_back(owned.release());

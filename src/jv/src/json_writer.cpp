@@ -211,12 +211,14 @@ void JSONWriter::writeValue(const JV& node) {
     case JVKind::String: writeString(node.asString()); return;
     case JVKind::Array:
       openArray();
+      for (const JV* element : node.elements()) __builtin_prefetch(element);
       for (const JV* element : node.elements()) writeValue(*element);
       closeArray();
       return;
     case JVKind::Object: {
       openObject();
       SortedProperties properties = keyOrder_ ? keyOrder_(&node) : SortedProperties(&node);
+      properties.forEach([](std::string_view, const JV* value) { __builtin_prefetch(value); });
       properties.forEach([this](std::string_view key, const JV* value) {
         writeString(key);
         writeValue(*value);

@@ -31,35 +31,43 @@ void ObjectData::recordKey(std::string_view key) {
   auto it = members.find(key);
   if (it != members.end()) {
     order->keys.emplace_back(it->first);
+    order->members.push_back(&*it);
     return;
   }
   order->owned.emplace_front(key);
   order->keys.emplace_back(order->owned.front());
+  order->members.push_back(nullptr);
 }
 
-void ObjectData::adoptOrder(const std::vector<std::string_view>& mapKeys) {
+void ObjectData::adoptOrder(const std::vector<const Members::value_type*>& adopted) {
   if (order == nullptr) order = new KeyOrderData;
-  order->keys.reserve(order->keys.size() + mapKeys.size());
-  order->keys.insert(order->keys.end(), mapKeys.begin(), mapKeys.end());
+  order->keys.reserve(order->keys.size() + adopted.size());
+  order->members.reserve(order->members.size() + adopted.size());
+  for (const Members::value_type* member : adopted) order->keys.emplace_back(member->first);
+  order->members.insert(order->members.end(), adopted.begin(), adopted.end());
 }
 
 void ObjectData::detachKey(const std::string& mapKey) {
   if (order == nullptr) return;
   const char* data = mapKey.data();
   std::string_view copy;
-  for (std::string_view& key : order->keys) {
+  for (size_t i = 0; i < order->keys.size(); ++i) {
+    std::string_view& key = order->keys[i];
     if (key.data() != data) continue;
     if (copy.data() == nullptr) {
       order->owned.emplace_front(mapKey);
       copy = order->owned.front();
     }
     key = copy;
+    order->members[i] = nullptr;
   }
 }
 
 void ObjectData::detachAllKeys() {
   if (order == nullptr) return;
-  for (std::string_view& key : order->keys) {
+  for (size_t i = 0; i < order->keys.size(); ++i) {
+    std::string_view& key = order->keys[i];
+    order->members[i] = nullptr;
     auto it = members.find(key);
     if (it == members.end() || it->first.data() != key.data()) continue;
     order->owned.emplace_front(key);
@@ -142,9 +150,11 @@ void JV::releaseValue() noexcept {
     };
     size_t first = pending.size();
     if (node.kind_ == JVKind::Array) {
+      for (JV* child : node.elements_) __builtin_prefetch(child);
       for (JV* child : node.elements_) handle(child);
       node.elements_.clear();
     } else if (node.kind_ == JVKind::Object) {
+      for (auto& member : node.object_->members) __builtin_prefetch(member.second);
       for (auto& member : node.object_->members) handle(member.second);
       node.object_->members.clear();
     }

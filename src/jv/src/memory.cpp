@@ -26,6 +26,9 @@ public:
     if (slot >= kSlots) return ::operator new(size);
     if (FreeBlock* block = free_[slot]) {
       free_[slot] = block->next;
+      // Freed blocks are scattered; fetching the next one now hides its miss
+      // behind the work done with this one.
+      __builtin_prefetch(block->next, 1);
       return block;
     }
     size_t blockSize = slot * 8;

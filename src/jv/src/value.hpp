@@ -17,6 +17,9 @@ namespace oxbeam::jv::detail {
 /// map nodes, which never move; other keys are copied into `owned`.
 struct KeyOrderData {
   std::pmr::vector<std::string_view> keys{memberResource()};
+  /// Beside each key, its member while the key views the map; writers then
+  /// need no lookup.
+  std::pmr::vector<const Members::value_type*> members{memberResource()};
   std::forward_list<std::string> owned;
 
   static void* operator new(size_t size) { return memberResource()->allocate(size, alignof(KeyOrderData)); }
@@ -37,8 +40,8 @@ struct ObjectData {
 
   /// Appends a key to the recorded order.
   void recordKey(std::string_view key);
-  /// Appends keys that view this object's own map keys, without looking them up.
-  void adoptOrder(const std::vector<std::string_view>& mapKeys);
+  /// Appends members of this object's own map in the order given.
+  void adoptOrder(const std::vector<const Members::value_type*>& members);
   /// Before a member goes: recorded keys that view it become copies.
   void detachKey(const std::string& mapKey);
   /// Before every member goes.

@@ -14,6 +14,11 @@
 
 namespace oxbeam::jv {
 
+namespace detail {
+struct KeyOrderData;
+using MemberSlot = const Members::value_type*;
+}  // namespace detail
+
 /// A recorded key order: the keys in the order they were recorded, duplicates kept.
 using KeyList = std::span<const std::string_view>;
 
@@ -43,6 +48,10 @@ public:
   }
 
 private:
+  friend class JVDocument;
+  SortedProperties(const JV* object, const detail::KeyOrderData& order);
+  void sortRecorded(KeyList order, const detail::MemberSlot* slots);
+
   bool mapOrder_;
   const JV* object_;
   std::vector<std::pair<std::string_view, const JV*>> keys_;

@@ -117,8 +117,8 @@ private:
     JV* container;
     std::string key;
     bool hasKey;
-    /// The object's keys as they come; its recorded order once it ends.
-    std::vector<std::string_view> order;
+    /// The object's members as their keys come; its recorded order once it ends.
+    std::vector<const Members::value_type*> order;
   };
   bool addValue(JV* value, Position position);
   void installRoot(JV* root);
