@@ -102,10 +102,10 @@ TEST(SchemaContext, UriFunctions) {
   EXPECT_EQ(resolveIdUri("urn:uuid:deadbeef-1234-ffff-ffff-4321feebdaed", defaultBaseUri()),
             "urn:uuid:deadbeef-1234-ffff-ffff-4321feebdaed");
   EXPECT_EQ(resolveRefUri("#/definitions/a%20b", BaseUri{"http://x.test/s.json", {}, {}}),
-            uriWithPointer("http://x.test/s.json", {"definitions", "a b"}));
+            uriWithPointer("http://x.test/s.json", JVPointer().append("definitions").append("a b")));
   EXPECT_EQ(resolveRefUri("a b.json", BaseUri{"http://x.test/", {}, {}}), "http://x.test/a%20b.json");
-  EXPECT_EQ(uriWithPointer("http://x.test/s.json", {}), "http://x.test/s.json");
-  EXPECT_EQ(uriWithPointer("http://x.test/s.json", {"a/b", "c~d"}), "http://x.test/s.json#/a~1b/c~0d");
+  EXPECT_EQ(uriWithPointer("http://x.test/s.json", JVPointer()), "http://x.test/s.json");
+  EXPECT_EQ(uriWithPointer("http://x.test/s.json", JVPointer().append("a/b").append("c~d")), "http://x.test/s.json#/a~1b/c~0d");
   EXPECT_EQ(uriWithFragment("http://x.test/s.json", "foo"), "http://x.test/s.json#foo");
 }
 

@@ -21,21 +21,6 @@ const std::string& defaultBaseUri() {
   return uri;
 }
 
-namespace {
-void appendPointer(std::string& out, const std::vector<std::string>& pointer) {
-  for (const auto& token : pointer) {
-    out += '/';
-    for (char c : token) {
-      if (c == '~')
-        out += "~0";
-      else if (c == '/')
-        out += "~1";
-      else
-        out += c;
-    }
-  }
-}
-} // namespace
 
 std::string resolveIdUri(const std::string& id, const std::string& base) {
   auto resolved = detail::resolveUri(id, base);
@@ -52,10 +37,9 @@ std::string refTargetUri(const std::string& reference, SchemaContext& context, b
   return resolveRefUri(reference, context.enclosingBase());
 }
 
-std::string uriWithPointer(const std::string& base, const std::vector<std::string>& pointer) {
+std::string uriWithPointer(const std::string& base, const JVPointer& pointer) {
   if (pointer.empty()) return base;
-  std::string fragment;
-  appendPointer(fragment, pointer);
+  std::string fragment = pointer.toString();
   std::string uri = base.substr(0, base.find('#'));
   uri += '#';
   uri += detail::canonicalFragment(fragment);

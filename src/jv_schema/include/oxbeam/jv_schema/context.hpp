@@ -1,5 +1,6 @@
 #pragma once
 
+#include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/jv_schema/schema.hpp"
 
 #include <functional>
@@ -24,7 +25,7 @@ const std::string& defaultBaseUri();
 /// reference tokens from the schema that established it.
 struct BaseUri {
   std::string uri;
-  std::vector<std::string> pointer;
+  JVPointer pointer;
   /// The full identifier when it named a plain-name fragment ("#foo"),
   /// registered once for the schema that declared it.
   std::string anchor;
@@ -42,8 +43,8 @@ public:
   std::size_t baseDepth() const { return baseUris_.size(); }
   void pushBase(const std::string& id);
   void popBase() { baseUris_.pop_back(); }
-  void pushToken(std::string token) { baseUris_.back().pointer.push_back(std::move(token)); }
-  void popToken() { baseUris_.back().pointer.pop_back(); }
+  void pushToken(std::string token) { baseUris_.back().pointer.append(std::move(token)); }
+  void popToken() { baseUris_.back().pointer = baseUris_.back().pointer.parent(); }
 
   void registerSchema(JVSchema* schema);
   void registerAnchor(JVSchema* schema, const std::string& name);
@@ -96,7 +97,7 @@ private:
 std::string resolveIdUri(const std::string& id, const std::string& base);
 std::string resolveRefUri(const std::string& reference, const BaseUri& base);
 std::string refTargetUri(const std::string& reference, SchemaContext& context, bool ownId);
-std::string uriWithPointer(const std::string& base, const std::vector<std::string>& pointer);
+std::string uriWithPointer(const std::string& base, const JVPointer& pointer);
 std::string uriWithFragment(const std::string& base, const std::string& name);
 
 /// Built-in documents and schema loaders.
