@@ -16,12 +16,15 @@ void validateDocument(benchmark::State& state, const char* name) {
   auto document = oxbeam::jv::load(path);
   auto* schema = oxbeam::jv::schema::openAPI30Schema();
   bool valid = false;
+  std::size_t errors = 0;
   for (auto _ : state) {
     oxbeam::jv::schema::EvaluationResult result;
     valid = schema->evaluate(document->root(), result);
+    errors = result.errors().size(); // left by failing branches even when valid
     benchmark::DoNotOptimize(valid);
   }
   state.counters["valid"] = valid ? 1 : 0;
+  state.counters["errors"] = static_cast<double>(errors);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
