@@ -100,7 +100,8 @@ std::string refTargetUri(const std::string& reference, SchemaContext& context, b
 std::string uriWithPointer(const std::string& base, const JVPointer& pointer);
 std::string uriWithFragment(const std::string& base, const std::string& name);
 
-/// Built-in documents and schema loaders.
+/// Built-in documents and schema loaders. A loader owns the schemas it hands
+/// out and keeps them alive as long as any schema that refers to them.
 using SchemaLoader = std::function<JVSchema*(const std::string& uri)>;
 std::unordered_map<std::string, SchemaLoader>& schemaLoaders();
 JVSchema* lookupSchema(const std::string& uri);
