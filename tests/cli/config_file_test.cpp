@@ -1,0 +1,152 @@
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "oxbeam/cli/config_file.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi/schema_format.hpp"
+#include "trace.hpp"
+
+namespace {
+
+using oxbeam::Pos;
+using oxbeam::cli::ConfigFileError;
+
+struct Loaded {
+  std::unique_ptr<oxbeam::jv::JVDocument> document;
+  std::optional<ConfigFileError> error;
+  std::string otherError;
+};
+
+Loaded load(const oxbeam::test::TempDir& dir, const std::string& name, const std::string& content,
+            oxbeam::openapi::SchemaFormatRegistry& registry) {
+  dir.write(name, content);
+  Loaded loaded;
+  try {
+    oxbeam::cli::loadConfigFile(loaded.document, (dir.path() / name).string(), registry);
+  } catch (const ConfigFileError& error) {
+    loaded.error = error;
+  } catch (const std::exception& error) {
+    loaded.otherError = error.what();
+  }
+  return loaded;
+}
+
+TEST(CliConfigFile, LoadingAndVersionErrors) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* content;
+    const char* message;  // empty: loads
+    Pos position;
+  };
+  const Case cases[] = {
+      {"json", "c.json", R"({"version": "1.0"})", "", {}},
+      {"missing version", "c.json", "{\n  \"commands\": {}\n}", "Missing configuration version.", {1, 1}},
+      {"numeric version", "c.json", R"({"version": 1.0})", "Missing configuration version.", {1, 1}},
+      {"unsupported version", "c.json", "{\n  \"version\": \"1.1\"\n}", "Unsupported configuration version: '1.1'.",
+       {2, 14}},
+      {"root not an object", "c.json", "[1]", "Missing configuration version.", {1, 1}},
+      {"custom formats not an array", "c.json", "{\"version\": \"1.0\",\n \"openapi\": {\"custom_formats\": {}}}",
+       "An array is expected for '/openapi/custom_formats'", {2, 32}},
+      {"custom format without name", "c.json",
+       "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"type\": \"string\"}]}}",
+       "Required property 'name' is missing.", {2, 3}},
+      {"custom format without type", "c.json",
+       "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"name\": \"x\"}]}}",
+       "Required property 'type' is missing.", {2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    oxbeam::test::TempDir dir;
+    oxbeam::openapi::SchemaFormatRegistry registry;
+    Loaded loaded = load(dir, c.file, c.content, registry);
+    EXPECT_EQ(loaded.otherError, "");
+    if (*c.message == '\0') {
+      EXPECT_FALSE(loaded.error.has_value()) << loaded.error->what();
+      EXPECT_NE(loaded.document, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(loaded.error.has_value());
+    EXPECT_STREQ(loaded.error->what(), c.message);
+    EXPECT_EQ(loaded.error->position(), c.position)
+        << loaded.error->position().line << ":" << loaded.error->position().column;
+  }
+}
+
+TEST(CliConfigFile, FilesThatCannotBeReadNameTheFile) {
+  oxbeam::test::TempDir dir;
+  oxbeam::openapi::SchemaFormatRegistry registry;
+  struct Case {
+    const char* file;
+    const char* content;  // null: no such file
+    std::string message;
+  };
+  const std::string base = dir.str() + "/";
+  const std::string deep(2000, '[');
+  const Case cases[] = {
+      {"missing.json", nullptr, "Cannot open file: " + base + "missing.json"},
+      {"c.toml", "version = '1.0'", "Unsupported file format: " + base + "c.toml"},
+      {"bad.json", "{\"version\": ", "Invalid configuration file " + base + "bad.json: JSON parse error"},
+      {"bad.yaml", "version: [1.0\n", "Invalid configuration file " + base + "bad.yaml: Failed to parse YAML"},
+      {"deep.json", deep.c_str(), "Invalid configuration file " + base + "deep.json: JSON parse error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.content != nullptr) dir.write(c.file, c.content);
+    std::unique_ptr<oxbeam::jv::JVDocument> document;
+    try {
+      oxbeam::cli::loadConfigFile(document, base + c.file, registry);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(CliConfigFile, CommandSections) {
+  oxbeam::test::TempDir dir;
+  oxbeam::openapi::SchemaFormatRegistry registry;
+  Loaded loaded = load(dir, "c.json", R"({"version": "1.0", "commands": {"lint": true, "format": {"indent": 4}}})",
+                       registry);
+  ASSERT_NE(loaded.document, nullptr);
+  const auto& document = *loaded.document;
+  try {
+    oxbeam::cli::commandConfig(document, "lint");
+    ADD_FAILURE() << "no error";
+  } catch (const ConfigFileError& error) {
+    EXPECT_STREQ(error.what(), "An object is expected for 'lint'");
+    EXPECT_EQ(error.position(), Pos{});
+  }
+  EXPECT_EQ(oxbeam::cli::commandConfig(document, "diff"), nullptr);
+  const oxbeam::jv::JV* format = oxbeam::cli::commandConfig(document, "format");
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format, document.findByPointer("/commands/format"));
+}
+
+TEST(CliConfigFile, CustomFormatsReachTheRegistry) {
+  oxbeam::test::TempDir dir;
+  {
+    oxbeam::openapi::SchemaFormatRegistry registry;
+    Loaded loaded = load(dir, "c.json",
+                         R"({"version": "1.0", "openapi": {"custom_formats": [
+                              {"name": "semver", "type": "string"}, {"name": "ratio", "type": "number"}]}})",
+                         registry);
+    ASSERT_FALSE(loaded.error.has_value()) << loaded.error->what();
+    ASSERT_NE(registry.find("semver"), nullptr);
+    EXPECT_EQ(registry.find("semver")->type, oxbeam::openapi::SchemaType::String);
+    ASSERT_NE(registry.find("ratio"), nullptr);
+    EXPECT_EQ(registry.find("ratio")->type, oxbeam::openapi::SchemaType::Number);
+  }
+  {
+    oxbeam::openapi::SchemaFormatRegistry registry;
+    Loaded loaded = load(dir, "c.json", R"({"version": "1.0", "openapi": {"custom_formats": []}})", registry);
+    EXPECT_FALSE(loaded.error.has_value());
+    EXPECT_EQ(loaded.otherError, "");
+  }
+}
+
+}  // namespace
