@@ -1,0 +1,90 @@
+// Reads every example and fixture document of the OpenAPI specification
+// corpus and compares the outcome with the checked-in table: "accepted", or
+// the exact report text. OXBEAM_UPDATE_OUTCOMES=1 rewrites the table.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "oxbeam/openapi/reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace oxbeam::openapi;
+
+const fs::path corpus = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec";
+const fs::path table = fs::path(OXBEAM_TEST_SOURCE_DIR) / "read-outcomes.txt";
+
+std::vector<std::string> documents() {
+  std::vector<std::string> names;
+  for (const char* directory : {"examples/v3.0", "examples/v3.1", "fixtures/v3.1/pass", "fixtures/v3.1/fail"}) {
+    for (const auto& entry : fs::directory_iterator(corpus / directory)) {
+      const auto extension = entry.path().extension();
+      if (extension == ".yaml" || extension == ".json") names.push_back(fs::relative(entry.path(), corpus).string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string outcome(const std::string& name) {
+  SchemaFormatRegistry formats;
+  try {
+    readDocument(corpus / name, &formats);
+    return "accepted\n";
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+// Blocks of "### <name>" followed by the outcome text.
+std::map<std::string, std::string> readTable() {
+  std::ifstream in(table);
+  std::map<std::string, std::string> outcomes;
+  std::string line;
+  std::string* current = nullptr;
+  while (std::getline(in, line)) {
+    if (line.rfind("### ", 0) == 0) {
+      current = &outcomes[line.substr(4)];
+    } else if (current != nullptr) {
+      *current += line + "\n";
+    }
+  }
+  return outcomes;
+}
+
+class Outcome : public testing::Test {
+public:
+  Outcome(std::string name, std::string expected) : name_(std::move(name)), expected_(std::move(expected)) {}
+  void TestBody() override { EXPECT_EQ(outcome(name_), expected_); }
+
+private:
+  std::string name_;
+  std::string expected_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const auto names = documents();
+  if (const char* update = std::getenv("OXBEAM_UPDATE_OUTCOMES"); update != nullptr && std::string(update) == "1") {
+    std::ofstream out(table);
+    for (const auto& name : names) out << "### " << name << "\n" << outcome(name);
+    return 0;
+  }
+  const auto expected = readTable();
+  for (const auto& name : names) {
+    const auto found = expected.find(name);
+    const std::string text = found == expected.end() ? "(missing from the table)" : found->second;
+    testing::RegisterTest("ReaderCorpus", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [=]() -> testing::Test* { return new Outcome(name, text); });
+  }
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,73 @@
+// Deliberately broken documents, each with the exact report the reader
+// raises; JSON positions are 1-based, YAML ones 0-based with none for
+// scalars. OXBEAM_UPDATE_OUTCOMES=1 rewrites the expected reports.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "oxbeam/openapi/reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace oxbeam::openapi;
+
+const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "read-errors";
+
+std::string report(const fs::path& path) {
+  SchemaFormatRegistry formats;
+  try {
+    readDocument(path, &formats);
+    return "accepted\n";
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Report : public testing::Test {
+public:
+  explicit Report(fs::path path) : path_(std::move(path)) {}
+  void TestBody() override {
+    fs::path expected = path_;
+    expected += ".txt";
+    ASSERT_TRUE(fs::exists(expected)) << expected;
+    EXPECT_EQ(report(path_), contents(expected));
+  }
+
+private:
+  fs::path path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  std::vector<fs::path> documents;
+  for (const auto& entry : fs::directory_iterator(fixtures)) {
+    if (entry.path().extension() != ".txt") documents.push_back(entry.path());
+  }
+  std::sort(documents.begin(), documents.end());
+  const char* update = std::getenv("OXBEAM_UPDATE_OUTCOMES");
+  for (const auto& path : documents) {
+    if (update != nullptr && std::string(update) == "1") {
+      fs::path expected = path;
+      expected += ".txt";
+      std::ofstream(expected) << report(path);
+      continue;
+    }
+    testing::RegisterTest("ReaderErrors", path.filename().string().c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [=]() -> testing::Test* { return new Report(path); });
+  }
+  return RUN_ALL_TESTS();
+}

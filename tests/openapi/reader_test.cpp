@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/reader.hpp"
+#include "oxbeam/openapi/schema.hpp"
+
+namespace oxbeam::openapi {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes a document into a fresh temporary directory.
+class TempFile {
+public:
+  TempFile(const std::string& name, const std::string& text) {
+    directory_ = fs::temp_directory_path() / ("oxbeam-reader-" + std::to_string(counter_++) + "-" +
+                                             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::create_directories(directory_);
+    path_ = directory_ / name;
+    std::ofstream(path_) << text;
+  }
+  ~TempFile() { fs::remove_all(directory_); }
+  const fs::path& path() const { return path_; }
+
+private:
+  static inline int counter_ = 0;
+  fs::path directory_;
+  fs::path path_;
+};
+
+std::string reportOf(const std::string& name, const std::string& text) {
+  TempFile file(name, text);
+  SchemaFormatRegistry formats;
+  try {
+    readDocument(file.path(), &formats);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "accepted";
+}
+
+TEST(Reader, EntryPoints) {
+  TempFile valid("valid.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "2"}})");
+  SchemaFormatRegistry formats;
+  const auto document = readDocument(valid.path(), &formats);
+  EXPECT_TRUE(document->errors().empty());
+  EXPECT_EQ(document->openapi()->info()->version(), "2");
+  EXPECT_EQ(document->fileName(), valid.path().string());
+  EXPECT_THROW(readDocument(valid.path(), nullptr), std::invalid_argument);
+
+  TempFile broken("broken.json", R"({"info": "text", "paths": {"/a": 1}})");
+  const auto kept = readDocumentWithBuiltinFormats(broken.path());
+  ASSERT_EQ(kept->errors().size(), 2u);
+  EXPECT_EQ(kept->errors()[0].message, "An object value is expected for 'info'.");
+  EXPECT_EQ(kept->errors()[0].node, kept->openapi());
+  EXPECT_EQ(kept->errors()[1].message, "Expected an object");
+  EXPECT_EQ(reportOf("broken.json", R"({"info": "text", "paths": {"/a": 1}})"),
+            "An object value is expected for 'info'. at (1, 1)\nExpected an object at (1, 34)\n");
+}
+
+TEST(Reader, SchemaReferencesResolveForwardAndBackward) {
+  TempFile file("refs.json", R"({
+  "openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {
+    "A": {"properties": {"b": {"$ref": "#/components/schemas/B"}, "self": {"$ref": "#/components/schemas/A"}}},
+    "B": {"items": {"$ref": "#/components/schemas/A"}},
+    "C": {"properties": {"x": {"$ref": "#/components/schemas/Nope"}, "y": {"$ref": "#/components/schemas/Nope"}}},
+    "D": {"not": {"$ref": "#/xxxxxxxxxxxxxxxxxx/B"}}
+  }}
+})");
+  const auto document = readDocumentWithBuiltinFormats(file.path());
+  const Components& components = *document->openapi()->components();
+  const Schema* a = asSchema(components.schema("A"));
+  const Schema* b = asSchema(components.schema("B"));
+  EXPECT_EQ(a->property("b"), b);
+  EXPECT_EQ(a->property("self"), a);
+  EXPECT_EQ(b->items(), a);
+  // Unresolved ones point nowhere once reading is over; the text of another
+  // section is not cut down to a component name.
+  const Schema* c = asSchema(components.schema("C"));
+  EXPECT_EQ(c->property("x"), nullptr);
+  EXPECT_EQ(asSchema(components.schema("D"))->notSchema(), nullptr);
+
+  const auto& errors = document->errors();
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[0].message, "Unresolved references found");
+  EXPECT_EQ(errors[0].node, nullptr);
+  EXPECT_EQ(errors[1].message, "Unresolved reference: #/components/schemas/Nope");
+  EXPECT_EQ(errors[1].node, c->properties().at("x").get());
+  EXPECT_EQ(errors[2].node, c->properties().at("y").get());
+  EXPECT_EQ(errors[3].message, "Unresolved reference: #/xxxxxxxxxxxxxxxxxx/B");
+}
+
+TEST(Reader, NullableAndInlineMediaTypeSchemas) {
+  TempFile file("nullable.json", R"({
+  "openapi": "3.0.3", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {
+    "Typed": {"type": "string", "nullable": true},
+    "Untyped": {"nullable": true, "allOf": [{"$ref": "#/components/schemas/Typed"}]}
+  }},
+  "paths": {"/a": {"get": {"responses": {"200": {"description": "ok",
+    "content": {"application/json": {"schema": {"properties": {"a": {}}}}}}}}}}
+})");
+  const auto document = readDocumentWithBuiltinFormats(file.path());
+  EXPECT_TRUE(document->errors().empty());
+  const Components& components = *document->openapi()->components();
+  const Schema* typed = asSchema(components.schema("Typed"));
+  ASSERT_EQ(typed->typeCount(), 2u);
+  EXPECT_EQ(typed->typeAt(1), SchemaType::Null);
+  EXPECT_TRUE(typed->nullFromNullable());
+  const Schema* untyped = asSchema(components.schema("Untyped"));
+  EXPECT_EQ(untyped->typeCount(), 0u);
+  const MediaType* media = document->openapi()->paths()->pathItem("/a")->operation(OperationKey::Get)
+                               ->responses()->response("200")->mediaType("application/json");
+  EXPECT_EQ(media->schema()->typeCount(), 0u);
+}
+
+TEST(Reader, CountsNeverWrap) {
+  TempFile file("counts.json", R"({
+  "openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {"S": {"minLength": -1, "maxItems": 1234567890123456789012345678901,
+                                    "minItems": 3, "maxLength": 18446744073709551615}}}
+})");
+  const auto document = readDocumentWithBuiltinFormats(file.path());
+  const Schema* s = asSchema(document->openapi()->components()->schema("S"));
+  EXPECT_FALSE(s->minLength());
+  EXPECT_FALSE(s->maxItems());
+  EXPECT_EQ(s->minItems(), 3u);
+  EXPECT_EQ(s->maxLength(), 18446744073709551615u);
+  ASSERT_EQ(document->errors().size(), 2u);
+  EXPECT_EQ(document->errors()[0].message, "A non-negative integer value is expected for 'minLength'.");
+  EXPECT_EQ(document->errors()[1].message, "A non-negative integer value is expected for 'maxItems'.");
+}
+
+TEST(Reader, ModelContent) {
+  TempFile file("content.yaml", R"(openapi: 3.1.0
+info: {title: T, version: '1'}
+tags: [{name: pets}]
+servers:
+  - url: 'https://{region}.example/{v}'
+    variables:
+      region: {default: eu, enum: [eu, us]}
+components:
+  securitySchemes:
+    bearer: {type: http, scheme: BEARER, bearerFormat: JWT}
+    oauth:
+      type: oauth2
+      flows:
+        authorizationCode: {authorizationUrl: 'https://a', tokenUrl: 'https://t', scopes: {read: Read}}
+  parameters:
+    Limit: {in: query, name: limit, schema: {type: integer}}
+paths:
+  /pets:
+    parameters: [{$ref: '#/components/parameters/Limit'}]
+    get:
+      tags: [pets, undeclared, '', 5]
+      security: []
+      parameters:
+        - {in: header, name: X-A, schema: {type: string}, content: {text/plain: {}}}
+      responses:
+        '200':
+          description: ok
+          headers:
+            X-Rate: {content: {a/b: {}, c/d: {}}}
+          links:
+            self: {operationRef: '#/x', operationId: ignored, parameters: {id: $request.path.id}}
+        x-extra: 1
+    post:
+      security: [{bearer: [], oauth: [read, write]}]
+      requestBody:
+        content:
+          application/json:
+            example: {id: 1}
+            examples: {ignored: {value: 2}}
+      responses: {}
+)");
+  const auto document = readDocumentWithBuiltinFormats(file.path());
+  for (const auto& error : document->errors()) ADD_FAILURE() << error.message;
+  const OpenAPI& root = *document->openapi();
+  const Server& server = *root.servers().at(0);
+  EXPECT_EQ(server.variable("region")->defaultValue(), "eu");
+  EXPECT_TRUE(server.variable("region")->hasEnumValue("us"));
+  EXPECT_EQ(server.variable("v")->defaultValue(), "");
+
+  const auto* bearer = dynamic_cast<const HTTPSecurityScheme*>(root.components()->securityScheme("bearer"));
+  ASSERT_NE(bearer, nullptr);
+  EXPECT_EQ(bearer->scheme(), HttpAuthScheme::Bearer);
+  const auto* oauth = dynamic_cast<const OAuth2SecurityScheme*>(root.components()->securityScheme("oauth"));
+  EXPECT_TRUE(oauth->flows()->authorizationCode()->hasScope("read"));
+
+  const PathItem& item = *root.paths()->pathItem("/pets");
+  const Operation& get = *item.operation(OperationKey::Get);
+  EXPECT_EQ(get.tags().size(), 1u);
+  EXPECT_EQ(get.tagNames(), (std::vector<std::string>{"pets", "undeclared"}));
+  EXPECT_FALSE(get.securityInherited());
+  EXPECT_TRUE(get.security().empty());
+  const Parameter* header = get.parameterAt(0);
+  EXPECT_EQ(header->schemaOrMediaType().kind(), SchemaOrMediaTypeKind::Schema);
+  EXPECT_EQ(get.effectiveParameters().size(), 2u);
+  const Response& ok = *get.responses()->response("200");
+  EXPECT_EQ(ok.header("X-Rate")->schemaOrMediaType().mediaType().first, "c/d");
+  EXPECT_EQ(ok.link("self")->operationRef(), "#/x");
+  EXPECT_FALSE(ok.link("self")->operationId());
+  EXPECT_EQ(ok.link("self")->parameters().at("id")->asString(), "$request.path.id");
+  EXPECT_NE(get.responses()->extension("x-extra"), nullptr);
+  EXPECT_EQ(get.responses()->responses().size(), 1u);
+
+  const Operation& post = *item.operation(OperationKey::Post);
+  ASSERT_EQ(post.security().size(), 1u);
+  EXPECT_EQ(post.security()[0]->scopeCount("oauth"), 2u);
+  const MediaType& json = *post.requestBody()->mediaType("application/json");
+  EXPECT_EQ(json.examples().kind(), ExamplesKind::Embedded);
+
+  // Positions: YAML marks are 0-based and only collections carry them.
+  EXPECT_EQ(document->position(&item), (Pos{18, 4}));
+  EXPECT_EQ(document->nodeAt("/paths/~1pets/get"), &get);
+}
+
+TEST(Reader, DeepNestingFailsCleanly) {
+  std::string deep = R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}, "x-deep": )";
+  deep += std::string(100000, '[') + std::string(100000, ']') + "}";
+  TempFile file("deep.json", deep);
+  SchemaFormatRegistry formats;
+  try {
+    readDocument(file.path(), &formats);
+    FAIL() << "expected the value layer's depth error";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "JSON parse error");
+  }
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi
