@@ -1,0 +1,141 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi_format/formatter.hpp"
+
+namespace oxbeam::openapi_format {
+namespace {
+
+TEST(NodeKindOfPointer, Kinds) {
+  struct Case {
+    const char* pointer;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"", "openapi"},
+      {"/info", "info"},
+      {"/info/contact", "contact"},
+      {"/info/license", "license"},
+      {"/servers/0", "server"},
+      {"/servers/0/variables/port", "serverVariable"},
+      {"/paths/~1pets", "pathItem"},
+      {"/paths/~1pets/servers/1", "server"},
+      {"/paths/~1pets/get", "operation"},
+      {"/paths/~1pets/GET", ""},
+      {"/paths/~1pets/get/servers/0/variables/v", "serverVariable"},
+      {"/webhooks/newPet/post", "operation"},
+      {"/components/pathItems/p/put", "operation"},
+      {"/components/callbacks/cb/{$request.body#~1url}", "pathItem"},
+      {"/paths/~1a/get/callbacks/cb/{$url}", ""},
+      {"/components", "components"},
+      {"/externalDocs", "externalDocumentation"},
+      {"/paths/~1a/get/externalDocs", "externalDocumentation"},
+      {"/tags/0/externalDocs", "externalDocumentation"},
+      {"/info/externalDocs", ""},
+      {"/components/parameters/limit", "parameter"},
+      {"/paths/~1a/parameters/0", "parameter"},
+      {"/paths/~1a/get/parameters/3", "parameter"},
+      {"/paths/~1a/get/requestBody", "requestBody"},
+      {"/components/requestBodies/Pet", "requestBody"},
+      {"/paths/~1a/get/requestBody/content/application~1json", "mediaType"},
+      {"/components/parameters/p/content/text~1plain", "mediaType"},
+      {"/paths/~1a/get/responses", "responses"},
+      {"/components/responses", "responses"},
+      {"/paths/~1a/get/responses/200", "response"},
+      {"/components/responses/NotFound", "response"},
+      {"/paths/~1a/get/responses/200/content/application~1json", "mediaType"},
+      {"/tags/0", "tag"},
+      {"/paths/~1a/post/requestBody/content/multipart~1form-data/encoding/file", "encoding"},
+      {"/components/examples/e", "example"},
+      {"/paths/~1a/get/requestBody/content/a~1b/examples/one", "example"},
+      {"/components/links/l", "link"},
+      {"/paths/~1a/get/responses/200/links/next", "link"},
+      {"/components/headers/h", "header"},
+      {"/paths/~1a/get/responses/200/headers/X-Rate", "header"},
+      {"/paths/~1a/post/requestBody/content/m/encoding/f/headers/h", "header"},
+      {"/components/schemas/Pet", "schema"},
+      {"/components/parameters/p/schema", "schema"},
+      {"/paths/~1a/get/responses/200/content/a~1b/schema", "schema"},
+      {"/components/schemas/Pet/properties/name", ""},
+      {"/components/schemas/Pet/items", ""},
+      {"/components/schemas/Pet/discriminator", "discriminator"},
+      {"/components/schemas/Pet/xml", "xml"},
+      {"/components/schemas/Pet/properties/name/xml", ""},
+      {"/components/securitySchemes/oauth", "securityScheme"},
+      {"/components/securitySchemes/oauth/flows", "oauthFlows"},
+      {"/paths", ""},
+      {"/components/schemas", ""},
+      // The member with the empty key at the root has the pointer "/", which
+      // the splitting rules also use for the root's children.
+      {"/", ""},
+      {"//servers/0", "server"},
+      {"//externalDocs", "externalDocumentation"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    EXPECT_EQ(nodeKindOfPointer(c.pointer), c.kind);
+  }
+}
+
+// Every object and every object of kind, by the one-pass index and by
+// first-match over the table on the object's pointer.
+void expectIndexAgrees(const jv::JVDocument& document, size_t* kinded) {
+  NodeKindIndex index(document);
+  std::vector<const jv::JV*> pending{document.root()};
+  size_t objects = 0;
+  while (!pending.empty()) {
+    const jv::JV* node = pending.back();
+    pending.pop_back();
+    if (node->kind() == jv::JVKind::Object) {
+      ++objects;
+      std::string_view expected = nodeKindOfPointer(node->location());
+      if (!expected.empty()) ++*kinded;
+      ASSERT_EQ(index.kindOf(node), expected) << node->location();
+      for (const auto& [key, value] : node->members()) pending.push_back(value);
+    } else if (node->kind() == jv::JVKind::Array) {
+      for (const jv::JV* element : node->elements()) pending.push_back(element);
+    }
+  }
+  EXPECT_GT(objects, 0u);
+}
+
+TEST(NodeKindIndex, AgreesWithTheTableOnAnOddFixture) {
+  // Empty keys, keys with slashes and tildes, arrays in odd places.
+  std::unique_ptr<jv::JVDocument> document = jv::parse(R"({
+    "": {"servers": [{"variables": {"v": {}}}], "externalDocs": {}, "": {"externalDocs": {}}},
+    "servers": [{"variables": {"": {}}}],
+    "paths": {"/a/{b}": {"get": {"responses": {"200": {"content": {"a/b": {"schema": {}, "encoding": {
+      "e": {"headers": {"h": {"schema": {}}}}}}}}}, "parameters": [{"content": {"~": {}}}]},
+      "parameters": [[{}]], "servers": {"0": {}}}},
+    "components": {"callbacks": {"c": {"{$u}": {"post": {"requestBody": {}}}}}, "responses": {"r": {}},
+      "securitySchemes": {"s": {"flows": {}}}, "schemas": {"S": {"xml": {}, "properties": {"xml": {}}}}},
+    "tags": [{"externalDocs": {}}, []]
+  })",
+                                                       jv::DocumentFormat::Json);
+  size_t kinded = 0;
+  expectIndexAgrees(*document, &kinded);
+  EXPECT_GT(kinded, 15u);
+}
+
+TEST(NodeKindIndex, AgreesWithTheTableOnARealDocument) {
+  std::unique_ptr<jv::JVDocument> document =
+      jv::load(std::string(OXBEAM_TESTDATA_DIR) + "/real/api.github.com.json");
+  size_t kinded = 0;
+  expectIndexAgrees(*document, &kinded);
+  EXPECT_GT(kinded, 1000u);
+}
+
+TEST(NodeKindIndex, NodeOutsideTheDocumentHasNoKind) {
+  std::unique_ptr<jv::JVDocument> document = jv::parse(R"({"info": {}})", jv::DocumentFormat::Json);
+  NodeKindIndex index(*document);
+  jv::JV stranger(jv::ObjectTag{});
+  EXPECT_EQ(index.kindOf(document->root()->findMember("info")), "info");
+  EXPECT_EQ(index.kindOf(&stranger), "");
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_format
