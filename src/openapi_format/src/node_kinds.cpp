@@ -289,6 +289,9 @@ NodeKindIndex::NodeKindIndex(const jv::JVDocument& document) : table_(std::make_
       }
       mask = maskOf(view);
     }
+    // From depth 5 on, every predicate needs a kind at the parent or the
+    // prefix: below two kindless levels nothing has a kind any more.
+    if (mask == 0 && stack.back().mask == 0 && depth >= 4) continue;
     record(child, mask);
     push(child, mask, depth);
   }
