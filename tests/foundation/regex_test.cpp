@@ -62,11 +62,13 @@ TEST(RegexTest, CachedCompilesOncePerText) {
   }
 }
 
-// A megabyte of text against patterns that backtrack exponentially or nest a
-// frame per character ends in a limit error instead of hanging or exhausting memory.
+// A megabyte of text against patterns that backtrack exponentially, nest a
+// frame per character, or backtrack a while at every start position ends in a
+// limit error instead of hanging or exhausting memory.
 TEST(RegexTest, LimitsStopRunawayMatches) {
   const std::string subject = std::string(1 << 20, 'a') + "!";
-  for (const char* pattern : {"^(a+)+$", "(a|aa)*$", "^(a|b)*c", "(\\w+\\s?)*$"}) {
+  for (const char* pattern :
+       {"^(a+)+$", "(a|aa)*$", "^(a|b)*c", "(\\w+\\s?)*$", "(a|b){0,300}(a|b){0,300}(c|d)"}) {
     SCOPED_TRACE(pattern);
     try {
       Regex(pattern).search(subject);
@@ -80,6 +82,11 @@ TEST(RegexTest, LimitsStopRunawayMatches) {
   // Linear work on the same text stays within the limits.
   EXPECT_FALSE(Regex("^[a-z]+$").search(subject));
   EXPECT_TRUE(Regex("a+!$").search(subject));
+  EXPECT_TRUE(Regex("(a|b){0,3}!").search(subject));
+  // An anchored pattern is tried at one start, which keeps the whole allowance.
+  EXPECT_FALSE(Regex("^(a|b){0,50}(a|b){0,50}c").search(subject));
+  // A short subject leaves every start position room to backtrack.
+  EXPECT_FALSE(Regex("(a|b){0,300}(a|b){0,300}(c|d)").search(std::string(100, 'a')));
 }
 
 }  // namespace

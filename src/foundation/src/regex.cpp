@@ -3,6 +3,7 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <variant>
@@ -14,8 +15,13 @@ namespace oxbeam::foundation {
 namespace {
 
 // Bounds for one match: backtracking steps, nested backtracking frames, and
-// the memory those frames take (in KiB).
+// the memory those frames take (in KiB). The step count restarts at every
+// start position of an unanchored search, so the steps allowed per position
+// shrink with the subject's length to keep the whole search within
+// kSearchSteps (about a second); a position always gets kMinStepsPerStart.
 constexpr std::uint32_t kMatchLimit = 10'000'000;
+constexpr std::uint64_t kSearchSteps = 100'000'000;
+constexpr std::uint32_t kMinStepsPerStart = 100;
 constexpr std::uint32_t kDepthLimit = 100'000;
 constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
 
@@ -25,15 +31,18 @@ std::string pcreMessage(int code) {
   return reinterpret_cast<const char*>(buffer);
 }
 
-pcre2_match_context* matchContext() {
-  static pcre2_match_context* context = [] {
-    pcre2_match_context* c = pcre2_match_context_create(nullptr);
-    pcre2_set_match_limit(c, kMatchLimit);
-    pcre2_set_depth_limit(c, kDepthLimit);
-    pcre2_set_heap_limit(c, kHeapLimitKiB);
-    return c;
-  }();
-  return context;
+pcre2_match_context* matchContext(std::uint32_t stepsPerStart) {
+  struct Context {
+    pcre2_match_context* context = pcre2_match_context_create(nullptr);
+    Context() {
+      pcre2_set_depth_limit(context, kDepthLimit);
+      pcre2_set_heap_limit(context, kHeapLimitKiB);
+    }
+    ~Context() { pcre2_match_context_free(context); }
+  };
+  thread_local const Context holder;
+  pcre2_set_match_limit(holder.context, stepsPerStart);
+  return holder.context;
 }
 
 struct MatchDataDeleter {
@@ -44,6 +53,8 @@ struct MatchDataDeleter {
 
 struct Regex::Code {
   pcre2_code* code = nullptr;
+  // Tried at the start of the subject only.
+  bool anchored = false;
   ~Code() { pcre2_code_free(code); }
 };
 
@@ -61,6 +72,9 @@ Regex::Regex(std::string_view pattern) : pattern_(pattern), code_(std::make_uniq
     throw RegexError(fmt::format("Invalid regular expression '{}': {} at offset {}", pattern,
                                  pcreMessage(error), offset));
   }
+  std::uint32_t allOptions = 0;
+  pcre2_pattern_info(code_->code, PCRE2_INFO_ALLOPTIONS, &allOptions);
+  code_->anchored = (allOptions & PCRE2_ANCHORED) != 0;
 }
 
 Regex::~Regex() = default;
@@ -89,8 +103,11 @@ bool Regex::run(std::string_view subject, bool whole) const {
   const std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
       pcre2_match_data_create_from_pattern(code_->code, nullptr));
   const std::uint32_t options = whole ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0;
+  const std::uint64_t starts = whole || code_->anchored ? 1 : subject.size() + 1;
+  const auto stepsPerStart = static_cast<std::uint32_t>(
+      std::clamp<std::uint64_t>(kSearchSteps / starts, kMinStepsPerStart, kMatchLimit));
   const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                             0, options, data.get(), matchContext());
+                             0, options, data.get(), matchContext(stepsPerStart));
   // With malformed UTF-8 in the subject an anchored match may start after it,
   // so the start is checked as well.
   if (rc >= 0) return !whole || pcre2_get_ovector_pointer(data.get())[0] == 0;
