@@ -1,8 +1,14 @@
+// GCC 12 reports a false maybe-uninitialized inside <regex> instantiations,
+// which are emitted at the end of this file.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "oxbeam/foundation/validators.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -177,6 +183,67 @@ TEST(ValidatorsTest, Regex) {
 
 TEST(ValidatorsTest, Base64Verdict) {
   expectVerdicts(isBase64, {"", "TWFu", "TWE=", "TQ=="}, {"TWF", "T===", "TW=u", "TW!u"});
+}
+
+// The scanners accept exactly the languages of the regular expressions they
+// replace: random short texts over each pattern's alphabet get the same verdict.
+TEST(ValidatorsTest, ScannersAgreeWithTheirRegularExpressions) {
+  const auto ecma = std::regex::ECMAScript;
+  const auto matcher = [](std::regex pattern) {
+    return [pattern = std::move(pattern)](const std::string& text) { return std::regex_match(text, pattern); };
+  };
+  const std::regex durationParts(R"(^P(\d+Y)?(\d+M)?(\d+D)?(T(\d+H)?(\d+M)?(\d+S)?)?$)", ecma);
+  const std::regex durationWeeks(R"(^P\d+W$)", ecma);
+  const std::regex durationBare("^PT?$", ecma);
+  const std::regex durationOpenTime("^P.+T$", ecma);
+  const auto duration = [&](const std::string& text) {
+    if (!std::regex_match(text, durationParts) && !std::regex_match(text, durationWeeks)) return false;
+    return !std::regex_match(text, durationBare) && !std::regex_match(text, durationOpenTime);
+  };
+
+  struct Case {
+    const char* name;
+    Predicate scanner;
+    std::function<bool(const std::string&)> reference;
+    std::string alphabet;
+    // A valid text that mutations start from, so that long accepted texts occur too.
+    std::string seed;
+  };
+  const Case cases[] = {
+      {"IPv4", isIPv4, matcher(std::regex(R"(^((25[0-5]|(2[0-4]|1\d|[1-9]|)\d)\.?\b){4}$)", ecma)),
+       "012569.a", "192.168.0.1"},
+      {"JSON pointer", isJsonPointer, matcher(std::regex(R"(^(\/([^/~]|~0|~1)*)*$)", ecma)), "/~01a",
+       "/a~0/~1b"},
+      {"UUID", isUuid,
+       matcher(std::regex("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[089ab][0-9a-f]{3}-[0-9a-f]{12}$",
+                          ecma | std::regex::icase)),
+       "09aAbBcfFg-", "2eb8aa08-aa98-11ea-b4aa-73b441d16380"},
+      {"duration", isDuration, duration, "PTYMDWHS01.p", "P1Y2M3DT4H5M6S"},
+  };
+
+  std::mt19937 rng(7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 20000; ++i) {
+      std::string text;
+      if (i % 2 == 0) {
+        const std::size_t length = rng() % 14;
+        for (std::size_t k = 0; k < length; ++k) text += c.alphabet[rng() % c.alphabet.size()];
+      } else {
+        text = c.seed;
+        for (unsigned edits = 1 + rng() % 3; edits > 0; --edits) {
+          const std::size_t at = rng() % (text.size() + 1);
+          const char replacement = c.alphabet[rng() % c.alphabet.size()];
+          switch (rng() % 3) {
+            case 0: text.insert(at, 1, replacement); break;
+            case 1: if (at < text.size()) text.erase(at, 1); break;
+            default: if (at < text.size()) text[at] = replacement; break;
+          }
+        }
+      }
+      ASSERT_EQ(c.scanner(text), c.reference(text)) << "text: " << text;
+    }
+  }
 }
 
 // The validators judge document text: long inputs must not exhaust the stack.
