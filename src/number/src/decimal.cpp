@@ -20,7 +20,8 @@ constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      
 
 // Significant digits kept from a long digit run: every realistic number is far
 // shorter, and beyond it the cost of an exact conversion would grow with the
-// square of the length. The rest is summarised by one sticky digit.
+// square of the length. The rest is summarised by one sticky digit, so only
+// texts longer than this can round their last bit differently from the exact value.
 constexpr std::size_t kDigitWindow = 1200;
 
 std::int64_t ceilLog2(std::uint64_t x) {
