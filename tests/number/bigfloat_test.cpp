@@ -99,6 +99,11 @@ TEST(BigFloat, OneThirdTimesThreeRoundsBackToOne) {
   BigFloat back;
   EXPECT_EQ(back.mul(third, three, kPrecision, kNearest), kStatusInexact);
   EXPECT_EQ(back.compare(fromInt(1)), 0);
+
+  // No precision holds a third exactly; an exact quotient stays exact.
+  EXPECT_EQ(third.div(fromInt(1), three, kInfinitePrecision, kNearest), kStatusInexact);
+  EXPECT_EQ(back.div(fromInt(12), three, kInfinitePrecision, kNearest), 0u);
+  EXPECT_EQ(back.compare(fromInt(4)), 0);
 }
 
 TEST(BigFloat, ExponentRangeLimits) {

@@ -680,8 +680,14 @@ std::uint32_t BigFloat::div(const BigFloat& a, const BigFloat& b, std::int64_t p
     const std::int64_t na = a.length_;
     const std::int64_t nb = b.length_;
     std::int64_t p = precision;
+    std::int64_t kept = precision;
+    std::uint32_t keptFlags = flags;
     if (precision >= kInfinitePrecision) {
-      p = (na + nb + 2) * 32;  // an exact quotient cannot be promised; keep every operand bit
+      // An exact quotient cannot be promised: round to every operand bit and
+      // report it inexact when it is.
+      p = (na + nb + 2) * 32;
+      kept = p;
+      keptFlags &= ~kFlagRadixPoint;
     } else if ((flags & kFlagRadixPoint) != 0) {
       p = std::max<std::int64_t>(0, std::int64_t{a.exponent_} - b.exponent_ + 1 + precision);
     }
@@ -693,7 +699,7 @@ std::uint32_t BigFloat::div(const BigFloat& a, const BigFloat& b, std::int64_t p
     quotient.resize(static_cast<std::size_t>(n) + 1, 0);
     if (remainder) quotient[0] |= 1;
     const std::int64_t exponent = std::int64_t{a.exponent_} - b.exponent_ + 32;
-    return detail::roundRaw(*this, sign, exponent, quotient, precision, flags);
+    return detail::roundRaw(*this, sign, exponent, quotient, kept, keptFlags);
   } catch (const std::bad_alloc&) {
     setNaN();
     return kStatusOutOfMemory;
