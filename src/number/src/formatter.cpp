@@ -76,7 +76,7 @@ void NumberFormatter::format(std::string& target) const {
       formatBigFloat(number_->bigFloatValue(), precision_, target);
       return;
   }
-  foundation::unreachable("number kind");
+  foundation::unreachable(nullptr, "src/number/src/formatter", __LINE__);
 }
 
 }  // namespace oxbeam::number

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <source_location>
 #include <stdexcept>
 #include <utility>
 
@@ -21,7 +22,10 @@ constexpr std::uint64_t kHashOffset = 0x9e3779b9u;
 constexpr std::uint32_t kNearest = kRoundNearest;
 constexpr const char* kCastMessage = "Cannot cast double to long";
 
-[[noreturn]] void badKind() { foundation::unreachable("number kind"); }
+// Stops on a kind outside the four, naming this source and the dispatch's line.
+[[noreturn]] void badKind(std::source_location where = std::source_location::current()) {
+  foundation::unreachable(nullptr, "src/number/src/number", static_cast<int>(where.line()));
+}
 
 int compareDoubles(double a, double b) noexcept {
   if (a < b) return -1;

@@ -89,7 +89,7 @@ const char* NumberParser::errorMessage(std::int32_t code) {
     case 9:
       return "Invalid number format - expected end of string";
     default:
-      foundation::unreachable("number parser error code");
+      foundation::unreachable(nullptr, "src/number/src/parser", __LINE__);
   }
 }
 
