@@ -31,15 +31,17 @@ std::vector<fs::path> filesIn(const fs::path& directory) {
   return files;
 }
 
-TEST(OpenApi30Schema, EveryPublishedExampleValidates) {
-  std::vector<fs::path> files = filesIn(examples / "v3.0");
+void expectEveryDocumentValid(const JVSchema& schema, const fs::path& directory) {
+  std::vector<fs::path> files = filesIn(directory);
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
     auto document = load(file);
-    EXPECT_TRUE(evaluate(*openAPI30Schema(), document->root()).valid);
+    EXPECT_TRUE(evaluate(schema, document->root()).valid);
   }
 }
+
+TEST(OpenApi30Schema, EveryPublishedExampleValidates) { expectEveryDocumentValid(*openAPI30Schema(), examples / "v3.0"); }
 
 TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {
   struct Case {
@@ -72,24 +74,10 @@ TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {
   }
 }
 
-TEST(OpenApi31Schema, ExamplesValidate) {
-  std::vector<fs::path> files = filesIn(examples / "v3.1");
-  ASSERT_FALSE(files.empty());
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.filename().string());
-    auto document = load(file);
-    EXPECT_TRUE(evaluate(*openAPI31Schema(), document->root()).valid);
-  }
-}
+TEST(OpenApi31Schema, ExamplesValidate) { expectEveryDocumentValid(*openAPI31Schema(), examples / "v3.1"); }
 
 TEST(OpenApi31Schema, PassingFixturesValidate) {
-  std::vector<fs::path> files = filesIn(specDir / "fixtures" / "v3.1" / "pass");
-  ASSERT_FALSE(files.empty());
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.filename().string());
-    auto document = load(file);
-    EXPECT_TRUE(evaluate(*openAPI31Schema(), document->root()).valid);
-  }
+  expectEveryDocumentValid(*openAPI31Schema(), specDir / "fixtures" / "v3.1" / "pass");
 }
 
 TEST(OpenApi31Schema, FailingFixturesFailWhereTheSchemaSeesTheFault) {

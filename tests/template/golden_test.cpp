@@ -108,13 +108,15 @@ TEST(GoldenJUnit, SuitesAndCases) {
             }));
 }
 
-const std::string kLintHtml = crlf({
+const std::string kLintHtmlTop = crlf({
     R"(<!DOCTYPE html>)",
     R"(<html lang="en">)",
     R"(<head>)",
     R"(  <meta charset="utf-8">)",
-    R"(  <title>{{title}}</title>)",
-    R"(  <style>)",
+});
+
+// The style sheet rules, the same in the lint and the diff HTML pages.
+const std::string kStyleRules = crlf({
     R"(    body {)",
     R"(      font-family: Arial, "Helvetica Neue", Helvetica, sans-serif;)",
     R"(      font-size: 16px;)",
@@ -126,65 +128,49 @@ const std::string kLintHtml = crlf({
     R"(    .pos { color: #ddd; })",
     R"(    .error { color: #b94a48; })",
     R"(    .warning { color: #f0ad4e; })",
+});
+
+// Lines 6 to 23 of the template: plain text.
+const std::string kLintHtmlStyle = "  <style>\r\n" + kStyleRules + "\r\n" + crlf({
     R"(  </style>)",
     R"(</head>)",
     R"(<body>)",
     R"(  <section id="overview">)",
     R"(    <h1>Oxbeam Report</h1>)",
     R"(    <ul>)",
-    R"(      <li>Total: {{counts.total}}</li>)",
-    R"(      <li>Errors: {{counts.errors}}</li>)",
-    R"(      <li>Warnings: {{counts.warnings}}</li>)",
-    R"(    </ul>)",
-    R"(  </section>)",
-    R"(  <section id="issues">)",
-    R"(    {% for file in files %}<table>)",
-    R"(      <caption>{{file.path}}</caption>)",
-    R"(      <tbody>)",
-    R"(        {% for issue in file.issues %})",
-    R"(        <tr>)",
-    R"(          <td class="pos">{{issue.pos}}</td>)",
-    R"(          {% if issue.severity == "error" %}<td class="error">Error</td>{% else %}<td class="warning">Warning</td>{% endif %})",
-    R"(          <td>{{issue.message}}</td>)",
-    R"(          <td>{{issue.ruleId}}</td>)",
-    R"(          <td><a href="{{issue.ruleDocUrl}}">{{issue.ruleId}}</a></td>)",
-    R"(        </tr>)",
-    R"(        {% endfor %})",
-    R"(      </tbody>)",
-    R"(    </table>{% endfor %})",
-    R"(  </section>)",
-    R"(</body>)",
-    R"(</html>)",
 });
+
+const std::string kLintHtml = kLintHtmlTop + "\r\n  <title>{{title}}</title>\r\n" + kLintHtmlStyle + "\r\n" +
+                              crlf({
+                                  R"(      <li>Total: {{counts.total}}</li>)",
+                                  R"(      <li>Errors: {{counts.errors}}</li>)",
+                                  R"(      <li>Warnings: {{counts.warnings}}</li>)",
+                                  R"(    </ul>)",
+                                  R"(  </section>)",
+                                  R"(  <section id="issues">)",
+                                  R"(    {% for file in files %}<table>)",
+                                  R"(      <caption>{{file.path}}</caption>)",
+                                  R"(      <tbody>)",
+                                  R"(        {% for issue in file.issues %})",
+                                  R"(        <tr>)",
+                                  R"(          <td class="pos">{{issue.pos}}</td>)",
+                                  R"(          {% if issue.severity == "error" %}<td class="error">Error</td>{% else %}<td class="warning">Warning</td>{% endif %})",
+                                  R"(          <td>{{issue.message}}</td>)",
+                                  R"(          <td>{{issue.ruleId}}</td>)",
+                                  R"(          <td><a href="{{issue.ruleDocUrl}}">{{issue.ruleId}}</a></td>)",
+                                  R"(        </tr>)",
+                                  R"(        {% endfor %})",
+                                  R"(      </tbody>)",
+                                  R"(    </table>{% endfor %})",
+                                  R"(  </section>)",
+                                  R"(</body>)",
+                                  R"(</html>)",
+                              });
 
 // The page up to the issues section, as the lint HTML template writes it.
 std::string lintHtmlHead(int total, int errors, int warnings) {
-  return crlf({
-             R"(<!DOCTYPE html>)",
-             R"(<html lang="en">)",
-             R"(<head>)",
-             R"(  <meta charset="utf-8">)",
-             R"(  <title>Linter report</title>)",
-             R"(  <style>)",
-             R"(    body {)",
-             R"(      font-family: Arial, "Helvetica Neue", Helvetica, sans-serif;)",
-             R"(      font-size: 16px;)",
-             R"(      font-weight: normal;)",
-             R"(      margin: 0;)",
-             R"(      padding: 0;)",
-             R"(      color: #333;)",
-             R"(    })",
-             R"(    .pos { color: #ddd; })",
-             R"(    .error { color: #b94a48; })",
-             R"(    .warning { color: #f0ad4e; })",
-             R"(  </style>)",
-             R"(</head>)",
-             R"(<body>)",
-             R"(  <section id="overview">)",
-             R"(    <h1>Oxbeam Report</h1>)",
-             R"(    <ul>)",
-         }) +
-         "\r\n      <li>Total: " + std::to_string(total) + "</li>\r\n      <li>Errors: " + std::to_string(errors) +
+  return kLintHtmlTop + "\r\n  <title>Linter report</title>\r\n" + kLintHtmlStyle + "\r\n      <li>Total: " +
+         std::to_string(total) + "</li>\r\n      <li>Errors: " + std::to_string(errors) +
          "</li>\r\n      <li>Warnings: " + std::to_string(warnings) + "</li>\r\n" +
          crlf({R"(    </ul>)", R"(  </section>)", R"(  <section id="issues">)", ""});
 }
@@ -324,21 +310,7 @@ const std::string kHtmlBase = crlf({
     R"(</html>)",
 });
 
-const std::string kHtmlStyles = crlf({
-    R"(<style>)",
-    R"(    body {)",
-    R"(      font-family: Arial, "Helvetica Neue", Helvetica, sans-serif;)",
-    R"(      font-size: 16px;)",
-    R"(      font-weight: normal;)",
-    R"(      margin: 0;)",
-    R"(      padding: 0;)",
-    R"(      color: #333;)",
-    R"(    })",
-    R"(    .pos { color: #ddd; })",
-    R"(    .error { color: #b94a48; })",
-    R"(    .warning { color: #f0ad4e; })",
-    R"(  </style>)",
-});
+const std::string kHtmlStyles = "<style>\r\n" + kStyleRules + "\r\n  </style>";
 
 const std::string kModifiedOperation = crlf({
     R"(<div class="{{change.class}}">)",
