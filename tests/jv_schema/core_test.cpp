@@ -109,6 +109,31 @@ TEST(SchemaContext, UriFunctions) {
   EXPECT_EQ(uriWithFragment("http://x.test/s.json", "foo"), "http://x.test/s.json#foo");
 }
 
+TEST(SchemaContext, CharactersTheUriParserRefusesAreEncoded) {
+  struct Case {
+    const char* id;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a b.json", "http://x.test/d/a%20b.json"},
+      {"{x}|y^z`.json", "http://x.test/d/%7Bx%7D%7Cy%5Ez%60.json"},
+      {"q\"<>.json", "http://x.test/d/q%22%3C%3E.json"},
+      {"back\\slash.json", "http://x.test/d/back%5Cslash.json"},
+      {"\xc3\xa9t\xc3\xa9.json", "http://x.test/d/%C3%A9t%C3%A9.json"},
+      {"100%.json", "http://x.test/d/100%25.json"},
+      {"%zz%4.json", "http://x.test/d/%25zz%254.json"},
+      {"kept%2Fslash.json", "http://x.test/d/kept%2Fslash.json"},
+      {"#frag ment", "http://x.test/d/s.json#frag%20ment"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(resolveIdUri(c.id, "http://x.test/d/s.json"), c.expected);
+  }
+  // A reference is decoded first, so both spellings reach the same key.
+  EXPECT_EQ(resolveRefUri("a%20b.json", BaseUri{"http://x.test/d/s.json", {}, {}}),
+            resolveRefUri("a b.json", BaseUri{"http://x.test/d/s.json", {}, {}}));
+}
+
 TEST(SchemaContext, LaterRegistrationWins) {
   auto context = std::make_shared<SchemaContext>();
   auto document = json("[true, false]");

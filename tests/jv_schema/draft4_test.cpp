@@ -77,6 +77,17 @@ TEST(Draft4Assertions, VerdictsAndMessages) {
   });
 }
 
+TEST(Draft4Assertions, InvalidUtf8IsCountedNotThrown) {
+  // A string built in memory may hold bytes that are not UTF-8; the length
+  // keywords count every byte that does not continue a sequence.
+  auto compiled = compile(draft4(R"({"maxLength": 1})"));
+  JV invalid(std::string("\xff\xfe"));
+  Outcome outcome;
+  ASSERT_NO_THROW(outcome = evaluate(*compiled.schema, &invalid));
+  EXPECT_FALSE(outcome.valid);
+  EXPECT_EQ(outcome.errors, std::vector<std::string>{"string is too long"});
+}
+
 TEST(Draft4Applicators, VerdictsAndMessages) {
   runCases({
       {"additional items after a tuple", R"({"items": [{"type": "string"}], "additionalItems": false})",

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
 
 using namespace oxbeam::jv;
 using namespace oxbeam::jv::schema;
@@ -18,23 +20,28 @@ namespace {
 const fs::path specDir = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec";
 const fs::path examples = specDir / "examples";
 
+// The JSON and YAML documents of a directory, in name order.
 std::vector<fs::path> filesIn(const fs::path& directory) {
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(directory))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    auto extension = entry.path().extension();
+    if (entry.is_regular_file() && (extension == ".json" || extension == ".yaml")) files.push_back(entry.path());
+  }
   std::sort(files.begin(), files.end());
   return files;
 }
 
-TEST(OpenApi30Schema, EveryPublishedExampleValidates) {
-  std::vector<fs::path> files = filesIn(examples / "v3.0");
+void expectEveryDocumentValid(const JVSchema& schema, const fs::path& directory) {
+  std::vector<fs::path> files = filesIn(directory);
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
     auto document = load(file);
-    EXPECT_TRUE(evaluate(*openAPI30Schema(), document->root()).valid);
+    EXPECT_TRUE(evaluate(schema, document->root()).valid);
   }
 }
+
+TEST(OpenApi30Schema, EveryPublishedExampleValidates) { expectEveryDocumentValid(*openAPI30Schema(), examples / "v3.0"); }
 
 TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {
   struct Case {
@@ -67,13 +74,33 @@ TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {
   }
 }
 
-TEST(OpenApi31Schema, ExamplesValidate) {
-  std::vector<fs::path> files = filesIn(examples / "v3.1");
+TEST(OpenApi31Schema, ExamplesValidate) { expectEveryDocumentValid(*openAPI31Schema(), examples / "v3.1"); }
+
+TEST(OpenApi31Schema, PassingFixturesValidate) {
+  expectEveryDocumentValid(*openAPI31Schema(), specDir / "fixtures" / "v3.1" / "pass");
+}
+
+TEST(OpenApi31Schema, FailingFixturesFailWhereTheSchemaSeesTheFault) {
+  // Faults this schema cannot see, by file name.
+  const std::map<std::string, std::string> unseen = {
+      {"example-examples.yaml", "this version of the schema allows example beside examples"},
+      {"header-object-allowReserved.yaml", "an unknown member is refused only by unevaluatedProperties, which never fails"},
+      {"invalid_schema_types.yaml", "component schemas are checked through $dynamicRef, which is not resolved"},
+      {"link-object-no-body.yaml", "this version of the schema still has the link member body"},
+      {"parameter-object-header-allowReserved.yaml",
+       "an unknown member is refused only by unevaluatedProperties, which never fails"},
+  };
+  std::vector<fs::path> files = filesIn(specDir / "fixtures" / "v3.1" / "fail");
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
-    SCOPED_TRACE(file.filename().string());
+    std::string name = file.filename().string();
+    SCOPED_TRACE(name);
     auto document = load(file);
-    EXPECT_TRUE(evaluate(*openAPI31Schema(), document->root()).valid);
+    bool valid = evaluate(*openAPI31Schema(), document->root()).valid;
+    if (unseen.count(name) != 0)
+      EXPECT_TRUE(valid) << "now rejected: take it off the list";
+    else
+      EXPECT_FALSE(valid);
   }
 }
 

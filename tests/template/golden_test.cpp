@@ -1,6 +1,6 @@
 // The report templates of the lint and diff formatters, rendered through the
-// engine: their exact output depends on the engine's whitespace rules.
-#include <gmock/gmock.h>
+// engine: their exact output depends on the engine's whitespace rules. The
+// templates are the formatters' texts line for line, with CR LF line ends.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -25,6 +25,9 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
   }
   return text;
 }
+
+// ---------------------------------------------------------------------------
+// Lint formatters
 
 const std::string kCheckstyle = crlf({
     R"(<?xml version="1.0" encoding="utf-8"?>)",
@@ -62,6 +65,172 @@ TEST(GoldenCheckstyle, LoopTagsLeaveTheirLines) {
             }));
 }
 
+const std::string kJUnit = crlf({
+    R"(<?xml version="1.0" encoding="utf-8"?>)",
+    R"(<testsuites>{% for file in files %})",
+    R"(  <testsuite package="oxbeam" time="0" tests="{{file.totalCount}}" errors="{{file.issueCount}}" name="{{file.name}}">)",
+    R"(    {% for issue in file.issues %})",
+    R"(      <testcase name="{{issue.name}}" classname="{{issue.ruleId}}" time="0">)",
+    R"(        <failure message="{{issue.message}}">{{issue.description}}</failure>)",
+    R"(      </testcase>)",
+    R"(    {% endfor %})",
+    R"(  </testsuite>)",
+    R"({% endfor %}</testsuites>)",
+});
+
+TEST(GoldenJUnit, SuitesAndCases) {
+  Environment env;
+  auto tmpl = env.parse(kJUnit);
+  EXPECT_EQ(env.render(tmpl, json{{"title", "Linter report"}, {"files", json::array()}}),
+            crlf({R"(<?xml version="1.0" encoding="utf-8"?>)", R"(<testsuites></testsuites>)"}));
+
+  json data = json::parse(R"j({"title": "Linter report", "files": [{"name": "api.yaml", "totalCount": 2,
+      "issueCount": 2, "issues": [
+        {"name": "oxbeam.r1", "ruleId": "oxbeam.r1", "message": "m1",
+         "description": "line 3, col 5, Error - m1. (r1)"},
+        {"name": "oxbeam.r2", "ruleId": "oxbeam.r2", "message": "m2", "description": ""}]}]})j");
+  EXPECT_EQ(env.render(tmpl, data),
+            crlf({
+                R"(<?xml version="1.0" encoding="utf-8"?>)",
+                R"(<testsuites>)",
+                R"(  <testsuite package="oxbeam" time="0" tests="2" errors="2" name="api.yaml">)",
+                R"(    )",
+                R"(      <testcase name="oxbeam.r1" classname="oxbeam.r1" time="0">)",
+                R"(        <failure message="m1">line 3, col 5, Error - m1. (r1)</failure>)",
+                R"(      </testcase>)",
+                R"(    )",
+                R"(      <testcase name="oxbeam.r2" classname="oxbeam.r2" time="0">)",
+                R"(        <failure message="m2"></failure>)",
+                R"(      </testcase>)",
+                R"(    )",
+                R"(  </testsuite>)",
+                R"(</testsuites>)",
+            }));
+}
+
+const std::string kLintHtmlTop = crlf({
+    R"(<!DOCTYPE html>)",
+    R"(<html lang="en">)",
+    R"(<head>)",
+    R"(  <meta charset="utf-8">)",
+});
+
+// The style sheet rules, the same in the lint and the diff HTML pages.
+const std::string kStyleRules = crlf({
+    R"(    body {)",
+    R"(      font-family: Arial, "Helvetica Neue", Helvetica, sans-serif;)",
+    R"(      font-size: 16px;)",
+    R"(      font-weight: normal;)",
+    R"(      margin: 0;)",
+    R"(      padding: 0;)",
+    R"(      color: #333;)",
+    R"(    })",
+    R"(    .pos { color: #ddd; })",
+    R"(    .error { color: #b94a48; })",
+    R"(    .warning { color: #f0ad4e; })",
+});
+
+// Lines 6 to 23 of the template: plain text.
+const std::string kLintHtmlStyle = "  <style>\r\n" + kStyleRules + "\r\n" + crlf({
+    R"(  </style>)",
+    R"(</head>)",
+    R"(<body>)",
+    R"(  <section id="overview">)",
+    R"(    <h1>Oxbeam Report</h1>)",
+    R"(    <ul>)",
+});
+
+const std::string kLintHtml = kLintHtmlTop + "\r\n  <title>{{title}}</title>\r\n" + kLintHtmlStyle + "\r\n" +
+                              crlf({
+                                  R"(      <li>Total: {{counts.total}}</li>)",
+                                  R"(      <li>Errors: {{counts.errors}}</li>)",
+                                  R"(      <li>Warnings: {{counts.warnings}}</li>)",
+                                  R"(    </ul>)",
+                                  R"(  </section>)",
+                                  R"(  <section id="issues">)",
+                                  R"(    {% for file in files %}<table>)",
+                                  R"(      <caption>{{file.path}}</caption>)",
+                                  R"(      <tbody>)",
+                                  R"(        {% for issue in file.issues %})",
+                                  R"(        <tr>)",
+                                  R"(          <td class="pos">{{issue.pos}}</td>)",
+                                  R"(          {% if issue.severity == "error" %}<td class="error">Error</td>{% else %}<td class="warning">Warning</td>{% endif %})",
+                                  R"(          <td>{{issue.message}}</td>)",
+                                  R"(          <td>{{issue.ruleId}}</td>)",
+                                  R"(          <td><a href="{{issue.ruleDocUrl}}">{{issue.ruleId}}</a></td>)",
+                                  R"(        </tr>)",
+                                  R"(        {% endfor %})",
+                                  R"(      </tbody>)",
+                                  R"(    </table>{% endfor %})",
+                                  R"(  </section>)",
+                                  R"(</body>)",
+                                  R"(</html>)",
+                              });
+
+// The page up to the issues section, as the lint HTML template writes it.
+std::string lintHtmlHead(int total, int errors, int warnings) {
+  return kLintHtmlTop + "\r\n  <title>Linter report</title>\r\n" + kLintHtmlStyle + "\r\n      <li>Total: " +
+         std::to_string(total) + "</li>\r\n      <li>Errors: " + std::to_string(errors) +
+         "</li>\r\n      <li>Warnings: " + std::to_string(warnings) + "</li>\r\n" +
+         crlf({R"(    </ul>)", R"(  </section>)", R"(  <section id="issues">)", ""});
+}
+
+TEST(GoldenLintHtml, EmptyAndOneFile) {
+  Environment env;
+  auto tmpl = env.parse(kLintHtml);
+  json empty = {{"title", "Linter report"},
+                {"counts", {{"total", 0}, {"errors", 0}, {"warnings", 0}}},
+                {"files", json::array()}};
+  EXPECT_EQ(env.render(tmpl, empty), lintHtmlHead(0, 0, 0) + crlf({"    ", "  </section>", "</body>", "</html>"}));
+
+  json data = json::parse(R"({"title": "Linter report", "counts": {"total": 2, "errors": 1, "warnings": 1},
+      "files": [{"path": "api.yaml", "issues": [
+        {"pos": "3:5", "severity": "error", "message": "m1", "ruleId": "r1", "ruleDocUrl": "https://d.test/r1"},
+        {"pos": "18446744073709551615:18446744073709551615", "severity": "warning", "message": "m2",
+         "ruleId": "r2", "ruleDocUrl": "https://d.test/r2"}]}]})");
+  EXPECT_EQ(env.render(tmpl, data), lintHtmlHead(2, 1, 1) + crlf({
+                                                                R"(    <table>)",
+                                                                R"(      <caption>api.yaml</caption>)",
+                                                                R"(      <tbody>)",
+                                                                R"(        )",
+                                                                R"(        <tr>)",
+                                                                R"(          <td class="pos">3:5</td>)",
+                                                                R"(          <td class="error">Error</td>)",
+                                                                R"(          <td>m1</td>)",
+                                                                R"(          <td>r1</td>)",
+                                                                R"(          <td><a href="https://d.test/r1">r1</a></td>)",
+                                                                R"(        </tr>)",
+                                                                R"(        )",
+                                                                R"(        <tr>)",
+                                                                R"(          <td class="pos">18446744073709551615:18446744073709551615</td>)",
+                                                                R"(          <td class="warning">Warning</td>)",
+                                                                R"(          <td>m2</td>)",
+                                                                R"(          <td>r2</td>)",
+                                                                R"(          <td><a href="https://d.test/r2">r2</a></td>)",
+                                                                R"(        </tr>)",
+                                                                R"(        )",
+                                                                R"(      </tbody>)",
+                                                                R"(    </table>)",
+                                                                R"(  </section>)",
+                                                                R"(</body>)",
+                                                                R"(</html>)",
+                                                            }));
+}
+
+// ---------------------------------------------------------------------------
+// Markdown diff formatters
+
+TEST(GoldenMarkdownStatus, ThreeLines) {
+  Environment env;
+  auto tmpl = env.parse("## Severity\r\n\r\n{{severity}}\r\n");
+  EXPECT_EQ(env.render(tmpl, json{{"severity", "Breaking changes"}}), "## Severity\r\n\r\nBreaking changes\r\n");
+}
+
+TEST(GoldenMarkdownDetails, EmptyTemplateWritesNothing) {
+  Environment env;
+  EXPECT_EQ(env.render(env.parse(""), json::object()), "");
+}
+
 const std::string kMarkdownChangelog = crlf({
     "{% if length(added) > 0 -%}",
     "## Operations Added",
@@ -95,27 +264,37 @@ const std::string kMarkdownChangelog = crlf({
 TEST(GoldenMarkdownChangelog, TrailingDashesSwallowBlankLines) {
   Environment env;
   auto tmpl = env.parse(kMarkdownChangelog);
-  const json op = {{"method", "get"}, {"url", "/pets"}, {"line", 12}, {"column", 5}};
+  const json get = {{"method", "get"}, {"url", "/pets"}, {"line", 12}, {"column", 5}};
+  const json del = {{"method", "delete"}, {"url", "/old"}, {"line", 1}, {"column", 2}};
   const json none = json::array();
   struct Case {
     const char* name;
-    json added, removed, modified;
+    json added, removed, deprecated, modified;
     std::string expected;
   };
   const Case cases[] = {
-      {"empty", none, none, none, ""},
-      {"only removed starts with a line end", none, json::array({op}), none,
+      {"empty", none, none, none, none, ""},
+      {"only removed starts with a line end", none, json::array({get}), none, none,
        "\r\n## Operations Removed\r\n\r\n- GET /pets at (12, 5)\r\n\r\n"},
-      {"added and modified", json::array({op, op}), none, json::array({{{"severity", "breaking"}}}),
+      {"added and modified", json::array({get, get}), none, none, json::array({{{"severity", "breaking"}}}),
        "## Operations Added\r\n\r\n- GET /pets at (12, 5)\r\n- GET /pets at (12, 5)\r\n\r\n"
        "\r\n## Operations Modified\r\n\r\n- breaking\r\n\r\n"},
+      {"every section", json::array({get}), json::array({get}), json::array({del}),
+       json::array({{{"severity", "non-breaking"}}}),
+       "## Operations Added\r\n\r\n- GET /pets at (12, 5)\r\n\r\n"
+       "\r\n## Operations Removed\r\n\r\n- GET /pets at (12, 5)\r\n\r\n"
+       "\r\n## Operations Deprecated\r\n\r\n- DELETE /old at (1, 2)\r\n\r\n"
+       "\r\n## Operations Modified\r\n\r\n- non-breaking\r\n\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    json data = {{"added", c.added}, {"removed", c.removed}, {"deprecated", none}, {"modified", c.modified}};
+    json data = {{"added", c.added}, {"removed", c.removed}, {"deprecated", c.deprecated}, {"modified", c.modified}};
     EXPECT_EQ(env.render(tmpl, data), c.expected);
   }
 }
+
+// ---------------------------------------------------------------------------
+// HTML diff formatters
 
 const std::string kHtmlBase = crlf({
     R"(<!DOCTYPE html>)",
@@ -131,7 +310,7 @@ const std::string kHtmlBase = crlf({
     R"(</html>)",
 });
 
-const std::string kHtmlStyles = crlf({"<style>", "    body {", "      color: #333;", "    }", "  </style>"});
+const std::string kHtmlStyles = "<style>\r\n" + kStyleRules + "\r\n  </style>";
 
 const std::string kModifiedOperation = crlf({
     R"(<div class="{{change.class}}">)",
@@ -141,20 +320,59 @@ const std::string kModifiedOperation = crlf({
     R"(      {% if change.parameters.total > 0 %}<div>)",
     R"(        <h4>Parameters</h4>)",
     R"(        {% if length(change.parameters.added) > 0 %}<div>Added: {{join(change.parameters.added, ", ")}}</div>{% endif %})",
+    R"(        {% if length(change.parameters.removed) > 0 %}<div>Removed: {{join(change.parameters.removed, ", ")}}</div>{% endif %})",
+    R"(        {% if length(change.parameters.modified) > 0 %}<div>Modified: {{join(change.parameters.modified, ", ")}}</div>{% endif %})",
     R"(      </div>{% endif %})",
     R"(      {% if change.requestBody %}<div>Request body changed</div>{% endif %})",
+    R"(      {% if change.responses.total > 0 %}<div>)",
+    R"(        <h4>Responses</h4>)",
+    R"(        {% if length(change.responses.added) > 0 %}<div>Added: {{join(change.responses.added, ", ")}}</div>{% endif %})",
+    R"(        {% if length(change.responses.removed) > 0 %}<div>Removed: {{join(change.responses.removed, ", ")}}</div>{% endif %})",
+    R"(        {% if length(change.responses.modified) > 0 %}<div>Modified: {{join(change.responses.modified, ", ")}}</div>{% endif %})",
+    R"(      </div>{% endif %})",
+    R"(      {% if change.security.total > 0 %}<div>)",
+    R"(        Security requirements: {{change.security.added}} added, {{change.security.removed}} removed, {{change.security.modified}} modified.)",
+    R"(      </div>{% endif %})",
     R"(    </div>)",
 });
+
+const std::string kStatusBody = crlf({
+    R"({% extends "html.jinja" %})",
+    R"({% block body %}<h1><div class="status">{{description}}</div></h1>{% endblock %})",
+});
+
+const std::string kDetailsBody = crlf({R"({% extends "html.jinja" %})", "{% block body %}", "{% endblock %}"});
 
 const std::string kChangelogBody = crlf({
     R"({% extends "html.jinja" %})",
     R"({% block body -%})",
     R"(<ul>)",
     R"(  <li>Total: {{counts.total}}</li>)",
+    R"(  <li>Breaking changes: {{counts.breaking}}</li>)",
+    R"(  <li>Non-breaking changes: {{counts.nonBreaking}}</li>)",
     R"(</ul>)",
     R"(<section id="diffs">{% if exists("metadata") %})",
     R"(  <section id="metadata">)",
+    R"(    <h3>Metadata</h3>)",
     R"(    <div>The following fields has changed: {{ join(metadata, ", ") }}</div>)",
+    R"(  </section>{% endif %})",
+    R"(  {% if length(added) > 0 %}<section id="added">)",
+    R"(    <h3>Operations Added</h3>)",
+    R"(    {% if length(added) > 0 %}<ul>)",
+    R"(    {% for item in added %}<li class="{{item.class}}">{{upper(item.method)}} {{item.url}} at ({{item.line}}, {{item.column}})</li>)",
+    R"(    {% endfor %}</ul>{% endif %})",
+    R"(  </section>{% endif %})",
+    R"(  {% if length(removed) > 0 %}<section id="removed">)",
+    R"(    <h3>Operations Removed</h3>)",
+    R"(    {% if length(removed) > 0 %}<ul>)",
+    R"(    {% for item in removed %}<li class="{{item.class}}">{{upper(item.method)}} {{item.url}} at ({{item.line}}, {{item.column}})</li>)",
+    R"(    {% endfor %}</ul>{% endif %})",
+    R"(  </section>{% endif %})",
+    R"(  {% if length(deprecated) > 0 %}<section id="deprecated">)",
+    R"(    <h3>Operations Deprecated</h3>)",
+    R"(    {% if length(deprecated) > 0 %}<ul>)",
+    R"(    {% for item in deprecated %}<li class="{{item.class}}">{{upper(item.method)}} {{item.url}} at ({{item.line}}, {{item.column}})</li>)",
+    R"(    {% endfor %}</ul>{% endif %})",
     R"(  </section>{% endif %})",
     R"(  {% if length(modified) > 0 %}<section id="modified">)",
     R"(    <h3>Operations Modified</h3>)",
@@ -165,21 +383,17 @@ const std::string kChangelogBody = crlf({
     R"({%- endblock -%})",
 });
 
-const std::string kPageHead = crlf({
-    R"(<!DOCTYPE html>)",
-    R"(<html lang="en">)",
-    R"(<head>)",
-    R"(  <meta charset="utf-8"/>)",
-    R"(  <title>Report</title>)",
-    R"(  <style>)",
-    R"(    body {)",
-    R"(      color: #333;)",
-    R"(    })",
-    R"(  </style>)",
-    R"(</head>)",
-    R"(<body>)",
-    R"(  )",
-});
+// The page around the body block, as the base template writes it.
+std::string page(std::string_view title, std::string_view body) {
+  return crlf({
+             R"(<!DOCTYPE html>)",
+             R"(<html lang="en">)",
+             R"(<head>)",
+             R"(  <meta charset="utf-8"/>)",
+         }) +
+         "\r\n  <title>" + std::string(title) + "</title>\r\n  " + kHtmlStyles + "\r\n</head>\r\n<body>\r\n  " +
+         std::string(body) + "\r\n</body>\r\n</html>";
+}
 
 class GoldenHtmlDiff : public testing::Test {
 protected:
@@ -191,48 +405,110 @@ protected:
   Environment env;
 };
 
-TEST_F(GoldenHtmlDiff, BodiesReplaceTheBaseBlock) {
-  json data = {{"title", "Report"}, {"description", "No changes"}};
-  auto status = env.parse(crlf({R"({% extends "html.jinja" %})",
-                                R"({% block body %}<h1><div class="status">{{description}}</div></h1>{% endblock %})"}));
-  EXPECT_EQ(env.render(status, data),
-            kPageHead + R"(<h1><div class="status">No changes</div></h1>)" + "\r\n</body>\r\n</html>");
-
-  auto details = env.parse(crlf({R"({% extends "html.jinja" %})", "{% block body %}", "{% endblock %}"}));
-  EXPECT_EQ(env.render(details, data), kPageHead + "\r\n\r\n</body>\r\n</html>");
+TEST_F(GoldenHtmlDiff, StatusAndDetailsPages) {
+  EXPECT_EQ(env.render(env.parse(kStatusBody), json{{"title", "Status report"}, {"description", "No changes"}}),
+            page("Status report", R"(<h1><div class="status">No changes</div></h1>)"));
+  EXPECT_EQ(env.render(env.parse(kDetailsBody), json{{"title", "Detailed report"}}), page("Detailed report", "\r\n"));
 }
 
-TEST_F(GoldenHtmlDiff, OpeningDashKeepsTheLineEndBeforeTheBody) {
-  auto changelog = env.parse(kChangelogBody);
-  json data = {{"title", "Report"}, {"counts", {{"total", 0}}}, {"modified", json::array()}};
-  EXPECT_EQ(env.render(changelog, data), kPageHead +
-                                             crlf({"<ul>", "  <li>Total: 0</li>", "</ul>", R"(<section id="diffs">)",
-                                                   "  ", "</section>", "", "</body>", "</html>"}));
+TEST_F(GoldenHtmlDiff, EmptyChangelogKeepsTheLineEndBeforeTheBodyEnd) {
+  json data = json::parse(R"({"title": "Status report", "counts": {"total": 0, "breaking": 0, "nonBreaking": 0},
+      "added": [], "removed": [], "deprecated": [], "modified": []})");
+  EXPECT_EQ(env.render(env.parse(kChangelogBody), data),
+            page("Status report", crlf({
+                                      "<ul>",
+                                      "  <li>Total: 0</li>",
+                                      "  <li>Breaking changes: 0</li>",
+                                      "  <li>Non-breaking changes: 0</li>",
+                                      "</ul>",
+                                      R"(<section id="diffs">)",
+                                      "  ",
+                                      "  ",
+                                      "  ",
+                                      "  ",
+                                      "</section>",
+                                      "",
+                                  })));
+}
 
-  data["metadata"] = {"title", "summary"};
-  data["modified"] = json::parse(R"([{"class": "breaking", "method": "get", "url": "/pets", "line": 7,
-      "column": 3, "metadata": ["summary"], "parameters": {"total": 0, "added": []}, "requestBody": 0}])");
-  EXPECT_THAT(env.render(changelog, data),
-              testing::HasSubstr(crlf({
-                  R"(<section id="diffs">)",
-                  R"(  <section id="metadata">)",
-                  R"(    <div>The following fields has changed: title, summary</div>)",
-                  R"(  </section>)",
-                  R"(  <section id="modified">)",
-                  R"(    <h3>Operations Modified</h3>)",
-                  R"(    )",
-                  R"(    <div class="breaking">)",
-                  R"(      <h4>GET /pets</h4>)",
-                  R"(      <span>at (7, 3)</span>)",
-                  R"(      <div>The following fields has changed: summary</div>)",
-                  R"(      )",
-                  R"(      )",
-                  R"(    </div>)",
-                  R"(  </section>)",
-                  R"(</section>)",
-                  R"()",
-                  R"(</body>)",
-              })));
+TEST_F(GoldenHtmlDiff, ChangelogWithEverySection) {
+  json data = json::parse(R"({"title": "Status report", "counts": {"total": 4, "breaking": 2, "nonBreaking": 2},
+      "metadata": ["title"],
+      "added": [{"url": "/pets", "method": "get", "class": "non-breaking", "line": 3, "column": 5}],
+      "removed": [],
+      "deprecated": [{"url": "/old", "method": "delete", "class": "breaking", "line": 9, "column": 1}],
+      "modified": [
+        {"url": "/pets/{id}", "method": "get", "class": "non-breaking", "line": 12, "column": 7,
+         "metadata": ["summary"],
+         "parameters": {"total": 0, "added": [], "removed": [], "modified": []}, "requestBody": 0,
+         "responses": {"total": 0, "added": [], "removed": [], "modified": []},
+         "security": {"total": 0, "added": 0, "removed": 0, "modified": 0}},
+        {"url": "/pets", "method": "post", "class": "breaking", "line": 20, "column": 3,
+         "parameters": {"total": 2, "added": ["limit"], "removed": [], "modified": ["id"]}, "requestBody": 1,
+         "responses": {"total": 1, "added": [], "removed": ["404"], "modified": []},
+         "security": {"total": 1, "added": 1, "removed": 0, "modified": 0}}]})");
+  EXPECT_EQ(env.render(env.parse(kChangelogBody), data),
+            page("Status report", crlf({
+                                      "<ul>",
+                                      "  <li>Total: 4</li>",
+                                      "  <li>Breaking changes: 2</li>",
+                                      "  <li>Non-breaking changes: 2</li>",
+                                      "</ul>",
+                                      R"(<section id="diffs">)",
+                                      R"(  <section id="metadata">)",
+                                      R"(    <h3>Metadata</h3>)",
+                                      R"(    <div>The following fields has changed: title</div>)",
+                                      R"(  </section>)",
+                                      R"(  <section id="added">)",
+                                      R"(    <h3>Operations Added</h3>)",
+                                      R"(    <ul>)",
+                                      R"(    <li class="non-breaking">GET /pets at (3, 5)</li>)",
+                                      R"(    </ul>)",
+                                      R"(  </section>)",
+                                      R"(  )",
+                                      R"(  <section id="deprecated">)",
+                                      R"(    <h3>Operations Deprecated</h3>)",
+                                      R"(    <ul>)",
+                                      R"(    <li class="breaking">DELETE /old at (9, 1)</li>)",
+                                      R"(    </ul>)",
+                                      R"(  </section>)",
+                                      R"(  <section id="modified">)",
+                                      R"(    <h3>Operations Modified</h3>)",
+                                      R"(    )",
+                                      R"(    <div class="non-breaking">)",
+                                      R"(      <h4>GET /pets/{id}</h4>)",
+                                      R"(      <span>at (12, 7)</span>)",
+                                      R"(      <div>The following fields has changed: summary</div>)",
+                                      R"(      )",
+                                      R"(      )",
+                                      R"(      )",
+                                      R"(      )",
+                                      R"(    </div>)",
+                                      R"(    <div class="breaking">)",
+                                      R"(      <h4>POST /pets</h4>)",
+                                      R"(      <span>at (20, 3)</span>)",
+                                      R"(      )",
+                                      R"(      <div>)",
+                                      R"(        <h4>Parameters</h4>)",
+                                      R"(        <div>Added: limit</div>)",
+                                      R"(        )",
+                                      R"(        <div>Modified: id</div>)",
+                                      R"(      </div>)",
+                                      R"(      <div>Request body changed</div>)",
+                                      R"(      <div>)",
+                                      R"(        <h4>Responses</h4>)",
+                                      R"(        )",
+                                      R"(        <div>Removed: 404</div>)",
+                                      R"(        )",
+                                      R"(      </div>)",
+                                      R"(      <div>)",
+                                      R"(        Security requirements: 1 added, 0 removed, 0 modified.)",
+                                      R"(      </div>)",
+                                      R"(    </div>)",
+                                      R"(  </section>)",
+                                      R"(</section>)",
+                                      "",
+                                  })));
 }
 
 }  // namespace
