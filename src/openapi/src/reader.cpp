@@ -670,6 +670,8 @@ private:
     readBoolean(object, "allowReserved", parameter, [&](bool flag) { parameter->setAllowReserved(flag); });
     readString(object, "style", parameter, [&](const std::string& text) { parameter->setStyleFromName(text); });
     readParameterCommon(object, parameter);
+    // Unless given, "explode" follows the style: true for form only.
+    if (!object.hasMember("explode")) parameter->setExplode(parameter->style() == QueryParameterStyle::Form);
   }
 
   void readHeaderOrCookieParameter(const JV& object, Parameter* parameter) {
