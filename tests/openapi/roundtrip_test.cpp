@@ -8,13 +8,19 @@
 //   reason in roundtrip/changes.txt, and every listed change still happens.
 // OXBEAM_UPDATE_GOLDENS=1 rewrites the goldens.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/openapi/reader.hpp"
+#include "oxbeam/openapi/writer.hpp"
+#include "test_files.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,62 +28,22 @@
 #include <string>
 #include <vector>
 
-#include "oxbeam/jv/deser.hpp"
-#include "oxbeam/jv/document.hpp"
-#include "oxbeam/jv/jv.hpp"
-#include "oxbeam/jv/pointer.hpp"
-#include "oxbeam/openapi/reader.hpp"
-#include "oxbeam/openapi/writer.hpp"
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace oxbeam;
 using jv::JV;
 using jv::JVKind;
+using openapi::test::contentOf;
+using openapi::test::corpus;
+using openapi::test::TempDirectory;
 
-const fs::path corpus = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec";
 const fs::path here = fs::path(OXBEAM_TEST_SOURCE_DIR) / "roundtrip";
 const fs::path goldens = here / "golden";
 const fs::path changesFile = here / "changes.txt";
 
 // The pairs of examples whose JSON and YAML forms are not the same document.
 const std::set<std::string> differingTwins = {"examples/v3.1/tictactoe"};
-
-std::vector<std::string> documents() {
-  std::vector<std::string> names;
-  for (const char* directory : {"examples/v3.0", "examples/v3.1", "fixtures/v3.1/pass", "fixtures/v3.1/fail"}) {
-    for (const auto& entry : fs::directory_iterator(corpus / directory)) {
-      const auto extension = entry.path().extension();
-      if (extension == ".yaml" || extension == ".json") names.push_back(fs::relative(entry.path(), corpus).string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class TempDirectory {
-public:
-  TempDirectory() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() / ("oxbeam-roundtrip-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
 
 std::unique_ptr<openapi::Document> read(const fs::path& path) {
   // The documents read here hold only built-in formats.
@@ -110,7 +76,7 @@ std::string withExtension(const std::string& name, const std::string& extension)
 
 struct Change {
   std::string pointer;
-  std::string kind;  // removed, added, changed or order
+  std::string kind; // removed, added, changed or order
 };
 
 std::string childPointer(const std::string& parent, std::string_view token) {
@@ -139,10 +105,12 @@ std::vector<std::string_view> keysInOrder(const jv::JVDocument& document, const 
 std::vector<std::string_view> promisedOrder(const std::vector<std::string_view>& source, const JV* output) {
   std::vector<std::string_view> keys;
   for (std::string_view key : source) {
-    if (output->hasMember(key)) keys.push_back(key);
+    if (output->hasMember(key))
+      keys.push_back(key);
   }
   for (const auto& [key, value] : output->members()) {
-    if (std::find(source.begin(), source.end(), key) == source.end()) keys.push_back(key);
+    if (std::find(source.begin(), source.end(), key) == source.end())
+      keys.push_back(key);
   }
   return keys;
 }
@@ -162,7 +130,8 @@ std::vector<Change> changesBetween(const jv::JVDocument& source, const jv::JVDoc
     const JV* b = item.output;
     if (a->kind() == JVKind::Object && b->kind() == JVKind::Object) {
       const auto sourceKeys = keysInOrder(source, a);
-      if (keysInOrder(output, b) != promisedOrder(sourceKeys, b)) changes.push_back({item.pointer, "order"});
+      if (keysInOrder(output, b) != promisedOrder(sourceKeys, b))
+        changes.push_back({item.pointer, "order"});
       for (std::string_view key : sourceKeys) {
         const std::string pointer = childPointer(item.pointer, key);
         if (const JV* other = b->findMember(key)) {
@@ -172,7 +141,8 @@ std::vector<Change> changesBetween(const jv::JVDocument& source, const jv::JVDoc
         }
       }
       for (const auto& [key, value] : b->members()) {
-        if (!a->hasMember(key)) changes.push_back({childPointer(item.pointer, key), "added"});
+        if (!a->hasMember(key))
+          changes.push_back({childPointer(item.pointer, key), "added"});
       }
     } else if (a->kind() == JVKind::Array && b->kind() == JVKind::Array) {
       const auto& left = a->elements();
@@ -191,15 +161,16 @@ std::vector<Change> changesBetween(const jv::JVDocument& source, const jv::JVDoc
       changes.push_back({item.pointer, "changed"});
     }
   }
-  std::sort(changes.begin(), changes.end(),
-            [](const Change& x, const Change& y) { return std::tie(x.pointer, x.kind) < std::tie(y.pointer, y.kind); });
+  std::sort(changes.begin(), changes.end(), [](const Change& x, const Change& y) {
+    return std::tie(x.pointer, x.kind) < std::tie(y.pointer, y.kind);
+  });
   return changes;
 }
 
 // ---- The list of changes made by design ----
 
 struct Listed {
-  std::string pointer;  // "*" stands for any one token
+  std::string pointer; // "*" stands for any one token
   std::string kind;
   std::string reason;
   int line = 0;
@@ -210,27 +181,33 @@ std::vector<std::string> tokensOf(const std::string& pointer) {
   std::size_t start = 0;
   while (start < pointer.size()) {
     const std::size_t end = pointer.find('/', start + 1);
-    tokens.push_back(pointer.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
-    if (end == std::string::npos) break;
+    tokens.push_back(
+        pointer.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+    if (end == std::string::npos)
+      break;
     start = end;
   }
   return tokens;
 }
 
 bool matches(const Listed& listed, const Change& change) {
-  if (listed.kind != change.kind) return false;
+  if (listed.kind != change.kind)
+    return false;
   const auto pattern = tokensOf(listed.pointer);
   const auto tokens = tokensOf(change.pointer);
-  if (pattern.size() != tokens.size()) return false;
+  if (pattern.size() != tokens.size())
+    return false;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != "*" && pattern[i] != tokens[i]) return false;
+    if (pattern[i] != "*" && pattern[i] != tokens[i])
+      return false;
   }
   return true;
 }
 
 std::string trim(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
+  if (first == std::string::npos)
+    return "";
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
@@ -242,12 +219,14 @@ std::map<std::string, std::vector<Listed>> readChanges() {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#')
+      continue;
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (int i = 0; i < 3; ++i) {
       const std::size_t bar = line.find(" | ", start);
-      if (bar == std::string::npos) break;
+      if (bar == std::string::npos)
+        break;
       fields.push_back(trim(line.substr(start, bar - start)));
       start = bar + 3;
     }
@@ -262,7 +241,8 @@ std::map<std::string, std::vector<Listed>> readChanges() {
     for (const char* extension : {".json", ".yaml"}) {
       const std::string name = bothForms ? file.substr(0, file.size() - 2) + extension : file;
       listed[name].push_back(Listed{fields[1], fields[2], fields[3], number});
-      if (!bothForms) break;
+      if (!bothForms)
+        break;
     }
   }
   return listed;
@@ -308,7 +288,8 @@ public:
     const bool expectSame = differingTwins.count(stem_) == 0;
     for (const char* extension : {".json", ".yaml"}) {
       SCOPED_TRACE(extension);
-      const bool same = written(corpus / (stem_ + ".json"), extension) == written(corpus / (stem_ + ".yaml"), extension);
+      const bool same =
+          written(corpus / (stem_ + ".json"), extension) == written(corpus / (stem_ + ".yaml"), extension);
       EXPECT_EQ(same, expectSame) << (expectSame ? "the two forms write differently"
                                                  : "listed as differing, but the two forms write the same");
     }
@@ -320,7 +301,8 @@ private:
 
 class Changes : public testing::Test {
 public:
-  Changes(std::string name, std::vector<Listed> listed) : name_(std::move(name)), listed_(std::move(listed)) {}
+  Changes(std::string name, std::vector<Listed> listed)
+      : name_(std::move(name)), listed_(std::move(listed)) {}
   void TestBody() override {
     TempDirectory directory;
     const fs::path target = directory.path() / ("out" + fs::path(name_).extension().string());
@@ -331,14 +313,17 @@ public:
     for (const Change& change : changesBetween(*source, *output)) {
       bool known = false;
       for (std::size_t i = 0; i < listed_.size(); ++i) {
-        if (matches(listed_[i], change)) used[i] = known = true;
+        if (matches(listed_[i], change))
+          used[i] = known = true;
       }
-      if (!known) ADD_FAILURE() << "unlisted change: " << name_ << " | " << change.pointer << " | " << change.kind;
+      if (!known)
+        ADD_FAILURE() << "unlisted change: " << name_ << " | " << change.pointer << " | " << change.kind;
     }
     for (std::size_t i = 0; i < listed_.size(); ++i) {
       if (!used[i]) {
         ADD_FAILURE() << changesFile.filename().string() << ":" << listed_[i].line
-                      << ": listed change no longer happens: " << listed_[i].pointer << " | " << listed_[i].kind;
+                      << ": listed change no longer happens: " << listed_[i].pointer << " | "
+                      << listed_[i].kind;
       }
     }
   }
@@ -357,18 +342,21 @@ void registerTest(const char* suite, const std::string& name, Args... args) {
 void updateGoldens(const std::vector<std::string>& names) {
   fs::remove_all(goldens);
   for (const std::string& name : names) {
-    if (!accepted(name)) continue;
+    if (!accepted(name))
+      continue;
     fs::create_directories((goldens / name).parent_path());
-    std::ofstream(goldens / name, std::ios::binary) << written(corpus / name, fs::path(name).extension().string());
+    std::ofstream(goldens / name, std::ios::binary)
+        << written(corpus / name, fs::path(name).extension().string());
   }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  const auto names = documents();
-  if (const char* update = std::getenv("OXBEAM_UPDATE_GOLDENS"); update != nullptr && std::string(update) == "1") {
+  const auto names = openapi::test::corpusDocuments();
+  if (const char* update = std::getenv("OXBEAM_UPDATE_GOLDENS");
+      update != nullptr && std::string(update) == "1") {
     updateGoldens(names);
     return 0;
   }
@@ -376,11 +364,13 @@ int main(int argc, char** argv) {
   std::set<std::string> goldenNames;
   if (fs::exists(goldens)) {
     for (const auto& entry : fs::recursive_directory_iterator(goldens)) {
-      if (entry.is_regular_file()) goldenNames.insert(fs::relative(entry.path(), goldens).string());
+      if (entry.is_regular_file())
+        goldenNames.insert(fs::relative(entry.path(), goldens).string());
     }
   }
   for (const std::string& name : names) {
-    if (!accepted(name)) continue;
+    if (!accepted(name))
+      continue;
     goldenNames.insert(name);
     registerTest<Idempotent>("Idempotent", name, name);
     registerTest<Changes>("Changes", name, name, listed[name]);
@@ -392,7 +382,8 @@ int main(int argc, char** argv) {
       registerTest<Twins>("Twins", stem, stem);
     }
   }
-  for (const std::string& name : goldenNames) registerTest<Golden>("Golden", name, name);
+  for (const std::string& name : goldenNames)
+    registerTest<Golden>("Golden", name, name);
   // Entries for documents that are not written at all are stale.
   for (const auto& [name, entries] : listed) {
     registerTest<Changes>("Changes", name, name, entries);

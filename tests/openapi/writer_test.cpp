@@ -1,11 +1,3 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -18,46 +10,24 @@
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/security.hpp"
 #include "oxbeam/openapi/writer.hpp"
+#include "test_files.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 
 namespace oxbeam::openapi {
 namespace {
 
 namespace fs = std::filesystem;
 using jv::DocumentFormat;
+using test::contentOf;
+using test::TempDirectory;
 
-// A fresh temporary directory, removed with everything in it.
-class TempDirectory {
-public:
-  TempDirectory() {
-    path_ = fs::temp_directory_path() /
-            ("oxbeam-writer-" + std::to_string(counter_++) + "-" + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
-  fs::path write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-    return path_ / name;
-  }
-  std::size_t entryCount() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
-  }
-
-private:
-  static inline int counter_ = 0;
-  fs::path path_;
-};
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::unique_ptr<Document> readText(const TempDirectory& directory, const std::string& name, const std::string& text) {
+std::unique_ptr<Document> readText(const TempDirectory& directory, const std::string& name,
+                                   const std::string& text) {
   SchemaFormatRegistry formats;
   return readDocument(directory.write(name, text), &formats);
 }
@@ -149,7 +119,7 @@ paths:
               requestBody: $request.body#/user
         x-rate-limited: true
 )"},
-      {"extensions of flows and of components that hold nothing else",
+      {"components holding only extensions",
        R"(openapi: 3.1.0
 info:
   title: T
@@ -213,8 +183,7 @@ TEST(WriterRoundTrip, NormalisedMembers) {
        "paths:\n  /{id}:\n    parameters:\n    - in: path\n      name: id\n      description: d\n",
        "paths:\n  /{id}:\n    parameters:\n    - in: path\n      name: id\n      description: d\n"
        "      required: true\n"},
-      {"webhooks come out in byte-wise order",
-       "paths: {}\nwebhooks:\n  b: {}\n  a: {}\n",
+      {"webhooks come out in byte-wise order", "paths: {}\nwebhooks:\n  b: {}\n  a: {}\n",
        "paths: {}\nwebhooks:\n  a: {}\n  b: {}\n"},
       {"form style with explode true writes neither",
        "paths:\n  /:\n    parameters:\n    - {name: q, in: query, style: form, explode: true}\n",
@@ -225,14 +194,19 @@ TEST(WriterRoundTrip, NormalisedMembers) {
       {"spaceDelimited with explode false writes the style only",
        "paths:\n  /:\n    parameters:\n    - {name: q, in: query, style: spaceDelimited, explode: false}\n",
        "paths:\n  /:\n    parameters:\n    - name: q\n      in: query\n      style: spaceDelimited\n"},
+      {"without explode a style other than form does not explode",
+       "paths:\n  /:\n    parameters:\n    - {name: q, in: query, style: deepObject}\n",
+       "paths:\n  /:\n    parameters:\n    - name: q\n      in: query\n      style: deepObject\n"},
       {"a request body without media types keeps an empty content; a response writes none",
        "paths:\n  /:\n    post:\n      requestBody: {}\n      responses:\n        \"204\": {content: {}}\n",
        "paths:\n  /:\n    post:\n      requestBody:\n        content: {}\n      responses:\n        204:\n"
        "          description: \"\"\n"},
       {"an encoding in form style writes no style",
-       "paths:\n  /:\n    post:\n      requestBody:\n        content:\n          application/x-www-form-urlencoded:\n"
+       "paths:\n  /:\n    post:\n      requestBody:\n        content:\n          "
+       "application/x-www-form-urlencoded:\n"
        "            encoding:\n              a: {style: form}\n",
-       "paths:\n  /:\n    post:\n      requestBody:\n        content:\n          application/x-www-form-urlencoded:\n"
+       "paths:\n  /:\n    post:\n      requestBody:\n        content:\n          "
+       "application/x-www-form-urlencoded:\n"
        "            encoding:\n              a: {}\n"},
       {"a password flow without scopes writes an empty scopes object",
        "paths: {}\ncomponents:\n  securitySchemes:\n    o:\n      type: oauth2\n      flows:\n"
@@ -240,10 +214,13 @@ TEST(WriterRoundTrip, NormalisedMembers) {
        "paths: {}\ncomponents:\n  securitySchemes:\n    o:\n      type: oauth2\n      flows:\n"
        "        password:\n          tokenUrl: /t\n          scopes: {}\n"},
       {"named examples come out in byte-wise order; an embedded one stays embedded",
-       "paths:\n  /:\n    parameters:\n    - name: a\n      in: header\n      examples:\n        z: {value: 1}\n"
+       "paths:\n  /:\n    parameters:\n    - name: a\n      in: header\n      examples:\n        z: {value: "
+       "1}\n"
        "        y: {value: 2}\n    - name: b\n      in: header\n      example: {z: 1, y: 2}\n",
-       "paths:\n  /:\n    parameters:\n    - name: a\n      in: header\n      examples:\n        y:\n          value: 2\n"
-       "        z:\n          value: 1\n    - name: b\n      in: header\n      example:\n        y: 2\n        z: 1\n"},
+       "paths:\n  /:\n    parameters:\n    - name: a\n      in: header\n      examples:\n        y:\n        "
+       "  value: 2\n"
+       "        z:\n          value: 1\n    - name: b\n      in: header\n      example:\n        y: 2\n      "
+       "  z: 1\n"},
       {"const, definitions and additionalProperties false are normalised",
        "paths: {}\ncomponents:\n  schemas:\n    A:\n      const: 5\n      additionalProperties: false\n"
        "      definitions:\n        y: {}\n        x: {}\n",
@@ -257,7 +234,8 @@ TEST(WriterRoundTrip, NormalisedMembers) {
        "paths:\n  /:\n    get:\n      security: []\n"},
       {"dependentRequired gathers the pairs of a property",
        "paths: {}\ncomponents:\n  schemas:\n    A:\n      dependentRequired: {a: [c, b]}\n",
-       "paths: {}\ncomponents:\n  schemas:\n    A:\n      dependentRequired:\n        a:\n        - b\n        - c\n"},
+       "paths: {}\ncomponents:\n  schemas:\n    A:\n      dependentRequired:\n        a:\n        - b\n      "
+       "  - c\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,10 +252,12 @@ TEST(WriterRoundTrip, ThreeZeroBoundsStayBoolean) {
 
 TEST(WriterRoundTrip, JsonHasTwoSpacesAndAFinalNewline) {
   TempDirectory directory;
-  auto document = readText(directory, "in.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}})");
-  EXPECT_EQ(writeDocumentText(*document, DocumentFormat::Json),
-            "{\n  \"openapi\": \"3.1.0\",\n  \"info\": {\n    \"title\": \"T\",\n    \"version\": \"1\"\n  },\n"
-            "  \"paths\": {\n\n  }\n}\n");
+  auto document =
+      readText(directory, "in.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}})");
+  EXPECT_EQ(
+      writeDocumentText(*document, DocumentFormat::Json),
+      "{\n  \"openapi\": \"3.1.0\",\n  \"info\": {\n    \"title\": \"T\",\n    \"version\": \"1\"\n  },\n"
+      "  \"paths\": {\n\n  }\n}\n");
 }
 
 // A model built in code has no source: every object is byte-wise.
@@ -325,12 +305,18 @@ TEST(WriterReferences, PointerNamesTheComponentSection) {
 TEST(WriterReferences, ReferenceObjectsKeepSummaryAndDescription) {
   Model model;
   Schema* pet = model.components()->addSchema("Pet");
-  MediaType* media = model.root()->paths()->addPath("/p")->addOperation(OperationKey::Get)->responses()
-                         ->addResponse("200")->addMediaType("application/json");
+  MediaType* media = model.root()
+                         ->paths()
+                         ->addPath("/p")
+                         ->addOperation(OperationKey::Get)
+                         ->responses()
+                         ->addResponse("200")
+                         ->addMediaType("application/json");
   media->setSchemaReference(pet)->setSummary("S");
-  EXPECT_NE(model.yaml().find("            application/json:\n              schema:\n"
-                              "                $ref: \"#/components/schemas/Pet\"\n                summary: S\n"),
-            std::string::npos)
+  EXPECT_NE(
+      model.yaml().find("            application/json:\n              schema:\n"
+                        "                $ref: \"#/components/schemas/Pet\"\n                summary: S\n"),
+      std::string::npos)
       << model.yaml();
 }
 
@@ -362,7 +348,8 @@ TEST(WriterFiles, FormatFollowsTheExtensionAndAnUnknownOneFails) {
   writeDocument(model.document, directory.path() / "out.yml");
   EXPECT_EQ(contentOf(directory.path() / "out.yml"), model.yaml());
   writeDocument(model.document, directory.path() / "out.JSON");
-  EXPECT_EQ(contentOf(directory.path() / "out.JSON"), writeDocumentText(model.document, DocumentFormat::Json));
+  EXPECT_EQ(contentOf(directory.path() / "out.JSON"),
+            writeDocumentText(model.document, DocumentFormat::Json));
   const fs::path text = directory.path() / "out.txt";
   try {
     writeDocument(model.document, text);
@@ -377,9 +364,11 @@ TEST(WriterFiles, FormatFollowsTheExtensionAndAnUnknownOneFails) {
 // that was read must survive the failed rewrite whole.
 TEST(WriterFiles, ATooDeepDocumentLeavesTheFileIntact) {
   std::string schema = "{}";
-  for (int i = 0; i < 130; ++i) schema = "{\"items\": " + schema + "}";
+  for (int i = 0; i < 130; ++i)
+    schema = "{\"items\": " + schema + "}";
   const std::string text = "{\"openapi\": \"3.1.0\", \"info\": {\"title\": \"T\", \"version\": \"1\"},\n"
-                           " \"components\": {\"schemas\": {\"Deep\": " + schema + "}}}\n";
+                           " \"components\": {\"schemas\": {\"Deep\": " +
+                           schema + "}}}\n";
   TempDirectory directory;
   const fs::path path = directory.write("deep.json", text);
   SchemaFormatRegistry formats;
@@ -394,7 +383,8 @@ TEST(WriterFiles, ATooDeepDocumentLeavesTheFileIntact) {
 
 TEST(WriterFiles, RewritingReplacesTheFile) {
   TempDirectory directory;
-  const fs::path path = directory.write("api.yaml", "openapi: 3.1.0\ninfo: {title: T, version: '1'}\npaths: {}\n");
+  const fs::path path =
+      directory.write("api.yaml", "openapi: 3.1.0\ninfo: {title: T, version: '1'}\npaths: {}\n");
   SchemaFormatRegistry formats;
   auto document = readDocument(path, &formats);
   document->openapi()->info()->setTitle("New");
@@ -419,8 +409,9 @@ components:
       unevaluatedItems: {$ref: "#/components/schemas/A"}
 )";
   const std::string written = rewriteYaml(text);
-  EXPECT_NE(written.find("    Self:\n      unevaluatedProperties:\n        $ref: \"#/components/schemas/Self\"\n"),
-            std::string::npos)
+  EXPECT_NE(
+      written.find("    Self:\n      unevaluatedProperties:\n        $ref: \"#/components/schemas/Self\"\n"),
+      std::string::npos)
       << written;
   EXPECT_NE(written.find("    A:\n      contentSchema:\n        type: string\n        unevaluatedItems:\n"
                          "          $ref: \"#/components/schemas/A\"\n"),
@@ -441,7 +432,8 @@ std::string sharedGraph(const char* first, const char* second) {
 TEST(WriterSchemas, ASharedGraphStopsAtTheBudget) {
   TempDirectory directory;
   {
-    auto document = readText(directory, "expanded.yaml", sharedGraph("contentSchema", "unevaluatedProperties"));
+    auto document =
+        readText(directory, "expanded.yaml", sharedGraph("contentSchema", "unevaluatedProperties"));
     try {
       writeDocumentText(*document, DocumentFormat::Json);
       FAIL() << "no error";
@@ -468,15 +460,17 @@ TEST(WriterSchemas, ALongReferenceChainIsRefused) {
   std::string text = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\ncomponents:\n  schemas:\n";
   for (int i = 0; i < 3000; ++i) {
     text += "    S" + std::to_string(i) + ": {unevaluatedProperties: {$ref: '#/components/schemas/S" +
-            std::to_string(i + 1) + "'}, items: {$ref: '#/components/schemas/S" + std::to_string(i + 1) + "'}}\n";
+            std::to_string(i + 1) + "'}, items: {$ref: '#/components/schemas/S" + std::to_string(i + 1) +
+            "'}}\n";
   }
   text += "    S3000: {}\n";
   TempDirectory directory;
   auto document = readText(directory, "chain.yaml", text);
   EXPECT_THROW(writeDocumentText(*document, DocumentFormat::Yaml), NodeError);
   std::string output;
-  EXPECT_THROW(writeSchema(asSchema(document->openapi()->components()->schema("S0")), output, DocumentFormat::Yaml),
-               NodeError);
+  EXPECT_THROW(
+      writeSchema(asSchema(document->openapi()->components()->schema("S0")), output, DocumentFormat::Yaml),
+      NodeError);
 }
 
 TEST(WriterSchemas, ExpandedSchemaText) {
@@ -532,10 +526,11 @@ TEST(WriterSchemas, OptionsWriteConstAndBooleanSchemas) {
   writer.writeBooleanSchemas = true;
   std::string text;
   jv::writeString(*writer.write(model.root()), text, DocumentFormat::Yaml);
-  EXPECT_EQ(text,
-            "components:\n  schemas:\n    Any: true\n    None: false\n    One:\n      const: x\ninfo:\n  title: T\n"
-            "  version: \"1\"\nopenapi: 3.1.0\npaths: {}\n");
+  EXPECT_EQ(
+      text,
+      "components:\n  schemas:\n    Any: true\n    None: false\n    One:\n      const: x\ninfo:\n  title: T\n"
+      "  version: \"1\"\nopenapi: 3.1.0\npaths: {}\n");
 }
 
-}  // namespace
-}  // namespace oxbeam::openapi
+} // namespace
+} // namespace oxbeam::openapi

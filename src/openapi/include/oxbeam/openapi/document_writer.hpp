@@ -1,5 +1,8 @@
 #pragma once
 
+#include "oxbeam/openapi/fwd.hpp"
+#include "oxbeam/openapi/node_map.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -7,9 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "oxbeam/openapi/fwd.hpp"
-#include "oxbeam/openapi/node_map.hpp"
 
 namespace oxbeam::openapi {
 
@@ -55,8 +55,13 @@ private:
   void recordPropertyOrder(const Node* node, std::string_view property, JV* object);
   void recordKeys(JV* object, KeyList keys);
   void writeExtensions(const Node* node, JV* object);
+  /// The end of every object writer: extensions, then the source key order.
+  void finishObject(const Node* node, JV* object);
+  /// Each entry of a map of objects of one kind, or references to them.
+  void writeEntries(const NodeMap& map, JV* object);
   void writeReference(const Reference* reference, JV* parent, std::string_view key);
   void appendReference(const Reference* reference, JV* parent);
+  void fillReference(const Reference* reference, std::string pointer, JV* out);
 
   // Document structure.
   void writeOpenAPI(const OpenAPI* root, JV* out);
@@ -77,7 +82,6 @@ private:
   // Parameters, bodies, responses and security.
   void writeParameter(const Parameter* parameter, JV* out);
   void writeParameterList(const NodeList& parameters, JV* parent);
-  void writeHeaderMap(const NodeMap& headers, JV* out);
   void writeHeader(const Header* header, JV* out);
   void writeRequestBody(const RequestBody* body, JV* out);
   void writeMediaType(const MediaType* mediaType, JV* out);
@@ -110,4 +114,4 @@ private:
   std::size_t expanded_ = 0;
 };
 
-}  // namespace oxbeam::openapi
+} // namespace oxbeam::openapi
