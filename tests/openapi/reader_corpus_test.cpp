@@ -12,26 +12,15 @@
 #include <string>
 
 #include "oxbeam/openapi/reader.hpp"
+#include "test_files.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace oxbeam::openapi;
+using oxbeam::openapi::test::corpus;
 
-const fs::path corpus = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec";
 const fs::path table = fs::path(OXBEAM_TEST_SOURCE_DIR) / "read-outcomes.txt";
-
-std::vector<std::string> documents() {
-  std::vector<std::string> names;
-  for (const char* directory : {"examples/v3.0", "examples/v3.1", "fixtures/v3.1/pass", "fixtures/v3.1/fail"}) {
-    for (const auto& entry : fs::directory_iterator(corpus / directory)) {
-      const auto extension = entry.path().extension();
-      if (extension == ".yaml" || extension == ".json") names.push_back(fs::relative(entry.path(), corpus).string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string outcome(const std::string& name) {
   SchemaFormatRegistry formats;
@@ -73,7 +62,7 @@ private:
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  const auto names = documents();
+  const auto names = test::corpusDocuments();
   if (const char* update = std::getenv("OXBEAM_UPDATE_OUTCOMES"); update != nullptr && std::string(update) == "1") {
     std::ofstream out(table);
     for (const auto& name : names) out << "### " << name << "\n" << outcome(name);

@@ -670,6 +670,8 @@ private:
     readBoolean(object, "allowReserved", parameter, [&](bool flag) { parameter->setAllowReserved(flag); });
     readString(object, "style", parameter, [&](const std::string& text) { parameter->setStyleFromName(text); });
     readParameterCommon(object, parameter);
+    // Unless given, "explode" follows the style: true for form only.
+    if (!object.hasMember("explode")) parameter->setExplode(parameter->style() == QueryParameterStyle::Form);
   }
 
   void readHeaderOrCookieParameter(const JV& object, Parameter* parameter) {
@@ -835,6 +837,7 @@ private:
     }
     if (const JV* parameters = object.findObject("parameters")) {
       for (const auto& [name, value] : parameters->members()) link->setParameter(name, *value);
+      document_.recordProperty(link, "parameters", parameters);
     }
     if (const JV* body = object.findMember("requestBody")) link->setRequestBody(*body);
     if (const JV* server = object.findObject("server")) readServer(*server, link->addServer(server->requireStringValue("url")));
@@ -1017,7 +1020,10 @@ void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
   if (const JV* nullable = object.findBoolean("nullable"); nullable != nullptr && nullable->asBoolean()) {
     // Without a type, "nullable" adds nothing: a null-only type list would
     // turn an unconstrained schema into one accepting null alone.
-    if (s->typeCount() != 0 && !s->hasType(SchemaType::Null)) {
+    if (s->typeCount() == 0) {
+      // Remembered all the same, so that a rewrite keeps the keyword.
+      s->setNullFromNullable(true);
+    } else if (!s->hasType(SchemaType::Null)) {
       s->addType(SchemaType::Null);
       s->setNullFromNullable(true);
     }

@@ -205,7 +205,8 @@ public:
   bool hasType(oxbeam::openapi::SchemaType type) const;
   std::size_t typeCount() const { return static_cast<std::size_t>(types_ & 0xF); }
   oxbeam::openapi::SchemaType typeAt(std::size_t index) const;
-  /// Set by the reader when null entered the type list through "nullable".
+  /// Set by the reader for "nullable": true; null then entered the type list
+  /// unless the schema listed no type. Writers give the keyword back.
   bool nullFromNullable() const { return nullFromNullable_; }
   void setNullFromNullable(bool value) { nullFromNullable_ = value; }
 
