@@ -1,6 +1,7 @@
 #include "oxbeam/cli/application.hpp"
 
 #include <iostream>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -52,6 +53,19 @@ int Application::run(int argc, const char* const* argv) {
     if (command->parser().parsed()) return command->run();
   }
   return -1;
+}
+
+int reportFailure(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(std::move(failure));
+  } catch (const std::exception& error) {
+    write(error.what());
+  } catch (...) {
+    write("Unknown error.");
+  }
+  write("\n");
+  std::cout.flush();
+  return 1;
 }
 
 }  // namespace oxbeam::cli

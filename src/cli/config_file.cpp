@@ -1,5 +1,7 @@
 #include "oxbeam/cli/config_file.hpp"
 
+#include <new>
+
 #include <fmt/format.h>
 
 #include "oxbeam/jv/deser.hpp"
@@ -21,6 +23,8 @@ Pos positionOf(const jv::JV* value) {
 void loadConfigFile(std::unique_ptr<jv::JVDocument>& slot, const std::string& path) {
   try {
     slot = jv::load(path);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& error) {
     // The reader's syntax errors do not say which file they concern.
     const std::string message = error.what();

@@ -1,19 +1,18 @@
+#include <cstdlib>
 #include <exception>
-#include <iostream>
 
 #include "oxbeam/cli/application.hpp"
 
 int main(int argc, char** argv) {
   oxbeam::cli::Application application;
+  int status = 0;
   try {
     application.configure();
-    return application.run(argc, argv);
-  } catch (const std::exception& error) {
-    std::cout << error.what() << std::endl;
+    status = application.run(argc, argv);
   } catch (...) {
-    std::cout << "Unknown error." << std::endl;
+    // Ends at once: the application is left as it is, its spans already
+    // written.
+    std::exit(oxbeam::cli::reportFailure(std::current_exception()));
   }
-  // The application is destroyed on the way out, so the trace of a failed
-  // run is complete as well.
-  return 1;
+  return status;
 }

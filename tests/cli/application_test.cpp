@@ -1,10 +1,27 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
+
+#include "options.hpp"
+#include "oxbeam/cli/application.hpp"
+#include "oxbeam/cli/command.hpp"
 
 #include "process.hpp"
 #include "trace.hpp"
 
 namespace {
 
+using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 
 TEST(CliApplication, NoArgumentsPrintsNothingAndFails) {
@@ -13,161 +30,85 @@ TEST(CliApplication, NoArgumentsPrintsNothingAndFails) {
   EXPECT_EQ(result.status, 255);
 }
 
+// Every parser of the tree, as the words that reach it.
+const std::vector<std::string> kParsers = {
+    "",
+    "credits",
+    "format",
+    "license",
+    "lint",
+    "diff",
+    "generate",
+    "i18n",
+    "server",
+    "generate data",
+    "generate doc",
+    "generate doc html",
+    "generate doc markdown",
+    "generate client",
+    "generate client cpp",
+    "generate client fetch",
+    "generate client python",
+    "generate client swift",
+    "generate client kotlin",
+    "generate client elixir",
+    "generate client rust",
+    "generate mock",
+    "generate mock miragejs",
+    "generate mock msw",
+    "generate server",
+    "generate server cpp",
+    "generate server nestjs",
+    "generate server express",
+    "generate server fastapi",
+    "generate server fastify",
+    "generate server csharp",
+    "generate server spring",
+    "generate server elixir",
+    "generate server rust",
+    "generate server rails",
+    "generate server go",
+    "generate server php",
+};
+
 TEST(CliApplication, VersionAtEveryLevel) {
-  struct Case {
-    const char* args;
-    const char* out;
-  };
-  const Case cases[] = {
-      {"--version", "0.8.0\n"},
-      {"-v", "0.8.0\n"},
-      {"credits -v", "1.0\n"},
-      {"lint --version", "1.0\n"},
-      {"diff -v", "1.0\n"},
-      {"server --version", "1.0\n"},
-      {"generate -v", "1.0\n"},
-      {"generate doc --version", "1.0\n"},
-      {"generate server cpp -v", "1.0\n"},
-      {"generate client cpp --version", "1.0\n"},
-      // Version is answered before the missing positional is noticed.
-      {"generate data --version", "1.0\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    auto result = runOxbeam(c.args);
-    EXPECT_EQ(result.out, c.out);
+  for (const std::string& words : kParsers) {
+    for (const char* flag : {"-v", "--version"}) {
+      SCOPED_TRACE(words + " " + flag);
+      auto result = runOxbeam(words + " " + flag);
+      EXPECT_EQ(result.out, words.empty() ? "0.8.0\n" : "1.0\n");
+      EXPECT_EQ(result.status, 0);
+    }
+  }
+  // Answered before a missing positional or target is noticed.
+  for (const char* args : {"generate data --version", "lint -v", "generate doc -v"}) {
+    SCOPED_TRACE(args);
+    auto result = runOxbeam(args);
+    EXPECT_EQ(result.out, "1.0\n");
     EXPECT_EQ(result.status, 0);
   }
 }
 
-TEST(CliApplication, TopLevelHelp) {
-  auto result = runOxbeam("-h");
-  EXPECT_EQ(result.out, R"(Usage: oxbeam [OPTIONS] [SUBCOMMAND]
-
-Options:
-  -h,--help                   Print this help message and exit
-  -v,--version                Display program version information and exit
-
-Subcommands:
-  credits                     Show credits to 3rd party libraries used in this project.
-  format                      Format one or more OpenAPI files.
-  license                     Show licenses of 3rd party libraries used in this project.
-  lint                        Lint one or more OpenAPI files.
-  diff                        Compares two OpenAPI files and prints the differences.
-  generate                    Generate code and documentation from an OpenAPI file.
-  i18n                        Extract i18n data from an OpenAPI spec.
-  server                      Starts mock server.
-
-)");
-  EXPECT_EQ(result.status, 0);
-}
-
-TEST(CliApplication, CommandHelp) {
-  auto result = runOxbeam("diff --help");
-  EXPECT_EQ(result.out, R"(Compares two OpenAPI files and prints the differences.
-Usage: oxbeam diff [OPTIONS] source_file dest_file
-
-Positionals:
-  source_file TEXT REQUIRED   Path to the original OpenAPI file.
-  dest_file TEXT REQUIRED     Path to final OpenAPI file.
-
-Options:
-  -h,--help                   Print this help message and exit
-  -v,--version                Display program version information and exit
-  --config TEXT               Path to the configuration file.
-  --report TEXT:{status,changelog,detailed}=changelog
-                              Specifies what to print
-  --formatter TEXT:{html,json,markdown,stylish,unix,visualstudio}=stylish
-                              Specifies the formatter
-  --update-version            Updates the version of the OpenAPI file to the minimal suggested version.
-
-)");
-  EXPECT_EQ(result.status, 0);
-}
-
-// Every parser carries the descriptions and help texts word for word.
-TEST(CliApplication, HelpTextsAtEveryLevel) {
-  struct Case {
-    const char* args;
-    std::vector<const char*> texts;
-  };
-  const Case cases[] = {
-      {"credits -h", {"Show credits to 3rd party libraries used in this project."}},
-      {"format -h",
-       {"Format one or more OpenAPI files.", "--config CONFIG", "Path to the configuration file.",
-        "--output OUTPUT", "Path to the output file or directory.", "files FILES ... REQUIRED",
-        "Path to OpenAPI files to format."}},
-      {"license -h",
-       {"Show licenses of 3rd party libraries used in this project.", "--list",
-        "List all 3rd party libraries used in this project.", "--library TEXT",
-        "Name of the library to show license for."}},
-      {"lint -h",
-       {"Lint one or more OpenAPI files.", "--config CONFIG", "--fix", "Automatically fixes problems where possible.",
-        "--formatter TEXT=stylish", "Specifies the formatter", "files FILES ... REQUIRED",
-        "Path to OpenAPI files to lint."}},
-      {"i18n -h",
-       {"Extract i18n data from an OpenAPI spec.", "files FILES REQUIRED", "Path to OpenAPI file to process.",
-        "--output DEST", "Path to extracted i18n literals."}},
-      {"server -h", {"Starts mock server."}},
-      {"generate data -h",
-       {"Generate data from an OpenAPI file.", "file INPUT REQUIRED", "Path to the OpenAPI spec.",
-        "-c,--config CONFIG", "-p,--pointer POINTER", "JSON Pointer to the schema.", "-o,--output OUTPUT",
-        "Path to the output file.", "-m,--mime-type MIME_TYPE", "MIME type of the output.", "-n,--number NUMBER",
-        "Number of items to generate."}},
-      {"generate doc -h",
-       {"Generate documentation from an OpenAPI file.", "html", "Generate HTML documentation from an OpenAPI file.",
-        "markdown", "Generate Markdown documentation from an OpenAPI file."}},
-      {"generate doc html -h",
-       {"file INPUT REQUIRED", "Path to the OpenAPI file.", "-c,--config CONFIG", "--i18n LOCALE=FILE",
-        "Localization file as 'locale=filename'", "-o,--output OUTPUT", "Path to the output directory.",
-        "--package-name PACKAGE_NAME", "Name of the generated package.", "--package-version PACKAGE_VERSION",
-        "Version of the generated package."}},
-      {"generate client -h",
-       {"Generate a client from an OpenAPI file.", "Generate a C++ client using the fetch API.",
-        "Generate a TypeScript client using the fetch API.", "Generate a Python client.", "Generate a Swift client.",
-        "Generate a Kotlin client.", "Generate an Elixir client.", "Generate a Rust client."}},
-      {"generate mock -h",
-       {"Generate a mock server from an OpenAPI file.", "Generate a mock server based on Mirage.js.",
-        "Generate a mock server based on MSW."}},
-      {"generate server -h",
-       {"Generate a server from an OpenAPI file.", "Generate a C++ server.", "Generate a NestJS server.",
-        "Generate an Express server.", "Generate a FastAPI server.", "Generate a Fastify server.",
-        "Generate a C# server.", "Generate a Java Spring server.", "Generate an Elixir server.",
-        "Generate a Rust server.", "Generate a Rails server.", "Generate a Go server.", "Generate a PHP server."}},
-      {"generate server spring -h", {"-o,--output OUTPUT", "-c,--config CONFIG", "--package-version"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    auto result = runOxbeam(c.args);
-    EXPECT_EQ(result.status, 0);
-    for (const char* text : c.texts) EXPECT_NE(result.out.find(text), std::string::npos) << text;
+// The help of every parser, word for word, against its golden file (named
+// after the words, "oxbeam-generate-doc-html.txt").
+TEST(CliApplication, HelpAtEveryLevel) {
+  const std::filesystem::path goldens = std::filesystem::path(OXBEAM_TEST_SOURCE_DIR) / "help";
+  for (const std::string& words : kParsers) {
+    std::string file = "oxbeam" + (words.empty() ? "" : " " + words);
+    std::replace(file.begin(), file.end(), ' ', '-');
+    SCOPED_TRACE(file);
+    const std::string expected = readFile(goldens / (file + ".txt"));
+    ASSERT_FALSE(expected.empty());
+    for (const char* flag : {"-h", "--help"}) {
+      auto result = runOxbeam(words + " " + flag);
+      EXPECT_EQ(result.out, expected) << flag;
+      EXPECT_EQ(result.status, 0);
+    }
   }
-}
-
-// Targets declare only their own options, in their own order.
-TEST(CliApplication, TargetOptionSets) {
-  struct Case {
-    const char* args;
-    std::vector<const char*> present;
-    std::vector<const char*> absent;
-  };
-  const Case cases[] = {
-      {"generate doc markdown -h", {"-o,--output"}, {"--config", "--i18n", "--package-name"}},
-      {"generate client fetch -h", {"-c,--config", "-o,--output"}, {"--package-name"}},
-      {"generate client python -h", {"-o,--output"}, {"--config"}},
-      {"generate server nestjs -h", {"-c,--config"}, {"--package-name"}},
-      {"generate server go -h", {"-o,--output"}, {"--config"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    auto result = runOxbeam(c.args);
-    for (const char* text : c.present) EXPECT_NE(result.out.find(text), std::string::npos) << text;
-    for (const char* text : c.absent) EXPECT_EQ(result.out.find(text), std::string::npos) << text;
-  }
-  auto spring = runOxbeam("generate server spring -h").out;
-  EXPECT_LT(spring.find("--output"), spring.find("--config"));
-  auto express = runOxbeam("generate server express -h").out;
-  EXPECT_LT(express.find("--config"), express.find("--output"));
+  // Help wins over the other options and a missing positional.
+  auto result = runOxbeam("lint --fix --help");
+  EXPECT_EQ(result.out, readFile(goldens / "oxbeam-lint.txt"));
+  EXPECT_EQ(result.status, 0);
 }
 
 TEST(CliApplication, ParseErrorsPrintOnStandardOutput) {
@@ -181,6 +122,8 @@ TEST(CliApplication, ParseErrorsPrintOnStandardOutput) {
       {"lint --bogus a.yaml", "The following argument was not expected: --bogus\n"},
       {"lint", "files is required\n"},
       {"diff a.yaml", "dest_file is required\n"},
+      // Under diff, --config takes the next word even when a file is then missing.
+      {"diff --config c.yaml a.yaml", "dest_file is required\n"},
       {"diff --report full a.yaml b.yaml", "--report: full not in {status,changelog,detailed}\n"},
       {"diff --formatter xml a.yaml b.yaml",
        "--formatter: xml not in {html,json,markdown,stylish,unix,visualstudio}\n"},
@@ -188,6 +131,7 @@ TEST(CliApplication, ParseErrorsPrintOnStandardOutput) {
       {"generate", "A subcommand is required\n"},
       {"generate client", "A subcommand is required\n"},
       {"generate server cobol x.yaml", "A subcommand is required\n"},
+      {"generate doc html -o out", "file is required\n"},
       {"license --library", "--library: 1 required TEXT missing\n"},
   };
   for (const Case& c : cases) {
@@ -240,6 +184,7 @@ TEST(CliApplication, CommandsWithoutEngine) {
     auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
     ASSERT_EQ(spans.size(), 1u);
     EXPECT_EQ(spans[0].name, c.span);
+    EXPECT_EQ(spans[0].parentSpanId, "0000000000000000");
   }
 }
 
@@ -268,15 +213,103 @@ TEST(CliApplication, ExceptionFromACommandEndsTheRun) {
   }
 }
 
+// Option values as the runs read them, from command lines parsed by the
+// commands' own parsers.
+TEST(CliOptions, ValuesAsTheRunsReadThem) {
+  using oxbeam::cli::allValues;
+  using oxbeam::cli::optionalValue;
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> target;  // sub-command path below the command
+    const char* option;
+    std::optional<std::string> value;  // optionalValue
+    std::vector<std::string> values;   // allValues
+  };
+  const Case cases[] = {
+      {{"lint", "--config", "c.yaml", "a.yaml"}, {}, "--config", "c.yaml", {"c.yaml"}},
+      // Given without a value, the option counts as absent.
+      {{"lint", "a.yaml", "--config"}, {}, "--config", std::nullopt, {}},
+      {{"format", "--config", "--output", "o.yaml", "a.yaml"}, {}, "--config", std::nullopt, {}},
+      {{"format", "--config", "--output", "o.yaml", "a.yaml"}, {}, "--output", "o.yaml", {"o.yaml"}},
+      {{"lint", "a.yaml"}, {}, "--config", std::nullopt, {}},
+      {{"generate", "doc", "html", "--i18n", "de=de.yaml", "--i18n", "fr=fr.yaml", "-o", "out", "a.yaml"},
+       {"doc", "html"}, "--i18n", "de=de.yaml", {"de=de.yaml", "fr=fr.yaml"}},
+      {{"generate", "doc", "html", "a.yaml", "--i18n", "-o", "out"}, {"doc", "html"}, "--i18n", std::nullopt, {}},
+      {{"generate", "data", "a.yaml", "-m", "-n", "3"}, {"data"}, "--number", "3", {"3"}},
+      {{"generate", "data", "a.yaml", "-m", "-n", "3"}, {"data"}, "--mime-type", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const char* arg : c.args) line += std::string(arg) + " ";
+    SCOPED_TRACE(line + c.option);
+    CLI::App top("", "oxbeam");
+    oxbeam::cli::LintCommand lint;
+    oxbeam::cli::FormatCommand format;
+    oxbeam::cli::GenerateCommand generate;
+    lint.configure(top);
+    format.configure(top);
+    generate.configure(top);
+    std::vector<const char*> argv{"oxbeam"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    top.parse(static_cast<int>(argv.size()), argv.data());
+    CLI::App* app = top.get_subcommand(c.args.front());
+    for (const std::string& name : c.target) app = app->get_subcommand(name);
+    EXPECT_EQ(optionalValue(*app, c.option), c.value);
+    EXPECT_EQ(allValues(*app, c.option), c.values);
+  }
+}
+
+// Options without a default name themselves by their long name when missing.
+TEST(CliOptions, MissingValueWithoutDefault) {
+  CLI::App top("", "oxbeam");
+  oxbeam::cli::GenerateCommand generate;
+  generate.configure(top);
+  const char* argv[] = {"oxbeam", "generate", "data", "a.yaml", "-o", "out.json"};
+  top.parse(6, argv);
+  CLI::App& data = *generate.parser().get_subcommand("data");
+  EXPECT_EQ(oxbeam::cli::requiredValue(data, "--output"), "out.json");
+  try {
+    oxbeam::cli::requiredValue(data, "-p");
+    ADD_FAILURE() << "no error";
+  } catch (const std::logic_error& error) {
+    EXPECT_STREQ(error.what(), "No value provided for '--pointer'.");
+  }
+}
+
+// What main prints when set-up or a command throws.
+TEST(CliApplication, FailureReport) {
+  struct Case {
+    const char* name;
+    std::exception_ptr failure;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"runtime error", std::make_exception_ptr(std::runtime_error("Cannot open file: a.yaml")),
+       "Cannot open file: a.yaml\n"},
+      {"logic error", std::make_exception_ptr(std::logic_error("No value provided for '--output'.")),
+       "No value provided for '--output'.\n"},
+      {"empty message", std::make_exception_ptr(std::runtime_error("")), "\n"},
+      {"integer", std::make_exception_ptr(42), "Unknown error.\n"},
+      {"string", std::make_exception_ptr(std::string("text")), "Unknown error.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream captured;
+    std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
+    int status = oxbeam::cli::reportFailure(c.failure);
+    std::cout.rdbuf(previous);
+    EXPECT_EQ(captured.str(), c.out);
+    EXPECT_EQ(status, 1);
+  }
+}
+
 TEST(CliApplication, EachRunRewritesTheTrace) {
   oxbeam::test::TempDir dir;
   dir.write(".oxbeam.telemetry", "stale\n");
   EXPECT_EQ(runOxbeam("credits", dir.str()).status, 0);
   auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
   EXPECT_TRUE(spans.empty());
-  std::ifstream in(dir.path() / ".oxbeam.telemetry");
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "");
+  EXPECT_EQ(readFile(dir.path() / ".oxbeam.telemetry"), "");
 }
 
 }  // namespace

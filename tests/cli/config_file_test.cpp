@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,44 +37,68 @@ Loaded load(const oxbeam::test::TempDir& dir, const std::string& name, const std
 }
 
 TEST(CliConfigFile, LoadingAndVersionErrors) {
+  enum Outcome { Loads, Config, Other };
   struct Case {
     const char* name;
     const char* file;
     const char* content;
-    const char* message;  // empty: loads
+    Outcome outcome;
+    const char* message;
     Pos position;
   };
   const Case cases[] = {
-      {"json", "c.json", R"({"version": "1.0"})", "", {}},
-      {"missing version", "c.json", "{\n  \"commands\": {}\n}", "Missing configuration version.", {1, 1}},
-      {"numeric version", "c.json", R"({"version": 1.0})", "Missing configuration version.", {1, 1}},
-      {"unsupported version", "c.json", "{\n  \"version\": \"1.1\"\n}", "Unsupported configuration version: '1.1'.",
-       {2, 14}},
-      {"root not an object", "c.json", "[1]", "Missing configuration version.", {1, 1}},
+      {"json", "c.json", R"({"version": "1.0"})", Loads, "", {}},
+      {"yaml", "c.yaml", "version: '1.0'\n", Loads, "", {}},
+      {"upper-case extension", "c.YML", "version: \"1.0\"\ncommands:\n  lint: {}\n", Loads, "", {}},
+      {"missing version", "c.json", "{\n  \"commands\": {}\n}", Config, "Missing configuration version.", {1, 1}},
+      {"numeric version", "c.json", R"({"version": 1.0})", Config, "Missing configuration version.", {1, 1}},
+      {"unsupported version", "c.json", "{\n  \"version\": \"1.1\"\n}", Config,
+       "Unsupported configuration version: '1.1'.", {2, 14}},
+      {"version compared exactly", "c.json", R"({"version": "1.0 "})", Config,
+       "Unsupported configuration version: '1.0 '.", {1, 13}},
+      {"root not an object", "c.json", "[1]", Config, "Missing configuration version.", {1, 1}},
+      // A YAML file without a document has no root value to point at.
+      {"empty file", "c.yaml", "", Config, "Missing configuration version.", {}},
+      {"comments only", "c.yml", "# nothing here\n", Config, "Missing configuration version.", {}},
       {"custom formats not an array", "c.json", "{\"version\": \"1.0\",\n \"openapi\": {\"custom_formats\": {}}}",
-       "An array is expected for '/openapi/custom_formats'", {2, 32}},
+       Config, "An array is expected for '/openapi/custom_formats'", {2, 32}},
       {"custom format without name", "c.json",
-       "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"type\": \"string\"}]}}",
+       "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"type\": \"string\"}]}}", Config,
        "Required property 'name' is missing.", {2, 3}},
       {"custom format without type", "c.json",
-       "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"name\": \"x\"}]}}",
+       "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"name\": \"x\"}]}}", Config,
        "Required property 'type' is missing.", {2, 3}},
+      // The registry's own errors pass unchanged.
+      {"unknown type name", "c.json",
+       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "x", "type": "text"}]}})", Other,
+       "Invalid schema type: text", {}},
+      {"format defined twice", "c.json",
+       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "int32", "type": "integer"}]}})", Other,
+       "Schema format already exists: int32", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     oxbeam::test::TempDir dir;
     oxbeam::openapi::SchemaFormatRegistry registry;
     Loaded loaded = load(dir, c.file, c.content, registry);
-    EXPECT_EQ(loaded.otherError, "");
-    if (*c.message == '\0') {
-      EXPECT_FALSE(loaded.error.has_value()) << loaded.error->what();
-      EXPECT_NE(loaded.document, nullptr);
-      continue;
+    switch (c.outcome) {
+      case Loads:
+        EXPECT_FALSE(loaded.error.has_value()) << loaded.error->what();
+        EXPECT_EQ(loaded.otherError, "");
+        EXPECT_NE(loaded.document, nullptr);
+        break;
+      case Config:
+        EXPECT_EQ(loaded.otherError, "");
+        ASSERT_TRUE(loaded.error.has_value());
+        EXPECT_STREQ(loaded.error->what(), c.message);
+        EXPECT_EQ(loaded.error->position(), c.position)
+            << loaded.error->position().line << ":" << loaded.error->position().column;
+        break;
+      case Other:
+        EXPECT_FALSE(loaded.error.has_value());
+        EXPECT_EQ(loaded.otherError, c.message);
+        break;
     }
-    ASSERT_TRUE(loaded.error.has_value());
-    EXPECT_STREQ(loaded.error->what(), c.message);
-    EXPECT_EQ(loaded.error->position(), c.position)
-        << loaded.error->position().line << ":" << loaded.error->position().column;
   }
 }
 
@@ -89,11 +114,15 @@ TEST(CliConfigFile, FilesThatCannotBeReadNameTheFile) {
   const std::string deep(2000, '[');
   const Case cases[] = {
       {"missing.json", nullptr, "Cannot open file: " + base + "missing.json"},
+      {"directory.json", nullptr, "Cannot open file: " + base + "directory.json"},
       {"c.toml", "version = '1.0'", "Unsupported file format: " + base + "c.toml"},
       {"bad.json", "{\"version\": ", "Invalid configuration file " + base + "bad.json: JSON parse error"},
       {"bad.yaml", "version: [1.0\n", "Invalid configuration file " + base + "bad.yaml: Failed to parse YAML"},
       {"deep.json", deep.c_str(), "Invalid configuration file " + base + "deep.json: JSON parse error"},
+      {"deep.yaml", deep.c_str(), "Invalid configuration file " + base + "deep.yaml: Failed to parse YAML"},
+      {"empty.json", "", "Invalid configuration file " + base + "empty.json: JSON parse error"},
   };
+  std::filesystem::create_directory(dir.path() / "directory.json");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     if (c.content != nullptr) dir.write(c.file, c.content);

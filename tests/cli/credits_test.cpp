@@ -1,11 +1,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "oxbeam/cli/credits.hpp"
 #include "process.hpp"
+#include "trace.hpp"
 
 namespace {
 
@@ -76,14 +79,73 @@ TEST(CliLicense, EveryLibraryHasItsLicenceWithNotice) {
   }
 }
 
+// The published text of a licence as a packaged copy of the library records
+// it: the first indented paragraph under a "License:" line with its name,
+// read with white space collapsed so that only the words count.
+std::string publishedLicence(const std::filesystem::path& copyright, const std::string& heading) {
+  std::ifstream in(copyright);
+  std::string line;
+  std::string words;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!inside) {
+      inside = line == "License: " + heading;
+      continue;
+    }
+    if (line.empty() || line.front() != ' ') {
+      if (!words.empty()) break;
+      inside = false;
+      continue;
+    }
+    if (line == " .") continue;
+    std::istringstream split(line);
+    for (std::string word; split >> word;) words += word + " ";
+  }
+  return words;
+}
+
+std::string collapsed(const std::string& text) {
+  std::istringstream split(text);
+  std::string words;
+  for (std::string word; split >> word;) words += word + " ";
+  return words;
+}
+
+TEST(CliLicense, LicencesMatchThePublishedTexts) {
+  struct Case {
+    const char* library;
+    const char* package;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {"uriparser", "liburiparser-dev", "BSD-3-clause"},
+      {"CLI11", "libcli11-dev", "BSD-3-clause"},
+      {"{fmt}", "libfmt-dev", "Expat with embedded exception"},
+      {"GoogleTest", "googletest", "BSD-C3"},
+      {"MD4C", "libmd4c-dev", "Expat"},
+      {"utfcpp", "libutfcpp-dev", "BSL-1.0"},
+      {"libyaml", "libyaml-dev", "Expat"},
+      {"nlohmann/json", "nlohmann-json3-dev", "Expat"},
+      {"PCRE2", "libpcre2-dev", "BSD-3-clause-Cambridge with BINARY LIBRARY-LIKE PACKAGES exception"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    const std::filesystem::path copyright = std::filesystem::path("/usr/share/doc") / c.package / "copyright";
+    if (!std::filesystem::exists(copyright)) continue;
+    const std::string published = publishedLicence(copyright, c.heading);
+    ASSERT_GT(published.size(), 200u) << "no licence paragraph in " << copyright;
+    auto result = runOxbeam(std::string("license --library '") + c.library + "'");
+    EXPECT_NE(collapsed(result.out).find(published), std::string::npos);
+  }
+}
+
 TEST(CliLicense, HunSpellPrintsBothPiecesAsThePublishedText) {
   auto result = runOxbeam("license --library HunSpell");
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.starts_with("\nHunspell, based on MySpell.\n\nCopyright (C) 2002-2005 Laszlo Nemeth\n"));
   const std::filesystem::path published = "/usr/share/common-licenses/MPL-1.1";
   if (!std::filesystem::exists(published)) GTEST_SKIP() << "no copy of the published licence";
-  std::ifstream in(published);
-  std::string mpl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string mpl = oxbeam::test::readFile(published);
   // The two stored pieces join without a seam and keep the centred titles.
   EXPECT_NE(result.out.find(mpl), std::string::npos);
   EXPECT_TRUE(result.out.ends_with(mpl + "    \n\n"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -26,5 +27,10 @@ private:
   std::unique_ptr<CLI::App> parser_;
   std::vector<std::unique_ptr<Command>> commands_;
 };
+
+/// Prints the message of a failure that ended set-up or a command ("Unknown
+/// error." for anything but a standard exception) on standard output and
+/// returns the exit code 1.
+int reportFailure(std::exception_ptr failure);
 
 }  // namespace oxbeam::cli
