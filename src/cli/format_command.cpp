@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -65,8 +66,11 @@ void checkWritable(const jv::JVDocument& document, const std::string& input, boo
 // The whole text is rendered first and then replaces the file, so a failure
 // leaves the file as it was.
 void writeFormatted(const FormatterConfig& config, const jv::JVDocument& document, DocumentFormat format,
-                    const fs::path& path, const std::string& shown) {
+                    const fs::path& path, const std::string& shown, uintmax_t inputSize) {
+  // Room for the text at once: a growing buffer would hold two copies while
+  // it moves, and pages reserved but never written take no memory.
   std::string text;
+  text.reserve(static_cast<size_t>(inputSize) * 2 + 4096);
   jv::writeString(document, text, config.writeOptions(document, format));
   try {
     jv::replaceFile(path, text);
@@ -74,6 +78,12 @@ void writeFormatted(const FormatterConfig& config, const jv::JVDocument& documen
     if (std::string_view(error.what()).starts_with("Failed to open file: ")) throw std::runtime_error(failedToOpen(shown));
     throw;
   }
+}
+
+uintmax_t sizeOf(const std::string& path) {
+  std::error_code ec;
+  uintmax_t size = fs::file_size(path, ec);
+  return ec ? 0 : size;
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
@@ -109,7 +119,7 @@ int FormatCommand::run() {
     std::optional<DocumentFormat> format = jv::formatFromPath(target);
     if (!format) throw std::runtime_error(fmt::format("Unknown file format: {}", *output));
     checkWritable(*loaded.document, input, sameFile(input, target));
-    writeFormatted(config, *loaded.document, *format, target, *output);
+    writeFormatted(config, *loaded.document, *format, target, *output, sizeOf(input));
     return 0;
   }
 
@@ -120,7 +130,7 @@ int FormatCommand::run() {
     const bool inPlace = format == loaded.format;
     if (!inPlace) target.replace_extension(jv::extensionOf(format));
     checkWritable(*loaded.document, input, inPlace || sameFile(input, target));
-    writeFormatted(config, *loaded.document, format, target, target.string());
+    writeFormatted(config, *loaded.document, format, target, target.string(), sizeOf(input));
   }
   return 0;
 }

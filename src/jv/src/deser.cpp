@@ -169,7 +169,7 @@ void writeString(const JVDocument& document, std::string& output, const WriteOpt
       writer.setKeyOrder(options.keyOrder);
       writer.setIndent(static_cast<uint32_t>(options.indent));
       writer.write(document);
-      output = writer.output();
+      output = writer.takeOutput();
       return;
     }
   }
