@@ -80,6 +80,14 @@ void writeFormatted(const FormatterConfig& config, const jv::JVDocument& documen
   }
 }
 
+// The engine finds node kinds without the nodes' location pointers, which
+// would take about twice the memory of the file text.
+jv::LoadedDocument loadInput(const std::string& path) {
+  jv::LoadOptions options;
+  options.locations = false;
+  return jv::load(fs::path(path), options);
+}
+
 uintmax_t sizeOf(const std::string& path) {
   std::error_code ec;
   uintmax_t size = fs::file_size(path, ec);
@@ -112,7 +120,7 @@ int FormatCommand::run() {
   if (output) {
     if (files_.size() > 1) throw std::runtime_error("Only one input file is allowed when using --output.");
     const std::string& input = files_.front();
-    jv::LoadedDocument loaded = jv::loadWithFormat(fs::path(input));
+    jv::LoadedDocument loaded = loadInput(input);
     const fs::path target(*output);
     // Both checks come before anything is created at the output path.
     if (!canWriteAt(target)) throw std::runtime_error(failedToOpen(*output));
@@ -124,7 +132,7 @@ int FormatCommand::run() {
   }
 
   for (const std::string& input : files_) {
-    jv::LoadedDocument loaded = jv::loadWithFormat(fs::path(input));
+    jv::LoadedDocument loaded = loadInput(input);
     const DocumentFormat format = config.outputFormat().value_or(loaded.format);
     fs::path target(input);
     const bool inPlace = format == loaded.format;
