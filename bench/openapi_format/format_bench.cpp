@@ -42,14 +42,16 @@ void BM_Format(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(kInput)));
 }
 
-// What the command does to one file short of writing it: load, node kinds,
-// key orders and rendering.
+// What the command does to one file short of writing it: load (without
+// locations, as the command loads), node kinds, key orders and rendering.
 void BM_LoadAndFormat(benchmark::State& state) {
   const auto format = static_cast<DocumentFormat>(state.range(0));
   const FormatterConfig config = configFor(false);
   state.SetLabel(format == DocumentFormat::Json ? "json" : "yaml");
+  oxbeam::jv::LoadOptions bare;
+  bare.locations = false;
   for (auto _ : state) {
-    std::unique_ptr<oxbeam::jv::JVDocument> document = oxbeam::jv::load(kInput);
+    std::unique_ptr<oxbeam::jv::JVDocument> document = oxbeam::jv::load(kInput, bare).document;
     std::string out;
     oxbeam::jv::writeString(*document, out, config.writeOptions(*document, format));
     benchmark::DoNotOptimize(out.data());
