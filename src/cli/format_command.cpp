@@ -75,8 +75,8 @@ void writeFormatted(const FormatterConfig& config, const jv::JVDocument& documen
   try {
     jv::replaceFile(path, text);
   } catch (const std::runtime_error& error) {
-    if (std::string_view(error.what()).starts_with("Failed to open file: ")) throw std::runtime_error(failedToOpen(shown));
-    throw;
+    if (!std::string_view(error.what()).starts_with("Failed to open file: ")) throw;
+    throw std::runtime_error(failedToOpen(shown));
   }
 }
 

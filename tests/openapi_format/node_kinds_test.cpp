@@ -130,8 +130,8 @@ TEST(NodeKindIndex, AgreesWithTheTableOnAnOddFixture) {
       "securitySchemes": {"s": {"flows": {}}}, "schemas": {"S": {"xml": {}, "properties": {"xml": {}}}}},
     "tags": [{"externalDocs": {}}, []]
   })";
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("oxbeam-node-kinds-" + std::to_string(std::random_device()()) + ".json");
+  const std::string name = "oxbeam-node-kinds-" + std::to_string(std::random_device()()) + ".json";
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
   std::ofstream(file, std::ios::binary) << text;
   std::unique_ptr<jv::JVDocument> bare = loadBare(file);
   std::filesystem::remove(file);
@@ -141,7 +141,8 @@ TEST(NodeKindIndex, AgreesWithTheTableOnAnOddFixture) {
 }
 
 TEST(NodeKindIndex, AgreesWithTheTableOnARealDocument) {
-  const std::filesystem::path file = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
+  const std::filesystem::path file =
+      std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
   size_t kinded = 0;
   expectIndexAgrees(*jv::load(file), *loadBare(file), &kinded);
   EXPECT_GT(kinded, 1000u);

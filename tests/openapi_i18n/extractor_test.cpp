@@ -41,7 +41,8 @@ protected:
 
   // The texts of a document given as text, written as the command writes them.
   std::string texts(const std::string& name, const std::string& content) const {
-    std::unique_ptr<openapi::Document> document = openapi::readDocumentWithBuiltinFormats(write(name, content));
+    std::unique_ptr<openapi::Document> document =
+        openapi::readDocumentWithBuiltinFormats(write(name, content));
     std::string out;
     jv::writeString(*extractTexts(*document), out, jv::DocumentFormat::Json);
     return out;

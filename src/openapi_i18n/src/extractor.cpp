@@ -58,7 +58,9 @@ void VisitorHandler::visitOperation(const Operation* node) {
 }
 
 void VisitorHandler::visitParameter(const Parameter* node) { add(node, "description", node->description()); }
-void VisitorHandler::visitRequestBody(const RequestBody* node) { add(node, "description", node->description()); }
+void VisitorHandler::visitRequestBody(const RequestBody* node) {
+  add(node, "description", node->description());
+}
 // Always present, even when empty: translators see every response.
 void VisitorHandler::visitResponse(const Response* node) { add(node, "description", node->description()); }
 void VisitorHandler::visitHeader(const Header* node) { add(node, "description", node->description()); }
