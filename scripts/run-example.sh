@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release binary and runs it on the
-# bundled example document.
+# Installs what is missing, builds the release binary and formats the bundled
+# example document.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh release
-# Until the document commands land, the main job prints the credits.
-build/release/src/cli/oxbeam credits
+# The output goes to the build tree, so the bundled document stays as it is;
+# run there, so that the trace file lands there too.
+out=build/release/example
+mkdir -p "$out"
+oxbeam="$PWD/build/release/src/cli/oxbeam"
+example="$PWD/examples/petstore.yaml"
+(cd "$out" && "$oxbeam" format --output petstore.json "$example")
+echo "Formatted examples/petstore.yaml as JSON into $out/petstore.json:"
+cat "$out/petstore.json"

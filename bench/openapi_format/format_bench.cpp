@@ -1,5 +1,5 @@
 // Formatting a large real document to YAML and to JSON, in input bytes per
-// second: node kinds, key orders and rendering, the load excluded.
+// second: node kinds, key orders and rendering, with and without the load.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -42,6 +42,23 @@ void BM_Format(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(kInput)));
 }
 
+// What the command does to one file short of writing it: load (without
+// locations, as the command loads), node kinds, key orders and rendering.
+void BM_LoadAndFormat(benchmark::State& state) {
+  const auto format = static_cast<DocumentFormat>(state.range(0));
+  const FormatterConfig config = configFor(false);
+  state.SetLabel(format == DocumentFormat::Json ? "json" : "yaml");
+  oxbeam::jv::LoadOptions bare;
+  bare.locations = false;
+  for (auto _ : state) {
+    std::unique_ptr<oxbeam::jv::JVDocument> document = oxbeam::jv::load(kInput, bare).document;
+    std::string out;
+    oxbeam::jv::writeString(*document, out, config.writeOptions(*document, format));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(kInput)));
+}
+
 // The writers alone, with the recorded order: what the engine adds is the
 // difference.
 void BM_WriteRecorded(benchmark::State& state) {
@@ -68,6 +85,10 @@ void BM_NodeKinds(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WriteRecorded)
+    ->Arg(static_cast<int>(DocumentFormat::Yaml))
+    ->Arg(static_cast<int>(DocumentFormat::Json))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndFormat)
     ->Arg(static_cast<int>(DocumentFormat::Yaml))
     ->Arg(static_cast<int>(DocumentFormat::Json))
     ->Unit(benchmark::kMillisecond);

@@ -1,10 +1,105 @@
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
+#include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi_format/formatter.hpp"
 
 namespace oxbeam::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+using jv::DocumentFormat;
+using openapi_format::FormatterConfig;
+
+FormatterConfig loadFormatterConfig(const std::optional<std::string>& path) {
+  FormatterConfig config;
+  if (!path) {
+    config.reset();
+    return config;
+  }
+  // The file stays loaded while its section is read; errors in the section
+  // reach the user with the value layer's own messages.
+  std::unique_ptr<jv::JVDocument> file;
+  loadConfigFile(file, *path);
+  config.load(commandConfig(*file, "format"));
+  return config;
+}
+
+std::string failedToOpen(const std::string& shown) {
+  return fmt::format("Failed to open file for writing: {}", shown);
+}
+
+// Whether a file could be created or replaced at the path, asked without
+// touching anything there.
+bool canWriteAt(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return false;
+  fs::path directory = path.parent_path();
+  return directory.empty() || fs::is_directory(directory, ec);
+}
+
+// A loaded input that can be written out: a stream without any document, or
+// one whose other documents a rewrite in place would drop, is refused before
+// anything is written.
+void checkWritable(const jv::JVDocument& document, const std::string& input, bool inPlace) {
+  if (document.root() == nullptr) throw std::runtime_error(fmt::format("Empty document: {}", input));
+  if (inPlace && document.documentCount() > 1) {
+    throw std::runtime_error(fmt::format(
+        "Cannot rewrite {} in place: it holds {} YAML documents and only the last one was read", input,
+        document.documentCount()));
+  }
+}
+
+// The whole text is rendered first and then replaces the file, so a failure
+// leaves the file as it was.
+void writeFormatted(const FormatterConfig& config, const jv::JVDocument& document, DocumentFormat format,
+                    const fs::path& path, const std::string& shown, uintmax_t inputSize) {
+  // Room for the text at once: a growing buffer would hold two copies while
+  // it moves, and pages reserved but never written take no memory.
+  std::string text;
+  text.reserve(static_cast<size_t>(inputSize) * 2 + 4096);
+  jv::writeString(document, text, config.writeOptions(document, format));
+  try {
+    jv::replaceFile(path, text);
+  } catch (const std::runtime_error& error) {
+    if (!std::string_view(error.what()).starts_with("Failed to open file: ")) throw;
+    throw std::runtime_error(failedToOpen(shown));
+  }
+}
+
+// The engine finds node kinds without the nodes' location pointers, which
+// would take about twice the memory of the file text.
+jv::LoadedDocument loadInput(const std::string& path) {
+  jv::LoadOptions options;
+  options.locations = false;
+  return jv::load(fs::path(path), options);
+}
+
+uintmax_t sizeOf(const std::string& path) {
+  std::error_code ec;
+  uintmax_t size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+}  // namespace
 
 FormatCommand::FormatCommand() : Command("format") {}
 
@@ -19,7 +114,33 @@ void FormatCommand::configure(CLI::App& parent) {
 
 int FormatCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_format");
-  return notAvailable(name());
+  const FormatterConfig config = loadFormatterConfig(optionalValue(parser(), "--config"));
+  const std::optional<std::string> output = optionalValue(parser(), "--output");
+
+  if (output) {
+    if (files_.size() > 1) throw std::runtime_error("Only one input file is allowed when using --output.");
+    const std::string& input = files_.front();
+    jv::LoadedDocument loaded = loadInput(input);
+    const fs::path target(*output);
+    // Both checks come before anything is created at the output path.
+    if (!canWriteAt(target)) throw std::runtime_error(failedToOpen(*output));
+    std::optional<DocumentFormat> format = jv::formatFromPath(target);
+    if (!format) throw std::runtime_error(fmt::format("Unknown file format: {}", *output));
+    checkWritable(*loaded.document, input, sameFile(input, target));
+    writeFormatted(config, *loaded.document, *format, target, *output, sizeOf(input));
+    return 0;
+  }
+
+  for (const std::string& input : files_) {
+    jv::LoadedDocument loaded = loadInput(input);
+    const DocumentFormat format = config.outputFormat().value_or(loaded.format);
+    fs::path target(input);
+    const bool inPlace = format == loaded.format;
+    if (!inPlace) target.replace_extension(jv::extensionOf(format));
+    checkWritable(*loaded.document, input, inPlace || sameFile(input, target));
+    writeFormatted(config, *loaded.document, format, target, target.string(), sizeOf(input));
+  }
+  return 0;
 }
 
 }  // namespace oxbeam::cli

@@ -165,11 +165,8 @@ TEST(CliApplication, CommandsWithoutEngine) {
   const Case cases[] = {
       {"lint --fix --formatter anything --config a.yaml b.yaml", "The lint command is not available yet.\n",
        "cli_command_lint"},
-      {"format --config --output out.yaml a.yaml b.yaml", "The format command is not available yet.\n",
-       "cli_command_format"},
       {"diff --report status --update-version a.yaml b.yaml", "The diff command is not available yet.\n",
        "cli_command_diff"},
-      {"i18n --output out.json a.yaml", "The i18n command is not available yet.\n", "cli_command_i18n"},
       {"generate doc html --i18n de=de.yaml --i18n fr=fr.yaml -o out a.yaml",
        "The generate command is not available yet.\n", "cli_command_generate"},
       {"generate data -p /a -o out.json -n 3 a.yaml", "The generate command is not available yet.\n",

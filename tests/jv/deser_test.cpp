@@ -94,6 +94,24 @@ TEST_F(DeserTest, LoadPicksTheFormat) {
             JVKind::Null);
 }
 
+// Without locations a document keeps its values, positions and key order.
+TEST_F(DeserTest, LoadWithoutLocations) {
+  LoadOptions options;
+  options.locations = false;
+  for (const char* name : {"doc.json", "doc.yaml"}) {
+    SCOPED_TRACE(name);
+    LoadedDocument bare = load(file(name, R"({"b": {"d": 1, "c": [2]}, "a": "x"})"), options);
+    const JV* b = bare.document->root()->findMember("b");
+    EXPECT_EQ(b->location(), "");
+    EXPECT_EQ(b->findMember("c")->elements()[0]->location(), "");
+    EXPECT_GE(b->line(), 0);
+    EXPECT_EQ(bare.document->findByPointer("/b/c/0")->asNumber().compare(int64_t{2}), 0);
+    std::string text;
+    writeString(*bare.document, text, WriteOptions{DocumentFormat::Json, 0, {}});
+    EXPECT_EQ(text, R"({"b":{"d":1,"c":[2]},"a":"x"})");
+  }
+}
+
 TEST_F(DeserTest, SaveKeepsTheRecordedOrder) {
   fs::path source = file("in.json", R"({"b": {"d": 1, "c": 2}, "a": []})");
   auto doc = load(source);

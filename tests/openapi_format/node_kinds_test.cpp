@@ -1,4 +1,9 @@
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -81,31 +86,41 @@ TEST(NodeKindOfPointer, Kinds) {
   }
 }
 
-// Every object and every object of kind, by the one-pass index and by
-// first-match over the table on the object's pointer.
-void expectIndexAgrees(const jv::JVDocument& document, size_t* kinded) {
-  NodeKindIndex index(document);
-  std::vector<const jv::JV*> pending{document.root()};
+// Every object and every object of kind, by first-match over the table on
+// the object's pointer and by the one-pass index, which needs no locations:
+// `bare` is the same document loaded without them.
+void expectIndexAgrees(const jv::JVDocument& document, const jv::JVDocument& bare, size_t* kinded) {
+  NodeKindIndex index(bare);
+  std::vector<std::pair<const jv::JV*, const jv::JV*>> pending{{document.root(), bare.root()}};
   size_t objects = 0;
   while (!pending.empty()) {
-    const jv::JV* node = pending.back();
+    auto [node, twin] = pending.back();
     pending.pop_back();
+    ASSERT_EQ(twin->location(), "");
     if (node->kind() == jv::JVKind::Object) {
       ++objects;
       std::string_view expected = nodeKindOfPointer(node->location());
       if (!expected.empty()) ++*kinded;
-      ASSERT_EQ(index.kindOf(node), expected) << node->location();
-      for (const auto& [key, value] : node->members()) pending.push_back(value);
+      ASSERT_EQ(index.kindOf(twin), expected) << node->location();
+      for (const auto& [key, value] : node->members()) pending.emplace_back(value, twin->findMember(key));
     } else if (node->kind() == jv::JVKind::Array) {
-      for (const jv::JV* element : node->elements()) pending.push_back(element);
+      for (size_t i = 0; i < node->elements().size(); ++i) {
+        pending.emplace_back(node->elements()[i], twin->elements()[i]);
+      }
     }
   }
   EXPECT_GT(objects, 0u);
 }
 
+std::unique_ptr<jv::JVDocument> loadBare(const std::filesystem::path& path) {
+  jv::LoadOptions options;
+  options.locations = false;
+  return jv::load(path, options).document;
+}
+
 TEST(NodeKindIndex, AgreesWithTheTableOnAnOddFixture) {
   // Empty keys, keys with slashes and tildes, arrays in odd places.
-  std::unique_ptr<jv::JVDocument> document = jv::parse(R"({
+  const std::string text = R"({
     "": {"servers": [{"variables": {"v": {}}}], "externalDocs": {}, "": {"externalDocs": {}}},
     "servers": [{"variables": {"": {}}}],
     "paths": {"/a/{b}": {"get": {"responses": {"200": {"content": {"a/b": {"schema": {}, "encoding": {
@@ -114,18 +129,22 @@ TEST(NodeKindIndex, AgreesWithTheTableOnAnOddFixture) {
     "components": {"callbacks": {"c": {"{$u}": {"post": {"requestBody": {}}}}}, "responses": {"r": {}},
       "securitySchemes": {"s": {"flows": {}}}, "schemas": {"S": {"xml": {}, "properties": {"xml": {}}}}},
     "tags": [{"externalDocs": {}}, []]
-  })",
-                                                       jv::DocumentFormat::Json);
+  })";
+  const std::string name = "oxbeam-node-kinds-" + std::to_string(std::random_device()()) + ".json";
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+  std::ofstream(file, std::ios::binary) << text;
+  std::unique_ptr<jv::JVDocument> bare = loadBare(file);
+  std::filesystem::remove(file);
   size_t kinded = 0;
-  expectIndexAgrees(*document, &kinded);
+  expectIndexAgrees(*jv::parse(text, jv::DocumentFormat::Json), *bare, &kinded);
   EXPECT_GT(kinded, 15u);
 }
 
 TEST(NodeKindIndex, AgreesWithTheTableOnARealDocument) {
-  std::unique_ptr<jv::JVDocument> document =
-      jv::load(std::string(OXBEAM_TESTDATA_DIR) + "/real/api.github.com.json");
+  const std::filesystem::path file =
+      std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
   size_t kinded = 0;
-  expectIndexAgrees(*document, &kinded);
+  expectIndexAgrees(*jv::load(file), *loadBare(file), &kinded);
   EXPECT_GT(kinded, 1000u);
 }
 

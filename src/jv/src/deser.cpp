@@ -132,12 +132,12 @@ LoadedDocument load(const fs::path& path, const LoadOptions& options) {
   if (*format == DocumentFormat::Json) {
     std::unique_ptr<JVDocument> document = detail::readJsonUnindexed(file.text());
     file.release();
-    document->rebuildLocations();
+    if (options.locations) document->rebuildLocations();
     return LoadedDocument{std::move(document), *format};
   }
   std::unique_ptr<JVDocument> document = detail::readYamlUnindexed(file.text());
   file.release();
-  if (document) document->rebuildLocations();
+  if (document && options.locations) document->rebuildLocations();
   return LoadedDocument{documentOrEmpty(std::move(document)), *format};
 }
 
@@ -169,7 +169,7 @@ void writeString(const JVDocument& document, std::string& output, const WriteOpt
       writer.setKeyOrder(options.keyOrder);
       writer.setIndent(static_cast<uint32_t>(options.indent));
       writer.write(document);
-      output = writer.output();
+      output = writer.takeOutput();
       return;
     }
   }

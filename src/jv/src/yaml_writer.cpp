@@ -258,6 +258,8 @@ void YAMLWriter::write(const JVDocument& document) {
 
 const std::string& YAMLWriter::output() const { return state_->output; }
 
+std::string YAMLWriter::takeOutput() { return std::move(state_->output); }
+
 bool YAMLWriter::needsQuotes(std::string_view text) {
   if (text.empty() || text == "null" || text == "true" || text == "false") return true;
   if (text.front() == '#' || text.front() == '*') return true;

@@ -9,7 +9,9 @@
 // number of short comparisons.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -191,6 +193,18 @@ struct DerivedView {
   }
 };
 
+void appendEscaped(std::string& out, std::string_view key) {
+  for (char c : key) {
+    if (c == '~') {
+      out += "~0";
+    } else if (c == '/') {
+      out += "~1";
+    } else {
+      out.push_back(c);
+    }
+  }
+}
+
 }  // namespace
 
 std::string_view nodeKindOfPointer(std::string_view pointer) {
@@ -211,11 +225,14 @@ NodeKindIndex::NodeKindIndex(const jv::JVDocument& document) : table_(std::make_
   const Mask rootMask = maskOf(TextView(""));
   const Mask slashMask = maskOf(TextView("/"));
 
+  // The walk builds each node's pointer in one buffer, so the document needs
+  // no locations of its own.
   struct Frame {
     const JV* node;
     Mask mask;
     size_t depth;
-    size_t next;  // index of the next child to visit (arrays)
+    size_t length;  // of the node's pointer, the start of the buffer
+    size_t next;    // index of the next child to visit (arrays)
     jv::Members::const_iterator member;
   };
   auto record = [&](const JV* node, Mask mask) {
@@ -232,9 +249,10 @@ NodeKindIndex::NodeKindIndex(const jv::JVDocument& document) : table_(std::make_
   };
   if (!isContainer(root)) return;
 
+  std::string path;
   std::vector<Frame> stack;
   auto push = [&](const JV* node, Mask mask, size_t depth) {
-    Frame frame{node, mask, depth, 0, {}};
+    Frame frame{node, mask, depth, path.size(), 0, {}};
     if (node->kind() == JVKind::Object) frame.member = node->members().begin();
     stack.push_back(frame);
   };
@@ -244,9 +262,18 @@ NodeKindIndex::NodeKindIndex(const jv::JVDocument& document) : table_(std::make_
   while (!stack.empty()) {
     Frame& top = stack.back();
     const JV* child = nullptr;
+    path.resize(top.length);
     if (top.node->kind() == JVKind::Object) {
-      if (top.member != top.node->members().end()) child = (top.member++)->second;
+      if (top.member != top.node->members().end()) {
+        path.push_back('/');
+        appendEscaped(path, top.member->first);
+        child = (top.member++)->second;
+      }
     } else if (top.next < top.node->elements().size()) {
+      char digits[24];
+      auto written = std::to_chars(digits, digits + sizeof digits, top.next);
+      path.push_back('/');
+      path.append(digits, written.ptr);
       child = top.node->elements()[top.next++];
     }
     if (child == nullptr) {
@@ -256,7 +283,7 @@ NodeKindIndex::NodeKindIndex(const jv::JVDocument& document) : table_(std::make_
     if (!isContainer(child)) continue;
 
     const size_t depth = top.depth + 1;
-    std::string_view p = child->location();
+    std::string_view p = path;
     Mask mask;
     if (p == "/") {
       mask = slashMask;
@@ -272,9 +299,8 @@ NodeKindIndex::NodeKindIndex(const jv::JVDocument& document) : table_(std::make_
         view.parentMask = slashMask;
         view.prefixMask = rootMask;
       } else {
-        const Frame& parent = stack[stack.size() - 1];
-        view.parentLength = parent.node->location().size();
-        view.parentMask = parent.mask;
+        view.parentLength = top.length;
+        view.parentMask = top.mask;
         view.lastStart = view.parentLength + 1;
         if (depth == 2) {
           view.prefixLength = 1;
@@ -282,7 +308,7 @@ NodeKindIndex::NodeKindIndex(const jv::JVDocument& document) : table_(std::make_
           view.prefixMask = slashMask;
         } else {
           const Frame& grandparent = stack[stack.size() - 2];
-          view.prefixLength = grandparent.node->location().size();
+          view.prefixLength = grandparent.length;
           view.tailStart = view.prefixLength + 1;
           view.prefixMask = grandparent.mask;
         }
@@ -291,7 +317,7 @@ NodeKindIndex::NodeKindIndex(const jv::JVDocument& document) : table_(std::make_
     }
     // From depth 5 on, every predicate needs a kind at the parent or the
     // prefix: below two kindless levels nothing has a kind any more.
-    if (mask == 0 && stack.back().mask == 0 && depth >= 4) continue;
+    if (mask == 0 && top.mask == 0 && depth >= 4) continue;
     record(child, mask);
     push(child, mask, depth);
   }

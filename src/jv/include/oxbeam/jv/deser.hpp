@@ -17,6 +17,9 @@ enum class DocumentFormat : int32_t { Json = 0, Yaml = 1 };
 struct LoadOptions {
   /// Absent: taken from the file extension.
   std::optional<DocumentFormat> format;
+  /// False leaves every node without its location pointer, which saves a
+  /// pointer text per node for callers that never ask for one.
+  bool locations = true;
 };
 
 struct ParseOptions {

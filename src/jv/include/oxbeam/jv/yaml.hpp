@@ -43,6 +43,8 @@ public:
   /// then incomplete and must be discarded.
   void write(const JVDocument& document);
   const std::string& output() const;
+  /// The output, moved out of the writer.
+  std::string takeOutput();
 
   /// True when the string must be double-quoted to read back as this string.
   static bool needsQuotes(std::string_view text);

@@ -66,7 +66,8 @@ private:
 std::string_view nodeKindOfPointer(std::string_view pointer);
 
 /// The node kind of every object of one document, computed in one pass: each
-/// node's predicates follow from those of its parent and grandparent.
+/// node's predicates follow from those of its parent and grandparent. The
+/// walk builds the pointers itself, so the document may have no locations.
 class NodeKindIndex {
 public:
   explicit NodeKindIndex(const jv::JVDocument& document);

@@ -1,0 +1,134 @@
+#include "oxbeam/openapi_i18n/extractor.hpp"
+
+#include <ostream>
+#include <utility>
+
+#include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/examples.hpp"
+#include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/parameter.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/reader.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi/security.hpp"
+#include "oxbeam/openapi/server.hpp"
+
+namespace oxbeam::openapi_i18n {
+
+using namespace oxbeam::openapi;
+
+VisitorHandler::VisitorHandler(jv::JV* target, KeyMaker keyMaker)
+    : target_(target), keyMaker_(std::move(keyMaker)) {}
+
+void VisitorHandler::add(const Node* node, std::string_view field, const std::string& text) {
+  target_->addString(keyMaker_(node, field), text);
+}
+
+void VisitorHandler::add(const Node* node, std::string_view field, const std::optional<std::string>& text) {
+  if (text) add(node, field, *text);
+}
+
+void VisitorHandler::visitInfo(const Info* node) {
+  add(node, "title", node->title());
+  add(node, "summary", node->summary());
+  add(node, "description", node->description());
+}
+
+void VisitorHandler::visitContact(const Contact* node) { add(node, "name", node->name()); }
+void VisitorHandler::visitLicense(const License* node) { add(node, "name", node->name()); }
+void VisitorHandler::visitServer(const Server* node) { add(node, "description", node->description()); }
+void VisitorHandler::visitServerVariable(const ServerVariable* node) {
+  add(node, "description", node->description());
+}
+
+void VisitorHandler::visitPathItem(const PathItem* node) {
+  add(node, "summary", node->summary());
+  add(node, "description", node->description());
+}
+
+void VisitorHandler::visitOperation(const Operation* node) {
+  add(node, "summary", node->summary());
+  add(node, "description", node->description());
+}
+
+void VisitorHandler::visitParameter(const Parameter* node) { add(node, "description", node->description()); }
+void VisitorHandler::visitRequestBody(const RequestBody* node) {
+  add(node, "description", node->description());
+}
+// Always present, even when empty: translators see every response.
+void VisitorHandler::visitResponse(const Response* node) { add(node, "description", node->description()); }
+void VisitorHandler::visitHeader(const Header* node) { add(node, "description", node->description()); }
+
+void VisitorHandler::visitExample(const Example* node) {
+  add(node, "summary", node->summary());
+  add(node, "description", node->description());
+}
+
+void VisitorHandler::visitLink(const Link* node) { add(node, "description", node->description()); }
+
+void VisitorHandler::visitSchema(const Schema* node) {
+  add(node, "title", node->title());
+  add(node, "description", node->description());
+}
+
+void VisitorHandler::visitSecurityScheme(const SecurityScheme* node) {
+  add(node, "description", node->description());
+}
+
+// A tag's name is its identity, not a text to translate.
+void VisitorHandler::visitTag(const Tag* node) { add(node, "description", node->description()); }
+
+void VisitorHandler::visitExternalDocumentation(const ExternalDocumentation* node) {
+  add(node, "description", node->description());
+}
+
+std::string textKey(const Document& document, const Node* node, std::string_view field) {
+  // A reader that goes on after errors can leave nodes without a source.
+  if (!document.hasSource(node)) return {};
+  return document.propertyPointer(node, field).value_or(std::string());
+}
+
+std::unique_ptr<jv::JVDocument> extractTexts(const Document& document) {
+  auto texts = std::make_unique<jv::JVDocument>();
+  jv::JV* root = texts->reset(jv::JVKind::Object);
+  VisitorHandler handler(root, [&document](const Node* node, std::string_view field) {
+    return textKey(document, node, field);
+  });
+  visit(document.openapi(), handler);
+  return texts;
+}
+
+void I18NExtractor::extractTranslations(std::ostream& standardOutput) const {
+  std::shared_ptr<tracing::Span> span = tracing::startSpan("read");
+  std::unique_ptr<Document> document = readDocumentWithBuiltinFormats(input_);
+  span->end();
+
+  span = tracing::startSpan("extract");
+  std::unique_ptr<jv::JVDocument> texts = extractTexts(*document);
+  span->end();
+
+  span = tracing::startSpan("write");
+  std::string text;
+  jv::writeString(*texts, text, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
+  if (output_.empty()) {
+    standardOutput.write(text.data(), static_cast<std::streamsize>(text.size()));
+  } else {
+    try {
+      jv::replaceFile(output_, text);
+    } catch (const std::runtime_error& error) {
+      if (std::string_view(error.what()).starts_with("Failed to open file: ")) {
+        throw OutputError("Failed to open output file " + output_);
+      }
+      throw OutputError(error.what());
+    }
+  }
+  span->end();
+}
+
+}  // namespace oxbeam::openapi_i18n

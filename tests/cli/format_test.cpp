@@ -1,0 +1,302 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+#include "trace.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every file of the directory but the trace, by name.
+std::vector<std::string> files(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    if (name != ".oxbeam.telemetry") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Keys out of every order the recommended preset knows.
+constexpr const char* kApi = R"({
+  "paths": {"/pets": {"get": {"responses": {"404": {"description": "Missing"}, "200": {"description": "OK"}},
+    "summary": "List pets", "tags": ["pets"]}}},
+  "openapi": "3.1.0",
+  "info": {"version": "1.0", "title": "Pets", "x-count": 3},
+  "components": {"schemas": {"Pet": {"type": "object", "title": "Pet",
+    "properties": {"name": {"type": "string", "title": "Name"}}}}}
+})";
+
+constexpr const char* kApiYaml = R"(paths:
+  /pets:
+    get:
+      responses:
+        404:
+          description: Missing
+        200:
+          description: OK
+      summary: List pets
+      tags:
+      - pets
+openapi: 3.1.0
+info:
+  version: "1.0"
+  title: Pets
+  x-count: 3
+components:
+  schemas:
+    Pet:
+      type: object
+      title: Pet
+      properties:
+        name:
+          type: string
+          title: Name
+)";
+
+std::string config(const std::string& formatSection) {
+  return R"({"version": "1.0", "commands": {"format": )" + formatSection + "}}";
+}
+
+TEST(CliFormat, JsonBecomesYamlBesideIt) {
+  TempDir dir;
+  dir.write("api.json", kApi);
+  auto result = runOxbeam("format api.json", dir.str());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read(dir.path() / "api.yaml"), kApiYaml);
+  EXPECT_EQ(read(dir.path() / "api.json"), kApi);
+  auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_EQ(spans[0].name, "cli_command_format");
+}
+
+TEST(CliFormat, YamlIsRewrittenInPlace) {
+  TempDir dir;
+  dir.write("api.yml", "openapi: 3.1.0\ninfo: {title: Pets, version: '1.0'}\ntags: [{name: a}]  # note\n");
+  auto result = runOxbeam("format api.yml", dir.str());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read(dir.path() / "api.yml"),
+            "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: \"1.0\"\ntags:\n- name: a\n");
+  EXPECT_EQ(files(dir), (std::vector<std::string>{"api.yml"}));
+}
+
+TEST(CliFormat, SeveralInputsInOrder) {
+  TempDir dir;
+  dir.write("a.json", R"({"b": 1, "a": [true, null]})");
+  dir.write("b.yaml", "x: 'y'\n");
+  auto result = runOxbeam("format a.json b.yaml", dir.str());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read(dir.path() / "a.yaml"), "b: 1\na:\n- true\n- null\n");
+  EXPECT_EQ(read(dir.path() / "b.yaml"), "x: y\n");
+}
+
+// With a configuration file the format section decides; without an output
+// format there, every file keeps its own.
+TEST(CliFormat, ConfigurationSections) {
+  struct Case {
+    const char* name;
+    std::string section;
+    const char* args;
+    const char* file;  // the file written
+    std::string content;
+  };
+  const Case cases[] = {
+      {"no format section", R"({"openapi": {}})", "--config cfg.json api.json", "api.json",
+       "{\n  \"b\": 1,\n  \"a\": {\n    \"c\": 2\n  }\n}\n"},
+      {"no commands at all", "", "--config cfg.json api.json", "api.json",
+       "{\n  \"b\": 1,\n  \"a\": {\n    \"c\": 2\n  }\n}\n"},
+      {"indent 4", R"({"openapi": {"indent": 4}})", "--config cfg.json api.json", "api.json",
+       "{\n    \"b\": 1,\n    \"a\": {\n        \"c\": 2\n    }\n}\n"},
+      {"indent 0", R"({"openapi": {"indent": 0}})", "--config cfg.json api.json", "api.json",
+       "{\"b\":1,\"a\":{\"c\":2}}"},
+      {"format yaml", R"({"openapi": {"format": "yaml"}})", "--config cfg.json api.json", "api.yaml",
+       "b: 1\na:\n  c: 2\n"},
+      {"sorted root", R"({"openapi": {"format": "json", "property_order": {"openapi": "sorted"}}})",
+       "--config cfg.json api.json", "api.json", "{\n  \"a\": {\n    \"c\": 2\n  },\n  \"b\": 1\n}\n"},
+      {"--output decides over the configuration", R"({"openapi": {"format": "yaml"}})",
+       "--config cfg.json --output out.json api.json", "out.json", "{\n  \"b\": 1,\n  \"a\": {\n    \"c\": 2\n  }\n}\n"},
+      {"--config without a value is no configuration", "", "--config -- api.json", "api.yaml", "b: 1\na:\n  c: 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("api.json", R"({"b": 1, "a": {"c": 2}})");
+    dir.write("cfg.json", c.section.empty() ? R"({"version": "1.0"})" : config(c.section));
+    auto result = runOxbeam(std::string("format ") + c.args, dir.str());
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(read(dir.path() / c.file), c.content);
+  }
+}
+
+TEST(CliFormat, RecommendedPreset) {
+  TempDir dir;
+  dir.write("api.json", kApi);
+  dir.write("cfg.yaml", "version: '1.0'\ncommands:\n  format:\n    extends: [recommended]\n    openapi: {}\n");
+  auto result = runOxbeam("format --config cfg.yaml --output api.yaml api.json", dir.str());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 0);
+  // Info in its listed order, responses sorted, the nested schema and the
+  // paths object (no kind) in source order.
+  EXPECT_EQ(read(dir.path() / "api.yaml"), R"(openapi: 3.1.0
+info:
+  title: Pets
+  version: "1.0"
+  x-count: 3
+paths:
+  /pets:
+    get:
+      tags:
+      - pets
+      summary: List pets
+      responses:
+        200:
+          description: OK
+        404:
+          description: Missing
+components:
+  schemas:
+    Pet:
+      title: Pet
+      type: object
+      properties:
+        name:
+          type: string
+          title: Name
+)");
+}
+
+// Every failure: its message on standard output, exit code 1, the input as
+// it was and no file created.
+TEST(CliFormat, Failures) {
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* out;
+    std::string config;
+  };
+  const std::string multi = "a: 1\n---\nb: 2\n";
+  const Case cases[] = {
+      {"two inputs with --output, checked before reading", "format --output out.json none.json api.yaml",
+       "Only one input file is allowed when using --output.\n", ""},
+      {"--config without a value before --output", "format --config --output out.json api.yaml api.yaml",
+       "Only one input file is allowed when using --output.\n", ""},
+      {"unknown output extension", "format --output notes.txt api.yaml", "Unknown file format: notes.txt\n", ""},
+      {"output is a directory", "format --output sub api.yaml", "Failed to open file for writing: sub\n", ""},
+      {"output in a missing directory", "format --output none/out.json api.yaml",
+       "Failed to open file for writing: none/out.json\n", ""},
+      {"missing input", "format none.yaml", "Cannot open file: none.yaml\n", ""},
+      {"unknown input extension", "format api.txt", "Cannot open file: api.txt\n", ""},
+      {"input of another extension", "format notes.txt", "Unsupported file format: notes.txt\n", ""},
+      {"input that does not parse", "format bad.json", "JSON parse error\n", ""},
+      {"empty YAML input", "format empty.yaml", "Empty document: empty.yaml\n", ""},
+      {"empty YAML input to another file", "format --output out.json empty.yaml", "Empty document: empty.yaml\n",
+       ""},
+      {"several YAML documents rewritten in place", "format multi.yaml",
+       "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n", ""},
+      {"several YAML documents onto themselves", "format --output ./multi.yaml multi.yaml",
+       "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n", ""},
+      {"writer failure", "format --config cfg.json deep.json", "MaxDepthExceeded\n", R"({"openapi": {}})"},
+      {"configuration file missing", "format --config none.json api.yaml", "Cannot open file: none.json\n", ""},
+      {"configuration without version", "format --config cfg.json api.yaml", "Missing configuration version.\n",
+       "-"},
+      {"format section not an object", "format --config cfg.json api.yaml", "An object is expected for 'format'\n",
+       "[]"},
+      {"negative indent", "format --config cfg.json api.yaml", "Indent must be between 0 and 16\n",
+       R"({"openapi": {"indent": -1}})"},
+      {"huge indent", "format --config cfg.json api.yaml", "Indent must be between 0 and 16\n",
+       R"({"openapi": {"indent": 4294967296}})"},
+      {"fractional indent", "format --config cfg.json api.yaml", "Cannot cast double to long\n",
+       R"({"openapi": {"indent": 4.5}})"},
+      {"format in upper case", "format --config cfg.json api.yaml", "Unknown file format: YAML\n",
+       R"({"openapi": {"format": "YAML"}})"},
+      {"unknown preset", "format --config cfg.json api.yaml", "Unknown extends value: strict\n",
+       R"({"extends": ["strict"], "openapi": {}})"},
+      {"no openapi object", "format --config cfg.json api.yaml", "Required property 'openapi' is missing.\n",
+       R"({"extends": ["recommended"]})"},
+      {"bad order", "format --config cfg.json api.yaml", "Unsupported order shortcut: random\n",
+       R"({"openapi": {"property_order": {"info": "random"}}})"},
+  };
+  const std::string api = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\n";
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("api.yaml", api);
+    dir.write("bad.json", "{");
+    dir.write("notes.txt", "{}");
+    dir.write("empty.yaml", "# nothing\n");
+    dir.write("multi.yaml", multi);
+    dir.write("deep.json", deep);
+    fs::create_directory(dir.path() / "sub");
+    if (!c.config.empty()) {
+      dir.write("cfg.json", c.config == "-" ? "{}" : config(c.config));
+    }
+    const std::vector<std::string> before = files(dir);
+    auto result = runOxbeam(c.args, dir.str());
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(files(dir), before);
+    EXPECT_EQ(read(dir.path() / "api.yaml"), api);
+    EXPECT_EQ(read(dir.path() / "empty.yaml"), "# nothing\n");
+    EXPECT_EQ(read(dir.path() / "multi.yaml"), multi);
+    EXPECT_EQ(read(dir.path() / "deep.json"), deep);
+  }
+}
+
+TEST(CliFormat, SeveralYamlDocumentsToAnotherFile) {
+  TempDir dir;
+  dir.write("multi.yaml", "a: 1\n---\nb: 2\n");
+  auto result = runOxbeam("format --output last.yaml multi.yaml", dir.str());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read(dir.path() / "last.yaml"), "b: 2\n");
+  EXPECT_EQ(read(dir.path() / "multi.yaml"), "a: 1\n---\nb: 2\n");
+}
+
+// The files written before a failure stay written.
+TEST(CliFormat, FailureAfterAWrittenFile) {
+  TempDir dir;
+  dir.write("a.json", R"({"a": 1})");
+  dir.write("b.yaml", "");
+  auto result = runOxbeam("format a.json b.yaml", dir.str());
+  EXPECT_EQ(result.out, "Empty document: b.yaml\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(read(dir.path() / "a.yaml"), "a: 1\n");
+}
+
+// The rewrite replaces the file: a link to it keeps its target, and the
+// file keeps its permissions.
+TEST(CliFormat, RewriteKeepsLinkAndMode) {
+  TempDir dir;
+  dir.write("api.yaml", "a:   1\n");
+  fs::permissions(dir.path() / "api.yaml", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("api.yaml", dir.path() / "link.yaml");
+  auto result = runOxbeam("format link.yaml", dir.str());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.yaml"));
+  EXPECT_EQ(read(dir.path() / "api.yaml"), "a: 1\n");
+  EXPECT_EQ(fs::status(dir.path() / "api.yaml").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(files(dir), (std::vector<std::string>{"api.yaml", "link.yaml"}));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+#include "trace.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+constexpr const char* kApi = R"(openapi: 3.1.0
+info:
+  title: Pets API
+  version: '1'
+  x-note: {description: not a text}
+paths:
+  /pets:
+    get:
+      summary: List pets
+      responses:
+        '200': {description: ''}
+tags:
+  - {name: pets, description: Pets}
+)";
+
+constexpr const char* kTexts = R"({
+  "/info/title": "Pets API",
+  "/paths/~1pets/get/responses/200/description": "",
+  "/paths/~1pets/get/summary": "List pets",
+  "/tags/0/description": "Pets"
+}
+)";
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(CliI18n, PrintsTheTextsWithTheirSpans) {
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  auto result = runOxbeam("i18n api.yaml", dir.str());
+  EXPECT_EQ(result.out, kTexts);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+
+  auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
+  std::vector<std::string> names;
+  for (const auto& span : spans) names.push_back(span.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"parseJV", "read", "extract", "write", "cli_command_i18n"}));
+  const std::string& command = spans.back().spanId;
+  for (size_t i = 0; i + 1 < spans.size(); ++i) EXPECT_EQ(spans[i].parentSpanId, command) << spans[i].name;
+}
+
+TEST(CliI18n, WritesTheOutputFile) {
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  dir.write("texts.json", "old");
+  auto result = runOxbeam("i18n --output texts.json api.yaml", dir.str());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read(dir.path() / "texts.json"), kTexts);
+}
+
+TEST(CliI18n, Failures) {
+  struct Case {
+    const char* args;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      // The texts were read; their file could not be made.
+      {"i18n --output none/texts.json api.yaml", "", "Failed to open output file none/texts.json\n"},
+      {"i18n --output sub api.yaml", "", "Failed to open output file sub\n"},
+      {"i18n none.yaml", "Cannot open file: none.yaml\n", ""},
+      {"i18n api.txt", "Unsupported file format: api.txt\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    dir.write("api.yaml", kApi);
+    dir.write("api.txt", kApi);
+    fs::create_directory(dir.path() / "sub");
+    auto result = runOxbeam(c.args, dir.str());
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "none"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "sub"));
+  }
+}
+
+}  // namespace

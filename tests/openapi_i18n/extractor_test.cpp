@@ -1,0 +1,204 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/reader.hpp"
+#include "oxbeam/openapi_i18n/extractor.hpp"
+
+namespace oxbeam::openapi_i18n {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExtractorTest : public testing::Test {
+protected:
+  ExtractorTest() {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("oxbeam-i18n-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(dir_);
+  }
+  ~ExtractorTest() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path write(const std::string& name, const std::string& content) const {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+    return dir_ / name;
+  }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  // The texts of a document given as text, written as the command writes them.
+  std::string texts(const std::string& name, const std::string& content) const {
+    std::unique_ptr<openapi::Document> document =
+        openapi::readDocumentWithBuiltinFormats(write(name, content));
+    std::string out;
+    jv::writeString(*extractTexts(*document), out, jv::DocumentFormat::Json);
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ExtractorTest, TitleOnly) {
+  EXPECT_EQ(texts("a.yaml", "openapi: 3.1.0\ninfo:\n  title: Pets API\n  version: '1'\npaths: {}\n"),
+            "{\n  \"/info/title\": \"Pets API\"\n}\n");
+}
+
+// One text of every kind that carries one; what must stay out carries the
+// word "never".
+TEST_F(ExtractorTest, EveryTextOfEveryNodeClass) {
+  const std::string document = R"({
+    "openapi": "3.1.0",
+    "info": {"title": "T", "summary": "S", "description": "D", "version": "1",
+      "contact": {"name": "C", "email": "never@example.com"}, "license": {"name": "L", "url": "never"},
+      "x-logo": {"description": "never"}},
+    "servers": [{"url": "https://{v}.example.com", "description": "Server",
+      "variables": {"v": {"default": "x", "description": "Var", "enum": ["x"]}}}],
+    "paths": {
+      "/pets": {
+        "summary": "Item summary", "description": "Item description",
+        "get": {"summary": "List", "description": "Lists", "operationId": "never",
+          "externalDocs": {"url": "https://d", "description": "Docs"},
+          "parameters": [{"name": "never", "in": "query", "description": "Limit", "schema": {"type": "integer"}}],
+          "responses": {
+            "200": {"description": "OK", "headers": {"X-Rate": {"description": "Rate", "schema": {}}},
+              "content": {"application/json": {"x-never": "never", "schema": {"$ref": "#/components/schemas/Pet"},
+                "examples": {"one": {"summary": "Ex summary", "description": "Ex description", "value": 1}}}},
+              "links": {"next": {"operationId": "x", "description": "Link"}}},
+            "404": {"description": ""}}},
+        "post": {"requestBody": {"description": "Body", "content": {"multipart/form-data": {
+            "schema": {"type": "object"}, "encoding": {"f": {"contentType": "never"}}}}},
+          "responses": {"201": {"$ref": "#/components/responses/Created"}}}
+      }
+    },
+    "components": {
+      "schemas": {"Pet": {"title": "Pet", "description": "A pet", "type": "object",
+        "properties": {"name": {"type": "string", "description": "Name"}}}},
+      "responses": {"Created": {"description": "Created"}},
+      "securitySchemes": {"key": {"type": "apiKey", "name": "never", "in": "header", "description": "Key"}}
+    },
+    "security": [{"key": []}],
+    "tags": [{"name": "never", "description": "Tag"}]
+  })";
+  EXPECT_EQ(texts("a.json", document), R"({
+  "/components/responses/Created/description": "Created",
+  "/components/schemas/Pet/description": "A pet",
+  "/components/schemas/Pet/properties/name/description": "Name",
+  "/components/schemas/Pet/title": "Pet",
+  "/components/securitySchemes/key/description": "Key",
+  "/info/contact/name": "C",
+  "/info/description": "D",
+  "/info/license/name": "L",
+  "/info/summary": "S",
+  "/info/title": "T",
+  "/paths/~1pets/description": "Item description",
+  "/paths/~1pets/get/description": "Lists",
+  "/paths/~1pets/get/externalDocs/description": "Docs",
+  "/paths/~1pets/get/parameters/0/description": "Limit",
+  "/paths/~1pets/get/responses/200/content/application~1json/examples/one/description": "Ex description",
+  "/paths/~1pets/get/responses/200/content/application~1json/examples/one/summary": "Ex summary",
+  "/paths/~1pets/get/responses/200/description": "OK",
+  "/paths/~1pets/get/responses/200/headers/X-Rate/description": "Rate",
+  "/paths/~1pets/get/responses/200/links/next/description": "Link",
+  "/paths/~1pets/get/responses/404/description": "",
+  "/paths/~1pets/get/summary": "List",
+  "/paths/~1pets/post/requestBody/description": "Body",
+  "/paths/~1pets/summary": "Item summary",
+  "/servers/0/description": "Server",
+  "/servers/0/variables/v/description": "Var",
+  "/tags/0/description": "Tag"
+}
+)");
+}
+
+// Field names and keys with slashes and tildes are escaped as pointer tokens.
+TEST_F(ExtractorTest, KeysAreEscapedPointers) {
+  const std::string out = texts("a.yaml", R"(openapi: 3.0.3
+info: {title: T, version: '1'}
+paths:
+  /a~b/{id}:
+    get:
+      summary: Get
+      responses:
+        default: {description: Any}
+)");
+  EXPECT_NE(out.find("\"/paths/~1a~0b~1{id}/get/summary\": \"Get\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"/paths/~1a~0b~1{id}/get/responses/default/description\": \"Any\""), std::string::npos)
+      << out;
+}
+
+// A document with reader errors still gives the texts of what was read; a
+// node the reader made up without a source (here the missing info object)
+// is keyed by "".
+TEST_F(ExtractorTest, ReaderErrorsAndNodesWithoutSource) {
+  const std::string out = texts("a.json", R"({"openapi": "3.1.0",
+    "paths": {"/a": {"get": {"summary": "Kept", "responses": {"200": {"$ref": "#/components/responses/Gone"}}}}}})");
+  std::unique_ptr<jv::JVDocument> result = jv::parse(out, jv::DocumentFormat::Json);
+  ASSERT_NE(result->root()->findMember("/paths/~1a/get/summary"), nullptr) << out;
+  EXPECT_EQ(result->root()->findMember("/paths/~1a/get/summary")->asString(), "Kept");
+  ASSERT_NE(result->root()->findMember(""), nullptr) << out;
+  EXPECT_EQ(result->root()->findMember("")->asString(), "New API");
+
+  std::unique_ptr<openapi::Document> document = openapi::readDocumentWithBuiltinFormats(dir_ / "a.json");
+  EXPECT_FALSE(document->errors().empty());
+  EXPECT_EQ(textKey(*document, document->openapi(), "openapi"), "/openapi");
+  openapi::Document empty;
+  EXPECT_EQ(textKey(empty, document->openapi(), "info"), "");
+}
+
+TEST_F(ExtractorTest, OutputFileOrStandardOutput) {
+  const fs::path input = write("a.yaml", "openapi: 3.1.0\ninfo: {title: Pets API, version: '1'}\npaths: {}\n");
+  const std::string expected = "{\n  \"/info/title\": \"Pets API\"\n}\n";
+
+  I18NExtractor extractor;
+  extractor.setInput(input.string());
+  std::ostringstream console;
+  extractor.extractTranslations(console);
+  EXPECT_EQ(console.str(), expected);
+
+  extractor.setOutput((dir_ / "texts.json").string());
+  console.str("");
+  extractor.extractTranslations(console);
+  EXPECT_EQ(console.str(), "");
+  EXPECT_EQ(read(dir_ / "texts.json"), expected);
+
+  const std::string nowhere = (dir_ / "missing" / "texts.json").string();
+  extractor.setOutput(nowhere);
+  try {
+    extractor.extractTranslations(console);
+    ADD_FAILURE() << "no error";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(std::string(error.what()), "Failed to open output file " + nowhere);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  EXPECT_EQ(console.str(), "");
+}
+
+TEST_F(ExtractorTest, InputFailuresAreTheReaders) {
+  I18NExtractor extractor;
+  extractor.setInput((dir_ / "none.yaml").string());
+  std::ostringstream console;
+  try {
+    extractor.extractTranslations(console);
+    ADD_FAILURE() << "no error";
+  } catch (const OutputError&) {
+    ADD_FAILURE() << "an input failure reported as an output failure";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot open file: " + (dir_ / "none.yaml").string());
+  }
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_i18n
