@@ -1,14 +1,25 @@
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
 #include <CLI/CLI.hpp>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
+#include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/openapi/reader.hpp"
+#include "oxbeam/openapi/schema_format.hpp"
+#include "oxbeam/openapi_lint/linter.hpp"
+#include "oxbeam/openapi_lint/registry.hpp"
 
 namespace oxbeam::cli {
 
 LintCommand::LintCommand() : Command("lint") {}
 
 void LintCommand::configure(CLI::App& parent) {
+  openapi_lint::registerBuiltins();
   CLI::App& app = parser();
   app.description("Lint one or more OpenAPI files.");
   app.add_option("--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
@@ -20,7 +31,27 @@ void LintCommand::configure(CLI::App& parent) {
 
 int LintCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_lint");
-  return notAvailable(name());
+  openapi_lint::Linter linter(std::cout);
+  std::unique_ptr<jv::JVDocument> config;
+  openapi::SchemaFormatRegistry formats;
+  if (std::optional<std::string> path = optionalValue(parser(), "--config")) {
+    loadConfigFile(config, *path, formats);
+    linter.configure(commandConfig(*config, "lint"));
+  } else {
+    linter.configureDefault();
+  }
+  linter.setAutoFix(fix_);
+  linter.setFormatter(formatter_);
+  for (const std::string& file : files_) {
+    std::unique_ptr<openapi::Document> document;
+    {
+      auto read = tracing::startActiveSpan("read");
+      document = openapi::readDocument(std::filesystem::path(file), &formats);
+    }
+    auto process = tracing::startActiveSpan("process");
+    linter.lintFile(*document, file);
+  }
+  return 0;
 }
 
 }  // namespace oxbeam::cli

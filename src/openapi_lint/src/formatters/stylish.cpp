@@ -1,0 +1,84 @@
+#include "formatters/stylish.hpp"
+
+#include <algorithm>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "oxbeam/openapi_lint/result.hpp"
+
+namespace oxbeam::openapi_lint {
+
+namespace {
+
+constexpr AnsiStyle dimWhite{207, -1};
+constexpr AnsiStyle red{1, -1};
+constexpr AnsiStyle yellow{3, -1};
+constexpr AnsiStyle reset{-1, -1};
+
+std::size_t digits(std::uint64_t value) { return fmt::formatted_size("{}", value); }
+
+// Widths count bytes, as the column widths do.
+void appendLeft(std::string& text, std::string_view value, std::size_t width) {
+  text += value;
+  if (value.size() < width) text.append(width - value.size(), ' ');
+}
+
+}  // namespace
+
+void StylishFormatter::format(const LintResult& result) {
+  const auto& issues = result.issues();
+  IssueGroups groups;
+  result.groupByFile(groups);
+
+  // One write for the whole report.
+  std::string text;
+  auto to = std::back_inserter(text);
+  for (const auto& [file, indices] : groups) {
+    text += file;
+    text += '\n';
+    std::size_t lineWidth = 0, columnWidth = 0, severityWidth = 0, messageWidth = 0, ruleWidth = 0;
+    for (std::size_t index : indices) {
+      const LintIssue& issue = issues[index];
+      if (issue.hasPosition()) {
+        lineWidth = std::max(lineWidth, digits(issue.line()));
+        columnWidth = std::max(columnWidth, digits(issue.column()));
+      }
+      severityWidth = std::max(severityWidth, std::string_view(severityText(issue.severity())).size());
+      messageWidth = std::max(messageWidth, issue.message().size());
+      ruleWidth = std::max(ruleWidth, issue.ruleId().size());
+    }
+    for (std::size_t index : indices) {
+      const LintIssue& issue = issues[index];
+      if (issue.hasPosition()) {
+        text += "  ";
+        appendAnsiStyle(text, dimWhite);
+        fmt::format_to(to, "{:>{}}:{:<{}}", issue.line(), lineWidth, issue.column(), columnWidth);
+      }
+      text += "  ";
+      appendAnsiStyle(text, issue.severity() == Severity::error ? red : yellow);
+      appendLeft(text, severityText(issue.severity()), severityWidth);
+      appendAnsiStyle(text, reset);
+      text += "  ";
+      appendLeft(text, issue.message(), messageWidth);
+      text += "  ";
+      appendAnsiStyle(text, dimWhite);
+      appendLeft(text, issue.ruleId(), ruleWidth);
+      text += '\n';
+    }
+  }
+  if (!issues.empty()) {
+    text += "\n  ";
+    appendAnsiStyle(text, reset);
+    fmt::format_to(to, "{} issues ({} errors, {} warnings)\n", issues.size(), result.errors(), result.warnings());
+    const std::uint64_t fixable = result.fixableErrors() + result.fixableWarnings();
+    if (fixable > 0) {
+      fmt::format_to(to, "  {} errors, {} warnings are potentially auto-fixable\n", result.fixableErrors(),
+                     result.fixableWarnings());
+    }
+  }
+  text += '\n';
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace oxbeam::openapi_lint

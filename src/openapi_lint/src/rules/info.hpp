@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi_lint/rule.hpp"
+
+namespace oxbeam::foundation {
+class Regex;
+}
+
+namespace oxbeam::openapi_lint {
+
+/// "audience-defined": the info object's "x-audience" names one of the known
+/// audiences.
+class AudienceDefined final : public Rule {
+public:
+  explicit AudienceDefined(Severity severity) : Rule("audience-defined", severity) {}
+  void check(LintResult& result) override;
+};
+
+/// "contact-defined": a contact with name, email and URL.
+class ContactDefined final : public Rule {
+public:
+  explicit ContactDefined(Severity severity) : Rule("contact-defined", severity) {}
+  void check(LintResult& result) override;
+};
+
+/// "id-defined": the info object carries an API identifier; the fix writes a
+/// generated UUID.
+class IDDefined final : public Rule {
+public:
+  explicit IDDefined(Severity severity);
+  ~IDDefined() override;
+
+  bool isFixable() const override { return true; }
+  void configure(const oxbeam::jv::JV& options) override;
+  void check(LintResult& result) override;
+  void fix(LintResult& result) override;
+
+  const std::string& attribute() const { return attribute_; }
+  const std::string& pattern() const { return pattern_; }
+
+private:
+  bool matches(const oxbeam::jv::JV* value) const;
+
+  std::string attribute_ = "x-id";
+  std::string pattern_ = "uuid";
+  // Null while the pattern is "uuid".
+  std::unique_ptr<foundation::Regex> expression_;
+};
+
+/// "info-defined": summary, description and version are given.
+class InfoDefined final : public Rule {
+public:
+  explicit InfoDefined(Severity severity) : Rule("info-defined", severity) {}
+  void check(LintResult& result) override;
+};
+
+/// "license-defined": a licence with a name and a URL or an SPDX identifier.
+class LicenseDefined final : public Rule {
+public:
+  explicit LicenseDefined(Severity severity) : Rule("license-defined", severity) {}
+  void check(LintResult& result) override;
+};
+
+/// A random version-4 UUID in lower case.
+std::string generateUuid();
+/// Whether the text has the 8-4-4-4-12 layout of hexadecimal digits, in either
+/// letter case.
+bool isUuidText(std::string_view text);
+/// Whether the text is an SPDX licence or exception identifier (deprecated ones
+/// included) or empty.
+bool isSpdxIdentifier(std::string_view text);
+
+}  // namespace oxbeam::openapi_lint
