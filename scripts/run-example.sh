@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release binary and formats the bundled
-# example document.
+# Installs what is missing, builds the release binary, lints the bundled
+# example document and formats it as JSON.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,6 +11,8 @@ out=build/release/example
 mkdir -p "$out"
 oxbeam="$PWD/build/release/src/cli/oxbeam"
 example="$PWD/examples/petstore.yaml"
+echo "Linting examples/petstore.yaml with the recommended rules:"
+(cd "$out" && "$oxbeam" lint "$example")
 (cd "$out" && "$oxbeam" format --output petstore.json "$example")
 echo "Formatted examples/petstore.yaml as JSON into $out/petstore.json:"
 cat "$out/petstore.json"

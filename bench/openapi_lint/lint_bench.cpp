@@ -1,0 +1,80 @@
+// Linting a large real document with the "recommended" and "all"
+// configurations, the document read once beforehand, and read and linted
+// together as the lint command does.
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+
+#include <benchmark/benchmark.h>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/reader.hpp"
+#include "oxbeam/openapi/schema_format.hpp"
+#include "oxbeam/openapi_lint/linter.hpp"
+#include "oxbeam/openapi_lint/registry.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
+
+// Counts what the reports would print.
+class CountingBuffer : public std::streambuf {
+protected:
+  int_type overflow(int_type c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+struct Setup {
+  std::unique_ptr<oxbeam::jv::JVDocument> config;
+  oxbeam::openapi::SchemaFormatRegistry formats;
+};
+
+// The configuration file's custom formats and lint section, as the command
+// reads them.
+std::unique_ptr<Setup> loadSetup(const char* configName) {
+  oxbeam::openapi_lint::registerBuiltins();
+  auto setup = std::make_unique<Setup>();
+  setup->config = oxbeam::jv::load(real / configName);
+  setup->formats.loadCustomFormats(setup->config->findByPointer("/openapi/custom_formats"));
+  // Formats the document uses that the shared configuration does not declare.
+  for (const char* name : {"ip/cidr", "repo.nwo", "ssh-key fingerprint"}) {
+    setup->formats.addFormat(name, oxbeam::openapi::SchemaType::String);
+  }
+  return setup;
+}
+
+void lint(benchmark::State& state, const char* configName, bool readEachTime) {
+  const fs::path path = real / "api.github.com.json";
+  auto setup = loadSetup(configName);
+  CountingBuffer buffer;
+  std::ostream out(&buffer);
+  oxbeam::openapi_lint::Linter linter(out);
+  linter.configure(setup->config->findByPointer("/commands/lint"));
+  std::unique_ptr<oxbeam::openapi::Document> document;
+  if (!readEachTime) document = oxbeam::openapi::readDocument(path, &setup->formats);
+  for (auto _ : state) {
+    if (readEachTime) document = oxbeam::openapi::readDocument(path, &setup->formats);
+    linter.lintFile(*document, path.string());
+    if (readEachTime) document.reset();
+  }
+  state.counters["issues"] = static_cast<double>(linter.result().issues().size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
+}
+
+void BM_LintRecommended(benchmark::State& state) { lint(state, "custom-formats.yaml", false); }
+void BM_LintAll(benchmark::State& state) { lint(state, "lint-all.yaml", false); }
+void BM_ReadAndLintRecommended(benchmark::State& state) { lint(state, "custom-formats.yaml", true); }
+void BM_ReadAndLintAll(benchmark::State& state) { lint(state, "lint-all.yaml", true); }
+
+BENCHMARK(BM_LintRecommended)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LintAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndLintRecommended)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndLintAll)->Unit(benchmark::kMillisecond);
+
+}  // namespace

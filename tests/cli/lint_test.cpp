@@ -1,0 +1,231 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+#include "trace.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::readFile;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+const std::string dim = "\x1b[2;37m";
+const std::string red = "\x1b[0;31m";
+const std::string reset = "\x1b[0m";
+
+// An info object without summary and description; it stands at 2:2 (YAML
+// positions count from 0).
+constexpr const char* kApi = "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: '1.0'\npaths: {}\n";
+
+std::string canonical(const TempDir& dir, const char* name) { return fs::canonical(dir.path() / name).string(); }
+
+// The report of one file whose only findings are the info object's.
+std::string infoReport(const std::string& file, const std::string& position) {
+  const std::string pad(position.size(), ' ');
+  return file + "\n" +
+         "  " + dim + position + "  " + red + "error" + reset + "  Info summary is missing or empty      " + dim +
+         "info-defined\n" +
+         "  " + dim + position + "  " + red + "error" + reset + "  Info description is missing or empty  " + dim +
+         "info-defined\n" +
+         "\n  " + reset + "2 issues (2 errors, 0 warnings)\n" + "\n";
+}
+
+std::string config(const std::string& lintSection) {
+  return "{\"version\": \"1.0\", \"commands\": {\"lint\": " + lintSection + "}}";
+}
+
+TEST(CliLint, RecommendedByDefault) {
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  auto result = runOxbeam("lint api.yaml", dir.str());
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "2:2"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  // Linting changes nothing.
+  EXPECT_EQ(readFile(dir.path() / "api.yaml"), kApi);
+}
+
+TEST(CliLint, EachFileHasItsOwnReport) {
+  TempDir dir;
+  dir.write("a.yaml", kApi);
+  dir.write("b.json",
+            R"({"openapi": "3.1.0", "info": {"title": "B", "version": "1", "summary": "S", "description": "D"}})");
+  fs::create_directory(dir.path() / "sub");
+  dir.write("sub/c.json", R"({"openapi": "3.1.0",
+"info": {"title": "C", "version": "1"}})");
+  auto result = runOxbeam("lint a.yaml b.json sub/../sub/c.json", dir.str());
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "2:2") + "\n" +
+                            infoReport(canonical(dir, "sub/c.json"), "2:9"));
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(CliLint, Configurations) {
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string out;  // what precedes the report, or the whole output when the run fails
+    int status;
+  };
+  const Case cases[] = {
+      {"rules only", config(R"({"rules": {"info-defined": "error"}})"), "", 0},
+      {"an unknown ruleset is skipped", config(R"({"extends": ["nope"], "rules": {"info-defined": "err"}})"),
+       "Cannot load ruleset: Ruleset not found: nope\n", 0},
+      {"an unknown severity", config(R"({"rules": {"info-defined": "fatal"}})"),
+       "Cannot load rule: Invalid severity\nInvalid rule configuration\n", 1},
+      {"an option error", config(R"({"rules": {"id-defined": ["error", {"pattern": "("}]}})"),
+       "Cannot load rule: Invalid pattern: (\nInvalid pattern: (\n", 1},
+      {"a lint section that is no object", config("true"), "An object is expected for 'lint'\n", 1},
+      {"no version", R"({"commands": {}})", "Missing configuration version.\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("api.yaml", kApi);
+    dir.write("config.json", c.config);
+    auto result = runOxbeam("lint --config config.json api.yaml", dir.str());
+    EXPECT_EQ(result.out, c.status == 0 ? c.out + infoReport(canonical(dir, "api.yaml"), "2:2") : c.out);
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
+TEST(CliLint, NoLintSectionMeansNoRules) {
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  dir.write("config.yaml", "version: '1.0'\n");
+  auto result = runOxbeam("lint --config config.yaml api.yaml api.yaml", dir.str());
+  EXPECT_EQ(result.out, "\n\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(CliLint, FormatterChoiceFailsBeforeAnyFileIsRead) {
+  struct Case {
+    const char* formatter;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"json", "Formatter not available yet: json\n"},
+      {"junit", "Formatter not available yet: junit\n"},
+      {"Stylish", "Formatter not found: Stylish\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formatter);
+    TempDir dir;
+    auto result = runOxbeam(std::string("lint --formatter ") + c.formatter + " missing.yaml", dir.str());
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, 1);
+    for (const auto& span : oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry")) EXPECT_NE(span.name, "read");
+  }
+}
+
+TEST(CliLint, AFileThatCannotBeReadStopsTheRun) {
+  TempDir dir;
+  dir.write("a.yaml", kApi);
+  dir.write("b.json", R"({"openapi": )");
+  auto result = runOxbeam("lint a.yaml b.json a.yaml", dir.str());
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "2:2") + "JSON parse error\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(CliLint, FixWritesAGeneratedId) {
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  dir.write("config.json", config(R"({"rules": {"id-defined": "error", "audience-defined": "warn"}})"));
+  auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
+  EXPECT_EQ(result.out, canonical(dir, "api.yaml") + "\n" + "  " + dim + "2:2" + "  " + "\x1b[0;33m" + "warning" +
+                            reset + "  API audience (x-audience) is missing  " + dim + "audience-defined\n" + "\n  " +
+                            reset + "1 issues (0 errors, 1 warnings)\n" + "\n");
+  EXPECT_EQ(result.status, 0);
+  const std::string fixed = readFile(dir.path() / "api.yaml");
+  const auto at = fixed.find("  x-id: ");
+  ASSERT_NE(at, std::string::npos) << fixed;
+  const std::string id = fixed.substr(at + 8, 36);
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_EQ(id.find_first_not_of("0123456789abcdef-"), std::string::npos) << id;
+  EXPECT_EQ(id[14], '4');
+
+  // Fixed once: a second run finds nothing to fix or report.
+  result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
+  EXPECT_EQ(readFile(dir.path() / "api.yaml"), fixed);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(CliLint, FixWithoutAnApplicableFixLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string text =
+      "# comments, member order and unknown members stay\nopenapi: 3.1.0\ninfo:\n  version: '1.0'\n  title: Pets\n"
+      "  x-id: 123E4567-E89B-42D3-A456-426614174000  # upper case is valid\npaths: {}\nunknown: {b: 1, a: 2}\n";
+  dir.write("api.yaml", text);
+  dir.write("config.json", config(R"({"extends": ["all"]})"));
+  auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(readFile(dir.path() / "api.yaml"), text);
+}
+
+TEST(CliLint, FixRefusesAStreamOfSeveralYamlDocuments) {
+  TempDir dir;
+  const std::string text = "openapi: 3.0.3\n---\n" + std::string(kApi);
+  dir.write("multi.yaml", text);
+  dir.write("config.json", config(R"({"rules": {"id-defined": "error"}})"));
+  auto result = runOxbeam("lint --fix --config config.json multi.yaml", dir.str());
+  EXPECT_EQ(result.out, "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(readFile(dir.path() / "multi.yaml"), text);
+  // Without --fix it is linted as any other file.
+  result = runOxbeam("lint --config config.json multi.yaml", dir.str());
+  EXPECT_EQ(result.status, 0);
+}
+
+// Long texts go through scanners and the bounded regular-expression engine,
+// never through a matcher that recurses per character.
+TEST(CliLint, LongTextsLintCleanly) {
+  TempDir dir;
+  const std::string description(1 << 20, 'd');
+  const std::string path = "/" + std::string(200 * 1024, 'p');
+  dir.write("api.json", R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1", "summary": "S",
+    "description": ")" + description + R"(", "x-id": ")" + std::string(100000, 'i') + R"("},
+    "paths": {")" + path + R"(": {"get": {"description": ")" + description + R"(", "responses": {}}}}})");
+  dir.write("config.json", config(R"({"extends": ["all"], "rules": {"id-defined": ["error", {"pattern": "(i|ii)+x"}]}})"));
+  auto result = runOxbeam("lint --config config.json api.json", dir.str());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("API identifier (x-id) has invalid format"), std::string::npos);
+  EXPECT_EQ(result.out.find("info-defined"), std::string::npos);
+}
+
+TEST(CliLint, SpansNest) {
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  dir.write("config.json", config(R"({"rules": {"id-defined": "error"}})"));
+  auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
+  ASSERT_EQ(result.status, 0);
+  auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
+  std::vector<std::string> names;
+  for (const auto& span : spans) names.push_back(span.name);
+  // The reader's own span stands inside "read".
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"parseJV", "read", "autoFix", "check", "format", "process", "cli_command_lint"}));
+  ASSERT_EQ(spans.size(), 7u);
+  auto id = [&](const char* name) {
+    for (const auto& span : spans) {
+      if (span.name == name) return span.spanId;
+    }
+    return std::string();
+  };
+  auto parent = [&](const char* name) {
+    for (const auto& span : spans) {
+      if (span.name == name) return span.parentSpanId;
+    }
+    return std::string("?");
+  };
+  EXPECT_EQ(parent("parseJV"), id("read"));
+  EXPECT_EQ(parent("read"), id("cli_command_lint"));
+  EXPECT_EQ(parent("process"), id("cli_command_lint"));
+  for (const char* stage : {"autoFix", "check", "format"}) EXPECT_EQ(parent(stage), id("process")) << stage;
+}
+
+}  // namespace

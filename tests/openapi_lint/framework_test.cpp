@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "lint_test_support.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi_lint/rule.hpp"
+#include "oxbeam/openapi_lint/types.hpp"
+
+namespace oxbeam::openapi_lint {
+namespace {
+
+using foundation::CaseStyle;
+using test::Finding;
+using test::none;
+
+TEST(Severity, Texts) {
+  struct Case {
+    const char* text;
+    std::optional<Severity> severity;
+  };
+  const Case cases[] = {
+      {"error", Severity::error}, {"err", Severity::error},   {"warning", Severity::warning},
+      {"warn", Severity::warning}, {"Error", std::nullopt},   {"WARN", std::nullopt},
+      {"off", std::nullopt},       {"", std::nullopt},        {"errors", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.severity) {
+      EXPECT_EQ(severityFromText(c.text), *c.severity);
+    } else {
+      try {
+        severityFromText(c.text);
+        ADD_FAILURE() << "accepted";
+      } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Invalid severity");
+      }
+    }
+  }
+  EXPECT_STREQ(severityText(Severity::warning), "warning");
+  EXPECT_STREQ(severityText(Severity::error), "error");
+}
+
+// A rule that only has a name.
+class NamedRule final : public Rule {
+public:
+  explicit NamedRule(std::string name) : Rule(std::move(name), Severity::error) {}
+};
+
+jv::JV list(std::initializer_list<const char*> names) {
+  jv::JV value(jv::ArrayTag{});
+  for (const char* name : names) value.appendString(name);
+  return value;
+}
+
+TEST(Suppression, ExtensionsOnTheWayUp) {
+  const NamedRule info("info-defined");
+  const NamedRule contact("contact-defined");
+  const NamedRule other("license-defined");
+
+  {
+    SCOPED_TRACE("nothing anywhere");
+    openapi::OpenAPI root;
+    EXPECT_FALSE(isRuleDisabled(info, root.info()));
+    EXPECT_FALSE(isRuleDisabled(info, nullptr));
+  }
+  {
+    SCOPED_TRACE("the root disables for every node below");
+    openapi::OpenAPI root;
+    root.setExtension("x-lint-disable", list({"info-defined"}));
+    openapi::Contact* node = root.info()->addContact();
+    EXPECT_TRUE(isRuleDisabled(info, node));
+    EXPECT_TRUE(isRuleDisabled(info, &root));
+    EXPECT_FALSE(isRuleDisabled(contact, node));
+  }
+  {
+    SCOPED_TRACE("the oxbeam extension wins on its node, an ancestor still counts");
+    openapi::OpenAPI root;
+    openapi::Info* node = root.info();
+    node->setExtension("x-oxbeam-lint-disable", list({"info-defined"}));
+    node->setExtension("x-lint-disable", list({"contact-defined"}));
+    EXPECT_TRUE(isRuleDisabled(info, node));
+    EXPECT_FALSE(isRuleDisabled(contact, node));
+    root.setExtension("x-lint-disable", list({"contact-defined"}));
+    EXPECT_TRUE(isRuleDisabled(contact, node));
+  }
+  {
+    SCOPED_TRACE("a text is no list; other elements are skipped");
+    openapi::OpenAPI root;
+    root.info()->setExtension("x-lint-disable", jv::JV("info-defined"));
+    EXPECT_FALSE(isRuleDisabled(info, root.info()));
+    jv::JV mixed(jv::ArrayTag{});
+    mixed.appendNumber(number::Number(1));
+    mixed.appendString("info-defined");
+    root.info()->setExtension("x-lint-disable", mixed);
+    EXPECT_TRUE(isRuleDisabled(info, root.info()));
+  }
+  {
+    SCOPED_TRACE("an oxbeam extension that is no list hides the other one on its node");
+    openapi::OpenAPI root;
+    root.info()->setExtension("x-oxbeam-lint-disable", jv::JV(true));
+    root.info()->setExtension("x-lint-disable", list({"info-defined"}));
+    EXPECT_FALSE(isRuleDisabled(info, root.info()));
+  }
+  {
+    SCOPED_TRACE("names compare exactly");
+    openapi::OpenAPI root;
+    root.setExtension("x-lint-disable", list({"Info-Defined", "info"}));
+    EXPECT_FALSE(isRuleDisabled(info, root.info()));
+  }
+  {
+    SCOPED_TRACE("several nodes: any of them");
+    openapi::OpenAPI root;
+    openapi::License* license = root.info()->addLicense();
+    license->setExtension("x-lint-disable", list({"license-defined"}));
+    EXPECT_TRUE(isRuleDisabled(other, nullptr, root.info(), license));
+    EXPECT_FALSE(isRuleDisabled(other, nullptr, root.info(), &root));
+    EXPECT_TRUE(isRuleDisabled(other, license, nullptr));
+  }
+}
+
+TEST(MeaningfulText, Cases) {
+  struct Case {
+    std::optional<std::string> text;
+    double minLength;
+    bool meaningful;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, false},
+      {"", 0, false},
+      {"   ", 0, false},
+      {" \t\r\n\v\f", 0, false},
+      {"TODO", 0, false},
+      {"todo", 0, false},
+      {"FixMe", 0, false},
+      {"tbd", 0, false},
+      {"TODO: write the description", 10, true},
+      {"0123456789", 10, true},
+      {"012345678", 10, false},
+      {"ab", 2.5, false},
+      {"abc", 2.5, true},
+      {" a ", 0, true},
+      // A non-breaking space is not whitespace byte-wise.
+      {"\xc2\xa0", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.value_or("(absent)"));
+    EXPECT_EQ(isMeaningfulText(c.text, number::Number(c.minLength)), c.meaningful);
+  }
+}
+
+TEST(MeaningfulText, LongWhitespaceIsScannedNotMatched) {
+  EXPECT_FALSE(isMeaningfulText(std::string(1 << 20, ' '), number::Number(10)));
+  EXPECT_TRUE(isMeaningfulText(std::string(1 << 20, ' ') + "x", number::Number(10)));
+}
+
+TEST(NamingConvention, Texts) {
+  const std::pair<const char*, CaseStyle> cases[] = {
+      {"camel", CaseStyle::CamelCase}, {"const", CaseStyle::ConstCase}, {"pascal", CaseStyle::PascalCase},
+      {"snake", CaseStyle::SnakeCase}, {"kebab", CaseStyle::KebabCase}, {"header", CaseStyle::HeaderCase},
+  };
+  for (const auto& [text, style] : cases) EXPECT_EQ(parseNamingConvention(text, "parameter-naming"), style) << text;
+  for (const char* text : {"Camel", "camelCase", ""}) {
+    try {
+      parseNamingConvention(text, "parameter-naming");
+      ADD_FAILURE() << text;
+    } catch (const RuleConfigurationError& error) {
+      EXPECT_EQ(error.what(), "Unknown naming convention: " + std::string(text));
+      EXPECT_EQ(error.rule(), "parameter-naming");
+    }
+  }
+}
+
+LintIssue issueAt(const std::string& file, std::uint64_t line, std::uint64_t column, Severity severity,
+                  bool fixable, const std::string& message) {
+  LintIssue issue;
+  issue.setFileName(file);
+  issue.setPosition(line, column);
+  if (line == none) issue.clearPosition();
+  issue.setSeverity(severity);
+  issue.setFixable(fixable);
+  issue.setMessage(message);
+  return issue;
+}
+
+TEST(LintResult, CountsAndGroups) {
+  LintResult result;
+  result.push(issueAt("b.yaml", 12, 1, Severity::error, true, "b12"));
+  result.push(issueAt("a.yaml", none, none, Severity::warning, false, "a-"));
+  result.push(issueAt("a.yaml", 3, 9, Severity::warning, true, "a3:9"));
+  result.push(issueAt("b.yaml", 3, 1, Severity::warning, false, "b3"));
+  result.push(issueAt("a.yaml", 3, 2, Severity::error, false, "a3:2"));
+  EXPECT_EQ(result.errors(), 2u);
+  EXPECT_EQ(result.warnings(), 3u);
+  EXPECT_EQ(result.fixableErrors(), 1u);
+  EXPECT_EQ(result.fixableWarnings(), 1u);
+
+  IssueGroups groups;
+  result.groupByFile(groups);
+  ASSERT_EQ(groups.size(), 2u);
+  auto messages = [&](const std::string& file) {
+    std::vector<std::string> list;
+    for (std::size_t index : groups.at(file)) list.push_back(result.issues()[index].message());
+    return list;
+  };
+  EXPECT_EQ(messages("a.yaml"), (std::vector<std::string>{"a3:2", "a3:9", "a-"}));
+  EXPECT_EQ(messages("b.yaml"), (std::vector<std::string>{"b3", "b12"}));
+
+  result.clearIssues();
+  EXPECT_TRUE(result.issues().empty());
+  EXPECT_EQ(result.errors() + result.warnings() + result.fixableErrors() + result.fixableWarnings(), 0u);
+}
+
+TEST(LintResult, AddTakesTheNodesSourcePosition) {
+  auto document = test::readText("{\n  \"openapi\": \"3.1.0\",\n  \"info\": {\"title\": \"A\", \"version\": \"1\"}\n}");
+  LintResult result;
+  result.setFileName("/x/api.json");
+  result.setDocument(document.get());
+  NamedRule rule("info-defined");
+  rule.setSeverity(Severity::warning);
+  rule.report(result, "on info", document->openapi()->info());
+  // A node made after reading has no source.
+  openapi::Contact* contact = document->openapi()->info()->addContact();
+  rule.report(result, "on a new node", contact);
+  rule.report(result, "on nothing", nullptr);
+
+  EXPECT_EQ(test::findings(result), (std::vector<Finding>{{"on info", 3, 11}, {"on a new node", none, none},
+                                                          {"on nothing", none, none}}));
+  const LintIssue& first = result.issues().front();
+  EXPECT_EQ(first.ruleId(), "info-defined");
+  EXPECT_EQ(first.severity(), Severity::warning);
+  EXPECT_EQ(first.fileName(), "/x/api.json");
+  EXPECT_EQ(first.path(), "#/");
+  EXPECT_FALSE(first.fixable());
+  EXPECT_FALSE(result.issues()[1].hasPosition());
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_lint

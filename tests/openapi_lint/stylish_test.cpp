@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "formatters/stylish.hpp"
+#include "oxbeam/openapi_lint/formatter.hpp"
+#include "oxbeam/openapi_lint/result.hpp"
+
+namespace oxbeam::openapi_lint {
+namespace {
+
+constexpr const char* dim = "\x1b[2;37m";
+constexpr const char* red = "\x1b[0;31m";
+constexpr const char* yellow = "\x1b[0;33m";
+constexpr const char* reset = "\x1b[0m";
+
+LintIssue issue(const std::string& file, std::uint64_t line, std::uint64_t column, Severity severity,
+                const std::string& message, const std::string& rule, bool fixable = false) {
+  LintIssue result;
+  result.setFileName(file);
+  if (line != LintIssue::noPosition) result.setPosition(line, column);
+  result.setSeverity(severity);
+  result.setMessage(message);
+  result.setRuleId(rule);
+  result.setFixable(fixable);
+  return result;
+}
+
+std::string report(const LintResult& result) {
+  std::ostringstream out;
+  StylishFormatter(out).format(result);
+  return out.str();
+}
+
+TEST(AnsiStyle, Sequences) {
+  struct Case {
+    AnsiStyle style;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{207, -1}, "\x1b[2;37m"}, {{1, -1}, "\x1b[0;31m"},    {{3, -1}, "\x1b[0;33m"},
+      {{-1, -1}, "\x1b[0m"},     {{102, 4}, "\x1b[1;32;0;44m"}, {{-1, 200}, "\x1b[2;40m"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    writeAnsiStyle(c.style, out);
+    EXPECT_EQ(out.str(), c.text);
+  }
+}
+
+TEST(Stylish, NoIssuesIsOneEmptyLine) { EXPECT_EQ(report(LintResult()), "\n"); }
+
+TEST(Stylish, OneError) {
+  LintResult result;
+  result.push(issue("/a/api.yaml", 12, 5, Severity::error, "Info version is empty", "info-defined"));
+  EXPECT_EQ(report(result), std::string("/a/api.yaml\n") + "  " + dim + "12:5  " + red + "error" + reset +
+                                "  Info version is empty  " + dim + "info-defined\n" + "\n  " + reset +
+                                "1 issues (1 errors, 0 warnings)\n" + "\n");
+}
+
+TEST(Stylish, WidthsPositionlessIssuesAndFixableSummary) {
+  LintResult result;
+  result.push(issue("/a/api.yaml", LintIssue::noPosition, 0, Severity::warning, "No position", "x", true));
+  result.push(issue("/a/api.yaml", 3, 120, Severity::warning, "Short", "long-rule-name", true));
+  result.push(issue("/a/api.yaml", 100, 7, Severity::warning, "A longer message", "r", true));
+  const std::string expected = std::string("/a/api.yaml\n") +
+                               "  " + dim + "  3:120" + "  " + yellow + "warning" + reset + "  Short           " +
+                               "  " + dim + "long-rule-name\n" +
+                               "  " + dim + "100:7  " + "  " + yellow + "warning" + reset + "  A longer message" +
+                               "  " + dim + "r             \n" +
+                               "  " + yellow + "warning" + reset + "  No position     " + "  " + dim +
+                               "x             \n" +
+                               "\n  " + reset + "3 issues (0 errors, 3 warnings)\n" +
+                               "  0 errors, 3 warnings are potentially auto-fixable\n" + "\n";
+  EXPECT_EQ(report(result), expected);
+}
+
+TEST(Stylish, FilesAreGroupedWithTheirOwnWidths) {
+  LintResult result;
+  result.push(issue("/b.json", 1, 1, Severity::error, "Second file", "rule-b"));
+  result.push(issue("/a.json", 10, 2, Severity::warning, "First", "a"));
+  result.push(issue("/a.json", 9, 20, Severity::error, "First file, longer", "a"));
+  const std::string expected = std::string("/a.json\n") +
+                               "  " + dim + " 9:20" + "  " + red + "error  " + reset + "  First file, longer  " +
+                               dim + "a\n" +
+                               "  " + dim + "10:2 " + "  " + yellow + "warning" + reset + "  First               " +
+                               dim + "a\n" +
+                               "/b.json\n" +
+                               "  " + dim + "1:1" + "  " + red + "error" + reset + "  Second file  " + dim +
+                               "rule-b\n" +
+                               "\n  " + reset + "3 issues (2 errors, 1 warnings)\n" + "\n";
+  EXPECT_EQ(report(result), expected);
+}
+
+// Widths count bytes, so a message with multi-byte characters pads by its
+// byte length.
+TEST(Stylish, WidthsCountBytes) {
+  LintResult result;
+  result.push(issue("/a", 1, 1, Severity::error, "\xc3\xa9", "r"));
+  result.push(issue("/a", 2, 1, Severity::error, "abc", "r"));
+  const std::string text = report(result);
+  EXPECT_NE(text.find(std::string(reset) + "  \xc3\xa9 " + "  "), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_lint
