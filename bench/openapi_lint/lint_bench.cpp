@@ -56,10 +56,12 @@ void lint(benchmark::State& state, const char* configName, bool readEachTime) {
   std::ostream out(&buffer);
   oxbeam::openapi_lint::Linter linter(out);
   linter.configure(setup->config->findByPointer("/commands/lint"));
+  oxbeam::openapi::ReadOptions options;
+  options.locations = false;
   std::unique_ptr<oxbeam::openapi::Document> document;
-  if (!readEachTime) document = oxbeam::openapi::readDocument(path, &setup->formats);
+  if (!readEachTime) document = oxbeam::openapi::readDocument(path, &setup->formats, options);
   for (auto _ : state) {
-    if (readEachTime) document = oxbeam::openapi::readDocument(path, &setup->formats);
+    if (readEachTime) document = oxbeam::openapi::readDocument(path, &setup->formats, options);
     linter.lintFile(*document, path.string());
     if (readEachTime) document.reset();
   }

@@ -46,7 +46,10 @@ int LintCommand::run() {
     std::unique_ptr<openapi::Document> document;
     {
       auto read = tracing::startActiveSpan("read");
-      document = openapi::readDocument(std::filesystem::path(file), &formats);
+      // No rule asks for a source pointer; positions are enough.
+      openapi::ReadOptions options;
+      options.locations = false;
+      document = openapi::readDocument(std::filesystem::path(file), &formats, options);
     }
     auto process = tracing::startActiveSpan("process");
     linter.lintFile(*document, file);

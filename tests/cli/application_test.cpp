@@ -163,8 +163,6 @@ TEST(CliApplication, CommandsWithoutEngine) {
     const char* span;
   };
   const Case cases[] = {
-      {"lint --fix --formatter anything --config a.yaml b.yaml", "The lint command is not available yet.\n",
-       "cli_command_lint"},
       {"diff --report status --update-version a.yaml b.yaml", "The diff command is not available yet.\n",
        "cli_command_diff"},
       {"generate doc html --i18n de=de.yaml --i18n fr=fr.yaml -o out a.yaml",

@@ -50,6 +50,14 @@ TEST(CliLint, RecommendedByDefault) {
   EXPECT_EQ(readFile(dir.path() / "api.yaml"), kApi);
 }
 
+TEST(CliLint, ConfigWithoutAValueIsTheDefault) {
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  auto result = runOxbeam("lint api.yaml --config", dir.str());
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "2:2"));
+  EXPECT_EQ(result.status, 0);
+}
+
 TEST(CliLint, EachFileHasItsOwnReport) {
   TempDir dir;
   dir.write("a.yaml", kApi);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/link.hpp"
@@ -63,6 +64,27 @@ TEST(Reader, EntryPoints) {
   EXPECT_EQ(kept->errors()[1].message, "Expected an object");
   EXPECT_EQ(reportOf("broken.json", R"({"info": "text", "paths": {"/a": 1}})"),
             "An object value is expected for 'info'. at (1, 1)\nExpected an object at (1, 34)\n");
+}
+
+// Without location pointers the model, its positions and key order are the
+// same; only the pointers are missing.
+TEST(Reader, WithoutLocations) {
+  TempFile file("api.json", R"({"openapi": "3.1.0",
+  "info": {"version": "2", "title": "T"},
+  "components": {"schemas": {"A": {"$ref": "#/components/schemas/B"}, "B": {"type": "string"}}}})");
+  SchemaFormatRegistry formats;
+  ReadOptions options;
+  options.locations = false;
+  const auto document = readDocument(file.path(), &formats, options);
+  const auto full = readDocument(file.path(), &formats);
+  const Info* info = document->openapi()->info();
+  EXPECT_EQ(document->position(info), (Pos{2, 11}));
+  EXPECT_EQ(document->position(info), full->position(full->openapi()->info()));
+  EXPECT_EQ(document->keyOrder(info).size(), 2u);
+  EXPECT_EQ(document->keyOrder(info)[0], "version");
+  EXPECT_NE(asSchema(document->openapi()->components()->schema("A")), nullptr);
+  EXPECT_EQ(document->jvDocument()->root()->findMember("info")->location(), "");
+  EXPECT_EQ(full->jvDocument()->root()->findMember("info")->location(), "/info");
 }
 
 TEST(Reader, SchemaReferencesResolveForwardAndBackward) {

@@ -1126,10 +1126,13 @@ void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
   });
 }
 
-std::unique_ptr<Document> read(const std::filesystem::path& path, const SchemaFormatRegistry* formats) {
+std::unique_ptr<Document> read(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
+                               const ReadOptions& options) {
   const SchemaDialectRegistry dialects = makeSchemaDialectRegistry();
   auto document = std::make_unique<Document>();
-  document->setJVDocument(jv::load(path));
+  jv::LoadOptions load;
+  load.locations = options.locations;
+  document->setJVDocument(jv::load(path, load).document);
   document->setFileName(path.string());
   DocumentReader(*document, dialects, formats).parse();
   return document;
@@ -1160,8 +1163,13 @@ void raiseErrors(const Document& document) {
 }  // namespace
 
 std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats) {
+  return readDocument(path, formats, ReadOptions{});
+}
+
+std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
+                                       const ReadOptions& options) {
   if (formats == nullptr) throw std::invalid_argument("Schema format registry must be provided");
-  auto document = read(path, formats);
+  auto document = read(path, formats, options);
   raiseErrors(*document);
   return document;
 }
@@ -1170,7 +1178,7 @@ std::unique_ptr<Document> readDocumentWithBuiltinFormats(const std::filesystem::
   // Only built-in descriptors end up in the model, and they live for the
   // whole process, so this registry may go when reading ends.
   const SchemaFormatRegistry builtins;
-  return read(path, &builtins);
+  return read(path, &builtins, ReadOptions{});
 }
 
 }  // namespace oxbeam::openapi

@@ -8,6 +8,13 @@
 
 namespace oxbeam::openapi {
 
+struct ReadOptions {
+  /// False leaves the source values without their location pointers (about
+  /// twice the file's size in memory); Document::propertyPointer then has no
+  /// pointer to give. Positions and the key order are kept either way.
+  bool locations = true;
+};
+
 /// Reads an OpenAPI document file (JSON or YAML by extension) into the model.
 /// Every problem met is collected; when there are any, they are raised
 /// together as one std::runtime_error, one line per problem with its
@@ -15,6 +22,8 @@ namespace oxbeam::openapi {
 /// std::invalid_argument "Schema format registry must be provided" for a null
 /// registry, which must outlive the document.
 std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats);
+std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
+                                       const ReadOptions& options);
 
 /// The same with the built-in formats only; the problems stay in the
 /// document's error list and nothing is raised for them.
