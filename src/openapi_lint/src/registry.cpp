@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 #include "formatters/stylish.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
