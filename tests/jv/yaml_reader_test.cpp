@@ -182,6 +182,24 @@ TEST(YamlReader, ExponentialAliasesExhaustTheBudgetQuickly) {
   EXPECT_EQ(errorOf(text), "Failed to parse YAML");
 }
 
+// Few nodes can still hold long text: a megabyte repeated by hundreds of
+// aliases is refused, while a handful of repeats reads.
+TEST(YamlReader, AliasesOfLongTextExhaustTheBudget) {
+  const std::string big = std::string(1 << 20, 'x');
+  auto repeated = [&](const std::string& anchored, int times) {
+    std::string text = "a: &a " + anchored + "\nb: [";
+    for (int i = 0; i < times; ++i) text += i ? ", *a" : "*a";
+    return text + "]\n";
+  };
+  for (const std::string& anchored : {big, "[" + big + "]", "{k: " + big + "}"}) {
+    SCOPED_TRACE(anchored.substr(0, 2));
+    EXPECT_EQ(errorOf(repeated(anchored, 200)), "Failed to parse YAML");
+    auto few = read(repeated(anchored, 8));
+    ASSERT_NE(few, nullptr);
+    EXPECT_EQ(few->root()->findMember("b")->size(), 8u);
+  }
+}
+
 TEST(YamlReader, CollectionsUsedAsKeysAreRefused) {
   for (const std::string text : {"? [a, b]\n: c\n", "? {a: 1}\n: c\n", "{[a]: 1}\n"}) {
     SCOPED_TRACE(text);
