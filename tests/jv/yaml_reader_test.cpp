@@ -159,6 +159,22 @@ TEST(YamlReader, AnAnchorSurvivesTheReplacementOfItsMember) {
   EXPECT_EQ(b->elements()[1]->findMember("k")->asString(), "v");
 }
 
+// Each replaced member is searched for anchors by its own nodes, not by the
+// list of every anchor: many anchors and many repeated keys read in linear time.
+TEST(YamlReader, ManyAnchorsAndRepeatedKeys) {
+  const int n = 50000;
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "s" + std::to_string(i) + ": &s" + std::to_string(i) + " [" + std::to_string(i) + "]\n";
+  for (int i = 0; i < n; ++i) text += "d: &d" + std::to_string(i % 2) + " [x]\n";
+  text += "e: [*s0, *d0, *d1]\n";
+  auto document = read(text);
+  const JV* e = document->root()->findMember("e");
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->size(), 3u);
+  EXPECT_EQ(e->elements()[0]->elements()[0]->asNumber().compare(int64_t{0}), 0);
+  EXPECT_EQ(e->elements()[2]->elements()[0]->asString(), "x");
+}
+
 TEST(YamlReader, UnusableAliasesFail) {
   const char* cases[] = {
       "a: *nowhere\n",                 // unknown anchor

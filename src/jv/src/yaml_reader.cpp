@@ -145,7 +145,7 @@ private:
     ++documents_;
     stack_.clear();
     anchors_.clear();
-    collectionAnchors_ = 0;
+    anchorOfNode_.clear();
     orphans_.clear();
     parsed_ = 0;
     copied_ = 0;
@@ -156,7 +156,7 @@ private:
   void endDocument() {
     stack_.clear();
     anchors_.clear();
-    collectionAnchors_ = 0;
+    anchorOfNode_.clear();
     orphans_.clear();
     if (current_) result_ = std::move(current_);
   }
@@ -192,7 +192,7 @@ private:
       a.nodes = entry.nodes;
       a.bytes = entry.bytes;
       a.height = entry.height;
-      ++collectionAnchors_;
+      anchorOfNode_[a.node] = entry.anchor;
     }
     attachCollection(std::move(entry.node), entry.nodes, entry.bytes, entry.height);
   }
@@ -363,33 +363,34 @@ private:
   void forgetAnchor(std::string_view name) {
     auto found = anchors_.find(std::string(name));
     if (found == anchors_.end()) return;
-    if (!found->second.scalar) --collectionAnchors_;
+    if (!found->second.scalar) anchorOfNode_.erase(found->second.node);
     anchors_.erase(found);
   }
 
   // A repeated key releases the earlier member; anchors inside it must still
   // name their node, so those nodes are copied out first.
   void keepAnchorsOfReplaced(const JV& object, std::string_view key) {
-    if (collectionAnchors_ == 0) return;
+    if (anchorOfNode_.empty()) return;
     const JV* old = object.findMember(key);
     if (!old || old->kind() < JVKind::Array) return;
-    std::unordered_set<const JV*> inside;
     std::vector<const JV*> work{old};
     while (!work.empty()) {
       const JV* node = work.back();
       work.pop_back();
-      inside.insert(node);
       if (node->kind() == JVKind::Object) {
         for (const auto& member : node->members()) work.push_back(member.second);
       } else if (node->kind() == JVKind::Array) {
         for (const JV* element : node->elements()) work.push_back(element);
       }
-    }
-    for (auto& [name, anchor] : anchors_) {
-      if (anchor.scalar || !inside.count(anchor.node)) continue;
+      auto named = anchorOfNode_.find(node);
+      if (named == anchorOfNode_.end()) continue;
+      Anchor& anchor = anchors_.at(named->second);
       spend(anchor.nodes, anchor.bytes);
       orphans_.push_back(copyWithKeyOrders(*anchor.node));
       anchor.node = orphans_.back().get();
+      std::string name = std::move(named->second);
+      anchorOfNode_.erase(named);
+      anchorOfNode_.emplace(anchor.node, std::move(name));
     }
   }
 
@@ -398,7 +399,8 @@ private:
   std::unique_ptr<JVDocument> current_;
   std::vector<Entry> stack_;
   std::unordered_map<std::string, Anchor> anchors_;
-  size_t collectionAnchors_ = 0;
+  // The anchor that names each collection node, to find those inside a replaced member.
+  std::unordered_map<const JV*, std::string> anchorOfNode_;
   std::vector<std::unique_ptr<JV>> orphans_;
   uint64_t parsed_ = 0;
   uint64_t copied_ = 0;
