@@ -159,6 +159,22 @@ TEST(YamlReader, AnAnchorSurvivesTheReplacementOfItsMember) {
   EXPECT_EQ(b->elements()[1]->findMember("k")->asString(), "v");
 }
 
+// Each replaced member is searched for anchors by its own nodes, not by the
+// list of every anchor: many anchors and many repeated keys read in linear time.
+TEST(YamlReader, ManyAnchorsAndRepeatedKeys) {
+  const int n = 50000;
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "s" + std::to_string(i) + ": &s" + std::to_string(i) + " [" + std::to_string(i) + "]\n";
+  for (int i = 0; i < n; ++i) text += "d: &d" + std::to_string(i % 2) + " [x]\n";
+  text += "e: [*s0, *d0, *d1]\n";
+  auto document = read(text);
+  const JV* e = document->root()->findMember("e");
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->size(), 3u);
+  EXPECT_EQ(e->elements()[0]->elements()[0]->asNumber().compare(int64_t{0}), 0);
+  EXPECT_EQ(e->elements()[2]->elements()[0]->asString(), "x");
+}
+
 TEST(YamlReader, UnusableAliasesFail) {
   const char* cases[] = {
       "a: *nowhere\n",                 // unknown anchor
@@ -180,6 +196,24 @@ TEST(YamlReader, ExponentialAliasesExhaustTheBudgetQuickly) {
     text += "]\n";
   }
   EXPECT_EQ(errorOf(text), "Failed to parse YAML");
+}
+
+// Few nodes can still hold long text: a megabyte repeated by hundreds of
+// aliases is refused, while a handful of repeats reads.
+TEST(YamlReader, AliasesOfLongTextExhaustTheBudget) {
+  const std::string big = std::string(1 << 20, 'x');
+  auto repeated = [&](const std::string& anchored, int times) {
+    std::string text = "a: &a " + anchored + "\nb: [";
+    for (int i = 0; i < times; ++i) text += i ? ", *a" : "*a";
+    return text + "]\n";
+  };
+  for (const std::string& anchored : {big, "[" + big + "]", "{k: " + big + "}"}) {
+    SCOPED_TRACE(anchored.substr(0, 2));
+    EXPECT_EQ(errorOf(repeated(anchored, 200)), "Failed to parse YAML");
+    auto few = read(repeated(anchored, 8));
+    ASSERT_NE(few, nullptr);
+    EXPECT_EQ(few->root()->findMember("b")->size(), 8u);
+  }
 }
 
 TEST(YamlReader, CollectionsUsedAsKeysAreRefused) {

@@ -2,7 +2,8 @@
 // documents (http://localhost:1234/...) come from the suite's remotes/
 // directory through a schema loader; nothing touches the network. Cases the
 // validator deliberately decides otherwise are listed, with a reason, in
-// expected_failures/<draft>.txt; a listed case that passes fails the run.
+// expected_failures/<draft>.txt; a listed case that passes, a listing that
+// names no case and a line without a reason each fail the run.
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -71,9 +72,14 @@ std::string caseKey(const std::string& file, const std::string& group, const std
   return file + " | " + group + " | " + test;
 }
 
-// Lines "file | group | test | reason"; blank lines and "#" comments skipped.
-std::set<std::string> readExpectedFailures(const std::string& suite) {
+struct ExpectedFailures {
   std::set<std::string> keys;
+  std::vector<std::string> malformed; // lines without four fields or without a reason
+};
+
+// Lines "file | group | test | reason"; blank lines and "#" comments skipped.
+ExpectedFailures readExpectedFailures(const std::string& suite) {
+  ExpectedFailures list;
   std::string file = suite;
   std::replace(file.begin(), file.end(), '/', '-');
   std::ifstream in(fs::path(OXBEAM_TEST_SOURCE_DIR) / "expected_failures" / (file + ".txt"));
@@ -81,10 +87,15 @@ std::set<std::string> readExpectedFailures(const std::string& suite) {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     auto last = line.rfind(" | ");
-    if (last == std::string::npos) continue;
-    keys.insert(line.substr(0, last));
+    std::size_t separators = 0;
+    for (auto at = line.find(" | "); at != std::string::npos; at = line.find(" | ", at + 3)) ++separators;
+    if (separators < 3 || line.find_first_not_of(' ', last + 3) == std::string::npos) {
+      list.malformed.push_back(line);
+      continue;
+    }
+    list.keys.insert(line.substr(0, last));
   }
-  return keys;
+  return list;
 }
 
 std::string testName(std::size_t group, std::size_t test, const std::string& description) {
@@ -132,17 +143,18 @@ private:
   bool listed_;
 };
 
-class StaleListing : public testing::Test {
+class BadListing : public testing::Test {
 public:
-  explicit StaleListing(std::string key) : key_(std::move(key)) {}
-  void TestBody() override { FAIL() << "expected failure names no case of the suite: " << key_; }
+  explicit BadListing(std::string message) : message_(std::move(message)) {}
+  void TestBody() override { FAIL() << message_; }
 
 private:
-  std::string key_;
+  std::string message_;
 };
 
 void registerSuite(const Suite& suite) {
-  std::set<std::string> listed = readExpectedFailures(suite.name);
+  ExpectedFailures expected = readExpectedFailures(suite.name);
+  const std::set<std::string>& listed = expected.keys;
   std::set<std::string> seen;
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(suiteDir / "tests" / suite.name))
@@ -169,13 +181,17 @@ void registerSuite(const Suite& suite) {
       }
     }
   }
-  std::size_t stale = 0;
-  for (const auto& key : listed) {
-    if (seen.count(key) != 0) continue;
-    std::string name = "stale_" + std::to_string(stale++);
+  auto registerBad = [&](const std::string& name, const std::string& message) {
     testing::RegisterTest((suite.name + "/expected_failures").c_str(), name.c_str(), nullptr, nullptr, __FILE__,
-                          __LINE__, [key]() -> testing::Test* { return new StaleListing(key); });
-  }
+                          __LINE__, [message]() -> testing::Test* { return new BadListing(message); });
+  };
+  std::size_t stale = 0;
+  for (const auto& key : listed)
+    if (seen.count(key) == 0)
+      registerBad("stale_" + std::to_string(stale++), "expected failure names no case of the suite: " + key);
+  for (std::size_t i = 0; i < expected.malformed.size(); ++i)
+    registerBad("malformed_" + std::to_string(i),
+                "expected failure needs \"file | group | test | reason\": " + expected.malformed[i]);
 }
 
 } // namespace

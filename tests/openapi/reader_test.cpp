@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -11,6 +12,8 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi/visitor.hpp"
+#include "oxbeam/openapi/writer.hpp"
 
 namespace oxbeam::openapi {
 namespace {
@@ -246,16 +249,58 @@ paths:
 }
 
 TEST(Reader, DeepNestingFailsCleanly) {
-  std::string deep = R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}, "x-deep": )";
-  deep += std::string(100000, '[') + std::string(100000, ']') + "}";
-  TempFile file("deep.json", deep);
-  SchemaFormatRegistry formats;
-  try {
-    readDocument(file.path(), &formats);
-    FAIL() << "expected the value layer's depth error";
-  } catch (const std::exception& error) {
-    EXPECT_STREQ(error.what(), "JSON parse error");
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"deep.json",
+       R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}, "x-deep": )" + std::string(100000, '[') +
+           std::string(100000, ']') + "}",
+       "JSON parse error"},
+      {"deep.yaml", "openapi: 3.1.0\ninfo: {title: T, version: '1'}\nx-deep: " + std::string(100000, '[') +
+                        std::string(100000, ']') + "\n",
+       "Failed to parse YAML"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file(c.name, c.text);
+    SchemaFormatRegistry formats;
+    try {
+      readDocument(file.path(), &formats);
+      ADD_FAILURE() << "expected the value layer's depth error";
+    } catch (const std::exception& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
   }
+}
+
+// Schemas nested as deep as the value layer allows: reading, the schema
+// tests, walking, writing and releasing the model all stay within the stack.
+TEST(Reader, DeepestAcceptedSchemaNesting) {
+  constexpr int levels = 990;
+  std::string nested;
+  for (int i = 0; i < levels; ++i) nested += R"({"items": )";
+  nested += R"({"type": "string"})" + std::string(levels, '}');
+  TempFile file("nested.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {"Deep": )" + nested + "}}}");
+  auto document = readDocumentWithBuiltinFormats(file.path());
+  EXPECT_TRUE(document->errors().empty());
+  const Schema* schema = asSchema(document->openapi()->components()->schema("Deep"));
+  EXPECT_FALSE(schema->isAlwaysTrue());
+  EXPECT_FALSE(schema->isAlwaysFalse());
+  int depth = 0;
+  for (const Schema* s = schema; s->items() != nullptr; s = s->items()) ++depth;
+  EXPECT_EQ(depth, levels);
+  struct Counter : NodeVisitHandler {
+    void visitNode(const Node*) override { ++count; }
+    int count = 0;
+  } counter;
+  visit(document->openapi(), counter);
+  EXPECT_GT(counter.count, levels);
+  EXPECT_THROW(writeDocumentText(*document, jv::DocumentFormat::Json), std::exception);
+  EXPECT_NO_THROW(writeDocumentText(*document, jv::DocumentFormat::Yaml));
+  document.reset();
 }
 
 }  // namespace

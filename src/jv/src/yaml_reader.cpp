@@ -28,6 +28,9 @@ constexpr size_t kMaxDepth = 1000;
 // this many, or ten times the nodes parsed so far.
 constexpr uint64_t kMinAliasBudget = 1'000'000;
 constexpr uint64_t kAliasBudgetFactor = 10;
+// Text that aliases may copy (keys and scalars): at least this many bytes, or
+// ten times the input. Few nodes can still hold long strings.
+constexpr uint64_t kMinAliasBytes = uint64_t{64} << 20;
 
 [[noreturn]] void fail() { throw std::runtime_error("Failed to parse YAML"); }
 
@@ -66,6 +69,7 @@ struct Anchor {
   bool quoted = false;
   const JV* node = nullptr;
   uint64_t nodes = 1;
+  uint64_t bytes = 0;
   size_t height = 1;
 };
 
@@ -75,6 +79,7 @@ struct Entry {
   bool keyPending = false;
   std::string anchor;
   uint64_t nodes = 1;   // nodes of the subtree, for the alias budget
+  uint64_t bytes = 0;   // key and scalar text of the subtree, likewise
   size_t height = 1;    // collections on the longest downward path
 };
 
@@ -140,17 +145,18 @@ private:
     ++documents_;
     stack_.clear();
     anchors_.clear();
-    collectionAnchors_ = 0;
+    anchorOfNode_.clear();
     orphans_.clear();
     parsed_ = 0;
     copied_ = 0;
+    copiedBytes_ = 0;
     current_ = std::make_unique<JVDocument>();
   }
 
   void endDocument() {
     stack_.clear();
     anchors_.clear();
-    collectionAnchors_ = 0;
+    anchorOfNode_.clear();
     orphans_.clear();
     if (current_) result_ = std::move(current_);
   }
@@ -184,19 +190,21 @@ private:
       Anchor& a = anchors_[entry.anchor];
       a.node = entry.node.get();
       a.nodes = entry.nodes;
+      a.bytes = entry.bytes;
       a.height = entry.height;
-      ++collectionAnchors_;
+      anchorOfNode_[a.node] = entry.anchor;
     }
-    attachCollection(std::move(entry.node), entry.nodes, entry.height);
+    attachCollection(std::move(entry.node), entry.nodes, entry.bytes, entry.height);
   }
 
-  void attachCollection(std::unique_ptr<JV> node, uint64_t nodes, size_t height) {
+  void attachCollection(std::unique_ptr<JV> node, uint64_t nodes, uint64_t bytes, size_t height) {
     if (stack_.empty()) {
       current_->adoptRoot(node.release());
       return;
     }
     Entry& top = stack_.back();
     top.nodes += nodes;
+    top.bytes += bytes;
     top.height = std::max(top.height, height + 1);
     if (top.node->kind() == JVKind::Object) {
       if (!top.keyPending) fail();
@@ -230,6 +238,7 @@ private:
     }
     Entry& top = stack_.back();
     JV& container = *top.node;
+    top.bytes += text.size();
     if (container.kind() == JVKind::Object) {
       if (!top.keyPending) {
         top.key.assign(text);
@@ -303,18 +312,22 @@ private:
     if (found == anchors_.end()) fail();
     const Anchor& anchor = found->second;
     if (anchor.scalar) {
-      spend(1);
+      spend(1, anchor.text.size());
       attachScalar(anchor.text, anchor.quoted);
       return;
     }
     if (keyExpected() || stack_.size() + anchor.height > kMaxDepth) fail();
-    spend(anchor.nodes);
-    attachCollection(copyWithKeyOrders(*anchor.node), anchor.nodes, anchor.height);
+    spend(anchor.nodes, anchor.bytes);
+    attachCollection(copyWithKeyOrders(*anchor.node), anchor.nodes, anchor.bytes, anchor.height);
   }
 
-  void spend(uint64_t nodes) {
+  void spend(uint64_t nodes, uint64_t bytes) {
     copied_ += nodes;
-    if (copied_ > std::max(kMinAliasBudget, kAliasBudgetFactor * parsed_)) fail();
+    copiedBytes_ += bytes;
+    if (copied_ > std::max(kMinAliasBudget, kAliasBudgetFactor * parsed_) ||
+        copiedBytes_ > std::max(kMinAliasBytes, kAliasBudgetFactor * uint64_t{text_.size()})) {
+      fail();
+    }
   }
 
   // A deep copy that also takes the recorded key orders along.
@@ -350,33 +363,34 @@ private:
   void forgetAnchor(std::string_view name) {
     auto found = anchors_.find(std::string(name));
     if (found == anchors_.end()) return;
-    if (!found->second.scalar) --collectionAnchors_;
+    if (!found->second.scalar) anchorOfNode_.erase(found->second.node);
     anchors_.erase(found);
   }
 
   // A repeated key releases the earlier member; anchors inside it must still
   // name their node, so those nodes are copied out first.
   void keepAnchorsOfReplaced(const JV& object, std::string_view key) {
-    if (collectionAnchors_ == 0) return;
+    if (anchorOfNode_.empty()) return;
     const JV* old = object.findMember(key);
     if (!old || old->kind() < JVKind::Array) return;
-    std::unordered_set<const JV*> inside;
     std::vector<const JV*> work{old};
     while (!work.empty()) {
       const JV* node = work.back();
       work.pop_back();
-      inside.insert(node);
       if (node->kind() == JVKind::Object) {
         for (const auto& member : node->members()) work.push_back(member.second);
       } else if (node->kind() == JVKind::Array) {
         for (const JV* element : node->elements()) work.push_back(element);
       }
-    }
-    for (auto& [name, anchor] : anchors_) {
-      if (anchor.scalar || !inside.count(anchor.node)) continue;
-      spend(anchor.nodes);
+      auto named = anchorOfNode_.find(node);
+      if (named == anchorOfNode_.end()) continue;
+      Anchor& anchor = anchors_.at(named->second);
+      spend(anchor.nodes, anchor.bytes);
       orphans_.push_back(copyWithKeyOrders(*anchor.node));
       anchor.node = orphans_.back().get();
+      std::string name = std::move(named->second);
+      anchorOfNode_.erase(named);
+      anchorOfNode_.emplace(anchor.node, std::move(name));
     }
   }
 
@@ -385,10 +399,12 @@ private:
   std::unique_ptr<JVDocument> current_;
   std::vector<Entry> stack_;
   std::unordered_map<std::string, Anchor> anchors_;
-  size_t collectionAnchors_ = 0;
+  // The anchor that names each collection node, to find those inside a replaced member.
+  std::unordered_map<const JV*, std::string> anchorOfNode_;
   std::vector<std::unique_ptr<JV>> orphans_;
   uint64_t parsed_ = 0;
   uint64_t copied_ = 0;
+  uint64_t copiedBytes_ = 0;
   uint32_t documents_ = 0;
 };
 

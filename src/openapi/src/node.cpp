@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/link.hpp"
@@ -12,10 +14,12 @@
 namespace oxbeam::openapi {
 
 namespace {
-std::uint64_t nextSerial = 0;
+// Models may be built on several threads at once, each its own document.
+std::atomic<std::uint64_t> nextSerial{0};
 }  // namespace
 
-Node::Node(Node* parent, NodeType type) : parent_(parent), type_(type), serial_(nextSerial++) {}
+Node::Node(Node* parent, NodeType type)
+    : parent_(parent), type_(type), serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 namespace {
 const ExtensionMap noExtensions;

@@ -848,6 +848,16 @@ private:
 
   void readSchema(const JV& value, Schema* schema);
   void readSchemaKeywords(const JV& object, Schema* schema);
+  [[gnu::noinline]] void textKeyword(const JV& object, const char* key, Schema* s,
+                                     void (Schema::*setter)(std::string));
+  [[gnu::noinline]] void countKeyword(const JV& object, const char* key, Schema* s,
+                                      void (Schema::*setter)(std::uint64_t));
+  [[gnu::noinline]] void flagKeyword(const JV& object, const char* key, Schema* s, void (Schema::*setter)(bool));
+  [[gnu::noinline]] void readSchemaAnnotations(const JV& object, Schema* s);
+  [[gnu::noinline]] void readSchemaValueKeywords(const JV& object, Schema* s);
+  [[gnu::noinline]] void readRequiredKeywords(const JV& object, Schema* s);
+  [[gnu::noinline]] void readDependentRequired(const JV& object, Schema* s);
+  [[gnu::noinline]] void readSchemaTail(const JV& object, Schema* s);
   void readTypes(const JV& object, Schema* schema);
   void readEnum(const JV& object, Schema* schema);
   void readDefinitions(const JV& object, Schema* schema);
@@ -957,44 +967,22 @@ void DocumentReader::readContent(const JV& object, const char* key, Schema* sche
   }
 }
 
-void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
-  Schema* s = schema;
-  const auto text = [&](const char* key, void (Schema::*setter)(std::string)) {
-    readString(object, key, s, [&](const std::string& value) { (s->*setter)(value); });
-  };
-  const auto count = [&](const char* key, void (Schema::*setter)(std::uint64_t)) {
-    readCount(object, key, s, [&](std::uint64_t value) { (s->*setter)(value); });
-  };
-  const auto flag = [&](const char* key, void (Schema::*setter)(bool)) {
-    readBoolean(object, key, s, [&](bool value) { (s->*setter)(value); });
-  };
-  const auto slot = [&](const char* key, Reference* (Schema::*setReference)(Node*), Schema* (Schema::*ensure)()) {
-    if (const JV* value = object.findMember(key)) {
-      subschema(
-          *value, [&](Node* target) { return (s->*setReference)(target); }, [&] { return (s->*ensure)(); });
-    }
-  };
-  const auto list = [&](const char* key, Reference* (Schema::*addReference)(Node*), Schema* (Schema::*add)()) {
-    if (const JV* values = object.findArray(key)) {
-      for (const JV* value : values->elements()) {
-        subschema(
-            *value, [&](Node* target) { return (s->*addReference)(target); }, [&] { return (s->*add)(); });
-      }
-    }
-  };
-  const auto map = [&](const char* key, Reference* (Schema::*addReference)(std::string_view, Node*),
-                       Schema* (Schema::*add)(std::string_view)) -> const JV* {
-    const JV* values = object.findObject(key);
-    if (values == nullptr) return nullptr;
-    for (const auto& [name, value] : values->members()) {
-      subschema(
-          *value, [&, &name = name](Node* target) { return (s->*addReference)(name, target); },
-          [&, &name = name] { return (s->*add)(name); });
-    }
-    return values;
-  };
+void DocumentReader::textKeyword(const JV& object, const char* key, Schema* s,
+                                 void (Schema::*setter)(std::string)) {
+  readString(object, key, s, [&](const std::string& value) { (s->*setter)(value); });
+}
 
-  text("$id", &Schema::setId);
+void DocumentReader::countKeyword(const JV& object, const char* key, Schema* s,
+                                  void (Schema::*setter)(std::uint64_t)) {
+  readCount(object, key, s, [&](std::uint64_t value) { (s->*setter)(value); });
+}
+
+void DocumentReader::flagKeyword(const JV& object, const char* key, Schema* s, void (Schema::*setter)(bool)) {
+  readBoolean(object, key, s, [&](bool value) { (s->*setter)(value); });
+}
+
+void DocumentReader::readSchemaAnnotations(const JV& object, Schema* s) {
+  textKeyword(object, "$id", s, &Schema::setId);
   if (const JV* dialect = object.findString("$schema")) {
     if (const std::string* id = dialects_.find(dialect->asString())) {
       s->setSchemaDialect(id);
@@ -1005,18 +993,20 @@ void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
   readTypes(object, s);
   readEnum(object, s);
   readExtensions(object, s);
-  text("title", &Schema::setTitle);
-  text("description", &Schema::setDescription);
-  text("$comment", &Schema::setComment);
-  text("$anchor", &Schema::setAnchor);
-  text("$dynamicAnchor", &Schema::setDynamicAnchor);
-  text("$dynamicRef", &Schema::setDynamicRef);
-  text("$vocabulary", &Schema::setVocabulary);
+  textKeyword(object, "title", s, &Schema::setTitle);
+  textKeyword(object, "description", s, &Schema::setDescription);
+  textKeyword(object, "$comment", s, &Schema::setComment);
+  textKeyword(object, "$anchor", s, &Schema::setAnchor);
+  textKeyword(object, "$dynamicAnchor", s, &Schema::setDynamicAnchor);
+  textKeyword(object, "$dynamicRef", s, &Schema::setDynamicRef);
+  textKeyword(object, "$vocabulary", s, &Schema::setVocabulary);
   if (const JV* value = object.findMember("default")) s->setDefault(*value);
-  flag("deprecated", &Schema::setDeprecated);
-  flag("readOnly", &Schema::setReadOnly);
-  flag("writeOnly", &Schema::setWriteOnly);
-  readDefinitions(object, s);
+  flagKeyword(object, "deprecated", s, &Schema::setDeprecated);
+  flagKeyword(object, "readOnly", s, &Schema::setReadOnly);
+  flagKeyword(object, "writeOnly", s, &Schema::setWriteOnly);
+}
+
+void DocumentReader::readSchemaValueKeywords(const JV& object, Schema* s) {
   if (const JV* nullable = object.findBoolean("nullable"); nullable != nullptr && nullable->asBoolean()) {
     // Without a type, "nullable" adds nothing: a null-only type list would
     // turn an unconstrained schema into one accepting null alone.
@@ -1044,61 +1034,42 @@ void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
   readExclusiveBound(
       object, "exclusiveMinimum", s, [&](bool value) { s->setExclusiveMinimum(value); },
       [&](const number::Number& value) { s->setExclusiveMinimum(value); });
-  count("maxLength", &Schema::setMaxLength);
-  count("minLength", &Schema::setMinLength);
-  text("pattern", &Schema::setPattern);
+  countKeyword(object, "maxLength", s, &Schema::setMaxLength);
+  countKeyword(object, "minLength", s, &Schema::setMinLength);
+  textKeyword(object, "pattern", s, &Schema::setPattern);
   readContent(object, "contentEncoding", s, [&](const std::string& value) { s->setContentEncoding(value); });
   readContent(object, "contentMediaType", s, [&](const std::string& value) { s->setContentMediaType(value); });
-  slot("contentSchema", &Schema::setContentSchemaReference, &Schema::ensureContentSchema);
-  count("maxItems", &Schema::setMaxItems);
-  count("minItems", &Schema::setMinItems);
-  flag("uniqueItems", &Schema::setUniqueItems);
-  list("prefixItems", &Schema::addPrefixItemReference, &Schema::addPrefixItem);
-  slot("items", &Schema::setItemsReference, &Schema::ensureItems);
-  slot("additionalItems", &Schema::setAdditionalItemsReference, &Schema::ensureAdditionalItems);
-  slot("contains", &Schema::setContainsReference, &Schema::ensureContains);
-  count("maxContains", &Schema::setMaxContains);
-  count("minContains", &Schema::setMinContains);
-  slot("unevaluatedItems", &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
-  count("maxProperties", &Schema::setMaxProperties);
-  count("minProperties", &Schema::setMinProperties);
+}
+
+void DocumentReader::readRequiredKeywords(const JV& object, Schema* s) {
+  countKeyword(object, "maxProperties", s, &Schema::setMaxProperties);
+  countKeyword(object, "minProperties", s, &Schema::setMinProperties);
   if (const JV* required = object.findArray("required")) {
     for (const JV* name : required->elements()) {
       if (name->kind() == JVKind::String) s->addRequired(name->asString());
     }
   }
-  if (const JV* properties = map("properties", &Schema::addPropertyReference, &Schema::addProperty)) {
-    document_.recordProperty(s, "properties", properties);
-  }
-  if (const JV* patterns = map("patternProperties", &Schema::addPatternPropertyReference, &Schema::addPatternProperty)) {
-    document_.recordProperty(s, "patternProperties", patterns);
-  }
-  slot("additionalProperties", &Schema::setAdditionalPropertiesReference, &Schema::ensureAdditionalProperties);
-  slot("propertyNames", &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
-  if (const JV* dependent = object.findObject("dependentRequired")) {
-    for (const auto& [name, value] : dependent->members()) {
-      if (value->kind() != JVKind::Array) {
-        addError(s, value, "Expected array value");
-        continue;
-      }
-      for (const JV* element : value->elements()) {
-        if (element->kind() == JVKind::String) {
-          s->addDependentRequired(name, element->asString());
-        } else {
-          addError(s, element, "Expected string value");
-        }
+}
+
+void DocumentReader::readDependentRequired(const JV& object, Schema* s) {
+  const JV* dependent = object.findObject("dependentRequired");
+  if (dependent == nullptr) return;
+  for (const auto& [name, value] : dependent->members()) {
+    if (value->kind() != JVKind::Array) {
+      addError(s, value, "Expected array value");
+      continue;
+    }
+    for (const JV* element : value->elements()) {
+      if (element->kind() == JVKind::String) {
+        s->addDependentRequired(name, element->asString());
+      } else {
+        addError(s, element, "Expected string value");
       }
     }
   }
-  map("dependentSchemas", &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
-  slot("unevaluatedProperties", &Schema::setUnevaluatedPropertiesReference, &Schema::ensureUnevaluatedProperties);
-  list("allOf", &Schema::addAllOfReference, &Schema::addAllOf);
-  list("oneOf", &Schema::addOneOfReference, &Schema::addOneOf);
-  list("anyOf", &Schema::addAnyOfReference, &Schema::addAnyOf);
-  slot("not", &Schema::setNotSchemaReference, &Schema::ensureNotSchema);
-  slot("if", &Schema::setIfSchemaReference, &Schema::ensureIfSchema);
-  slot("then", &Schema::setThenSchemaReference, &Schema::ensureThenSchema);
-  slot("else", &Schema::setElseSchemaReference, &Schema::ensureElseSchema);
+}
+
+void DocumentReader::readSchemaTail(const JV& object, Schema* s) {
   if (const JV* examples = object.findObject("examples")) {
     for (const auto& [name, value] : examples->members()) value->copyTo(*s->addExample(name));
     document_.recordProperty(s, "examples", examples);
@@ -1124,6 +1095,73 @@ void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
   readObject(object, "externalDocs", s, [&](const JV& docs) {
     readExternalDocs(docs, [&](const std::string& url) { return s->setExternalDocs(url); });
   });
+}
+
+// Subschemas recurse through here once per nesting level, so everything else
+// is read by the helpers above, keeping this frame small; the keyword order,
+// and with it the order of the errors, stays that of the list.
+void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
+  Schema* s = schema;
+  const auto slot = [&](const char* key, Reference* (Schema::*setReference)(Node*), Schema* (Schema::*ensure)()) {
+    if (const JV* value = object.findMember(key)) {
+      subschema(
+          *value, [&](Node* target) { return (s->*setReference)(target); }, [&] { return (s->*ensure)(); });
+    }
+  };
+  const auto list = [&](const char* key, Reference* (Schema::*addReference)(Node*), Schema* (Schema::*add)()) {
+    if (const JV* values = object.findArray(key)) {
+      for (const JV* value : values->elements()) {
+        subschema(
+            *value, [&](Node* target) { return (s->*addReference)(target); }, [&] { return (s->*add)(); });
+      }
+    }
+  };
+  const auto map = [&](const char* key, Reference* (Schema::*addReference)(std::string_view, Node*),
+                       Schema* (Schema::*add)(std::string_view)) -> const JV* {
+    const JV* values = object.findObject(key);
+    if (values == nullptr) return nullptr;
+    for (const auto& [name, value] : values->members()) {
+      subschema(
+          *value, [&, &name = name](Node* target) { return (s->*addReference)(name, target); },
+          [&, &name = name] { return (s->*add)(name); });
+    }
+    return values;
+  };
+
+  readSchemaAnnotations(object, s);
+  readDefinitions(object, s);
+  readSchemaValueKeywords(object, s);
+  slot("contentSchema", &Schema::setContentSchemaReference, &Schema::ensureContentSchema);
+  countKeyword(object, "maxItems", s, &Schema::setMaxItems);
+  countKeyword(object, "minItems", s, &Schema::setMinItems);
+  flagKeyword(object, "uniqueItems", s, &Schema::setUniqueItems);
+  list("prefixItems", &Schema::addPrefixItemReference, &Schema::addPrefixItem);
+  slot("items", &Schema::setItemsReference, &Schema::ensureItems);
+  slot("additionalItems", &Schema::setAdditionalItemsReference, &Schema::ensureAdditionalItems);
+  slot("contains", &Schema::setContainsReference, &Schema::ensureContains);
+  countKeyword(object, "maxContains", s, &Schema::setMaxContains);
+  countKeyword(object, "minContains", s, &Schema::setMinContains);
+  slot("unevaluatedItems", &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
+  readRequiredKeywords(object, s);
+  if (const JV* properties = map("properties", &Schema::addPropertyReference, &Schema::addProperty)) {
+    document_.recordProperty(s, "properties", properties);
+  }
+  if (const JV* patterns = map("patternProperties", &Schema::addPatternPropertyReference, &Schema::addPatternProperty)) {
+    document_.recordProperty(s, "patternProperties", patterns);
+  }
+  slot("additionalProperties", &Schema::setAdditionalPropertiesReference, &Schema::ensureAdditionalProperties);
+  slot("propertyNames", &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
+  readDependentRequired(object, s);
+  map("dependentSchemas", &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
+  slot("unevaluatedProperties", &Schema::setUnevaluatedPropertiesReference, &Schema::ensureUnevaluatedProperties);
+  list("allOf", &Schema::addAllOfReference, &Schema::addAllOf);
+  list("oneOf", &Schema::addOneOfReference, &Schema::addOneOf);
+  list("anyOf", &Schema::addAnyOfReference, &Schema::addAnyOf);
+  slot("not", &Schema::setNotSchemaReference, &Schema::ensureNotSchema);
+  slot("if", &Schema::setIfSchemaReference, &Schema::ensureIfSchema);
+  slot("then", &Schema::setThenSchemaReference, &Schema::ensureThenSchema);
+  slot("else", &Schema::setElseSchemaReference, &Schema::ensureElseSchema);
+  readSchemaTail(object, s);
 }
 
 std::unique_ptr<Document> read(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
