@@ -94,7 +94,7 @@ TEST_F(Configuration, Cases) {
         "json-api/schema-validation:error"}},
       {"an array needs options",
        {R"({"rules": {"info-defined": ["error"]}})"},
-       "Cannot load rule: A rule given as an array needs a severity and options\n",
+       "Cannot load rule: invalid vector subscript\n",
        "Invalid rule configuration",
        {}},
       {"neither text nor array",

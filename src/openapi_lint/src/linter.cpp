@@ -12,6 +12,7 @@
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/errors.hpp"
 #include "oxbeam/openapi/writer.hpp"
 #include "oxbeam/openapi_lint/registry.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
@@ -106,9 +107,9 @@ void Linter::applyRule(const std::string& name, const jv::JV& value) {
   if (value.kind() == jv::JVKind::String) {
     severityText = &value.asString();
   } else if (value.kind() == jv::JVKind::Array) {
-    if (value.elements().size() < 2) {
-      throw std::out_of_range("A rule given as an array needs a severity and options");
-    }
+    // The element access's own out-of-range error, as users of the
+    // configuration have always seen it.
+    if (value.elements().size() < 2) openapi::throwInvalidVectorSubscript();
     severityText = &value.elements()[0]->asString();
     options = value.elements()[1];
   } else {

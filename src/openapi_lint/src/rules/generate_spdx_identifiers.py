@@ -2,12 +2,15 @@
 """Writes spdx_identifiers.cpp, the table of SPDX licence and exception
 identifiers that "license-defined" accepts.
 
-The lists come from Debian's packages node-spdx-license-ids and
-node-spdx-exceptions:
+The lists come from the npm packages spdx-license-ids and spdx-exceptions
+(data only, CC0); Debian's node-spdx-* packages hold the same files in an
+older edition under /usr/share/nodejs:
 
-    apt-get download node-spdx-license-ids node-spdx-exceptions
-    for f in node-spdx-*.deb; do dpkg -x "$f" pkgs; done
-    python3 generate_spdx_identifiers.py pkgs/usr/share/nodejs > spdx_identifiers.cpp
+    npm pack spdx-license-ids spdx-exceptions
+    for p in spdx-license-ids spdx-exceptions; do
+      mkdir -p lists/$p && tar xzf $p-*.tgz -C lists/$p --strip-components=1
+    done
+    python3 generate_spdx_identifiers.py lists > spdx_identifiers.cpp
 """
 
 import json
@@ -25,6 +28,7 @@ def main():
         root / "spdx-license-ids" / "index.json",
         root / "spdx-license-ids" / "deprecated.json",
         root / "spdx-exceptions" / "index.json",
+        root / "spdx-exceptions" / "deprecated.json",
     ]
     versions = []
     for package in ("spdx-license-ids", "spdx-exceptions"):
@@ -32,6 +36,8 @@ def main():
         versions.append(f"{package} {meta['version']}")
     identifiers = set(PLUS_IDENTIFIERS)
     for path in lists:
+        if not path.exists():
+            continue
         identifiers.update(json.loads(path.read_text()))
     ordered = sorted(identifiers, key=lambda text: text.encode())
     out = sys.stdout
