@@ -98,6 +98,12 @@ TEST(SchemaContext, FirstDialectGovernsObjectsWithoutTheirOwn) {
 TEST(SchemaContext, UriFunctions) {
   EXPECT_EQ(resolveIdUri("foo.json", "http://x.test/a/b.json"), "http://x.test/a/foo.json");
   EXPECT_EQ(resolveIdUri("HTTP://X.test", defaultBaseUri()), "http://x.test/");
+  EXPECT_EQ(resolveIdUri("http://x.test:80/a", defaultBaseUri()), "http://x.test/a");
+  EXPECT_EQ(resolveIdUri("https://u:p@x.test:0443", defaultBaseUri()), "https://u:p@x.test/");
+  EXPECT_EQ(resolveIdUri("http://x.test:/a?q", defaultBaseUri()), "http://x.test/a?q");
+  EXPECT_EQ(resolveIdUri("http://127.0.0.1:8080/a", defaultBaseUri()), "http://127.0.0.1:8080/a");
+  EXPECT_EQ(resolveIdUri("ftp://x.test:443/", defaultBaseUri()), "ftp://x.test:443/");
+  EXPECT_EQ(resolveIdUri("urn:x:80", defaultBaseUri()), "urn:x:80");
   EXPECT_EQ(resolveIdUri("../c/./d.json#", "http://x.test/a/b/"), "http://x.test/a/c/d.json");
   EXPECT_EQ(resolveIdUri("urn:uuid:deadbeef-1234-ffff-ffff-4321feebdaed", defaultBaseUri()),
             "urn:uuid:deadbeef-1234-ffff-ffff-4321feebdaed");

@@ -9,6 +9,7 @@
 
 #include <uriparser/Uri.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace oxbeam::jv::schema::detail {
@@ -69,24 +70,40 @@ std::optional<std::string> serialise(UriUriA* uri) {
   return out;
 }
 
-bool isSpecialScheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
+// The port a special scheme implies, which the URL Standard never writes.
+std::string_view defaultPort(std::string_view scheme) {
+  if (scheme == "http" || scheme == "ws") return "80";
+  if (scheme == "https" || scheme == "wss") return "443";
+  if (scheme == "ftp") return "21";
+  return {};
 }
 
-// uriparser leaves "http://host" without a path; the URL Standard, which the
-// keys follow, writes the root path.
-void addRootPath(std::string& uri) {
+// uriparser leaves "http://host" without a path and keeps a default or empty
+// port; the URL Standard, which the keys follow, writes the root path and
+// drops such a port.
+void urlStandardForm(std::string& uri) {
   auto colon = uri.find("://");
-  if (colon == std::string::npos || !isSpecialScheme(uri.substr(0, colon))) return;
-  auto pathStart = uri.find_first_of("/?#", colon + 3);
-  if (pathStart == std::string::npos)
-    uri += '/';
-  else if (uri[pathStart] != '/') {
-    std::string fixed;
-    fixed.reserve(uri.size() + 1);
-    fixed.append(uri, 0, pathStart).append(1, '/').append(uri, pathStart, std::string::npos);
-    uri = std::move(fixed);
+  if (colon == std::string::npos) return;
+  std::string_view port = defaultPort(std::string_view(uri).substr(0, colon));
+  if (port.empty()) return;
+  auto authorityStart = colon + 3;
+  auto pathStart = uri.find_first_of("/?#", authorityStart);
+  if (pathStart == std::string::npos) pathStart = uri.size();
+  std::string_view authority = std::string_view(uri).substr(authorityStart, pathStart - authorityStart);
+  auto hostStart = authority.rfind('@');
+  hostStart = hostStart == std::string_view::npos ? 0 : hostStart + 1;
+  auto portColon = authority.rfind(':');
+  if (portColon != std::string_view::npos && portColon >= hostStart &&
+      authority.find(']', portColon) == std::string_view::npos) {
+    std::string_view written = authority.substr(portColon + 1);
+    std::string_view digits = written.substr(std::min(written.find_first_not_of('0'), written.size()));
+    if (written.empty() || digits == port) {
+      std::size_t cut = written.size() + 1;
+      uri.erase(authorityStart + portColon, cut);
+      pathStart -= cut;
+    }
   }
+  if (pathStart == uri.size() || uri[pathStart] != '/') uri.insert(pathStart, 1, '/');
 }
 
 } // namespace
@@ -140,7 +157,7 @@ std::optional<std::string> resolveUri(std::string_view reference, std::string_vi
     if (uriNormalizeSyntaxExA(absolute.get(), mask) != URI_SUCCESS) return std::nullopt;
     resolved = serialise(absolute.get());
     if (!resolved) return std::nullopt;
-    addRootPath(*resolved);
+    urlStandardForm(*resolved);
   }
   if (fragment && !fragment->empty()) {
     *resolved += '#';
