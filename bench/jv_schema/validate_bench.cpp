@@ -1,5 +1,5 @@
-// Validation of a large real document against the built-in OpenAPI 3.0
-// schema, the document loaded once beforehand.
+// Validation of the large real documents against the built-in OpenAPI 3.0
+// schema, each document loaded once beforehand.
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -28,7 +28,9 @@ void validateDocument(benchmark::State& state, const char* name) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
-void BM_ValidateGitHubApi(benchmark::State& state) { validateDocument(state, "api.github.com.json"); }
-BENCHMARK(BM_ValidateGitHubApi)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(validateDocument, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(validateDocument, github_deref, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(validateDocument, ghes_3_17, "ghes-3.17.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(validateDocument, ghes_3_18, "ghes-3.18.json")->Unit(benchmark::kMillisecond);
 
 } // namespace
