@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstdint>
 #include <initializer_list>
 
 #include "ast.hpp"

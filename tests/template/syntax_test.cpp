@@ -224,6 +224,16 @@ TEST(TemplateInclude, RendersWithACopyOfTheLocals) {
                      });
 }
 
+TEST(TemplateInclude, FindsTheTemplateRegisteredWhenRendering) {
+  Environment env;
+  auto tmpl = env.parse("[{% include \"later\" %}]");
+  EXPECT_EQ(errorOf(env, "{% include \"later\" %}"), "template render error at 1:1: template 'later' not found");
+  env.addTemplate("later", env.parse("one"));
+  EXPECT_EQ(env.render(tmpl, json::object()), "[one]");
+  env.addTemplate("later", env.parse("two"));
+  EXPECT_EQ(env.render(tmpl, json::object()), "[two]");
+}
+
 TEST(TemplateExtends, ReplacesBlocksOfTheBase) {
   Environment env;
   env.addTemplate("base", env.parse("<{% block head %}H{% endblock %}|{% block body %}B{% endblock %}>"));
