@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/openapi/errors.hpp"
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -175,6 +177,37 @@ TEST(Casts, ResolveOnlyWhereDocumented) {
   EXPECT_EQ(asParameter(parameterReference.get()), nullptr);
   EXPECT_EQ(asLink(linkReference.get()), link);
   EXPECT_EQ(asOperation(link), nullptr);
+}
+
+// Texts users see in reader reports, with the bases callers catch by.
+TEST(LibraryErrors, TextsAndBases) {
+  const auto check = [](void (*raise)(), const char* text, auto base) {
+    SCOPED_TRACE(text);
+    try {
+      raise();
+      FAIL() << "expected an error";
+    } catch (const decltype(base)& error) {
+      EXPECT_STREQ(error.what(), text);
+    } catch (...) {
+      FAIL() << "wrong class";
+    }
+  };
+  check(throwBadVariantAccess, "bad variant access", std::bad_variant_access{});
+  check(throwBadOptionalAccess, "Bad optional access", std::bad_optional_access{});
+  check(throwInvalidVectorSubscript, "invalid vector subscript", std::out_of_range(""));
+  check(throwInvalidStringPosition, "invalid string position", std::out_of_range(""));
+  check(throwInvalidMapKey, "invalid map<K, T> key", std::out_of_range(""));
+  check(throwInvalidUnorderedMapKey, "invalid unordered_map<K, T> key", std::out_of_range(""));
+  // One class for the text, whether the value layer or the model raises it;
+  // it must not pass for a runtime error, which the parameter-list capture
+  // catches.
+  EXPECT_THROW(throwBadVariantAccess(), jv::BadVariantAccess);
+  try {
+    throwBadVariantAccess();
+  } catch (const std::runtime_error&) {
+    FAIL() << "must not be a runtime error";
+  } catch (const std::exception&) {
+  }
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ TEST(SchemaFormatRegistry, CustomFormats) {
   EXPECT_THROW(registry.loadCustomFormats(Json(R"([{"type": "string"}])").get()), jv::JVError);
   EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"([{"type": "string"}])").get()); }),
             "Required property 'name' is missing.");
+  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"([{"name": "x", "type": 1}])").get()); }),
+            "A string value is expected for 'type'.");
+  EXPECT_THROW(registry.loadCustomFormats(Json(R"(["zip"])").get()), std::bad_variant_access);
+  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"(["zip"])").get()); }), "bad variant access");
 
   SchemaFormatRegistry second;
   EXPECT_EQ(second.find("zip-code"), nullptr);

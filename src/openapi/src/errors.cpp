@@ -1,5 +1,7 @@
 #include "oxbeam/openapi/errors.hpp"
 
+#include "oxbeam/jv/jv.hpp"
+
 namespace oxbeam::openapi {
 
 void throwBadVariantAccess() { throw BadVariantAccess(); }

@@ -7,15 +7,16 @@
 
 #include <optional>
 #include <stdexcept>
-#include <variant>
+
+namespace oxbeam::jv {
+class BadVariantAccess;
+}  // namespace oxbeam::jv
 
 namespace oxbeam::openapi {
 
-/// A value of one kind was read as another.
-class BadVariantAccess : public std::bad_variant_access {
-public:
-  const char* what() const noexcept override { return "bad variant access"; }
-};
+/// A value of one kind was read as another: the value layer's error, so that
+/// one class carries the text wherever it is raised.
+using BadVariantAccess = oxbeam::jv::BadVariantAccess;
 
 /// An optional that holds nothing was read.
 class BadOptionalAccess : public std::bad_optional_access {
