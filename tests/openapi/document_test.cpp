@@ -57,6 +57,12 @@ TEST(Document, NodeAtAndPropertyPointer) {
   f.document.recordSource(f.document.openapi()->components(),
                           f.document.jvDocument()->root()->findMember("openapi"));
   EXPECT_EQ(f.document.nodeAt("/openapi"), f.document.openapi()->components());
+  // A node recorded again with another value leaves its old value to the
+  // next node recorded with it.
+  f.document.recordSource(info, f.document.jvDocument()->root()->findMember("paths"));
+  EXPECT_EQ(f.document.nodeAt("/info"), f.document.openapi()->paths());
+  EXPECT_EQ(f.document.nodeAt("/paths"), info);
+  f.document.recordSource(info, f.document.jvDocument()->root()->findMember("info"));
 
   EXPECT_EQ(f.document.propertyPointer(info, "title"), "/info/title");
   EXPECT_EQ(f.document.propertyPointer(info, "a/b~c"), "/info/a~1b~0c");

@@ -278,6 +278,17 @@ TEST(OpenAPI, OperationIdIndex) {
   get->setOperationId("renamed");
   EXPECT_EQ(root->operationIds().count("shared"), 0u);
   EXPECT_EQ(root->operationIds().at("renamed"), get);
+
+  // Removal likewise: a second holder going away leaves the entry; the
+  // holder going away takes it.
+  auto detachedItem = std::make_unique<PathItem>(root->components());
+  detachedItem->addOperation(OperationKey::Get)->setOperationId("renamed");
+  Operation* owner = detachedItem->addOperation(OperationKey::Put);
+  owner->setOperationId("detached");
+  EXPECT_EQ(root->operationIds().at("detached"), owner);
+  detachedItem.reset();
+  EXPECT_EQ(root->operationIds().at("renamed"), get);
+  EXPECT_EQ(root->operationIds().count("detached"), 0u);
   // Destroying the whole root runs clean with operations still indexed.
   root.reset();
 }

@@ -162,6 +162,52 @@ TEST(Visitor, OwnVisitorSpansCalls) {
   EXPECT_EQ(recorder.calls, (Calls{"Schema", "Components"}));
 }
 
+// A handler that starts a whole walk of its own from inside a walk: each
+// visitor keeps its own visited set, so both report every node.
+class NestedWalker : public NodeVisitHandler {
+public:
+  explicit NestedWalker(const OpenAPI& root) : root_(root) {}
+  void visitOperation(const Operation*) override {
+    Recorder inner;
+    visit(&root_, inner);
+    innerCounts.push_back(inner.calls.size());
+  }
+  void visitNode(const Node*) override { ++outer; }
+  std::vector<std::size_t> innerCounts;
+  std::size_t outer = 0;
+
+private:
+  const OpenAPI& root_;
+};
+
+TEST(Visitor, NestedAndIndependentWalksCoexist) {
+  OpenAPI root;
+  Schema* pet = root.components()->addSchema("Pet");
+  PathItem* item = root.paths()->addPath("/pets");
+  item->addOperation(OperationKey::Get)->responses()->addResponse("200")->addMediaType("a/b")->setSchemaReference(pet);
+  item->addOperation(OperationKey::Put);
+  Recorder plain;
+  const std::size_t all = walk(root, plain).size();
+
+  NestedWalker nested(root);
+  visit(&root, nested);
+  EXPECT_EQ(nested.outer, all);
+  EXPECT_EQ(nested.innerCounts, (std::vector<std::size_t>{all, all}));
+}
+
+TEST(Visitor, OwnVisitorTakesNodesAgainstCreationOrder) {
+  OpenAPI root;
+  std::vector<Schema*> schemas;
+  for (int i = 0; i < 5000; ++i) schemas.push_back(root.components()->addSchema("S" + std::to_string(10000 + i)));
+  Recorder recorder;
+  NodeVisitor visitor(&recorder);
+  for (auto it = schemas.rbegin(); it != schemas.rend(); ++it) visitor.visitSchema(*it);
+  for (Schema* schema : schemas) visitor.visitSchema(schema);
+  visitor.visitOpenAPI(&root);
+  EXPECT_EQ(recorder.calls.size(), schemas.size() + 4);
+  EXPECT_EQ(recorder.nodes.front(), schemas.back());
+}
+
 TEST(Visitor, LongReferenceChainsDoNotRecurse) {
   OpenAPI root;
   Components& components = *root.components();

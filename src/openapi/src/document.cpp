@@ -26,8 +26,14 @@ void Document::addError(const Node* node, const jv::JV* value, std::string messa
 
 void Document::recordSource(const Node* node, const jv::JV* value) {
   const auto [entry, inserted] = sources_.insert_or_assign(node, value);
-  if (inserted) recordOrder_.push_back(node);
-  nodeByValueBuilt_ = false;
+  if (!inserted) {
+    nodeByValueBuilt_ = false;
+    return;
+  }
+  recordOrder_.push_back(node);
+  // A node recorded for the first time comes last, so a built index stays
+  // exact without a rebuild.
+  if (nodeByValueBuilt_ && value != nullptr) nodeByValue_.try_emplace(value, node);
 }
 
 void Document::recordProperty(const Node* node, std::string_view property, const jv::JV* value) {

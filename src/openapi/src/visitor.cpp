@@ -357,8 +357,12 @@ void NodeVisitor::markVisited(const Node* node) {
   if (visited_.empty()) {
     base_ = serial & ~std::uint64_t{63};
   } else if (serial < base_) {
-    // Rare: a node created before the first one marked. Move the base down.
-    const std::uint64_t newBase = serial & ~std::uint64_t{63};
+    // A node created before the first one marked. The base moves down by at
+    // least the current size, so walks that go against creation order do not
+    // shift the vector once per node.
+    const std::uint64_t needed = serial & ~std::uint64_t{63};
+    const std::uint64_t span = std::uint64_t{visited_.size()} << 6;
+    const std::uint64_t newBase = std::min(needed, base_ > span ? base_ - span : 0);
     visited_.insert(visited_.begin(), static_cast<std::size_t>((base_ - newBase) >> 6), 0);
     base_ = newBase;
   }
