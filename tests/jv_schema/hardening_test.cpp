@@ -98,6 +98,22 @@ TEST(Hardening, EvaluationDepthIsCapped) {
   EXPECT_TRUE(evaluate(*compiled.schema, shallow->root()).valid);
 }
 
+TEST(Hardening, DeepestDocumentAgainstTheOpenApiSchemaEndsInAVerdict) {
+  // A schema nested through "properties" as deep as the JSON reader allows:
+  // several nested evaluations per level, so the depth cap decides.
+  std::string text =
+      R"({"openapi": "3.0.3", "info": {"title": "t", "version": "1"}, "paths": {}, "components": {"schemas": {"A": )";
+  const int levels = 497; // two JSON levels each, within the reader's cap with the three above
+  for (int i = 0; i < levels; ++i) text += R"({"properties": {"a": )";
+  text += "{}";
+  text += std::string(2 * levels + 3, '}');
+  auto instance = json(text);
+  auto outcome = evaluate(*openAPI30Schema(), instance->root());
+  EXPECT_FALSE(outcome.valid);
+  ASSERT_FALSE(outcome.errors.empty());
+  EXPECT_EQ(outcome.errors[0], "maximum evaluation depth exceeded");
+}
+
 TEST(Hardening, DeeplyNestedSchemaCompilesAndEvaluates) {
   // As deep as the JSON reader allows: one "not" inside another.
   std::string text;
