@@ -140,6 +140,20 @@ TEST(SchemaContext, CharactersTheUriParserRefusesAreEncoded) {
             resolveRefUri("a b.json", BaseUri{"http://x.test/d/s.json", {}, {}}));
 }
 
+TEST(SchemaContext, IdentifierNamingTheBaseInForceTakesNoKeyOfTheRoot) {
+  // "#" must still reach the root, and the labelled schema its own pointer.
+  for (const char* id : {"#", "", "http://x.test/root.json", "root.json"}) {
+    SCOPED_TRACE(id);
+    auto compiled = compile(std::string(R"({"$id": "http://x.test/root.json", "type": "object", "properties": {
+        "p": {"$id": ")") + id + R"(", "type": "string"},
+        "q": {"$ref": "#"}, "r": {"$ref": "#/properties/p"}}})");
+    auto good = json(R"({"q": {}, "r": "s"})");
+    auto bad = json(R"({"q": {}, "r": 1})");
+    EXPECT_TRUE(evaluate(*compiled.schema, good->root()).valid);
+    EXPECT_FALSE(evaluate(*compiled.schema, bad->root()).valid);
+  }
+}
+
 TEST(SchemaContext, LaterRegistrationWins) {
   auto context = std::make_shared<SchemaContext>();
   auto document = json("[true, false]");

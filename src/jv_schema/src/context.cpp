@@ -56,15 +56,12 @@ void SchemaContext::pushBase(const std::string& id) {
   std::string resolved = resolveIdUri(id, currentBase().uri);
   BaseUri entry;
   auto hash = resolved.find('#');
-  if (hash == std::string::npos) {
-    entry.uri = std::move(resolved);
-  } else {
-    // An identifier naming a fragment ("#foo") labels this schema; its
-    // subschemas stay under the document's base with their own pointers.
-    entry.uri = resolved.substr(0, hash);
-    if (hash + 1 < resolved.size()) entry.anchor = resolved;
-    if (entry.uri == currentBase().uri) entry.pointer = currentBase().pointer;
-  }
+  entry.uri = resolved.substr(0, hash);
+  if (hash != std::string::npos && hash + 1 < resolved.size()) entry.anchor = resolved;
+  // An identifier that names the base already in force ("#foo", "#", or
+  // the base itself) labels this schema at most: it and its subschemas keep
+  // their pointers, rather than taking over the keys of the document root.
+  if (entry.uri == currentBase().uri) entry.pointer = currentBase().pointer;
   baseUris_.push_back(std::move(entry));
 }
 
