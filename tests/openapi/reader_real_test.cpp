@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -27,12 +29,33 @@ public:
 
 class RealDocument : public testing::TestWithParam<const char*> {};
 
-TEST_P(RealDocument, ReadsWithoutErrors) {
+// The formats the documents' configuration file declares.
+void loadConfiguredFormats(SchemaFormatRegistry& formats) {
   const auto configuration = jv::load(real / "custom-formats.yaml");
   jv::JVPointer customFormats;
   customFormats.parse("/openapi/custom_formats");
-  SchemaFormatRegistry formats;
   formats.loadCustomFormats(configuration->root()->resolve(customFormats));
+}
+
+// That configuration misses one format of the public document; the report
+// names it once, with the warning.
+TEST(RealDocumentFormats, AnUndeclaredFormatIsReportedOnce) {
+  SchemaFormatRegistry formats;
+  loadConfiguredFormats(formats);
+  try {
+    readDocument(real / "api.github.com.json", &formats);
+    FAIL() << "no report";
+  } catch (const std::runtime_error& error) {
+    const std::string report = error.what();
+    EXPECT_EQ(report.rfind("Unknown format: repo.nwo at (", 0), 0u) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 6) << report;
+    EXPECT_NE(report.find("\nWARNING: Looks like this schema uses custom schema formats."), std::string::npos);
+  }
+}
+
+TEST_P(RealDocument, ReadsWithoutErrors) {
+  SchemaFormatRegistry formats;
+  loadConfiguredFormats(formats);
   // The documents also name three formats that configuration does not declare.
   for (const char* name : {"ip/cidr", "repo.nwo", "ssh-key fingerprint"}) formats.addFormat(name, SchemaType::String);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -300,6 +301,37 @@ TEST(Reader, DeepestAcceptedSchemaNesting) {
   EXPECT_GT(counter.count, levels);
   EXPECT_THROW(writeDocumentText(*document, jv::DocumentFormat::Json), std::exception);
   EXPECT_NO_THROW(writeDocumentText(*document, jv::DocumentFormat::Yaml));
+  document.reset();
+}
+
+// Callbacks nest operations inside operations, four value levels a turn:
+// as deep as the value layer allows, the readers, the visitor, the writer
+// and the destructors stay within the stack.
+TEST(Reader, DeepestAcceptedCallbackNesting) {
+  constexpr int turns = 247;
+  std::string operation = R"({"responses": {}})";
+  for (int i = 0; i < turns; ++i) {
+    operation = R"({"callbacks": {"c": {"{$request.body#/url}": {"post": )" + operation + "}}}}";
+  }
+  TempFile file("callbacks.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  "paths": {"/p": {"get": )" + operation + "}}}");
+  auto document = readDocumentWithBuiltinFormats(file.path());
+  EXPECT_TRUE(document->errors().empty());
+  int depth = 0;
+  for (const Operation* o = document->openapi()->paths()->pathItem("/p")->operation(OperationKey::Get);
+       !o->callbacks().empty(); ++depth) {
+    const auto* callback = static_cast<const Callback*>(o->callbacks().begin()->second.get());
+    o = callback->pathItems().begin()->second->operation(OperationKey::Post);
+  }
+  EXPECT_EQ(depth, turns);
+  struct Counter : NodeVisitHandler {
+    void visitNode(const Node*) override { ++count; }
+    int count = 0;
+  } counter;
+  visit(document->openapi(), counter);
+  EXPECT_GT(counter.count, 3 * turns);
+  const std::string yaml = writeDocumentText(*document, jv::DocumentFormat::Yaml);
+  EXPECT_EQ(std::count(yaml.begin(), yaml.end(), '\n'), 7 + 4 * turns);
   document.reset();
 }
 
