@@ -147,6 +147,25 @@ components:
             read: Read
           x-flow: 2
 )"},
+      {"references of a webhook and of a subschema keyword",
+       R"(openapi: 3.1.0
+info:
+  title: T
+  version: "1"
+paths: {}
+webhooks:
+  hook:
+    $ref: "#/components/pathItems/Hook"
+components:
+  schemas:
+    List:
+      contains:
+        $ref: "#/components/schemas/Item"
+    Item:
+      type: string
+  pathItems:
+    Hook: {}
+)"},
       {"nullable in a 3.0 document, with and without a type",
        R"(openapi: 3.0.3
 info:
