@@ -5,11 +5,13 @@
 #include "oxbeam/foundation/validators.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <functional>
 #include <random>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace oxbeam::foundation {
@@ -131,6 +133,9 @@ TEST(ValidatorsTest, UriAndUriReference) {
     EXPECT_EQ(isUri(c.text), c.uri);
     EXPECT_EQ(isUriReference(c.text), c.reference);
   }
+  // An empty view without storage is the same empty text.
+  EXPECT_FALSE(isUri(std::string_view()));
+  EXPECT_TRUE(isUriReference(std::string_view()));
 }
 
 TEST(ValidatorsTest, UriTemplate) {
@@ -282,6 +287,38 @@ TEST(ValidatorsTest, DeeplyNestedRegexIsRefusedWithoutCompiling) {
   // The longest pattern still compiled, one term after another.
   EXPECT_TRUE(isRegex(std::string(8 * 1024, 'a')));
   EXPECT_FALSE(isRegex(std::string(8 * 1024 + 1, 'a')));
+}
+
+// Compiling the longest patterns recurses deeply; a caller with little stack
+// left (here a thread with 256 KiB) still gets the verdict.
+TEST(ValidatorsTest, LongRegexVerdictDoesNotDependOnTheCallersStack) {
+  struct Job {
+    std::vector<std::pair<std::string, bool>> cases;
+    std::vector<bool> verdicts;
+  } job;
+  const std::string nested = std::string(1000, '(') + std::string(6191, 'a') + std::string(1000, ')');
+  job.cases = {{std::string(8 * 1024, 'a'), true}, {nested, true}, {nested + ")", false},
+               {std::string(4000, 'a') + "(", false}, {"(a)", true},
+               {std::string(32, '(') + std::string(32, ')'), true}};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* argument) -> void* {
+                  auto* j = static_cast<Job*>(argument);
+                  for (const auto& [pattern, expected] : j->cases) j->verdicts.push_back(isRegex(pattern));
+                  return nullptr;
+                },
+                &job),
+            0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(job.verdicts.size(), job.cases.size());
+  for (std::size_t i = 0; i < job.cases.size(); ++i) {
+    EXPECT_EQ(job.verdicts[i], job.cases[i].second) << "case " << i;
+  }
 }
 
 }  // namespace

@@ -38,9 +38,11 @@ bool isDottedQuadWithZeros(std::string_view text) {
 enum class UriParse { Failed, Relative, Absolute };
 
 UriParse parseUri(std::string_view text) {
+  // uriparser refuses null pointers, which an empty view may hold.
+  const char* first = text.empty() ? "" : text.data();
   UriUriA uri;
   const char* errorPos = nullptr;
-  const int rc = uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos);
+  const int rc = uriParseSingleUriExA(&uri, first, first + text.size(), &errorPos);
   if (rc != URI_SUCCESS) return UriParse::Failed;
   const bool absolute = uri.scheme.first != nullptr;
   uriFreeUriMembersA(&uri);
