@@ -71,6 +71,39 @@ TEST(SchemaAlways, Keywords) {
               });
 }
 
+TEST(SchemaAlways, PatternPropertiesGoThroughTheLimitedMatcher) {
+  struct Case {
+    std::string schema;
+    bool alwaysFalse;
+    const char* error;
+  };
+  const std::string longName(1 << 20, 'a');
+  const Case cases[] = {
+      // Only the patterns of always-false schemas are compiled.
+      {R"({"required": ["a"], "patternProperties": {"(": {}}})", false, nullptr},
+      {R"({"required": ["a"], "patternProperties": {"(": false}})", false, "Invalid regular expression '('"},
+      // A match that gives up proves nothing; another name may still match.
+      {R"({"required": [")" + longName + R"(!"], "patternProperties": {"^(a+)+$": false}})", false, nullptr},
+      {R"({"required": [")" + longName + R"(!", "b"], "patternProperties": {"^(a+)+$|^b$": false}})", true,
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.schema.substr(0, 60));
+    SchemaBuilder builder;
+    const Schema* schema = builder.build(c.schema);
+    if (c.error != nullptr) {
+      try {
+        schema->isAlwaysFalse();
+        ADD_FAILURE() << "expected an error";
+      } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(c.error, 0), 0u) << error.what();
+      }
+    } else {
+      EXPECT_EQ(schema->isAlwaysFalse(), c.alwaysFalse);
+    }
+  }
+}
+
 TEST(SchemaAlways, SelfReferencingTreeTerminates) {
   checkAlways(R"({"Node": {"properties": {"children": {"items": {"$ref": "Node"}}}},
                   "Loop": {"not": {"$ref": "Loop"}},
