@@ -45,6 +45,10 @@ TEST(RegexTest, CompileErrorsNameThePatternAndOffset) {
   }
   EXPECT_THROW(Regex("a{2,1}"), RegexError);
   EXPECT_THROW(Regex("\xFF"), RegexError);  // a pattern must be UTF-8
+  // Patterns whose compiled form would be huge or deeply nested are refused
+  // by the compiler's own bounds.
+  EXPECT_THROW(Regex("((a{1000}){1000}){1000}"), RegexError);
+  EXPECT_THROW(Regex(std::string(100'000, '(') + std::string(100'000, ')')), RegexError);
 }
 
 TEST(RegexTest, CachedCompilesOncePerText) {
@@ -67,16 +71,31 @@ TEST(RegexTest, CachedCompilesOncePerText) {
 // limit error instead of hanging or exhausting memory.
 TEST(RegexTest, LimitsStopRunawayMatches) {
   const std::string subject = std::string(1 << 20, 'a') + "!";
-  for (const char* pattern :
-       {"^(a+)+$", "(a|aa)*$", "^(a|b)*c", "(\\w+\\s?)*$", "(a|b){0,300}(a|b){0,300}(c|d)"}) {
+  struct Case {
+    const char* pattern;
+    // Whole matches start once, so a bounded pattern gives up at once there.
+    bool wholeHitsLimit;
+  };
+  const Case cases[] = {{"^(a+)+$", true},
+                        {"(a|aa)*$", true},
+                        {"^(a|b)*c", true},
+                        {"(\\w+\\s?)*$", true},
+                        {"(a|b){0,300}(a|b){0,300}(c|d)", false}};
+  for (const auto& [pattern, wholeHitsLimit] : cases) {
     SCOPED_TRACE(pattern);
-    try {
-      Regex(pattern).search(subject);
-      ADD_FAILURE() << "no limit was hit";
-    } catch (const RegexLimitError& e) {
-      EXPECT_NE(std::string(e.what()).find("is too complex to match against a text of 1048577 bytes"),
-                std::string::npos)
-          << e.what();
+    const Regex regex(pattern);
+    if (!wholeHitsLimit) {
+      EXPECT_FALSE(regex.matchesWhole(subject));
+    }
+    for (const bool whole : {false, wholeHitsLimit}) {
+      try {
+        whole ? regex.matchesWhole(subject) : regex.search(subject);
+        ADD_FAILURE() << "no limit was hit, whole: " << whole;
+      } catch (const RegexLimitError& e) {
+        EXPECT_NE(std::string(e.what()).find("is too complex to match against a text of 1048577 bytes"),
+                  std::string::npos)
+            << e.what();
+      }
     }
   }
   // Linear work on the same text stays within the limits.
