@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -99,6 +100,9 @@ public:
   virtual ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
+  /// Nodes come from a pool on huge pages: large models build faster.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* pointer, std::size_t size) noexcept;
 
   /// A new reference to this node, owned by the caller, whose parent is the
   /// given node.
