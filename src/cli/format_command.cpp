@@ -45,6 +45,7 @@ std::string failedToOpen(const std::string& shown) {
 // Whether a file could be created or replaced at the path, asked without
 // touching anything there.
 bool canWriteAt(const fs::path& path) {
+  if (path.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(path, ec)) return false;
   fs::path directory = path.parent_path();
@@ -115,7 +116,7 @@ void FormatCommand::configure(CLI::App& parent) {
 int FormatCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_format");
   const FormatterConfig config = loadFormatterConfig(optionalValue(parser(), "--config"));
-  const std::optional<std::string> output = optionalValue(parser(), "--output");
+  const std::optional<std::string> output = givenValue(parser(), "--output");
 
   if (output) {
     if (files_.size() > 1) throw std::runtime_error("Only one input file is allowed when using --output.");

@@ -18,6 +18,12 @@ std::optional<std::string> optionalValue(const CLI::App& app, const std::string&
   return std::nullopt;
 }
 
+std::optional<std::string> givenValue(const CLI::App& app, const std::string& name) {
+  const CLI::Option* option = app.get_option(name);
+  if (option->count() == 0 || option->results().empty()) return std::nullopt;
+  return option->results().front();
+}
+
 std::string requiredValue(const CLI::App& app, const std::string& name) {
   const CLI::Option* option = app.get_option(name);
   if (option->count() == 0 || option->results().empty()) {

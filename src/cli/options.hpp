@@ -19,6 +19,10 @@ void write(std::string_view text);
 /// not given or given without a value.
 std::optional<std::string> optionalValue(const CLI::App& app, const std::string& name);
 
+/// The value of an option that takes exactly one value: present whenever the
+/// option was given, even as the empty string.
+std::optional<std::string> givenValue(const CLI::App& app, const std::string& name);
+
 /// The value of an option that has no default; throws std::logic_error
 /// "No value provided for '--name'." when it was not given.
 std::string requiredValue(const CLI::App& app, const std::string& name);

@@ -199,6 +199,7 @@ TEST(CliFormat, Failures) {
       {"--config without a value before --output", "format --config --output out.json api.yaml api.yaml",
        "Only one input file is allowed when using --output.\n", ""},
       {"unknown output extension", "format --output notes.txt api.yaml", "Unknown file format: notes.txt\n", ""},
+      {"empty output name", "format --output '' api.yaml", "Failed to open file for writing: \n", ""},
       {"output is a directory", "format --output sub api.yaml", "Failed to open file for writing: sub\n", ""},
       {"output in a missing directory", "format --output none/out.json api.yaml",
        "Failed to open file for writing: none/out.json\n", ""},
