@@ -81,12 +81,16 @@ TEST(CliI18n, Failures) {
       {"i18n --output sub api.yaml", "", "Failed to open output file sub\n"},
       {"i18n none.yaml", "Cannot open file: none.yaml\n", ""},
       {"i18n api.txt", "Unsupported file format: api.txt\n", ""},
+      // Nothing to extract from: no made-up texts, no output file.
+      {"i18n empty.yaml", "Empty document: empty.yaml\n", ""},
+      {"i18n --output texts.json empty.yaml", "Empty document: empty.yaml\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     TempDir dir;
     dir.write("api.yaml", kApi);
     dir.write("api.txt", kApi);
+    dir.write("empty.yaml", "# nothing yet\n");
     fs::create_directory(dir.path() / "sub");
     auto result = runOxbeam(c.args, dir.str());
     EXPECT_EQ(result.out, c.out);
@@ -94,6 +98,7 @@ TEST(CliI18n, Failures) {
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(fs::exists(dir.path() / "none"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "sub"));
+    EXPECT_FALSE(fs::exists(dir.path() / "texts.json"));
   }
 }
 

@@ -186,6 +186,25 @@ TEST_F(ExtractorTest, OutputFileOrStandardOutput) {
   EXPECT_EQ(console.str(), "");
 }
 
+TEST_F(ExtractorTest, FileWithoutDocument) {
+  for (const char* content : {"", "# comments only\n"}) {
+    SCOPED_TRACE(content);
+    const fs::path input = write("empty.yaml", content);
+    I18NExtractor extractor;
+    extractor.setInput(input.string());
+    std::ostringstream console;
+    try {
+      extractor.extractTranslations(console);
+      ADD_FAILURE() << "no error: " << console.str();
+    } catch (const OutputError&) {
+      ADD_FAILURE() << "an input failure reported as an output failure";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), "Empty document: " + input.string());
+    }
+    EXPECT_EQ(console.str(), "");
+  }
+}
+
 TEST_F(ExtractorTest, InputFailuresAreTheReaders) {
   I18NExtractor extractor;
   extractor.setInput((dir_ / "none.yaml").string());

@@ -1,6 +1,7 @@
 #include "oxbeam/openapi_i18n/extractor.hpp"
 
 #include <ostream>
+#include <stdexcept>
 #include <utility>
 
 #include "oxbeam/foundation/tracing.hpp"
@@ -108,6 +109,11 @@ void I18NExtractor::extractTranslations(std::ostream& standardOutput) const {
   std::shared_ptr<tracing::Span> span = tracing::startSpan("read");
   std::unique_ptr<Document> document = readDocumentWithBuiltinFormats(input_);
   span->end();
+  // The reader goes on after errors, but a file without any document would
+  // only give the made-up texts of a model it invented.
+  if (document->jvDocument() == nullptr || document->jvDocument()->root() == nullptr) {
+    throw std::runtime_error("Empty document: " + input_);
+  }
 
   span = tracing::startSpan("extract");
   std::unique_ptr<jv::JVDocument> texts = extractTexts(*document);

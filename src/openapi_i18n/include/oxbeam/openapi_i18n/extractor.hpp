@@ -79,7 +79,8 @@ public:
   void setOutput(std::string output) { output_ = std::move(output); }
 
   /// Reads the input (errors of the model are ignored), extracts its texts
-  /// and writes them. Load failures as openapi::readDocumentWithBuiltinFormats;
+  /// and writes them. Load failures as openapi::readDocumentWithBuiltinFormats,
+  /// std::runtime_error "Empty document: <path>" for a file without a document;
   /// OutputError "Failed to open output file <path>" when the output file
   /// cannot be created, and the file is then untouched.
   void extractTranslations(std::ostream& standardOutput) const;
