@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -146,6 +147,58 @@ TEST(NodeKindIndex, AgreesWithTheTableOnARealDocument) {
   size_t kinded = 0;
   expectIndexAgrees(*jv::load(file), *loadBare(file), &kinded);
   EXPECT_GT(kinded, 1000u);
+}
+
+// The whole output of the engine on a real document equals the output of the
+// key order written straight from the table: every object's kind by
+// first-match on its own pointer.
+TEST(NodeKindIndex, OutputEqualsFirstMatchOnARealDocument) {
+  const std::filesystem::path file =
+      std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
+  std::unique_ptr<jv::JVDocument> document = jv::load(file);
+  std::string everyKindSorted = R"({"openapi": {"property_order": {)";
+  for (const char* kind : {"openapi", "info", "contact", "license", "server", "serverVariable", "pathItem",
+                           "operation", "components", "externalDocumentation", "parameter", "requestBody",
+                           "mediaType", "responses", "response", "tag", "encoding", "example", "link", "header",
+                           "reference", "schema", "discriminator", "xml", "securityScheme", "oauthFlows"}) {
+    everyKindSorted += std::string("\"") + kind + "\": \"sorted\", ";
+  }
+  everyKindSorted += R"("default": "sorted"}}})";
+  for (const std::string& section :
+       {std::string(R"({"extends": ["recommended"], "openapi": {"property_order": {"default": "sorted"}}})"),
+        everyKindSorted}) {
+    SCOPED_TRACE(section);
+    FormatterConfig config;
+    config.load(jv::parse(section, jv::DocumentFormat::Json)->root());
+
+    std::string engine;
+    jv::writeString(*document, engine, config.writeOptions(*document, jv::DocumentFormat::Json));
+
+    jv::WriteOptions reference;
+    reference.format = jv::DocumentFormat::Json;
+    reference.indent = config.indent();
+    reference.keyOrder = [&](const jv::JV* object) {
+      std::string_view kind = nodeKindOfPointer(object->location());
+      if (kind.empty()) return document->sortedProperties(object);
+      switch (config.orderFor(kind)) {
+        case PropertyOrder::Recorded: return document->sortedProperties(object);
+        case PropertyOrder::Sorted: return jv::SortedProperties(object);
+        case PropertyOrder::Listed: return jv::SortedProperties(object, config.orderList(kind));
+      }
+      return document->sortedProperties(object);
+    };
+    std::string firstMatch;
+    jv::writeString(*document, firstMatch, reference);
+
+    ASSERT_GT(engine.size(), 10'000'000u);
+    EXPECT_TRUE(engine == firstMatch) << "the outputs differ first at byte "
+                                      << std::mismatch(engine.begin(), engine.end(), firstMatch.begin(),
+                                                       firstMatch.end()).first - engine.begin();
+    // The configuration did reorder the document.
+    std::string recorded;
+    jv::writeString(*document, recorded, jv::DocumentFormat::Json);
+    EXPECT_FALSE(engine == recorded);
+  }
 }
 
 TEST(NodeKindIndex, NodeOutsideTheDocumentHasNoKind) {
