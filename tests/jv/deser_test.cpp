@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +142,11 @@ TEST_F(DeserTest, FailedSaveLeavesTheTargetUntouched) {
   EXPECT_EQ(errorOf([&] { save(*tooDeep, target); }), "MaxDepthExceeded");
   EXPECT_EQ(contentOf(target), original);
 
+  // An exponent beyond any double reads as an infinity, which JSON cannot hold.
+  auto infinite = readJson("[1E400000000000000000]");
+  EXPECT_EQ(errorOf([&] { save(*infinite, target); }), "InvalidNumber");
+  EXPECT_EQ(contentOf(target), original);
+
   auto doc = readJson("[1]");
   EXPECT_EQ(errorOf([&] { save(*doc, target, SaveOptions{std::nullopt, -1, {}}); }), "Invalid indent: -1");
   EXPECT_EQ(errorOf([&] { save(*doc, target, SaveOptions{std::nullopt, 17, {}}); }), "Invalid indent: 17");
@@ -173,6 +183,49 @@ TEST_F(DeserTest, SaveErrorsAndPermissions) {
   save(*readJson("[2]"), link);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(contentOf(target), "[\n  2\n]\n");
+}
+
+// A write that fails half-way (here at the file-size limit) is reported and
+// leaves the previous content in place.
+TEST_F(DeserTest, AFailedWriteIsReportedAndLeavesTheTargetUntouched) {
+  const std::string original = "{\"keep\": true}\n";
+  fs::path target = file("big.json", original);
+  std::string text = "[";
+  for (int i = 0; i < 20000; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  auto doc = readJson(text + "]");
+
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error = errorOf([&] { save(*doc, target); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(error, "Failed to write file: " + target.string());
+  EXPECT_EQ(contentOf(target), original);
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path() == target ? 0 : 1;
+  EXPECT_EQ(entries, 0u);
+}
+
+// A pipe is written through, not replaced by a regular file.
+TEST_F(DeserTest, APipeIsWrittenInPlace) {
+  fs::path pipe = dir_ / "out.json";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  save(*readJson(R"({"a": [1]})"), pipe);
+  char buffer[256];
+  ssize_t got = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  ASSERT_GT(got, 0);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(got)), "{\n  \"a\": [\n    1\n  ]\n}\n");
+  struct stat info {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -144,6 +145,18 @@ TEST(YamlWriter, NumbersKeepEveryDigit) {
   fraction.reset(JVKind::Array)->appendNumber(Number::parse("0.1234567890123456789012"));
   auto again = readYaml(writeYaml(fraction));
   EXPECT_EQ(compareDocuments(fraction, *again), "");
+}
+
+// An infinity or NaN has no YAML text that reads back as a number.
+TEST(YamlWriter, NumbersWithoutTextAreRefused) {
+  auto huge = readYaml("a: 1e400000000000000000\n");
+  ASSERT_TRUE(huge->root()->findMember("a")->asNumber().isInfinite());
+  EXPECT_EQ(writeError(*huge), "Failed to initialize number scalar event");
+  for (double value : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+    JVDocument document;
+    document.reset(JVKind::Array)->appendNumber(Number(value));
+    EXPECT_EQ(writeError(document), "Failed to initialize number scalar event");
+  }
 }
 
 TEST(YamlWriter, MembersFollowTheKeyOrder) {

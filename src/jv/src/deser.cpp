@@ -201,8 +201,44 @@ void save(const JVDocument& document, const fs::path& path, const SaveOptions& o
 
 void save(const JVDocument& document, const fs::path& path) { save(document, path, SaveOptions{}); }
 
+namespace {
+
+// Writes every byte to an open descriptor; false on the first failure.
+bool writeAll(int fd, std::string_view content) {
+  const char* data = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    ssize_t done = ::write(fd, data, left);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += done;
+    left -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+// A device or a pipe (/dev/stdout, a FIFO) is written in place: renaming a
+// file over it would replace the device node itself.
+void writeInPlace(const fs::path& path, std::string_view content, const std::string& shown) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("Failed to open file: " + shown);
+  bool ok = writeAll(fd, content);
+  if (::close(fd) != 0) ok = false;
+  if (!ok) throw std::runtime_error("Failed to write file: " + shown);
+}
+
+}  // namespace
+
 void replaceFile(const fs::path& path, std::string_view content) {
   const std::string shown = path.string();
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    if (S_ISDIR(existing.st_mode)) throw std::runtime_error("Failed to open file: " + shown);
+    writeInPlace(path, content, shown);
+    return;
+  }
   // Through a symbolic link the file it names is replaced, not the link.
   std::error_code ec;
   fs::path target = fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
@@ -229,17 +265,7 @@ void replaceFile(const fs::path& path, std::string_view content) {
     mode = 0666 & ~mask;
   }
   if (::fchmod(fd, mode) != 0) fail("Failed to write file: ");
-  const char* data = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    ssize_t done = ::write(fd, data, left);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      fail("Failed to write file: ");
-    }
-    data += done;
-    left -= static_cast<size_t>(done);
-  }
+  if (!writeAll(fd, content)) fail("Failed to write file: ");
   if (::fsync(fd) != 0) fail("Failed to write file: ");
   if (::close(fd) != 0) {
     ::unlink(pattern.c_str());

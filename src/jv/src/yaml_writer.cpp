@@ -130,8 +130,11 @@ struct YAMLWriter::State {
                "Failed to initialize boolean scalar event", "Failed to emit boolean scalar event");
         return;
       case JVKind::Number: {
+        // "Inf" or "NaN" would read back as a string.
+        const Number& number = node.asNumber();
+        if (number.isNaN() || number.isInfinite()) throw std::runtime_error("Failed to initialize number scalar event");
         // Every digit is kept: fewer would change the value on a rewrite.
-        const std::string text = node.asNumber().toString(0);
+        const std::string text = number.toString(0);
         scalar(text, YAML_PLAIN_SCALAR_STYLE,
                "Failed to initialize number scalar event", "Failed to emit number scalar event");
         return;

@@ -73,7 +73,8 @@ void writeString(const JVDocument& document, std::string& output, DocumentFormat
 /// Replaces the file with the content through a temporary file in the same
 /// directory, renamed over it once written and flushed. Throws "Failed to open
 /// file: " when the temporary file cannot be created and "Failed to write file: "
-/// when writing fails; the file is then untouched.
+/// when writing fails; the file is then untouched. A device or a pipe is written
+/// in place instead, since a rename would replace the node itself.
 void replaceFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace oxbeam::jv
