@@ -1,5 +1,6 @@
-// Reads the 13 MB api.github.com.json into the model, as lint, diff and
-// generate do. Reports bytes per second and the process's peak memory.
+// Reads the real documents into the model, as lint, diff and generate do:
+// the 13 MB api.github.com.json, its YAML form, and the 73 MB form with every
+// reference inlined. Reports bytes per second and the process's peak memory.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -19,18 +20,25 @@ using namespace oxbeam;
 
 const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
 
-void readGithub(benchmark::State& state) {
-  const auto configuration = jv::load(real / "custom-formats.yaml");
-  jv::JVPointer customFormats;
-  customFormats.parse("/openapi/custom_formats");
-  openapi::SchemaFormatRegistry formats;
-  formats.loadCustomFormats(configuration->root()->resolve(customFormats));
-  for (const char* name : {"ip/cidr", "repo.nwo", "ssh-key fingerprint"}) {
-    formats.addFormat(name, openapi::SchemaType::String);
-  }
-  const fs::path path = real / "api.github.com.json";
+// The formats the documents' configuration declares, and the one it misses.
+const openapi::SchemaFormatRegistry& formats() {
+  static openapi::SchemaFormatRegistry registry;
+  static const bool loaded = [] {
+    const auto configuration = jv::load(real / "custom-formats.yaml");
+    jv::JVPointer customFormats;
+    customFormats.parse("/openapi/custom_formats");
+    registry.loadCustomFormats(configuration->root()->resolve(customFormats));
+    registry.addFormat("repo.nwo", openapi::SchemaType::String);
+    return true;
+  }();
+  (void)loaded;
+  return registry;
+}
+
+void readReal(benchmark::State& state, const char* name) {
+  const fs::path path = real / name;
   for (auto _ : state) {
-    auto document = openapi::readDocument(path, &formats);
+    auto document = openapi::readDocument(path, &formats());
     benchmark::DoNotOptimize(document.get());
     // A command keeps the document until it ends; releasing it is not reading.
     state.PauseTiming();
@@ -42,6 +50,15 @@ void readGithub(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+void readGithub(benchmark::State& state) { readReal(state, "api.github.com.json"); }
+void readGithubYaml(benchmark::State& state) { readReal(state, "api.github.com.yaml"); }
+void readGithubDereferenced(benchmark::State& state) { readReal(state, "api.github.com.deref.json"); }
+
+// The peak memory counter is the process's, so the smallest document goes
+// first.
 BENCHMARK(readGithub)->Unit(benchmark::kMillisecond);
+BENCHMARK(readGithubYaml)->Unit(benchmark::kMillisecond);
+BENCHMARK(readGithubDereferenced)->Unit(benchmark::kMillisecond);
 
 }  // namespace
