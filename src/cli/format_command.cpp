@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -48,6 +50,9 @@ bool canWriteAt(const fs::path& path) {
   if (path.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(path, ec)) return false;
+  // The new text replaces the file by a rename, which a read-only file does
+  // not prevent: it is refused as opening it for writing would be.
+  if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return false;
   fs::path directory = path.parent_path();
   return directory.empty() || fs::is_directory(directory, ec);
 }
@@ -68,6 +73,7 @@ void checkWritable(const jv::JVDocument& document, const std::string& input, boo
 // leaves the file as it was.
 void writeFormatted(const FormatterConfig& config, const jv::JVDocument& document, DocumentFormat format,
                     const fs::path& path, const std::string& shown, uintmax_t inputSize) {
+  if (!canWriteAt(path)) throw std::runtime_error(failedToOpen(shown));
   // Room for the text at once: a growing buffer would hold two copies while
   // it moves, and pages reserved but never written take no memory.
   std::string text;

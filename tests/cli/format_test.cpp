@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "process.hpp"
 #include "trace.hpp"
@@ -282,6 +283,19 @@ TEST(CliFormat, FailureAfterAWrittenFile) {
   EXPECT_EQ(result.out, "Empty document: b.yaml\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(read(dir.path() / "a.yaml"), "a: 1\n");
+}
+
+// A read-only file is not rewritten, although its directory would let a
+// new file take its place.
+TEST(CliFormat, ReadOnlyFileStays) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  TempDir dir;
+  dir.write("api.yaml", "a:   1\n");
+  fs::permissions(dir.path() / "api.yaml", fs::perms::owner_read);
+  auto result = runOxbeam("format api.yaml", dir.str());
+  EXPECT_EQ(result.out, "Failed to open file for writing: api.yaml\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(read(dir.path() / "api.yaml"), "a:   1\n");
 }
 
 // The rewrite replaces the file: a link to it keeps its target, and the

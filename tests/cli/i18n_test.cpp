@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "process.hpp"
 #include "trace.hpp"
@@ -67,6 +68,19 @@ TEST(CliI18n, WritesTheOutputFile) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(read(dir.path() / "texts.json"), kTexts);
+}
+
+TEST(CliI18n, ReadOnlyOutputFileStays) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  dir.write("texts.json", "old");
+  fs::permissions(dir.path() / "texts.json", fs::perms::owner_read);
+  auto result = runOxbeam("i18n --output texts.json api.yaml", dir.str());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Failed to open output file texts.json\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(read(dir.path() / "texts.json"), "old");
 }
 
 TEST(CliI18n, Failures) {

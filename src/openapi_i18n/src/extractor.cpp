@@ -1,5 +1,7 @@
 #include "oxbeam/openapi_i18n/extractor.hpp"
 
+#include <unistd.h>
+
 #include <ostream>
 #include <stdexcept>
 #include <utility>
@@ -125,6 +127,10 @@ void I18NExtractor::extractTranslations(std::ostream& standardOutput) const {
   if (output_.empty()) {
     standardOutput.write(text.data(), static_cast<std::streamsize>(text.size()));
   } else {
+    // Replaced by a rename, which a read-only file would not prevent.
+    if (::access(output_.c_str(), F_OK) == 0 && ::access(output_.c_str(), W_OK) != 0) {
+      throw OutputError("Failed to open output file " + output_);
+    }
     try {
       jv::replaceFile(output_, text);
     } catch (const std::runtime_error& error) {
