@@ -15,6 +15,7 @@
 #include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi_format/formatter.hpp"
 
@@ -78,7 +79,12 @@ void writeFormatted(const FormatterConfig& config, const jv::JVDocument& documen
   // it moves, and pages reserved but never written take no memory.
   std::string text;
   text.reserve(static_cast<size_t>(inputSize) * 2 + 4096);
-  jv::writeString(document, text, config.writeOptions(document, format));
+  try {
+    jv::writeString(document, text, config.writeOptions(document, format));
+  } catch (const jv::JSONWriterError& error) {
+    // The writer's code alone would not say which of the files failed.
+    throw std::runtime_error(fmt::format("Cannot write {}: {}", shown, error.what()));
+  }
   try {
     jv::replaceFile(path, text);
   } catch (const std::runtime_error& error) {
