@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace oxbeam::openapi {
 namespace {
@@ -409,6 +410,27 @@ TEST(WriterFiles, RewritingReplacesTheFile) {
   document->openapi()->info()->setTitle("New");
   writeDocument(*document, path);
   EXPECT_EQ(contentOf(path), "openapi: 3.1.0\ninfo:\n  title: New\n  version: \"1\"\npaths: {}\n");
+  EXPECT_EQ(directory.entryCount(), 1u);
+}
+
+// A read-only file stays as it is, although its directory would let a new
+// file take its place.
+TEST(WriterFiles, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root may write any file";
+  TempDirectory directory;
+  const std::string text = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\n";
+  const fs::path path = directory.write("api.yaml", text);
+  SchemaFormatRegistry formats;
+  const auto document = readDocument(path, &formats);
+  fs::permissions(path, fs::perms::owner_read);
+  try {
+    writeDocument(*document, path);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "Failed to open file: " + path.string());
+  }
+  EXPECT_EQ(contentOf(path), text);
   EXPECT_EQ(directory.entryCount(), 1u);
 }
 

@@ -12,6 +12,8 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "writer_values.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -109,8 +111,14 @@ std::optional<std::string> componentRefPointer(const Reference* reference) {
 
 void writeDocument(const Document& document, const std::filesystem::path& path) {
   DocumentWriter writer;
+  const jv::JVDocument& output = render(writer, document);
+  // The new text replaces the file by a rename, which a read-only file would
+  // not stop; it is refused as opening it for writing would be.
+  if (jv::formatFromPath(path) && ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+    throw std::runtime_error("Failed to open file: " + path.string());
+  }
   // jv::save renders the whole text before it replaces the file.
-  jv::save(render(writer, document), path);
+  jv::save(output, path);
 }
 
 std::string writeDocumentText(const Document& document, jv::DocumentFormat format) {
