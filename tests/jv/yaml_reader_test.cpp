@@ -102,6 +102,12 @@ TEST(YamlReader, KeysStayTextAndKeepTheirOrder) {
   EXPECT_EQ(keysOf(*document, root), (std::vector<std::string>{"zeta", "200", "true", "", "alpha"}));
   EXPECT_EQ(root->findMember("200")->asString(), "two");
   EXPECT_EQ(root->findMember("")->asNumber().compare(int64_t{1}), 0);
+
+  // A repeated key is recorded each time; the later value wins.
+  auto repeated = read("b: 1\na: {y: 1, x: 2}\nb: 3\n");
+  EXPECT_EQ(keysOf(*repeated, repeated->root()), (std::vector<std::string>{"b", "a", "b"}));
+  EXPECT_EQ(keysOf(*repeated, repeated->root()->findMember("a")), (std::vector<std::string>{"y", "x"}));
+  EXPECT_EQ(repeated->root()->findMember("b")->asNumber().compare(int64_t{3}), 0);
 }
 
 TEST(YamlReader, CollectionsCarryZeroBasedPositionsAndScalarsNone) {

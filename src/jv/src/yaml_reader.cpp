@@ -17,6 +17,7 @@
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "oxbeam/number/number.hpp"
+#include "value.hpp"
 
 namespace oxbeam::jv {
 
@@ -78,6 +79,10 @@ struct Entry {
   std::string key;
   bool keyPending = false;
   std::string anchor;
+  /// The object's members as their values come, a repeated key each time; its
+  /// recorded order once it ends. Recording the members rather than the key
+  /// texts spares a copy of every key and a lookup per member on every write.
+  std::vector<const Members::value_type*> order;
   uint64_t nodes = 1;   // nodes of the subtree, for the alias budget
   uint64_t bytes = 0;   // key and scalar text of the subtree, likewise
   size_t height = 1;    // collections on the longest downward path
@@ -185,6 +190,7 @@ private:
     if (stack_.empty()) fail();
     Entry entry = std::move(stack_.back());
     stack_.pop_back();
+    if (!entry.order.empty()) entry.node->object_->adoptOrder(entry.order);
     if (!entry.anchor.empty()) {
       forgetAnchor(entry.anchor);
       Anchor& a = anchors_[entry.anchor];
@@ -208,9 +214,7 @@ private:
     top.height = std::max(top.height, height + 1);
     if (top.node->kind() == JVKind::Object) {
       if (!top.keyPending) fail();
-      keepAnchorsOfReplaced(*top.node, top.key);
-      top.node->setMember(top.key, node.release());
-      top.keyPending = false;
+      putMember(top, node.release());
     } else {
       top.node->append(node.release());
     }
@@ -243,13 +247,12 @@ private:
       if (!top.keyPending) {
         top.key.assign(text);
         top.keyPending = true;
-        current_->recordKey(&container, text);
         return;
       }
       ++top.nodes;
-      keepAnchorsOfReplaced(container, top.key);
-      addResolved(container, top.key, text, quoted);
-      top.keyPending = false;
+      std::unique_ptr<JV> node(new JV());
+      resolveInto(*node, text, quoted);
+      putMember(top, node.release());
       return;
     }
     ++top.nodes;
@@ -284,17 +287,6 @@ private:
     }
   }
 
-  static void addResolved(JV& object, std::string_view key, std::string_view text, bool quoted) {
-    std::optional<Number> number;
-    switch (resolve(text, quoted, number)) {
-      case Resolved::Null: object.addNull(key); return;
-      case Resolved::True: object.addBoolean(key, true); return;
-      case Resolved::False: object.addBoolean(key, false); return;
-      case Resolved::Number: object.addNumber(key, *number); return;
-      case Resolved::String: object.addString(key, text); return;
-    }
-  }
-
   static void appendResolved(JV& array, std::string_view text, bool quoted) {
     std::optional<Number> number;
     switch (resolve(text, quoted, number)) {
@@ -304,6 +296,22 @@ private:
       case Resolved::Number: array.appendNumber(*number); return;
       case Resolved::String: array.appendString(text); return;
     }
+  }
+
+  // Stores the value under the pending key, replacing an earlier member of
+  // that key, and records the member in the object's order.
+  void putMember(Entry& top, JV* value) {
+    keepAnchorsOfReplaced(*top.node, top.key);
+    Members& members = top.node->object_->members;
+    auto it = members.lower_bound(top.key);
+    if (it != members.end() && it->first == top.key) {
+      delete it->second;
+      it->second = value;
+    } else {
+      it = members.emplace_hint(it, top.key, value);
+    }
+    top.order.push_back(&*it);
+    top.keyPending = false;
   }
 
   void alias(std::string_view name) {

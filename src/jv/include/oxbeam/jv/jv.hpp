@@ -52,6 +52,7 @@ using Elements = std::vector<JV*>;
 namespace detail {
 struct ObjectData;
 struct KeyOrderData;
+class YamlBuilder;
 }  // namespace detail
 
 /// A JSON value node: one of six kinds, its source position and its JSON pointer
@@ -158,6 +159,7 @@ public:
 private:
   friend class JVDocument;
   friend class DefaultHandler;
+  friend class detail::YamlBuilder;
 
   void releaseValue() noexcept;
   void becomeArray();
