@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "oxbeam/jv/document.hpp"
@@ -114,6 +115,66 @@ TEST(JVDocumentTest, LocationsFollowEveryRebuild) {
   for (JVKind kind : {JVKind::Null, JVKind::Boolean, JVKind::String, JVKind::Array, JVKind::Object}) {
     EXPECT_EQ(doc->reset(kind)->kind(), kind);
   }
+}
+
+// Every node's location names the path to it, whatever happened to the
+// recorded orders that the rebuild may walk instead of the maps.
+TEST(JVDocumentTest, RebuiltLocationsNameEveryNode) {
+  auto checkLocations = [](const JVDocument& doc) {
+    std::vector<std::pair<const JV*, std::string>> pending{{doc.root(), ""}};
+    size_t checked = 0;
+    while (!pending.empty()) {
+      auto [node, path] = pending.back();
+      pending.pop_back();
+      ++checked;
+      EXPECT_EQ(node->location(), path);
+      EXPECT_EQ(doc.findByPointer(path), node) << path;
+      if (node->kind() == JVKind::Object) {
+        for (const auto& [key, value] : node->members()) {
+          std::string child;
+          childPointer(child, path, key);
+          pending.emplace_back(value, child);
+        }
+      } else if (node->kind() == JVKind::Array) {
+        for (size_t i = 0; i < node->size(); ++i) {
+          std::string child;
+          childPointer(child, path, i);
+          pending.emplace_back(node->elements()[i], child);
+        }
+      }
+    }
+    return checked;
+  };
+  const char* text = R"({"b": {"x": [1, {"y/z": 2}]}, "a": 1, "c~": {}})";
+  struct Case {
+    const char* name;
+    std::function<void(JVDocument&)> change;
+  };
+  const Case cases[] = {
+      {"as read", [](JVDocument&) {}},
+      {"member removed and added again", [](JVDocument& d) {
+         d.root()->removeMember("b");
+         d.root()->addObject("b")->addNull("new");
+       }},
+      {"member added", [](JVDocument& d) { d.root()->addArray("d")->appendNull(); }},
+      {"member replaced", [](JVDocument& d) { d.root()->addString("a", "text"); }},
+      {"key recorded again", [](JVDocument& d) { d.recordKey(d.root(), "a"); }},
+      {"order cleared", [](JVDocument& d) { d.clearKeyOrder(d.root()); }},
+      {"children cleared and refilled", [](JVDocument& d) {
+         JV* b = d.root()->findMember("b");
+         b->clearChildren();
+         b->addNull("x");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = readJson(text);
+    c.change(*doc);
+    doc->rebuildLocations();
+    EXPECT_GT(checkLocations(*doc), 3u);
+  }
+  auto duplicates = readJson(R"({"a": {"k": 1}, "b": 2, "a": {"k": [3]}})");
+  EXPECT_EQ(checkLocations(*duplicates), 5u);
 }
 
 TEST(JVDocumentTest, SwapRootHandsBackTheOldTree) {

@@ -275,6 +275,7 @@ void JVDocument::clearKeyOrder(JV* object) {
     order->keys.clear();
     order->members.clear();
     order->owned.clear();
+    order->exact = false;
   }
 }
 
@@ -370,16 +371,29 @@ void JVDocument::rebuildLocations() {
         }
         child->location_ = out;
         child->locationLength_ = static_cast<uint32_t>(length);
-        if (child->size() > 0) pending.push_back(child);
+        // The kind is on the line just written; the size would cost a visit
+        // to the object's map here and again when it is taken up.
+        if (child->kind_ >= JVKind::Array) pending.push_back(child);
       };
       if (node->kind() == JVKind::Array) {
         const Elements& elements = node->elements_;
+        for (JV* element : elements) __builtin_prefetch(element, 1);
         for (size_t i = 0; i < elements.size(); ++i) {
           auto result = std::to_chars(digits, digits + sizeof digits, i);
           place(elements[i], std::string_view(digits, static_cast<size_t>(result.ptr - digits)), false);
         }
       } else if (node->kind() == JVKind::Object) {
-        for (auto& [key, value] : node->object_->members) place(value, key, needsEscape(key));
+        if (const detail::KeyOrderData* order = node->object_->exactOrder()) {
+          // The map nodes lie scattered through the tree's memory: fetched
+          // from the list all at once rather than one by one along the map.
+          for (const Members::value_type* member : order->members) __builtin_prefetch(member);
+          for (const Members::value_type* member : order->members) __builtin_prefetch(member->second, 1);
+          for (const Members::value_type* member : order->members) {
+            place(member->second, member->first, needsEscape(member->first));
+          }
+        } else {
+          for (auto& [key, value] : node->object_->members) place(value, key, needsEscape(key));
+        }
       }
     }
   }

@@ -28,6 +28,7 @@ namespace detail {
 
 void ObjectData::recordKey(std::string_view key) {
   if (order == nullptr) order = new KeyOrderData;
+  order->exact = false;
   auto it = members.find(key);
   if (it != members.end()) {
     order->keys.emplace_back(it->first);
@@ -41,6 +42,9 @@ void ObjectData::recordKey(std::string_view key) {
 
 void ObjectData::adoptOrder(const std::vector<const Members::value_type*>& adopted) {
   if (order == nullptr) order = new KeyOrderData;
+  // Every member was recorded at least once; as many records as members means
+  // none was recorded twice.
+  order->exact = order->keys.empty() && adopted.size() == members.size();
   order->keys.reserve(order->keys.size() + adopted.size());
   order->members.reserve(order->members.size() + adopted.size());
   for (const Members::value_type* member : adopted) order->keys.emplace_back(member->first);
@@ -49,6 +53,7 @@ void ObjectData::adoptOrder(const std::vector<const Members::value_type*>& adopt
 
 void ObjectData::detachKey(const std::string& mapKey) {
   if (order == nullptr) return;
+  order->exact = false;
   const char* data = mapKey.data();
   std::string_view copy;
   for (size_t i = 0; i < order->keys.size(); ++i) {
@@ -65,6 +70,7 @@ void ObjectData::detachKey(const std::string& mapKey) {
 
 void ObjectData::detachAllKeys() {
   if (order == nullptr) return;
+  order->exact = false;
   for (size_t i = 0; i < order->keys.size(); ++i) {
     std::string_view& key = order->keys[i];
     order->members[i] = nullptr;

@@ -21,6 +21,9 @@ struct KeyOrderData {
   /// need no lookup.
   std::pmr::vector<const Members::value_type*> members{memberResource()};
   std::forward_list<std::string> owned;
+  /// Set while `members` names every member of the object exactly once, as a
+  /// reader leaves it: walks may then take the list instead of the map.
+  bool exact = false;
 
   static void* operator new(size_t size) { return memberResource()->allocate(size, alignof(KeyOrderData)); }
   static void operator delete(void* pointer, size_t size) {
@@ -31,6 +34,11 @@ struct KeyOrderData {
 struct ObjectData {
   Members members{memberResource()};
   KeyOrderData* order = nullptr;
+
+  /// The members in recorded order when that order names each exactly once.
+  const KeyOrderData* exactOrder() const {
+    return order != nullptr && order->exact && order->members.size() == members.size() ? order : nullptr;
+  }
 
   ~ObjectData() { delete order; }
   static void* operator new(size_t size) { return memberResource()->allocate(size, alignof(ObjectData)); }
