@@ -64,12 +64,25 @@ SortedProperties::SortedProperties(const JV* object) : mapOrder_(true), object_(
 }
 
 SortedProperties::SortedProperties(const JV* object, KeyList order) : mapOrder_(false), object_(object) {
-  sortRecorded(order, nullptr);
+  const Members& members = object->members();
+  sortRecorded(order.size(), [&](size_t i) -> const Members::value_type* {
+    auto it = members.find(order[i]);
+    return it == members.end() ? nullptr : &*it;
+  });
 }
 
 SortedProperties::SortedProperties(const JV* object, const detail::KeyOrderData& order)
     : mapOrder_(false), object_(object) {
-  sortRecorded(KeyList(order.keys.data(), order.keys.size()), order.members.data());
+  const Members& members = object->members();
+  // The members are scattered through memory; ask for all of them at once.
+  for (uintptr_t entry : order.entries) __builtin_prefetch(detail::KeyOrderData::memberOf(entry));
+  sortRecorded(order.entries.size(), [&](size_t i) -> const Members::value_type* {
+    uintptr_t entry = order.entries[i];
+    if (const Members::value_type* member = detail::KeyOrderData::memberOf(entry)) return member;
+    // A key recorded before its member was added.
+    auto it = members.find(detail::KeyOrderData::keyOf(entry));
+    return it == members.end() ? nullptr : &*it;
+  });
 }
 
 namespace {
@@ -125,22 +138,15 @@ private:
 
 }  // namespace
 
-void SortedProperties::sortRecorded(KeyList order, const detail::MemberSlot* slots) {
+template <typename MemberAt>
+void SortedProperties::sortRecorded(size_t count, MemberAt memberAt) {
   const Members& members = object_->members();
   keys_.reserve(members.size());
   thread_local PlacedSet placed;
-  placed.reset(std::min(order.size(), members.size()));
-  if (slots != nullptr) {
-    // The members are scattered through memory; ask for all of them at once.
-    for (size_t i = 0; i < order.size(); ++i) __builtin_prefetch(slots[i]);
-  }
-  for (size_t i = 0; i < order.size(); ++i) {
-    const Members::value_type* member = slots != nullptr ? slots[i] : nullptr;
-    if (member == nullptr) {
-      auto it = members.find(order[i]);
-      if (it == members.end()) continue;
-      member = &*it;
-    }
+  placed.reset(std::min(count, members.size()));
+  for (size_t i = 0; i < count; ++i) {
+    const Members::value_type* member = memberAt(i);
+    if (member == nullptr) continue;
     if (!placed.insert(member->second, keys_)) continue;
     keys_.emplace_back(member->first, member->second);
   }
@@ -272,8 +278,8 @@ void JVDocument::recordKeys(JV* object, std::initializer_list<std::string_view> 
 void JVDocument::clearKeyOrder(JV* object) {
   if (object->kind() != JVKind::Object) return;
   if (detail::KeyOrderData* order = object->object_->order) {
-    order->keys.clear();
-    order->members.clear();
+    order->entries.clear();
+    order->dropViews();
     order->owned.clear();
     order->exact = false;
   }
@@ -281,8 +287,14 @@ void JVDocument::clearKeyOrder(JV* object) {
 
 KeyList JVDocument::keyOrder(const JV* object) const {
   if (object == nullptr || object->kind() != JVKind::Object || object->object_->order == nullptr) return {};
-  const auto& keys = object->object_->order->keys;
-  return KeyList(keys.data(), keys.size());
+  detail::KeyOrderData& order = *object->object_->order;
+  // The texts are made on the first request only: a plain load never asks.
+  if (order.views.size() != order.entries.size()) {
+    order.views.clear();
+    order.views.reserve(order.entries.size());
+    for (uintptr_t entry : order.entries) order.views.push_back(detail::KeyOrderData::keyOf(entry));
+  }
+  return KeyList(order.views.data(), order.views.size());
 }
 
 JV* JVDocument::findByPointer(std::string_view pointer) const {
@@ -324,7 +336,7 @@ JV* JVDocument::findByPointer(std::string_view pointer) const {
 
 SortedProperties JVDocument::sortedProperties(const JV* object) const {
   if (object->kind() != JVKind::Object || object->object_->order == nullptr ||
-      object->object_->order->keys.empty()) {
+      object->object_->order->entries.empty()) {
     return SortedProperties(object);
   }
   return SortedProperties(object, *object->object_->order);
@@ -386,9 +398,11 @@ void JVDocument::rebuildLocations() {
         if (const detail::KeyOrderData* order = node->object_->exactOrder()) {
           // The map nodes lie scattered through the tree's memory: fetched
           // from the list all at once rather than one by one along the map.
-          for (const Members::value_type* member : order->members) __builtin_prefetch(member);
-          for (const Members::value_type* member : order->members) __builtin_prefetch(member->second, 1);
-          for (const Members::value_type* member : order->members) {
+          using detail::KeyOrderData;
+          for (uintptr_t entry : order->entries) __builtin_prefetch(KeyOrderData::memberOf(entry));
+          for (uintptr_t entry : order->entries) __builtin_prefetch(KeyOrderData::memberOf(entry)->second, 1);
+          for (uintptr_t entry : order->entries) {
+            const Members::value_type* member = KeyOrderData::memberOf(entry);
             place(member->second, member->first, needsEscape(member->first));
           }
         } else {

@@ -26,58 +26,67 @@ const char* kindName(JVKind kind) {
 
 namespace detail {
 
+void KeyOrderData::appendMember(const Members::value_type* member) {
+  entries.push_back(reinterpret_cast<uintptr_t>(member));
+  if (!views.empty() && views.size() + 1 == entries.size()) views.emplace_back(member->first);
+}
+
+void KeyOrderData::appendCopy(std::string_view key) {
+  owned.emplace_front(key);
+  entries.push_back(reinterpret_cast<uintptr_t>(&owned.front()) | 1);
+  if (!views.empty() && views.size() + 1 == entries.size()) views.emplace_back(owned.front());
+}
+
+void KeyOrderData::dropViews() {
+  decltype(views) none;
+  views.swap(none);
+}
+
 void ObjectData::recordKey(std::string_view key) {
   if (order == nullptr) order = new KeyOrderData;
   order->exact = false;
   auto it = members.find(key);
   if (it != members.end()) {
-    order->keys.emplace_back(it->first);
-    order->members.push_back(&*it);
-    return;
+    order->appendMember(&*it);
+  } else {
+    order->appendCopy(key);
   }
-  order->owned.emplace_front(key);
-  order->keys.emplace_back(order->owned.front());
-  order->members.push_back(nullptr);
 }
 
 void ObjectData::adoptOrder(const std::vector<const Members::value_type*>& adopted) {
   if (order == nullptr) order = new KeyOrderData;
   // Every member was recorded at least once; as many records as members means
   // none was recorded twice.
-  order->exact = order->keys.empty() && adopted.size() == members.size();
-  order->keys.reserve(order->keys.size() + adopted.size());
-  order->members.reserve(order->members.size() + adopted.size());
-  for (const Members::value_type* member : adopted) order->keys.emplace_back(member->first);
-  order->members.insert(order->members.end(), adopted.begin(), adopted.end());
+  order->exact = order->entries.empty() && adopted.size() == members.size();
+  order->entries.reserve(order->entries.size() + adopted.size());
+  for (const Members::value_type* member : adopted) order->appendMember(member);
 }
 
-void ObjectData::detachKey(const std::string& mapKey) {
+void ObjectData::detachKey(const Members::value_type& member) {
   if (order == nullptr) return;
   order->exact = false;
-  const char* data = mapKey.data();
-  std::string_view copy;
-  for (size_t i = 0; i < order->keys.size(); ++i) {
-    std::string_view& key = order->keys[i];
-    if (key.data() != data) continue;
-    if (copy.data() == nullptr) {
-      order->owned.emplace_front(mapKey);
-      copy = order->owned.front();
+  order->dropViews();
+  const uintptr_t named = reinterpret_cast<uintptr_t>(&member);
+  uintptr_t copy = 0;
+  for (uintptr_t& entry : order->entries) {
+    if (entry != named) continue;
+    if (copy == 0) {
+      order->owned.emplace_front(member.first);
+      copy = reinterpret_cast<uintptr_t>(&order->owned.front()) | 1;
     }
-    key = copy;
-    order->members[i] = nullptr;
+    entry = copy;
   }
 }
 
 void ObjectData::detachAllKeys() {
   if (order == nullptr) return;
   order->exact = false;
-  for (size_t i = 0; i < order->keys.size(); ++i) {
-    std::string_view& key = order->keys[i];
-    order->members[i] = nullptr;
-    auto it = members.find(key);
-    if (it == members.end() || it->first.data() != key.data()) continue;
-    order->owned.emplace_front(key);
-    key = order->owned.front();
+  order->dropViews();
+  for (uintptr_t& entry : order->entries) {
+    const Members::value_type* member = KeyOrderData::memberOf(entry);
+    if (member == nullptr) continue;
+    order->owned.emplace_front(member->first);
+    entry = reinterpret_cast<uintptr_t>(&order->owned.front()) | 1;
   }
 }
 
@@ -430,7 +439,7 @@ void JV::removeMember(std::string_view key) {
   detail::ObjectData& data = objectData();
   auto it = data.members.find(key);
   if (it == data.members.end()) return;
-  data.detachKey(it->first);
+  data.detachKey(*it);
   delete it->second;
   data.members.erase(it);
 }

@@ -5,6 +5,7 @@
 #include <forward_list>
 #include <memory_resource>
 #include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,17 +14,50 @@
 
 namespace oxbeam::jv::detail {
 
-/// The recorded key order of one object. Keys the object holds are viewed in its
-/// map nodes, which never move; other keys are copied into `owned`.
+/// Allocates from the member resource without holding a pointer to it: the
+/// vectors of a key order are two per object and stay small.
+template <typename T>
+struct MemberAllocator {
+  using value_type = T;
+  MemberAllocator() = default;
+  template <typename U>
+  MemberAllocator(const MemberAllocator<U>&) noexcept {}
+  T* allocate(size_t count) { return static_cast<T*>(memberResource()->allocate(count * sizeof(T), alignof(T))); }
+  void deallocate(T* pointer, size_t count) noexcept {
+    memberResource()->deallocate(pointer, count * sizeof(T), alignof(T));
+  }
+  template <typename U>
+  bool operator==(const MemberAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+/// The recorded key order of one object: the keys in the order they were
+/// recorded, a repeated key each time.
 struct KeyOrderData {
-  std::pmr::vector<std::string_view> keys{memberResource()};
-  /// Beside each key, its member while the key views the map; writers then
-  /// need no lookup.
-  std::pmr::vector<const Members::value_type*> members{memberResource()};
+  /// One entry per recorded key: the address of the object's own member while
+  /// the key names one (writers then need no lookup), or the address of a copy
+  /// of the key in `owned` with the lowest bit set.
+  std::vector<uintptr_t, MemberAllocator<uintptr_t>> entries;
   std::forward_list<std::string> owned;
-  /// Set while `members` names every member of the object exactly once, as a
-  /// reader leaves it: walks may then take the list instead of the map.
+  /// The keys as texts, made only when asked for; kept in step with `entries`
+  /// while they exist and dropped when a member goes.
+  std::vector<std::string_view, MemberAllocator<std::string_view>> views;
+  /// Set while the entries name every member of the object exactly once, as a
+  /// reader leaves them: walks may then take the list instead of the map.
   bool exact = false;
+
+  static const Members::value_type* memberOf(uintptr_t entry) {
+    return (entry & 1) == 0 ? reinterpret_cast<const Members::value_type*>(entry) : nullptr;
+  }
+  static std::string_view keyOf(uintptr_t entry) {
+    if (const Members::value_type* member = memberOf(entry)) return member->first;
+    return *reinterpret_cast<const std::string*>(entry & ~uintptr_t{1});
+  }
+
+  void appendMember(const Members::value_type* member);
+  void appendCopy(std::string_view key);
+  void dropViews();
 
   static void* operator new(size_t size) { return memberResource()->allocate(size, alignof(KeyOrderData)); }
   static void operator delete(void* pointer, size_t size) {
@@ -35,9 +69,9 @@ struct ObjectData {
   Members members{memberResource()};
   KeyOrderData* order = nullptr;
 
-  /// The members in recorded order when that order names each exactly once.
+  /// The recorded order when its entries name each member exactly once.
   const KeyOrderData* exactOrder() const {
-    return order != nullptr && order->exact && order->members.size() == members.size() ? order : nullptr;
+    return order != nullptr && order->exact && order->entries.size() == members.size() ? order : nullptr;
   }
 
   ~ObjectData() { delete order; }
@@ -50,8 +84,8 @@ struct ObjectData {
   void recordKey(std::string_view key);
   /// Appends members of this object's own map in the order given.
   void adoptOrder(const std::vector<const Members::value_type*>& members);
-  /// Before a member goes: recorded keys that view it become copies.
-  void detachKey(const std::string& mapKey);
+  /// Before a member goes: recorded entries that name it become copies.
+  void detachKey(const Members::value_type& member);
   /// Before every member goes.
   void detachAllKeys();
 };

@@ -16,7 +16,6 @@ namespace oxbeam::jv {
 
 namespace detail {
 struct KeyOrderData;
-using MemberSlot = const Members::value_type*;
 }  // namespace detail
 
 /// A recorded key order: the keys in the order they were recorded, duplicates kept.
@@ -50,7 +49,9 @@ public:
 private:
   friend class JVDocument;
   SortedProperties(const JV* object, const detail::KeyOrderData& order);
-  void sortRecorded(KeyList order, const detail::MemberSlot* slots);
+  /// memberAt(i) gives the member the i-th recorded key names, or null.
+  template <typename MemberAt>
+  void sortRecorded(size_t count, MemberAt memberAt);
 
   bool mapOrder_;
   const JV* object_;
