@@ -211,6 +211,14 @@ TEST_F(DeserTest, AFailedWriteIsReportedAndLeavesTheTargetUntouched) {
   EXPECT_EQ(entries, 0u);
 }
 
+TEST_F(DeserTest, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  fs::path target = file("locked.json", "{}");
+  fs::permissions(target, fs::perms::owner_read);
+  EXPECT_EQ(errorOf([&] { save(*readJson("[1]"), target); }), "Failed to open file: " + target.string());
+  EXPECT_EQ(contentOf(target), "{}");
+}
+
 // A pipe is written through, not replaced by a regular file.
 TEST_F(DeserTest, APipeIsWrittenInPlace) {
   fs::path pipe = dir_ / "out.json";

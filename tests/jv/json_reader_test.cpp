@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "oxbeam/jv/json_reader.hpp"
 
@@ -200,6 +201,21 @@ TEST(JSONReaderTest, ReadsFromAStream) {
   auto doc = readJson(in);
   EXPECT_EQ(doc->root()->size(), 2u);
   EXPECT_EQ(doc->findByPointer("/a/1")->kind(), JVKind::Null);
+
+  // A stream that breaks after "12" must not read as the number 12.
+  struct Breaking : std::streambuf {
+    char text[2] = {'1', '2'};
+    bool given = false;
+    int_type underflow() override {
+      if (given) throw std::runtime_error("device error");
+      given = true;
+      setg(text, text, text + 2);
+      return traits_type::to_int_type(text[0]);
+    }
+  };
+  Breaking broken;
+  std::istream in2(&broken);
+  EXPECT_THROW((void)readJson(in2), JSONReaderError);
 }
 
 // A handler that stops the parse makes it fail.

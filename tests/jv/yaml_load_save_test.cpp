@@ -89,6 +89,11 @@ TEST_F(YamlLoadSaveTest, BuiltInTextsParseFromMemoryAndStreams) {
   ASSERT_NE(fromText->root(), nullptr);
   EXPECT_EQ(test::compareDocuments(*fromText, *fromStream), "");
   EXPECT_EQ(fromText->root()->findMember("rules")->elements()[0]->findMember("severity")->asNumber().compare(2), 0);
+
+  // A stream that fails is an error, not an empty document.
+  std::istringstream failed(text);
+  failed.setstate(std::ios::badbit);
+  EXPECT_EQ(errorOf([&] { parse(failed, ParseOptions{DocumentFormat::Yaml}); }), "Failed to parse YAML");
 }
 
 TEST_F(YamlLoadSaveTest, WindowsLineEndsReadLikePlainOnes) {

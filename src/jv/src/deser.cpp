@@ -146,8 +146,9 @@ std::unique_ptr<JVDocument> load(const fs::path& path) { return load(path, LoadO
 LoadedDocument loadWithFormat(const fs::path& path) { return load(path, LoadOptions{}); }
 
 std::unique_ptr<JVDocument> parse(std::istream& input, const ParseOptions& options) {
-  std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-  return parseText(text, options.format);
+  // A stream that fails fails the read, rather than reading as an empty text.
+  if (options.format == DocumentFormat::Yaml) return documentOrEmpty(readYaml(input));
+  return readJson(input);
 }
 
 std::unique_ptr<JVDocument> parse(std::string_view text, DocumentFormat format) { return parseText(text, format); }
@@ -244,6 +245,12 @@ void replaceFile(const fs::path& path, std::string_view content) {
   fs::path target = fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
   if (ec) target = path;
   if (fs::is_directory(target, ec)) throw std::runtime_error("Failed to open file: " + shown);
+  // A file its owner made read-only stays as it is, as when it is opened for
+  // writing; the rename alone would not ask.
+  if (::faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
+      ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw std::runtime_error("Failed to open file: " + shown);
+  }
   fs::path directory = target.parent_path();
   std::string pattern = (directory.empty() ? fs::path(".") : directory).string() + "/." +
                         target.filename().string() + ".XXXXXX";

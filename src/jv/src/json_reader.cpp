@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
-#include <iterator>
 
 #include "oxbeam/foundation/unreachable.hpp"
 #include "value.hpp"
@@ -594,7 +593,11 @@ std::unique_ptr<JVDocument> readJson(std::string_view text) {
 }
 
 std::unique_ptr<JVDocument> readJson(std::istream& input) {
-  std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+  std::string text;
+  char chunk[1 << 16];
+  while (input.read(chunk, sizeof chunk) || input.gcount() > 0) text.append(chunk, static_cast<size_t>(input.gcount()));
+  // A read cut short by a failing stream may still look like JSON.
+  if (input.bad()) throw JSONReaderError("JSON parse error");
   return readJson(text);
 }
 
