@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 
 namespace oxbeam::jv {
@@ -20,6 +21,9 @@ const char* JSONWriterError::what() const noexcept {
 }
 
 namespace {
+
+constexpr size_t kGrowthMargin = size_t{64} << 10;
+constexpr size_t kManagedFrom = size_t{256} << 10;
 
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighs = 0x8080808080808080ULL;
@@ -177,6 +181,12 @@ void JSONWriter::writeString(std::string_view text) {
 }
 
 void JSONWriter::open(JSONWriterState state, char bracket) {
+  // A large text grows here, fourfold (pages never written cost nothing) and
+  // on huge pages. The check is made per container, not per token: between
+  // two containers the text grows by little, and a long string grows it itself.
+  if (output_.size() >= kManagedFrom && output_.capacity() - output_.size() < kGrowthMargin) {
+    detail::reserveText(output_, output_.capacity() * 4);
+  }
   checkState();
   checkNotKey();
   separatorAndIndent();

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <new>
 
 namespace oxbeam::jv::detail {
@@ -97,6 +98,16 @@ void freeChunk(void* chunk, size_t size) noexcept {
   } else {
     munmap(chunk, roundUp(size, kHugePage));
   }
+}
+
+void reserveText(std::string& text, size_t capacity) {
+  if (capacity <= text.capacity()) return;
+  text.reserve(capacity);
+  if (kPlainHeap || capacity < 2 * kHugePage) return;
+  auto begin = reinterpret_cast<uintptr_t>(text.data());
+  uintptr_t first = (begin + kHugePage - 1) / kHugePage * kHugePage;
+  uintptr_t last = (begin + text.capacity()) / kHugePage * kHugePage;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 void* allocateNode(size_t size) {

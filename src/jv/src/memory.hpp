@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory_resource>
+#include <string>
 
 namespace oxbeam::jv::detail {
 
@@ -23,6 +24,10 @@ void freeChunk(void* chunk, size_t size) noexcept;
 /// Fixed-size blocks for value nodes.
 void* allocateNode(size_t size);
 void freeNode(void* pointer, size_t size) noexcept;
+
+/// Reserves room in a text that may grow to megabytes, asking for huge pages
+/// on it: a fresh buffer is otherwise paid for one small page at a time.
+void reserveText(std::string& text, size_t capacity);
 
 /// The resource behind member maps, object data and key-order lists.
 std::pmr::memory_resource* memberResource();
