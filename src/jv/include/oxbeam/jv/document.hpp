@@ -93,6 +93,8 @@ public:
   void recordKeys(JV* object, const std::vector<std::string>& keys);
   void recordKeys(JV* object, std::initializer_list<std::string_view> keys);
   void clearKeyOrder(JV* object);
+  /// The recorded keys, duplicates kept; valid until the object's order or
+  /// members next change.
   KeyList keyOrder(const JV* object) const;
 
   /// The node at the pointer, walking from the root; null when there is none.
