@@ -284,19 +284,28 @@ TEST(JVTest, ResolveReadsArrayIndexesLikeStrtoul) {
 
 // Nesting as deep as the readers accept goes through every recursive operation.
 TEST(JVTest, DeepTreesAtTheReaderLimit) {
-  std::string text(1000, '[');
-  text += std::string(1000, ']');
-  auto doc = json(text);
-  auto other = json(text);
-  EXPECT_TRUE(doc->root()->equals(*other->root()));
-  EXPECT_TRUE(doc->root()->schemaEquals(*other->root()));
-  EXPECT_EQ(doc->root()->hash(), other->root()->hash());
-  std::unique_ptr<JV> copy(doc->root()->clone());
-  EXPECT_TRUE(copy->equals(*doc->root()));
-  std::string pointer;
-  for (int i = 0; i < 999; ++i) pointer += "/0";
-  EXPECT_NE(doc->findByPointer(pointer), nullptr);
-  EXPECT_EQ(doc->findByPointer(pointer)->location(), pointer);
+  std::string arrays = std::string(1000, '[') + std::string(1000, ']');
+  std::string objects;
+  for (int i = 0; i < 999; ++i) objects += "{\"k\": ";
+  objects += "{}" + std::string(999, '}');
+  for (const std::string& text : {arrays, objects}) {
+    const bool isArray = text[0] == '[';
+    SCOPED_TRACE(isArray ? "arrays" : "objects");
+    auto doc = json(text);
+    auto other = json(text);
+    EXPECT_TRUE(doc->root()->equals(*other->root()));
+    EXPECT_TRUE(doc->root()->schemaEquals(*other->root()));
+    EXPECT_EQ(doc->root()->hash(), other->root()->hash());
+    std::unique_ptr<JV> copy(doc->root()->clone());
+    EXPECT_TRUE(copy->equals(*doc->root()));
+    std::string pointer;
+    for (int i = 0; i < 999; ++i) pointer += isArray ? "/0" : "/k";
+    ASSERT_NE(doc->findByPointer(pointer), nullptr);
+    EXPECT_EQ(doc->findByPointer(pointer)->location(), pointer);
+    JVPointer parsed;
+    parsed.parse(pointer);
+    EXPECT_EQ(doc->root()->resolve(parsed), doc->findByPointer(pointer));
+  }
 }
 
 // Release does not recurse, whatever the depth of a built tree.
