@@ -6,9 +6,12 @@ if(OXBEAM_WERROR)
   list(APPEND OXBEAM_WARNINGS -Werror)
 endif()
 
+# g++ leaves out-of-range double-to-integer conversion out of
+# -fsanitize=undefined; numbers are converted in many places, so ask for it.
 if(OXBEAM_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
 endif()
 
 function(oxbeam_add_subdirectories parent)

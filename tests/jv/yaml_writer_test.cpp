@@ -48,10 +48,23 @@ TEST(YamlWriter, StringsThatWouldReadBackAsSomethingElseAreDoubleQuoted) {
       {"007", "\"007\""},
       {"12a", "12a"},
       {"hello", "hello"},
-      {"~", "~"},
-      {"yes", "yes"},
-      {".5", ".5"},
-      {"0x1F", "0x1F"},
+      // Other YAML readers take these for null, booleans and numbers.
+      {"~", "\"~\""},
+      {"yes", "\"yes\""},
+      {"Off", "\"Off\""},
+      {"NULL", "\"NULL\""},
+      {".5", "\".5\""},
+      {"1.", "\"1.\""},
+      {"-.inf", "\"-.inf\""},
+      {".NaN", "\".NaN\""},
+      {"0x1F", "\"0x1F\""},
+      {"0o17", "\"0o17\""},
+      {"0b101", "\"0b101\""},
+      {"yesterday", "yesterday"},
+      {"0x", "0x"},
+      {"1e", "1e"},
+      {".", "."},
+      {"inf", "inf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

@@ -38,6 +38,60 @@ bool isPlainDecimal(std::string_view text) {
   return i > fractionStart && i == text.size();
 }
 
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// [-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?, a float of the YAML
+// 1.2 core schema; our own reader keeps ".5" or "1." a string, other readers do not.
+bool isCoreFloat(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const size_t exponentStart = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    if (i == exponentStart) return false;
+  }
+  return i == text.size();
+}
+
+// 0x1F, 0o17, 0b101: integers of the core schema or of YAML 1.1.
+bool isPrefixedInteger(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (text.size() - i < 3 || text[i] != '0') return false;
+  const char base = text[i + 1];
+  if (base != 'x' && base != 'o' && base != 'b') return false;
+  for (size_t k = i + 2; k < text.size(); ++k) {
+    const char c = text[k];
+    const bool ok = base == 'x' ? isHexDigit(c) : base == 'o' ? (c >= '0' && c <= '7') : (c == '0' || c == '1');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Plain words that YAML 1.2 or 1.1 readers take for null, a boolean or a
+// special float: written plain, "~" or "yes" would not reach other tools as text.
+bool isKeywordOfOtherReaders(std::string_view text) {
+  static constexpr std::string_view words[] = {
+      "~",    "Null",  "NULL",  "True",  "TRUE",  "False", "FALSE", "yes",  "Yes",  "YES",
+      "no",   "No",    "NO",    "on",    "On",    "ON",    "off",   "Off",  "OFF",  ".inf",
+      ".Inf", ".INF",  "+.inf", "+.Inf", "+.INF", "-.inf", "-.Inf", "-.INF", ".nan", ".NaN",
+      ".NAN",
+  };
+  for (std::string_view word : words) {
+    if (text == word) return true;
+  }
+  return false;
+}
+
 // Surrogate code points (ED A0..BF) and sequences beyond U+10FFFF (F4 90.. and
 // the lead bytes F5..FF) are written by libyaml as escapes it then cannot read
 // back, so such text is refused before it reaches the emitter.
@@ -268,6 +322,7 @@ bool YAMLWriter::needsQuotes(std::string_view text) {
   if (text.empty() || text == "null" || text == "true" || text == "false") return true;
   if (text.front() == '#' || text.front() == '*') return true;
   if (isPlainDecimal(text)) return true;
+  if (isKeywordOfOtherReaders(text) || isCoreFloat(text) || isPrefixedInteger(text)) return true;
   // Anything the reader would take for a number must stay a string.
   const char c = text.front();
   if (!isDigit(c) && c != '+' && c != '-') return false;
