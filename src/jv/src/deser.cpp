@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "memory.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
@@ -81,14 +81,14 @@ public:
   }
 
   void release() {
-    if (data_ != nullptr) detail::freeChunk(data_, capacity_);
+    if (data_ != nullptr) foundation::freeChunk(data_, capacity_);
     data_ = nullptr;
     size_ = 0;
   }
 
 private:
   void reserve(size_t capacity) {
-    char* bigger = static_cast<char*>(detail::allocateChunk(capacity));
+    char* bigger = static_cast<char*>(foundation::allocateChunk(capacity));
     if (size_ > 0) std::memcpy(bigger, data_, size_);
     size_t size = size_;
     release();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "oxbeam/foundation/unreachable.hpp"
-#include "memory.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "value.hpp"
 
 namespace oxbeam::jv {
@@ -18,7 +18,7 @@ public:
   LocationArena(const LocationArena&) = delete;
   LocationArena& operator=(const LocationArena&) = delete;
   ~LocationArena() {
-    for (auto& [chunk, size] : chunks_) freeChunk(chunk, size);
+    for (auto& [chunk, size] : chunks_) foundation::freeChunk(chunk, size);
   }
 
   char* allocate(size_t size) {
@@ -26,7 +26,7 @@ public:
       // Small documents stay small; big ones soon take whole huge pages.
       nextChunk_ = std::min(nextChunk_ * 2, kChunk);
       size_t chunkSize = std::max(size, nextChunk_);
-      cursor_ = static_cast<char*>(allocateChunk(chunkSize));
+      cursor_ = static_cast<char*>(foundation::allocateChunk(chunkSize));
       remaining_ = chunkSize;
       chunks_.emplace_back(cursor_, chunkSize);
     }

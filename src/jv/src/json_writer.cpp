@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "memory.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 
 namespace oxbeam::jv {
@@ -185,7 +185,7 @@ void JSONWriter::open(JSONWriterState state, char bracket) {
   // on huge pages. The check is made per container, not per token: between
   // two containers the text grows by little, and a long string grows it itself.
   if (output_.size() >= kManagedFrom && output_.capacity() - output_.size() < kGrowthMargin) {
-    detail::reserveText(output_, output_.capacity() * 4);
+    foundation::reserveText(output_, output_.capacity() * 4);
   }
   checkState();
   checkNotKey();

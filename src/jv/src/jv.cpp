@@ -138,8 +138,8 @@ bool readIndex(const std::string& token, uint64_t& index) {
 
 }  // namespace
 
-void* JV::operator new(size_t size) { return detail::allocateNode(size); }
-void JV::operator delete(void* pointer) noexcept { detail::freeNode(pointer, sizeof(JV)); }
+void* JV::operator new(size_t size) { return foundation::allocateBlock(size); }
+void JV::operator delete(void* pointer) noexcept { foundation::freeBlock(pointer, sizeof(JV)); }
 
 JV::JV(const std::string& text) : kind_(JVKind::String) { new (&string_) std::string(text); }
 JV::JV(std::string_view text) : kind_(JVKind::String) { new (&string_) std::string(text); }
@@ -509,7 +509,7 @@ void JV::clearChildren() {
     for (JV* child : children) delete child;
   } else if (kind_ == JVKind::Object) {
     object_->detachAllKeys();
-    Members children(detail::memberResource());
+    Members children(foundation::poolResource());
     children.swap(object_->members);
     for (auto& member : children) delete member.second;
   }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "memory.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/jv/jv.hpp"
 
 namespace oxbeam::jv::detail {
@@ -22,9 +22,9 @@ struct MemberAllocator {
   MemberAllocator() = default;
   template <typename U>
   MemberAllocator(const MemberAllocator<U>&) noexcept {}
-  T* allocate(size_t count) { return static_cast<T*>(memberResource()->allocate(count * sizeof(T), alignof(T))); }
+  T* allocate(size_t count) { return static_cast<T*>(foundation::poolResource()->allocate(count * sizeof(T), alignof(T))); }
   void deallocate(T* pointer, size_t count) noexcept {
-    memberResource()->deallocate(pointer, count * sizeof(T), alignof(T));
+    foundation::poolResource()->deallocate(pointer, count * sizeof(T), alignof(T));
   }
   template <typename U>
   bool operator==(const MemberAllocator<U>&) const noexcept {
@@ -59,14 +59,14 @@ struct KeyOrderData {
   void appendCopy(std::string_view key);
   void dropViews();
 
-  static void* operator new(size_t size) { return memberResource()->allocate(size, alignof(KeyOrderData)); }
+  static void* operator new(size_t size) { return foundation::poolResource()->allocate(size, alignof(KeyOrderData)); }
   static void operator delete(void* pointer, size_t size) {
-    memberResource()->deallocate(pointer, size, alignof(KeyOrderData));
+    foundation::poolResource()->deallocate(pointer, size, alignof(KeyOrderData));
   }
 };
 
 struct ObjectData {
-  Members members{memberResource()};
+  Members members{foundation::poolResource()};
   KeyOrderData* order = nullptr;
 
   /// The recorded order when its entries name each member exactly once.
@@ -75,9 +75,9 @@ struct ObjectData {
   }
 
   ~ObjectData() { delete order; }
-  static void* operator new(size_t size) { return memberResource()->allocate(size, alignof(ObjectData)); }
+  static void* operator new(size_t size) { return foundation::poolResource()->allocate(size, alignof(ObjectData)); }
   static void operator delete(void* pointer, size_t size) {
-    memberResource()->deallocate(pointer, size, alignof(ObjectData));
+    foundation::poolResource()->deallocate(pointer, size, alignof(ObjectData));
   }
 
   /// Appends a key to the recorded order.

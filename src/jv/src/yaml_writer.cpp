@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "memory.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "oxbeam/number/parser.hpp"
 
@@ -301,7 +301,7 @@ void YAMLWriter::write(const JVDocument& document) {
   if (!s.keyOrder) s.keyOrder = document.defaultKeyOrder();
   // No root reads back as no document: write an empty stream.
   if (!document.root()) return;
-  detail::reserveText(s.output, s.output.size() + estimateSize(*document.root(), s.indent));
+  foundation::reserveText(s.output, s.output.size() + estimateSize(*document.root(), s.indent));
   yaml_event_t event;
   s.emit(yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING) != 0,
          "Failed to initialize stream start event", event, "Failed to emit stream start event");

@@ -1,11 +1,11 @@
-#include "memory.hpp"
+#include "oxbeam/foundation/memory.hpp"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <new>
 
-namespace oxbeam::jv::detail {
+namespace oxbeam::foundation {
 
 namespace {
 
@@ -54,15 +54,17 @@ public:
   }
 
 private:
-  static constexpr size_t kSlots = 65;
+  static constexpr size_t kSlots = 97;  // blocks up to 768 bytes; larger ones use the heap
   FreeBlock* free_[kSlots] = {};
   char* cursor_ = nullptr;
   size_t remaining_ = 0;
 };
 
-// Never destroyed: values held in static storage may outlive any other static.
+// Never destroyed: nodes held in static storage may outlive any other static,
+// and a block may be freed after the thread that made it has ended. Chunks are
+// never returned, since a live block of any thread may sit in one.
 NodePool& nodePool() {
-  static NodePool* pool = new NodePool;
+  thread_local NodePool* pool = new NodePool;
   return *pool;
 }
 
@@ -110,12 +112,12 @@ void reserveText(std::string& text, size_t capacity) {
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-void* allocateNode(size_t size) {
+void* allocateBlock(size_t size) {
   if constexpr (kPlainHeap) return ::operator new(size);
   return nodePool().allocate(size);
 }
 
-void freeNode(void* pointer, size_t size) noexcept {
+void freeBlock(void* pointer, size_t size) noexcept {
   if constexpr (kPlainHeap) {
     ::operator delete(pointer);
   } else {
@@ -123,10 +125,10 @@ void freeNode(void* pointer, size_t size) noexcept {
   }
 }
 
-std::pmr::memory_resource* memberResource() {
+std::pmr::memory_resource* poolResource() {
   if constexpr (kPlainHeap) return std::pmr::new_delete_resource();
   static std::pmr::memory_resource* resource = new PoolResource;
   return resource;
 }
 
-}  // namespace oxbeam::jv::detail
+}  // namespace oxbeam::foundation

@@ -1,0 +1,38 @@
+#pragma once
+
+// Allocation for large trees of small nodes (values, map nodes, model objects):
+// pooled blocks, and large chunks that ask for transparent huge pages. A large
+// document makes millions of nodes, and first touching that many ordinary
+// pages costs more than building them. Each thread has its own pool, so
+// nothing here locks. Under AddressSanitizer everything goes to the ordinary
+// heap so that the sanitizer sees every node on its own.
+
+#include <cstddef>
+#include <memory_resource>
+#include <string>
+
+namespace oxbeam::foundation {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPlainHeap = true;
+#else
+inline constexpr bool kPlainHeap = false;
+#endif
+
+/// A block of at least `size` bytes for bulk data; release with freeChunk.
+void* allocateChunk(size_t size);
+void freeChunk(void* chunk, size_t size) noexcept;
+
+/// Small blocks from the calling thread's pool, 8-byte aligned; a block may
+/// be released on any thread.
+void* allocateBlock(size_t size);
+void freeBlock(void* pointer, size_t size) noexcept;
+
+/// Reserves room in a text that may grow to megabytes, asking for huge pages
+/// on it: a fresh buffer is otherwise paid for one small page at a time.
+void reserveText(std::string& text, size_t capacity);
+
+/// The pool as a memory resource, for containers of small nodes.
+std::pmr::memory_resource* poolResource();
+
+}  // namespace oxbeam::foundation
