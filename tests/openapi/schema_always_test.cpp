@@ -40,10 +40,20 @@ TEST(SchemaAlways, Keywords) {
                   {R"({"maxItems": 0})", false, false},
                   {R"({"minLength": 0})", false, false},
                   {R"({"format": "date"})", false, false},
-                  {R"({"contains": {"type": "string"}})", true, false},
+                  // An array must hold a match unless minContains is 0.
+                  {R"({"contains": {"type": "string"}})", false, false},
+                  {R"({"contains": false, "minContains": 0})", true, false},
+                  {R"({"contains": false})", false, false},
+                  {R"({"type": "array", "contains": false})", false, true},
+                  {R"({"type": "array", "contains": false, "minContains": 0})", false, false},
                   {R"({"contains": {"type": "string"}, "minContains": 1})", false, false},
-                  {R"({"propertyNames": {"pattern": "^a"}})", true, false},
-                  {R"({"propertyNames": {"type": "integer"}})", false, true},
+                  // Kind keywords fail only values of their kind, and [] and {} pass
+                  // every item and name schema.
+                  {R"({"propertyNames": {"pattern": "^a"}})", false, false},
+                  {R"({"propertyNames": {"type": "integer"}})", false, false},
+                  {R"({"type": "object", "propertyNames": false})", false, false},
+                  {R"({"minLength": 3, "maxLength": 2})", false, false},
+                  {R"({"type": ["string", "null"], "minLength": 3, "maxLength": 2})", false, false},
                   {R"({"type": "integer", "minimum": 5, "exclusiveMaximum": 5})", false, true},
                   {R"({"type": "integer", "exclusiveMinimum": 5, "maximum": 5})", false, false},
                   {R"({"minimum": 5, "maximum": 3})", false, false},
@@ -54,8 +64,9 @@ TEST(SchemaAlways, Keywords) {
                   {R"({"type": "object", "required": ["a"], "properties": {"a": false}})", false, true},
                   {R"({"type": "string", "required": ["a"], "properties": {"a": false}})", false, false},
                   {R"({"required": ["b"], "properties": {"a": false}})", false, false},
-                  {R"({"required": ["a1"], "patternProperties": {"^a[0-9]$": false}})", false, true},
-                  {R"({"required": ["xa1"], "patternProperties": {"a[0-9]": false}})", false, false},
+                  {R"({"type": "object", "required": ["a1"], "patternProperties": {"^a[0-9]$": false}})", false, true},
+                  {R"({"required": ["a1"], "patternProperties": {"^a[0-9]$": false}})", false, false},
+                  {R"({"type": "object", "required": ["xa1"], "patternProperties": {"a[0-9]": false}})", false, false},
                   {R"({"if": {}})", true, false},
                   {R"({"if": {}, "then": false})", false, true},
                   {R"({"if": false, "else": false})", false, true},
@@ -64,8 +75,12 @@ TEST(SchemaAlways, Keywords) {
                   {R"({"anyOf": [false, {}]})", true, false},
                   {R"({"anyOf": [false, false]})", false, true},
                   {R"({"oneOf": [false, {"$ref": "Empty"}]})", true, false},
+                  {R"({"oneOf": [{}, {"$ref": "Empty"}]})", false, false},
+                  {R"({"oneOf": [{}, {"type": "string"}]})", false, false},
                   {R"({"allOf": [{}, false]})", false, true},
-                  {R"({"items": false})", false, true},
+                  {R"({"items": false})", false, false},
+                  {R"({"type": "array", "items": false})", false, false},
+                  {R"({"type": "array", "minItems": 2, "maxItems": 1})", false, true},
                   {R"({"type": "object", "items": false})", false, false},
                   {R"({"additionalProperties": {}})", true, false},
               });
@@ -80,11 +95,11 @@ TEST(SchemaAlways, PatternPropertiesGoThroughTheLimitedMatcher) {
   const std::string longName(1 << 20, 'a');
   const Case cases[] = {
       // Only the patterns of always-false schemas are compiled.
-      {R"({"required": ["a"], "patternProperties": {"(": {}}})", false, nullptr},
-      {R"({"required": ["a"], "patternProperties": {"(": false}})", false, "Invalid regular expression '('"},
+      {R"({"type": "object", "required": ["a"], "patternProperties": {"(": {}}})", false, nullptr},
+      {R"({"type": "object", "required": ["a"], "patternProperties": {"(": false}})", false, "Invalid regular expression '('"},
       // A match that gives up proves nothing; another name may still match.
-      {R"({"required": [")" + longName + R"(!"], "patternProperties": {"^(a+)+$": false}})", false, nullptr},
-      {R"({"required": [")" + longName + R"(!", "b"], "patternProperties": {"^(a+)+$|^b$": false}})", true,
+      {R"({"type": "object", "required": [")" + longName + R"(!"], "patternProperties": {"^(a+)+$": false}})", false, nullptr},
+      {R"({"type": "object", "required": [")" + longName + R"(!", "b"], "patternProperties": {"^(a+)+$|^b$": false}})", true,
        nullptr},
   };
   for (const auto& c : cases) {

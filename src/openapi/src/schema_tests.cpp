@@ -74,9 +74,8 @@ bool AlwaysTests::computeTrue(const Schema& s) {
   for (std::size_t i = 0; i < s.prefixItemCount(); ++i) {
     if (!alwaysTrue(s.prefixItemAt(i))) return false;
   }
-  if (s.containsNode() != nullptr && !alwaysTrue(s.contains()) && s.minContains() && *s.minContains() != 0) {
-    return false;
-  }
+  // "contains" asks for at least one matching element unless minContains is 0.
+  if (s.containsNode() != nullptr && (!s.minContains() || *s.minContains() != 0 || s.maxContains())) return false;
   if (!slotTrue(s.unevaluatedItemsNode(), s.unevaluatedItems())) return false;
   if ((s.minProperties() && *s.minProperties() != 0) || s.maxProperties()) return false;
   if (!s.required().empty()) return false;
@@ -87,10 +86,7 @@ bool AlwaysTests::computeTrue(const Schema& s) {
     if (!alwaysTrue(asSchema(node.get()))) return false;
   }
   if (!slotTrue(s.additionalPropertiesNode(), s.additionalProperties())) return false;
-  if (s.propertyNamesNode() != nullptr) {
-    const Schema* names = s.propertyNames();
-    if (names == nullptr || (names->typeCount() != 0 && !names->hasType(SchemaType::String))) return false;
-  }
+  if (!slotTrue(s.propertyNamesNode(), s.propertyNames())) return false;
   if (s.hasDependentRequired()) return false;
   for (const auto& [name, node] : s.dependentSchemas()) {
     if (!alwaysTrue(asSchema(node.get()))) return false;
@@ -108,7 +104,19 @@ bool AlwaysTests::computeTrue(const Schema& s) {
   };
   using ElementAt = const Schema* (Schema::*)(std::size_t) const;
   if (s.anyOfCount() != 0 && !someTrue(s, s.anyOfCount(), static_cast<ElementAt>(&Schema::anyOfAt))) return false;
-  if (s.oneOfCount() != 0 && !someTrue(s, s.oneOfCount(), static_cast<ElementAt>(&Schema::oneOfAt))) return false;
+  // Two always-true branches of a oneOf fail every value.
+  if (s.oneOfCount() != 0) {
+    std::size_t trueCount = 0;
+    for (std::size_t i = 0; i < s.oneOfCount(); ++i) {
+      const Schema* branch = s.oneOfAt(i);
+      if (alwaysTrue(branch)) {
+        ++trueCount;
+      } else if (!alwaysFalse(branch)) {
+        return false;
+      }
+    }
+    if (trueCount != 1) return false;
+  }
   if (s.ifSchemaNode() != nullptr) {
     if (!slotTrue(s.thenSchemaNode(), s.thenSchema())) return false;
     if (!slotTrue(s.elseSchemaNode(), s.elseSchema())) return false;
@@ -133,30 +141,24 @@ bool AlwaysTests::computeFalse(const Schema& s) {
       if (order == -1 || (order == 0 && upper->exclusive && !lower->exclusive)) return true;
     }
   }
-  // Keywords of one value kind are skipped when exactly one other type is listed.
-  const auto looksAt = [&s, typeCount](SchemaType type) { return typeCount != 1 || s.typeAt(0) == type; };
+  // Keywords of one value kind constrain only values of that kind: they make
+  // the schema fail everything only when that kind is the one type allowed.
+  // Item and name schemas are left out, since [] and {} pass them.
+  const auto onlyType = [&s, typeCount](SchemaType type) { return typeCount == 1 && s.typeAt(0) == type; };
 
-  if (looksAt(SchemaType::String)) {
+  if (onlyType(SchemaType::String)) {
     if (s.minLength() && s.maxLength() && *s.minLength() > *s.maxLength()) return true;
-    if (slotFalse(s.contentSchemaNode(), s.contentSchema())) return true;
   }
-  if (looksAt(SchemaType::Array)) {
+  if (onlyType(SchemaType::Array)) {
     if (s.minItems() && s.maxItems() && *s.minItems() > *s.maxItems()) return true;
-    if (slotFalse(s.containsNode(), s.contains())) return true;
-    if (slotFalse(s.unevaluatedItemsNode(), s.unevaluatedItems())) return true;
-    for (std::size_t i = 0; i < s.prefixItemCount(); ++i) {
-      if (alwaysFalse(s.prefixItemAt(i))) return true;
+    if (s.containsNode() != nullptr) {
+      const bool needsOne = !s.minContains() || *s.minContains() != 0;
+      if (needsOne && alwaysFalse(s.contains())) return true;
+      if (s.minContains() && s.maxContains() && *s.minContains() > *s.maxContains()) return true;
     }
-    if (slotFalse(s.itemsNode(), s.items())) return true;
-    if (s.minContains() && s.maxContains() && *s.minContains() > *s.maxContains()) return true;
   }
-  if (looksAt(SchemaType::Object)) {
+  if (onlyType(SchemaType::Object)) {
     if (s.minProperties() && s.maxProperties() && *s.minProperties() > *s.maxProperties()) return true;
-    if (s.propertyNamesNode() != nullptr) {
-      const Schema* names = s.propertyNames();
-      if (alwaysFalse(names)) return true;
-      if (names != nullptr && names->typeCount() != 0 && !names->hasType(SchemaType::String)) return true;
-    }
     for (const auto& [name, node] : s.properties()) {
       if (s.required().count(name) != 0 && alwaysFalse(asSchema(node.get()))) return true;
     }
