@@ -1,8 +1,77 @@
 #include "rulesets.hpp"
 
+#include <array>
+#include <string_view>
+
 namespace oxbeam::openapi_lint {
 
 namespace {
+
+enum class Level { Off, Warning, Error };
+constexpr Level _ = Level::Off;
+constexpr Level W = Level::Warning;
+constexpr Level E = Level::Error;
+
+struct RulesetRow {
+  std::string_view rule;
+  Level all;
+  Level strict;
+  Level recommended;
+};
+
+// One row per rule, one column per ruleset.
+constexpr std::array<RulesetRow, 50> rulesetTable = {{
+    {"audience-defined", E, E, _},
+    {"contact-defined", E, E, _},
+    {"id-defined", E, E, _},
+    {"info-defined", E, E, E},
+    {"json-schema-validation", E, E, _},
+    {"license-defined", E, E, _},
+    {"no-content-response-defined", E, E, E},
+    {"openapi-json-schema-validation", E, E, E},
+    {"operation-description-defined", E, E, E},
+    {"operation-document-not-primitive", W, W, _},
+    {"operation-id-defined", E, E, E},
+    {"operation-id-unique", E, E, E},
+    {"operation-rate-limiting-defined", W, W, W},
+    {"operation-security-defined", E, W, W},
+    {"operation-success-response", E, E, E},
+    {"operation-tags-defined", E, W, W},
+    {"parameter-description-defined", E, W, W},
+    {"parameter-naming", E, W, W},
+    {"parameters-unique", E, E, E},
+    {"path-parameters-defined", E, E, E},
+    {"path-parameters-on-items", E, W, W},
+    {"paths-max-count", E, W, W},
+    {"paths-max-depth", E, W, W},
+    {"paths-sorted", E, E, _},
+    {"paths-unique", E, E, _},
+    {"paths-well-formed", E, E, W},
+    {"safe-markdown", E, E, W},
+    {"schema-constraints", W, W, W},
+    {"schema-datetime-suffix", E, E, W},
+    {"schema-discriminator-defined", E, E, W},
+    {"schema-enum-naming", E, E, _},
+    {"schema-enum-no-duplicates", E, E, E},
+    {"schema-enum-types", E, E, E},
+    {"schema-example-defined", E, E, W},
+    {"schema-format-defined", E, E, E},
+    {"schema-format-type-mismatch", E, E, E},
+    {"schema-no-additional-properties", E, E, E},
+    {"schema-property-naming", E, E, _},
+    {"server-urls", E, E, W},
+    {"servers-defined", E, E, W},
+    {"spell-check", W, W, W},
+    {"standard-media-types", E, E, W},
+    {"standard-response-codes", E, E, E},
+    {"standard-response-errors", W, W, _},
+    {"tag-description-defined", W, W, W},
+    {"tags-sorted", E, E, _},
+    {"tags-unique", E, E, W},
+    {"unambiguous-response-codes", E, E, E},
+    {"unused-request-body", E, E, W},
+    {"unused-shared-component", E, E, W},
+}};
 
 std::unique_ptr<jv::JV> schemaConstraintsOptions() {
   auto options = std::make_unique<jv::JV>(jv::ObjectTag{});
@@ -14,60 +83,17 @@ std::unique_ptr<jv::JV> schemaConstraintsOptions() {
   return options;
 }
 
+void addColumn(Ruleset& ruleset, Level RulesetRow::*column) {
+  for (const RulesetRow& row : rulesetTable) {
+    const Level level = row.*column;
+    if (level == Level::Off) continue;
+    ruleset.add(std::string(row.rule), level == Level::Error ? Severity::error : Severity::warning);
+  }
+}
+
 }  // namespace
 
-AllRuleset::AllRuleset() : Ruleset("all") {
-  add("audience-defined", Severity::error);
-  add("contact-defined", Severity::error);
-  add("id-defined", Severity::error);
-  add("info-defined", Severity::error);
-  add("json-schema-validation", Severity::error);
-  add("license-defined", Severity::error);
-  add("no-content-response-defined", Severity::error);
-  add("openapi-json-schema-validation", Severity::error);
-  add("operation-description-defined", Severity::error);
-  add("operation-document-not-primitive", Severity::warning);
-  add("operation-id-defined", Severity::error);
-  add("operation-id-unique", Severity::error);
-  add("operation-rate-limiting-defined", Severity::warning);
-  add("operation-security-defined", Severity::error);
-  add("operation-success-response", Severity::error);
-  add("operation-tags-defined", Severity::error);
-  add("parameter-description-defined", Severity::error);
-  add("parameter-naming", Severity::error);
-  add("parameters-unique", Severity::error);
-  add("path-parameters-defined", Severity::error);
-  add("path-parameters-on-items", Severity::error);
-  add("paths-max-count", Severity::error);
-  add("paths-max-depth", Severity::error);
-  add("paths-sorted", Severity::error);
-  add("paths-unique", Severity::error);
-  add("paths-well-formed", Severity::error);
-  add("safe-markdown", Severity::error);
-  add("schema-constraints", Severity::warning);
-  add("schema-datetime-suffix", Severity::error);
-  add("schema-discriminator-defined", Severity::error);
-  add("schema-enum-naming", Severity::error);
-  add("schema-enum-no-duplicates", Severity::error);
-  add("schema-enum-types", Severity::error);
-  add("schema-example-defined", Severity::error);
-  add("schema-format-defined", Severity::error);
-  add("schema-format-type-mismatch", Severity::error);
-  add("schema-no-additional-properties", Severity::error);
-  add("schema-property-naming", Severity::error);
-  add("server-urls", Severity::error);
-  add("servers-defined", Severity::error);
-  add("spell-check", Severity::warning);
-  add("standard-media-types", Severity::error);
-  add("standard-response-codes", Severity::error);
-  add("standard-response-errors", Severity::warning);
-  add("tag-description-defined", Severity::warning);
-  add("tags-sorted", Severity::error);
-  add("tags-unique", Severity::error);
-  add("unambiguous-response-codes", Severity::error);
-  add("unused-request-body", Severity::error);
-  add("unused-shared-component", Severity::error);
-}
+AllRuleset::AllRuleset() : Ruleset("all") { addColumn(*this, &RulesetRow::all); }
 
 JSONAPIRuleset::JSONAPIRuleset() : Ruleset("json-api") {
   add("json-api/content-type", Severity::error);
@@ -76,96 +102,10 @@ JSONAPIRuleset::JSONAPIRuleset() : Ruleset("json-api") {
 }
 
 RecommendedRuleset::RecommendedRuleset() : Ruleset("recommended") {
-  add("info-defined", Severity::error);
-  add("no-content-response-defined", Severity::error);
-  add("openapi-json-schema-validation", Severity::error);
-  add("operation-description-defined", Severity::error);
-  add("operation-id-defined", Severity::error);
-  add("operation-id-unique", Severity::error);
-  add("operation-rate-limiting-defined", Severity::warning);
-  add("operation-security-defined", Severity::warning);
-  add("operation-success-response", Severity::error);
-  add("operation-tags-defined", Severity::warning);
-  add("parameter-description-defined", Severity::warning);
-  add("parameter-naming", Severity::warning);
-  add("parameters-unique", Severity::error);
-  add("path-parameters-defined", Severity::error);
-  add("path-parameters-on-items", Severity::warning);
-  add("paths-max-count", Severity::warning);
-  add("paths-max-depth", Severity::warning);
-  add("paths-well-formed", Severity::warning);
-  add("safe-markdown", Severity::warning);
+  addColumn(*this, &RulesetRow::recommended);
   addWithOptions("schema-constraints", Severity::warning, schemaConstraintsOptions());
-  add("schema-datetime-suffix", Severity::warning);
-  add("schema-discriminator-defined", Severity::warning);
-  add("schema-enum-no-duplicates", Severity::error);
-  add("schema-enum-types", Severity::error);
-  add("schema-example-defined", Severity::warning);
-  add("schema-format-defined", Severity::error);
-  add("schema-format-type-mismatch", Severity::error);
-  add("schema-no-additional-properties", Severity::error);
-  add("server-urls", Severity::warning);
-  add("servers-defined", Severity::warning);
-  add("spell-check", Severity::warning);
-  add("standard-media-types", Severity::warning);
-  add("standard-response-codes", Severity::error);
-  add("tag-description-defined", Severity::warning);
-  add("tags-unique", Severity::warning);
-  add("unambiguous-response-codes", Severity::error);
-  add("unused-request-body", Severity::warning);
-  add("unused-shared-component", Severity::warning);
 }
 
-StrictRuleset::StrictRuleset() : Ruleset("strict") {
-  add("audience-defined", Severity::error);
-  add("contact-defined", Severity::error);
-  add("id-defined", Severity::error);
-  add("info-defined", Severity::error);
-  add("json-schema-validation", Severity::error);
-  add("license-defined", Severity::error);
-  add("no-content-response-defined", Severity::error);
-  add("openapi-json-schema-validation", Severity::error);
-  add("operation-description-defined", Severity::error);
-  add("operation-document-not-primitive", Severity::warning);
-  add("operation-id-defined", Severity::error);
-  add("operation-id-unique", Severity::error);
-  add("operation-rate-limiting-defined", Severity::warning);
-  add("operation-security-defined", Severity::warning);
-  add("operation-success-response", Severity::error);
-  add("operation-tags-defined", Severity::warning);
-  add("parameter-description-defined", Severity::warning);
-  add("parameter-naming", Severity::warning);
-  add("parameters-unique", Severity::error);
-  add("path-parameters-defined", Severity::error);
-  add("path-parameters-on-items", Severity::warning);
-  add("paths-max-count", Severity::warning);
-  add("paths-max-depth", Severity::warning);
-  add("paths-sorted", Severity::error);
-  add("paths-unique", Severity::error);
-  add("paths-well-formed", Severity::error);
-  add("safe-markdown", Severity::error);
-  add("schema-constraints", Severity::warning);
-  add("schema-datetime-suffix", Severity::error);
-  add("schema-discriminator-defined", Severity::error);
-  add("schema-enum-naming", Severity::error);
-  add("schema-enum-no-duplicates", Severity::error);
-  add("schema-enum-types", Severity::error);
-  add("schema-example-defined", Severity::error);
-  add("schema-format-defined", Severity::error);
-  add("schema-format-type-mismatch", Severity::error);
-  add("schema-no-additional-properties", Severity::error);
-  add("schema-property-naming", Severity::error);
-  add("server-urls", Severity::error);
-  add("servers-defined", Severity::error);
-  add("spell-check", Severity::warning);
-  add("standard-media-types", Severity::error);
-  add("standard-response-codes", Severity::error);
-  add("standard-response-errors", Severity::warning);
-  add("tag-description-defined", Severity::warning);
-  add("tags-sorted", Severity::error);
-  add("tags-unique", Severity::error);
-  add("unambiguous-response-codes", Severity::error);
-  add("unused-request-body", Severity::error);
-  add("unused-shared-component", Severity::error);
-}
+StrictRuleset::StrictRuleset() : Ruleset("strict") { addColumn(*this, &RulesetRow::strict); }
+
 }  // namespace oxbeam::openapi_lint
