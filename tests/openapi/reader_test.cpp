@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "oxbeam/jv/deser.hpp"
@@ -15,28 +14,21 @@
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi/writer.hpp"
+#include "temp_dir.hpp"
 
 namespace oxbeam::openapi {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Writes a document into a fresh temporary directory.
+// A document in a fresh temporary directory of its own.
 class TempFile {
 public:
-  TempFile(const std::string& name, const std::string& text) {
-    directory_ = fs::temp_directory_path() / ("oxbeam-reader-" + std::to_string(counter_++) + "-" +
-                                             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    fs::create_directories(directory_);
-    path_ = directory_ / name;
-    std::ofstream(path_) << text;
-  }
-  ~TempFile() { fs::remove_all(directory_); }
+  TempFile(const std::string& name, const std::string& text) : path_(directory_.write(name, text)) {}
   const fs::path& path() const { return path_; }
 
 private:
-  static inline int counter_ = 0;
-  fs::path directory_;
+  test::TempDir directory_;
   fs::path path_;
 };
 

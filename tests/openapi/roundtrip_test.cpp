@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 using namespace oxbeam;
 using jv::JV;
 using jv::JVKind;
-using openapi::test::contentOf;
+using openapi::test::readFile;
 using openapi::test::corpus;
-using openapi::test::TempDirectory;
+using openapi::test::TempDir;
 
 const fs::path here = fs::path(OXBEAM_TEST_SOURCE_DIR) / "roundtrip";
 const fs::path goldens = here / "golden";
@@ -62,10 +62,10 @@ bool accepted(const std::string& name) {
 
 // The document written through a file with the given extension.
 std::string written(const fs::path& source, const std::string& extension) {
-  TempDirectory directory;
+  TempDir directory;
   const fs::path target = directory.path() / ("out" + extension);
   openapi::writeDocument(*read(source), target);
-  return contentOf(target);
+  return readFile(target);
 }
 
 std::string withExtension(const std::string& name, const std::string& extension) {
@@ -258,7 +258,7 @@ public:
     ASSERT_TRUE(fs::exists(corpus / name_)) << "golden of a document no longer in the corpus";
     ASSERT_TRUE(accepted(name_)) << "golden of a document that no longer reads";
     ASSERT_TRUE(fs::exists(golden)) << "no golden; OXBEAM_UPDATE_GOLDENS=1 writes it";
-    EXPECT_EQ(written(corpus / name_, fs::path(name_).extension().string()), contentOf(golden));
+    EXPECT_EQ(written(corpus / name_, fs::path(name_).extension().string()), readFile(golden));
   }
 
 private:
@@ -271,7 +271,7 @@ public:
   void TestBody() override {
     const std::string extension = fs::path(name_).extension().string();
     const std::string first = written(corpus / name_, extension);
-    TempDirectory directory;
+    TempDir directory;
     const fs::path again = directory.path() / ("first" + extension);
     std::ofstream(again, std::ios::binary) << first;
     EXPECT_EQ(written(again, extension), first);
@@ -304,7 +304,7 @@ public:
   Changes(std::string name, std::vector<Listed> listed)
       : name_(std::move(name)), listed_(std::move(listed)) {}
   void TestBody() override {
-    TempDirectory directory;
+    TempDir directory;
     const fs::path target = directory.path() / ("out" + fs::path(name_).extension().string());
     openapi::writeDocument(*read(corpus / name_), target);
     const auto source = jv::load(corpus / name_);

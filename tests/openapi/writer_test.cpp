@@ -24,10 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using jv::DocumentFormat;
-using test::contentOf;
-using test::TempDirectory;
+using test::readFile;
+using test::TempDir;
 
-std::unique_ptr<Document> readText(const TempDirectory& directory, const std::string& name,
+std::unique_ptr<Document> readText(const TempDir& directory, const std::string& name,
                                    const std::string& text) {
   SchemaFormatRegistry formats;
   return readDocument(directory.write(name, text), &formats);
@@ -35,7 +35,7 @@ std::unique_ptr<Document> readText(const TempDirectory& directory, const std::st
 
 // The document read from YAML text and written back as YAML.
 std::string rewriteYaml(const std::string& text) {
-  TempDirectory directory;
+  TempDir directory;
   return writeDocumentText(*readText(directory, "in.yaml", text), DocumentFormat::Yaml);
 }
 
@@ -271,7 +271,7 @@ TEST(WriterRoundTrip, ThreeZeroBoundsStayBoolean) {
 }
 
 TEST(WriterRoundTrip, JsonHasTwoSpacesAndAFinalNewline) {
-  TempDirectory directory;
+  TempDir directory;
   auto document =
       readText(directory, "in.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}})");
   EXPECT_EQ(
@@ -345,7 +345,7 @@ TEST(WriterReferences, ANonComponentTargetFailsAndWritesNothing) {
   Schema* pet = model.components()->addSchema("Pet");
   Schema* name = pet->addProperty("name");
   model.components()->addSchema("Other")->setItemsReference(name);
-  TempDirectory directory;
+  TempDir directory;
   const fs::path fresh = directory.path() / "fresh.yaml";
   const fs::path existing = directory.write("existing.json", "{\"kept\": true}\n");
   for (const fs::path& path : {fresh, existing}) {
@@ -358,17 +358,17 @@ TEST(WriterReferences, ANonComponentTargetFailsAndWritesNothing) {
     }
   }
   EXPECT_FALSE(fs::exists(fresh));
-  EXPECT_EQ(contentOf(existing), "{\"kept\": true}\n");
+  EXPECT_EQ(readFile(existing), "{\"kept\": true}\n");
   EXPECT_EQ(directory.entryCount(), 1u);
 }
 
 TEST(WriterFiles, FormatFollowsTheExtensionAndAnUnknownOneFails) {
   Model model;
-  TempDirectory directory;
+  TempDir directory;
   writeDocument(model.document, directory.path() / "out.yml");
-  EXPECT_EQ(contentOf(directory.path() / "out.yml"), model.yaml());
+  EXPECT_EQ(readFile(directory.path() / "out.yml"), model.yaml());
   writeDocument(model.document, directory.path() / "out.JSON");
-  EXPECT_EQ(contentOf(directory.path() / "out.JSON"),
+  EXPECT_EQ(readFile(directory.path() / "out.JSON"),
             writeDocumentText(model.document, DocumentFormat::Json));
   const fs::path text = directory.path() / "out.txt";
   try {
@@ -389,27 +389,27 @@ TEST(WriterFiles, ATooDeepDocumentLeavesTheFileIntact) {
   const std::string text = "{\"openapi\": \"3.1.0\", \"info\": {\"title\": \"T\", \"version\": \"1\"},\n"
                            " \"components\": {\"schemas\": {\"Deep\": " +
                            schema + "}}}\n";
-  TempDirectory directory;
+  TempDir directory;
   const fs::path path = directory.write("deep.json", text);
   SchemaFormatRegistry formats;
   const auto document = readDocument(path, &formats);
   EXPECT_ANY_THROW(writeDocument(*document, path));
-  EXPECT_EQ(contentOf(path), text);
+  EXPECT_EQ(readFile(path), text);
   EXPECT_EQ(directory.entryCount(), 1u);
   // YAML has no such limit.
   writeDocument(*document, directory.path() / "deep.yaml");
-  EXPECT_EQ(contentOf(directory.path() / "deep.yaml"), writeDocumentText(*document, DocumentFormat::Yaml));
+  EXPECT_EQ(readFile(directory.path() / "deep.yaml"), writeDocumentText(*document, DocumentFormat::Yaml));
 }
 
 TEST(WriterFiles, RewritingReplacesTheFile) {
-  TempDirectory directory;
+  TempDir directory;
   const fs::path path =
       directory.write("api.yaml", "openapi: 3.1.0\ninfo: {title: T, version: '1'}\npaths: {}\n");
   SchemaFormatRegistry formats;
   auto document = readDocument(path, &formats);
   document->openapi()->info()->setTitle("New");
   writeDocument(*document, path);
-  EXPECT_EQ(contentOf(path), "openapi: 3.1.0\ninfo:\n  title: New\n  version: \"1\"\npaths: {}\n");
+  EXPECT_EQ(readFile(path), "openapi: 3.1.0\ninfo:\n  title: New\n  version: \"1\"\npaths: {}\n");
   EXPECT_EQ(directory.entryCount(), 1u);
 }
 
@@ -418,7 +418,7 @@ TEST(WriterFiles, RewritingReplacesTheFile) {
 TEST(WriterFiles, AReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0)
     GTEST_SKIP() << "root may write any file";
-  TempDirectory directory;
+  TempDir directory;
   const std::string text = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\n";
   const fs::path path = directory.write("api.yaml", text);
   SchemaFormatRegistry formats;
@@ -430,7 +430,7 @@ TEST(WriterFiles, AReadOnlyFileIsNotReplaced) {
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()), "Failed to open file: " + path.string());
   }
-  EXPECT_EQ(contentOf(path), text);
+  EXPECT_EQ(readFile(path), text);
   EXPECT_EQ(directory.entryCount(), 1u);
 }
 
@@ -471,7 +471,7 @@ std::string sharedGraph(const char* first, const char* second) {
 }
 
 TEST(WriterSchemas, ASharedGraphStopsAtTheBudget) {
-  TempDirectory directory;
+  TempDir directory;
   {
     auto document =
         readText(directory, "expanded.yaml", sharedGraph("contentSchema", "unevaluatedProperties"));
@@ -505,7 +505,7 @@ TEST(WriterSchemas, ALongReferenceChainIsRefused) {
             "'}}\n";
   }
   text += "    S3000: {}\n";
-  TempDirectory directory;
+  TempDir directory;
   auto document = readText(directory, "chain.yaml", text);
   EXPECT_THROW(writeDocumentText(*document, DocumentFormat::Yaml), NodeError);
   std::string output;
@@ -530,7 +530,7 @@ components:
         label: {$ref: "#/components/schemas/Label"}
     Label: {type: [string, "null"], default: x, readOnly: true}
 )";
-  TempDirectory directory;
+  TempDir directory;
   auto document = readText(directory, "in.yaml", text);
   std::string output;
   writeSchema(asSchema(document->openapi()->components()->schema("Node")), output, DocumentFormat::Json);

@@ -1,7 +1,4 @@
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -11,6 +8,7 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi_i18n/extractor.hpp"
+#include "temp_dir.hpp"
 
 namespace oxbeam::openapi_i18n {
 namespace {
@@ -19,25 +17,9 @@ namespace fs = std::filesystem;
 
 class ExtractorTest : public testing::Test {
 protected:
-  ExtractorTest() {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("oxbeam-i18n-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(dir_);
-  }
-  ~ExtractorTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  fs::path write(const std::string& name, const std::string& content) const { return scratch_.write(name, content); }
 
-  fs::path write(const std::string& name, const std::string& content) const {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-    return dir_ / name;
-  }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  static std::string read(const fs::path& path) { return test::readFile(path); }
 
   // The texts of a document given as text, written as the command writes them.
   std::string texts(const std::string& name, const std::string& content) const {
@@ -48,7 +30,8 @@ protected:
     return out;
   }
 
-  fs::path dir_;
+  test::TempDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(ExtractorTest, TitleOnly) {

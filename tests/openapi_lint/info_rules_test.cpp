@@ -234,7 +234,7 @@ protected:
     return out.str();
   }
 
-  test::TempDirectory directory;
+  test::TempDir directory;
 };
 
 TEST_F(IdFix, WritesAGeneratedIdOnce) {
@@ -245,9 +245,9 @@ TEST_F(IdFix, WritesAGeneratedIdOnce) {
   ASSERT_NE(id, nullptr);
   EXPECT_TRUE(isUuidText(id->asString()));
 
-  const std::string afterFirst = test::contentOf(file);
+  const std::string afterFirst = test::readFile(file);
   EXPECT_EQ(lint(file, R"({"rules": {"id-defined": "error"}})"), "\n");
-  EXPECT_EQ(test::contentOf(file), afterFirst);
+  EXPECT_EQ(test::readFile(file), afterFirst);
 }
 
 TEST_F(IdFix, NothingToFixLeavesTheFileAlone) {
@@ -271,7 +271,7 @@ TEST_F(IdFix, NothingToFixLeavesTheFileAlone) {
     SCOPED_TRACE(c.name);
     const auto file = directory.write("api.yaml", c.text);
     lint(file, c.section);
-    EXPECT_EQ(test::contentOf(file), c.text);
+    EXPECT_EQ(test::readFile(file), c.text);
   }
 }
 
@@ -285,7 +285,7 @@ TEST_F(IdFix, SeveralYamlDocumentsAreNeverRewritten) {
     EXPECT_EQ(error.what(), "Cannot rewrite " + file.string() +
                                 " in place: it holds 2 YAML documents and only the last one was read");
   }
-  EXPECT_EQ(test::contentOf(file), text);
+  EXPECT_EQ(test::readFile(file), text);
 }
 
 TEST_F(IdFix, ChecksSeeTheFixedModel) {
