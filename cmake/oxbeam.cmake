@@ -78,6 +78,7 @@ function(oxbeam_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS})
   target_compile_definitions(${name} PRIVATE OXBEAM_TESTDATA_DIR="${OXBEAM_TESTDATA_DIR}")
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

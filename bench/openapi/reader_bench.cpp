@@ -10,30 +10,17 @@
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
-#include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/reader.hpp"
+#include "real_documents.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace oxbeam;
 
-const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
+const fs::path& real = bench::realDocuments;
 
-// The formats the documents' configuration declares, and the one it misses.
-const openapi::SchemaFormatRegistry& formats() {
-  static openapi::SchemaFormatRegistry registry;
-  static const bool loaded = [] {
-    const auto configuration = jv::load(real / "custom-formats.yaml");
-    jv::JVPointer customFormats;
-    customFormats.parse("/openapi/custom_formats");
-    registry.loadCustomFormats(configuration->root()->resolve(customFormats));
-    registry.addFormat("repo.nwo", openapi::SchemaType::String);
-    return true;
-  }();
-  (void)loaded;
-  return registry;
-}
+const openapi::SchemaFormatRegistry& formats() { return bench::realDocumentFormats(); }
 
 void readReal(benchmark::State& state, const char* name) {
   const fs::path path = real / name;

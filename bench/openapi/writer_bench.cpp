@@ -5,8 +5,8 @@
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
-#include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/reader.hpp"
+#include "real_documents.hpp"
 #include "oxbeam/openapi/writer.hpp"
 
 #include <benchmark/benchmark.h>
@@ -18,24 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace oxbeam;
 
-const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
+const fs::path& real = bench::realDocuments;
 
-// The formats the document uses, as its configuration file declares them.
-const openapi::SchemaFormatRegistry& formats() {
-  static openapi::SchemaFormatRegistry registry;
-  static bool loaded = false;
-  if (!loaded) {
-    const auto configuration = jv::load(real / "custom-formats.yaml");
-    jv::JVPointer customFormats;
-    customFormats.parse("/openapi/custom_formats");
-    registry.loadCustomFormats(configuration->root()->resolve(customFormats));
-    for (const char* name : {"ip/cidr", "repo.nwo", "ssh-key fingerprint"}) {
-      registry.addFormat(name, openapi::SchemaType::String);
-    }
-    loaded = true;
-  }
-  return registry;
-}
+const openapi::SchemaFormatRegistry& formats() { return bench::realDocumentFormats(); }
 
 const openapi::Document& github() {
   static const auto document = openapi::readDocument(real / "api.github.com.json", &formats());

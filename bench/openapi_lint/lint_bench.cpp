@@ -16,12 +16,13 @@
 #include "oxbeam/openapi/schema_format.hpp"
 #include "oxbeam/openapi_lint/linter.hpp"
 #include "oxbeam/openapi_lint/registry.hpp"
+#include "real_documents.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
+const fs::path& real = oxbeam::bench::realDocuments;
 
 // Counts what the reports would print.
 class CountingBuffer : public std::streambuf {
@@ -41,11 +42,7 @@ std::unique_ptr<Setup> loadSetup(const char* configName) {
   oxbeam::openapi_lint::registerBuiltins();
   auto setup = std::make_unique<Setup>();
   setup->config = oxbeam::jv::load(real / configName);
-  setup->formats.loadCustomFormats(setup->config->findByPointer("/openapi/custom_formats"));
-  // Formats the document uses that the shared configuration does not declare.
-  for (const char* name : {"ip/cidr", "repo.nwo", "ssh-key fingerprint"}) {
-    setup->formats.addFormat(name, oxbeam::openapi::SchemaType::String);
-  }
+  oxbeam::bench::addRealDocumentFormats(setup->formats);
   return setup;
 }
 
