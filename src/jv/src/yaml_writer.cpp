@@ -80,6 +80,7 @@ bool isPrefixedInteger(std::string_view text) {
 // Plain words that YAML 1.2 or 1.1 readers take for null, a boolean or a
 // special float: written plain, "~" or "yes" would not reach other tools as text.
 bool isKeywordOfOtherReaders(std::string_view text) {
+  if (text.size() > 5) return false;
   static constexpr std::string_view words[] = {
       "~",    "Null",  "NULL",  "True",  "TRUE",  "False", "FALSE", "yes",  "Yes",  "YES",
       "no",   "No",    "NO",    "on",    "On",    "ON",    "off",   "Off",  "OFF",  ".inf",
