@@ -2,6 +2,7 @@
 // configurations, the document read once beforehand, and read and linted
 // together as the lint command does.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
+#include "oxbeam/openapi_lint/formatter.hpp"
 #include "oxbeam/openapi_lint/linter.hpp"
 #include "oxbeam/openapi_lint/registry.hpp"
 #include "real_documents.hpp"
@@ -39,7 +41,6 @@ struct Setup {
 // The configuration file's custom formats and lint section, as the command
 // reads them.
 std::unique_ptr<Setup> loadSetup(const char* configName) {
-  oxbeam::openapi_lint::registerBuiltins();
   auto setup = std::make_unique<Setup>();
   setup->config = oxbeam::jv::load(real / configName);
   oxbeam::bench::addRealDocumentFormats(setup->formats);
@@ -51,18 +52,22 @@ void lint(benchmark::State& state, const char* configName, bool readEachTime) {
   auto setup = loadSetup(configName);
   CountingBuffer buffer;
   std::ostream out(&buffer);
-  oxbeam::openapi_lint::Linter linter(out);
+  oxbeam::openapi_lint::Linter linter;
   linter.configure(setup->config->findByPointer("/commands/lint"));
+  const auto formatter = oxbeam::openapi_lint::createFormatter("stylish", out);
   oxbeam::openapi::ReadOptions options;
   options.locations = false;
   std::unique_ptr<oxbeam::openapi::Document> document;
+  std::size_t issues = 0;
   if (!readEachTime) document = oxbeam::openapi::readDocument(path, &setup->formats, options);
   for (auto _ : state) {
     if (readEachTime) document = oxbeam::openapi::readDocument(path, &setup->formats, options);
-    linter.lintFile(*document, path.string());
+    const oxbeam::openapi_lint::LintResult result = linter.lintFile(*document, path.string());
+    formatter->format(result);
+    issues = result.issues().size();
     if (readEachTime) document.reset();
   }
-  state.counters["issues"] = static_cast<double>(linter.result().issues().size());
+  state.counters["issues"] = static_cast<double>(issues);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lint_test_support.hpp"
+#include "oxbeam/openapi_lint/formatter.hpp"
 #include "oxbeam/openapi_lint/linter.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
 #include "rules/info.hpp"
@@ -29,27 +30,27 @@ std::vector<std::string> rulesetList(const char* name) {
   return list;
 }
 
-class Configuration : public ::testing::Test {
-protected:
-  void SetUp() override { test::ensureRegistered(); }
-};
-
-TEST_F(Configuration, DefaultIsRecommended) {
-  std::ostringstream out;
-  Linter linter(out);
-  linter.configureDefault();
-  EXPECT_EQ(ruleList(linter), rulesetList("recommended"));
-  EXPECT_EQ(out.str(), "");
+// The configuration warnings as the lint command prints them.
+std::string printed(const Linter& linter) {
+  std::string text;
+  for (const std::string& warning : linter.configurationWarnings()) text += warning + "\n";
+  return text;
 }
 
-TEST_F(Configuration, NullSectionChangesNothing) {
-  std::ostringstream out;
-  Linter linter(out);
+TEST(Configuration, DefaultIsRecommended) {
+  Linter linter;
+  linter.configureDefault();
+  EXPECT_EQ(ruleList(linter), rulesetList("recommended"));
+  EXPECT_EQ(printed(linter), "");
+}
+
+TEST(Configuration, NullSectionChangesNothing) {
+  Linter linter;
   linter.configure(nullptr);
   EXPECT_TRUE(linter.rules().empty());
 }
 
-TEST_F(Configuration, Cases) {
+TEST(Configuration, Cases) {
   struct Case {
     const char* name;
     std::vector<const char*> sections;  // applied in turn
@@ -137,23 +138,21 @@ TEST_F(Configuration, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ostringstream out;
-    Linter linter(out);
+    Linter linter;
     std::string error;
     try {
       for (const char* section : c.sections) linter.configure(test::json(section)->root());
     } catch (const std::exception& failure) {
       error = failure.what();
     }
-    EXPECT_EQ(out.str(), c.output);
+    EXPECT_EQ(printed(linter), c.output);
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(ruleList(linter), c.rules);
   }
 }
 
-TEST_F(Configuration, OptionsReachTheRule) {
-  std::ostringstream out;
-  Linter linter(out);
+TEST(Configuration, OptionsReachTheRule) {
+  Linter linter;
   linter.configure(test::json(R"({"extends": ["all"], "rules": {"id-defined": ["warn", {"attribute": "x-api-id"}]}})")
                        ->root());
   const auto* rule = dynamic_cast<const IDDefined*>(linter.rules().at("id-defined").get());
@@ -167,15 +166,19 @@ TEST_F(Configuration, OptionsReachTheRule) {
   EXPECT_EQ(rule->severity(), Severity::error);
 }
 
-TEST_F(Configuration, FormatterChoice) {
-  std::ostringstream out;
-  Linter linter(out);
-  EXPECT_THROW(linter.setFormatter("nope"), std::runtime_error);
-  EXPECT_THROW(linter.setFormatter("json"), std::runtime_error);
-  linter.setFormatter("stylish");
-  // The stylish formatter is still there and prints an empty report.
+TEST(Configuration, ReportsAreLeftToTheCaller) {
+  Linter linter;
+  linter.configure(test::json(R"({"rules": {"info-defined": "error"}})")->root());
   auto document = test::readText(R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1"}})");
-  linter.run(*document);
+  LintResult result;
+  result.setFileName("api.json");
+  linter.run(*document, result);
+  EXPECT_EQ(result.issues().size(), 2u);
+  EXPECT_EQ(result.document(), nullptr);
+  EXPECT_FALSE(result.documentChanged());
+  // The stylish formatter prints an empty result as one empty line.
+  std::ostringstream out;
+  createFormatter("stylish", out)->format(LintResult());
   EXPECT_EQ(out.str(), "\n");
 }
 

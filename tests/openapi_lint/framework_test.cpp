@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "lint_test_support.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -47,7 +48,7 @@ TEST(Severity, Texts) {
 // A rule that only has a name.
 class NamedRule final : public Rule {
 public:
-  explicit NamedRule(std::string name) : Rule(std::move(name), Severity::error) {}
+  explicit NamedRule(std::string_view name) : Rule(name, false, Severity::error) {}
 };
 
 jv::JV list(std::initializer_list<const char*> names) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lint_test_support.hpp"
 #include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/writer.hpp"
 #include "oxbeam/openapi_lint/linter.hpp"
 #include "rules/info.hpp"
 
@@ -44,12 +46,7 @@ std::vector<Finding> runRule(const std::string& name, const std::string& text, c
   return test::findings(result);
 }
 
-class InfoRules : public ::testing::Test {
-protected:
-  void SetUp() override { test::ensureRegistered(); }
-};
-
-TEST_F(InfoRules, Findings) {
+TEST(InfoRules, Findings) {
   struct Case {
     const char* rule;
     std::string info;
@@ -133,7 +130,7 @@ TEST_F(InfoRules, Findings) {
   }
 }
 
-TEST_F(InfoRules, SuppressedByEitherExtensionOnEveryNodeTheyTest) {
+TEST(InfoRules, SuppressedByEitherExtensionOnEveryNodeTheyTest) {
   const char* rules[] = {"audience-defined", "contact-defined", "id-defined", "info-defined", "license-defined"};
   const char* bare = R"({"title": "", "version": "", "contact": {}, "license": {"name": ""}})";
   for (const char* extension : {"x-lint-disable", "x-oxbeam-lint-disable"}) {
@@ -159,7 +156,7 @@ TEST_F(InfoRules, SuppressedByEitherExtensionOnEveryNodeTheyTest) {
   EXPECT_FALSE(runRule("contact-defined", documentWith(info), nullptr).empty());
 }
 
-TEST_F(InfoRules, IdOptionErrors) {
+TEST(InfoRules, IdOptionErrors) {
   struct Case {
     const char* options;
     std::string error;
@@ -197,7 +194,7 @@ TEST_F(InfoRules, IdOptionErrors) {
   }
 }
 
-TEST_F(InfoRules, GeneratedUuids) {
+TEST(InfoRules, GeneratedUuids) {
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
     const std::string id = generateUuid();
@@ -211,7 +208,7 @@ TEST_F(InfoRules, GeneratedUuids) {
   EXPECT_EQ(seen.size(), 200u);
 }
 
-TEST_F(InfoRules, SpdxIdentifiers) {
+TEST(InfoRules, SpdxIdentifiers) {
   for (const char* id : {"0BSD", "Apache-2.0", "GPL-2.0+", "GPL-2.0-only", "GPL-2.0", "MIT", "LLVM-exception",
                          "zlib-acknowledgement", "Classpath-exception-2.0", ""}) {
     EXPECT_TRUE(isSpdxIdentifier(id)) << id;
@@ -219,38 +216,40 @@ TEST_F(InfoRules, SpdxIdentifiers) {
   for (const char* id : {"mit", "MIT-License", "Apache 2.0", " MIT", "GPL-2.0++"}) EXPECT_FALSE(isSpdxIdentifier(id)) << id;
 }
 
-// Fixes through the engine: the document is written back only when a fix
-// changed it.
-class IdFix : public InfoRules {
+// Fixes through the engine: the result says whether a fix changed the
+// document, which the lint command then writes back.
+class IdFix : public ::testing::Test {
 protected:
-  std::string lint(const std::filesystem::path& file, const char* section) {
-    std::ostringstream out;
-    Linter linter(out);
+  LintResult lint(const std::filesystem::path& file, const char* section) {
+    Linter linter;
     linter.configure(test::json(section)->root());
     linter.setAutoFix(true);
     openapi::SchemaFormatRegistry formats;
-    auto document = openapi::readDocument(file, &formats);
-    linter.lintFile(*document, file.string());
-    return out.str();
+    document = openapi::readDocument(file, &formats);
+    return linter.lintFile(*document, file.string());
   }
 
   test::TempDir directory;
+  std::unique_ptr<openapi::Document> document;
 };
 
 TEST_F(IdFix, WritesAGeneratedIdOnce) {
   const auto file = directory.write("api.yaml", "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths: {}\n");
-  EXPECT_EQ(lint(file, R"({"rules": {"id-defined": "error"}})"), "\n");
-  auto fixed = openapi::readDocumentWithBuiltinFormats(file);
-  const jv::JV* id = fixed->openapi()->info()->extension("x-id");
+  LintResult result = lint(file, R"({"rules": {"id-defined": "error"}})");
+  EXPECT_TRUE(result.issues().empty());
+  ASSERT_TRUE(result.documentChanged());
+  EXPECT_EQ(result.fileName(), std::filesystem::canonical(file).string());
+  const jv::JV* id = document->openapi()->info()->extension("x-id");
   ASSERT_NE(id, nullptr);
   EXPECT_TRUE(isUuidText(id->asString()));
 
-  const std::string afterFirst = test::readFile(file);
-  EXPECT_EQ(lint(file, R"({"rules": {"id-defined": "error"}})"), "\n");
-  EXPECT_EQ(test::readFile(file), afterFirst);
+  openapi::writeDocument(*document, result.fileName());
+  result = lint(file, R"({"rules": {"id-defined": "error"}})");
+  EXPECT_TRUE(result.issues().empty());
+  EXPECT_FALSE(result.documentChanged());
 }
 
-TEST_F(IdFix, NothingToFixLeavesTheFileAlone) {
+TEST_F(IdFix, NothingToFixChangesNothing) {
   struct Case {
     const char* name;
     const char* section;
@@ -270,22 +269,8 @@ TEST_F(IdFix, NothingToFixLeavesTheFileAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto file = directory.write("api.yaml", c.text);
-    lint(file, c.section);
-    EXPECT_EQ(test::readFile(file), c.text);
+    EXPECT_FALSE(lint(file, c.section).documentChanged());
   }
-}
-
-TEST_F(IdFix, SeveralYamlDocumentsAreNeverRewritten) {
-  const std::string text = "openapi: 3.0.3\n---\nopenapi: 3.1.0\ninfo: {title: A, version: '1'}\npaths: {}\n";
-  const auto file = directory.write("multi.yaml", text);
-  try {
-    lint(file, R"({"rules": {"id-defined": "error"}})");
-    ADD_FAILURE() << "rewritten";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(error.what(), "Cannot rewrite " + file.string() +
-                                " in place: it holds 2 YAML documents and only the last one was read");
-  }
-  EXPECT_EQ(test::readFile(file), text);
 }
 
 TEST_F(IdFix, ChecksSeeTheFixedModel) {

@@ -36,15 +36,6 @@ inline std::unique_ptr<jv::JVDocument> json(const std::string& text) {
   return jv::parse(text, jv::DocumentFormat::Json);
 }
 
-/// Registers the built-in entries once.
-inline void ensureRegistered() {
-  static const bool done = [] {
-    registerBuiltins();
-    return true;
-  }();
-  (void)done;
-}
-
 /// An issue reduced to what the rule tests compare.
 struct Finding {
   std::string message;

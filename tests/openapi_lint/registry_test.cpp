@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -27,7 +28,7 @@ struct RuleRow {
 
 // Every registered rule with its fixability and its severity in "all",
 // "strict", "recommended" and "json-api".
-const RuleRow ruleTable[] = {
+const RuleRow expectedRules[] = {
       {"audience-defined", false, E, E, _, _},
       {"contact-defined", false, E, E, _, _},
       {"id-defined", true, E, E, _, _},
@@ -91,23 +92,51 @@ std::string failure(auto&& call) {
   return "(no failure)";
 }
 
-class Registry : public ::testing::Test {
-protected:
-  void SetUp() override { test::ensureRegistered(); }
-};
+template <class Entry>
+void expectSortedAndUnique(std::span<const Entry> table) {
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    EXPECT_LT(table[i - 1].id, table[i].id) << "row " << i;
+  }
+}
 
-TEST_F(Registry, Sizes) {
+// The tables against themselves: what a new row must keep true.
+TEST(Registry, TablesAgreeWithThemselves) {
+  expectSortedAndUnique(ruleTable());
+  expectSortedAndUnique(rulesetTable());
+  expectSortedAndUnique(formatterTable());
+  for (const RuleEntry& entry : ruleTable()) {
+    SCOPED_TRACE(entry.id);
+    const std::unique_ptr<Rule> rule = createRule(entry.id, Severity::warning);
+    EXPECT_EQ(rule->name(), entry.id);
+    EXPECT_EQ(rule->isFixable(), entry.fixable);
+    EXPECT_EQ(dynamic_cast<RuleNotBuiltYet*>(rule.get()) == nullptr, entry.create != nullptr);
+  }
+  for (const RulesetEntry& entry : rulesetTable()) {
+    SCOPED_TRACE(entry.id);
+    const std::unique_ptr<Ruleset> ruleset = createRuleset(entry.id);
+    EXPECT_EQ(ruleset->name(), entry.id);
+    for (const auto& [rule, setting] : ruleset->settings()) EXPECT_EQ(ruleRegistry().count(rule), 1u) << rule;
+  }
+  std::ostringstream out;
+  for (const FormatterEntry& entry : formatterTable()) {
+    SCOPED_TRACE(entry.id);
+    if (entry.create == nullptr) continue;
+    EXPECT_NE(createFormatter(entry.id, out), nullptr);
+  }
+}
+
+TEST(Registry, Sizes) {
   EXPECT_EQ(formatterRegistry().size(), 9u);
   EXPECT_EQ(ruleRegistry().size(), 53u);
   EXPECT_EQ(rulesetRegistry().size(), 4u);
   std::vector<std::string> rulesets;
-  for (const auto& [name, factory] : rulesetRegistry()) rulesets.push_back(name);
+  for (const auto& [name, entry] : rulesetRegistry()) rulesets.emplace_back(name);
   EXPECT_EQ(rulesets, (std::vector<std::string>{"all", "json-api", "recommended", "strict"}));
 }
 
-TEST_F(Registry, EveryRuleByNameWithItsFixability) {
-  ASSERT_EQ(std::size(ruleTable), ruleRegistry().size());
-  for (const RuleRow& row : ruleTable) {
+TEST(Registry, EveryRuleByNameWithItsFixability) {
+  ASSERT_EQ(std::size(expectedRules), ruleRegistry().size());
+  for (const RuleRow& row : expectedRules) {
     SCOPED_TRACE(row.name);
     std::unique_ptr<Rule> rule = createRule(row.name, Severity::warning);
     EXPECT_EQ(rule->name(), row.name);
@@ -117,7 +146,7 @@ TEST_F(Registry, EveryRuleByNameWithItsFixability) {
   }
 }
 
-TEST_F(Registry, BuiltRulesHaveTheirClasses) {
+TEST(Registry, BuiltRulesHaveTheirClasses) {
   auto is = [](const char* name, auto* type) {
     std::unique_ptr<Rule> rule = createRule(name, Severity::error);
     return dynamic_cast<std::remove_pointer_t<decltype(type)>*>(rule.get()) != nullptr;
@@ -132,7 +161,7 @@ TEST_F(Registry, BuiltRulesHaveTheirClasses) {
 }
 
 // Each rule leaves this list when its checks land.
-TEST_F(Registry, RulesNotBuiltYet) {
+TEST(Registry, RulesNotBuiltYet) {
   const std::vector<std::string> expected = {
       "json-api/content-type",         "json-api/resource-type-unique",
       "json-api/schema-validation",    "no-content-response-defined",
@@ -177,7 +206,7 @@ TEST_F(Registry, RulesNotBuiltYet) {
 }
 
 // Each formatter leaves this list when its report lands.
-TEST_F(Registry, FormattersNotBuiltYetFailPlainly) {
+TEST(Registry, FormattersNotBuiltYetFailPlainly) {
   std::vector<std::string> names(formattersNotBuiltYet().begin(), formattersNotBuiltYet().end());
   EXPECT_EQ(names, (std::vector<std::string>{"checkstyle", "compact", "html", "json", "junit", "tap", "unix",
                                              "visualstudio"}));
@@ -189,7 +218,7 @@ TEST_F(Registry, FormattersNotBuiltYetFailPlainly) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST_F(Registry, UnknownNames) {
+TEST(Registry, UnknownNames) {
   std::ostringstream out;
   EXPECT_EQ(failure([&] { createFormatter("Stylish", out); }), "Formatter not found: Stylish");
   EXPECT_EQ(failure([] { createRule("json-api", Severity::error); }), "Rule not found: json-api");
@@ -198,7 +227,7 @@ TEST_F(Registry, UnknownNames) {
   EXPECT_NE(dynamic_cast<StylishFormatter*>(createFormatter("stylish", out).get()), nullptr);
 }
 
-TEST_F(Registry, RulesetContents) {
+TEST(Registry, RulesetContents) {
   struct Set {
     const char* name;
     Cell RuleRow::*column;
@@ -221,7 +250,7 @@ TEST_F(Registry, RulesetContents) {
     }
     EXPECT_EQ(errors, set.errors);
     EXPECT_EQ(warnings, set.warnings);
-    for (const RuleRow& row : ruleTable) {
+    for (const RuleRow& row : expectedRules) {
       SCOPED_TRACE(row.name);
       const Cell cell = row.*set.column;
       const auto found = ruleset->settings().find(row.name);
@@ -239,7 +268,7 @@ TEST_F(Registry, RulesetContents) {
   EXPECT_TRUE(constraints.options->equals(*expected->root()));
 }
 
-TEST_F(Registry, RulesetAddReplacesOptions) {
+TEST(Registry, RulesetAddReplacesOptions) {
   Ruleset ruleset("mine");
   ruleset.addWithOptions("a", Severity::error, std::unique_ptr<jv::JV>(new jv::JV(true)));
   ruleset.add("a", Severity::warning);

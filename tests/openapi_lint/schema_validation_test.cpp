@@ -44,12 +44,7 @@ std::vector<fs::path> filesIn(const fs::path& directory) {
   return files;
 }
 
-class SchemaValidation : public ::testing::Test {
-protected:
-  void SetUp() override { test::ensureRegistered(); }
-};
-
-TEST_F(SchemaValidation, PassingFixturesGiveNoIssue) {
+TEST(SchemaValidation, PassingFixturesGiveNoIssue) {
   const auto files = filesIn(fixtures / "pass");
   ASSERT_FALSE(files.empty());
   for (const fs::path& file : files) {
@@ -59,7 +54,7 @@ TEST_F(SchemaValidation, PassingFixturesGiveNoIssue) {
   }
 }
 
-TEST_F(SchemaValidation, FailingFixtures) {
+TEST(SchemaValidation, FailingFixtures) {
   // The issues of each fixture, in order; all stand at the document root.
   const std::map<std::string, std::vector<std::string>> expected = {
       {"no_containers.yaml", {
@@ -151,7 +146,7 @@ TEST_F(SchemaValidation, FailingFixtures) {
   }
 }
 
-TEST_F(SchemaValidation, TheVersionChoosesTheSchema) {
+TEST(SchemaValidation, TheVersionChoosesTheSchema) {
   struct Case {
     const char* name;
     std::string text;
@@ -183,7 +178,7 @@ TEST_F(SchemaValidation, TheVersionChoosesTheSchema) {
   }
 }
 
-TEST_F(SchemaValidation, IgnoresSuppressionAndTheEmptyRuleReportsNothing) {
+TEST(SchemaValidation, IgnoresSuppressionAndTheEmptyRuleReportsNothing) {
   auto document = test::readText(
       R"({"openapi": "3.0.3", "info": {"title": "A", "version": "1"},
           "x-lint-disable": ["json-schema-validation"], "x-oxbeam-lint-disable": ["json-schema-validation"]})");

@@ -1,8 +1,10 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
@@ -11,15 +13,34 @@
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
+#include "oxbeam/openapi/writer.hpp"
+#include "oxbeam/openapi_lint/formatter.hpp"
 #include "oxbeam/openapi_lint/linter.hpp"
 #include "oxbeam/openapi_lint/registry.hpp"
 
 namespace oxbeam::cli {
 
+namespace {
+
+// The rest of a YAML stream would be lost by a rewrite.
+void checkRewritable(const openapi::Document& document, const std::string& shown) {
+  const jv::JVDocument* source = document.jvDocument();
+  if (source != nullptr && source->documentCount() > 1) {
+    throw std::runtime_error(
+        fmt::format("Cannot rewrite {} in place: it holds {} YAML documents and only the last one was read", shown,
+                    source->documentCount()));
+  }
+}
+
+void printWarnings(const openapi_lint::Linter& linter) {
+  for (const std::string& warning : linter.configurationWarnings()) std::cout << warning << '\n';
+}
+
+}  // namespace
+
 LintCommand::LintCommand() : Command("lint") {}
 
 void LintCommand::configure(CLI::App& parent) {
-  openapi_lint::registerBuiltins();
   CLI::App& app = parser();
   app.description("Lint one or more OpenAPI files.");
   app.add_option("--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
@@ -31,17 +52,24 @@ void LintCommand::configure(CLI::App& parent) {
 
 int LintCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_lint");
-  openapi_lint::Linter linter(std::cout);
+  openapi_lint::Linter linter;
   std::unique_ptr<jv::JVDocument> config;
   openapi::SchemaFormatRegistry formats;
-  if (std::optional<std::string> path = optionalValue(parser(), "--config")) {
-    loadConfigFile(config, *path, formats);
-    linter.configure(commandConfig(*config, "lint"));
-  } else {
-    linter.configureDefault();
+  // The warnings come before the error that may end configuration.
+  try {
+    if (std::optional<std::string> path = optionalValue(parser(), "--config")) {
+      loadConfigFile(config, *path, formats);
+      linter.configure(commandConfig(*config, "lint"));
+    } else {
+      linter.configureDefault();
+    }
+  } catch (...) {
+    printWarnings(linter);
+    throw;
   }
+  printWarnings(linter);
   linter.setAutoFix(fix_);
-  linter.setFormatter(formatter_);
+  const std::unique_ptr<openapi_lint::Formatter> formatter = openapi_lint::createFormatter(formatter_, std::cout);
   for (const std::string& file : files_) {
     std::unique_ptr<openapi::Document> document;
     {
@@ -52,7 +80,14 @@ int LintCommand::run() {
       document = openapi::readDocument(std::filesystem::path(file), &formats, options);
     }
     auto process = tracing::startActiveSpan("process");
-    linter.lintFile(*document, file);
+    if (fix_) checkRewritable(*document, file);
+    const openapi_lint::LintResult result = linter.lintFile(*document, file);
+    // Only a changed model is written: the writer keeps what the model holds,
+    // not comments or members it does not read.
+    if (fix_ && result.documentChanged()) openapi::writeDocument(*document, result.fileName());
+    const std::shared_ptr<tracing::Span> format = tracing::startSpan("format");
+    formatter->format(result);
+    std::cout.flush();
   }
   return 0;
 }

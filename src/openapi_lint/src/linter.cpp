@@ -2,34 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <ostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "formatters/stylish.hpp"
 #include "oxbeam/foundation/tracing.hpp"
-#include "oxbeam/jv/document.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/errors.hpp"
-#include "oxbeam/openapi/writer.hpp"
 #include "oxbeam/openapi_lint/registry.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
 
 namespace oxbeam::openapi_lint {
 
 namespace {
-
-// The rest of a YAML stream would be lost by a rewrite.
-void checkRewritable(const openapi::Document& document, const std::string& shown) {
-  const jv::JVDocument* source = document.jvDocument();
-  if (source != nullptr && source->documentCount() > 1) {
-    throw std::runtime_error(
-        fmt::format("Cannot rewrite {} in place: it holds {} YAML documents and only the last one was read", shown,
-                    source->documentCount()));
-  }
-}
 
 // Ends the span when the stage is left, also by an exception.
 class Stage {
@@ -45,11 +30,9 @@ private:
 
 }  // namespace
 
-Linter::Linter(std::ostream& out) : out_(out), formatter_(std::make_unique<StylishFormatter>(out)) {}
+Linter::Linter() = default;
 
 Linter::~Linter() = default;
-
-void Linter::setFormatter(std::string_view name) { formatter_ = createFormatter(name, out_); }
 
 void Linter::configureDefault() {
   jv::JV section(jv::ObjectTag{});
@@ -80,7 +63,7 @@ void Linter::applyExtends(const jv::JV& section) {
         if (setting.options) found->second->configure(*setting.options);
       }
     } catch (const std::exception& error) {
-      out_ << "Cannot load ruleset: " << error.what() << '\n';
+      warnings_.push_back(std::string("Cannot load ruleset: ") + error.what());
     }
   }
 }
@@ -92,10 +75,10 @@ void Linter::applyRules(const jv::JV& section) {
     try {
       applyRule(name, *value);
     } catch (const RuleConfigurationError& error) {
-      out_ << "Cannot load rule: " << error.what() << '\n';
+      warnings_.push_back(std::string("Cannot load rule: ") + error.what());
       throw;
     } catch (const std::exception& error) {
-      out_ << "Cannot load rule: " << error.what() << '\n';
+      warnings_.push_back(std::string("Cannot load rule: ") + error.what());
       throw RuleConfigurationError(name, "Invalid rule configuration");
     }
   }
@@ -107,8 +90,8 @@ void Linter::applyRule(const std::string& name, const jv::JV& value) {
   if (value.kind() == jv::JVKind::String) {
     severityText = &value.asString();
   } else if (value.kind() == jv::JVKind::Array) {
-    // The element access's own out-of-range error, as users of the
-    // configuration have always seen it.
+    // An array names the severity and then the options; a shorter one fails
+    // as reading its second element would, with the out-of-range error.
     if (value.elements().size() < 2) openapi::throwInvalidVectorSubscript();
     severityText = &value.elements()[0]->asString();
     options = value.elements()[1];
@@ -129,17 +112,16 @@ void Linter::applyRule(const std::string& name, const jv::JV& value) {
   if (options != nullptr) found->second->configure(*options);
 }
 
-void Linter::lintFile(openapi::Document& document, const std::string& path) {
-  if (autoFix_) checkRewritable(document, path);
-  result_.setFileName(std::filesystem::canonical(std::filesystem::absolute(path)).string());
-  // Each file's report shows that file's findings.
-  result_.clearIssues();
-  run(document);
+LintResult Linter::lintFile(openapi::Document& document, const std::string& path) {
+  LintResult result;
+  result.setFileName(std::filesystem::canonical(std::filesystem::absolute(path)).string());
+  run(document, result);
+  return result;
 }
 
-void Linter::run(openapi::Document& document) {
-  result_.setDocument(&document);
-  result_.clearDocumentChanged();
+void Linter::run(openapi::Document& document, LintResult& result) {
+  result.setDocument(&document);
+  result.clearDocumentChanged();
 
   std::vector<Rule*> order;
   order.reserve(rules_.size());
@@ -150,28 +132,14 @@ void Linter::run(openapi::Document& document) {
   if (autoFix_) {
     Stage stage("autoFix");
     for (Rule* rule : order) {
-      if (rule->isFixable()) rule->fix(result_);
+      if (rule->isFixable()) rule->fix(result);
     }
   }
   {
     Stage stage("check");
-    for (Rule* rule : order) rule->check(result_);
+    for (Rule* rule : order) rule->check(result);
   }
-  // Only a changed model is written: the writer keeps what the model holds,
-  // not comments or members it does not read.
-  if (autoFix_) {
-    if (result_.fileName().empty()) throw std::runtime_error("Cannot auto-fix: filename is not set");
-    if (result_.documentChanged()) {
-      checkRewritable(document, result_.fileName());
-      openapi::writeDocument(document, result_.fileName());
-    }
-  }
-  {
-    Stage stage("format");
-    formatter_->format(result_);
-    out_.flush();
-  }
-  result_.setDocument(nullptr);
+  result.setDocument(nullptr);
 }
 
 }  // namespace oxbeam::openapi_lint

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "formatters/stylish.hpp"
@@ -15,93 +16,196 @@ namespace oxbeam::openapi_lint {
 
 namespace {
 
-// Formatters whose reports are not written yet. Choosing one fails at once,
-// before any document is read.
-constexpr std::array<std::string_view, 8> formattersNotBuilt = {
-    "checkstyle", "compact", "html", "json", "junit", "tap", "unix", "visualstudio",
+constexpr RulesetLevel _ = RulesetLevel::Off;
+constexpr RulesetLevel W = RulesetLevel::Warning;
+constexpr RulesetLevel E = RulesetLevel::Error;
+
+template <class T>
+std::unique_ptr<Rule> makeRule(Severity severity) {
+  return std::make_unique<T>(severity);
+}
+
+// A rule row; the rule class gives its id and fixability.
+template <class T>
+constexpr RuleEntry rule(RulesetLevel all, RulesetLevel strict, RulesetLevel recommended, RulesetLevel jsonApi) {
+  return {T::id, T::fixable, &makeRule<T>, all, strict, recommended, jsonApi};
+}
+
+// A rule whose checks are not written yet: registered under its name so that
+// the rulesets and configurations naming it load. Its row becomes a rule<>
+// row when its class lands.
+constexpr RuleEntry notBuilt(std::string_view id, bool fixable, RulesetLevel all, RulesetLevel strict,
+                             RulesetLevel recommended, RulesetLevel jsonApi) {
+  return {id, fixable, nullptr, all, strict, recommended, jsonApi};
+}
+
+// Every rule, by id, with its level in "all", "strict", "recommended" and
+// "json-api"; for a rule not built yet, its id and whether it is fixable.
+constexpr std::array rules = {
+    rule<AudienceDefined>(E, E, _, _),
+    rule<ContactDefined>(E, E, _, _),
+    rule<IDDefined>(E, E, _, _),
+    rule<InfoDefined>(E, E, E, _),
+    notBuilt("json-api/content-type", false, _, _, _, E),
+    notBuilt("json-api/resource-type-unique", false, _, _, _, E),
+    notBuilt("json-api/schema-validation", false, _, _, _, E),
+    rule<JSONSchemaValidation>(E, E, _, _),
+    rule<LicenseDefined>(E, E, _, _),
+    notBuilt("no-content-response-defined", false, E, E, E, _),
+    rule<OpenAPIJSONSchemaValidation>(E, E, E, _),
+    notBuilt("operation-description-defined", false, E, E, E, _),
+    notBuilt("operation-document-not-primitive", false, W, W, _, _),
+    notBuilt("operation-id-defined", false, E, E, E, _),
+    notBuilt("operation-id-unique", false, E, E, E, _),
+    notBuilt("operation-rate-limiting-defined", false, W, W, W, _),
+    notBuilt("operation-security-defined", false, E, W, W, _),
+    notBuilt("operation-success-response", false, E, E, E, _),
+    notBuilt("operation-tags-defined", false, E, W, W, _),
+    notBuilt("parameter-description-defined", false, E, W, W, _),
+    notBuilt("parameter-naming", false, E, W, W, _),
+    notBuilt("parameters-unique", false, E, E, E, _),
+    notBuilt("path-parameters-defined", false, E, E, E, _),
+    notBuilt("path-parameters-on-items", true, E, W, W, _),
+    notBuilt("paths-max-count", false, E, W, W, _),
+    notBuilt("paths-max-depth", false, E, W, W, _),
+    notBuilt("paths-sorted", true, E, E, _, _),
+    notBuilt("paths-unique", false, E, E, _, _),
+    notBuilt("paths-well-formed", true, E, E, W, _),
+    notBuilt("safe-markdown", false, E, E, W, _),
+    notBuilt("schema-constraints", false, W, W, W, _),
+    notBuilt("schema-datetime-suffix", false, E, E, W, _),
+    notBuilt("schema-discriminator-defined", false, E, E, W, _),
+    notBuilt("schema-enum-naming", false, E, E, _, _),
+    notBuilt("schema-enum-no-duplicates", true, E, E, E, _),
+    notBuilt("schema-enum-types", false, E, E, E, _),
+    notBuilt("schema-example-defined", false, E, E, W, _),
+    notBuilt("schema-format-defined", false, E, E, E, _),
+    notBuilt("schema-format-type-mismatch", false, E, E, E, _),
+    notBuilt("schema-no-additional-properties", false, E, E, E, _),
+    notBuilt("schema-property-naming", false, E, E, _, _),
+    notBuilt("server-urls", false, E, E, W, _),
+    notBuilt("servers-defined", false, E, E, W, _),
+    notBuilt("spell-check", true, W, W, W, _),
+    notBuilt("standard-media-types", false, E, E, W, _),
+    notBuilt("standard-response-codes", false, E, E, E, _),
+    notBuilt("standard-response-errors", false, W, W, _, _),
+    notBuilt("tag-description-defined", false, W, W, W, _),
+    notBuilt("tags-sorted", true, E, E, _, _),
+    notBuilt("tags-unique", false, E, E, W, _),
+    notBuilt("unambiguous-response-codes", false, E, E, E, _),
+    notBuilt("unused-request-body", false, E, E, W, _),
+    notBuilt("unused-shared-component", false, E, E, W, _),
 };
 
 template <class T>
-void addRuleset(const char* name) {
-  rulesetRegistry()[name] = [] { return std::make_unique<T>(); };
+std::unique_ptr<Ruleset> makeRuleset() {
+  return std::make_unique<T>();
 }
 
 template <class T>
-void addRule(const char* name) {
-  ruleRegistry()[name] = [](Severity severity) { return std::make_unique<T>(severity); };
+constexpr RulesetEntry ruleset() {
+  return {T::id, &makeRuleset<T>};
+}
+
+constexpr std::array rulesets = {
+    ruleset<AllRuleset>(),
+    ruleset<JSONAPIRuleset>(),
+    ruleset<RecommendedRuleset>(),
+    ruleset<StrictRuleset>(),
+};
+
+template <class T>
+std::unique_ptr<Formatter> makeFormatter(std::ostream& out) {
+  return std::make_unique<T>(out);
+}
+
+template <class T>
+constexpr FormatterEntry formatter() {
+  return {T::id, &makeFormatter<T>};
+}
+
+// Formatters whose reports are not written yet have no factory. Choosing one
+// fails at once, before any document is read.
+constexpr std::array formatters = {
+    FormatterEntry{"checkstyle", nullptr},
+    FormatterEntry{"compact", nullptr},
+    FormatterEntry{"html", nullptr},
+    FormatterEntry{"json", nullptr},
+    FormatterEntry{"junit", nullptr},
+    formatter<StylishFormatter>(),
+    FormatterEntry{"tap", nullptr},
+    FormatterEntry{"unix", nullptr},
+    FormatterEntry{"visualstudio", nullptr},
+};
+
+template <class Entry>
+Registry<Entry> byId(std::span<const Entry> table) {
+  Registry<Entry> registry;
+  for (const Entry& entry : table) registry.emplace(entry.id, &entry);
+  return registry;
+}
+
+template <class Entry>
+const Entry& find(const Registry<Entry>& registry, std::string_view name, const char* what) {
+  const auto found = registry.find(name);
+  if (found == registry.end()) throw std::runtime_error(std::string(what) + " not found: " + std::string(name));
+  return *found->second;
+}
+
+template <class Entry>
+std::vector<std::string_view> notBuiltIds(std::span<const Entry> table) {
+  std::vector<std::string_view> ids;
+  for (const Entry& entry : table) {
+    if (entry.create == nullptr) ids.push_back(entry.id);
+  }
+  return ids;
 }
 
 }  // namespace
 
-std::map<std::string, FormatterFactory, std::less<>>& formatterRegistry() {
-  static std::map<std::string, FormatterFactory, std::less<>> registry;
+std::span<const RuleEntry> ruleTable() { return rules; }
+std::span<const RulesetEntry> rulesetTable() { return rulesets; }
+std::span<const FormatterEntry> formatterTable() { return formatters; }
+
+const Registry<RuleEntry>& ruleRegistry() {
+  static const Registry<RuleEntry> registry = byId(ruleTable());
   return registry;
 }
 
-std::map<std::string, RuleFactory, std::less<>>& ruleRegistry() {
-  static std::map<std::string, RuleFactory, std::less<>> registry;
+const Registry<RulesetEntry>& rulesetRegistry() {
+  static const Registry<RulesetEntry> registry = byId(rulesetTable());
   return registry;
 }
 
-std::map<std::string, RulesetFactory, std::less<>>& rulesetRegistry() {
-  static std::map<std::string, RulesetFactory, std::less<>> registry;
+const Registry<FormatterEntry>& formatterRegistry() {
+  static const Registry<FormatterEntry> registry = byId(formatterTable());
   return registry;
-}
-
-void registerBuiltins() {
-  formatterRegistry()["stylish"] = [](std::ostream& out) { return std::make_unique<StylishFormatter>(out); };
-  for (std::string_view name : formattersNotBuilt) {
-    formatterRegistry()[std::string(name)] = [name](std::ostream&) -> std::unique_ptr<Formatter> {
-      throw std::runtime_error("Formatter not available yet: " + std::string(name));
-    };
-  }
-
-  addRuleset<AllRuleset>("all");
-  addRuleset<JSONAPIRuleset>("json-api");
-  addRuleset<RecommendedRuleset>("recommended");
-  addRuleset<StrictRuleset>("strict");
-
-  addRule<AudienceDefined>("audience-defined");
-  addRule<ContactDefined>("contact-defined");
-  addRule<IDDefined>("id-defined");
-  addRule<InfoDefined>("info-defined");
-  addRule<JSONSchemaValidation>("json-schema-validation");
-  addRule<LicenseDefined>("license-defined");
-  addRule<OpenAPIJSONSchemaValidation>("openapi-json-schema-validation");
-  for (const PendingRule& rule : pendingRules()) {
-    ruleRegistry()[std::string(rule.name)] = [rule](Severity severity) {
-      return std::make_unique<RuleNotBuiltYet>(std::string(rule.name), severity, rule.fixable);
-    };
-  }
 }
 
 std::unique_ptr<Formatter> createFormatter(std::string_view name, std::ostream& out) {
-  const auto found = formatterRegistry().find(name);
-  if (found == formatterRegistry().end()) throw std::runtime_error("Formatter not found: " + std::string(name));
-  return found->second(out);
+  const FormatterEntry& entry = find(formatterRegistry(), name, "Formatter");
+  if (entry.create == nullptr) throw std::runtime_error("Formatter not available yet: " + std::string(name));
+  return entry.create(out);
 }
 
 std::unique_ptr<Rule> createRule(std::string_view name, Severity severity) {
-  const auto found = ruleRegistry().find(name);
-  if (found == ruleRegistry().end()) throw std::runtime_error("Rule not found: " + std::string(name));
-  return found->second(severity);
+  const RuleEntry& entry = find(ruleRegistry(), name, "Rule");
+  if (entry.create == nullptr) return std::make_unique<RuleNotBuiltYet>(entry.id, entry.fixable, severity);
+  return entry.create(severity);
 }
 
 std::unique_ptr<Ruleset> createRuleset(std::string_view name) {
-  const auto found = rulesetRegistry().find(name);
-  if (found == rulesetRegistry().end()) throw std::runtime_error("Ruleset not found: " + std::string(name));
-  return found->second();
+  return find(rulesetRegistry(), name, "Ruleset").create();
 }
 
 std::span<const std::string_view> rulesNotBuiltYet() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> list;
-    for (const PendingRule& rule : pendingRules()) list.push_back(rule.name);
-    return list;
-  }();
-  return names;
+  static const std::vector<std::string_view> ids = notBuiltIds(ruleTable());
+  return ids;
 }
 
-std::span<const std::string_view> formattersNotBuiltYet() { return formattersNotBuilt; }
+std::span<const std::string_view> formattersNotBuiltYet() {
+  static const std::vector<std::string_view> ids = notBuiltIds(formatterTable());
+  return ids;
+}
 
 }  // namespace oxbeam::openapi_lint

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "oxbeam/openapi_lint/formatter.hpp"
 
 namespace oxbeam::openapi_lint {
@@ -8,6 +10,7 @@ namespace oxbeam::openapi_lint {
 /// summary over the whole result.
 class StylishFormatter final : public Formatter {
 public:
+  static constexpr std::string_view id = "stylish";
   using Formatter::Formatter;
   void format(const LintResult& result) override;
 };

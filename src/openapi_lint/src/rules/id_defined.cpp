@@ -46,7 +46,7 @@ std::string generateUuid() {
   return text;
 }
 
-IDDefined::IDDefined(Severity severity) : Rule("id-defined", severity) {}
+IDDefined::IDDefined(Severity severity) : Rule(id, fixable, severity) {}
 IDDefined::~IDDefined() = default;
 
 void IDDefined::configure(const jv::JV& options) {

@@ -17,14 +17,18 @@ namespace oxbeam::openapi_lint {
 /// audiences.
 class AudienceDefined final : public Rule {
 public:
-  explicit AudienceDefined(Severity severity) : Rule("audience-defined", severity) {}
+  static constexpr std::string_view id = "audience-defined";
+  static constexpr bool fixable = false;
+  explicit AudienceDefined(Severity severity) : Rule(id, fixable, severity) {}
   void check(LintResult& result) override;
 };
 
 /// "contact-defined": a contact with name, email and URL.
 class ContactDefined final : public Rule {
 public:
-  explicit ContactDefined(Severity severity) : Rule("contact-defined", severity) {}
+  static constexpr std::string_view id = "contact-defined";
+  static constexpr bool fixable = false;
+  explicit ContactDefined(Severity severity) : Rule(id, fixable, severity) {}
   void check(LintResult& result) override;
 };
 
@@ -32,10 +36,11 @@ public:
 /// generated UUID.
 class IDDefined final : public Rule {
 public:
+  static constexpr std::string_view id = "id-defined";
+  static constexpr bool fixable = true;
   explicit IDDefined(Severity severity);
   ~IDDefined() override;
 
-  bool isFixable() const override { return true; }
   void configure(const oxbeam::jv::JV& options) override;
   void check(LintResult& result) override;
   void fix(LintResult& result) override;
@@ -55,14 +60,18 @@ private:
 /// "info-defined": summary, description and version are given.
 class InfoDefined final : public Rule {
 public:
-  explicit InfoDefined(Severity severity) : Rule("info-defined", severity) {}
+  static constexpr std::string_view id = "info-defined";
+  static constexpr bool fixable = false;
+  explicit InfoDefined(Severity severity) : Rule(id, fixable, severity) {}
   void check(LintResult& result) override;
 };
 
 /// "license-defined": a licence with a name and a URL or an SPDX identifier.
 class LicenseDefined final : public Rule {
 public:
-  explicit LicenseDefined(Severity severity) : Rule("license-defined", severity) {}
+  static constexpr std::string_view id = "license-defined";
+  static constexpr bool fixable = false;
+  explicit LicenseDefined(Severity severity) : Rule(id, fixable, severity) {}
   void check(LintResult& result) override;
 };
 

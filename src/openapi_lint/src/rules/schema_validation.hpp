@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "oxbeam/openapi_lint/rule.hpp"
 
 namespace oxbeam::openapi_lint {
@@ -8,14 +10,18 @@ namespace oxbeam::openapi_lint {
 /// 3.1 schema of its version.
 class JSONSchemaValidation final : public Rule {
 public:
-  explicit JSONSchemaValidation(Severity severity) : Rule("json-schema-validation", severity) {}
+  static constexpr std::string_view id = "json-schema-validation";
+  static constexpr bool fixable = false;
+  explicit JSONSchemaValidation(Severity severity) : Rule(id, fixable, severity) {}
   void check(LintResult& result) override;
 };
 
 /// "openapi-json-schema-validation": listed by the rulesets, reports nothing.
 class OpenAPIJSONSchemaValidation final : public Rule {
 public:
-  explicit OpenAPIJSONSchemaValidation(Severity severity) : Rule("openapi-json-schema-validation", severity) {}
+  static constexpr std::string_view id = "openapi-json-schema-validation";
+  static constexpr bool fixable = false;
+  explicit OpenAPIJSONSchemaValidation(Severity severity) : Rule(id, fixable, severity) {}
 };
 
 }  // namespace oxbeam::openapi_lint

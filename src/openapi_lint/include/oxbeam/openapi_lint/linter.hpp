@@ -1,10 +1,9 @@
 #pragma once
 
-#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "oxbeam/openapi_lint/result.hpp"
 
@@ -14,51 +13,48 @@ class JV;
 
 namespace oxbeam::openapi_lint {
 
-class Formatter;
 class Rule;
 
-/// The lint engine: the configured rules, their findings and the formatter
-/// that prints them.
+/// The lint engine: the configured rules and the findings of one document.
+/// It neither prints nor writes files: the caller prints the configuration
+/// warnings and the reports and writes back what a fix changed.
 class Linter {
 public:
   using RuleMap = std::map<std::string, std::unique_ptr<Rule>, std::less<>>;
 
-  /// Reports and configuration messages go to `out`; the formatter is
-  /// "stylish" until another is chosen.
-  explicit Linter(std::ostream& out);
+  Linter();
   ~Linter();
   Linter(const Linter&) = delete;
   Linter& operator=(const Linter&) = delete;
 
   void setAutoFix(bool autoFix) { autoFix_ = autoFix; }
-  /// Replaces the formatter; an unknown name throws and keeps the old one.
-  void setFormatter(std::string_view name);
 
   /// Applies a lint section ("extends" and "rules"); null changes nothing.
   void configure(const oxbeam::jv::JV* section);
   /// Applies {"extends": ["recommended"]}.
   void configureDefault();
+  /// One line each, without line end, in the order met: "Cannot load
+  /// ruleset: " for a ruleset that was skipped, "Cannot load rule: " for the
+  /// rule that made configuration fail. Also filled when configure throws.
+  const std::vector<std::string>& configurationWarnings() const { return warnings_; }
 
-  /// Lints one document read from `path` and prints its report. Each file
-  /// gets a report of its own findings.
-  void lintFile(openapi::Document& document, const std::string& path);
-  /// One pass over the document: fixes (with auto-fix), checks, write-back
-  /// when a fix changed the document, report.
-  void run(openapi::Document& document);
+  /// Lints one document read from `path`: the result names the file by its
+  /// canonical path.
+  LintResult lintFile(openapi::Document& document, const std::string& path);
+  /// One pass over the document into the result: fixes (with auto-fix), then
+  /// checks. The result tells whether a fix changed the document.
+  void run(openapi::Document& document, LintResult& result);
 
   const RuleMap& rules() const { return rules_; }
-  const LintResult& result() const { return result_; }
 
 private:
   void applyExtends(const oxbeam::jv::JV& section);
   void applyRules(const oxbeam::jv::JV& section);
   void applyRule(const std::string& name, const oxbeam::jv::JV& value);
 
-  std::ostream& out_;
-  LintResult result_;
+  std::vector<std::string> warnings_;
   bool autoFix_ = false;
   RuleMap rules_;
-  std::unique_ptr<Formatter> formatter_;
 };
 
 }  // namespace oxbeam::openapi_lint

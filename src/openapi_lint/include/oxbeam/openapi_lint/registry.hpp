@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "oxbeam/openapi_lint/types.hpp"
@@ -16,17 +16,46 @@ class Formatter;
 class Rule;
 class Ruleset;
 
-using FormatterFactory = std::function<std::unique_ptr<Formatter>(std::ostream&)>;
-using RuleFactory = std::function<std::unique_ptr<Rule>(Severity)>;
-using RulesetFactory = std::function<std::unique_ptr<Ruleset>()>;
+/// How a built-in ruleset lists a rule.
+enum class RulesetLevel : std::uint8_t { Off, Warning, Error };
 
-/// The process-wide registries, by name.
-std::map<std::string, FormatterFactory, std::less<>>& formatterRegistry();
-std::map<std::string, RuleFactory, std::less<>>& ruleRegistry();
-std::map<std::string, RulesetFactory, std::less<>>& rulesetRegistry();
+/// One row of the rule table.
+struct RuleEntry {
+  std::string_view id;
+  bool fixable;
+  /// Null while the rule's checks are not built: it is then made as a rule
+  /// that reports nothing.
+  std::unique_ptr<Rule> (*create)(Severity severity);
+  /// The rule's level in the rulesets "all", "strict", "recommended" and
+  /// "json-api".
+  RulesetLevel all, strict, recommended, jsonApi;
+};
 
-/// Registers every built-in formatter, ruleset and rule.
-void registerBuiltins();
+/// One row of the ruleset table.
+struct RulesetEntry {
+  std::string_view id;
+  std::unique_ptr<Ruleset> (*create)();
+};
+
+/// One row of the formatter table.
+struct FormatterEntry {
+  std::string_view id;
+  /// Null while the report is not built: creating the formatter fails.
+  std::unique_ptr<Formatter> (*create)(std::ostream& out);
+};
+
+/// The built-in rules, rulesets and formatters, each table sorted by id.
+std::span<const RuleEntry> ruleTable();
+std::span<const RulesetEntry> rulesetTable();
+std::span<const FormatterEntry> formatterTable();
+
+template <class Entry>
+using Registry = std::map<std::string_view, const Entry*, std::less<>>;
+
+/// The tables by id, built on first use.
+const Registry<RuleEntry>& ruleRegistry();
+const Registry<RulesetEntry>& rulesetRegistry();
+const Registry<FormatterEntry>& formatterRegistry();
 
 /// std::runtime_error "Formatter not found: " + name for an unknown name.
 std::unique_ptr<Formatter> createFormatter(std::string_view name, std::ostream& out);

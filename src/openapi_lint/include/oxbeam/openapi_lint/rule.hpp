@@ -13,15 +13,19 @@
 
 namespace oxbeam::openapi_lint {
 
-/// Base of every lint rule.
+/// Base of every lint rule. Each rule class declares its registry name and
+/// whether it has a fix once, as `static constexpr std::string_view id` and
+/// `static constexpr bool fixable`, and hands both to this constructor; the
+/// rule table reads the same two members.
 class Rule {
 public:
-  Rule(std::string name, Severity severity) : name_(std::move(name)), severity_(severity) {}
+  Rule(std::string_view name, bool fixable, Severity severity)
+      : name_(name), severity_(severity), fixable_(fixable) {}
   virtual ~Rule();
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;
 
-  virtual bool isFixable() const { return false; }
+  bool isFixable() const { return fixable_; }
   /// Validates and keeps the rule's options; throws RuleConfigurationError.
   virtual void configure(const oxbeam::jv::JV& options);
   /// Reports the problems of the result's document.
@@ -41,6 +45,7 @@ public:
 private:
   std::string name_;
   Severity severity_;
+  bool fixable_;
 };
 
 /// What a ruleset keeps per rule.
