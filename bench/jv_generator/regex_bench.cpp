@@ -36,9 +36,8 @@ void BM_Corpus(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& regex : corpus()) benchmark::DoNotOptimize(run(regex));
   }
-  state.counters["patterns/s"] = benchmark::Counter(static_cast<double>(corpus().size()) *
-                                                        static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["patterns/s"] = benchmark::Counter(
+      static_cast<double>(corpus().size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Corpus)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,9 @@
-#include "oxbeam/jv_generator/regex/parse_tree.hpp"
-
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+
+#include "oxbeam/jv_generator/regex/parse_tree.hpp"
 
 namespace oxbeam::jv_generator {
 namespace {
@@ -55,23 +56,12 @@ TEST(RegexCharSet, ValidChar) {
     char check;
   };
   const Case cases[] = {
-      {"[^a]", 0, 'b', 'b'},
-      {"[\\s]", 0, ' ', ' '},
-      {"[\\s]", ' ', '\t', '\t'},
-      {"[\\W]", 0, ';', '!'},
-      {"[\\W]", ';', '&', '!'},
-      {"[\\d]", 0, '0', '0'},
-      {"[\\d]", '0', '1', '1'},
-      {"[a-f]", 0, 'a', 'a'},
-      {"[a-f]", 'a', 'b', 'b'},
-      {"[abc]", 0, 'c', 'a'},
-      {"[abc]", 'c', 'b', 'a'},
-      {"[a-z]", 0, 'a', 'a'},
-      {"[.x]", 0, 'x', 'x'},
-      {"[^a-zA-Z0-9]", 0, ' ', '!'},
-      {"[^a-zA-Z0-9 ]", 0, '!', '!'},
-      {"[^a-zA-Z0-9 !]", 0, '"', '"'},
-      {"[aa]", 'a', 'a', 'a'},
+      {"[^a]", 0, 'b', 'b'},           {"[\\s]", 0, ' ', ' '},        {"[\\s]", ' ', '\t', '\t'},
+      {"[\\W]", 0, ';', '!'},          {"[\\W]", ';', '&', '!'},      {"[\\d]", 0, '0', '0'},
+      {"[\\d]", '0', '1', '1'},        {"[a-f]", 0, 'a', 'a'},        {"[a-f]", 'a', 'b', 'b'},
+      {"[abc]", 0, 'c', 'a'},          {"[abc]", 'c', 'b', 'a'},      {"[a-z]", 0, 'a', 'a'},
+      {"[.x]", 0, 'x', 'x'},           {"[^a-zA-Z0-9]", 0, ' ', '!'}, {"[^a-zA-Z0-9 ]", 0, '!', '!'},
+      {"[^a-zA-Z0-9 !]", 0, '"', '"'}, {"[aa]", 'a', 'a', 'a'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.regex) + " excluding " + std::string(1, c.exclude));
@@ -119,12 +109,12 @@ TEST(RegexCharSet, Predicates) {
     bool isPunctuationOnly;
   };
   const Case cases[] = {
-      {"[a-z]", true, false, false, false},   {"[a-f]", false, false, false, false},
-      {"[0-9]", false, false, true, false},   {"[1-9]", false, false, true, false},
-      {"\\d", false, false, true, false},     {"[^0-9]", true, true, true, false},
-      {"\\w", true, false, false, false},     {"[a-zA-Z_]", true, true, false, false},
+      {"[a-z]", true, false, false, false},     {"[a-f]", false, false, false, false},
+      {"[0-9]", false, false, true, false},     {"[1-9]", false, false, true, false},
+      {"\\d", false, false, true, false},       {"[^0-9]", true, true, true, false},
+      {"\\w", true, false, false, false},       {"[a-zA-Z_]", true, true, false, false},
       {"[a-z!-#]", false, false, false, false}, {".", true, true, false, false},
-      {"[-+]", false, true, false, true},     {"[.x]", false, true, false, true},
+      {"[-+]", false, true, false, true},       {"[.x]", false, true, false, true},
       {"[ab]", false, false, false, false},
   };
   for (const Case& c : cases) {

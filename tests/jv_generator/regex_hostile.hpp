@@ -57,17 +57,18 @@ inline std::vector<HostileRegex> hostileRegexes() {
       {"1000 nested groups", repeated("(", 1000) + "a" + repeated(")", 1000),
        "ERROR (unsupported): groups nested deeper than 250"},
       {"words under the cap", words(400, 9), ""},
-      {"2000 words", words(2000, 1),
-       "ERROR (unsupported): the paths through the regex take more than 4000000 steps"},
+      {"2000 words", words(2000, 1), "ERROR (unsupported): the paths through the regex take more than 4000000 steps"},
       {"eight-digit hex", "\\U0001F600", "ERROR (unsupported): contains unsupported hex value 128512"},
       {"trailing backslash", "ab\\", "ERROR (parse error): Input string ended prematurely"},
       {"high bytes", "\xc3\xa9[\xc3\xa9\xff]+", ""},
-      {"many wildcards", repeated(".", 4096), "ERROR (unsupported): the test strings would take more than "
-                                              "16777216 bytes"},
+      {"many wildcards", repeated(".", 4096),
+       "ERROR (unsupported): the test strings would take more than "
+       "16777216 bytes"},
       {"many sets", repeated("[a-z]", 800), ""},
       {"long runs", "[a-z]{100000}x{100000}", ""},
-      {"long runs nested", "(([a-z]{1000}){2000})x*", "ERROR (unsupported): a test string would be longer than "
-                                                      "1048576 bytes"},
+      {"long runs nested", "(([a-z]{1000}){2000})x*",
+       "ERROR (unsupported): a test string would be longer than "
+       "1048576 bytes"},
       {"many backreferences", "(a|b|c)" + repeated("\\1", 2000), ""},
   };
 }

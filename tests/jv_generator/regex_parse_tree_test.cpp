@@ -1,8 +1,9 @@
-#include "oxbeam/jv_generator/regex/parse_tree.hpp"
-
 #include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
+
+#include "oxbeam/jv_generator/regex/parse_tree.hpp"
 
 namespace oxbeam::jv_generator {
 namespace {
@@ -39,29 +40,35 @@ TEST(RegexParseTree, Trees) {
   };
   const Case cases[] = {
       {"a|b", "<alternation | @ (1,1)>\n  <character: a @ (0,0)>\n  <character: b @ (2,2)>\n"},
-      {"a|b|c", "<alternation | @ (1,1)>\n  <character: a @ (0,0)>\n  <alternation | @ (3,3)>\n"
-                "    <character: b @ (2,2)>\n    <character: c @ (4,4)>\n"},
+      {"a|b|c",
+       "<alternation | @ (1,1)>\n  <character: a @ (0,0)>\n  <alternation | @ (3,3)>\n"
+       "    <character: b @ (2,2)>\n    <character: c @ (4,4)>\n"},
       {"a|", "<repeat {0,1} @ (1,1)>\n  <character: a @ (0,0)>\n"},
       {"|a", "<repeat {0,1} @ (0,0)>\n  <character: a @ (1,1)>\n"},
-      {"a||b", "<alternation | @ (1,1)>\n  <character: a @ (0,0)>\n  <repeat {0,1} @ (2,2)>\n"
-               "    <character: b @ (3,3)>\n"},
+      {"a||b",
+       "<alternation | @ (1,1)>\n  <character: a @ (0,0)>\n  <repeat {0,1} @ (2,2)>\n"
+       "    <character: b @ (3,3)>\n"},
       {"(a|)", "<group @ (0,3)>\n  <repeat {0,1} @ (2,2)>\n    <character: a @ (1,1)>\n"},
-      {"abc", "<concat @ (0,1)>\n  <character: a @ (0,0)>\n  <concat @ (1,2)>\n    <character: b @ (1,1)>\n"
-              "    <character: c @ (2,2)>\n"},
-      {"a*b{2,}c{1,3}", "<concat @ (1,2)>\n  <repeat {0,} @ (1,1)>\n    <character: a @ (0,0)>\n"
-                        "  <concat @ (6,7)>\n    <repeat {2,} @ (3,6)>\n      <character: b @ (2,2)>\n"
-                        "    <repeat {1,3} @ (8,12)>\n      <character: c @ (7,7)>\n"},
+      {"abc",
+       "<concat @ (0,1)>\n  <character: a @ (0,0)>\n  <concat @ (1,2)>\n    <character: b @ (1,1)>\n"
+       "    <character: c @ (2,2)>\n"},
+      {"a*b{2,}c{1,3}",
+       "<concat @ (1,2)>\n  <repeat {0,} @ (1,1)>\n    <character: a @ (0,0)>\n"
+       "  <concat @ (6,7)>\n    <repeat {2,} @ (3,6)>\n      <character: b @ (2,2)>\n"
+       "    <repeat {1,3} @ (8,12)>\n      <character: c @ (7,7)>\n"},
       {"[a]", "<character: a @ (0,2)>\n"},
       {"[^a]", "<charset [^a] @ (0,3)>\n"},
       {"[a-c\\d.]", "<charset [a-c\\d.] @ (0,7)>\n"},
       {"\\w", "<charset [\\w] @ (0,1)>\n"},
-      {"^a$", "<concat @ (0,1)>\n  <caret ^ @ (0,0)>\n  <concat @ (1,2)>\n    <character: a @ (1,1)>\n"
-              "    <dollar $ @ (2,2)>\n"},
+      {"^a$",
+       "<concat @ (0,1)>\n  <caret ^ @ (0,0)>\n  <concat @ (1,2)>\n    <character: a @ (1,1)>\n"
+       "    <dollar $ @ (2,2)>\n"},
       {"a\\b", "<concat @ (0,1)>\n  <character: a @ (0,0)>\n  <ignored @ (1,2)>\n"},
       {"(?i)a", "<concat @ (3,4)>\n  <ignored @ (0,3)>\n  <character: a @ (4,4)>\n"},
       {"(?=ab)c", "<concat @ (5,6)>\n  <ignored @ (0,5)>\n  <character: c @ (6,6)>\n"},
-      {"(a)\\1", "<concat @ (2,3)>\n  <group @ (0,2)>\n    <character: a @ (1,1)>\n"
-                 "  <backreference Group 1 @ (0,2) @ (3,4)>\n"},
+      {"(a)\\1",
+       "<concat @ (2,3)>\n  <group @ (0,2)>\n    <character: a @ (1,1)>\n"
+       "  <backreference Group 1 @ (0,2) @ (3,4)>\n"},
       // Numbers follow the opening parentheses; a reference to a group not
       // seen yet gets the span (0,0).
       {"(a)(?:b)(?P<x>c)\\2\\3(?P=x)",

@@ -1,8 +1,9 @@
-#include "oxbeam/jv_generator/regex/scanner.hpp"
-
 #include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
+
+#include "oxbeam/jv_generator/regex/scanner.hpp"
 
 namespace oxbeam::jv_generator {
 namespace {
@@ -44,29 +45,35 @@ TEST(RegexScanner, Tokens) {
       {".", "0-0: CHAR_CLASS:.\n"},
       {"[]a]", "0-0: LEFT_BRACKET\n1-1: CHARACTER:]\n2-2: CHARACTER:a\n3-3: RIGHT_BRACKET\n"},
       {"]", "0-0: CHARACTER:]\n"},
-      {"[(*+?{|]", "0-0: LEFT_BRACKET\n1-1: CHARACTER:(\n2-2: CHARACTER:*\n3-3: CHARACTER:+\n"
-                   "4-4: CHARACTER:?\n5-5: CHARACTER:{\n6-6: CHARACTER:|\n7-7: RIGHT_BRACKET\n"},
+      {"[(*+?{|]",
+       "0-0: LEFT_BRACKET\n1-1: CHARACTER:(\n2-2: CHARACTER:*\n3-3: CHARACTER:+\n"
+       "4-4: CHARACTER:?\n5-5: CHARACTER:{\n6-6: CHARACTER:|\n7-7: RIGHT_BRACKET\n"},
       {"[^$]", "0-0: LEFT_BRACKET\n1-1: CARET\n2-2: DOLLAR\n3-3: RIGHT_BRACKET\n"},
       {"a{,3}", "0-0: CHARACTER:a\n1-4: REPEAT:0,3\n"},
       {"a{,}", "0-0: CHARACTER:a\n1-1: CHARACTER:{\n2-2: CHARACTER:,\n3-3: CHARACTER:}\n"},
       {"a{}", "0-0: CHARACTER:a\n1-1: CHARACTER:{\n2-2: CHARACTER:}\n"},
       {"a{x}", "0-0: CHARACTER:a\n1-1: CHARACTER:{\n2-2: CHARACTER:x\n3-3: CHARACTER:}\n"},
-      {"a{1,2x", "0-0: CHARACTER:a\n1-1: CHARACTER:{\n2-2: CHARACTER:1\n3-3: CHARACTER:,\n"
-                 "4-4: CHARACTER:2\n5-5: CHARACTER:x\n"},
+      {"a{1,2x",
+       "0-0: CHARACTER:a\n1-1: CHARACTER:{\n2-2: CHARACTER:1\n3-3: CHARACTER:,\n"
+       "4-4: CHARACTER:2\n5-5: CHARACTER:x\n"},
       {"\\1\\12", "0-1: BACKREFERENCE\n2-4: BACKREFERENCE\n"},
       {"\\101\\128", "0-3: CHARACTER:A\n4-7: CHARACTER:X\n"},
       {"\\x41\\u0042", "0-3: CHARACTER:A\n4-9: CHARACTER:B\n"},
-      {"\\.\\[\\-\\\\\\\"", "0-1: CHARACTER:.\n2-3: CHARACTER:[\n4-5: CHARACTER:-\n6-7: CHARACTER:\\\n"
-                            "8-9: CHARACTER:\"\n"},
-      {"\\A\\Z\\d[\\W]", "0-1: CARET\n2-3: DOLLAR\n4-5: CHAR_CLASS:d\n6-6: LEFT_BRACKET\n7-8: CHAR_CLASS:W\n"
-                         "9-9: RIGHT_BRACKET\n"},
+      {"\\.\\[\\-\\\\\\\"",
+       "0-1: CHARACTER:.\n2-3: CHARACTER:[\n4-5: CHARACTER:-\n6-7: CHARACTER:\\\n"
+       "8-9: CHARACTER:\"\n"},
+      {"\\A\\Z\\d[\\W]",
+       "0-1: CARET\n2-3: DOLLAR\n4-5: CHAR_CLASS:d\n6-6: LEFT_BRACKET\n7-8: CHAR_CLASS:W\n"
+       "9-9: RIGHT_BRACKET\n"},
       {"(?i)", "0-0: LEFT_PAREN\n1-2: IGNORED_EXT\n3-3: RIGHT_PAREN\n"},
       {"(?:a)", "0-0: LEFT_PAREN\n1-2: NO_GROUP_EXT\n3-3: CHARACTER:a\n4-4: RIGHT_PAREN\n"},
       {"(?<=a)", "0-0: LEFT_PAREN\n1-3: IGNORED_EXT\n4-4: CHARACTER:a\n5-5: RIGHT_PAREN\n"},
-      {"(?P<n>x)(?P=n)", "0-0: LEFT_PAREN\n1-5: NAMED_GROUP_EXT\n6-6: CHARACTER:x\n7-7: RIGHT_PAREN\n"
-                         "8-8: LEFT_PAREN\n9-12: BACKREFERENCE\n13-13: RIGHT_PAREN\n"},
-      {"\\b[\\b]\\B", "0-1: WORD_BOUNDARY\n2-2: LEFT_BRACKET\n3-4: CHARACTER:\b\n5-5: RIGHT_BRACKET\n"
-                      "6-7: WORD_BOUNDARY\n"},
+      {"(?P<n>x)(?P=n)",
+       "0-0: LEFT_PAREN\n1-5: NAMED_GROUP_EXT\n6-6: CHARACTER:x\n7-7: RIGHT_PAREN\n"
+       "8-8: LEFT_PAREN\n9-12: BACKREFERENCE\n13-13: RIGHT_PAREN\n"},
+      {"\\b[\\b]\\B",
+       "0-1: WORD_BOUNDARY\n2-2: LEFT_BRACKET\n3-4: CHARACTER:\b\n5-5: RIGHT_BRACKET\n"
+       "6-7: WORD_BOUNDARY\n"},
       {"[\\B]", "0-0: LEFT_BRACKET\n1-2: WORD_BOUNDARY\n3-3: RIGHT_BRACKET\n"},
       {"a|b", "0-0: CHARACTER:a\n1-1: ALTERNATION\n2-2: CHARACTER:b\n"},
       {"\xc3\xa9", "0-0: CHARACTER:\xc3\n1-1: CHARACTER:\xa9\n"},

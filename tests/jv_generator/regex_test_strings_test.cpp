@@ -1,16 +1,17 @@
-#include "oxbeam/foundation/regex.hpp"
-#include "oxbeam/jv_generator/regex/settings.hpp"
-#include "oxbeam/jv_generator/regex/test_strings.hpp"
-#include "regex_hostile.hpp"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "oxbeam/foundation/regex.hpp"
+#include "oxbeam/jv_generator/regex/settings.hpp"
+#include "oxbeam/jv_generator/regex/test_strings.hpp"
+#include "regex_hostile.hpp"
 
 namespace oxbeam::jv_generator {
 namespace {
@@ -112,8 +113,9 @@ TEST(RegexTestStrings, ErrorsAreTheOnlyLine) {
 TEST(RegexTestStrings, OneAlertPerType) {
   const Lines lines = generate("\\B(?i)x\\b");
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "WARNING (ignored): Regex contains ignored element \\B\n"
-                      "...Regex: \x1b[33;44;1m\\B\x1b[0m(?i)x\\b\n");
+  EXPECT_EQ(lines[0],
+            "WARNING (ignored): Regex contains ignored element \\B\n"
+            "...Regex: \x1b[33;44;1m\\B\x1b[0m(?i)x\\b\n");
   EXPECT_EQ(lines[1], "BEGIN");
 }
 
@@ -145,12 +147,12 @@ TEST(RegexTestStrings, AlertRecording) {
 
 TEST(RegexTestStrings, WebAlertsEscapeTheRegex) {
   // Only the alert's own breaks and highlights are markup.
-  EXPECT_EQ(generate("<b>\\b\"&", true),
-            (Lines{"WARNING (ignored): Regex contains ignored element \\b<br>"
-                   "...Regex: &lt;b&gt;<mark>\\b</mark>&quot;&amp;<br>",
-                   "BEGIN", "<b>\"&"}));
-  EXPECT_EQ(generate("(?<s)", true).front(), "WARNING (ignored): Regex contains ignored extension ?&lt;s<br>"
-                                             "...Regex: (<mark>?&lt;s</mark>)<br>");
+  EXPECT_EQ(generate("<b>\\b\"&", true), (Lines{"WARNING (ignored): Regex contains ignored element \\b<br>"
+                                                "...Regex: &lt;b&gt;<mark>\\b</mark>&quot;&amp;<br>",
+                                                "BEGIN", "<b>\"&"}));
+  EXPECT_EQ(generate("(?<s)", true).front(),
+            "WARNING (ignored): Regex contains ignored extension ?&lt;s<br>"
+            "...Regex: (<mark>?&lt;s</mark>)<br>");
   EgretSettings& settings = EgretSettings::instance();
   settings.reset("abcdef", false, true, "abc");
   RegexAlert alert("t", "m", "<fix>", RegexSpan{2, 4}, RegexSpan{-1, -1});

@@ -1,11 +1,11 @@
 #include "oxbeam/jv_generator/regex/char_set.hpp"
 
-#include "oxbeam/jv_generator/regex/settings.hpp"
-
 #include <algorithm>
 #include <array>
 #include <bitset>
 #include <string_view>
+
+#include "oxbeam/jv_generator/regex/settings.hpp"
 
 namespace oxbeam::jv_generator {
 
@@ -117,15 +117,18 @@ char CharSet::validChar(char exclude) const {
     const auto single = std::find_if(elements.begin(), elements.end(), [&](const CharSetElement& e) {
       return e.kind == Kind::Single && e.ch != exclude;
     });
-    const auto other = std::find_if(elements.begin(), elements.end(),
-                                    [](const CharSetElement& e) { return e.kind != Kind::Single; });
+    const auto other =
+        std::find_if(elements.begin(), elements.end(), [](const CharSetElement& e) { return e.kind != Kind::Single; });
     if (single != elements.end()) {
       result = single->ch;
     } else if (other != elements.end() && other->kind == Kind::Range) {
       result = exclude == other->from ? static_cast<char>(other->from + 1) : other->from;
     } else if (other != elements.end()) {
       switch (other->ch) {
-        case '.': case 'D': case 'S': case 'w': result = exclude == 'a' ? 'b' : 'a'; break;
+        case '.':
+        case 'D':
+        case 'S':
+        case 'w': result = exclude == 'a' ? 'b' : 'a'; break;
         case 'W': result = exclude == ';' ? '&' : ';'; break;
         case 'd': result = exclude == '0' ? '1' : '0'; break;
         case 's': result = exclude == ' ' ? '\t' : ' '; break;
@@ -177,11 +180,23 @@ std::string CharSet::representativeChars(const PunctuationMarks& punctuation) co
   for (const CharSetElement& e : elements) {
     if (e.kind != Kind::Class) continue;
     switch (e.ch) {
-      case '.': chosen.set(' '); all(); break;
-      case 'D': case 'S': case 'W': chosen.set('_'); chosen.set(' '); all(); break;
+      case '.':
+        chosen.set(' ');
+        all();
+        break;
+      case 'D':
+      case 'S':
+      case 'W':
+        chosen.set('_');
+        chosen.set(' ');
+        all();
+        break;
       case 'd': digit = true; break;
       case 's': chosen.set(' '); break;
-      case 'w': chosen.set('_'); lower = upper = digit = true; break;
+      case 'w':
+        chosen.set('_');
+        lower = upper = digit = true;
+        break;
       default: invalidClass(e.ch);
     }
   }
@@ -281,8 +296,8 @@ bool CharSet::punctuationOnlyStrict() const {
 bool CharSet::isPunctuationOnly() const {
   if (punctuationOnlyStrict()) return true;
   return !negated && std::any_of(elements.begin(), elements.end(), [](const CharSetElement& e) {
-           return e.kind == Kind::Single && (e.ch == '.' || e.ch == ',');
-         });
+    return e.kind == Kind::Single && (e.ch == '.' || e.ch == ',');
+  });
 }
 
 char CharSet::punctuationChar() const {

@@ -169,7 +169,7 @@ std::vector<std::string> NfaEdge::alternatives(const std::string& pathString,
       mixed[0] = lower[0];
       mixed[1] = upper[1];
     }
-    std::vector<std::string> variants = {"", "_", "6", " ", text.substr(0, 1), split("4"), split(" "),
+    std::vector<std::string> variants = {"",         "_",   "6",   " ",  text.substr(0, 1), split("4"), split(" "),
                                          split("_"), upper, lower, mixed};
     if (info.charSet->hasPunctuation()) {
       for (const unsigned char c : punctuation) variants.emplace_back(1, static_cast<char>(c));
@@ -399,8 +399,8 @@ std::vector<NfaPath> Nfa::findPaths() const {
 
 void Nfa::print(std::ostream& out) const {
   out << "NFA: \n";
-  out << "Number of states: " << out_.size() << " Initial state: " << initialState_
-      << " Final state: " << finalState_ << '\n';
+  out << "Number of states: " << out_.size() << " Initial state: " << initialState_ << " Final state: " << finalState_
+      << '\n';
   out << "Edge table: \n";
   for (std::size_t i = 0; i < out_.size(); ++i) {
     out << "State " << i << ": \n";
@@ -424,9 +424,9 @@ void Nfa::addStats(EgretStats& stats) const {
   stats.add("NFA", "NFA states", static_cast<std::int32_t>(out_.size()));
   stats.add("NFA", "NFA edges", all);
   static constexpr std::array<std::string_view, 9> labels = {
-      "NFA character edges", "NFA char set edges", "NFA string edges", "NFA begin loop edges",
-      "NFA end loop edges", "NFA caret edges", "NFA dollar edges", "NFA backreference edges",
-      "NFA epsilon edges"};
+      "NFA character edges",  "NFA char set edges",      "NFA string edges",
+      "NFA begin loop edges", "NFA end loop edges",      "NFA caret edges",
+      "NFA dollar edges",     "NFA backreference edges", "NFA epsilon edges"};
   for (std::size_t i = 0; i < labels.size(); ++i) stats.add("NFA", std::string(labels[i]), counts[i]);
 }
 
@@ -450,7 +450,8 @@ std::vector<std::string> TestStringGenerator::generate(std::ostream& out) {
   }
   for (const NfaPath& path : paths_) {
     for (const std::int32_t index : path.substitutionEdges) {
-      for (std::string& text : path.edges[static_cast<std::size_t>(index)]->alternatives(path.testString, punctuation_)) {
+      for (std::string& text :
+           path.edges[static_cast<std::size_t>(index)]->alternatives(path.testString, punctuation_)) {
         candidates.push_back(std::move(text));
       }
     }

@@ -155,8 +155,8 @@ private:
         auto info = std::make_shared<BackrefInfo>();
         info->name = s_.currentName();
         info->groupNumber = s_.currentGroupNumber();
-        info->groupSpan = info->name.empty() ? tree_.groupSpans_[info->groupNumber]
-                                             : tree_.namedGroupSpans_[info->name];
+        info->groupSpan =
+            info->name.empty() ? tree_.groupSpans_[info->groupNumber] : tree_.namedGroupSpans_[info->name];
         node->backref = std::move(info);
         break;
       }
@@ -340,9 +340,9 @@ void RegexParseTree::addStats(EgretStats& stats) const {
     }
   });
   static constexpr std::array<std::string_view, 12> labels = {
-      "Alternation nodes", "Concat nodes", "Repeat nodes", "Group nodes (unnamed)",
-      "Group nodes (named)", "Backreference nodes", "Caret nodes", "Dollar nodes",
-      "Character nodes", "Character set nodes (not ^)", "Character set nodes (^)", "Ignored nodes"};
+      "Alternation nodes",       "Concat nodes", "Repeat nodes", "Group nodes (unnamed)", "Group nodes (named)",
+      "Backreference nodes",     "Caret nodes",  "Dollar nodes", "Character nodes",       "Character set nodes (not ^)",
+      "Character set nodes (^)", "Ignored nodes"};
   for (std::size_t i = 0; i < labels.size(); ++i) stats.add("PARSE_TREE", std::string(labels[i]), counts[i]);
 }
 

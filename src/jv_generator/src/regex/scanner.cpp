@@ -59,8 +59,14 @@ private:
   void step(RegexToken& token, std::size_t& end) {
     const char c = regex_[pos_];
     switch (c) {
-      case '$': token.type = Type::Dollar; token.ch = 0; return;
-      case '^': token.type = Type::Caret; token.ch = 0; return;
+      case '$':
+        token.type = Type::Dollar;
+        token.ch = 0;
+        return;
+      case '^':
+        token.type = Type::Caret;
+        token.ch = 0;
+        return;
       case '(':
         if (!inSet_) token.type = Type::LeftParen, token.ch = 0;
         return;
@@ -82,8 +88,7 @@ private:
         if (lazyAfter(pos_)) end = pos_ + 1;
         return;
       case '-':
-        if (inSet_ && previousType() != Type::LeftBracket &&
-            !(pos_ + 1 < regex_.size() && regex_[pos_ + 1] == ']')) {
+        if (inSet_ && previousType() != Type::LeftBracket && !(pos_ + 1 < regex_.size() && regex_[pos_ + 1] == ']')) {
           token.type = Type::Hyphen;
           token.ch = 0;
         }
@@ -121,9 +126,20 @@ private:
     end = pos_ + 1;
     token.ch = e;
     switch (e) {
-      case 'A': token.type = Type::Caret; token.ch = 0; return;
-      case 'Z': token.type = Type::Dollar; token.ch = 0; return;
-      case 'd': case 'D': case 's': case 'S': case 'w': case 'W': token.type = Type::CharClass; return;
+      case 'A':
+        token.type = Type::Caret;
+        token.ch = 0;
+        return;
+      case 'Z':
+        token.type = Type::Dollar;
+        token.ch = 0;
+        return;
+      case 'd':
+      case 'D':
+      case 's':
+      case 'S':
+      case 'w':
+      case 'W': token.type = Type::CharClass; return;
       case 'b':
         if (inSet_) {
           token.ch = 8;
@@ -138,7 +154,12 @@ private:
         token.ch = 0;
         warn("Regex contains ignored element \\B", pos_, pos_ + 1);
         return;
-      case 'a': case 'f': case 'n': case 'r': case 't': case 'v': {
+      case 'a':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
+      case 'v': {
         if (!EgretSettings::instance().checkMode) {
           throw EgretException(std::string("ERROR (unsupported): contains unsupported character \\") + e);
         }
@@ -329,26 +350,39 @@ bool RegexScanner::atRange() const {
 bool RegexScanner::continuesConcat() const {
   if (cursor_ == 0 || cursor_ >= tokens_.size()) return false;
   switch (tokens_[cursor_ - 1].type) {
-    case Type::Star: case Type::Plus: case Type::Question: case Type::Repeat: case Type::RightParen:
-    case Type::Character: case Type::CharClass: case Type::RightBracket: case Type::Caret:
-    case Type::Dollar: case Type::WordBoundary: case Type::Backreference:
-      break;
+    case Type::Star:
+    case Type::Plus:
+    case Type::Question:
+    case Type::Repeat:
+    case Type::RightParen:
+    case Type::Character:
+    case Type::CharClass:
+    case Type::RightBracket:
+    case Type::Caret:
+    case Type::Dollar:
+    case Type::WordBoundary:
+    case Type::Backreference: break;
     default: return false;
   }
   switch (tokens_[cursor_].type) {
-    case Type::Alternation: case Type::Star: case Type::Plus: case Type::Question: case Type::Repeat:
-    case Type::RightParen: case Type::RightBracket:
-      return false;
+    case Type::Alternation:
+    case Type::Star:
+    case Type::Plus:
+    case Type::Question:
+    case Type::Repeat:
+    case Type::RightParen:
+    case Type::RightBracket: return false;
     default: return true;
   }
 }
 
 std::string RegexScanner::typeName(RegexTokenType type) {
   static constexpr std::array<std::string_view, 20> names = {
-      "ALTERNATION", "STAR", "PLUS", "QUESTION", "REPEAT", "LEFT_PAREN", "RIGHT_PAREN",
-      "CHARACTER", "CHAR_CLASS", "LEFT_BRACKET", "RIGHT_BRACKET", "CARET", "DOLLAR", "HYPHEN",
-      "WORD_BOUNDARY", "NO_GROUP_EXT", "NAMED_GROUP_EXT", "IGNORED_EXT", "BACKREFERENCE",
-      "<ERROR> (or end of regex)"};
+      "ALTERNATION",     "STAR",         "PLUS",          "QUESTION",
+      "REPEAT",          "LEFT_PAREN",   "RIGHT_PAREN",   "CHARACTER",
+      "CHAR_CLASS",      "LEFT_BRACKET", "RIGHT_BRACKET", "CARET",
+      "DOLLAR",          "HYPHEN",       "WORD_BOUNDARY", "NO_GROUP_EXT",
+      "NAMED_GROUP_EXT", "IGNORED_EXT",  "BACKREFERENCE", "<ERROR> (or end of regex)"};
   const auto index = static_cast<std::uint32_t>(type);
   if (index >= names.size()) throw EgretException("ERROR (internal): unexpected token type");
   return std::string(names[index]);

@@ -8,16 +8,18 @@ RegexAlert::RegexAlert(std::string type, std::string message, RegexSpan span)
     : type(std::move(type)), message(std::move(message)), span1(span) {}
 
 RegexAlert::RegexAlert(std::string type, std::string message, std::string fix, RegexSpan span)
-    : type(std::move(type)), message(std::move(message)), hasFix(true), suggestedFix(std::move(fix)),
-      span1(span) {}
+    : type(std::move(type)), message(std::move(message)), hasFix(true), suggestedFix(std::move(fix)), span1(span) {}
 
 RegexAlert::RegexAlert(std::string type, std::string message, RegexSpan span1, RegexSpan span2)
     : type(std::move(type)), message(std::move(message)), span1(span1), span2(span2) {}
 
-RegexAlert::RegexAlert(std::string type, std::string message, std::string fix, RegexSpan span1,
-                       RegexSpan span2)
-    : type(std::move(type)), message(std::move(message)), hasFix(true), suggestedFix(std::move(fix)),
-      span1(span1), span2(span2) {}
+RegexAlert::RegexAlert(std::string type, std::string message, std::string fix, RegexSpan span1, RegexSpan span2)
+    : type(std::move(type)),
+      message(std::move(message)),
+      hasFix(true),
+      suggestedFix(std::move(fix)),
+      span1(span1),
+      span2(span2) {}
 
 RegexAlert::RegexAlert(std::string type, std::string message, std::string fix)
     : type(std::move(type)), message(std::move(message)), hasFix(true), suggestedFix(std::move(fix)) {}

@@ -1,12 +1,12 @@
 #include "oxbeam/jv_generator/regex/test_strings.hpp"
 
+#include <algorithm>
+#include <iostream>
+
 #include "oxbeam/jv_generator/regex/nfa.hpp"
 #include "oxbeam/jv_generator/regex/parse_tree.hpp"
 #include "oxbeam/jv_generator/regex/scanner.hpp"
 #include "oxbeam/jv_generator/regex/settings.hpp"
-
-#include <algorithm>
-#include <iostream>
 
 namespace oxbeam::jv_generator {
 
@@ -67,8 +67,8 @@ std::vector<std::string> generateRegexTestStrings(std::string regex, std::string
 
 std::vector<std::string> generateRegexTestStrings(std::string regex, std::string baseSubstring, bool checkMode,
                                                   bool webMode, bool debugMode, bool statMode) {
-  return generateRegexTestStrings(std::move(regex), std::move(baseSubstring), checkMode, webMode, debugMode,
-                                  statMode, std::cout);
+  return generateRegexTestStrings(std::move(regex), std::move(baseSubstring), checkMode, webMode, debugMode, statMode,
+                                  std::cout);
 }
 
 }  // namespace oxbeam::jv_generator

@@ -3,8 +3,6 @@
 // The automaton of a regex (repetition carried by loop edges, not cycles),
 // its paths, and the test strings built from them.
 
-#include "oxbeam/jv_generator/regex/parse_tree.hpp"
-
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -12,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "oxbeam/jv_generator/regex/parse_tree.hpp"
 
 namespace oxbeam::jv_generator {
 
@@ -65,8 +65,7 @@ struct NfaEdge {
   void appendText(std::string& out) const;
   std::string text() const;
   void appendMinimal(std::string& out) const;
-  std::vector<std::string> alternatives(const std::string& pathString,
-                                        const PunctuationMarks& punctuation) const;
+  std::vector<std::string> alternatives(const std::string& pathString, const PunctuationMarks& punctuation) const;
   void print(std::ostream& out) const;
 };
 

@@ -4,9 +4,6 @@
 // owned by the tree, so that neither building nor destroying a long sequence
 // recurses once per element.
 
-#include "oxbeam/jv_generator/regex/char_set.hpp"
-#include "oxbeam/jv_generator/regex/scanner.hpp"
-
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,6 +11,9 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#include "oxbeam/jv_generator/regex/char_set.hpp"
+#include "oxbeam/jv_generator/regex/scanner.hpp"
 
 namespace oxbeam::jv_generator {
 

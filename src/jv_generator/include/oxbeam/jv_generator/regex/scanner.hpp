@@ -3,13 +3,13 @@
 // The scanner of the regex test-string generator: the regex as a list of
 // tokens that tile it, with a cursor for the parser.
 
-#include "oxbeam/jv_generator/regex/settings.hpp"
-
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "oxbeam/jv_generator/regex/settings.hpp"
 
 namespace oxbeam::jv_generator {
 
