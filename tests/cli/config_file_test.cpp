@@ -13,7 +13,7 @@
 
 namespace {
 
-using oxbeam::Pos;
+using oxbeam::jv::Position;
 using oxbeam::cli::ConfigFileError;
 
 struct Loaded {
@@ -44,30 +44,30 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
     const char* content;
     Outcome outcome;
     const char* message;
-    Pos position;
+    std::optional<Position> position;
   };
   const Case cases[] = {
       {"json", "c.json", R"({"version": "1.0"})", Loads, "", {}},
       {"yaml", "c.yaml", "version: '1.0'\n", Loads, "", {}},
       {"upper-case extension", "c.YML", "version: \"1.0\"\ncommands:\n  lint: {}\n", Loads, "", {}},
-      {"missing version", "c.json", "{\n  \"commands\": {}\n}", Config, "Missing configuration version.", {1, 1}},
-      {"numeric version", "c.json", R"({"version": 1.0})", Config, "Missing configuration version.", {1, 1}},
+      {"missing version", "c.json", "{\n  \"commands\": {}\n}", Config, "Missing configuration version.", Position{1, 1}},
+      {"numeric version", "c.json", R"({"version": 1.0})", Config, "Missing configuration version.", Position{1, 1}},
       {"unsupported version", "c.json", "{\n  \"version\": \"1.1\"\n}", Config,
-       "Unsupported configuration version: '1.1'.", {2, 14}},
+       "Unsupported configuration version: '1.1'.", Position{2, 14}},
       {"version compared exactly", "c.json", R"({"version": "1.0 "})", Config,
-       "Unsupported configuration version: '1.0 '.", {1, 13}},
-      {"root not an object", "c.json", "[1]", Config, "Missing configuration version.", {1, 1}},
+       "Unsupported configuration version: '1.0 '.", Position{1, 13}},
+      {"root not an object", "c.json", "[1]", Config, "Missing configuration version.", Position{1, 1}},
       // A YAML file without a document has no root value to point at.
       {"empty file", "c.yaml", "", Config, "Missing configuration version.", {}},
       {"comments only", "c.yml", "# nothing here\n", Config, "Missing configuration version.", {}},
       {"custom formats not an array", "c.json", "{\"version\": \"1.0\",\n \"openapi\": {\"custom_formats\": {}}}",
-       Config, "An array is expected for '/openapi/custom_formats'", {2, 32}},
+       Config, "An array is expected for '/openapi/custom_formats'", Position{2, 32}},
       {"custom format without name", "c.json",
        "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"type\": \"string\"}]}}", Config,
-       "Required property 'name' is missing.", {2, 3}},
+       "Required property 'name' is missing.", Position{2, 3}},
       {"custom format without type", "c.json",
        "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"name\": \"x\"}]}}", Config,
-       "Required property 'type' is missing.", {2, 3}},
+       "Required property 'type' is missing.", Position{2, 3}},
       // The registry's own errors pass unchanged.
       {"unknown type name", "c.json",
        R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "x", "type": "text"}]}})", Other,
@@ -92,7 +92,8 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
         ASSERT_TRUE(loaded.error.has_value());
         EXPECT_STREQ(loaded.error->what(), c.message);
         EXPECT_EQ(loaded.error->position(), c.position)
-            << loaded.error->position().line << ":" << loaded.error->position().column;
+            << oxbeam::jv::lineOrNone(loaded.error->position()) << ":"
+            << oxbeam::jv::columnOrNone(loaded.error->position());
         break;
       case Other:
         EXPECT_FALSE(loaded.error.has_value());
@@ -148,7 +149,7 @@ TEST(CliConfigFile, CommandSections) {
     ADD_FAILURE() << "no error";
   } catch (const ConfigFileError& error) {
     EXPECT_STREQ(error.what(), "An object is expected for 'lint'");
-    EXPECT_EQ(error.position(), Pos{});
+    EXPECT_EQ(error.position(), std::nullopt);
   }
   EXPECT_EQ(oxbeam::cli::commandConfig(document, "diff"), nullptr);
   const oxbeam::jv::JV* format = oxbeam::cli::commandConfig(document, "format");

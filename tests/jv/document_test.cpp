@@ -198,8 +198,8 @@ TEST(JVDocumentTest, SwapRootHandsBackTheOldTree) {
 TEST(JVDocumentTest, FirstPositionWins) {
   JVDocument doc;
   JV* root = doc.reset(JVKind::Null);
-  doc.setPosition(root, 3, 4);
-  doc.setPosition(root, 7, 8);
+  doc.setPosition(root, {3, 4});
+  doc.setPosition(root, {7, 8});
   EXPECT_EQ(root->line(), 3);
   EXPECT_EQ(root->column(), 4);
 }

@@ -123,6 +123,9 @@ TEST(YamlReader, CollectionsCarryZeroBasedPositionsAndScalarsNone) {
   EXPECT_EQ(inner->column(), 4);
   EXPECT_EQ(root->findMember("a")->line(), -1);
   EXPECT_EQ(root->findMember("a")->column(), -1);
+  // Line 0 is a place like any other; only the scalar has none.
+  EXPECT_EQ(root->position(), (Position{0, 0}));
+  EXPECT_EQ(root->findMember("a")->position(), std::nullopt);
 }
 
 TEST(YamlReader, MalformedTextFails) {

@@ -42,7 +42,7 @@ TEST(SchemaCore, ValueWithoutSourceIsPositionedNowhere) {
   JV built("text");
   auto outcome = evaluate(*compiled.schema, &built);
   ASSERT_EQ(outcome.positions.size(), 1u);
-  EXPECT_EQ(outcome.positions[0], (Pos{-1, -1}));
+  EXPECT_EQ(outcome.positions[0], std::nullopt);
 }
 
 TEST(SchemaCore, AnnotationIsReplaced) {

@@ -140,8 +140,8 @@ TEST(Draft4Applicators, ErrorsArePositionedAtTheValueJudged) {
   auto outcome = evaluate(draft4(R"({"items": [{"type": "string"}], "additionalItems": false})"),
                           "[\"a\",\n  1]");
   ASSERT_EQ(outcome.positions.size(), 2u);
-  EXPECT_EQ(outcome.positions[0], (Pos{2, 3})); // the element
-  EXPECT_EQ(outcome.positions[1], (Pos{1, 1})); // the array
+  EXPECT_EQ(outcome.positions[0], (Position{2, 3})); // the element
+  EXPECT_EQ(outcome.positions[1], (Position{1, 1})); // the array
 }
 
 TEST(Draft4Compile, RejectsMalformedKeywords) {

@@ -89,8 +89,8 @@ TEST(Draft6, Keywords) {
 TEST(Draft6, PropertyNameErrorsArePositioned) {
   auto outcome = evaluate(inDialect(dialectIdDraft6, R"({"propertyNames": {"maxLength": 1}})"), "\n {\"ab\": 1}");
   ASSERT_EQ(outcome.positions.size(), 2u);
-  EXPECT_EQ(outcome.positions[0], (Pos{-1, -1})); // the name has no source
-  EXPECT_EQ(outcome.positions[1], (Pos{2, 2}));   // the object
+  EXPECT_EQ(outcome.positions[0], std::nullopt); // the name has no source
+  EXPECT_EQ(outcome.positions[1], (Position{2, 2}));   // the object
 }
 
 TEST(Draft7, Keywords) {
@@ -166,8 +166,8 @@ TEST(Draft201909, UnevaluatedItemErrorIsAtTheElement) {
   auto outcome = evaluate(inDialect(dialectId201909, R"({"unevaluatedItems": {"type": "number"}})"),
                           "[1,\n \"x\"]");
   ASSERT_EQ(outcome.positions.size(), 2u);
-  EXPECT_EQ(outcome.positions[0], (Pos{2, 2}));
-  EXPECT_EQ(outcome.positions[1], (Pos{2, 2}));
+  EXPECT_EQ(outcome.positions[0], (Position{2, 2}));
+  EXPECT_EQ(outcome.positions[1], (Position{2, 2}));
 }
 
 TEST(Draft202012, Keywords) {

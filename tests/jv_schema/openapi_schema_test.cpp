@@ -48,7 +48,7 @@ TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {
     const char* name;
     const char* document;
     std::vector<std::string> errors;
-    std::vector<Pos> positions;
+    std::vector<Position> positions;
   };
   const Case cases[] = {
       {"missing info", R"({"openapi": "3.0.3", "paths": {}})", {"Required property 'info' is missing"}, {{1, 1}}},
@@ -70,7 +70,7 @@ TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {
     auto outcome = evaluate(*openAPI30Schema(), document->root());
     EXPECT_FALSE(outcome.valid);
     EXPECT_EQ(outcome.errors, c.errors);
-    EXPECT_EQ(outcome.positions, c.positions);
+    EXPECT_EQ(outcome.positions, std::vector<std::optional<Position>>(c.positions.begin(), c.positions.end()));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "oxbeam/jv_schema/context.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ inline Compiled compile(std::string_view text) {
 struct Outcome {
   bool valid = false;
   std::vector<std::string> errors;
-  std::vector<Pos> positions;
+  std::vector<std::optional<Position>> positions;
 };
 
 inline Outcome evaluate(const JVSchema& schema, const JV* value) {

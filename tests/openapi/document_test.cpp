@@ -28,9 +28,9 @@ struct Fixture {
 TEST(Document, PositionsAndKeyOrder) {
   Fixture f;
   const Info* info = f.document.openapi()->info();
-  EXPECT_EQ(f.document.position(info), (Pos{3, 11}));
-  EXPECT_EQ(f.document.position(nullptr), (Pos{-1, -1}));
-  EXPECT_EQ(f.document.position(f.document.openapi()->components()), (Pos{-1, -1}));
+  EXPECT_EQ(f.document.position(info), (jv::Position{3, 11}));
+  EXPECT_EQ(f.document.position(nullptr), std::nullopt);
+  EXPECT_EQ(f.document.position(f.document.openapi()->components()), std::nullopt);
 
   const auto order = f.document.keyOrder(info);
   EXPECT_EQ(std::vector<std::string_view>(order.begin(), order.end()),
@@ -79,7 +79,7 @@ TEST(Document, NodeAtAndPropertyPointer) {
   f.document.recordSource(fresh, nullptr);
   EXPECT_TRUE(f.document.hasSource(fresh));
   EXPECT_EQ(f.document.propertyPointer(fresh, "name"), std::nullopt);
-  EXPECT_EQ(f.document.position(fresh), (Pos{-1, -1}));
+  EXPECT_EQ(f.document.position(fresh), std::nullopt);
 }
 
 TEST(Document, ErrorsKeepOrder) {

@@ -74,7 +74,7 @@ TEST(Reader, WithoutLocations) {
   const auto document = readDocument(file.path(), &formats, options);
   const auto full = readDocument(file.path(), &formats);
   const Info* info = document->openapi()->info();
-  EXPECT_EQ(document->position(info), (Pos{2, 11}));
+  EXPECT_EQ(document->position(info), (jv::Position{2, 11}));
   EXPECT_EQ(document->position(info), full->position(full->openapi()->info()));
   EXPECT_EQ(document->keyOrder(info).size(), 2u);
   EXPECT_EQ(document->keyOrder(info)[0], "version");
@@ -237,7 +237,7 @@ paths:
   EXPECT_EQ(json.examples().kind(), ExamplesKind::Embedded);
 
   // Positions: YAML marks are 0-based and only collections carry them.
-  EXPECT_EQ(document->position(&item), (Pos{18, 4}));
+  EXPECT_EQ(document->position(&item), (jv::Position{18, 4}));
   EXPECT_EQ(document->nodeAt("/paths/~1pets/get"), &get);
 }
 

@@ -179,8 +179,7 @@ LintIssue issueAt(const std::string& file, std::uint64_t line, std::uint64_t col
                   bool fixable, const std::string& message) {
   LintIssue issue;
   issue.setFileName(file);
-  issue.setPosition(line, column);
-  if (line == none) issue.clearPosition();
+  if (line != none) issue.setPosition(jv::Position{static_cast<std::int32_t>(line), static_cast<std::int32_t>(column)});
   issue.setSeverity(severity);
   issue.setFixable(fixable);
   issue.setMessage(message);
@@ -236,7 +235,7 @@ TEST(LintResult, AddTakesTheNodesSourcePosition) {
   EXPECT_EQ(first.fileName(), "/x/api.json");
   EXPECT_EQ(first.path(), "#/");
   EXPECT_FALSE(first.fixable());
-  EXPECT_FALSE(result.issues()[1].hasPosition());
+  EXPECT_FALSE(result.issues()[1].position().has_value());
 }
 
 }  // namespace

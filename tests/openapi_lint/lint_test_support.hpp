@@ -3,6 +3,8 @@
 // Documents and results for the lint tests: a document read from text through
 // a temporary file, and the findings of one rule on it.
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -36,6 +38,9 @@ inline std::unique_ptr<jv::JVDocument> json(const std::string& text) {
   return jv::parse(text, jv::DocumentFormat::Json);
 }
 
+/// The line and column of a finding without position.
+inline constexpr std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
+
 /// An issue reduced to what the rule tests compare.
 struct Finding {
   std::string message;
@@ -50,10 +55,16 @@ inline std::ostream& operator<<(std::ostream& out, const Finding& finding) {
 
 inline std::vector<Finding> findings(const LintResult& result) {
   std::vector<Finding> list;
-  for (const LintIssue& issue : result.issues()) list.push_back({issue.message(), issue.line(), issue.column()});
+  for (const LintIssue& issue : result.issues()) {
+    const auto& position = issue.position();
+    if (position) {
+      list.push_back({issue.message(), static_cast<std::uint64_t>(position->line),
+                      static_cast<std::uint64_t>(position->column)});
+    } else {
+      list.push_back({issue.message(), none, none});
+    }
+  }
   return list;
 }
-
-inline constexpr std::uint64_t none = LintIssue::noPosition;
 
 }  // namespace oxbeam::openapi_lint::test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ const fs::path fixtures = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "fixt
 
 struct Outcome {
   std::vector<std::string> messages;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> positions;
+  std::vector<std::optional<jv::Position>> positions;
 };
 
 Outcome validate(openapi::Document& document, const char* rule = "json-schema-validation",
@@ -32,7 +33,7 @@ Outcome validate(openapi::Document& document, const char* rule = "json-schema-va
     EXPECT_EQ(issue.ruleId(), rule);
     EXPECT_EQ(issue.severity(), severity);
     outcome.messages.push_back(issue.message());
-    outcome.positions.emplace_back(issue.line(), issue.column());
+    outcome.positions.push_back(issue.position());
   }
   return outcome;
 }
@@ -142,7 +143,7 @@ TEST(SchemaValidation, FailingFixtures) {
     ASSERT_EQ(expected.count(name), 1u);
     const Outcome outcome = validate(*document);
     EXPECT_EQ(outcome.messages, expected.at(name));
-    for (const auto& position : outcome.positions) EXPECT_EQ(position, std::make_pair(std::uint64_t{0}, std::uint64_t{0}));
+    for (const auto& position : outcome.positions) EXPECT_EQ(position, (jv::Position{0, 0}));
   }
 }
 
@@ -174,7 +175,7 @@ TEST(SchemaValidation, TheVersionChoosesTheSchema) {
     auto document = test::readText(c.text);
     const Outcome outcome = validate(*document, "json-schema-validation", Severity::warning);
     EXPECT_EQ(outcome.messages, c.messages);
-    for (const auto& position : outcome.positions) EXPECT_EQ(position, std::make_pair(std::uint64_t{1}, std::uint64_t{1}));
+    for (const auto& position : outcome.positions) EXPECT_EQ(position, (jv::Position{1, 1}));
   }
 }
 

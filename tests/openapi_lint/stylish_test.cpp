@@ -15,11 +15,13 @@ constexpr const char* red = "\x1b[0;31m";
 constexpr const char* yellow = "\x1b[0;33m";
 constexpr const char* reset = "\x1b[0m";
 
-LintIssue issue(const std::string& file, std::uint64_t line, std::uint64_t column, Severity severity,
+constexpr std::int32_t noPosition = -1;
+
+LintIssue issue(const std::string& file, std::int32_t line, std::int32_t column, Severity severity,
                 const std::string& message, const std::string& rule, bool fixable = false) {
   LintIssue result;
   result.setFileName(file);
-  if (line != LintIssue::noPosition) result.setPosition(line, column);
+  if (line != noPosition) result.setPosition(jv::Position{line, column});
   result.setSeverity(severity);
   result.setMessage(message);
   result.setRuleId(rule);
@@ -61,7 +63,7 @@ TEST(Stylish, OneError) {
 
 TEST(Stylish, WidthsPositionlessIssuesAndFixableSummary) {
   LintResult result;
-  result.push(issue("/a/api.yaml", LintIssue::noPosition, 0, Severity::warning, "No position", "x", true));
+  result.push(issue("/a/api.yaml", noPosition, 0, Severity::warning, "No position", "x", true));
   result.push(issue("/a/api.yaml", 3, 120, Severity::warning, "Short", "long-rule-name", true));
   result.push(issue("/a/api.yaml", 100, 7, Severity::warning, "A longer message", "r", true));
   const std::string expected = std::string("/a/api.yaml\n") +

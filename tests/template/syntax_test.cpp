@@ -299,8 +299,8 @@ TEST(TemplateErrors, ParseErrorsArePositioned) {
     FAIL() << "no error";
   } catch (const TemplateError& e) {
     EXPECT_EQ(e.kind(), TemplateError::Kind::Parse);
-    EXPECT_EQ(e.line(), 3u);
-    EXPECT_EQ(e.column(), 6u);
+    EXPECT_EQ(e.position().line, 3);
+    EXPECT_EQ(e.position().column, 6);
     EXPECT_EQ(e.detail(), "unmatched endif");
   }
 }

@@ -13,9 +13,9 @@ namespace oxbeam::cli {
 
 namespace {
 
-Pos positionOf(const jv::JV* value) {
-  if (value == nullptr) return {};
-  return {value->line(), value->column()};
+std::optional<jv::Position> positionOf(const jv::JV* value) {
+  if (value == nullptr) return std::nullopt;
+  return value->position();
 }
 
 }  // namespace

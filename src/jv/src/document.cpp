@@ -249,10 +249,10 @@ JV* JVDocument::reset(JVKind kind) {
   return root;
 }
 
-void JVDocument::setPosition(JV* node, int32_t line, int32_t column) {
-  if (node->line_ < 0 || node->column_ < 0) {
-    node->line_ = line;
-    node->column_ = column;
+void JVDocument::setPosition(JV* node, Position position) {
+  if (!node->position()) {
+    node->line_ = position.line;
+    node->column_ = position.column;
   }
 }
 

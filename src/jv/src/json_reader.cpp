@@ -433,7 +433,7 @@ DefaultHandler::DefaultHandler(bool indexWhenDone)
 DefaultHandler::~DefaultHandler() = default;
 
 void DefaultHandler::context_push(JV* container, Position position) {
-  document_->setPosition(container, position.line, position.column);
+  document_->setPosition(container, position);
   if (depth_ == stack_.size()) stack_.push_back(Entry{nullptr, {}, false, {}});
   Entry& entry = stack_[depth_++];
   entry.container = container;

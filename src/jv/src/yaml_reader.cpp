@@ -176,7 +176,7 @@ private:
     ++parsed_;
     Entry entry;
     entry.node.reset(object ? new JV(ObjectTag{}) : new JV(ArrayTag{}));
-    current_->setPosition(entry.node.get(), static_cast<int32_t>(mark.line), static_cast<int32_t>(mark.column));
+    current_->setPosition(entry.node.get(), {static_cast<int32_t>(mark.line), static_cast<int32_t>(mark.column)});
     if (!anchor.empty()) {
       // The anchor names this node only once it is complete: an alias inside
       // it would be recursive.

@@ -16,9 +16,9 @@ EvaluationResult::EvaluationResult() = default;
 EvaluationResult::~EvaluationResult() = default;
 
 namespace {
-Pos positionOf(const JV* value) {
-  if (value == nullptr) return {};
-  return {value->line(), value->column()};
+std::optional<Position> positionOf(const JV* value) {
+  if (value == nullptr) return std::nullopt;
+  return value->position();
 }
 } // namespace
 

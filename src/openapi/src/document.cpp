@@ -50,10 +50,10 @@ const jv::JV* Document::propertySource(const Node* node, std::string_view proper
   return found == propertySources_.end() ? nullptr : found->second;
 }
 
-Pos Document::position(const Node* node) const {
+std::optional<jv::Position> Document::position(const Node* node) const {
   const jv::JV* value = source(node);
-  if (value == nullptr) return Pos{};
-  return Pos{value->line(), value->column()};
+  if (value == nullptr) return std::nullopt;
+  return value->position();
 }
 
 std::span<const std::string_view> Document::keyOrder(const Node* node) const {

@@ -1182,9 +1182,9 @@ void raiseErrors(const Document& document) {
   std::string report;
   bool customFormats = false;
   for (const ReadError& error : errors) {
-    const int line = error.value == nullptr ? -1 : error.value->line();
-    const int column = error.value == nullptr ? -1 : error.value->column();
-    fmt::format_to(std::back_inserter(report), "{} at ({}, {})\n", error.message, line, column);
+    const auto position = error.value == nullptr ? std::nullopt : error.value->position();
+    fmt::format_to(std::back_inserter(report), "{} at ({}, {})\n", error.message, jv::lineOrNone(position),
+                   jv::columnOrNone(position));
     if (error.message.find("Unknown format: ") != std::string::npos) customFormats = true;
   }
   if (customFormats) {

@@ -15,12 +15,7 @@ void LintResult::add(const Rule& rule, std::string message, const openapi::Node*
   issue.setMessage(std::move(message));
   issue.setRuleId(rule.name());
   issue.setPath("#/");
-  if (document_ != nullptr && node != nullptr) {
-    const Pos position = document_->position(node);
-    if (position.line >= 0 && position.column >= 0) {
-      issue.setPosition(static_cast<std::uint64_t>(position.line), static_cast<std::uint64_t>(position.column));
-    }
-  }
+  if (document_ != nullptr && node != nullptr) issue.setPosition(document_->position(node));
   issue.setFixable(rule.isFixable());
   push(issue);
 }
@@ -45,9 +40,10 @@ void LintResult::groupByFile(IssueGroups& groups) const {
   for (std::size_t i = 0; i < issues_.size(); ++i) groups[issues_[i].fileName()].push_back(i);
   for (auto& [file, indices] : groups) {
     std::stable_sort(indices.begin(), indices.end(), [this](std::size_t a, std::size_t b) {
-      const LintIssue& x = issues_[a];
-      const LintIssue& y = issues_[b];
-      return x.line() < y.line() || (x.line() == y.line() && x.column() < y.column());
+      const auto& x = issues_[a].position();
+      const auto& y = issues_[b].position();
+      if (!x || !y) return x.has_value() && !y.has_value();
+      return x->line < y->line || (x->line == y->line && x->column < y->column);
     });
   }
 }

@@ -71,7 +71,7 @@ struct Parsed {
   Body body;
   std::map<std::string, const Node*, std::less<>> blocks;
 
-  std::pair<std::size_t, std::size_t> position(std::size_t offset) const;
+  jv::Position position(std::size_t offset) const;
 };
 
 [[noreturn]] void throwAt(const Parsed& parsed, TemplateError::Kind kind, std::size_t offset,

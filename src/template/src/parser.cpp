@@ -522,7 +522,7 @@ private:
 
 bool isBuiltinName(std::string_view name) { return findBuiltin(name) != nullptr; }
 
-std::pair<std::size_t, std::size_t> Parsed::position(std::size_t offset) const {
+jv::Position Parsed::position(std::size_t offset) const {
   std::size_t line = 1;
   std::size_t lineStart = 0;
   for (std::size_t i = 0; i < offset && i < source.size(); ++i) {
@@ -531,12 +531,12 @@ std::pair<std::size_t, std::size_t> Parsed::position(std::size_t offset) const {
       lineStart = i + 1;
     }
   }
-  return {line, offset - lineStart + 1};
+  // Templates are resource files of a few kilobytes.
+  return {static_cast<std::int32_t>(line), static_cast<std::int32_t>(offset - lineStart + 1)};
 }
 
 void throwAt(const Parsed& parsed, TemplateError::Kind kind, std::size_t offset, const std::string& detail) {
-  auto [line, column] = parsed.position(offset);
-  throw TemplateError(kind, line, column, detail);
+  throw TemplateError(kind, parsed.position(offset), detail);
 }
 
 std::shared_ptr<const Parsed> parseTemplate(std::string_view text, const CallbackMap& callbacks) {

@@ -7,16 +7,15 @@ namespace oxbeam::template_engine {
 
 namespace {
 
-std::string describe(TemplateError::Kind kind, std::size_t line, std::size_t column, const std::string& detail) {
+std::string describe(TemplateError::Kind kind, jv::Position position, const std::string& detail) {
   return std::string(kind == TemplateError::Kind::Parse ? "template parse error at " : "template render error at ") +
-         std::to_string(line) + ":" + std::to_string(column) + ": " + detail;
+         std::to_string(position.line) + ":" + std::to_string(position.column) + ": " + detail;
 }
 
 }  // namespace
 
-TemplateError::TemplateError(Kind kind, std::size_t line, std::size_t column, const std::string& detail)
-    : std::runtime_error(describe(kind, line, column, detail)), kind_(kind), line_(line), column_(column),
-      detail_(detail) {}
+TemplateError::TemplateError(Kind kind, jv::Position position, const std::string& detail)
+    : std::runtime_error(describe(kind, position, detail)), kind_(kind), position_(position), detail_(detail) {}
 
 Template::Template() = default;
 

@@ -16,7 +16,7 @@ constexpr AnsiStyle red{1, -1};
 constexpr AnsiStyle yellow{3, -1};
 constexpr AnsiStyle reset{-1, -1};
 
-std::size_t digits(std::uint64_t value) { return fmt::formatted_size("{}", value); }
+std::size_t digits(std::int32_t value) { return fmt::formatted_size("{}", value); }
 
 // Widths count bytes, as the column widths do.
 void appendLeft(std::string& text, std::string_view value, std::size_t width) {
@@ -40,9 +40,9 @@ void StylishFormatter::format(const LintResult& result) {
     std::size_t lineWidth = 0, columnWidth = 0, severityWidth = 0, messageWidth = 0, ruleWidth = 0;
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
-      if (issue.hasPosition()) {
-        lineWidth = std::max(lineWidth, digits(issue.line()));
-        columnWidth = std::max(columnWidth, digits(issue.column()));
+      if (const auto& position = issue.position()) {
+        lineWidth = std::max(lineWidth, digits(position->line));
+        columnWidth = std::max(columnWidth, digits(position->column));
       }
       severityWidth = std::max(severityWidth, std::string_view(severityText(issue.severity())).size());
       messageWidth = std::max(messageWidth, issue.message().size());
@@ -50,10 +50,10 @@ void StylishFormatter::format(const LintResult& result) {
     }
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
-      if (issue.hasPosition()) {
+      if (const auto& position = issue.position()) {
         text += "  ";
         appendAnsiStyle(text, dimWhite);
-        fmt::format_to(to, "{:>{}}:{:<{}}", issue.line(), lineWidth, issue.column(), columnWidth);
+        fmt::format_to(to, "{:>{}}:{:<{}}", position->line, lineWidth, position->column, columnWidth);
       }
       text += "  ";
       appendAnsiStyle(text, issue.severity() == Severity::error ? red : yellow);

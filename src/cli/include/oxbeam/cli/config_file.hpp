@@ -1,11 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/jv/position.hpp"
 
 namespace oxbeam::jv {
 class JV;
@@ -19,16 +20,17 @@ class SchemaFormatRegistry;
 namespace oxbeam::cli {
 
 /// A problem in the configuration file, with the position of the offending
-/// value ({-1, -1} when none applies). The position is not part of the message.
+/// value (none when none applies). The position is not part of the message.
 class ConfigFileError : public std::runtime_error {
 public:
   explicit ConfigFileError(const std::string& message) : std::runtime_error(message) {}
-  ConfigFileError(const std::string& message, Pos position) : std::runtime_error(message), position_(position) {}
+  ConfigFileError(const std::string& message, std::optional<jv::Position> position)
+      : std::runtime_error(message), position_(position) {}
 
-  Pos position() const { return position_; }
+  std::optional<jv::Position> position() const { return position_; }
 
 private:
-  Pos position_;
+  std::optional<jv::Position> position_;
 };
 
 /// Loads the configuration file (JSON or YAML by extension) into `slot` and

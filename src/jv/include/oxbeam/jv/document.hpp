@@ -86,7 +86,7 @@ public:
   /// A new empty root of the kind, indexed.
   JV* reset(JVKind kind);
   /// Gives the position once; a node that has one keeps it.
-  void setPosition(JV* node, int32_t line, int32_t column);
+  void setPosition(JV* node, Position position);
 
   void recordKey(JV* object, std::string_view key);
   void recordKeys(JV* object, KeyList keys);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/position.hpp"
 
 namespace oxbeam::jv {
 
@@ -40,12 +41,6 @@ enum class JSONToken {
   EscapedString,
 };
 
-/// Line and column of a token, both from 1; the column counts bytes.
-struct Position {
-  int32_t line;
-  int32_t column;
-};
-
 /// Cuts a complete JSON text into tokens. Line ends can only stand between
 /// tokens, so the lexer counts lines as it skips white space.
 class JSONLexer {
@@ -55,6 +50,7 @@ public:
   JSONToken lex(const char* input, size_t length, size_t& offset, const char*& text, size_t& textLength);
   /// Offset of the first character of the last token.
   size_t tokenStart() const { return tokenStart_; }
+  /// Line and byte column of the last token, both from 1.
   Position position() const {
     return {line_, static_cast<int32_t>(tokenStart_ - lineStart_ + 1)};
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/jv/position.hpp"
 #include "oxbeam/number/number.hpp"
 
 namespace oxbeam::jv {
@@ -86,6 +88,13 @@ public:
   const Elements& elements() const;
   const Members& members() const;
 
+  /// Where the reader found the value; none for a value built in memory and
+  /// for a YAML scalar.
+  std::optional<Position> position() const {
+    if (line_ < 0 || column_ < 0) return std::nullopt;
+    return Position{line_, column_};
+  }
+  /// The parts of position(), -1 when there is none.
   int32_t line() const { return line_; }
   int32_t column() const { return column_; }
   std::string_view location() const { return {location_, locationLength_}; }

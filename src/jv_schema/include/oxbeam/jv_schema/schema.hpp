@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "oxbeam/jv/position.hpp"
 
 namespace oxbeam::jv {
 class JV;
@@ -20,13 +23,6 @@ namespace oxbeam::jv::schema {
 class SchemaContext;
 class JVSchema;
 class EvaluationResult;
-
-/// A source position (line, column); {-1, -1} when there is none.
-struct Pos {
-  int32_t line = -1;
-  int32_t column = -1;
-  friend bool operator==(const Pos&, const Pos&) = default;
-};
 
 /// One keyword (or group of keywords) of a compiled schema.
 class JVKeyword {
@@ -76,7 +72,8 @@ public:
 /// failing branches of "anyOf" and "oneOf" cost no formatting.
 class EvaluationError {
 public:
-  EvaluationError(std::string_view prefix, std::string argument, std::string_view suffix, Pos position)
+  EvaluationError(std::string_view prefix, std::string argument, std::string_view suffix,
+                  std::optional<Position> position)
       : prefix_(prefix), argument_(std::move(argument)), suffix_(suffix), position(position) {}
 
   std::string message() const;
@@ -87,7 +84,8 @@ private:
   std::string_view suffix_; // static text
 
 public:
-  Pos position;
+  /// The position of the value the error concerns, if it has one.
+  std::optional<Position> position;
 };
 
 /// The output of one evaluation run: errors in the order they were added and

@@ -10,18 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "oxbeam/jv/position.hpp"
 #include "oxbeam/openapi/fwd.hpp"
-
-namespace oxbeam {
-
-/// A source position; {-1, -1} for none.
-struct Pos {
-  std::int32_t line = -1;
-  std::int32_t column = -1;
-  bool operator==(const Pos&) const = default;
-};
-
-}  // namespace oxbeam
 
 namespace oxbeam::openapi {
 
@@ -62,8 +52,9 @@ public:
   const oxbeam::jv::JV* source(const Node* node) const;
   const oxbeam::jv::JV* propertySource(const Node* node, std::string_view property) const;
 
-  /// {-1, -1} for a node without source, null included.
-  oxbeam::Pos position(const Node* node) const;
+  /// The position of the node's source value; none for a node without
+  /// source (null included) and for a source without position.
+  std::optional<jv::Position> position(const Node* node) const;
   /// The recorded member order of the node's source object; empty when none.
   std::span<const std::string_view> keyOrder(const Node* node) const;
   std::span<const std::string_view> propertyKeyOrder(const Node* node, std::string_view property) const;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "oxbeam/jv/position.hpp"
 
 namespace oxbeam::openapi_lint {
 
@@ -32,24 +34,17 @@ private:
 /// One finding of a rule.
 class LintIssue {
 public:
-  /// Line and column of an issue without a source position.
-  static constexpr std::uint64_t noPosition = std::numeric_limits<std::uint64_t>::max();
-
   const std::string& ruleId() const { return ruleId_; }
   Severity severity() const { return severity_; }
   const std::string& fileName() const { return fileName_; }
-  std::uint64_t line() const { return line_; }
-  std::uint64_t column() const { return column_; }
+  /// Where the finding is in the document; none for a node without source,
+  /// such as one a fix added.
+  const std::optional<jv::Position>& position() const { return position_; }
   const std::string& path() const { return path_; }
   const std::string& message() const { return message_; }
   bool fixable() const { return fixable_; }
 
-  bool hasPosition() const { return line_ != noPosition; }
-  void setPosition(std::uint64_t line, std::uint64_t column) {
-    line_ = line;
-    column_ = column;
-  }
-  void clearPosition() { line_ = column_ = noPosition; }
+  void setPosition(std::optional<jv::Position> position) { position_ = position; }
 
   void setRuleId(std::string ruleId) { ruleId_ = std::move(ruleId); }
   void setSeverity(Severity severity) { severity_ = severity; }
@@ -62,8 +57,7 @@ private:
   std::string ruleId_;
   Severity severity_ = Severity::warning;
   std::string fileName_;
-  std::uint64_t line_ = noPosition;
-  std::uint64_t column_ = noPosition;
+  std::optional<jv::Position> position_;
   std::string path_;
   std::string message_;
   bool fixable_ = false;

@@ -28,6 +28,8 @@
 #include <string>
 #include <string_view>
 
+#include "oxbeam/jv/position.hpp"
+
 namespace oxbeam::template_engine {
 
 /// A parse or render error, positioned in the template text (1-based line
@@ -37,18 +39,16 @@ class TemplateError : public std::runtime_error {
 public:
   enum class Kind { Parse, Render };
 
-  TemplateError(Kind kind, std::size_t line, std::size_t column, const std::string& detail);
+  TemplateError(Kind kind, jv::Position position, const std::string& detail);
 
   Kind kind() const noexcept { return kind_; }
-  std::size_t line() const noexcept { return line_; }
-  std::size_t column() const noexcept { return column_; }
+  jv::Position position() const noexcept { return position_; }
   /// The message without the "template ... error at L:C: " prefix.
   const std::string& detail() const noexcept { return detail_; }
 
 private:
   Kind kind_;
-  std::size_t line_;
-  std::size_t column_;
+  jv::Position position_;
   std::string detail_;
 };
 
