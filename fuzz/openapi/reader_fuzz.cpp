@@ -3,12 +3,9 @@
 // tests, and both writers. Nothing may crash or recurse without bound.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <stdexcept>
-#include <string>
-#include <unistd.h>
+#include <string_view>
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -29,28 +26,16 @@ public:
   }
 };
 
-std::filesystem::path inputPath() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("oxbeam-openapi-fuzz-" + std::to_string(::getpid()) + ".yaml");
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto path = inputPath();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
   std::unique_ptr<oxbeam::openapi::Document> document;
   try {
-    document = oxbeam::openapi::readDocumentWithBuiltinFormats(path);
+    document = oxbeam::openapi::readDocumentWithBuiltinFormats(oxbeam::jv::parse(
+        std::string_view(reinterpret_cast<const char*>(data), size), oxbeam::jv::DocumentFormat::Yaml));
   } catch (const std::exception&) {
-    std::filesystem::remove(path);
     return 0;
   }
-  std::filesystem::remove(path);
   SchemaProbe probe;
   oxbeam::openapi::visit(document->openapi(), probe);
   for (auto format : {oxbeam::jv::DocumentFormat::Json, oxbeam::jv::DocumentFormat::Yaml}) {

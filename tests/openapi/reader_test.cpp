@@ -14,29 +14,19 @@
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi/writer.hpp"
+#include "openapi_text.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi {
 namespace {
 
-namespace fs = std::filesystem;
+using jv::DocumentFormat;
+using test::readDocumentText;
+using test::readDocumentTextKeepingErrors;
 
-// A document in a fresh temporary directory of its own.
-class TempFile {
-public:
-  TempFile(const std::string& name, const std::string& text) : path_(directory_.write(name, text)) {}
-  const fs::path& path() const { return path_; }
-
-private:
-  test::TempDir directory_;
-  fs::path path_;
-};
-
-std::string reportOf(const std::string& name, const std::string& text) {
-  TempFile file(name, text);
-  SchemaFormatRegistry formats;
+std::string reportOf(const std::string& text) {
   try {
-    readDocument(file.path(), &formats);
+    readDocumentText(text);
   } catch (const std::exception& error) {
     return error.what();
   }
@@ -44,35 +34,44 @@ std::string reportOf(const std::string& name, const std::string& text) {
 }
 
 TEST(Reader, EntryPoints) {
-  TempFile valid("valid.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "2"}})");
+  test::TempDir directory;
+  const auto valid = directory.write("valid.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "2"}})");
   SchemaFormatRegistry formats;
-  const auto document = readDocument(valid.path(), &formats);
+  const auto document = readDocument(valid, &formats);
   EXPECT_TRUE(document->errors().empty());
   EXPECT_EQ(document->openapi()->info()->version(), "2");
-  EXPECT_EQ(document->fileName(), valid.path().string());
-  EXPECT_THROW(readDocument(valid.path(), nullptr), std::invalid_argument);
+  EXPECT_EQ(document->fileName(), valid.string());
+  EXPECT_THROW(readDocument(valid, nullptr), std::invalid_argument);
+  const auto broken = directory.write("broken.json", R"({"info": "text", "paths": {"/a": 1}})");
+  EXPECT_EQ(readDocumentWithBuiltinFormats(broken)->fileName(), broken.string());
 
-  TempFile broken("broken.json", R"({"info": "text", "paths": {"/a": 1}})");
-  const auto kept = readDocumentWithBuiltinFormats(broken.path());
+  // Read from a loaded value tree: the same model, without a file name.
+  const auto fromText = readDocumentText(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "2"}})");
+  EXPECT_EQ(fromText->openapi()->info()->version(), "2");
+  EXPECT_FALSE(fromText->fileName());
+  EXPECT_THROW(readDocument(jv::parse("{}", DocumentFormat::Json), nullptr), std::invalid_argument);
+
+  const auto kept = readDocumentTextKeepingErrors(R"({"info": "text", "paths": {"/a": 1}})");
   ASSERT_EQ(kept->errors().size(), 2u);
   EXPECT_EQ(kept->errors()[0].message, "An object value is expected for 'info'.");
   EXPECT_EQ(kept->errors()[0].node, kept->openapi());
   EXPECT_EQ(kept->errors()[1].message, "Expected an object");
-  EXPECT_EQ(reportOf("broken.json", R"({"info": "text", "paths": {"/a": 1}})"),
+  EXPECT_EQ(reportOf(R"({"info": "text", "paths": {"/a": 1}})"),
             "An object value is expected for 'info'. at (1, 1)\nExpected an object at (1, 34)\n");
 }
 
 // Without location pointers the model, its positions and key order are the
 // same; only the pointers are missing.
 TEST(Reader, WithoutLocations) {
-  TempFile file("api.json", R"({"openapi": "3.1.0",
+  test::TempDir directory;
+  const auto file = directory.write("api.json", R"({"openapi": "3.1.0",
   "info": {"version": "2", "title": "T"},
   "components": {"schemas": {"A": {"$ref": "#/components/schemas/B"}, "B": {"type": "string"}}}})");
   SchemaFormatRegistry formats;
   ReadOptions options;
   options.locations = false;
-  const auto document = readDocument(file.path(), &formats, options);
-  const auto full = readDocument(file.path(), &formats);
+  const auto document = readDocument(file, &formats, options);
+  const auto full = readDocument(file, &formats);
   const Info* info = document->openapi()->info();
   EXPECT_EQ(document->position(info), (jv::Position{2, 11}));
   EXPECT_EQ(document->position(info), full->position(full->openapi()->info()));
@@ -84,7 +83,7 @@ TEST(Reader, WithoutLocations) {
 }
 
 TEST(Reader, SchemaReferencesResolveForwardAndBackward) {
-  TempFile file("refs.json", R"({
+  const auto document = readDocumentTextKeepingErrors(R"({
   "openapi": "3.1.0", "info": {"title": "T", "version": "1"},
   "components": {"schemas": {
     "A": {"properties": {"b": {"$ref": "#/components/schemas/B"}, "self": {"$ref": "#/components/schemas/A"}}},
@@ -93,7 +92,6 @@ TEST(Reader, SchemaReferencesResolveForwardAndBackward) {
     "D": {"not": {"$ref": "#/xxxxxxxxxxxxxxxxxx/B"}}
   }}
 })");
-  const auto document = readDocumentWithBuiltinFormats(file.path());
   const Components& components = *document->openapi()->components();
   const Schema* a = asSchema(components.schema("A"));
   const Schema* b = asSchema(components.schema("B"));
@@ -117,7 +115,7 @@ TEST(Reader, SchemaReferencesResolveForwardAndBackward) {
 }
 
 TEST(Reader, NullableAndInlineMediaTypeSchemas) {
-  TempFile file("nullable.json", R"({
+  const auto document = readDocumentTextKeepingErrors(R"({
   "openapi": "3.0.3", "info": {"title": "T", "version": "1"},
   "components": {"schemas": {
     "Typed": {"type": "string", "nullable": true},
@@ -126,7 +124,6 @@ TEST(Reader, NullableAndInlineMediaTypeSchemas) {
   "paths": {"/a": {"get": {"responses": {"200": {"description": "ok",
     "content": {"application/json": {"schema": {"properties": {"a": {}}}}}}}}}}
 })");
-  const auto document = readDocumentWithBuiltinFormats(file.path());
   EXPECT_TRUE(document->errors().empty());
   const Components& components = *document->openapi()->components();
   const Schema* typed = asSchema(components.schema("Typed"));
@@ -141,12 +138,11 @@ TEST(Reader, NullableAndInlineMediaTypeSchemas) {
 }
 
 TEST(Reader, CountsNeverWrap) {
-  TempFile file("counts.json", R"({
+  const auto document = readDocumentTextKeepingErrors(R"({
   "openapi": "3.1.0", "info": {"title": "T", "version": "1"},
   "components": {"schemas": {"S": {"minLength": -1, "maxItems": 1234567890123456789012345678901,
                                     "minItems": 3, "maxLength": 18446744073709551615}}}
 })");
-  const auto document = readDocumentWithBuiltinFormats(file.path());
   const Schema* s = asSchema(document->openapi()->components()->schema("S"));
   EXPECT_FALSE(s->minLength());
   EXPECT_FALSE(s->maxItems());
@@ -158,7 +154,7 @@ TEST(Reader, CountsNeverWrap) {
 }
 
 TEST(Reader, ModelContent) {
-  TempFile file("content.yaml", R"(openapi: 3.1.0
+  const auto document = readDocumentTextKeepingErrors(R"(openapi: 3.1.0
 info: {title: T, version: '1'}
 tags: [{name: pets}]
 servers:
@@ -198,8 +194,8 @@ paths:
             example: {id: 1}
             examples: {ignored: {value: 2}}
       responses: {}
-)");
-  const auto document = readDocumentWithBuiltinFormats(file.path());
+)",
+                                                      DocumentFormat::Yaml);
   for (const auto& error : document->errors()) ADD_FAILURE() << error.message;
   const OpenAPI& root = *document->openapi();
   const Server& server = *root.servers().at(0);
@@ -257,10 +253,11 @@ TEST(Reader, DeepNestingFailsCleanly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFile file(c.name, c.text);
+    test::TempDir directory;
+    const auto file = directory.write(c.name, c.text);
     SchemaFormatRegistry formats;
     try {
-      readDocument(file.path(), &formats);
+      readDocument(file, &formats);
       ADD_FAILURE() << "expected the value layer's depth error";
     } catch (const std::exception& error) {
       EXPECT_STREQ(error.what(), c.message);
@@ -275,9 +272,8 @@ TEST(Reader, DeepestAcceptedSchemaNesting) {
   std::string nested;
   for (int i = 0; i < levels; ++i) nested += R"({"items": )";
   nested += R"({"type": "string"})" + std::string(levels, '}');
-  TempFile file("nested.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  auto document = readDocumentTextKeepingErrors(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
   "components": {"schemas": {"Deep": )" + nested + "}}}");
-  auto document = readDocumentWithBuiltinFormats(file.path());
   EXPECT_TRUE(document->errors().empty());
   const Schema* schema = asSchema(document->openapi()->components()->schema("Deep"));
   EXPECT_FALSE(schema->isAlwaysTrue());
@@ -305,9 +301,8 @@ TEST(Reader, DeepestAcceptedCallbackNesting) {
   for (int i = 0; i < turns; ++i) {
     operation = R"({"callbacks": {"c": {"{$request.body#/url}": {"post": )" + operation + "}}}}";
   }
-  TempFile file("callbacks.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  auto document = readDocumentTextKeepingErrors(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
   "paths": {"/p": {"get": )" + operation + "}}}");
-  auto document = readDocumentWithBuiltinFormats(file.path());
   EXPECT_TRUE(document->errors().empty());
   int depth = 0;
   for (const Operation* o = document->openapi()->paths()->pathItem("/p")->operation(OperationKey::Get);

@@ -10,6 +10,7 @@
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/security.hpp"
 #include "oxbeam/openapi/writer.hpp"
+#include "openapi_text.hpp"
 #include "test_files.hpp"
 
 #include <filesystem>
@@ -27,16 +28,9 @@ using jv::DocumentFormat;
 using test::readFile;
 using test::TempDir;
 
-std::unique_ptr<Document> readText(const TempDir& directory, const std::string& name,
-                                   const std::string& text) {
-  SchemaFormatRegistry formats;
-  return readDocument(directory.write(name, text), &formats);
-}
-
 // The document read from YAML text and written back as YAML.
 std::string rewriteYaml(const std::string& text) {
-  TempDir directory;
-  return writeDocumentText(*readText(directory, "in.yaml", text), DocumentFormat::Yaml);
+  return writeDocumentText(*oxbeam::test::readDocumentText(text, DocumentFormat::Yaml), DocumentFormat::Yaml);
 }
 
 // A document held in memory, built in code.
@@ -90,7 +84,7 @@ components:
       - age
       - name
 )"},
-      {"kept beside what the spec drops: allowReserved, link parameters and body, responses extensions",
+      {"query allowReserved, link parameters and request body, and extensions of a responses map",
        R"(openapi: 3.0.3
 info:
   title: T
@@ -271,9 +265,7 @@ TEST(WriterRoundTrip, ThreeZeroBoundsStayBoolean) {
 }
 
 TEST(WriterRoundTrip, JsonHasTwoSpacesAndAFinalNewline) {
-  TempDir directory;
-  auto document =
-      readText(directory, "in.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}})");
+  auto document = oxbeam::test::readDocumentText(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}})");
   EXPECT_EQ(
       writeDocumentText(*document, DocumentFormat::Json),
       "{\n  \"openapi\": \"3.1.0\",\n  \"info\": {\n    \"title\": \"T\",\n    \"version\": \"1\"\n  },\n"
@@ -471,10 +463,9 @@ std::string sharedGraph(const char* first, const char* second) {
 }
 
 TEST(WriterSchemas, ASharedGraphStopsAtTheBudget) {
-  TempDir directory;
   {
-    auto document =
-        readText(directory, "expanded.yaml", sharedGraph("contentSchema", "unevaluatedProperties"));
+    auto document = oxbeam::test::readDocumentText(sharedGraph("contentSchema", "unevaluatedProperties"),
+                                                   DocumentFormat::Yaml);
     try {
       writeDocumentText(*document, DocumentFormat::Json);
       FAIL() << "no error";
@@ -482,7 +473,7 @@ TEST(WriterSchemas, ASharedGraphStopsAtTheBudget) {
       EXPECT_STREQ(error.what(), "Schema too large to expand");
     }
   }
-  auto document = readText(directory, "refs.yaml", sharedGraph("items", "not"));
+  auto document = oxbeam::test::readDocumentText(sharedGraph("items", "not"), DocumentFormat::Yaml);
   // The document writer keeps references, so the graph is no problem there.
   EXPECT_NO_THROW(writeDocumentText(*document, DocumentFormat::Json));
   const Node* top = document->openapi()->components()->schema("S0");
@@ -505,8 +496,7 @@ TEST(WriterSchemas, ALongReferenceChainIsRefused) {
             "'}}\n";
   }
   text += "    S3000: {}\n";
-  TempDir directory;
-  auto document = readText(directory, "chain.yaml", text);
+  auto document = oxbeam::test::readDocumentText(text, DocumentFormat::Yaml);
   EXPECT_THROW(writeDocumentText(*document, DocumentFormat::Yaml), NodeError);
   std::string output;
   EXPECT_THROW(
@@ -530,8 +520,7 @@ components:
         label: {$ref: "#/components/schemas/Label"}
     Label: {type: [string, "null"], default: x, readOnly: true}
 )";
-  TempDir directory;
-  auto document = readText(directory, "in.yaml", text);
+  auto document = oxbeam::test::readDocumentText(text, DocumentFormat::Yaml);
   std::string output;
   writeSchema(asSchema(document->openapi()->components()->schema("Node")), output, DocumentFormat::Json);
   EXPECT_EQ(output, R"({

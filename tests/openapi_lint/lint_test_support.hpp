@@ -18,6 +18,7 @@
 #include "oxbeam/openapi_lint/registry.hpp"
 #include "oxbeam/openapi_lint/result.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
+#include "openapi_text.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi_lint::test {
@@ -25,12 +26,10 @@ namespace oxbeam::openapi_lint::test {
 using oxbeam::test::readFile;
 using oxbeam::test::TempDir;
 
-/// The document read from the text (".json" or ".yaml" by the name); reader
-/// errors fail the read.
+/// The document read from the text (JSON or YAML as for a file of that
+/// name); reader errors fail the read.
 inline std::unique_ptr<openapi::Document> readText(const std::string& text, const std::string& name = "api.json") {
-  TempDir directory;
-  openapi::SchemaFormatRegistry formats;
-  return openapi::readDocument(directory.write(name, text), &formats);
+  return oxbeam::test::readDocumentText(text, jv::formatFromPath(name).value());
 }
 
 /// A JSON value parsed from text.

@@ -1164,16 +1164,18 @@ void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
   readSchemaTail(object, s);
 }
 
-std::unique_ptr<Document> read(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
-                               const ReadOptions& options) {
+std::unique_ptr<Document> read(std::unique_ptr<jv::JVDocument> source, const SchemaFormatRegistry* formats) {
   const SchemaDialectRegistry dialects = makeSchemaDialectRegistry();
   auto document = std::make_unique<Document>();
-  jv::LoadOptions load;
-  load.locations = options.locations;
-  document->setJVDocument(jv::load(path, load).document);
-  document->setFileName(path.string());
+  document->setJVDocument(std::move(source));
   DocumentReader(*document, dialects, formats).parse();
   return document;
+}
+
+std::unique_ptr<jv::JVDocument> load(const std::filesystem::path& path, const ReadOptions& options) {
+  jv::LoadOptions load;
+  load.locations = options.locations;
+  return jv::load(path, load).document;
 }
 
 void raiseErrors(const Document& document) {
@@ -1207,16 +1209,29 @@ std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const 
 std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
                                        const ReadOptions& options) {
   if (formats == nullptr) throw std::invalid_argument("Schema format registry must be provided");
-  auto document = read(path, formats, options);
+  auto document = readDocument(load(path, options), formats);
+  document->setFileName(path.string());
+  return document;
+}
+
+std::unique_ptr<Document> readDocument(std::unique_ptr<jv::JVDocument> source, const SchemaFormatRegistry* formats) {
+  if (formats == nullptr) throw std::invalid_argument("Schema format registry must be provided");
+  auto document = read(std::move(source), formats);
   raiseErrors(*document);
   return document;
 }
 
 std::unique_ptr<Document> readDocumentWithBuiltinFormats(const std::filesystem::path& path) {
+  auto document = readDocumentWithBuiltinFormats(load(path, ReadOptions{}));
+  document->setFileName(path.string());
+  return document;
+}
+
+std::unique_ptr<Document> readDocumentWithBuiltinFormats(std::unique_ptr<jv::JVDocument> source) {
   // Only built-in descriptors end up in the model, and they live for the
   // whole process, so this registry may go when reading ends.
   const SchemaFormatRegistry builtins;
-  return read(path, &builtins, ReadOptions{});
+  return read(std::move(source), &builtins);
 }
 
 }  // namespace oxbeam::openapi

@@ -25,9 +25,14 @@ std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const 
 std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
                                        const ReadOptions& options);
 
+/// Reads an already loaded document the same way; the result has no file
+/// name. The path-based entries load the file and come here.
+std::unique_ptr<Document> readDocument(std::unique_ptr<jv::JVDocument> source, const SchemaFormatRegistry* formats);
+
 /// The same with the built-in formats only; the problems stay in the
 /// document's error list and nothing is raised for them.
 std::unique_ptr<Document> readDocumentWithBuiltinFormats(const std::filesystem::path& path);
+std::unique_ptr<Document> readDocumentWithBuiltinFormats(std::unique_ptr<jv::JVDocument> source);
 
 /// The address of the documentation page on custom formats.
 inline constexpr const char* customFormatsDocumentation = "https://oxbeam.dev/docs/configuration#custom-formats";
