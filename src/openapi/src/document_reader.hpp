@@ -1,0 +1,277 @@
+#pragma once
+
+// The reading state of one document, shared by the readers of the object
+// families (reader_document.cpp, reader_paths.cpp, reader_parameters.cpp,
+// reader_schema.cpp) and the entry points (reader.cpp).
+
+#include <fmt/format.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/errors.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi/schema_format.hpp"
+
+namespace oxbeam::openapi::reader {
+
+using jv::JV;
+using jv::JVKind;
+
+inline bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+inline bool isExtensionKey(std::string_view key) { return startsWith(key, "x-"); }
+inline bool isReference(const JV& value) { return value.hasMember("$ref"); }
+
+enum class Section { Callbacks, Examples, Headers, Links, Parameters, PathItems, RequestBodies, Responses, Schemas };
+
+constexpr std::string_view sectionPrefix(Section section) {
+  switch (section) {
+    case Section::Callbacks: return "#/components/callbacks/";
+    case Section::Examples: return "#/components/examples/";
+    case Section::Headers: return "#/components/headers/";
+    case Section::Links: return "#/components/links/";
+    case Section::Parameters: return "#/components/parameters/";
+    case Section::PathItems: return "#/components/pathItems/";
+    case Section::RequestBodies: return "#/components/requestBodies/";
+    case Section::Responses: return "#/components/responses/";
+    case Section::Schemas: return "#/components/schemas/";
+  }
+  return {};
+}
+
+// The reading state of one document.
+class DocumentReader {
+public:
+  DocumentReader(Document& document, const SchemaDialectRegistry& dialects, const SchemaFormatRegistry* formats)
+      : document_(document), dialects_(dialects), formats_(formats) {}
+
+  /// Builds the model from the document's value tree.
+  void parse();
+
+private:
+  // Errors and capture.
+
+  void addError(const Node* node, const JV* value, std::string message) {
+    document_.addError(node, value, std::move(message));
+  }
+
+  // Runs one field read; a failure is recorded on the node and reading goes on.
+  template <class Action>
+  void capture(Node* node, const JV& object, Action&& action) {
+    try {
+      action();
+    } catch (const jv::JVError& error) {
+      addError(node, error.value(), error.what());
+    } catch (const std::exception& error) {
+      addError(node, &object, error.what());
+    }
+  }
+
+  template <class Action>
+  void readObject(const JV& object, const char* key, Node* node, Action&& action) {
+    capture(node, object, [&] {
+      if (const JV* member = object.findObject(key)) action(*member);
+    });
+  }
+
+  template <class Action>
+  void readArray(const JV& object, const char* key, Node* node, Action&& action) {
+    capture(node, object, [&] {
+      if (const JV* member = object.findArray(key)) {
+        for (const JV* element : member->elements()) action(*element);
+      }
+    });
+  }
+
+  template <class Setter>
+  void readBoolean(const JV& object, const char* key, Node* node, Setter&& setter) {
+    capture(node, object, [&] {
+      if (const JV* member = object.findBoolean(key)) setter(member->asBoolean());
+    });
+  }
+
+  template <class Setter>
+  void readString(const JV& object, const char* key, Node* node, Setter&& setter) {
+    capture(node, object, [&] {
+      if (const JV* member = object.findString(key)) setter(member->asString());
+    });
+  }
+
+  template <class Setter>
+  void readRequiredString(const JV& object, const char* key, Node* node, Setter&& setter) {
+    capture(node, object, [&] { setter(object.requireStringValue(key)); });
+  }
+
+  // A count keyword: negative and arbitrary-precision integers are refused
+  // rather than wrapped into a huge unsigned bound.
+  template <class Setter>
+  void readCount(const JV& object, const char* key, Schema* schema, Setter&& setter) {
+    capture(schema, object, [&] {
+      const JV* member = object.findInteger(key);
+      if (member == nullptr) return;
+      const number::Number& value = member->asNumber();
+      if (value.isBigFloat() || (value.isInt64() && value.int64Value() < 0)) {
+        addError(schema, member, fmt::format("A non-negative integer value is expected for '{}'.", key));
+        return;
+      }
+      if (value.isUInt64()) {
+        setter(value.uint64Value());
+      } else {
+        setter(static_cast<std::uint64_t>(value.toInt64()));
+      }
+    });
+  }
+
+  void readExtensions(const JV& object, Node* node) {
+    for (const auto& [key, value] : object.members()) {
+      if (isExtensionKey(key)) node->setExtension(key, *value);
+    }
+  }
+
+  void record(const Node* node, const JV& value) { document_.recordSource(node, &value); }
+
+  // References.
+
+  // The component a reference text names; null when the text is not a
+  // reference into that section or the component does not exist.
+  Node* lookup(Section section, const std::string& text);
+  void readReference(const JV& value, Reference* reference);
+
+  // A non-schema reference. A component that does not exist is reported at
+  // the reference object and the entry is left out.
+  template <class Add>
+  void addReference(Node* owner, const JV& value, Section section, Add&& add) {
+    const std::string text = value.requireStringValue("$ref");
+    Node* target = lookup(section, text);
+    if (target == nullptr) {
+      addError(owner, &value, "Unresolved reference: " + text);
+      return;
+    }
+    readReference(value, add(target));
+  }
+
+  // A schema reference; one to a component not read yet waits for the end.
+  template <class Set>
+  Reference* schemaReference(const JV& value, Set&& set) {
+    const std::string text = value.requireStringValue("$ref");
+    if (Node* target = lookup(Section::Schemas, text)) return set(target);
+    Reference* reference = set(placeholder_.get());
+    pending_.emplace(text, reference);
+    return reference;
+  }
+
+  template <class SetReference, class Create>
+  void subschema(const JV& value, SetReference&& setReference, Create&& create) {
+    if (isReference(value)) {
+      schemaReference(value, setReference);
+    } else if (Schema* schema = create()) {
+      readSchema(value, schema);
+    }
+  }
+
+  void resolvePendingReferences();
+  void cleanUp();
+
+  // Root, components and security.
+
+  void readOpenAPI(const JV* value, OpenAPI* root);
+  void readInfo(const JV& object, Info* info);
+  template <class Add>
+  void readServerElement(const JV& element, Node* owner, Add&& add) {
+    if (element.kind() != JVKind::Object) {
+      addError(owner, &element, "Expected object");
+      return;
+    }
+    readServer(element, add(element.requireStringValue("url")));
+  }
+
+  void readServer(const JV& object, Server* server);
+  void readServerVariable(const JV& value, ServerVariable* variable);
+  void readTag(const JV& element, OpenAPI* root);
+  template <class Add>
+  void readExternalDocs(const JV& object, Add&& add) {
+    ExternalDocumentation* docs = add(object.requireStringValue("url"));
+    record(docs, object);
+    readString(object, "description", docs, [&](const std::string& text) { docs->setDescription(text); });
+    readExtensions(object, docs);
+  }
+
+  template <class Entry>
+  void readSection(const JV& object, const char* name, Components* components, Entry&& entry);
+  void readComponents(const JV& object, Components* components);
+
+  // A scheme of an unknown type, location or HTTP scheme is reported and left
+  // out; reading goes on with the next one.
+  void readSecurityScheme(const JV& value, Components* components, const std::string& key);
+  void readOAuthFlows(const JV& object, OAuthFlows* flows);
+  void readOAuthFlow(const JV& object, OAuthFlow* flow);
+  void readSecurityRequirement(const JV& element, SecurityRequirement* requirement);
+
+  // Paths, path items, operations and callbacks.
+
+  void readPaths(const JV& object, Paths* paths);
+  void readWebhooks(const JV& object, OpenAPI* root);
+  void readPathItem(const JV& value, PathItem* item);
+  template <class Owner>
+  void readParameterList(const JV& list, Owner* owner);
+  void readOperation(const JV& object, Operation* operation);
+  void readResponses(const JV& object, Responses* responses);
+  void readCallback(const JV& value, Callback* callback);
+
+  // Parameters, headers, bodies, responses and media types.
+
+  void readPathParameter(const JV& object, PathParameter* parameter);
+  void readQueryParameter(const JV& object, QueryParameter* parameter);
+  void readHeaderOrCookieParameter(const JV& object, Parameter* parameter);
+  void readParameterCommon(const JV& object, Parameter* parameter);
+  void readHeader(const JV& object, Header* header);
+  void readSchemaOrContent(const JV& object, SchemaOrMediaType& holder);
+  void readExamples(const JV& object, Examples& holder);
+  void readExample(const JV& object, Example* example);
+  void readRequestBody(const JV& object, RequestBody* body);
+  template <class AddReference, class Add, class Read>
+  void readHeadersOrLinks(const JV& map, Node* owner, Section section, AddReference&& addReferenceTo, Add&& add,
+                          Read&& read);
+  void readResponse(const JV& object, Response* response);
+  void readMediaType(const JV& object, MediaType* mediaType);
+  void readEncoding(const JV& object, Encoding* encoding);
+  void readLink(const JV& object, Link* link);
+
+  // Schemas.
+
+  void readSchema(const JV& value, Schema* schema);
+  void readSchemaKeywords(const JV& object, Schema* schema);
+  [[gnu::noinline]] void textKeyword(const JV& object, const char* key, Schema* s, void (Schema::*setter)(std::string));
+  [[gnu::noinline]] void countKeyword(const JV& object, const char* key, Schema* s,
+                                      void (Schema::*setter)(std::uint64_t));
+  [[gnu::noinline]] void flagKeyword(const JV& object, const char* key, Schema* s, void (Schema::*setter)(bool));
+  [[gnu::noinline]] void readSchemaAnnotations(const JV& object, Schema* s);
+  [[gnu::noinline]] void readSchemaValueKeywords(const JV& object, Schema* s);
+  [[gnu::noinline]] void readRequiredKeywords(const JV& object, Schema* s);
+  [[gnu::noinline]] void readDependentRequired(const JV& object, Schema* s);
+  [[gnu::noinline]] void readSchemaTail(const JV& object, Schema* s);
+  void readTypes(const JV& object, Schema* schema);
+  void readEnum(const JV& object, Schema* schema);
+  void readDefinitions(const JV& object, Schema* schema);
+  template <class SetBool, class SetNumber>
+  void readExclusiveBound(const JV& object, const char* key, Schema* schema, SetBool&& setBool, SetNumber&& setNumber);
+  template <class Set>
+  void readContent(const JV& object, const char* key, Schema* schema, Set&& set);
+
+  Document& document_;
+  const SchemaDialectRegistry& dialects_;
+  const SchemaFormatRegistry* formats_;
+  bool isOpenAPI30_ = false;
+  std::unique_ptr<Schema> placeholder_;
+  std::multimap<std::string, Reference*> pending_;
+};
+
+}  // namespace oxbeam::openapi::reader

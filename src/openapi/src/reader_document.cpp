@@ -1,0 +1,242 @@
+// The readers of the document root, info, servers, tags, components and
+// security schemes and requirements.
+
+#include <fmt/format.h>
+
+#include <string>
+
+#include "document_reader.hpp"
+#include "oxbeam/openapi/security.hpp"
+#include "oxbeam/openapi/server.hpp"
+
+namespace oxbeam::openapi::reader {
+
+void DocumentReader::readOpenAPI(const JV* value, OpenAPI* root) {
+  if (value == nullptr || value->kind() != JVKind::Object) {
+    addError(root, value, "OpenAPI object must be an object");
+    return;
+  }
+  const JV& object = *value;
+  record(root, object);
+  readString(object, "openapi", root, [&](const std::string& text) { root->setOpenapi(text); });
+  isOpenAPI30_ = startsWith(root->openapi(), "3.0");
+  readObject(object, "info", root, [&](const JV& info) { readInfo(info, root->info()); });
+  readString(object, "jsonSchemaDialect", root, [&](const std::string& text) { root->setJsonSchemaDialect(text); });
+  readArray(object, "servers", root, [&](const JV& element) {
+    readServerElement(element, root, [&](const std::string& url) { return root->addServer(url); });
+  });
+  readArray(object, "tags", root, [&](const JV& element) { readTag(element, root); });
+  readObject(object, "components", root, [&](const JV& components) { readComponents(components, root->components()); });
+  readObject(object, "paths", root, [&](const JV& paths) { readPaths(paths, root->paths()); });
+  readObject(object, "webhooks", root, [&](const JV& webhooks) { readWebhooks(webhooks, root); });
+  readArray(object, "security", root,
+            [&](const JV& element) { readSecurityRequirement(element, root->addSecurityRequirement()); });
+  readObject(object, "externalDocs", root, [&](const JV& docs) {
+    readExternalDocs(docs, [&](const std::string& url) { return root->addExternalDocs(url); });
+  });
+  readExtensions(object, root);
+  resolvePendingReferences();
+}
+
+void DocumentReader::readInfo(const JV& object, Info* info) {
+  record(info, object);
+  readRequiredString(object, "title", info, [&](const std::string& text) { info->setTitle(text); });
+  readString(object, "summary", info, [&](const std::string& text) { info->setSummary(text); });
+  readString(object, "description", info, [&](const std::string& text) { info->setDescription(text); });
+  readString(object, "termsOfService", info, [&](const std::string& text) { info->setTermsOfService(text); });
+  readObject(object, "contact", info, [&](const JV& value) {
+    Contact* contact = info->addContact();
+    record(contact, value);
+    readString(value, "name", contact, [&](const std::string& text) { contact->setName(text); });
+    readString(value, "url", contact, [&](const std::string& text) { contact->setUrl(text); });
+    readString(value, "email", contact, [&](const std::string& text) { contact->setEmail(text); });
+    readExtensions(value, contact);
+  });
+  readObject(object, "license", info, [&](const JV& value) {
+    License* license = info->addLicense();
+    record(license, value);
+    readRequiredString(value, "name", license, [&](const std::string& text) { license->setName(text); });
+    if (value.hasMember("identifier") && value.hasMember("url")) {
+      addError(license, &value, "License object must have either identifier or url, not both");
+    }
+    readString(value, "identifier", license, [&](const std::string& text) { license->setIdentifier(text); });
+    readString(value, "url", license, [&](const std::string& text) { license->setUrl(text); });
+    readExtensions(value, license);
+  });
+  readString(object, "version", info, [&](const std::string& text) { info->setVersion(text); });
+  readExtensions(object, info);
+}
+
+void DocumentReader::readServer(const JV& object, Server* server) {
+  record(server, object);
+  readString(object, "description", server, [&](const std::string& text) { server->setDescription(text); });
+  if (const JV* variables = object.findObject("variables")) {
+    for (const auto& [name, value] : variables->members()) {
+      ServerVariable* variable = server->variable(name);
+      if (variable == nullptr) throw std::runtime_error("Invalid server variable: " + name);
+      readServerVariable(*value, variable);
+    }
+    document_.recordProperty(server, "variables", variables);
+  }
+  readExtensions(object, server);
+}
+
+void DocumentReader::readServerVariable(const JV& value, ServerVariable* variable) {
+  if (value.kind() != JVKind::Object) {
+    addError(variable, &value, "Expected object");
+    return;
+  }
+  record(variable, value);
+  if (const JV* values = value.findArray("enum")) {
+    for (const JV* element : values->elements()) variable->enumValues().push_back(element->asString());
+  }
+  readRequiredString(value, "default", variable, [&](const std::string& text) { variable->setDefaultValue(text); });
+  readString(value, "description", variable, [&](const std::string& text) { variable->setDescription(text); });
+  readExtensions(value, variable);
+}
+
+void DocumentReader::readTag(const JV& element, OpenAPI* root) {
+  Tag* tag = root->addTag(element.requireStringValue("name"));
+  record(tag, element);
+  readString(element, "description", tag, [&](const std::string& text) { tag->setDescription(text); });
+  readObject(element, "externalDocs", tag, [&](const JV& docs) {
+    readExternalDocs(docs, [&](const std::string& url) { return tag->addExternalDocs(url); });
+  });
+  readExtensions(element, tag);
+}
+
+template <class Entry>
+void DocumentReader::readSection(const JV& object, const char* name, Components* components, Entry&& entry) {
+  const JV* section = object.findObject(name);
+  if (section == nullptr) return;
+  for (const auto& [key, value] : section->members()) entry(key, *value);
+  document_.recordProperty(components, name, section);
+}
+
+void DocumentReader::readComponents(const JV& object, Components* components) {
+  record(components, object);
+  readSection(object, "examples", components,
+              [&](const std::string& key, const JV& value) { readExample(value, components->addExample(key)); });
+  readSection(object, "schemas", components,
+              [&](const std::string& key, const JV& value) { readSchema(value, components->addSchema(key)); });
+  readSection(object, "parameters", components, [&](const std::string& key, const JV& value) {
+    const std::string& in = value.requireStringValue("in");
+    const std::string& name = value.requireStringValue("name");
+    const auto location = parseParameterLocation(in);
+    if (!location) throw std::runtime_error("Invalid parameter location: " + in);
+    switch (*location) {
+      case ParameterLocation::Path:
+        if (PathParameter* parameter = components->addPathParameter(key, name)) readPathParameter(value, parameter);
+        break;
+      case ParameterLocation::Query:
+        if (QueryParameter* parameter = components->addQueryParameter(key, name)) readQueryParameter(value, parameter);
+        break;
+      case ParameterLocation::Header:
+        if (HeaderParameter* parameter = components->addHeaderParameter(key, name)) {
+          readHeaderOrCookieParameter(value, parameter);
+        }
+        break;
+      case ParameterLocation::Cookie:
+        if (CookieParameter* parameter = components->addCookieParameter(key, name)) {
+          readHeaderOrCookieParameter(value, parameter);
+        }
+        break;
+    }
+  });
+  readSection(object, "headers", components,
+              [&](const std::string& key, const JV& value) { readHeader(value, components->addHeader(key)); });
+  readSection(object, "links", components,
+              [&](const std::string& key, const JV& value) { readLink(value, components->addLink(key)); });
+  readSection(object, "responses", components,
+              [&](const std::string& key, const JV& value) { readResponse(value, components->addResponse(key)); });
+  readSection(object, "requestBodies", components, [&](const std::string& key, const JV& value) {
+    readRequestBody(value, components->addRequestBody(key));
+  });
+  readSection(object, "securitySchemes", components,
+              [&](const std::string& key, const JV& value) { readSecurityScheme(value, components, key); });
+  readSection(object, "callbacks", components,
+              [&](const std::string& key, const JV& value) { readCallback(value, components->addCallback(key)); });
+  readSection(object, "pathItems", components,
+              [&](const std::string& key, const JV& value) { readPathItem(value, components->addPathItem(key)); });
+  readExtensions(object, components);
+}
+
+void DocumentReader::readSecurityScheme(const JV& value, Components* components, const std::string& key) {
+  const std::string& type = value.requireStringValue("type");
+  SecurityScheme* scheme = nullptr;
+  if (type == "apiKey") {
+    const std::string& in = value.requireStringValue("in");
+    const auto location = parseApiKeyLocation(in);
+    if (!location) {
+      addError(components, &value, fmt::format("Invalid API key location: {}", in));
+      return;
+    }
+    scheme = components->addApiKeySecurityScheme(key, value.requireStringValue("name"), *location);
+  } else if (type == "http") {
+    const std::string& name = value.requireStringValue("scheme");
+    const auto httpScheme = parseHttpAuthScheme(name);
+    if (!httpScheme) {
+      addError(components, &value, fmt::format("Invalid HTTP authentication scheme: {}", name));
+      return;
+    }
+    HTTPSecurityScheme* http = components->addHTTPSecurityScheme(key, *httpScheme);
+    readString(value, "bearerFormat", http, [&](const std::string& text) { http->setBearerFormat(text); });
+    scheme = http;
+  } else if (type == "mutualTLS") {
+    scheme = components->addMutualTLSSecurityScheme(key);
+  } else if (type == "oauth2") {
+    OAuth2SecurityScheme* oauth = components->addOAuth2SecurityScheme(key);
+    if (const JV* flows = value.findObject("flows")) readOAuthFlows(*flows, oauth->flows());
+    scheme = oauth;
+  } else if (type == "openIdConnect") {
+    scheme = components->addOpenIdConnectSecurityScheme(key, value.requireStringValue("openIdConnectUrl"));
+  } else {
+    addError(components, &value, fmt::format("Invalid security scheme type: {}", type));
+    return;
+  }
+  record(scheme, value);
+  readString(value, "description", scheme, [&](const std::string& text) { scheme->setDescription(text); });
+  readExtensions(value, scheme);
+}
+
+void DocumentReader::readOAuthFlows(const JV& object, OAuthFlows* flows) {
+  record(flows, object);
+  readExtensions(object, flows);
+  if (const JV* flow = object.findObject("implicit")) {
+    readOAuthFlow(*flow, flows->addImplicitFlow(flow->requireStringValue("authorizationUrl")));
+  }
+  if (const JV* flow = object.findObject("password")) {
+    readOAuthFlow(*flow, flows->addPasswordFlow(flow->requireStringValue("tokenUrl")));
+  }
+  if (const JV* flow = object.findObject("clientCredentials")) {
+    readOAuthFlow(*flow, flows->addClientCredentialsFlow(flow->requireStringValue("tokenUrl")));
+  }
+  if (const JV* flow = object.findObject("authorizationCode")) {
+    const std::string& tokenUrl = flow->requireStringValue("tokenUrl");
+    readOAuthFlow(*flow, flows->addAuthorizationCodeFlow(flow->requireStringValue("authorizationUrl"), tokenUrl));
+  }
+}
+
+void DocumentReader::readOAuthFlow(const JV& object, OAuthFlow* flow) {
+  record(flow, object);
+  readString(object, "refreshUrl", flow, [&](const std::string& text) { flow->setRefreshUrl(text); });
+  const JV* scopes = object.requireObject("scopes");
+  for (const auto& [name, description] : scopes->members()) flow->setScope(name, description->asString());
+  document_.recordProperty(flow, "scopes", scopes);
+  readExtensions(object, flow);
+}
+
+void DocumentReader::readSecurityRequirement(const JV& element, SecurityRequirement* requirement) {
+  for (const auto& [name, scopes] : element.members()) {
+    try {
+      requirement->addScheme(name);
+    } catch (const std::runtime_error&) {
+      addError(requirement, scopes, fmt::format("Invalid security scheme name: {}", name));
+      continue;
+    }
+    for (const JV* scope : scopes->elements()) requirement->addScope(name, scope->asString());
+  }
+  record(requirement, element);
+}
+
+}  // namespace oxbeam::openapi::reader

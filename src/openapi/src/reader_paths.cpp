@@ -1,0 +1,151 @@
+// The readers of paths, webhooks, path items, operations, responses maps
+// and callbacks.
+
+#include <string>
+
+#include "document_reader.hpp"
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/parameter.hpp"
+
+namespace oxbeam::openapi::reader {
+
+void DocumentReader::readPaths(const JV& object, Paths* paths) {
+  record(paths, object);
+  for (const auto& [path, value] : object.members()) {
+    if (isReference(*value)) {
+      addReference(paths, *value, Section::PathItems,
+                   [&, &path = path](Node* target) { return paths->addPathReference(path, target); });
+    } else if (!isExtensionKey(path)) {
+      readPathItem(*value, paths->addPath(path));
+    }
+  }
+  readExtensions(object, paths);
+}
+
+void DocumentReader::readWebhooks(const JV& object, OpenAPI* root) {
+  for (const auto& [name, value] : object.members()) {
+    if (isReference(*value)) {
+      addReference(root, *value, Section::PathItems,
+                   [&, &name = name](Node* target) { return root->addWebhookReference(name, target); });
+    } else {
+      readPathItem(*value, root->addWebhook(name));
+    }
+  }
+}
+
+void DocumentReader::readPathItem(const JV& value, PathItem* item) {
+  if (value.kind() != JVKind::Object) {
+    addError(item, &value, "Expected an object");
+    return;
+  }
+  record(item, value);
+  readString(value, "summary", item, [&](const std::string& text) { item->setSummary(text); });
+  readString(value, "description", item, [&](const std::string& text) { item->setDescription(text); });
+  static constexpr const char* methods[] = {"get", "put", "post", "delete", "options", "head", "patch", "trace"};
+  for (int i = 0; i < 8; ++i) {
+    if (const JV* operation = value.findObject(methods[i])) {
+      readOperation(*operation, item->addOperation(static_cast<OperationKey>(i)));
+    }
+  }
+  readArray(value, "servers", item, [&](const JV& element) {
+    readServerElement(element, item, [&](const std::string& url) { return item->addServer(url); });
+  });
+  if (const JV* parameters = value.findArray("parameters")) readParameterList(*parameters, item);
+  readExtensions(value, item);
+}
+
+template <class Owner>
+void DocumentReader::readParameterList(const JV& list, Owner* owner) {
+  for (const JV* element : list.elements()) {
+    if (isReference(*element)) {
+      addReference(owner, *element, Section::Parameters,
+                   [&](Node* target) { return owner->addParameterReference(target); });
+      continue;
+    }
+    try {
+      const std::string& in = element->requireStringValue("in");
+      const std::string& name = element->requireStringValue("name");
+      const auto location = parseParameterLocation(in);
+      if (!location) throw std::runtime_error("Invalid parameter location: " + in);
+      switch (*location) {
+        case ParameterLocation::Path: readPathParameter(*element, owner->addPathParameter(name)); break;
+        case ParameterLocation::Query: readQueryParameter(*element, owner->addQueryParameter(name)); break;
+        case ParameterLocation::Header: readHeaderOrCookieParameter(*element, owner->addHeaderParameter(name)); break;
+        case ParameterLocation::Cookie: readHeaderOrCookieParameter(*element, owner->addCookieParameter(name)); break;
+      }
+    } catch (const std::runtime_error& error) {
+      addError(owner, element, error.what());
+    }
+  }
+}
+
+void DocumentReader::readOperation(const JV& object, Operation* operation) {
+  record(operation, object);
+  readExtensions(object, operation);
+  if (const JV* tags = object.findArray("tags")) {
+    for (const JV* tag : tags->elements()) {
+      if (tag->kind() != JVKind::String || tag->asString().empty()) continue;
+      operation->addTag(tag->asString());
+      operation->addTagName(tag->asString());
+    }
+  }
+  readString(object, "summary", operation, [&](const std::string& text) { operation->setSummary(text); });
+  readString(object, "description", operation, [&](const std::string& text) { operation->setDescription(text); });
+  readObject(object, "externalDocs", operation, [&](const JV& docs) {
+    readExternalDocs(docs, [&](const std::string& url) { return operation->addExternalDocs(url); });
+  });
+  readString(object, "operationId", operation, [&](const std::string& text) { operation->setOperationId(text); });
+  readBoolean(object, "deprecated", operation, [&](bool flag) { operation->setDeprecated(flag); });
+  if (const JV* parameters = object.findArray("parameters")) readParameterList(*parameters, operation);
+  if (const JV* body = object.findObject("requestBody")) {
+    if (isReference(*body)) {
+      addReference(operation, *body, Section::RequestBodies,
+                   [&](Node* target) { return operation->setRequestBodyReference(target); });
+    } else {
+      readRequestBody(*body, operation->addRequestBody());
+    }
+  }
+  if (const JV* responses = object.findObject("responses")) readResponses(*responses, operation->responses());
+  if (const JV* callbacks = object.findObject("callbacks")) {
+    for (const auto& [name, value] : callbacks->members()) {
+      if (isReference(*value)) {
+        addReference(operation, *value, Section::Callbacks,
+                     [&, &name = name](Node* target) { return operation->addCallbackReference(name, target); });
+      } else {
+        readCallback(*value, operation->addCallback(name));
+      }
+    }
+  }
+  readArray(object, "security", operation,
+            [&](const JV& element) { readSecurityRequirement(element, operation->addSecurityRequirement()); });
+  if (const JV* security = object.findMember("security"); security != nullptr && security->kind() == JVKind::Array) {
+    operation->setSecurityInherited(false);
+  }
+  readArray(object, "servers", operation, [&](const JV& element) {
+    readServerElement(element, operation, [&](const std::string& url) { return operation->addServer(url); });
+  });
+}
+
+void DocumentReader::readResponses(const JV& object, Responses* responses) {
+  record(responses, object);
+  for (const auto& [code, value] : object.members()) {
+    if (isReference(*value)) {
+      addReference(responses, *value, Section::Responses,
+                   [&, &code = code](Node* target) { return responses->addResponseReference(code, target); });
+    } else if (!isExtensionKey(code)) {
+      readResponse(*value, responses->addResponse(code));
+    }
+  }
+  readExtensions(object, responses);
+}
+
+void DocumentReader::readCallback(const JV& value, Callback* callback) {
+  record(callback, value);
+  for (const auto& [expression, item] : value.members()) {
+    if (!isExtensionKey(expression)) readPathItem(*item, callback->addPathItem(expression));
+  }
+  readExtensions(value, callback);
+}
+
+}  // namespace oxbeam::openapi::reader
