@@ -47,9 +47,9 @@ constexpr const char* kApiYaml = R"(paths:
   /pets:
     get:
       responses:
-        404:
+        "404":
           description: Missing
-        200:
+        "200":
           description: OK
       summary: List pets
       tags:
@@ -101,11 +101,11 @@ TEST(CliFormat, YamlIsRewrittenInPlace) {
 TEST(CliFormat, SeveralInputsInOrder) {
   TempDir dir;
   dir.write("a.json", R"({"b": 1, "a": [true, null]})");
-  dir.write("b.yaml", "x: 'y'\n");
+  dir.write("b.yaml", "x: 'z'\n");
   auto result = runOxbeam("format a.json b.yaml", dir.str());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(read(dir.path() / "a.yaml"), "b: 1\na:\n- true\n- null\n");
-  EXPECT_EQ(read(dir.path() / "b.yaml"), "x: y\n");
+  EXPECT_EQ(read(dir.path() / "b.yaml"), "x: z\n");
 }
 
 // With a configuration file the format section decides; without an output
@@ -168,9 +168,9 @@ paths:
       - pets
       summary: List pets
       responses:
-        200:
+        "200":
           description: OK
-        404:
+        "404":
           description: Missing
 components:
   schemas:

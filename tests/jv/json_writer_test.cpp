@@ -45,6 +45,34 @@ TEST(JSONWriterTest, Layout) {
   }
 }
 
+// A lone surrogate escape reads as the bytes of its code point, which are not
+// valid UTF-8: they go back out as the escape, so other readers accept the text
+// and ours reads the same bytes again.
+TEST(JSONWriterTest, LoneSurrogatesAreWrittenAsEscapes) {
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"lone low surrogate escape", R"(["a\udc00b"])", R"(["a\uDC00b"])"},
+      {"raw low surrogate in a long run", "[\"0123456789\xED\xBF\xBF" "0123456789\"]", R"(["0123456789\uDFFF0123456789"])"},
+      {"Hangul shares the lead byte", "[\"\xED\x9F\xBF \xED\x80\x80\"]", "[\"\xED\x9F\xBF \xED\x80\x80\"]"},
+      {"pair escapes stay one code point", R"(["\ud83d\ude00"])", "[\"\xF0\x9F\x98\x80\"]"},
+      {"key", R"({"\udc00": 1})", R"({"\uDC00":1})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto document = readJson(c.input);
+    const std::string text = written(*document, 0);
+    EXPECT_EQ(text, c.output);
+    EXPECT_TRUE(readJson(text)->root()->equals(*document->root()));
+  }
+  // A high surrogate reaches a string only as raw bytes; its escape is the one
+  // valid JSON text for it.
+  EXPECT_EQ(written(*readJson("[\"\xED\xA0\x80\"]"), 0), R"(["\uD800"])");
+}
+
 TEST(JSONWriterTest, KeyOrderFunctionDecides) {
   auto doc = readJson(R"({"b": 1, "a": 2, "c": 3})");
   std::string out;

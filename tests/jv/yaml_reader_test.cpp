@@ -50,7 +50,7 @@ TEST(YamlReader, OfSeveralDocumentsTheLastIsKeptAndAllAreCounted) {
   EXPECT_EQ(single->documentCount(), 1u);
 }
 
-TEST(YamlReader, ScalarsResolveByAFixedRule) {
+TEST(YamlReader, ScalarsResolveByTheCoreSchema) {
   struct Case {
     const char* text;
     JVKind kind;
@@ -72,9 +72,18 @@ TEST(YamlReader, ScalarsResolveByAFixedRule) {
       {"null", JVKind::Null},
       {"true", JVKind::Boolean},
       {"false", JVKind::Boolean},
-      {"~", JVKind::String},
-      {"Null", JVKind::String},
-      {"True", JVKind::String},
+      // Null and booleans in every spelling of the core schema.
+      {"~", JVKind::Null},
+      {"Null", JVKind::Null},
+      {"NULL", JVKind::Null},
+      {"True", JVKind::Boolean},
+      {"TRUE", JVKind::Boolean},
+      {"False", JVKind::Boolean},
+      {"FALSE", JVKind::Boolean},
+      {"nULL", JVKind::String},
+      {"tRUE", JVKind::String},
+      {"'~'", JVKind::String},
+      {"\"Null\"", JVKind::String},
       {"yes", JVKind::String},
       {".inf", JVKind::String},
       // Tags are not consulted; a tag makes even a quoted scalar resolve.
@@ -92,14 +101,21 @@ TEST(YamlReader, ScalarsResolveByAFixedRule) {
       EXPECT_EQ(document->root()->asNumber().kind(), *c.number);
     }
   }
-  EXPECT_EQ(read("key:")->root()->findMember("key")->asString(), "");
+  // An empty value is null; an empty quoted one is the empty text.
+  EXPECT_EQ(read("key:")->root()->findMember("key")->kind(), JVKind::Null);
+  EXPECT_EQ(read("key: ''")->root()->findMember("key")->asString(), "");
+  auto listDocument = read("- \n- a\n");
+  const JV* list = listDocument->root();
+  ASSERT_EQ(list->elements().size(), 2u);
+  EXPECT_EQ(list->elements()[0]->kind(), JVKind::Null);
 }
 
 TEST(YamlReader, KeysStayTextAndKeepTheirOrder) {
-  auto document = read("zeta: 1\n200: two\ntrue: x\n\"\": 1\nalpha: [1, 2]\n");
+  auto document = read("zeta: 1\n200: two\ntrue: x\n\"\": 1\nalpha: [1, 2]\n~: t\nNull: n\n");
   const JV* root = document->root();
   ASSERT_EQ(root->kind(), JVKind::Object);
-  EXPECT_EQ(keysOf(*document, root), (std::vector<std::string>{"zeta", "200", "true", "", "alpha"}));
+  EXPECT_EQ(keysOf(*document, root), (std::vector<std::string>{"zeta", "200", "true", "", "alpha", "~", "Null"}));
+  EXPECT_EQ(root->findMember("~")->asString(), "t");
   EXPECT_EQ(root->findMember("200")->asString(), "two");
   EXPECT_EQ(root->findMember("")->asNumber().compare(int64_t{1}), 0);
 

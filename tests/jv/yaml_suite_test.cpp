@@ -1,7 +1,8 @@
 // Runs every case of the YAML test suite through the reader. The expected
 // document is built from the case's event listing with the reader's own
-// scalar rule (plain or tagged scalars resolve to null, booleans and numbers,
-// everything else is a string), aliases as copies and keys as written.
+// scalar rule (plain or tagged scalars resolve to null and booleans as the
+// core schema reads them, and to numbers; everything else is a string), aliases
+// as copies and keys as written.
 
 #include <gtest/gtest.h>
 
@@ -185,10 +186,12 @@ private:
     std::optional<oxbeam::number::Number> number;
     if (!resolvable) {
       node->setString(text);
-    } else if (text == "null") {
+    } else if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL") {
       node->setNull();
-    } else if (text == "true" || text == "false") {
-      node->setBoolean(text == "true");
+    } else if (text == "true" || text == "True" || text == "TRUE") {
+      node->setBoolean(true);
+    } else if (text == "false" || text == "False" || text == "FALSE") {
+      node->setBoolean(false);
     } else if ((number = oxbeam::number::Number::tryParse(text))) {
       node->setNumber(*number);
     } else {

@@ -60,6 +60,27 @@ TEST(YamlWriter, StringsThatWouldReadBackAsSomethingElseAreDoubleQuoted) {
       {"0x1F", "\"0x1F\""},
       {"0o17", "\"0o17\""},
       {"0b101", "\"0b101\""},
+      // YAML 1.1 readers take these for dates, timestamps, sexagesimal or
+      // underscored numbers, booleans and its value and merge keys.
+      {"2020-08-27", "\"2020-08-27\""},
+      {"2011-01-21T11:33:21Z", "\"2011-01-21T11:33:21Z\""},
+      {"2024-09-01T23:59:99Z", "\"2024-09-01T23:59:99Z\""},
+      {"2001-12-14 21:59:43.10 -5", "\"2001-12-14 21:59:43.10 -5\""},
+      {"17:00:00", "\"17:00:00\""},
+      {"-1:30", "\"-1:30\""},
+      {"14_030", "\"14_030\""},
+      {"1_000.5", "\"1_000.5\""},
+      {"0x_FF", "\"0x_FF\""},
+      {"y", "\"y\""},
+      {"Y", "\"Y\""},
+      {"n", "\"n\""},
+      {"N", "\"N\""},
+      {"=", "\"=\""},
+      {"<<", "\"<<\""},
+      {"1.0.0", "1.0.0"},
+      {"2020-x", "2020-x"},
+      {"ab:cd", "ab:cd"},
+      {"snake_case", "snake_case"},
       {"yesterday", "yesterday"},
       {"0x", "0x"},
       {"1e", "1e"},
@@ -78,12 +99,20 @@ TEST(YamlWriter, StringsThatWouldReadBackAsSomethingElseAreDoubleQuoted) {
   }
 }
 
-TEST(YamlWriter, KeysAreNotQuotedByTheValueRule) {
+// A key that other readers would take for a number or a boolean no longer
+// matches its text there: response codes must stay "200".
+TEST(YamlWriter, KeysAreQuotedByTheValueRule) {
   JVDocument document;
   JV* root = document.reset(JVKind::Object);
   root->addString("true", "true");
   root->addString("200", "x");
-  EXPECT_EQ(writeYaml(document), "200: x\ntrue: \"true\"\n");
+  root->addString("True", "x");
+  root->addString("2XX", "x");
+  root->addString("", "x");
+  root->addString("y", "x");
+  const std::string text = writeYaml(document);
+  EXPECT_EQ(text, "\"\": x\n\"200\": x\n2XX: x\n\"True\": x\n\"true\": \"true\"\n\"y\": x\n");
+  EXPECT_TRUE(readYaml(text)->root()->equals(*document.root()));
 }
 
 TEST(YamlWriter, IndentZeroWritesFlowStyleOnOneLine) {
@@ -146,6 +175,12 @@ TEST(YamlWriter, NumbersKeepEveryDigit) {
       {"-5", "-5"},
       {"2.5", "2.5"},
       {"12345678901234567890123", "12345678901234567890123"},
+      // YAML 1.1 floats need a point in the mantissa.
+      {"1e+21", "1.0e+21"},
+      {"1e-07", "1.0e-07"},
+      {"-2E25", "-2.0e+25"},
+      {"1.5e300", "1.5e+300"},
+      {"123e-30", "1.23e-28"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -174,7 +209,7 @@ TEST(YamlWriter, NumbersWithoutTextAreRefused) {
 
 TEST(YamlWriter, MembersFollowTheKeyOrder) {
   auto document = readYaml("b: 1\na: {y: 1, x: 2}\n");
-  EXPECT_EQ(writeYaml(*document), "b: 1\na:\n  y: 1\n  x: 2\n");
+  EXPECT_EQ(writeYaml(*document), "b: 1\na:\n  \"y\": 1\n  x: 2\n");
 
   JVDocument built;
   JV* root = built.reset(JVKind::Object);
@@ -185,7 +220,7 @@ TEST(YamlWriter, MembersFollowTheKeyOrder) {
   YAMLWriter writer;
   writer.setKeyOrder([](const JV* object) { return SortedProperties(object); });
   writer.write(*document);
-  EXPECT_EQ(writer.output(), "a:\n  x: 2\n  y: 1\nb: 1\n");
+  EXPECT_EQ(writer.output(), "a:\n  x: 2\n  \"y\": 1\nb: 1\n");
 }
 
 TEST(YamlWriter, ADocumentWithoutRootIsAnEmptyStream) {

@@ -63,7 +63,7 @@ paths:
     x-note: b
     get:
       responses:
-        200:
+        "200":
           description: ok
   /a: {}
 info:
@@ -103,7 +103,7 @@ paths:
         in: path
         required: true
       responses:
-        200:
+        "200":
           description: ok
           links:
             self:
@@ -213,7 +213,7 @@ TEST(WriterRoundTrip, NormalisedMembers) {
        "paths:\n  /:\n    parameters:\n    - name: q\n      in: query\n      style: deepObject\n"},
       {"a request body without media types keeps an empty content; a response writes none",
        "paths:\n  /:\n    post:\n      requestBody: {}\n      responses:\n        \"204\": {content: {}}\n",
-       "paths:\n  /:\n    post:\n      requestBody:\n        content: {}\n      responses:\n        204:\n"
+       "paths:\n  /:\n    post:\n      requestBody:\n        content: {}\n      responses:\n        \"204\":\n"
        "          description: \"\"\n"},
       {"an encoding in form style writes no style",
        "paths:\n  /:\n    post:\n      requestBody:\n        content:\n          "
@@ -231,15 +231,15 @@ TEST(WriterRoundTrip, NormalisedMembers) {
        "paths:\n  /:\n    parameters:\n    - name: a\n      in: header\n      examples:\n        z: {value: "
        "1}\n"
        "        y: {value: 2}\n    - name: b\n      in: header\n      example: {z: 1, y: 2}\n",
-       "paths:\n  /:\n    parameters:\n    - name: a\n      in: header\n      examples:\n        y:\n        "
+       "paths:\n  /:\n    parameters:\n    - name: a\n      in: header\n      examples:\n        \"y\":\n        "
        "  value: 2\n"
-       "        z:\n          value: 1\n    - name: b\n      in: header\n      example:\n        y: 2\n      "
+       "        z:\n          value: 1\n    - name: b\n      in: header\n      example:\n        \"y\": 2\n      "
        "  z: 1\n"},
       {"const, definitions and additionalProperties false are normalised",
        "paths: {}\ncomponents:\n  schemas:\n    A:\n      const: 5\n      additionalProperties: false\n"
        "      definitions:\n        y: {}\n        x: {}\n",
        "paths: {}\ncomponents:\n  schemas:\n    A:\n      additionalProperties:\n        not: {}\n"
-       "      $defs:\n        y: {}\n        x: {}\n      enum:\n      - 5\n"},
+       "      $defs:\n        \"y\": {}\n        x: {}\n      enum:\n      - 5\n"},
       {"a 3.0 schema keeps its boolean bound, a 3.1 one its numeric bound",
        "paths: {}\ncomponents:\n  schemas:\n    A: {exclusiveMaximum: 10, maximum: 3}\n",
        "paths: {}\ncomponents:\n  schemas:\n    A:\n      exclusiveMaximum: 10\n      maximum: 3\n"},
@@ -280,7 +280,7 @@ TEST(WriterRoundTrip, ObjectsWithoutSourceAreByteWise) {
   item->addOperation(OperationKey::Delete);
   EXPECT_EQ(model.yaml(),
             "info:\n  title: T\n  version: \"1\"\nopenapi: 3.1.0\npaths:\n  /p:\n    delete: {}\n    get:\n"
-            "      responses:\n        200:\n          description: ok\n");
+            "      responses:\n        \"200\":\n          description: ok\n");
 }
 
 TEST(WriterReferences, PointerNamesTheComponentSection) {

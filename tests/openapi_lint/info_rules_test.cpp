@@ -130,6 +130,15 @@ TEST(InfoRules, Findings) {
   }
 }
 
+// OpenAPI 3.0 has no info summary: asking for one would make the document invalid.
+TEST(InfoRules, InfoDefinedAsksForTheSummaryOnlyIn31) {
+  const std::string info = R"({"title": "A", "version": "", "description": ""})";
+  std::string text = documentWith(info);
+  text.replace(text.find("3.1.0"), 5, "3.0.3");
+  EXPECT_EQ(runRule("info-defined", text, nullptr),
+            (std::vector<Finding>{at("Info description is missing or empty", info), at("Info version is empty", info)}));
+}
+
 TEST(InfoRules, SuppressedByEitherExtensionOnEveryNodeTheyTest) {
   const char* rules[] = {"audience-defined", "contact-defined", "id-defined", "info-defined", "license-defined"};
   const char* bare = R"({"title": "", "version": "", "contact": {}, "license": {"name": ""}})";

@@ -30,7 +30,9 @@ constexpr uint64_t kHighs = 0x8080808080808080ULL;
 
 inline uint64_t bytesBelow(uint64_t word, uint64_t n) { return (word - kOnes * n) & ~word & kHighs; }
 inline uint64_t bytesEqual(uint64_t word, uint64_t value) { return bytesBelow(word ^ (kOnes * value), 1); }
-inline bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+// 0xED leads the UTF-8 form of a surrogate code point, which a string escape of
+// a lone surrogate leaves behind; written raw it would not be valid UTF-8.
+inline bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\' || c == 0xED; }
 
 void appendEscaped(std::string& out, std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -41,7 +43,8 @@ void appendEscaped(std::string& out, std::string_view text) {
     while (length - i >= 8) {
       uint64_t word;
       std::memcpy(&word, bytes + i, 8);
-      uint64_t special = bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\');
+      uint64_t special =
+          bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\') | bytesEqual(word, 0xED);
       if (special != 0) {
         i += static_cast<size_t>(__builtin_ctzll(special)) / 8;
         break;
@@ -50,8 +53,23 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
     while (i < length && !needsEscape(bytes[i])) ++i;
     if (i >= length) break;
-    out.append(text.data() + runStart, i - runStart);
     unsigned char c = bytes[i];
+    if (c == 0xED) {
+      // Hangul and other code points below U+D800 share the lead byte.
+      if (length - i < 3 || bytes[i + 1] < 0xA0 || bytes[i + 1] > 0xBF || (bytes[i + 2] & 0xC0) != 0x80) {
+        ++i;
+        continue;
+      }
+      out.append(text.data() + runStart, i - runStart);
+      const unsigned code = 0xD000u | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu);
+      static const char kHex[] = "0123456789ABCDEF";
+      const char escape[6] = {'\\', 'u', 'D', kHex[(code >> 8) & 0xF], kHex[(code >> 4) & 0xF], kHex[code & 0xF]};
+      out.append(escape, 6);
+      i += 3;
+      runStart = i;
+      continue;
+    }
+    out.append(text.data() + runStart, i - runStart);
     switch (c) {
       case '"': out.append("\\\"", 2); break;
       case '\\': out.append("\\\\", 2); break;

@@ -263,9 +263,22 @@ private:
 
   static Resolved resolve(std::string_view text, bool quoted, std::optional<Number>& number) {
     if (quoted) return Resolved::String;
-    if (text == "null") return Resolved::Null;
-    if (text == "true") return Resolved::True;
-    if (text == "false") return Resolved::False;
+    // Null and booleans as the YAML 1.2 core schema reads them, so that data
+    // reaches every tool as the same value.
+    switch (text.size()) {
+      case 0: return Resolved::Null;
+      case 1:
+        if (text[0] == '~') return Resolved::Null;
+        break;
+      case 4:
+        if (text == "null" || text == "Null" || text == "NULL") return Resolved::Null;
+        if (text == "true" || text == "True" || text == "TRUE") return Resolved::True;
+        break;
+      case 5:
+        if (text == "false" || text == "False" || text == "FALSE") return Resolved::False;
+        break;
+      default: break;
+    }
     if (!text.empty()) {
       const char c = text.front();
       if ((c >= '0' && c <= '9') || c == '-' || c == '+') {

@@ -81,8 +81,10 @@ bool isPrefixedInteger(std::string_view text) {
 // special float: written plain, "~" or "yes" would not reach other tools as text.
 bool isKeywordOfOtherReaders(std::string_view text) {
   if (text.size() > 5) return false;
+  // "=" is the value type and "<<" the merge key of YAML 1.1.
   static constexpr std::string_view words[] = {
-      "~",    "Null",  "NULL",  "True",  "TRUE",  "False", "FALSE", "yes",  "Yes",  "YES",
+      "~",    "Null",  "NULL",  "True",  "TRUE",  "False", "FALSE", "y",    "Y",    "n",    "N",
+      "yes",  "Yes",   "YES",   "=",     "<<",
       "no",   "No",    "NO",    "on",    "On",    "ON",    "off",   "Off",  "OFF",  ".inf",
       ".Inf", ".INF",  "+.inf", "+.Inf", "+.INF", "-.inf", "-.Inf", "-.INF", ".nan", ".NaN",
       ".NAN",
@@ -91,6 +93,33 @@ bool isKeywordOfOtherReaders(std::string_view text) {
     if (text == word) return true;
   }
   return false;
+}
+
+// 2020-08-27, 2011-01-21T11:33:21Z: YAML 1.1 readers take a text that starts
+// like a date for a timestamp, and some refuse an impossible one. Any text that
+// starts with four digits, a dash and a digit is quoted.
+bool looksLikeDate(std::string_view text) {
+  return text.size() >= 6 && isDigit(text[0]) && isDigit(text[1]) && isDigit(text[2]) && isDigit(text[3]) &&
+         text[4] == '-' && isDigit(text[5]);
+}
+
+// 14_030, 17:00:00, 1_000.5, 0x_FF: YAML 1.1 reads underscores in numbers and
+// sexagesimal numbers. A text made of a sign, digits and the characters of
+// such numbers that holds an underscore or a colon is quoted.
+bool looksLikeYaml11Number(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size() || (!isDigit(text[i]) && text[i] != '.')) return false;
+  bool marked = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '_' || c == ':') {
+      marked = true;
+    } else if (!isHexDigit(c) && c != '.' && c != '+' && c != '-' && c != 'x' && c != 'o') {
+      return false;
+    }
+  }
+  return marked;
 }
 
 // Surrogate code points (ED A0..BF) and sequences beyond U+10FFFF (F4 90.. and
@@ -110,6 +139,34 @@ bool holdsUnreadableCodePoint(std::string_view text) {
     }
   }
   return false;
+}
+
+// 1e+21 is a float to YAML 1.2 but text to YAML 1.1 readers, whose floats
+// need a point: 1.0e+21. A mantissa of several digits gets its point after the
+// first one and a larger exponent, so the count of digits, which decides how
+// the number is held, stays the same.
+std::string withPointInMantissa(std::string text) {
+  const size_t e = text.find_first_of("eE");
+  if (e == std::string::npos || text.find('.') != std::string::npos) return text;
+  const size_t first = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  const size_t digits = e - first;
+  if (digits <= 1) return text.insert(e, ".0");
+  size_t i = e + 1;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size() || text.size() - i > 15) return text;
+  long long exponent = 0;
+  for (; i < text.size(); ++i) {
+    if (!isDigit(text[i])) return text;
+    exponent = exponent * 10 + (text[i] - '0');
+  }
+  exponent = (negative ? -exponent : exponent) + static_cast<long long>(digits - 1);
+  std::string out = text.substr(0, first + 1);
+  out += '.';
+  out.append(text, first + 1, digits - 1);
+  out += exponent < 0 ? "e-" : "e+";
+  out += std::to_string(exponent < 0 ? -exponent : exponent);
+  return out;
 }
 
 // An upper estimate of the text: reserving it once spares the copies and the
@@ -190,7 +247,7 @@ struct YAMLWriter::State {
         const Number& number = node.asNumber();
         if (number.isNaN() || number.isInfinite()) throw std::runtime_error("Failed to initialize number scalar event");
         // Every digit is kept: fewer would change the value on a rewrite.
-        const std::string text = number.toString(0);
+        const std::string text = withPointInMantissa(number.toString(0));
         scalar(text, YAML_PLAIN_SCALAR_STYLE,
                "Failed to initialize number scalar event", "Failed to emit number scalar event");
         return;
@@ -259,7 +316,9 @@ struct YAMLWriter::State {
       if (frame.members) {
         if (frame.index < frame.members->size()) {
           auto [key, value] = frame.members->key(frame.index++);
-          string(key, YAML_ANY_SCALAR_STYLE);
+          // A key read back as a number or a boolean would no longer match
+          // its text: response codes and mapping keys are quoted like values.
+          string(key, needsQuotes(key) ? YAML_DOUBLE_QUOTED_SCALAR_STYLE : YAML_ANY_SCALAR_STYLE);
           child = value;
         }
       } else if (frame.index < frame.node->elements().size()) {
@@ -324,6 +383,7 @@ bool YAMLWriter::needsQuotes(std::string_view text) {
   if (text.front() == '#' || text.front() == '*') return true;
   if (isPlainDecimal(text)) return true;
   if (isKeywordOfOtherReaders(text) || isCoreFloat(text) || isPrefixedInteger(text)) return true;
+  if (looksLikeDate(text) || looksLikeYaml11Number(text)) return true;
   // Anything the reader would take for a number must stay a string.
   const char c = text.front();
   if (!isDigit(c) && c != '+' && c != '-') return false;
