@@ -1,5 +1,11 @@
 #include "oxbeam/foundation/file_system.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -26,13 +32,13 @@ std::string LocalFileSystem::readFile(const std::string& path) {
     throw fs::filesystem_error("status", path, ec);
   }
   if (status.type() != fs::file_type::regular) {
-    throw std::runtime_error(fmt::format("File does not exist: {}", path));
+    throw FileError(FileOperation::Open, path, fmt::format("File does not exist: {}", path));
   }
   const auto size = fs::file_size(path, ec);
   if (ec) throw fs::filesystem_error("file_size", path, ec);
 
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(fmt::format("Failed to open file for reading: {}", path));
+  if (!in) throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for reading: {}", path));
   std::string content;
   content.resize(static_cast<std::size_t>(size));
   in.read(content.data(), static_cast<std::streamsize>(size));
@@ -44,7 +50,7 @@ std::string LocalFileSystem::readFile(const std::string& path) {
       content.append(chunk, static_cast<std::size_t>(in.gcount()));
     }
   }
-  if (in.bad()) throw std::runtime_error(fmt::format("Failed to read file: {}", path));
+  if (in.bad()) throw FileError(FileOperation::Read, path, fmt::format("Failed to read file: {}", path));
   return content;
 }
 
@@ -58,10 +64,43 @@ void LocalFileSystem::createDirectories(const std::string& filePath) {
 
 void LocalFileSystem::writeFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error(fmt::format("Failed to open file for writing: {}", path));
+  if (!out) throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for writing: {}", path));
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   out.close();
-  if (!out) throw std::runtime_error(fmt::format("Failed to write file: {}", path));
+  if (!out) throw FileError(FileOperation::Write, path, fmt::format("Failed to write file: {}", path));
+}
+
+bool LocalFileSystem::isDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool LocalFileSystem::createDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  if (errno == EEXIST && isDirectory(path)) return false;
+  throw FileError(FileOperation::Write, path, fmt::format("Failed to create directory: {}", path));
+}
+
+std::string LocalFileSystem::resolvePath(const std::string& path) {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) throw FileError(FileOperation::Open, path, fmt::format("Failed to resolve path: {}", path));
+  return resolved.string();
+}
+
+void LocalFileSystem::rename(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    throw FileError(FileOperation::Rename, to, fmt::format("Failed to write file: {}", to));
+  }
+}
+
+bool LocalFileSystem::remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+void LocalFileSystem::syncDirectory(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) throw FileError(FileOperation::Write, path, fmt::format("Failed to sync directory: {}", path));
 }
 
 }  // namespace oxbeam

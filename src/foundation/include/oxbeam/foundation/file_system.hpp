@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "oxbeam/foundation/file_error.hpp"
+
 namespace oxbeam {
 
 /// The files the generators read and write, behind an interface so that they
@@ -18,6 +20,23 @@ class FileSystem {
   virtual void createDirectories(const std::string& filePath) = 0;
   /// Replaces the file's content; creates no directory.
   virtual void writeFile(const std::string& path, const std::string& content) = 0;
+
+  // What writing a tree of files as one change needs (see FileTreeWriter).
+
+  /// True when the path names a directory, through symbolic links.
+  virtual bool isDirectory(const std::string& path) = 0;
+  /// Creates one directory whose parent exists; false when a directory is
+  /// already there. Throws FileError when anything else is in the way.
+  virtual bool createDirectory(const std::string& path) = 0;
+  /// The absolute path with every symbolic link of its existing part
+  /// resolved; the part that does not exist yet follows as written.
+  virtual std::string resolvePath(const std::string& path) = 0;
+  /// Moves a file to a new name in one step, replacing what was there.
+  virtual void rename(const std::string& from, const std::string& to) = 0;
+  /// Removes a file or an empty directory; false when it could not.
+  virtual bool remove(const std::string& path) = 0;
+  /// Makes the directory's entries (new names, renames) durable.
+  virtual void syncDirectory(const std::string& path) = 0;
 };
 
 class LocalFileSystem : public FileSystem {
@@ -26,6 +45,12 @@ class LocalFileSystem : public FileSystem {
   std::string readFile(const std::string& path) override;
   void createDirectories(const std::string& filePath) override;
   void writeFile(const std::string& path, const std::string& content) override;
+  bool isDirectory(const std::string& path) override;
+  bool createDirectory(const std::string& path) override;
+  std::string resolvePath(const std::string& path) override;
+  void rename(const std::string& from, const std::string& to) override;
+  bool remove(const std::string& path) override;
+  void syncDirectory(const std::string& path) override;
 };
 
 }  // namespace oxbeam

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace oxbeam {
+
+/// What was being done to a file when it failed.
+enum class FileOperation { Open, Read, Write, Rename };
+
+/// A file that could not be opened, read, written or renamed into place.
+/// The message is the user's text; the path and operation let callers decide
+/// without reading it.
+class FileError : public std::runtime_error {
+public:
+  FileError(FileOperation operation, std::string path, const std::string& message)
+      : std::runtime_error(message), operation_(operation), path_(std::move(path)) {}
+
+  FileOperation operation() const noexcept { return operation_; }
+  const std::string& path() const noexcept { return path_; }
+
+private:
+  FileOperation operation_;
+  std::string path_;
+};
+
+}  // namespace oxbeam

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "oxbeam/foundation/file_system.hpp"
+
+namespace oxbeam {
+
+/// Writes a tree of files below one output directory as one change. Each file
+/// goes to a temporary name beside its place; only once every file is written
+/// are they renamed into place, and each directory is synced once at the end
+/// rather than each file on its own. A run that fails or is abandoned before
+/// `commit` leaves nothing behind, the directories it made included.
+///
+/// Paths are relative to the output directory and use "/"; one that would leave
+/// it (absolute, with "..", or through a symbolic link that points outside) is
+/// refused with a FileError before anything is written for it.
+class FileTreeWriter {
+ public:
+  FileTreeWriter(FileSystem& files, std::string outputDirectory);
+  ~FileTreeWriter();
+  FileTreeWriter(const FileTreeWriter&) = delete;
+  FileTreeWriter& operator=(const FileTreeWriter&) = delete;
+
+  /// Writes the content under a temporary name beside the file's place,
+  /// creating the directories it needs. The same path given again takes the
+  /// later content.
+  void add(const std::string& relativePath, const std::string& content);
+  /// Renames every file into place and syncs each directory once. When a
+  /// rename fails, the files this writer added where none was are removed
+  /// again, with its temporary files and directories.
+  void commit();
+  /// Removes the temporary files and the directories made so far; what was
+  /// already there stays as it was.
+  void discard() noexcept;
+
+  /// The output directory as given.
+  const std::string& outputDirectory() const { return output_; }
+
+ private:
+  struct Staged {
+    std::string target;
+    std::string temporary;  // empty once renamed into place
+  };
+
+  void open();
+  void makeDirectories(const std::string& relativeDirectory);
+  std::string temporaryName(const std::string& target);
+
+  FileSystem& files_;
+  std::string output_;
+  std::string base_;  // the output directory resolved, once it exists
+  bool opened_ = false;
+  bool finished_ = false;
+  std::vector<Staged> staged_;
+  std::unordered_map<std::string, std::size_t> stagedIndex_;  // target -> staged_
+  std::vector<std::string> createdDirectories_;  // in creation order
+  std::unordered_set<std::string> knownDirectories_;
+  std::size_t temporaryCount_ = 0;
+};
+
+}  // namespace oxbeam

@@ -1,0 +1,163 @@
+#include "oxbeam/foundation/file_tree_writer.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace oxbeam {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "/a/b/" and "/a/b" name the same directory.
+fs::path withoutTrailingSeparator(fs::path path) {
+  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  return path;
+}
+
+// Whether the path is the base or below it, compared component by component
+// so that /out-2 is not taken for a place below /out.
+bool isWithin(const fs::path& base, const fs::path& path) {
+  const fs::path a = withoutTrailingSeparator(base);
+  const fs::path b = withoutTrailingSeparator(path);
+  return std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first == a.end();
+}
+
+[[noreturn]] void refuse(const std::string& path, const std::string& message) {
+  throw FileError(FileOperation::Write, path, message + path);
+}
+
+// The path below the output directory, checked by its text alone.
+fs::path relativeFilePath(const std::string& text) {
+  const fs::path path(text);
+  if (path.has_root_path()) refuse(text, "Path leaves the output directory: ");
+  for (const fs::path& part : path) {
+    if (part == "..") refuse(text, "Path leaves the output directory: ");
+  }
+  fs::path normal = path.lexically_normal();
+  if (text.empty() || !normal.has_filename() || normal == ".") refuse(text, "Not a file path: ");
+  return normal;
+}
+
+// Cleaning up goes on past what cannot be removed; that stays.
+void removeQuietly(FileSystem& files, const std::string& path) noexcept {
+  try {
+    files.remove(path);
+  } catch (...) {
+  }
+}
+
+std::string parentOf(const std::string& path) {
+  fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+}  // namespace
+
+FileTreeWriter::FileTreeWriter(FileSystem& files, std::string outputDirectory)
+    : files_(files), output_(outputDirectory.empty() ? std::string(".") : std::move(outputDirectory)) {}
+
+FileTreeWriter::~FileTreeWriter() {
+  if (!finished_) discard();
+}
+
+void FileTreeWriter::open() {
+  if (opened_) return;
+  fs::path prefix;
+  for (const fs::path& part : fs::path(output_)) {
+    prefix /= part;
+    if (part.empty() || part == ".") continue;
+    if (files_.createDirectory(prefix.string())) createdDirectories_.push_back(prefix.string());
+  }
+  base_ = files_.resolvePath(output_);
+  opened_ = true;
+}
+
+void FileTreeWriter::makeDirectories(const std::string& relativeDirectory) {
+  fs::path directory(output_);
+  for (const fs::path& part : fs::path(relativeDirectory)) {
+    directory /= part;
+    std::string text = directory.string();
+    if (knownDirectories_.count(text) != 0) continue;
+    if (files_.createDirectory(text)) createdDirectories_.push_back(text);
+    knownDirectories_.insert(std::move(text));
+  }
+}
+
+std::string FileTreeWriter::temporaryName(const std::string& target) {
+  const fs::path path(target);
+  const std::string stem = "." + path.filename().string() + ".oxbeam-tmp";
+  while (true) {
+    std::string name = (path.parent_path() / (stem + std::to_string(temporaryCount_++))).string();
+    if (!files_.exists(name)) return name;
+  }
+}
+
+void FileTreeWriter::add(const std::string& relativePath, const std::string& content) {
+  if (finished_) throw std::logic_error("The file tree was already written or discarded");
+  const fs::path relative = relativeFilePath(relativePath);
+  open();
+  const std::string target = (fs::path(output_) / relative).string();
+  // The part of the path that exists already, its links followed, must stay
+  // below the output directory; what is created below it then stays too.
+  if (!isWithin(base_, files_.resolvePath(target))) {
+    refuse(relativePath, "Path leaves the output directory: ");
+  }
+  if (auto found = stagedIndex_.find(target); found != stagedIndex_.end()) {
+    files_.writeFile(staged_[found->second].temporary, content);
+    return;
+  }
+  makeDirectories(relative.parent_path().string());
+  // A rename would fail on it only after every other file was written.
+  if (files_.isDirectory(target)) {
+    throw FileError(FileOperation::Open, target, fmt::format("Failed to open file for writing: {}", target));
+  }
+  stagedIndex_.emplace(target, staged_.size());
+  staged_.push_back(Staged{target, temporaryName(target)});
+  files_.writeFile(staged_.back().temporary, content);
+}
+
+void FileTreeWriter::commit() {
+  if (finished_) throw std::logic_error("The file tree was already written or discarded");
+  std::vector<std::string> added;  // renamed in where nothing was
+  for (Staged& staged : staged_) {
+    const bool existed = files_.exists(staged.target);
+    try {
+      files_.rename(staged.temporary, staged.target);
+    } catch (...) {
+      // The files renamed in where nothing was go again; a file that was
+      // replaced already keeps its new content.
+      for (const std::string& path : added) removeQuietly(files_, path);
+      discard();
+      throw;
+    }
+    staged.temporary.clear();
+    if (!existed) added.push_back(staged.target);
+  }
+  finished_ = true;
+  // Every directory that got a new name: the files' own and the parents of
+  // the directories made.
+  std::set<std::string> directories;
+  for (const Staged& staged : staged_) directories.insert(parentOf(staged.target));
+  for (const std::string& directory : createdDirectories_) directories.insert(parentOf(directory));
+  for (const std::string& directory : directories) files_.syncDirectory(directory);
+}
+
+void FileTreeWriter::discard() noexcept {
+  finished_ = true;
+  for (const Staged& staged : staged_) {
+    if (!staged.temporary.empty()) removeQuietly(files_, staged.temporary);
+  }
+  for (auto it = createdDirectories_.rbegin(); it != createdDirectories_.rend(); ++it) removeQuietly(files_, *it);
+  staged_.clear();
+  stagedIndex_.clear();
+  createdDirectories_.clear();
+  knownDirectories_.clear();
+}
+
+}  // namespace oxbeam

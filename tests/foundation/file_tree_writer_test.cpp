@@ -1,0 +1,223 @@
+#include "oxbeam/foundation/file_tree_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "memory_file_system.hpp"
+#include "temp_dir.hpp"
+
+namespace oxbeam {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MemoryFileSystem;
+
+// The message of the FileError the call throws, or "no error".
+std::string fileErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const FileError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+TEST(FileTreeWriterTest, FilesAppearOnlyOnCommitAndEachDirectoryIsSyncedOnce) {
+  MemoryFileSystem files;
+  files.addFile("/out/old.txt", "old");
+  FileTreeWriter writer(files, "/out");
+  writer.add("old.txt", "new");
+  writer.add("src/models/pet.ts", "pet");
+  writer.add("src/models/user.ts", "first");
+  writer.add("./src/models/user.ts", "user");  // the same file: the later content
+  writer.add("README.md", "readme");
+
+  // Written beside their places under other names; nothing replaced yet.
+  EXPECT_EQ(files.readFile("/out/old.txt"), "old");
+  EXPECT_FALSE(files.exists("/out/src/models/pet.ts"));
+  EXPECT_EQ(files.files().size(), 5u);
+  EXPECT_TRUE(files.syncedDirectories().empty());
+
+  writer.commit();
+  EXPECT_EQ(files.files(), (std::map<std::string, std::string>{{"/out/README.md", "readme"},
+                                                                {"/out/old.txt", "new"},
+                                                                {"/out/src/models/pet.ts", "pet"},
+                                                                {"/out/src/models/user.ts", "user"}}));
+  EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/out", "/out/src", "/out/src/models"}));
+}
+
+TEST(FileTreeWriterTest, MakesTheOutputDirectoryAndRemovesItWhenAbandoned) {
+  MemoryFileSystem files;
+  files.addFile("/keep.txt", "keep");
+  {
+    FileTreeWriter writer(files, "/gen/out");
+    writer.add("a/b.txt", "b");
+    EXPECT_TRUE(files.isDirectory("/gen/out/a"));
+  }
+  EXPECT_EQ(files.paths(), (std::vector<std::string>{"/keep.txt"}));
+
+  FileTreeWriter writer(files, "/gen/out");
+  writer.add("a/b.txt", "b");
+  writer.commit();
+  EXPECT_EQ(files.readFile("/gen/out/a/b.txt"), "b");
+  // The new directories are made durable through their parents.
+  EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/", "/gen", "/gen/out", "/gen/out/a"}));
+}
+
+// A run that fails anywhere before the renames leaves the tree as it was:
+// no file, no temporary file, no directory of its own.
+TEST(FileTreeWriterTest, AFailedWriteLeavesNothingBehind) {
+  const std::vector<std::string> temporaryFiles = {"/out/new/.x.txt.oxbeam-tmp0", "/out/new/deep/.y.txt.oxbeam-tmp1",
+                                                   "/out/.old.txt.oxbeam-tmp2", "/out/keep/.z.txt.oxbeam-tmp3"};
+  for (size_t failAt = 0; failAt < temporaryFiles.size(); ++failAt) {
+    SCOPED_TRACE(failAt);
+    MemoryFileSystem files;
+    files.addFile("/out/old.txt", "old");
+    files.addFile("/out/keep/k.txt", "k");
+    const std::vector<std::string> before = files.paths();
+    files.failWritesAfter(failAt);
+    {
+      FileTreeWriter writer(files, "/out");
+      const std::string error = fileErrorOf([&] {
+        writer.add("new/x.txt", "x");
+        writer.add("new/deep/y.txt", "y");
+        writer.add("old.txt", "new");
+        writer.add("keep/z.txt", "z");
+      });
+      EXPECT_EQ(error, "Failed to write file: " + temporaryFiles[failAt]);
+    }
+    EXPECT_EQ(files.paths(), before);
+    EXPECT_EQ(files.readFile("/out/old.txt"), "old");
+  }
+}
+
+TEST(FileTreeWriterTest, AFailedRenameTakesBackTheNewFiles) {
+  for (size_t failAt = 0; failAt < 3; ++failAt) {
+    SCOPED_TRACE(failAt);
+    MemoryFileSystem files;
+    files.addFile("/out/old.txt", "old");
+    const std::vector<std::string> before = files.paths();
+    FileTreeWriter writer(files, "/out");
+    writer.add("new/x.txt", "x");
+    writer.add("y.txt", "y");
+    writer.add("old.txt", "new");
+    files.failRenamesAfter(failAt);
+    EXPECT_NE(fileErrorOf([&] { writer.commit(); }), "no error");
+    EXPECT_EQ(files.paths(), before);
+    EXPECT_EQ(files.readFile("/out/old.txt"), "old");
+    EXPECT_TRUE(files.syncedDirectories().empty());
+  }
+}
+
+TEST(FileTreeWriterTest, PathsThatLeaveTheOutputDirectoryAreRefused) {
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"../x.txt", "Path leaves the output directory: ../x.txt"},
+      {"a/../../x.txt", "Path leaves the output directory: a/../../x.txt"},
+      {"a/../x.txt", "Path leaves the output directory: a/../x.txt"},
+      {"/etc/passwd", "Path leaves the output directory: /etc/passwd"},
+      // Links that point outside, by absolute or relative target, also further down.
+      {"out-link/x.txt", "Path leaves the output directory: out-link/x.txt"},
+      {"up/x.txt", "Path leaves the output directory: up/x.txt"},
+      {"inside/out-link/deeper/x.txt", "Path leaves the output directory: inside/out-link/deeper/x.txt"},
+      {"passwd", "Path leaves the output directory: passwd"},
+      // "/out-2" only starts with the same letters.
+      {"sibling/x.txt", "Path leaves the output directory: sibling/x.txt"},
+      {"", "Not a file path: "},
+      {".", "Not a file path: ."},
+      {"dir/", "Not a file path: dir/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    MemoryFileSystem files;
+    files.addFile("/elsewhere/secret", "s");
+    files.addFile("/out-2/file", "f");
+    files.addFile("/etc/passwd", "root");
+    files.addSymlink("/out/out-link", "/elsewhere");
+    files.addSymlink("/out/up", "../elsewhere");
+    files.addSymlink("/out/inside/out-link", "/elsewhere");
+    files.addSymlink("/out/passwd", "/etc/passwd");
+    files.addSymlink("/out/sibling", "../out-2");
+    const std::vector<std::string> before = files.paths();
+    FileTreeWriter writer(files, "/out");
+    EXPECT_EQ(fileErrorOf([&] { writer.add(c.path, "x"); }), c.message);
+    writer.commit();
+    EXPECT_EQ(files.paths(), before);
+    EXPECT_EQ(files.readFile("/etc/passwd"), "root");
+  }
+}
+
+TEST(FileTreeWriterTest, LinksThatStayInsideAreFollowed) {
+  MemoryFileSystem files;
+  files.addFile("/out/real/keep.txt", "k");
+  files.addSymlink("/out/alias", "real");
+  files.addSymlink("/work", "/out");  // the output directory itself behind a link
+  FileTreeWriter writer(files, "/work");
+  writer.add("alias/x.txt", "x");
+  writer.commit();
+  EXPECT_EQ(files.readFile("/out/real/x.txt"), "x");
+}
+
+TEST(FileTreeWriterTest, WhatStandsInTheWayIsReportedBeforeAnythingIsRenamed) {
+  MemoryFileSystem files;
+  files.addFile("/out/dir/inside.txt", "i");
+  files.addFile("/out/file", "f");
+  FileTreeWriter writer(files, "/out");
+  writer.add("first.txt", "1");
+  EXPECT_EQ(fileErrorOf([&] { writer.add("dir", "x"); }), "Failed to open file for writing: /out/dir");
+  EXPECT_EQ(fileErrorOf([&] { writer.add("file/x.txt", "x"); }), "Failed to create directory: /out/file");
+  writer.discard();
+  EXPECT_EQ(files.paths(), (std::vector<std::string>{"/out", "/out/dir", "/out/dir/inside.txt", "/out/file"}));
+  EXPECT_THROW(writer.add("late.txt", "x"), std::logic_error);
+}
+
+// The same on the local disk: a link out is refused, and a file that cannot be
+// written half-way through leaves no trace.
+TEST(FileTreeWriterLocalTest, RefusesLinksOutAndLeavesNothingOnFailure) {
+  test::TempDir dir;
+  test::TempDir outside;
+  LocalFileSystem files;
+  fs::create_directories(dir.path() / "out");
+  fs::create_directory_symlink(outside.path(), dir.path() / "out" / "link");
+  {
+    FileTreeWriter writer(files, (dir.path() / "out").string());
+    EXPECT_EQ(fileErrorOf([&] { writer.add("link/x.txt", "x"); }),
+              "Path leaves the output directory: link/x.txt");
+  }
+  EXPECT_EQ(outside.entryCount(), 0u);
+
+  fs::remove(dir.path() / "out" / "link");
+  // A name the system takes, whose temporary name is too long for it.
+  const std::string longName(250, 'n');
+  {
+    FileTreeWriter writer(files, (dir.path() / "out" / "gen").string());
+    writer.add("a/b.txt", "b");
+    writer.add("c.txt", "c");
+    EXPECT_THROW(writer.add("a/" + longName, "x"), std::exception);
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+
+  FileTreeWriter writer(files, (dir.path() / "out" / "gen").string());
+  writer.add("a/b.txt", "b");
+  writer.add("c.txt", "c");
+  writer.commit();
+  EXPECT_EQ(test::readFile(dir.path() / "out" / "gen" / "a" / "b.txt"), "b");
+  EXPECT_EQ(test::readFile(dir.path() / "out" / "gen" / "c.txt"), "c");
+  size_t count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path() / "out")) {
+    (void)entry;
+    ++count;
+  }
+  EXPECT_EQ(count, 4u);  // gen, gen/a, gen/a/b.txt, gen/c.txt: no temporary file left
+}
+
+}  // namespace
+}  // namespace oxbeam

@@ -1,0 +1,178 @@
+#include "memory_file_system.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace oxbeam::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string parentOf(const std::string& absolute) { return fs::path(absolute).parent_path().string(); }
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem() { entries_["/"] = Entry{Kind::Directory, {}}; }
+
+const MemoryFileSystem::Entry* MemoryFileSystem::find(const std::string& absolute) const {
+  auto found = entries_.find(absolute);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+bool MemoryFileSystem::isDirectoryAt(const std::string& absolute) const {
+  const Entry* entry = find(absolute);
+  return entry != nullptr && entry->kind == Kind::Directory;
+}
+
+// Walks the path from "/", following every link met (the last one only when
+// asked); once a part does not exist the rest is appended as written.
+std::string MemoryFileSystem::resolve(const std::string& path, bool followLast) const {
+  std::vector<std::string> pending;  // the parts still to walk, the next one last
+  auto push = [&pending](const fs::path& p) {
+    std::vector<std::string> parts;
+    for (const fs::path& part : p.relative_path()) parts.push_back(part.string());
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+  };
+  fs::path current("/");
+  push(fs::path(path));
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string part = pending.back();
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      current = current.parent_path();
+      continue;
+    }
+    const fs::path next = current / part;
+    const Entry* entry = find(next.string());
+    if (entry != nullptr && entry->kind == Kind::Symlink && (followLast || !pending.empty())) {
+      if (++links > 40) throw FileError(FileOperation::Open, path, "Too many levels of symbolic links: " + path);
+      const fs::path target(entry->content);
+      if (target.is_absolute()) current = "/";
+      push(target);
+      continue;
+    }
+    current = next;
+  }
+  return current.string();
+}
+
+bool MemoryFileSystem::exists(const std::string& path) { return find(resolve(path, true)) != nullptr; }
+
+bool MemoryFileSystem::isDirectory(const std::string& path) { return isDirectoryAt(resolve(path, true)); }
+
+std::string MemoryFileSystem::readFile(const std::string& path) {
+  const Entry* entry = find(resolve(path, true));
+  if (entry == nullptr || entry->kind != Kind::File) {
+    throw FileError(FileOperation::Open, path, "File does not exist: " + path);
+  }
+  return entry->content;
+}
+
+void MemoryFileSystem::createDirectories(const std::string& filePath) {
+  const fs::path parent = fs::path(filePath).parent_path();
+  fs::path prefix;
+  for (const fs::path& part : parent) {
+    prefix /= part;
+    if (isDirectory(prefix.string())) continue;
+    const std::string place = resolve(prefix.string(), false);
+    if (find(place) != nullptr) {
+      throw fs::filesystem_error("create_directories", parent, std::make_error_code(std::errc::not_a_directory));
+    }
+    entries_[place] = Entry{Kind::Directory, {}};
+  }
+}
+
+void MemoryFileSystem::writeFile(const std::string& path, const std::string& content) {
+  const std::string place = resolve(path, true);
+  if (!isDirectoryAt(parentOf(place)) || isDirectoryAt(place)) {
+    throw FileError(FileOperation::Open, path, "Failed to open file for writing: " + path);
+  }
+  if (writesLeft_) {
+    if (*writesLeft_ == 0) {
+      entries_[place] = Entry{Kind::File, content.substr(0, content.size() / 2)};
+      throw FileError(FileOperation::Write, path, "Failed to write file: " + path);
+    }
+    --*writesLeft_;
+  }
+  entries_[place] = Entry{Kind::File, content};
+}
+
+bool MemoryFileSystem::createDirectory(const std::string& path) {
+  const std::string place = resolve(path, false);
+  if (find(place) != nullptr) {
+    if (isDirectory(path)) return false;
+    throw FileError(FileOperation::Write, path, "Failed to create directory: " + path);
+  }
+  if (!isDirectoryAt(parentOf(place))) {
+    throw FileError(FileOperation::Write, path, "Failed to create directory: " + path);
+  }
+  entries_[place] = Entry{Kind::Directory, {}};
+  return true;
+}
+
+std::string MemoryFileSystem::resolvePath(const std::string& path) { return resolve(path, true); }
+
+void MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+  const std::string source = resolve(from, false);
+  const std::string target = resolve(to, false);
+  const Entry* entry = find(source);
+  bool ok = entry != nullptr && entry->kind != Kind::Directory && isDirectoryAt(parentOf(target)) &&
+            !isDirectoryAt(target);
+  if (ok && renamesLeft_) {
+    if (*renamesLeft_ == 0) ok = false;
+    else --*renamesLeft_;
+  }
+  if (!ok) throw FileError(FileOperation::Rename, to, "Failed to write file: " + to);
+  if (source == target) return;
+  entries_[target] = *entry;
+  entries_.erase(source);
+}
+
+bool MemoryFileSystem::remove(const std::string& path) {
+  const std::string place = resolve(path, false);
+  auto found = entries_.find(place);
+  if (found == entries_.end() || place == "/") return false;
+  if (found->second.kind == Kind::Directory) {
+    auto next = entries_.lower_bound(place + "/");
+    if (next != entries_.end() && next->first.starts_with(place + "/")) return false;
+  }
+  entries_.erase(found);
+  return true;
+}
+
+void MemoryFileSystem::syncDirectory(const std::string& path) {
+  const std::string place = resolve(path, true);
+  if (!isDirectoryAt(place)) throw FileError(FileOperation::Write, path, "Failed to sync directory: " + path);
+  synced_.push_back(place);
+}
+
+void MemoryFileSystem::addFile(const std::string& path, const std::string& content) {
+  createDirectories(path);
+  entries_[resolve(path, true)] = Entry{Kind::File, content};
+}
+
+void MemoryFileSystem::addSymlink(const std::string& path, const std::string& target) {
+  createDirectories(path);
+  entries_[resolve(path, false)] = Entry{Kind::Symlink, target};
+}
+
+std::map<std::string, std::string> MemoryFileSystem::files() const {
+  std::map<std::string, std::string> result;
+  for (const auto& [path, entry] : entries_) {
+    if (entry.kind == Kind::File) result.emplace(path, entry.content);
+  }
+  return result;
+}
+
+std::vector<std::string> MemoryFileSystem::paths() const {
+  std::vector<std::string> result;
+  for (const auto& [path, entry] : entries_) {
+    if (path != "/") result.push_back(path);
+  }
+  return result;
+}
+
+}  // namespace oxbeam::test
