@@ -8,8 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
+#include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
@@ -211,11 +214,61 @@ TEST_F(DeserTest, AFailedWriteIsReportedAndLeavesTheTargetUntouched) {
   EXPECT_EQ(entries, 0u);
 }
 
+// Callers tell the failures apart by what failed and where, not by the text.
+TEST_F(DeserTest, FileErrorsCarryTheOperationAndThePath) {
+  auto doc = readJson("[1]");
+  const fs::path missing = dir_ / "missing.json";
+  const fs::path nowhere = dir_ / "no" / "dir.json";
+  const fs::path directory = dir_ / "d.json";
+  fs::create_directory(directory);
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+    FileOperation operation;
+    std::string path;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"load of a missing file", [&] { (void)load(missing); }, FileOperation::Open, missing.string(),
+       "Cannot open file: " + missing.string()},
+      {"load of a directory", [&] { (void)load(directory); }, FileOperation::Open, directory.string(),
+       "Cannot open file: " + directory.string()},
+      {"save into a missing directory", [&] { save(*doc, nowhere); }, FileOperation::Open, nowhere.string(),
+       "Failed to open file: " + nowhere.string()},
+      {"replace a directory", [&] { replaceFile(directory, "x"); }, FileOperation::Open, directory.string(),
+       "Failed to open file: " + directory.string()},
+      {"check an empty path", [&] { checkReplaceable(""); }, FileOperation::Open, "", "Failed to open file: "},
+      {"check a missing directory", [&] { checkReplaceable(nowhere); }, FileOperation::Open, nowhere.string(),
+       "Failed to open file: " + nowhere.string()},
+  };
+  // A device that takes the open and refuses the bytes.
+  if (fs::exists("/dev/full")) {
+    cases.push_back({"replace a full device", [&] { replaceFile("/dev/full", "x"); }, FileOperation::Write,
+                     "/dev/full", "Failed to write file: /dev/full"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.action();
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.operation(), c.operation);
+      EXPECT_EQ(error.path(), c.path);
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+
+  // The check alone touches nothing.
+  checkReplaceable(dir_ / "new.json");
+  EXPECT_FALSE(fs::exists(dir_ / "new.json"));
+}
+
 TEST_F(DeserTest, AReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   fs::path target = file("locked.json", "{}");
   fs::permissions(target, fs::perms::owner_read);
   EXPECT_EQ(errorOf([&] { save(*readJson("[1]"), target); }), "Failed to open file: " + target.string());
+  EXPECT_EQ(errorOf([&] { checkReplaceable(target); }), "Failed to open file: " + target.string());
   EXPECT_EQ(contentOf(target), "{}");
 }
 

@@ -79,6 +79,11 @@ TEST_F(YamlLoadSaveTest, TheDocumentCountShowsDroppedDocuments) {
   EXPECT_NE(loaded.document->root()->findMember("b"), nullptr);
   EXPECT_EQ(load(file("one.yaml", "a: 1\n"))->documentCount(), 1u);
   EXPECT_EQ(load(file("one.json", "{\"a\": 1}"))->documentCount(), 1u);
+
+  // Writing it back over its file would lose the first document.
+  EXPECT_EQ(errorOf([&] { checkRewritable(*loaded.document, "multi.yaml"); }),
+            "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read");
+  EXPECT_NO_THROW(checkRewritable(*load(file("one.yaml", "a: 1\n")), "one.yaml"));
 }
 
 TEST_F(YamlLoadSaveTest, BuiltInTextsParseFromMemoryAndStreams) {

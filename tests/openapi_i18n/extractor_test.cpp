@@ -1,5 +1,5 @@
 #include <filesystem>
-#include <sstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 class ExtractorTest : public testing::Test {
 protected:
   fs::path write(const std::string& name, const std::string& content) const { return scratch_.write(name, content); }
-
-  static std::string read(const fs::path& path) { return test::readFile(path); }
 
   // The texts of a document given as text, written as the command writes them.
   std::string texts(const std::string& name, const std::string& content) const {
@@ -141,64 +139,39 @@ TEST_F(ExtractorTest, ReaderErrorsAndNodesWithoutSource) {
   EXPECT_EQ(textKey(empty, document->openapi(), "info"), "");
 }
 
-TEST_F(ExtractorTest, OutputFileOrStandardOutput) {
+// The engine gives the object; the command writes it.
+TEST_F(ExtractorTest, ExtractorGivesTheTextsOfItsInput) {
   const fs::path input = write("a.yaml", "openapi: 3.1.0\ninfo: {title: Pets API, version: '1'}\npaths: {}\n");
-  const std::string expected = "{\n  \"/info/title\": \"Pets API\"\n}\n";
-
   I18NExtractor extractor;
   extractor.setInput(input.string());
-  std::ostringstream console;
-  extractor.extractTranslations(console);
-  EXPECT_EQ(console.str(), expected);
-
-  extractor.setOutput((dir_ / "texts.json").string());
-  console.str("");
-  extractor.extractTranslations(console);
-  EXPECT_EQ(console.str(), "");
-  EXPECT_EQ(read(dir_ / "texts.json"), expected);
-
-  const std::string nowhere = (dir_ / "missing" / "texts.json").string();
-  extractor.setOutput(nowhere);
-  try {
-    extractor.extractTranslations(console);
-    ADD_FAILURE() << "no error";
-  } catch (const OutputError& error) {
-    EXPECT_EQ(std::string(error.what()), "Failed to open output file " + nowhere);
-  }
-  EXPECT_FALSE(fs::exists(dir_ / "missing"));
-  EXPECT_EQ(console.str(), "");
+  std::unique_ptr<jv::JVDocument> texts = extractor.extractTranslations();
+  std::string out;
+  jv::writeString(*texts, out, jv::DocumentFormat::Json);
+  EXPECT_EQ(out, "{\n  \"/info/title\": \"Pets API\"\n}\n");
 }
 
-TEST_F(ExtractorTest, FileWithoutDocument) {
-  for (const char* content : {"", "# comments only\n"}) {
-    SCOPED_TRACE(content);
-    const fs::path input = write("empty.yaml", content);
+TEST_F(ExtractorTest, InputFailures) {
+  struct Case {
+    const char* name;
+    const char* content;  // nullptr: no such file
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty.yaml", "", "Empty document: " + (dir_ / "empty.yaml").string()},
+      {"comments.yaml", "# comments only\n", "Empty document: " + (dir_ / "comments.yaml").string()},
+      {"none.yaml", nullptr, "Cannot open file: " + (dir_ / "none.yaml").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.content != nullptr) write(c.name, c.content);
     I18NExtractor extractor;
-    extractor.setInput(input.string());
-    std::ostringstream console;
+    extractor.setInput((dir_ / c.name).string());
     try {
-      extractor.extractTranslations(console);
-      ADD_FAILURE() << "no error: " << console.str();
-    } catch (const OutputError&) {
-      ADD_FAILURE() << "an input failure reported as an output failure";
+      extractor.extractTranslations();
+      ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
-      EXPECT_EQ(std::string(error.what()), "Empty document: " + input.string());
+      EXPECT_EQ(std::string(error.what()), c.message);
     }
-    EXPECT_EQ(console.str(), "");
-  }
-}
-
-TEST_F(ExtractorTest, InputFailuresAreTheReaders) {
-  I18NExtractor extractor;
-  extractor.setInput((dir_ / "none.yaml").string());
-  std::ostringstream console;
-  try {
-    extractor.extractTranslations(console);
-    ADD_FAILURE() << "no error";
-  } catch (const OutputError&) {
-    ADD_FAILURE() << "an input failure reported as an output failure";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file: " + (dir_ / "none.yaml").string());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -25,11 +26,13 @@ void loadConfigFile(std::unique_ptr<jv::JVDocument>& slot, const std::string& pa
     slot = jv::load(path);
   } catch (const std::bad_alloc&) {
     throw;
+  } catch (const FileError&) {
+    throw;
   } catch (const std::exception& error) {
-    // The reader's syntax errors do not say which file they concern.
-    const std::string message = error.what();
-    if (message.find(path) != std::string::npos) throw;
-    throw ConfigFileError(fmt::format("Invalid configuration file {}: {}", path, message));
+    // An extension that names no format is reported with the path already;
+    // the readers' syntax errors do not say which file they concern.
+    if (!jv::formatFromPath(path)) throw;
+    throw ConfigFileError(fmt::format("Invalid configuration file {}: {}", path, error.what()));
   }
   checkConfigVersion(*slot);
 }

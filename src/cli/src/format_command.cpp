@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/cli/config_file.hpp"
+#include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_writer.hpp"
@@ -41,21 +40,19 @@ FormatterConfig loadFormatterConfig(const std::optional<std::string>& path) {
   return config;
 }
 
-std::string failedToOpen(const std::string& shown) {
-  return fmt::format("Failed to open file for writing: {}", shown);
+// The file is named as the user gave it.
+[[noreturn]] void failToOpen(const std::string& shown) {
+  throw FileError(FileOperation::Open, shown, fmt::format("Failed to open file for writing: {}", shown));
 }
 
 // Whether a file could be created or replaced at the path, asked without
 // touching anything there.
-bool canWriteAt(const fs::path& path) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return false;
-  // The new text replaces the file by a rename, which a read-only file does
-  // not prevent: it is refused as opening it for writing would be.
-  if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return false;
-  fs::path directory = path.parent_path();
-  return directory.empty() || fs::is_directory(directory, ec);
+void checkOutput(const fs::path& path, const std::string& shown) {
+  try {
+    jv::checkReplaceable(path);
+  } catch (const FileError&) {
+    failToOpen(shown);
+  }
 }
 
 // A loaded input that can be written out: a stream without any document, or
@@ -63,18 +60,14 @@ bool canWriteAt(const fs::path& path) {
 // anything is written.
 void checkWritable(const jv::JVDocument& document, const std::string& input, bool inPlace) {
   if (document.root() == nullptr) throw std::runtime_error(fmt::format("Empty document: {}", input));
-  if (inPlace && document.documentCount() > 1) {
-    throw std::runtime_error(fmt::format(
-        "Cannot rewrite {} in place: it holds {} YAML documents and only the last one was read", input,
-        document.documentCount()));
-  }
+  if (inPlace) jv::checkRewritable(document, input);
 }
 
 // The whole text is rendered first and then replaces the file, so a failure
 // leaves the file as it was.
 void writeFormatted(const FormatterConfig& config, const jv::JVDocument& document, DocumentFormat format,
                     const fs::path& path, const std::string& shown, uintmax_t inputSize) {
-  if (!canWriteAt(path)) throw std::runtime_error(failedToOpen(shown));
+  checkOutput(path, shown);
   // Room for the text at once: a growing buffer would hold two copies while
   // it moves, and pages reserved but never written take no memory.
   std::string text;
@@ -87,9 +80,9 @@ void writeFormatted(const FormatterConfig& config, const jv::JVDocument& documen
   }
   try {
     jv::replaceFile(path, text);
-  } catch (const std::runtime_error& error) {
-    if (!std::string_view(error.what()).starts_with("Failed to open file: ")) throw;
-    throw std::runtime_error(failedToOpen(shown));
+  } catch (const FileError& error) {
+    if (error.operation() == FileOperation::Open) failToOpen(shown);
+    throw;
   }
 }
 
@@ -136,7 +129,7 @@ int FormatCommand::run() {
     jv::LoadedDocument loaded = loadInput(input);
     const fs::path target(*output);
     // Both checks come before anything is created at the output path.
-    if (!canWriteAt(target)) throw std::runtime_error(failedToOpen(*output));
+    checkOutput(target, *output);
     std::optional<DocumentFormat> format = jv::formatFromPath(target);
     if (!format) throw std::runtime_error(fmt::format("Unknown file format: {}", *output));
     checkWritable(*loaded.document, input, sameFile(input, target));

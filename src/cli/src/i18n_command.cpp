@@ -1,10 +1,15 @@
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
+#include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/openapi_i18n/extractor.hpp"
 
 namespace oxbeam::cli {
@@ -21,15 +26,28 @@ void I18NCommand::configure(CLI::App& parent) {
 
 int I18NCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_i18n");
+  const std::optional<std::string> output = optionalValue(parser(), "--output");
   openapi_i18n::I18NExtractor extractor;
-  if (std::optional<std::string> output = optionalValue(parser(), "--output")) extractor.setOutput(*output);
   extractor.setInput(file_);
+  const std::unique_ptr<jv::JVDocument> texts = extractor.extractTranslations();
+
+  const std::shared_ptr<tracing::Span> span = tracing::startSpan("write");
+  std::string text;
+  jv::writeString(*texts, text, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
+  if (!output) {
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return 0;
+  }
   try {
-    extractor.extractTranslations(std::cout);
-  } catch (const openapi_i18n::OutputError& error) {
+    jv::replaceFile(*output, text);
+  } catch (const FileError& error) {
     // The texts were read; only their file failed. Reported on standard
     // error, and the run fails so that scripts notice the missing file.
-    std::cerr << error.what() << std::endl;
+    if (error.operation() == FileOperation::Open) {
+      std::cerr << "Failed to open output file " << *output << std::endl;
+    } else {
+      std::cerr << error.what() << std::endl;
+    }
     return 1;
   }
   return 0;

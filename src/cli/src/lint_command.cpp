@@ -1,15 +1,14 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 
 #include <CLI/CLI.hpp>
-#include <fmt/format.h>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
@@ -24,12 +23,7 @@ namespace {
 
 // The rest of a YAML stream would be lost by a rewrite.
 void checkRewritable(const openapi::Document& document, const std::string& shown) {
-  const jv::JVDocument* source = document.jvDocument();
-  if (source != nullptr && source->documentCount() > 1) {
-    throw std::runtime_error(
-        fmt::format("Cannot rewrite {} in place: it holds {} YAML documents and only the last one was read", shown,
-                    source->documentCount()));
-  }
+  if (document.jvDocument() != nullptr) jv::checkRewritable(*document.jvDocument(), shown);
 }
 
 void printWarnings(const openapi_lint::Linter& linter) {

@@ -13,6 +13,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fmt/format.h>
+
+#include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/json_reader.hpp"
@@ -71,7 +74,7 @@ public:
       if (got < 0) {
         if (errno == EINTR) continue;
         ::close(fd);
-        throw std::runtime_error("Failed to read file: " + path.string());
+        throw FileError(FileOperation::Read, path.string(), "Failed to read file: " + path.string());
       }
       if (got == 0) break;
       size_ += static_cast<size_t>(got);
@@ -122,11 +125,101 @@ void checkIndent(int32_t indent) {
   if (indent < 0 || indent > 16) throw std::runtime_error("Invalid indent: " + std::to_string(indent));
 }
 
+[[noreturn]] void failToOpen(const std::string& shown) {
+  throw FileError(FileOperation::Open, shown, "Failed to open file: " + shown);
+}
+
+// Writes every byte to an open descriptor; false on the first failure.
+bool writeAll(int fd, std::string_view content) {
+  const char* data = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    ssize_t done = ::write(fd, data, left);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += done;
+    left -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+// A device or a pipe (/dev/stdout, a FIFO) is written in place: renaming a
+// file over it would replace the device node itself.
+void writeInPlace(const fs::path& path, std::string_view content, const std::string& shown) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) failToOpen(shown);
+  bool ok = writeAll(fd, content);
+  if (::close(fd) != 0) ok = false;
+  if (!ok) throw FileError(FileOperation::Write, shown, "Failed to write file: " + shown);
+}
+
+// Where a new text goes: the file itself, or the file a symbolic link names.
+struct Replacement {
+  fs::path target;
+  std::string shown;  // the path as given
+  bool inPlace = false;
+};
+
+// Everything that opening the file for writing would refuse is refused here,
+// before anything is written. The rename that replaces a file would not stop
+// at a read-only file, so that is asked too.
+Replacement prepareReplacement(const fs::path& path) {
+  const std::string shown = path.string();
+  if (path.empty()) failToOpen(shown);
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) failToOpen(shown);
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) failToOpen(shown);
+  if (exists && !S_ISREG(existing.st_mode)) return Replacement{path, shown, true};
+  // Through a symbolic link the file it names is replaced, not the link.
+  std::error_code ec;
+  fs::path target = fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
+  if (ec) target = path;
+  // The temporary file is made beside the target.
+  const fs::path directory = target.parent_path();
+  if (!directory.empty() && !fs::is_directory(directory, ec)) failToOpen(shown);
+  return Replacement{target, shown, false};
+}
+
+void writeReplacement(const Replacement& replacement, std::string_view content) {
+  const std::string& shown = replacement.shown;
+  if (replacement.inPlace) {
+    writeInPlace(replacement.target, content, shown);
+    return;
+  }
+  const fs::path& target = replacement.target;
+  fs::path directory = target.parent_path();
+  std::string pattern = (directory.empty() ? fs::path(".") : directory).string() + "/." +
+                        target.filename().string() + ".XXXXXX";
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) failToOpen(shown);
+  auto fail = [&](FileOperation operation) {
+    ::unlink(pattern.c_str());
+    throw FileError(operation, shown, "Failed to write file: " + shown);
+  };
+  // The new file keeps the old one's permissions, or takes the usual ones.
+  struct stat info {};
+  mode_t mode;
+  if (::stat(target.c_str(), &info) == 0) {
+    mode = info.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) fail(FileOperation::Write);
+  if (std::rename(pattern.c_str(), target.c_str()) != 0) fail(FileOperation::Rename);
+}
+
 }  // namespace
 
 LoadedDocument load(const fs::path& path, const LoadOptions& options) {
   FileText file;
-  if (!file.read(path)) throw std::runtime_error("Cannot open file: " + path.string());
+  if (!file.read(path)) throw FileError(FileOperation::Open, path.string(), "Cannot open file: " + path.string());
   std::optional<DocumentFormat> format = options.format ? options.format : formatFromPath(path);
   if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
   if (*format == DocumentFormat::Json) {
@@ -195,93 +288,27 @@ void save(const JVDocument& document, const fs::path& path, const SaveOptions& o
   std::optional<DocumentFormat> format = options.format ? options.format : formatFromPath(path);
   if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
   checkIndent(options.indent);
+  // A file that cannot be replaced is refused before the text is rendered.
+  const Replacement replacement = prepareReplacement(path);
   std::string text;
   writeString(document, text, WriteOptions{*format, options.indent, options.keyOrder});
-  replaceFile(path, text);
+  writeReplacement(replacement, text);
 }
 
 void save(const JVDocument& document, const fs::path& path) { save(document, path, SaveOptions{}); }
 
-namespace {
-
-// Writes every byte to an open descriptor; false on the first failure.
-bool writeAll(int fd, std::string_view content) {
-  const char* data = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    ssize_t done = ::write(fd, data, left);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += done;
-    left -= static_cast<size_t>(done);
+void checkRewritable(const JVDocument& document, std::string_view shown) {
+  if (document.documentCount() > 1) {
+    throw std::runtime_error(
+        fmt::format("Cannot rewrite {} in place: it holds {} YAML documents and only the last one was read", shown,
+                    document.documentCount()));
   }
-  return true;
 }
 
-// A device or a pipe (/dev/stdout, a FIFO) is written in place: renaming a
-// file over it would replace the device node itself.
-void writeInPlace(const fs::path& path, std::string_view content, const std::string& shown) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("Failed to open file: " + shown);
-  bool ok = writeAll(fd, content);
-  if (::close(fd) != 0) ok = false;
-  if (!ok) throw std::runtime_error("Failed to write file: " + shown);
-}
-
-}  // namespace
+void checkReplaceable(const fs::path& path) { prepareReplacement(path); }
 
 void replaceFile(const fs::path& path, std::string_view content) {
-  const std::string shown = path.string();
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-    if (S_ISDIR(existing.st_mode)) throw std::runtime_error("Failed to open file: " + shown);
-    writeInPlace(path, content, shown);
-    return;
-  }
-  // Through a symbolic link the file it names is replaced, not the link.
-  std::error_code ec;
-  fs::path target = fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
-  if (ec) target = path;
-  if (fs::is_directory(target, ec)) throw std::runtime_error("Failed to open file: " + shown);
-  // A file its owner made read-only stays as it is, as when it is opened for
-  // writing; the rename alone would not ask.
-  if (::faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
-      ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    throw std::runtime_error("Failed to open file: " + shown);
-  }
-  fs::path directory = target.parent_path();
-  std::string pattern = (directory.empty() ? fs::path(".") : directory).string() + "/." +
-                        target.filename().string() + ".XXXXXX";
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) throw std::runtime_error("Failed to open file: " + shown);
-  auto fail = [&](const char* message) {
-    ::close(fd);
-    ::unlink(pattern.c_str());
-    throw std::runtime_error(message + shown);
-  };
-  // The new file keeps the old one's permissions, or takes the usual ones.
-  struct stat info {};
-  mode_t mode;
-  if (::stat(target.c_str(), &info) == 0) {
-    mode = info.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd, mode) != 0) fail("Failed to write file: ");
-  if (!writeAll(fd, content)) fail("Failed to write file: ");
-  if (::fsync(fd) != 0) fail("Failed to write file: ");
-  if (::close(fd) != 0) {
-    ::unlink(pattern.c_str());
-    throw std::runtime_error("Failed to write file: " + shown);
-  }
-  if (std::rename(pattern.c_str(), target.c_str()) != 0) {
-    ::unlink(pattern.c_str());
-    throw std::runtime_error("Failed to write file: " + shown);
-  }
+  writeReplacement(prepareReplacement(path), content);
 }
 
 }  // namespace oxbeam::jv

@@ -110,7 +110,7 @@ void raiseErrors(const Document& document) {
     const auto position = error.value == nullptr ? std::nullopt : error.value->position();
     fmt::format_to(std::back_inserter(report), "{} at ({}, {})\n", error.message, jv::lineOrNone(position),
                    jv::columnOrNone(position));
-    if (error.message.find("Unknown format: ") != std::string::npos) customFormats = true;
+    if (error.unknownFormat) customFormats = true;
   }
   if (customFormats) {
     report += "\n";

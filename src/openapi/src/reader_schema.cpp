@@ -158,6 +158,7 @@ void DocumentReader::readSchemaValueKeywords(const JV& object, Schema* s) {
       s->setFormat(descriptor);
     } else {
       addError(s, format, fmt::format("Unknown format: {}", format->asString()));
+      document_.errors().back().unknownFormat = true;
     }
   }
   if (const JV* value = object.findNumber("multipleOf")) s->setMultipleOf(value->asNumber());

@@ -12,8 +12,6 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "writer_values.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -112,11 +110,6 @@ std::optional<std::string> componentRefPointer(const Reference* reference) {
 void writeDocument(const Document& document, const std::filesystem::path& path) {
   DocumentWriter writer;
   const jv::JVDocument& output = render(writer, document);
-  // The new text replaces the file by a rename, which a read-only file would
-  // not stop; it is refused as opening it for writing would be.
-  if (jv::formatFromPath(path) && ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
-    throw std::runtime_error("Failed to open file: " + path.string());
-  }
   // jv::save renders the whole text before it replaces the file.
   jv::save(output, path);
 }

@@ -1,13 +1,9 @@
 #include "oxbeam/openapi_i18n/extractor.hpp"
 
-#include <unistd.h>
-
-#include <ostream>
 #include <stdexcept>
 #include <utility>
 
 #include "oxbeam/foundation/tracing.hpp"
-#include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -107,7 +103,7 @@ std::unique_ptr<jv::JVDocument> extractTexts(const Document& document) {
   return texts;
 }
 
-void I18NExtractor::extractTranslations(std::ostream& standardOutput) const {
+std::unique_ptr<jv::JVDocument> I18NExtractor::extractTranslations() const {
   std::shared_ptr<tracing::Span> span = tracing::startSpan("read");
   std::unique_ptr<Document> document = readDocumentWithBuiltinFormats(input_);
   span->end();
@@ -120,27 +116,7 @@ void I18NExtractor::extractTranslations(std::ostream& standardOutput) const {
   span = tracing::startSpan("extract");
   std::unique_ptr<jv::JVDocument> texts = extractTexts(*document);
   span->end();
-
-  span = tracing::startSpan("write");
-  std::string text;
-  jv::writeString(*texts, text, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
-  if (output_.empty()) {
-    standardOutput.write(text.data(), static_cast<std::streamsize>(text.size()));
-  } else {
-    // Replaced by a rename, which a read-only file would not prevent.
-    if (::access(output_.c_str(), F_OK) == 0 && ::access(output_.c_str(), W_OK) != 0) {
-      throw OutputError("Failed to open output file " + output_);
-    }
-    try {
-      jv::replaceFile(output_, text);
-    } catch (const std::runtime_error& error) {
-      if (std::string_view(error.what()).starts_with("Failed to open file: ")) {
-        throw OutputError("Failed to open output file " + output_);
-      }
-      throw OutputError(error.what());
-    }
-  }
-  span->end();
+  return texts;
 }
 
 }  // namespace oxbeam::openapi_i18n

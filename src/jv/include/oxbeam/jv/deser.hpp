@@ -53,6 +53,9 @@ std::optional<DocumentFormat> formatFromPath(const std::filesystem::path& path);
 /// ".json" or ".yaml".
 const char* extensionOf(DocumentFormat format);
 
+/// Throws FileError "Cannot open file: " (Open) or "Failed to read file: "
+/// (Read), std::runtime_error "Unsupported file format: " and the readers'
+/// errors.
 std::unique_ptr<JVDocument> load(const std::filesystem::path& path);
 LoadedDocument loadWithFormat(const std::filesystem::path& path);
 LoadedDocument load(const std::filesystem::path& path, const LoadOptions& options);
@@ -61,7 +64,9 @@ std::unique_ptr<JVDocument> parse(std::istream& input, const ParseOptions& optio
 std::unique_ptr<JVDocument> parse(std::string_view text, DocumentFormat format);
 
 /// Renders the whole text first and replaces the file only when it is complete:
-/// a document that cannot be written leaves the file as it was.
+/// a document that cannot be written leaves the file as it was. Throws
+/// std::runtime_error "Unsupported file format: " and the errors of
+/// `replaceFile`.
 void save(const JVDocument& document, const std::filesystem::path& path);
 void save(const JVDocument& document, const std::filesystem::path& path, const SaveOptions& options);
 
@@ -71,10 +76,23 @@ void writeString(const JVDocument& document, std::string& output, const WriteOpt
 void writeString(const JVDocument& document, std::string& output, DocumentFormat format);
 
 /// Replaces the file with the content through a temporary file in the same
-/// directory, renamed over it once written and flushed. Throws "Failed to open
-/// file: " when the temporary file cannot be created and "Failed to write file: "
-/// when writing fails; the file is then untouched. A device or a pipe is written
-/// in place instead, since a rename would replace the node itself.
+/// directory, renamed over it once written and flushed; the file is untouched
+/// when anything fails. A device or a pipe is written in place instead, since a
+/// rename would replace the node itself. Throws FileError: Open ("Failed to
+/// open file: ") for what `checkReplaceable` refuses or when the temporary file
+/// cannot be made, Write or Rename ("Failed to write file: ") after that.
 void replaceFile(const std::filesystem::path& path, std::string_view content);
+
+/// What `replaceFile` and `save` refuse before writing anything: an empty path,
+/// a directory, a file that may not be written (a read-only one included, which
+/// the rename alone would replace), a directory that does not exist. Throws
+/// FileError with the Open operation.
+void checkReplaceable(const std::filesystem::path& path);
+
+/// A document read from a YAML stream of several documents holds only the
+/// last one, so writing it back over its file would lose the others: throws
+/// std::runtime_error "Cannot rewrite <shown> in place: it holds <n> YAML
+/// documents and only the last one was read".
+void checkRewritable(const JVDocument& document, std::string_view shown);
 
 }  // namespace oxbeam::jv

@@ -20,6 +20,9 @@ struct ReadError {
   const Node* node;
   const oxbeam::jv::JV* value;
   std::string message;
+  /// A schema format the registry does not know, which a configuration file
+  /// could declare.
+  bool unknownFormat = false;
 };
 
 /// A read OpenAPI document: the source tree, the model, the source value of

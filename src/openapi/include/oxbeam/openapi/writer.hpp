@@ -21,7 +21,8 @@ namespace oxbeam::openapi {
 /// replaces the file through a temporary file in the same directory, so a
 /// failure leaves the file as it was. Throws "Bad optional access" for a
 /// reference to something that is no named component, "Unsupported file
-/// format: " + path, "Failed to open file: " + path, the JSON writer's
+/// format: " + path, FileError "Failed to open file: " + path (a read-only
+/// file included) or "Failed to write file: " + path, the JSON writer's
 /// "MaxDepthExceeded" for output nested 128 levels or more, and NodeError
 /// "Schema too large to expand" when an inlined schema grows without bound.
 void writeDocument(const Document& document, const std::filesystem::path& path);

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -62,32 +60,21 @@ std::string textKey(const openapi::Document& document, const openapi::Node* node
 /// The texts of a read document, one member per text keyed by `textKey`.
 std::unique_ptr<jv::JVDocument> extractTexts(const openapi::Document& document);
 
-/// The output file could not be written; the texts were extracted.
-class OutputError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
-
 /// Extracts the texts of one OpenAPI document into a JSON object.
 class I18NExtractor {
 public:
   I18NExtractor() = default;
 
   void setInput(std::string input) { input_ = std::move(input); }
-  /// Empty: the object goes to the standard output given to
-  /// extractTranslations.
-  void setOutput(std::string output) { output_ = std::move(output); }
 
-  /// Reads the input (errors of the model are ignored), extracts its texts
-  /// and writes them. Load failures as openapi::readDocumentWithBuiltinFormats,
-  /// std::runtime_error "Empty document: <path>" for a file without a document;
-  /// OutputError "Failed to open output file <path>" when the output file
-  /// cannot be created, and the file is then untouched.
-  void extractTranslations(std::ostream& standardOutput) const;
+  /// Reads the input (errors of the model are ignored) and gives its texts,
+  /// one member per text keyed by `textKey`. Load failures as
+  /// openapi::readDocumentWithBuiltinFormats, std::runtime_error "Empty
+  /// document: <path>" for a file without a document.
+  std::unique_ptr<jv::JVDocument> extractTranslations() const;
 
 private:
   std::string input_;
-  std::string output_;
 };
 
 }  // namespace oxbeam::openapi_i18n
