@@ -45,9 +45,9 @@ TEST(FileTreeWriterTest, FilesAppearOnlyOnCommitAndEachDirectoryIsSyncedOnce) {
 
   writer.commit();
   EXPECT_EQ(files.files(), (std::map<std::string, std::string>{{"/out/README.md", "readme"},
-                                                                {"/out/old.txt", "new"},
-                                                                {"/out/src/models/pet.ts", "pet"},
-                                                                {"/out/src/models/user.ts", "user"}}));
+                                                               {"/out/old.txt", "new"},
+                                                               {"/out/src/models/pet.ts", "pet"},
+                                                               {"/out/src/models/user.ts", "user"}}));
   EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/out", "/out/src", "/out/src/models"}));
 }
 
@@ -189,8 +189,7 @@ TEST(FileTreeWriterLocalTest, RefusesLinksOutAndLeavesNothingOnFailure) {
   fs::create_directory_symlink(outside.path(), dir.path() / "out" / "link");
   {
     FileTreeWriter writer(files, (dir.path() / "out").string());
-    EXPECT_EQ(fileErrorOf([&] { writer.add("link/x.txt", "x"); }),
-              "Path leaves the output directory: link/x.txt");
+    EXPECT_EQ(fileErrorOf([&] { writer.add("link/x.txt", "x"); }), "Path leaves the output directory: link/x.txt");
   }
   EXPECT_EQ(outside.entryCount(), 0u);
 

@@ -119,11 +119,13 @@ void MemoryFileSystem::rename(const std::string& from, const std::string& to) {
   const std::string source = resolve(from, false);
   const std::string target = resolve(to, false);
   const Entry* entry = find(source);
-  bool ok = entry != nullptr && entry->kind != Kind::Directory && isDirectoryAt(parentOf(target)) &&
-            !isDirectoryAt(target);
+  bool ok =
+      entry != nullptr && entry->kind != Kind::Directory && isDirectoryAt(parentOf(target)) && !isDirectoryAt(target);
   if (ok && renamesLeft_) {
-    if (*renamesLeft_ == 0) ok = false;
-    else --*renamesLeft_;
+    if (*renamesLeft_ == 0)
+      ok = false;
+    else
+      --*renamesLeft_;
   }
   if (!ok) throw FileError(FileOperation::Rename, to, "Failed to write file: " + to);
   if (source == target) return;

@@ -1,12 +1,12 @@
 #include "oxbeam/foundation/file_tree_writer.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <utility>
-
-#include <fmt/format.h>
 
 namespace oxbeam {
 

@@ -20,7 +20,7 @@ namespace oxbeam {
 /// it (absolute, with "..", or through a symbolic link that points outside) is
 /// refused with a FileError before anything is written for it.
 class FileTreeWriter {
- public:
+public:
   FileTreeWriter(FileSystem& files, std::string outputDirectory);
   ~FileTreeWriter();
   FileTreeWriter(const FileTreeWriter&) = delete;
@@ -41,7 +41,7 @@ class FileTreeWriter {
   /// The output directory as given.
   const std::string& outputDirectory() const { return output_; }
 
- private:
+private:
   struct Staged {
     std::string target;
     std::string temporary;  // empty once renamed into place
@@ -58,7 +58,7 @@ class FileTreeWriter {
   bool finished_ = false;
   std::vector<Staged> staged_;
   std::unordered_map<std::string, std::size_t> stagedIndex_;  // target -> staged_
-  std::vector<std::string> createdDirectories_;  // in creation order
+  std::vector<std::string> createdDirectories_;               // in creation order
   std::unordered_set<std::string> knownDirectories_;
   std::size_t temporaryCount_ = 0;
 };
