@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi/node.hpp"
+#include "oxbeam/openapi_diff/config_key.hpp"
+#include "oxbeam/openapi_diff/node_diff_config.hpp"
+
+namespace oxbeam::openapi_diff {
+
+/// The diff rule table: one rule word per ConfigKey and the rules of
+/// extensions. Every rule starts at None.
+class Configuration {
+public:
+  /// The rule word of the key.
+  oxbeam::openapi_diff::NodeDiffConfig get(oxbeam::openapi_diff::ConfigKey key) const;
+  /// The rule of an extension of a node kind: the kind's rule of the name, the
+  /// kind's "*" rule, the default rule of the name, the default "*" rule, the
+  /// first that exists; every slot None when none does. Located parameter,
+  /// typed security scheme and typed flow kinds count as their family kind.
+  oxbeam::openapi_diff::NodeDiffConfig extensionRule(oxbeam::openapi::NodeType type, std::string_view name) const;
+
+  /// Applies a configuration object: "extends" (only "recommended") and then
+  /// "rules". Each reading replaces only the slots it names. Errors are
+  /// oxbeam::jv::JVError on the offending value; what was read before stays.
+  void read(const oxbeam::jv::JV& configuration);
+
+private:
+  using ExtensionRules = std::map<std::string, oxbeam::openapi_diff::NodeDiffConfig, std::less<>>;
+
+  void readRules(const oxbeam::jv::JV& rules);
+  void readSection(const oxbeam::openapi_diff::RuleSection& section, std::int32_t sectionIndex,
+                   const oxbeam::jv::JV& value);
+
+  std::array<oxbeam::openapi_diff::NodeDiffConfig, configKeyCount> rules_{};
+  std::map<oxbeam::openapi::NodeType, ExtensionRules> extensionRules_;
+  ExtensionRules defaultExtensionRules_;
+};
+
+/// "none", "non_functional", "non_breaking", "breaking" or "nested", exact;
+/// anything else is a JVError "Invalid option" on the value.
+oxbeam::openapi_diff::ChangeSeverity parseSeverity(const oxbeam::jv::JV& value);
+
+/// The built-in "recommended" ruleset, parsed anew from its text.
+std::unique_ptr<oxbeam::jv::JVDocument> loadRecommendedRuleset();
+
+}  // namespace oxbeam::openapi_diff

@@ -1,0 +1,69 @@
+#include "oxbeam/openapi_diff/node_diff_config.hpp"
+
+#include "oxbeam/foundation/unreachable.hpp"
+
+namespace oxbeam::openapi_diff {
+
+namespace {
+
+constexpr unsigned shiftOf(NodeDiffConfig::Slot slot) { return static_cast<unsigned>(slot) * 3U; }
+
+}  // namespace
+
+ChangeSeverity NodeDiffConfig::slot(Slot slot) const {
+  return static_cast<ChangeSeverity>((word_ >> shiftOf(slot)) & 7U);
+}
+
+void NodeDiffConfig::setSlot(Slot slot, ChangeSeverity severity) {
+  const unsigned shift = shiftOf(slot);
+  word_ = (word_ & ~(std::uint64_t{7} << shift)) |
+          ((static_cast<std::uint64_t>(severity) & 7U) << shift);
+}
+
+ChangeSeverity NodeDiffConfig::severityFor(ChangeKind kind, std::optional<bool> condition) const {
+  const auto pick = [&](Slot plain, Slot ifTrue, Slot ifFalse) {
+    if (!condition) return slot(plain);
+    return slot(*condition ? ifTrue : ifFalse);
+  };
+  switch (kind) {
+    case ChangeKind::PropertyAdded: return pick(Slot::Add, Slot::AddIfTrue, Slot::AddIfFalse);
+    case ChangeKind::PropertyRemoved: return pick(Slot::Remove, Slot::RemoveIfTrue, Slot::RemoveIfFalse);
+    case ChangeKind::PropertyModified: return pick(Slot::Modify, Slot::ModifyIfTrue, Slot::ModifyIfFalse);
+    case ChangeKind::KeyAdded:
+    case ChangeKind::ElementAdded: return slot(Slot::AddItem);
+    case ChangeKind::KeyRemoved:
+    case ChangeKind::ElementRemoved: return slot(Slot::RemoveItem);
+    case ChangeKind::KeyModified:
+    case ChangeKind::ElementModified: return slot(Slot::ModifyItem);
+    case ChangeKind::ExtensionAdded: return slot(Slot::Add);
+    case ChangeKind::ExtensionRemoved: return slot(Slot::Remove);
+    case ChangeKind::ExtensionModified: return slot(Slot::Modify);
+    default: break;
+  }
+  foundation::unreachable();
+}
+
+void NodeDiffConfig::setFamily(Slot plain, Slot ifTrue, Slot ifFalse, bool ifValue, ChangeSeverity then,
+                               ChangeSeverity otherwise) {
+  setSlot(plain, otherwise);
+  setSlot(ifValue ? ifTrue : ifFalse, then);
+  setSlot(ifValue ? ifFalse : ifTrue, otherwise);
+}
+
+void NodeDiffConfig::setAdd(ChangeSeverity severity) { setAddIf(true, severity, severity); }
+void NodeDiffConfig::setRemove(ChangeSeverity severity) { setRemoveIf(true, severity, severity); }
+void NodeDiffConfig::setModify(ChangeSeverity severity) { setModifyIf(true, severity, severity); }
+
+void NodeDiffConfig::setAddIf(bool ifValue, ChangeSeverity then, ChangeSeverity otherwise) {
+  setFamily(Slot::Add, Slot::AddIfTrue, Slot::AddIfFalse, ifValue, then, otherwise);
+}
+
+void NodeDiffConfig::setRemoveIf(bool ifValue, ChangeSeverity then, ChangeSeverity otherwise) {
+  setFamily(Slot::Remove, Slot::RemoveIfTrue, Slot::RemoveIfFalse, ifValue, then, otherwise);
+}
+
+void NodeDiffConfig::setModifyIf(bool ifValue, ChangeSeverity then, ChangeSeverity otherwise) {
+  setFamily(Slot::Modify, Slot::ModifyIfTrue, Slot::ModifyIfFalse, ifValue, then, otherwise);
+}
+
+}  // namespace oxbeam::openapi_diff

@@ -1,0 +1,476 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "diff_test_support.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi_diff/change_collector.hpp"
+#include "oxbeam/openapi_diff/report.hpp"
+
+namespace oxbeam::openapi_diff {
+namespace {
+
+using S = ChangeSeverity;
+using K = ChangeKind;
+
+// Two versions of a small document: the info and the /pets path item stand at
+// known lines.
+constexpr const char* oldText = R"(openapi: 3.1.0
+info:
+  title: Old
+  version: 1.0.0
+paths:
+  /pets:
+    get:
+      responses: {'200': {description: ok}}
+)";
+
+constexpr const char* newText = R"(openapi: 3.1.0
+info:
+  title: New
+  summary: Added
+  version: 1.0.0
+x-root: 1
+paths:
+  /pets:
+    summary: Pets
+    get:
+      responses: {'200': {description: ok}}
+)";
+
+class Collector : public ::testing::Test {
+protected:
+  void run(const Configuration& configuration, const std::function<void(ChangeCollector&)>& walk) {
+    report_ = DetailedReport();
+    ChangeCollector collector(configuration, report_);
+    collector.setOldDocument(*old_);
+    collector.setNewDocument(*new_);
+    walk(collector);
+    EXPECT_EQ(collector.depth(), 0U);
+  }
+
+  const std::vector<Change>& changes() const { return report_.changes; }
+
+  const openapi::OpenAPI* oldRoot() const { return old_->openapi(); }
+  const openapi::OpenAPI* newRoot() const { return new_->openapi(); }
+  const openapi::Info* oldInfo() const { return old_->openapi()->info(); }
+  const openapi::Info* newInfo() const { return new_->openapi()->info(); }
+
+  std::unique_ptr<openapi::Document> old_ = test::readYaml(oldText, "old.yaml");
+  std::unique_ptr<openapi::Document> new_ = test::readYaml(newText, "new.yaml");
+  DetailedReport report_;
+};
+
+TEST_F(Collector, ReportKnowsBothDocuments) {
+  run(test::recommended(), [](ChangeCollector&) {});
+  ASSERT_TRUE(report_.oldFileName && report_.newFileName);
+  EXPECT_TRUE(report_.oldFileName->ends_with("old.yaml"));
+  EXPECT_TRUE(report_.newFileName->ends_with("new.yaml"));
+  EXPECT_EQ(report_.oldDocument, old_.get());
+  EXPECT_EQ(report_.newDocument, new_.get());
+}
+
+TEST_F(Collector, ModifiedHeadAloneIsDropped) {
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+    collector.recordNode(oldInfo(), newInfo());
+    collector.compareProperty(ConfigKey::InfoVersion, newInfo(), std::string("1.0.0"), std::string("1.0.0"));
+  });
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(Collector, NestedHeadTakesTheHighestSeverityBelow) {
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+    collector.recordNode(oldInfo(), newInfo());
+    collector.compareProperty(ConfigKey::InfoTitle, newInfo(), std::string("Old"), std::string("New"));
+    collector.compareProperty(ConfigKey::InfoSummary, newInfo(), std::optional<std::string>(),
+                              std::optional<std::string>("Added"));
+  });
+  ASSERT_EQ(changes().size(), 3U);
+  // The head: converted to a property change on the frame's new node.
+  EXPECT_EQ(changes()[0].kind, K::PropertyModified);
+  EXPECT_EQ(changes()[0].severity, S::Breaking);
+  EXPECT_EQ(changes()[0].configKey, ConfigKey::OpenAPIInfo);
+  EXPECT_EQ(changes()[0].node, newRoot());
+  EXPECT_EQ(changes()[0].pos, new_->position(newInfo()));
+  EXPECT_EQ(changes()[1].kind, K::PropertyModified);
+  EXPECT_EQ(changes()[1].severity, S::Breaking);
+  EXPECT_EQ(changes()[2].kind, K::PropertyAdded);
+  EXPECT_EQ(changes()[2].severity, S::NonFunctional);
+  EXPECT_EQ(changes()[2].node, newInfo());
+  EXPECT_EQ(report_.status, S::Breaking);
+}
+
+TEST_F(Collector, HeadGradedNoneOrWithNothingBelowDropsTheFrame) {
+  struct Case {
+    const char* rules;
+  };
+  const Case cases[] = {
+      // A head graded None drops even a breaking change.
+      {R"({"extends": ["recommended"], "rules": {"openapi": {"info": "none"}}})"},
+      // A Nested head over changes all graded None.
+      {R"({"extends": ["recommended"], "rules": {"info": {"title": "none", "summary": "none"}}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rules);
+    run(test::configuration(c.rules), [&](ChangeCollector& collector) {
+      auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+      collector.recordNode(oldInfo(), newInfo());
+      collector.compareProperty(ConfigKey::InfoTitle, newInfo(), std::string("Old"), std::string("New"));
+      collector.propertyAdded(ConfigKey::InfoSummary, newInfo(), std::optional<std::string>("Added"));
+    });
+    EXPECT_TRUE(changes().empty());
+  }
+}
+
+TEST_F(Collector, HeadKindsFollowTheFrame) {
+  const Configuration configuration = test::configuration(
+      R"({"rules": {"openapi": {"servers": "breaking", "externalDocs": "non_breaking"},
+                    "paths": {"remove_item": "non_functional"}, "info": {"title": "breaking"}}})");
+  const openapi::Node* newPaths = newRoot()->paths();
+  run(configuration, [&](ChangeCollector& collector) {
+    {
+      auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIServers, std::int64_t{2});
+      collector.recordNode(nullptr, newInfo());
+      collector.propertyAdded(ConfigKey::InfoTitle, newInfo(), std::string("New"));
+    }
+    {
+      auto scope = collector.enter(oldRoot()->paths(), newPaths, ConfigKey::Paths, "/pets");
+      collector.recordNode(oldInfo(), nullptr);
+      collector.propertyRemoved(ConfigKey::InfoTitle, oldInfo(), std::string("Old"));
+    }
+    {
+      auto scope = collector.enter(nullptr, newRoot(), ConfigKey::OpenAPIExternalDocs);
+      collector.recordNode(nullptr, newInfo());
+      collector.propertyAdded(ConfigKey::InfoTitle, newInfo(), std::string("New"));
+    }
+  });
+  struct Expected {
+    K kind;
+    S severity;
+    const openapi::Node* node;
+    std::string key;
+    std::int64_t index;
+    oxbeam::Pos pos;
+  };
+  const Expected expected[] = {
+      {K::ElementAdded, S::Breaking, newRoot(), "", 2, new_->position(newInfo())},
+      {K::PropertyAdded, S::None, newInfo(), "", -1, new_->position(newRoot())},
+      {K::KeyRemoved, S::NonFunctional, newPaths, "/pets", -1, old_->position(oldInfo())},
+      {K::PropertyRemoved, S::None, oldInfo(), "", -1, old_->position(oldRoot()->paths())},
+      {K::PropertyAdded, S::NonBreaking, newRoot(), "", -1, new_->position(newInfo())},
+      {K::PropertyAdded, S::None, newInfo(), "", -1, new_->position(newRoot())},
+  };
+  ASSERT_EQ(changes().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(changes()[i].kind, expected[i].kind);
+    EXPECT_EQ(changes()[i].severity, expected[i].severity);
+    EXPECT_EQ(changes()[i].node, expected[i].node);
+    EXPECT_EQ(changes()[i].key, expected[i].key);
+    EXPECT_EQ(changes()[i].index, expected[i].index);
+    EXPECT_EQ(changes()[i].pos, expected[i].pos);
+  }
+}
+
+TEST_F(Collector, KeyedFrameWithoutHeadLeavesAsOneSummary) {
+  const Configuration configuration = test::configuration(
+      R"({"rules": {"link": {"parameters": {"add_item": "non_breaking", "remove_item": "breaking",
+                                            "modify_item": "non_functional"}}}})");
+  const openapi::Node* oldNode = oldInfo();
+  const openapi::Node* newNode = newInfo();
+  struct Case {
+    const char* name;
+    std::function<void(ChangeCollector&)> record;
+    K kind;
+    S severity;
+  };
+  const Case cases[] = {
+      {"added", [&](ChangeCollector& c) { c.propertyAdded(ConfigKey::LinkParameters, newNode, std::string("v")); },
+       K::KeyAdded, S::NonBreaking},
+      {"removed",
+       [&](ChangeCollector& c) { c.propertyRemoved(ConfigKey::LinkParameters, oldNode, std::string("v")); },
+       K::KeyRemoved, S::Breaking},
+      {"modified",
+       [&](ChangeCollector& c) {
+         c.compareProperty(ConfigKey::LinkParameters, newNode, std::string("a"), std::string("b"));
+       },
+       K::KeyModified, S::NonFunctional},
+      {"mixed",
+       [&](ChangeCollector& c) {
+         c.propertyAdded(ConfigKey::LinkParameters, newNode, std::string("v"));
+         c.propertyRemoved(ConfigKey::LinkParameters, oldNode, std::string("v"));
+       },
+       K::KeyModified, S::NonBreaking},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(configuration, [&](ChangeCollector& collector) {
+      auto scope = collector.enter(oldNode, newNode, ConfigKey::LinkParameters, "limit");
+      c.record(collector);
+    });
+    ASSERT_EQ(changes().size(), 1U);
+    EXPECT_EQ(changes()[0].kind, c.kind);
+    EXPECT_EQ(changes()[0].severity, c.severity);
+    EXPECT_EQ(changes()[0].key, "limit");
+    EXPECT_EQ(changes()[0].index, -1);
+    EXPECT_EQ(changes()[0].node, newNode);
+    EXPECT_EQ(changes()[0].pos, new_->position(newNode));
+  }
+}
+
+TEST_F(Collector, PropertyRemovedCarriesTheFramesOldNodePosition) {
+  const openapi::Node* oldPets = oldRoot()->paths()->pathItem("/pets");
+  const openapi::Node* newPets = newRoot()->paths()->pathItem("/pets");
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    auto scope = collector.enter(oldPets, newPets, ConfigKey::Paths, "/pets");
+    collector.recordNode(oldPets, newPets);
+    collector.propertyAdded(ConfigKey::PathItemSummary, newPets, std::optional<std::string>("Pets"));
+    collector.propertyRemoved(ConfigKey::PathItemDescription, oldPets, std::optional<std::string>("Gone"));
+  });
+  ASSERT_EQ(changes().size(), 3U);
+  EXPECT_EQ(changes()[0].kind, K::KeyModified);
+  EXPECT_EQ(changes()[0].key, "/pets");
+  EXPECT_EQ(changes()[0].severity, S::NonFunctional);
+  EXPECT_EQ(changes()[1].pos, new_->position(newPets));
+  EXPECT_EQ(changes()[2].pos, old_->position(oldPets));
+  EXPECT_NE(old_->position(oldPets), new_->position(newPets));
+  EXPECT_EQ(old_->position(oldPets).line, 6);
+}
+
+TEST_F(Collector, TopLevelChanges) {
+  const Configuration configuration = test::configuration(
+      R"({"rules": {"defaults": {"extensions": "none"}, "openapi": {"jsonSchemaDialect": "none",
+                    "openapi": "breaking"}}})");
+  run(configuration, [&](ChangeCollector& collector) {
+    collector.compareProperty(ConfigKey::OpenAPIJsonSchemaDialect, newRoot(), std::optional<std::string>("a"),
+                              std::optional<std::string>());
+    collector.extensionRemoved(newRoot(), "x-gone");
+    collector.compareProperty(ConfigKey::OpenAPISpecVersion, newRoot(), std::string("3.0.3"),
+                              std::string("3.1.0"));
+  });
+  // A root extension change reaches the report graded None; a property change does not.
+  ASSERT_EQ(changes().size(), 2U);
+  EXPECT_EQ(changes()[0].kind, K::ExtensionRemoved);
+  EXPECT_EQ(changes()[0].severity, S::None);
+  EXPECT_EQ(changes()[0].key, "x-gone");
+  EXPECT_EQ(changes()[0].configKey, ConfigKey{0});
+  EXPECT_EQ(changes()[1].kind, K::PropertyModified);
+  EXPECT_EQ(changes()[1].severity, S::Breaking);
+  EXPECT_EQ(changes()[1].pos, new_->position(newRoot()));
+  EXPECT_EQ(report_.count(S::None), 1);
+}
+
+// Nested belongs to heads; anything else graded Nested has nothing below it
+// and counts as None instead of reaching the report as a fifth severity.
+TEST_F(Collector, NestedOutsideAHeadIsNone) {
+  struct Case {
+    const char* name;
+    const char* rules;
+    std::function<void(ChangeCollector&)> walk;
+    std::vector<S> expected;
+  };
+  const openapi::Node* oldNode = oldInfo();
+  const openapi::Node* newNode = newInfo();
+  const Case cases[] = {
+      {"a property under a head", R"({"rules": {"openapi": {"info": "breaking"}, "info": {"title": "nested"}}})",
+       [&](ChangeCollector& c) {
+         auto scope = c.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+         c.recordNode(oldNode, newNode);
+         c.compareProperty(ConfigKey::InfoTitle, newNode, std::string("Old"), std::string("New"));
+       },
+       {S::Breaking, S::None}},
+      {"an item slot", R"({"rules": {"link": {"parameters": "nested"}}})",
+       [&](ChangeCollector& c) {
+         auto scope = c.enter(oldNode, newNode, ConfigKey::LinkParameters, "p");
+         c.compareProperty(ConfigKey::LinkParameters, newNode, std::string("a"), std::string("b"));
+       },
+       {S::None}},
+      {"the default extension rule", R"({"rules": {"defaults": {"extensions": "nested"}}})",
+       [&](ChangeCollector& c) {
+         c.extensionAdded(newRoot(), "x-root");
+         auto scope = c.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIServers);
+         c.extensionModified(newNode, "x-a");
+       },
+       {S::None, S::None}},
+      {"a top-level property", R"({"rules": {"openapi": {"openapi": "nested"}}})",
+       [&](ChangeCollector& c) {
+         c.compareProperty(ConfigKey::OpenAPISpecVersion, newRoot(), std::string("3.0.0"), std::string("3.1.0"));
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(test::configuration(c.rules), c.walk);
+    std::vector<S> severities;
+    for (const Change& change : changes()) severities.push_back(change.severity);
+    EXPECT_EQ(severities, c.expected);
+  }
+}
+
+TEST_F(Collector, ScopesLeftByAnErrorAreDiscarded) {
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    try {
+      auto outer = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+      collector.recordNode(oldInfo(), newInfo());
+      collector.compareProperty(ConfigKey::InfoTitle, newInfo(), std::string("Old"), std::string("New"));
+      auto inner = collector.enter(oldInfo(), newInfo(), ConfigKey::InfoContact);
+      collector.recordNode(nullptr, newInfo());
+      throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+  });
+  EXPECT_TRUE(changes().empty());
+  EXPECT_EQ(report_.total(), 0);
+}
+
+class Bounds : public Collector {
+protected:
+  struct SchemaDiff {};
+  struct OtherDiff {};
+
+  // Nodes that serve only as distinct keys.
+  std::vector<std::unique_ptr<openapi::Node>> nodes(int count) {
+    std::vector<std::unique_ptr<openapi::Node>> result;
+    for (int i = 0; i < count; ++i) result.push_back(std::make_unique<openapi::Node>(nullptr, openapi::NodeType::Schema));
+    return result;
+  }
+};
+
+TEST_F(Bounds, PairInProgressIsSkipped) {
+  const openapi::Node* a = oldInfo();
+  const openapi::Node* b = newInfo();
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+    auto outer = collector.beginComparison(typeid(SchemaDiff), a, b);
+    ASSERT_TRUE(outer);
+    EXPECT_FALSE(collector.beginComparison(typeid(SchemaDiff), a, b));
+    // Another class, one side null or both null: a different comparison.
+    EXPECT_TRUE(collector.beginComparison(typeid(OtherDiff), a, b));
+    EXPECT_TRUE(collector.beginComparison(typeid(SchemaDiff), a, nullptr));
+    auto nulls = collector.beginComparison(typeid(SchemaDiff), nullptr, nullptr);
+    EXPECT_TRUE(nulls);
+    EXPECT_TRUE(collector.beginComparison(typeid(SchemaDiff), nullptr, nullptr));
+  });
+}
+
+TEST_F(Bounds, DepthCap) {
+  const auto keys = nodes(1001);
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    std::vector<ComparisonGuard> guards;
+    auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+    collector.recordNode(oldInfo(), newInfo());
+    collector.compareProperty(ConfigKey::InfoTitle, newInfo(), std::string("Old"), std::string("New"));
+    for (int i = 0; i < 1000; ++i) guards.push_back(collector.beginComparison(typeid(SchemaDiff), keys[i].get(), nullptr));
+    try {
+      (void)collector.beginComparison(typeid(SchemaDiff), keys[1000].get(), nullptr);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "Cannot compare documents nested deeper than 1000 levels");
+    }
+    guards.pop_back();
+    EXPECT_TRUE(collector.beginComparison(typeid(SchemaDiff), keys[1000].get(), nullptr));
+    // Comparisons end innermost first.
+    while (!guards.empty()) guards.pop_back();
+  });
+  EXPECT_EQ(changes().size(), 2U);
+}
+
+TEST_F(Bounds, PairThatLeftNothingIsNotComparedAgain) {
+  const openapi::Node* a = oldInfo();
+  const openapi::Node* b = newInfo();
+  for (bool skip : {true, false}) {
+    SCOPED_TRACE(skip);
+    run(test::recommended(), [&](ChangeCollector& collector) {
+      collector.setSkipUnchangedPairs(skip);
+      for (int round = 0; round < 2; ++round) {
+        auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+        auto guard = collector.beginComparison(typeid(SchemaDiff), a, b);
+        EXPECT_EQ(static_cast<bool>(guard), round == 0 || !skip) << round;
+        if (guard) collector.recordNode(a, b);
+      }
+    });
+  }
+}
+
+TEST_F(Bounds, PairsWithChangesOrCutCyclesAreComparedAgain) {
+  const openapi::Node* a = oldInfo();
+  const openapi::Node* b = newInfo();
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    for (int round = 0; round < 2; ++round) {
+      auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+      auto guard = collector.beginComparison(typeid(SchemaDiff), a, b);
+      ASSERT_TRUE(guard);
+      collector.recordNode(a, b);
+      collector.compareProperty(ConfigKey::InfoTitle, b, std::string("Old"), std::string("New"));
+    }
+    for (int round = 0; round < 2; ++round) {
+      auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+      auto guard = collector.beginComparison(typeid(OtherDiff), a, b);
+      ASSERT_TRUE(guard);
+      collector.recordNode(a, b);
+      auto inner = collector.enter(a, b, ConfigKey::InfoContact);
+      EXPECT_FALSE(collector.beginComparison(typeid(OtherDiff), a, b));
+    }
+  });
+  EXPECT_EQ(changes().size(), 4U);
+}
+
+TEST_F(Bounds, RepeatCap) {
+  const openapi::Node* a = oldInfo();
+  const openapi::Node* b = newInfo();
+  run(test::configuration("{}"), [&](ChangeCollector& collector) {
+    auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+    for (int round = 0; round < 100000; ++round) {
+      auto guard = collector.beginComparison(typeid(SchemaDiff), a, b);
+      ASSERT_TRUE(guard);
+      collector.recordNode(a, b);
+      collector.compareProperty(ConfigKey::InfoTitle, b, std::string("Old"), std::string("New"));
+    }
+    try {
+      (void)collector.beginComparison(typeid(SchemaDiff), a, b);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "Cannot compare documents: references repeat one comparison more than 100000 times");
+    }
+  });
+}
+
+TEST_F(Collector, ExtensionComparison) {
+  auto oldDocument = test::readYaml(R"(openapi: 3.1.0
+info: {title: T, version: 1.0.0, x-same: 1, x-changed: [1], x-gone: a}
+paths: {}
+)");
+  auto newDocument = test::readYaml(R"(openapi: 3.1.0
+info: {title: T, version: 1.0.0, x-same: 1, x-changed: [2], x-new: b}
+paths: {}
+)");
+  const openapi::Node* oldNode = oldDocument->openapi()->info();
+  const openapi::Node* newNode = newDocument->openapi()->info();
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    const NodeDiff diff(nullptr);
+    diff.compareExtensions(oldNode, newNode, collector);
+    diff.compareExtensions(oldNode, nullptr, collector);
+  });
+  std::vector<std::pair<K, std::string>> seen;
+  for (const Change& change : changes()) seen.emplace_back(change.kind, change.key);
+  const std::vector<std::pair<K, std::string>> expected = {{K::ExtensionAdded, "x-new"},
+                                                           {K::ExtensionRemoved, "x-gone"},
+                                                           {K::ExtensionModified, "x-changed"},
+                                                           {K::ExtensionRemoved, "x-changed"},
+                                                           {K::ExtensionRemoved, "x-gone"},
+                                                           {K::ExtensionRemoved, "x-same"}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(changes()[1].node, newNode);
+  EXPECT_EQ(changes()[3].node, oldNode);
+  EXPECT_EQ(changes()[0].severity, S::NonFunctional);
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_diff

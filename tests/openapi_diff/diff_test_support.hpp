@@ -1,0 +1,38 @@
+#pragma once
+
+// Documents, configurations and changes for the diff tests.
+
+#include <memory>
+#include <string>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/reader.hpp"
+#include "oxbeam/openapi_diff/change.hpp"
+#include "oxbeam/openapi_diff/configuration.hpp"
+#include "temp_dir.hpp"
+
+namespace oxbeam::openapi_diff::test {
+
+/// The OpenAPI document written in YAML; reader errors fail the read.
+inline std::unique_ptr<openapi::Document> readYaml(const std::string& text, const std::string& name = "api.yaml") {
+  oxbeam::test::TempDir directory;
+  openapi::SchemaFormatRegistry formats;
+  return openapi::readDocument(directory.write(name, text), &formats);
+}
+
+/// A configuration read from JSON text.
+inline Configuration configuration(const std::string& json) {
+  Configuration result;
+  result.read(*jv::parse(json, jv::DocumentFormat::Json)->root());
+  return result;
+}
+
+inline Configuration recommended() { return configuration(R"({"extends": ["recommended"]})"); }
+
+inline Change change(ChangeKind kind, ChangeSeverity severity, ConfigKey key, const openapi::Node* node,
+                     std::string mapKey = {}, std::int64_t index = -1, oxbeam::Pos pos = {}) {
+  return Change{kind, severity, key, node, std::move(mapKey), index, pos};
+}
+
+}  // namespace oxbeam::openapi_diff::test
