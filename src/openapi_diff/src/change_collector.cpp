@@ -229,7 +229,7 @@ void ChangeCollector::discard() {
 }
 
 void ChangeCollector::leave() {
-  const Frame frame = std::move(frames_.back());
+  Frame frame = std::move(frames_.back());
   frames_.pop_back();
   const std::size_t start = frame.start;
   if (changes_.size() == start) return;
@@ -243,7 +243,7 @@ void ChangeCollector::leave() {
     if (head.severity == ChangeSeverity::Nested) head.severity = frame.highest;
     if (frame.keyed()) {
       head.kind = keyKindOf(head.kind);
-      head.key = frame.key;
+      head.key = std::move(frame.key);
     } else if (frame.indexed()) {
       head.kind = elementKindOf(head.kind);
       head.index = frame.index;
@@ -255,11 +255,8 @@ void ChangeCollector::leave() {
       return;
     }
     head.node = frame.newNode != nullptr ? frame.newNode : frame.oldNode;
-    Frame passed = frame;
-    passed.highest = std::max(frame.highest, head.severity);
-    passed.allAdditions = frame.allAdditions && isAddition(head.kind);
-    passed.allRemovals = frame.allRemovals && isRemoval(head.kind);
-    passUp(start, passed);
+    passUp(start, std::max(frame.highest, head.severity), frame.allAdditions && isAddition(head.kind),
+           frame.allRemovals && isRemoval(head.kind));
     return;
   }
 
@@ -276,7 +273,7 @@ void ChangeCollector::leave() {
     summary.configKey = frame.configKey;
     summary.node = frame.newNode != nullptr ? frame.newNode : frame.oldNode;
     summary.pos = frame.newNode != nullptr ? newPosition(frame.newNode) : oldPosition(frame.oldNode);
-    summary.key = frame.key;
+    summary.key = std::move(frame.key);
     summary.index = frame.index;
     changes_.resize(start);
     if (frames_.empty()) {
@@ -287,10 +284,10 @@ void ChangeCollector::leave() {
     return;
   }
 
-  passUp(start, frame);
+  passUp(start, frame.highest, frame.allAdditions, frame.allRemovals);
 }
 
-void ChangeCollector::passUp(std::size_t from, const Frame& closed) {
+void ChangeCollector::passUp(std::size_t from, ChangeSeverity highest, bool allAdditions, bool allRemovals) {
   if (frames_.empty()) {
     for (std::size_t index = from; index < changes_.size(); ++index) report_.addChange(changes_[index]);
     changes_.resize(from);
@@ -298,9 +295,9 @@ void ChangeCollector::passUp(std::size_t from, const Frame& closed) {
   }
   // The changes already sit right after those of the frame below.
   Frame& below = frames_.back();
-  below.highest = std::max(below.highest, closed.highest);
-  below.allAdditions = below.allAdditions && closed.allAdditions;
-  below.allRemovals = below.allRemovals && closed.allRemovals;
+  below.highest = std::max(below.highest, highest);
+  below.allAdditions = below.allAdditions && allAdditions;
+  below.allRemovals = below.allRemovals && allRemovals;
 }
 
 // Property comparators: each works out presence and equality, then records.

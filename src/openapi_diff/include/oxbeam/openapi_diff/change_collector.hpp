@@ -224,8 +224,9 @@ private:
                        std::string_view name);
   /// Appends to the top frame, keeping its summary fields.
   void append(oxbeam::openapi_diff::Change change);
-  /// Hands changes_[from, end) to the frame below or the report.
-  void passUp(std::size_t from, const Frame& closed);
+  /// Hands changes_[from, end), with their summary, to the frame below or
+  /// the report.
+  void passUp(std::size_t from, oxbeam::openapi_diff::ChangeSeverity highest, bool allAdditions, bool allRemovals);
   oxbeam::Pos oldPosition(const oxbeam::openapi::Node* node) const;
   oxbeam::Pos newPosition(const oxbeam::openapi::Node* node) const;
 
