@@ -37,7 +37,8 @@ struct Walk {
       descend(level + 1, depth);
       return;
     }
-    for (int i = 0; i < changesPerLeaf; ++i) collector.compareProperty(ConfigKey::SchemaTitle, node, oldTitle, newTitle);
+    for (int i = 0; i < changesPerLeaf; ++i)
+      collector.compareProperty(ConfigKey::SchemaTitle, node, oldTitle, newTitle);
   }
 };
 

@@ -194,8 +194,7 @@ TEST_F(Collector, KeyedFrameWithoutHeadLeavesAsOneSummary) {
   const Case cases[] = {
       {"added", [&](ChangeCollector& c) { c.propertyAdded(ConfigKey::LinkParameters, newNode, std::string("v")); },
        K::KeyAdded, S::NonBreaking},
-      {"removed",
-       [&](ChangeCollector& c) { c.propertyRemoved(ConfigKey::LinkParameters, oldNode, std::string("v")); },
+      {"removed", [&](ChangeCollector& c) { c.propertyRemoved(ConfigKey::LinkParameters, oldNode, std::string("v")); },
        K::KeyRemoved, S::Breaking},
       {"modified",
        [&](ChangeCollector& c) {
@@ -252,8 +251,7 @@ TEST_F(Collector, TopLevelChanges) {
     collector.compareProperty(ConfigKey::OpenAPIJsonSchemaDialect, newRoot(), std::optional<std::string>("a"),
                               std::optional<std::string>());
     collector.extensionRemoved(newRoot(), "x-gone");
-    collector.compareProperty(ConfigKey::OpenAPISpecVersion, newRoot(), std::string("3.0.3"),
-                              std::string("3.1.0"));
+    collector.compareProperty(ConfigKey::OpenAPISpecVersion, newRoot(), std::string("3.0.3"), std::string("3.1.0"));
   });
   // A root extension change reaches the report graded None; a property change does not.
   ASSERT_EQ(changes().size(), 2U);
@@ -279,27 +277,31 @@ TEST_F(Collector, NestedOutsideAHeadIsNone) {
   const openapi::Node* oldNode = oldInfo();
   const openapi::Node* newNode = newInfo();
   const Case cases[] = {
-      {"a property under a head", R"({"rules": {"openapi": {"info": "breaking"}, "info": {"title": "nested"}}})",
+      {"a property under a head",
+       R"({"rules": {"openapi": {"info": "breaking"}, "info": {"title": "nested"}}})",
        [&](ChangeCollector& c) {
          auto scope = c.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
          c.recordNode(oldNode, newNode);
          c.compareProperty(ConfigKey::InfoTitle, newNode, std::string("Old"), std::string("New"));
        },
        {S::Breaking, S::None}},
-      {"an item slot", R"({"rules": {"link": {"parameters": "nested"}}})",
+      {"an item slot",
+       R"({"rules": {"link": {"parameters": "nested"}}})",
        [&](ChangeCollector& c) {
          auto scope = c.enter(oldNode, newNode, ConfigKey::LinkParameters, "p");
          c.compareProperty(ConfigKey::LinkParameters, newNode, std::string("a"), std::string("b"));
        },
        {S::None}},
-      {"the default extension rule", R"({"rules": {"defaults": {"extensions": "nested"}}})",
+      {"the default extension rule",
+       R"({"rules": {"defaults": {"extensions": "nested"}}})",
        [&](ChangeCollector& c) {
          c.extensionAdded(newRoot(), "x-root");
          auto scope = c.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIServers);
          c.extensionModified(newNode, "x-a");
        },
        {S::None, S::None}},
-      {"a top-level property", R"({"rules": {"openapi": {"openapi": "nested"}}})",
+      {"a top-level property",
+       R"({"rules": {"openapi": {"openapi": "nested"}}})",
        [&](ChangeCollector& c) {
          c.compareProperty(ConfigKey::OpenAPISpecVersion, newRoot(), std::string("3.0.0"), std::string("3.1.0"));
        },
@@ -338,7 +340,8 @@ protected:
   // Nodes that serve only as distinct keys.
   std::vector<std::unique_ptr<openapi::Node>> nodes(int count) {
     std::vector<std::unique_ptr<openapi::Node>> result;
-    for (int i = 0; i < count; ++i) result.push_back(std::make_unique<openapi::Node>(nullptr, openapi::NodeType::Schema));
+    for (int i = 0; i < count; ++i)
+      result.push_back(std::make_unique<openapi::Node>(nullptr, openapi::NodeType::Schema));
     return result;
   }
 };
@@ -367,7 +370,8 @@ TEST_F(Bounds, DepthCap) {
     auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
     collector.recordNode(oldInfo(), newInfo());
     collector.compareProperty(ConfigKey::InfoTitle, newInfo(), std::string("Old"), std::string("New"));
-    for (int i = 0; i < 1000; ++i) guards.push_back(collector.beginComparison(typeid(SchemaDiff), keys[i].get(), nullptr));
+    for (int i = 0; i < 1000; ++i)
+      guards.push_back(collector.beginComparison(typeid(SchemaDiff), keys[i].get(), nullptr));
     try {
       (void)collector.beginComparison(typeid(SchemaDiff), keys[1000].get(), nullptr);
       ADD_FAILURE() << "no error";
@@ -460,12 +464,9 @@ paths: {}
   });
   std::vector<std::pair<K, std::string>> seen;
   for (const Change& change : changes()) seen.emplace_back(change.kind, change.key);
-  const std::vector<std::pair<K, std::string>> expected = {{K::ExtensionAdded, "x-new"},
-                                                           {K::ExtensionRemoved, "x-gone"},
-                                                           {K::ExtensionModified, "x-changed"},
-                                                           {K::ExtensionRemoved, "x-changed"},
-                                                           {K::ExtensionRemoved, "x-gone"},
-                                                           {K::ExtensionRemoved, "x-same"}};
+  const std::vector<std::pair<K, std::string>> expected = {
+      {K::ExtensionAdded, "x-new"},       {K::ExtensionRemoved, "x-gone"}, {K::ExtensionModified, "x-changed"},
+      {K::ExtensionRemoved, "x-changed"}, {K::ExtensionRemoved, "x-gone"}, {K::ExtensionRemoved, "x-same"}};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(changes()[1].node, newNode);
   EXPECT_EQ(changes()[3].node, oldNode);

@@ -4,9 +4,9 @@
 
 #include "diff_test_support.hpp"
 #include "oxbeam/openapi/body.hpp"
-#include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi_diff/change.hpp"
 #include "oxbeam/openapi_diff/config_key.hpp"
 #include "oxbeam/openapi_diff/formatters/utils.hpp"
@@ -15,9 +15,10 @@ namespace oxbeam::openapi_diff {
 namespace {
 
 TEST(DiffNames, ChangeKinds) {
-  const char* expected[] = {"added",           "removed",          "modified",          "property_added",
-                            "property_removed", "property_modified", "key_added",         "key_removed",
-                            "key_modified",    "element_added",    "element_removed",   "element_modified",
+  const char* expected[] = {"added",           "removed",           "modified",
+                            "property_added",  "property_removed",  "property_modified",
+                            "key_added",       "key_removed",       "key_modified",
+                            "element_added",   "element_removed",   "element_modified",
                             "extension_added", "extension_removed", "extension_modified"};
   for (int value = 1; value <= 15; ++value) {
     EXPECT_STREQ(changeTypeName(static_cast<ChangeKind>(value)), expected[value - 1]);

@@ -1,3 +1,5 @@
+#include "oxbeam/openapi_diff/report.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
-#include "oxbeam/openapi_diff/report.hpp"
 
 namespace oxbeam::openapi_diff {
 namespace {
@@ -332,12 +333,12 @@ TEST_F(Reports, ChangelogCases) {
                oldOperation("/pets", OperationKey::Get)),
         change(K::PropertyAdded, S::Breaking, ConfigKey::OperationRequestBody,
                newOperation("/pets", OperationKey::Get)),
-        change(K::KeyRemoved, S::Breaking, ConfigKey::Responses,
-               newOperation("/pets", OperationKey::Get)->responses(), "404"),
-        change(K::KeyModified, S::Breaking, ConfigKey::Responses,
-               newOperation("/pets", OperationKey::Get)->responses(), "200"),
-        change(K::ElementRemoved, S::Breaking, ConfigKey::SecurityRequirement,
-               newOperation("/pets", OperationKey::Get), "", 0)},
+        change(K::KeyRemoved, S::Breaking, ConfigKey::Responses, newOperation("/pets", OperationKey::Get)->responses(),
+               "404"),
+        change(K::KeyModified, S::Breaking, ConfigKey::Responses, newOperation("/pets", OperationKey::Get)->responses(),
+               "200"),
+        change(K::ElementRemoved, S::Breaking, ConfigKey::SecurityRequirement, newOperation("/pets", OperationKey::Get),
+               "", 0)},
        [](const ChangelogReport& r) {
          ASSERT_EQ(r.modifiedOperations.size(), 1U);
          const ChangelogModifiedOperation& e = r.modifiedOperations[0];
@@ -373,7 +374,8 @@ TEST_F(Reports, ChangelogCases) {
 }
 
 TEST_F(Reports, RootSecurityCountsInStatusAndDetailedReports) {
-  const Change rootSecurity = change(K::ElementAdded, S::Breaking, ConfigKey::SecurityRequirement, new_->openapi(), "", 0);
+  const Change rootSecurity =
+      change(K::ElementAdded, S::Breaking, ConfigKey::SecurityRequirement, new_->openapi(), "", 0);
   StatusReport status;
   DetailedReport detailed;
   status.addChange(rootSecurity);

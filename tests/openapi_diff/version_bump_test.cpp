@@ -1,9 +1,9 @@
+#include "oxbeam/openapi_diff/version_bump.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
-
-#include "oxbeam/openapi_diff/version_bump.hpp"
 
 namespace oxbeam::openapi_diff {
 namespace {
@@ -36,8 +36,8 @@ TEST(Semver, ReadsAndPrints) {
 }
 
 TEST(Semver, Order) {
-  const char* ascending[] = {"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-beta", "1.0.0-rc.2", "1.0.0", "1.0.1",
-                             "1.1.0",       "2.0.0-alpha",   "2.0.0"};
+  const char* ascending[] = {"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-beta",  "1.0.0-rc.2", "1.0.0",
+                             "1.0.1",       "1.1.0",         "2.0.0-alpha", "2.0.0"};
   for (std::size_t i = 1; i < std::size(ascending); ++i) {
     EXPECT_LT(version::from_string(ascending[i - 1]), version::from_string(ascending[i])) << ascending[i];
   }
@@ -46,10 +46,10 @@ TEST(Semver, Order) {
 
 TEST(Semver, InvalidTexts) {
   const std::string nines(30, '9');
-  const std::string texts[] = {"1.0",     "v1.0.0",      "1.0.0+build.5", "256.0.0",         "1.0.0.0",
-                               "",        nines + ".0.0", "1.0.0-",       "1.0.0-gamma",     "1.0.0-rc1",
-                               "1.0.0-rc.", "1.0.0-rc.256", "1.0.0-alphabet", "1..0",         "1.0.0 ",
-                               "-1.0.0",  "1.0.0-rc.1.2", "1.0." + nines};
+  const std::string texts[] = {"1.0",       "v1.0.0",       "1.0.0+build.5",  "256.0.0",     "1.0.0.0",
+                               "",          nines + ".0.0", "1.0.0-",         "1.0.0-gamma", "1.0.0-rc1",
+                               "1.0.0-rc.", "1.0.0-rc.256", "1.0.0-alphabet", "1..0",        "1.0.0 ",
+                               "-1.0.0",    "1.0.0-rc.1.2", "1.0." + nines};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     try {
@@ -99,7 +99,8 @@ TEST(BumpVersion, NumbersThatWouldPass255) {
       {"1.255.0", VersionBump::Minor, "1.255.0", "Cannot raise version 1.255.0: the minor number would exceed 255"},
       {"255.1.1", VersionBump::Major, "255.1.1", "Cannot raise version 255.1.1: the major number would exceed 255"},
       {"1.2.255", VersionBump::Patch, "1.2.255", "Cannot raise version 1.2.255: the patch number would exceed 255"},
-      {"1.2.255", VersionBump::Patch, "1.2.255-rc.9", "Cannot raise version 1.2.255: the patch number would exceed 255"},
+      {"1.2.255", VersionBump::Patch, "1.2.255-rc.9",
+       "Cannot raise version 1.2.255: the patch number would exceed 255"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -114,8 +115,8 @@ TEST(BumpVersion, NumbersThatWouldPass255) {
 }
 
 TEST(BumpVersion, InvalidTextsFail) {
-  for (const auto& [oldVersion, newVersion] : {std::pair{"1.0", "1.0.0"}, std::pair{"1.0.0", "v1.0.0"},
-                                                std::pair{"1.0.0+build.5", "1.0.0"}}) {
+  for (const auto& [oldVersion, newVersion] :
+       {std::pair{"1.0", "1.0.0"}, std::pair{"1.0.0", "v1.0.0"}, std::pair{"1.0.0+build.5", "1.0.0"}}) {
     EXPECT_THROW((void)bumpVersion(oldVersion, VersionBump::Major, newVersion), std::invalid_argument);
   }
 }

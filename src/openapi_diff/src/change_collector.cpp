@@ -15,8 +15,7 @@ namespace oxbeam::openapi_diff {
 using openapi::Node;
 using Slot = NodeDiffConfig::Slot;
 
-ChangeScope::ChangeScope(ChangeCollector* collector)
-    : collector_(collector), uncaught_(std::uncaught_exceptions()) {}
+ChangeScope::ChangeScope(ChangeCollector* collector) : collector_(collector), uncaught_(std::uncaught_exceptions()) {}
 
 ChangeScope::ChangeScope(ChangeScope&& other) noexcept : collector_(other.collector_), uncaught_(other.uncaught_) {
   other.collector_ = nullptr;
@@ -90,8 +89,7 @@ ChangeScope ChangeCollector::enter(const Node* oldNode, const Node* newNode, Con
   return push(Frame{key, {}, index, oldNode, newNode, 0});
 }
 
-ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, const Node* oldNode,
-                                                 const Node* newNode) {
+ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, const Node* oldNode, const Node* newNode) {
   if (oldNode == nullptr && newNode == nullptr) return ComparisonGuard(this, true, false);
   const PairKey key{std::type_index(type), oldNode, newNode};
   if (active_.contains(key)) {
@@ -191,11 +189,10 @@ void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, s
     return;
   }
   const Frame& frame = frames_.back();
-  const oxbeam::Pos pos =
-      kind == ChangeKind::PropertyRemoved ? oldPosition(frame.oldNode) : newPosition(frame.newNode);
+  const oxbeam::Pos pos = kind == ChangeKind::PropertyRemoved ? oldPosition(frame.oldNode) : newPosition(frame.newNode);
   // The first change of a frame stands for the entry as a whole.
-  const ChangeSeverity severity = changes_.size() == frame.start ? rule.severityFor(keyKindOfProperty(kind))
-                                                                 : rule.severityFor(kind, condition);
+  const ChangeSeverity severity =
+      changes_.size() == frame.start ? rule.severityFor(keyKindOfProperty(kind)) : rule.severityFor(kind, condition);
   append(Change{kind, severity, key, node, {}, -1, pos});
 }
 
@@ -400,8 +397,7 @@ void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, const jv:
   if (value != nullptr) record(node, ChangeKind::PropertyRemoved, key);
 }
 
-void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const jv::JV* oldValue,
-                                      const jv::JV* newValue) {
+void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const jv::JV* oldValue, const jv::JV* newValue) {
   const bool equal = oldValue != nullptr && newValue != nullptr && oldValue->equals(*newValue);
   recordOutcome(key, node, oldValue != nullptr, newValue != nullptr, equal);
 }
@@ -431,7 +427,8 @@ void ChangeCollector::compareProperty(ConfigKey key, const Node* node, bool oldV
 void NodeDiff::compareExtensions(const Node* oldNode, const Node* newNode, ChangeCollector& collector) const {
   if (newNode != nullptr) {
     for (const auto& entry : newNode->extensions()) {
-      if (oldNode == nullptr || oldNode->extension(entry.first) == nullptr) collector.extensionAdded(newNode, entry.first);
+      if (oldNode == nullptr || oldNode->extension(entry.first) == nullptr)
+        collector.extensionAdded(newNode, entry.first);
     }
   }
   if (oldNode != nullptr) {

@@ -12,10 +12,37 @@ using openapi::NodeType;
 
 // Sections in the order the configuration reads them.
 enum Section : std::int32_t {
-  OpenAPI, Info, Contact, License, Server, ServerVariable, Components, Paths, PathItem, Operation,
-  ExternalDocumentation, Parameter, RequestBody, Response, MediaType, Encoding, Responses, Callback, Example,
-  Link, Header, Tag, Reference, Schema, Discriminator, Xml, SecurityScheme, OAuthFlows, OAuthFlow,
-  SecurityRequirement, SectionCount
+  OpenAPI,
+  Info,
+  Contact,
+  License,
+  Server,
+  ServerVariable,
+  Components,
+  Paths,
+  PathItem,
+  Operation,
+  ExternalDocumentation,
+  Parameter,
+  RequestBody,
+  Response,
+  MediaType,
+  Encoding,
+  Responses,
+  Callback,
+  Example,
+  Link,
+  Header,
+  Tag,
+  Reference,
+  Schema,
+  Discriminator,
+  Xml,
+  SecurityScheme,
+  OAuthFlows,
+  OAuthFlow,
+  SecurityRequirement,
+  SectionCount
 };
 
 constexpr std::array<RuleSection, SectionCount> sections = {{

@@ -16,8 +16,7 @@ ChangeSeverity NodeDiffConfig::slot(Slot slot) const {
 
 void NodeDiffConfig::setSlot(Slot slot, ChangeSeverity severity) {
   const unsigned shift = shiftOf(slot);
-  word_ = (word_ & ~(std::uint64_t{7} << shift)) |
-          ((static_cast<std::uint64_t>(severity) & 7U) << shift);
+  word_ = (word_ & ~(std::uint64_t{7} << shift)) | ((static_cast<std::uint64_t>(severity) & 7U) << shift);
 }
 
 ChangeSeverity NodeDiffConfig::severityFor(ChangeKind kind, std::optional<bool> condition) const {

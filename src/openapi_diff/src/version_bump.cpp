@@ -1,10 +1,10 @@
 #include "oxbeam/openapi_diff/version_bump.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cstddef>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "oxbeam/foundation/unreachable.hpp"
 
@@ -122,8 +122,8 @@ std::string bumpVersion(std::string_view oldVersion, VersionBump bump, std::stri
 
   if (part >= 0 && raised[static_cast<std::size_t>(part)] > 255U) {
     static constexpr const char* names[] = {"major", "minor", "patch"};
-    throw std::runtime_error(fmt::format("Cannot raise version {}: the {} number would exceed 255", oldVersion,
-                                         names[part]));
+    throw std::runtime_error(
+        fmt::format("Cannot raise version {}: the {} number would exceed 255", oldVersion, names[part]));
   }
   semver::version result = old;
   result.major = static_cast<std::uint8_t>(raised[0]);

@@ -28,12 +28,37 @@ const char* changeTypeName(ChangeKind kind) {
 const char* severityLabel(ChangeSeverity severity) { return severityName(severity); }
 
 const char* nodeTypeName(DiffNodeType type) {
-  static constexpr const char* names[] = {
-      "openapi", "info", "contact", "license", "server", "server_variable", "components", "paths",
-      "path_item", "operation", "external_documentation", "parameter", "request_body", "media_type",
-      "encoding", "responses", "response", "callback", "example", "link", "header", "tag", "reference",
-      "schema", "discriminator", "xml", "security_scheme", "oauth_flows", "oauth_flow",
-      "security_requirement", "webhook"};
+  static constexpr const char* names[] = {"openapi",
+                                          "info",
+                                          "contact",
+                                          "license",
+                                          "server",
+                                          "server_variable",
+                                          "components",
+                                          "paths",
+                                          "path_item",
+                                          "operation",
+                                          "external_documentation",
+                                          "parameter",
+                                          "request_body",
+                                          "media_type",
+                                          "encoding",
+                                          "responses",
+                                          "response",
+                                          "callback",
+                                          "example",
+                                          "link",
+                                          "header",
+                                          "tag",
+                                          "reference",
+                                          "schema",
+                                          "discriminator",
+                                          "xml",
+                                          "security_scheme",
+                                          "oauth_flows",
+                                          "oauth_flow",
+                                          "security_requirement",
+                                          "webhook"};
   const auto value = static_cast<std::int32_t>(type);
   if (value < 0 || value >= static_cast<std::int32_t>(std::size(names))) foundation::unreachable();
   return names[value];

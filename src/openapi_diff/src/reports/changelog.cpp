@@ -21,8 +21,7 @@ bool isKeyKind(ChangeKind kind) {
 }
 
 bool isElementKind(ChangeKind kind) {
-  return kind == ChangeKind::ElementAdded || kind == ChangeKind::ElementRemoved ||
-         kind == ChangeKind::ElementModified;
+  return kind == ChangeKind::ElementAdded || kind == ChangeKind::ElementRemoved || kind == ChangeKind::ElementModified;
 }
 
 bool isPropertyKind(ChangeKind kind) {
@@ -119,7 +118,8 @@ void ChangelogReport::addDeprecation(const Change& change) {
   // The operation's own change arrives before its properties.
   if (!currentOperation) foundation::unreachable();
   if (!operation->deprecated()) return;
-  deprecatedOperations.push_back(ChangelogOperation{currentPath->key, currentOperation->key, change.severity, change.pos});
+  deprecatedOperations.push_back(
+      ChangelogOperation{currentPath->key, currentOperation->key, change.severity, change.pos});
   collected = true;
 }
 
@@ -137,8 +137,8 @@ void ChangelogReport::addDetail(const Change& change) {
     case ConfigKey::SecurityRequirement: {
       // The document's own security requirements count for the operation
       // last modified, as every security requirement change does.
-      const bool rootSecurity = key == ConfigKey::SecurityRequirement && change.node != nullptr &&
-                                change.node->type() == NodeType::OpenAPI;
+      const bool rootSecurity =
+          key == ConfigKey::SecurityRequirement && change.node != nullptr && change.node->type() == NodeType::OpenAPI;
       const openapi::Operation* operation = operationOf(change.node);
       if (!rootSecurity && (operation == nullptr || !underCurrentPath(operation->pathItem()))) return;
       break;

@@ -220,8 +220,7 @@ private:
               oxbeam::openapi_diff::ConfigKey key, std::optional<bool> condition = std::nullopt);
   void recordOutcome(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool oldPresent,
                      bool newPresent, bool equal);
-  void recordExtension(oxbeam::openapi_diff::ChangeKind kind, const oxbeam::openapi::Node* node,
-                       std::string_view name);
+  void recordExtension(oxbeam::openapi_diff::ChangeKind kind, const oxbeam::openapi::Node* node, std::string_view name);
   /// Appends to the top frame, keeping its summary fields.
   void append(oxbeam::openapi_diff::Change change);
   /// Hands changes_[from, end), with their summary, to the frame below or
