@@ -69,8 +69,8 @@ protected:
 TEST_F(Collector, ReportKnowsBothDocuments) {
   run(test::recommended(), [](ChangeCollector&) {});
   ASSERT_TRUE(report_.oldFileName && report_.newFileName);
-  EXPECT_TRUE(report_.oldFileName->ends_with("old.yaml"));
-  EXPECT_TRUE(report_.newFileName->ends_with("new.yaml"));
+  EXPECT_EQ(*report_.oldFileName, "old.yaml");
+  EXPECT_EQ(*report_.newFileName, "new.yaml");
   EXPECT_EQ(report_.oldDocument, old_.get());
   EXPECT_EQ(report_.newDocument, new_.get());
 }
@@ -157,7 +157,7 @@ TEST_F(Collector, HeadKindsFollowTheFrame) {
     const openapi::Node* node;
     std::string key;
     std::int64_t index;
-    oxbeam::Pos pos;
+    std::optional<jv::Position> pos;
   };
   const Expected expected[] = {
       {K::ElementAdded, S::Breaking, newRoot(), "", 2, new_->position(newInfo())},
@@ -240,7 +240,8 @@ TEST_F(Collector, PropertyRemovedCarriesTheFramesOldNodePosition) {
   EXPECT_EQ(changes()[1].pos, new_->position(newPets));
   EXPECT_EQ(changes()[2].pos, old_->position(oldPets));
   EXPECT_NE(old_->position(oldPets), new_->position(newPets));
-  EXPECT_EQ(old_->position(oldPets).line, 6);
+  ASSERT_TRUE(old_->position(oldPets).has_value());
+  EXPECT_EQ(old_->position(oldPets)->line, 6);
 }
 
 TEST_F(Collector, TopLevelChanges) {

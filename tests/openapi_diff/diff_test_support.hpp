@@ -5,20 +5,20 @@
 #include <memory>
 #include <string>
 
+#include "openapi_text.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi/document.hpp"
-#include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi_diff/change.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
-#include "temp_dir.hpp"
 
 namespace oxbeam::openapi_diff::test {
 
-/// The OpenAPI document written in YAML; reader errors fail the read.
+/// The OpenAPI document written in YAML, under the file name; reader errors
+/// fail the read.
 inline std::unique_ptr<openapi::Document> readYaml(const std::string& text, const std::string& name = "api.yaml") {
-  oxbeam::test::TempDir directory;
-  openapi::SchemaFormatRegistry formats;
-  return openapi::readDocument(directory.write(name, text), &formats);
+  auto document = oxbeam::test::readDocumentText(text, jv::DocumentFormat::Yaml);
+  document->setFileName(name);
+  return document;
 }
 
 /// A configuration read from JSON text.
@@ -31,7 +31,7 @@ inline Configuration configuration(const std::string& json) {
 inline Configuration recommended() { return configuration(R"({"extends": ["recommended"]})"); }
 
 inline Change change(ChangeKind kind, ChangeSeverity severity, ConfigKey key, const openapi::Node* node,
-                     std::string mapKey = {}, std::int64_t index = -1, oxbeam::Pos pos = {}) {
+                     std::string mapKey = {}, std::int64_t index = -1, std::optional<jv::Position> pos = std::nullopt) {
   return Change{kind, severity, key, node, std::move(mapKey), index, pos};
 }
 

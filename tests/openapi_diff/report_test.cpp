@@ -197,7 +197,7 @@ TEST_F(Reports, Metadata) {
 }
 
 TEST_F(Reports, ChangelogCases) {
-  const oxbeam::Pos at{7, 4};
+  const std::optional<jv::Position> at = jv::Position{7, 4};
   struct Case {
     const char* name;
     std::vector<Change> stream;
@@ -206,23 +206,25 @@ TEST_F(Reports, ChangelogCases) {
   const Case cases[] = {
       {"a new path with two operations",
        {change(K::KeyAdded, S::NonBreaking, ConfigKey::Paths, newPaths(), "/owners"),
-        change(K::KeyAdded, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/owners"), "get", -1, {23, 4}),
-        change(K::KeyAdded, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/owners"), "put", -1, {25, 4})},
+        change(K::KeyAdded, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/owners"), "get", -1,
+               jv::Position{23, 4}),
+        change(K::KeyAdded, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/owners"), "put", -1,
+               jv::Position{25, 4})},
        [](const ChangelogReport& r) {
          ASSERT_EQ(r.addedOperations.size(), 2U);
          EXPECT_EQ(r.addedOperations[0].path, "/owners");
          EXPECT_EQ(r.addedOperations[0].method, "get");
          EXPECT_EQ(r.addedOperations[0].severity, S::NonBreaking);
-         EXPECT_EQ(r.addedOperations[0].pos, (oxbeam::Pos{23, 4}));
+         EXPECT_EQ(r.addedOperations[0].pos, (jv::Position{23, 4}));
          EXPECT_EQ(r.addedOperations[1].method, "put");
-         EXPECT_EQ(r.addedOperations[1].pos, (oxbeam::Pos{25, 4}));
+         EXPECT_EQ(r.addedOperations[1].pos, (jv::Position{25, 4}));
          EXPECT_EQ(r.count(S::NonBreaking), 2);
        }},
       {"a removed operation that was deprecated",
        {change(K::KeyModified, S::Breaking, ConfigKey::Paths, newPaths(), "/pets"),
         change(K::KeyRemoved, S::Breaking, ConfigKey::PathItemOperations, newItem("/pets"), "delete", -1, at),
         change(K::PropertyRemoved, S::NonBreaking, ConfigKey::OperationDeprecated,
-               oldOperation("/pets", OperationKey::Delete), "", -1, {8, 6})},
+               oldOperation("/pets", OperationKey::Delete), "", -1, jv::Position{8, 6})},
        [&](const ChangelogReport& r) {
          ASSERT_EQ(r.removedOperations.size(), 1U);
          EXPECT_EQ(r.removedOperations[0].method, "delete");
@@ -231,7 +233,7 @@ TEST_F(Reports, ChangelogCases) {
          EXPECT_EQ(r.deprecatedOperations[0].path, "/pets");
          EXPECT_EQ(r.deprecatedOperations[0].method, "delete");
          EXPECT_EQ(r.deprecatedOperations[0].severity, S::NonBreaking);
-         EXPECT_EQ(r.deprecatedOperations[0].pos, (oxbeam::Pos{8, 6}));
+         EXPECT_EQ(r.deprecatedOperations[0].pos, (jv::Position{8, 6}));
          EXPECT_EQ(r.total(), 2);
        }},
       {"an operation added already deprecated",

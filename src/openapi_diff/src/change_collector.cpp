@@ -133,12 +133,12 @@ void ChangeCollector::endComparison(const ComparisonGuard& guard, bool completed
   if (onlyHead) unchanged_.insert(key);
 }
 
-oxbeam::Pos ChangeCollector::oldPosition(const Node* node) const {
-  return oldDocument_ != nullptr ? oldDocument_->position(node) : oxbeam::Pos{};
+std::optional<oxbeam::jv::Position> ChangeCollector::oldPosition(const Node* node) const {
+  return oldDocument_ != nullptr ? oldDocument_->position(node) : std::nullopt;
 }
 
-oxbeam::Pos ChangeCollector::newPosition(const Node* node) const {
-  return newDocument_ != nullptr ? newDocument_->position(node) : oxbeam::Pos{};
+std::optional<oxbeam::jv::Position> ChangeCollector::newPosition(const Node* node) const {
+  return newDocument_ != nullptr ? newDocument_->position(node) : std::nullopt;
 }
 
 void ChangeCollector::recordNode(const Node* oldNode, const Node* newNode) {
@@ -160,7 +160,7 @@ void ChangeCollector::recordHead(ChangeKind kind, const Node* node) {
   if (kind == ChangeKind::Added) slot = item ? Slot::AddItem : Slot::Add;
   if (kind == ChangeKind::Removed) slot = item ? Slot::RemoveItem : Slot::Remove;
   if (kind == ChangeKind::Modified) slot = item ? Slot::ModifyItem : Slot::Modify;
-  const oxbeam::Pos pos = kind == ChangeKind::Removed ? oldPosition(node) : newPosition(node);
+  const std::optional<oxbeam::jv::Position> pos = kind == ChangeKind::Removed ? oldPosition(node) : newPosition(node);
   append(Change{kind, rule.slot(slot), frame.configKey, node, {}, -1, pos});
 }
 
@@ -184,12 +184,14 @@ void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, s
     ChangeSeverity severity = rule.severityFor(kind);
     if (severity == ChangeSeverity::Nested) severity = ChangeSeverity::None;
     if (severity == ChangeSeverity::None) return;
-    const oxbeam::Pos pos = kind == ChangeKind::PropertyRemoved ? oldPosition(node) : newPosition(node);
+    const std::optional<oxbeam::jv::Position> pos =
+        kind == ChangeKind::PropertyRemoved ? oldPosition(node) : newPosition(node);
     report_.addChange(Change{kind, severity, key, node, {}, -1, pos});
     return;
   }
   const Frame& frame = frames_.back();
-  const oxbeam::Pos pos = kind == ChangeKind::PropertyRemoved ? oldPosition(frame.oldNode) : newPosition(frame.newNode);
+  const std::optional<oxbeam::jv::Position> pos =
+      kind == ChangeKind::PropertyRemoved ? oldPosition(frame.oldNode) : newPosition(frame.newNode);
   // The first change of a frame stands for the entry as a whole.
   const ChangeSeverity severity =
       changes_.size() == frame.start ? rule.severityFor(keyKindOfProperty(kind)) : rule.severityFor(kind, condition);
@@ -199,7 +201,7 @@ void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, s
 void ChangeCollector::recordExtension(ChangeKind kind, const Node* node, std::string_view name) {
   ChangeSeverity severity = configuration_.extensionRule(node->type(), name).severityFor(kind);
   if (severity == ChangeSeverity::Nested) severity = ChangeSeverity::None;
-  const oxbeam::Pos pos = newDocument_ != nullptr ? newPosition(node) : oldPosition(node);
+  const std::optional<oxbeam::jv::Position> pos = newDocument_ != nullptr ? newPosition(node) : oldPosition(node);
   Change change{kind, severity, ConfigKey{}, node, std::string(name), -1, pos};
   if (frames_.empty()) {
     report_.addChange(change);

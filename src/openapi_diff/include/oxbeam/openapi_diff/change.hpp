@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/jv/position.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi_diff/config_key.hpp"
 
@@ -87,7 +88,8 @@ struct Change {
   std::string key;
   /// The list position of an element change; -1 otherwise.
   std::int64_t index = -1;
-  oxbeam::Pos pos;
+  /// None when the node has no place in its document.
+  std::optional<oxbeam::jv::Position> pos;
 };
 
 bool isHeadKind(oxbeam::openapi_diff::ChangeKind kind);

@@ -226,8 +226,8 @@ private:
   /// Hands changes_[from, end), with their summary, to the frame below or
   /// the report.
   void passUp(std::size_t from, oxbeam::openapi_diff::ChangeSeverity highest, bool allAdditions, bool allRemovals);
-  oxbeam::Pos oldPosition(const oxbeam::openapi::Node* node) const;
-  oxbeam::Pos newPosition(const oxbeam::openapi::Node* node) const;
+  std::optional<oxbeam::jv::Position> oldPosition(const oxbeam::openapi::Node* node) const;
+  std::optional<oxbeam::jv::Position> newPosition(const oxbeam::openapi::Node* node) const;
 
   const oxbeam::openapi_diff::Configuration& configuration_;
   oxbeam::openapi_diff::Report& report_;

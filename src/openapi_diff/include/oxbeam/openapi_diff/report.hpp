@@ -70,7 +70,8 @@ struct ChangelogOperation {
   std::string path;
   std::string method;
   oxbeam::openapi_diff::ChangeSeverity severity = oxbeam::openapi_diff::ChangeSeverity::None;
-  oxbeam::Pos pos;
+  /// None when the node has no place in its document.
+  std::optional<oxbeam::jv::Position> pos;
 };
 
 struct ChangelogParameter {
@@ -88,7 +89,8 @@ struct ChangelogModifiedOperation {
   std::string path;
   std::string method;
   oxbeam::openapi_diff::ChangeSeverity severity = oxbeam::openapi_diff::ChangeSeverity::None;
-  oxbeam::Pos pos;
+  /// None when the node has no place in its document.
+  std::optional<oxbeam::jv::Position> pos;
   /// Bit 0 summary, 1 description, 2 operationId changed; bits 3-6 the
   /// request body's change kind; three 8-bit counters of security
   /// requirements added (from bit 7), removed (15) and modified (23).
