@@ -1,6 +1,7 @@
 #pragma once
 
-// The large real documents of the test data, and the schema formats they use.
+// The large real documents of the test data, the configuration files the tests
+// use for them, and the schema formats they use.
 
 #include <filesystem>
 
@@ -12,14 +13,14 @@ namespace oxbeam::bench {
 
 inline const std::filesystem::path realDocuments = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real";
 
-/// The custom formats of the documents' configuration file, and the three it
-/// does not declare although the documents use them.
+/// One --config file per lint ruleset ("lint-recommended.yaml", "lint-all.yaml",
+/// "lint-strict.yaml", "lint-json-api.yaml") and one for diff ("diff.yaml").
+inline const std::filesystem::path realDocumentConfigs = OXBEAM_REAL_CONFIG_DIR;
+
+/// The custom formats that every one of those configuration files declares.
 inline void addRealDocumentFormats(openapi::SchemaFormatRegistry& registry) {
-  const auto configuration = jv::load(realDocuments / "custom-formats.yaml");
+  const auto configuration = jv::load(realDocumentConfigs / "lint-recommended.yaml");
   registry.loadCustomFormats(configuration->findByPointer("/openapi/custom_formats"));
-  for (const char* name : {"ip/cidr", "repo.nwo", "ssh-key fingerprint"}) {
-    registry.addFormat(name, openapi::SchemaType::String);
-  }
 }
 
 /// One registry with those formats, for the whole process.

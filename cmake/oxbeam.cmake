@@ -51,7 +51,8 @@ endfunction()
 # A GoogleTest program; each test case becomes one CTest test, unless WHOLE,
 # which registers the program as a single CTest test (for suites with
 # thousands of cases). Tests find the external suites through
-# OXBEAM_TESTDATA_DIR and their own fixtures through OXBEAM_TEST_SOURCE_DIR.
+# OXBEAM_TESTDATA_DIR, their own fixtures through OXBEAM_TEST_SOURCE_DIR and the
+# configuration files for the real documents through OXBEAM_REAL_CONFIG_DIR.
 function(oxbeam_test name)
   cmake_parse_arguments(ARG "NO_GTEST_MAIN;WHOLE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -59,6 +60,7 @@ function(oxbeam_test name)
   target_compile_definitions(${name} PRIVATE
     OXBEAM_TESTDATA_DIR="${OXBEAM_TESTDATA_DIR}"
     OXBEAM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    OXBEAM_REAL_CONFIG_DIR="${PROJECT_SOURCE_DIR}/tests/real_documents"
     OXBEAM_BINARY_PATH="$<TARGET_FILE:oxbeam>")
   if(ARG_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
@@ -77,7 +79,9 @@ function(oxbeam_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS})
-  target_compile_definitions(${name} PRIVATE OXBEAM_TESTDATA_DIR="${OXBEAM_TESTDATA_DIR}")
+  target_compile_definitions(${name} PRIVATE
+    OXBEAM_TESTDATA_DIR="${OXBEAM_TESTDATA_DIR}"
+    OXBEAM_REAL_CONFIG_DIR="${PROJECT_SOURCE_DIR}/tests/real_documents")
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

@@ -42,7 +42,7 @@ struct Setup {
 // reads them.
 std::unique_ptr<Setup> loadSetup(const char* configName) {
   auto setup = std::make_unique<Setup>();
-  setup->config = oxbeam::jv::load(real / configName);
+  setup->config = oxbeam::jv::load(oxbeam::bench::realDocumentConfigs / configName);
   oxbeam::bench::addRealDocumentFormats(setup->formats);
   return setup;
 }
@@ -71,9 +71,9 @@ void lint(benchmark::State& state, const char* configName, bool readEachTime) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
 }
 
-void BM_LintRecommended(benchmark::State& state) { lint(state, "custom-formats.yaml", false); }
+void BM_LintRecommended(benchmark::State& state) { lint(state, "lint-recommended.yaml", false); }
 void BM_LintAll(benchmark::State& state) { lint(state, "lint-all.yaml", false); }
-void BM_ReadAndLintRecommended(benchmark::State& state) { lint(state, "custom-formats.yaml", true); }
+void BM_ReadAndLintRecommended(benchmark::State& state) { lint(state, "lint-recommended.yaml", true); }
 void BM_ReadAndLintAll(benchmark::State& state) { lint(state, "lint-all.yaml", true); }
 
 BENCHMARK(BM_LintRecommended)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "oxbeam/cli/application.hpp"
 #include "oxbeam/cli/command.hpp"
 
+#include "golden.hpp"
 #include "process.hpp"
 #include "trace.hpp"
 
@@ -97,6 +98,9 @@ TEST(CliApplication, HelpAtEveryLevel) {
     std::string file = "oxbeam" + (words.empty() ? "" : " " + words);
     std::replace(file.begin(), file.end(), ' ', '-');
     SCOPED_TRACE(file);
+    if (oxbeam::test::updateGoldens()) {
+      std::ofstream(goldens / (file + ".txt"), std::ios::binary) << runOxbeam(words + " --help").out;
+    }
     const std::string expected = readFile(goldens / (file + ".txt"));
     ASSERT_FALSE(expected.empty());
     for (const char* flag : {"-h", "--help"}) {

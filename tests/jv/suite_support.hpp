@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "golden.hpp"
+
 #include "oxbeam/jv/document.hpp"
 
 namespace oxbeam::jv::testing_support {
@@ -70,6 +72,6 @@ inline ::testing::AssertionResult sameTreeAndOrder(const JVDocument& left, const
   return ::testing::AssertionSuccess();
 }
 
-inline bool updateGoldens() { return std::getenv("OXBEAM_UPDATE_GOLDEN") != nullptr; }
+using oxbeam::test::updateGoldens;
 
 }  // namespace oxbeam::jv::testing_support

@@ -1,16 +1,16 @@
 // Reads every example and fixture document of the OpenAPI specification
 // corpus and compares the outcome with the checked-in table: "accepted", or
-// the exact report text. OXBEAM_UPDATE_OUTCOMES=1 rewrites the table.
+// the exact report text. OXBEAM_UPDATE_GOLDENS=1 rewrites the table.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "golden.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "test_files.hpp"
 
@@ -63,7 +63,7 @@ private:
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const auto names = test::corpusDocuments();
-  if (const char* update = std::getenv("OXBEAM_UPDATE_OUTCOMES"); update != nullptr && std::string(update) == "1") {
+  if (oxbeam::test::updateGoldens()) {
     std::ofstream out(table);
     for (const auto& name : names) out << "### " << name << "\n" << outcome(name);
     return 0;

@@ -1,14 +1,14 @@
 // Deliberately broken documents, each with the exact report the reader
 // raises; JSON positions are 1-based, YAML ones 0-based with none for
-// scalars. OXBEAM_UPDATE_OUTCOMES=1 rewrites the expected reports.
+// scalars. OXBEAM_UPDATE_GOLDENS=1 rewrites the expected reports.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "golden.hpp"
 #include "oxbeam/openapi/reader.hpp"
 
 namespace {
@@ -58,9 +58,8 @@ int main(int argc, char** argv) {
     if (entry.path().extension() != ".txt") documents.push_back(entry.path());
   }
   std::sort(documents.begin(), documents.end());
-  const char* update = std::getenv("OXBEAM_UPDATE_OUTCOMES");
   for (const auto& path : documents) {
-    if (update != nullptr && std::string(update) == "1") {
+    if (oxbeam::test::updateGoldens()) {
       fs::path expected = path;
       expected += ".txt";
       std::ofstream(expected) << report(path);

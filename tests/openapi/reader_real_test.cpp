@@ -1,5 +1,5 @@
 // Large real documents read without a single error, given the custom formats
-// their configuration declares.
+// that the tests' configuration files for them declare.
 
 #include <gtest/gtest.h>
 
@@ -29,19 +29,20 @@ public:
 
 class RealDocument : public testing::TestWithParam<const char*> {};
 
-// The formats the documents' configuration file declares.
+// The formats every configuration file for the documents declares.
 void loadConfiguredFormats(SchemaFormatRegistry& formats) {
-  const auto configuration = jv::load(real / "custom-formats.yaml");
+  const auto configuration = jv::load(fs::path(OXBEAM_REAL_CONFIG_DIR) / "lint-recommended.yaml");
   jv::JVPointer customFormats;
   customFormats.parse("/openapi/custom_formats");
   formats.loadCustomFormats(configuration->root()->resolve(customFormats));
 }
 
-// That configuration misses one format of the public document; the report
-// names it once, with the warning.
+// With one format of the public document left undeclared, the report names
+// it once, with the warning.
 TEST(RealDocumentFormats, AnUndeclaredFormatIsReportedOnce) {
   SchemaFormatRegistry formats;
-  loadConfiguredFormats(formats);
+  formats.addFormat("timestamp", SchemaType::Integer);
+  formats.addFormat("binary", SchemaType::String);
   try {
     readDocument(real / "api.github.com.json", &formats);
     FAIL() << "no report";
@@ -56,8 +57,6 @@ TEST(RealDocumentFormats, AnUndeclaredFormatIsReportedOnce) {
 TEST_P(RealDocument, ReadsWithoutErrors) {
   SchemaFormatRegistry formats;
   loadConfiguredFormats(formats);
-  // The documents also name three formats that configuration does not declare.
-  for (const char* name : {"ip/cidr", "repo.nwo", "ssh-key fingerprint"}) formats.addFormat(name, SchemaType::String);
 
   const auto document = readDocument(real / GetParam(), &formats);
   EXPECT_TRUE(document->errors().empty());

@@ -8,6 +8,7 @@
 //   reason in roundtrip/changes.txt, and every listed change still happens.
 // OXBEAM_UPDATE_GOLDENS=1 rewrites the goldens.
 
+#include "golden.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -17,7 +18,6 @@
 #include "test_files.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -355,8 +355,7 @@ void updateGoldens(const std::vector<std::string>& names) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const auto names = openapi::test::corpusDocuments();
-  if (const char* update = std::getenv("OXBEAM_UPDATE_GOLDENS");
-      update != nullptr && std::string(update) == "1") {
+  if (oxbeam::test::updateGoldens()) {
     updateGoldens(names);
     return 0;
   }
