@@ -1,6 +1,7 @@
-#include <initializer_list>
-
 #include <CLI/CLI.hpp>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
@@ -10,7 +11,113 @@ namespace oxbeam::cli {
 
 namespace {
 
-enum class TargetOption { File, Config, I18n, Output, PackageName, PackageVersion };
+enum class Values { Positional, ExactlyOne, ZeroOrOne, Repeatable };
+
+/// One option a target declares.
+struct TargetOption {
+  const char* names;
+  const char* help;
+  const char* typeName;
+  Values values;
+};
+
+// Every option a target may declare; data words the help of "file" and "--output"
+// its own way.
+constexpr TargetOption kFile{"file", "Path to the OpenAPI file.", "INPUT", Values::Positional};
+constexpr TargetOption kSpecFile{"file", "Path to the OpenAPI spec.", "INPUT", Values::Positional};
+constexpr TargetOption kConfig{"-c,--config", "Path to the configuration file.", "CONFIG", Values::ZeroOrOne};
+constexpr TargetOption kPointer{"-p,--pointer", "JSON Pointer to the schema.", "POINTER", Values::ExactlyOne};
+constexpr TargetOption kOutputFile{"-o,--output", "Path to the output file.", "OUTPUT", Values::ExactlyOne};
+constexpr TargetOption kOutput{"-o,--output", "Path to the output directory.", "OUTPUT", Values::ExactlyOne};
+constexpr TargetOption kMimeType{"-m,--mime-type", "MIME type of the output.", "MIME_TYPE", Values::ZeroOrOne};
+constexpr TargetOption kNumber{"-n,--number", "Number of items to generate.", "NUMBER", Values::ZeroOrOne};
+constexpr TargetOption kI18n{"--i18n", "Localization file as 'locale=filename'", "LOCALE=FILE", Values::Repeatable};
+constexpr TargetOption kPackageName{"--package-name", "Name of the generated package.", "PACKAGE_NAME",
+                                    Values::ZeroOrOne};
+constexpr TargetOption kPackageVersion{"--package-version", "Version of the generated package.", "PACKAGE_VERSION",
+                                       Values::ZeroOrOne};
+
+/// Runs the chosen target with its own parser; returns the exit code.
+using RunTarget = int (*)(const CLI::App& target);
+
+// No generator is part of this build. The values a generator reads first are
+// still checked, so a missing one is reported before anything else.
+int dataNotBuiltYet(const CLI::App& target) {
+  requiredValue(target, "--output");
+  requiredValue(target, "--pointer");
+  return notAvailable("generate");
+}
+
+int targetNotBuiltYet(const CLI::App& target) {
+  requiredValue(target, "--output");
+  return notAvailable("generate");
+}
+
+/// A group of targets: a sub-command of generate that only holds targets.
+struct TargetGroup {
+  const char* name;
+  const char* description;
+};
+
+constexpr TargetGroup kGroups[] = {
+    {"doc", "Generate documentation from an OpenAPI file."},
+    {"client", "Generate a client from an OpenAPI file."},
+    {"mock", "Generate a mock server from an OpenAPI file."},
+    {"server", "Generate a server from an OpenAPI file."},
+};
+
+}  // namespace
+
+/// One generation target: its place in the tree, its options in declaration
+/// order and what runs it.
+struct GenerateTarget {
+  std::string_view group;  ///< empty for a target directly under generate
+  const char* name;
+  const char* description;
+  std::vector<const TargetOption*> options;
+  RunTarget run;
+};
+
+namespace {
+
+// In registration order, which is also the order of the help texts.
+const std::vector<GenerateTarget>& generateTargets() {
+  // clang-format off
+  static const std::vector<GenerateTarget> targets = {
+      {"", "data", "Generate data from an OpenAPI file.",
+       {&kSpecFile, &kConfig, &kPointer, &kOutputFile, &kMimeType, &kNumber}, dataNotBuiltYet},
+      {"doc", "html", "Generate HTML documentation from an OpenAPI file.",
+       {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, targetNotBuiltYet},
+      {"doc", "markdown", "Generate Markdown documentation from an OpenAPI file.", {&kFile, &kOutput},
+       targetNotBuiltYet},
+      {"client", "cpp", "Generate a C++ client using the fetch API.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"client", "fetch", "Generate a TypeScript client using the fetch API.", {&kFile, &kConfig, &kOutput},
+       targetNotBuiltYet},
+      {"client", "python", "Generate a Python client.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"client", "swift", "Generate a Swift client.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"client", "kotlin", "Generate a Kotlin client.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"client", "elixir", "Generate an Elixir client.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"client", "rust", "Generate a Rust client.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"mock", "miragejs", "Generate a mock server based on Mirage.js.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"mock", "msw", "Generate a mock server based on MSW.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "cpp", "Generate a C++ server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "nestjs", "Generate a NestJS server.", {&kFile, &kConfig, &kOutput}, targetNotBuiltYet},
+      {"server", "express", "Generate an Express server.",
+       {&kFile, &kConfig, &kOutput, &kPackageName, &kPackageVersion}, targetNotBuiltYet},
+      {"server", "fastapi", "Generate a FastAPI server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "fastify", "Generate a Fastify server.", {&kFile, &kConfig, &kOutput}, targetNotBuiltYet},
+      {"server", "csharp", "Generate a C# server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "spring", "Generate a Java Spring server.",
+       {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, targetNotBuiltYet},
+      {"server", "elixir", "Generate an Elixir server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "rust", "Generate a Rust server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "rails", "Generate a Rails server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "go", "Generate a Go server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "php", "Generate a PHP server.", {&kFile, &kOutput}, targetNotBuiltYet},
+  };
+  // clang-format on
+  return targets;
+}
 
 std::shared_ptr<CLI::App> makeParser(const char* name, const char* description) {
   auto app = std::make_shared<CLI::App>(description, name);
@@ -18,144 +125,55 @@ std::shared_ptr<CLI::App> makeParser(const char* name, const char* description) 
   return app;
 }
 
-std::shared_ptr<CLI::App> makeGroup(const char* name, const char* description) {
-  auto app = makeParser(name, description);
-  app->require_subcommand(1);
-  return app;
-}
-
-void addTargetOptions(CLI::App& app, std::initializer_list<TargetOption> options) {
-  for (TargetOption option : options) {
-    switch (option) {
-      case TargetOption::File:
-        app.add_option("file", "Path to the OpenAPI file.")->required()->type_name("INPUT");
-        break;
-      case TargetOption::Config:
-        app.add_option("-c,--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
-        break;
-      case TargetOption::I18n:
-        // Unbound so that a repeated option does not swallow the positional.
-        app.add_option("--i18n", "Localization file as 'locale=filename'")
-            ->expected(0, 1)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-            ->type_name("LOCALE=FILE");
-        break;
-      case TargetOption::Output:
-        app.add_option("-o,--output", "Path to the output directory.")->type_name("OUTPUT");
-        break;
-      case TargetOption::PackageName:
-        app.add_option("--package-name", "Name of the generated package.")->expected(0, 1)->type_name("PACKAGE_NAME");
-        break;
-      case TargetOption::PackageVersion:
-        app.add_option("--package-version", "Version of the generated package.")
-            ->expected(0, 1)
-            ->type_name("PACKAGE_VERSION");
-        break;
-    }
+void addOption(CLI::App& app, const TargetOption& option) {
+  CLI::Option* added = app.add_option(option.names, option.help);
+  switch (option.values) {
+    case Values::Positional: added->required(); break;
+    case Values::ExactlyOne: break;
+    case Values::ZeroOrOne: added->expected(0, 1); break;
+    case Values::Repeatable:
+      // One value per occurrence, so that a repeated option does not swallow
+      // the positional.
+      added->expected(0, 1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+      break;
   }
+  added->type_name(option.typeName);
 }
 
 }  // namespace
 
-GenerateCommand::GenerateCommand()
-    : Command("generate"),
-      data_(makeParser("data", "Generate data from an OpenAPI file.")),
-      doc_(makeGroup("doc", "Generate documentation from an OpenAPI file.")),
-      html_(makeParser("html", "Generate HTML documentation from an OpenAPI file.")),
-      markdown_(makeParser("markdown", "Generate Markdown documentation from an OpenAPI file.")),
-      client_(makeGroup("client", "Generate a client from an OpenAPI file.")),
-      clientCpp_(makeParser("cpp", "Generate a C++ client using the fetch API.")),
-      clientFetch_(makeParser("fetch", "Generate a TypeScript client using the fetch API.")),
-      clientPython_(makeParser("python", "Generate a Python client.")),
-      clientSwift_(makeParser("swift", "Generate a Swift client.")),
-      clientKotlin_(makeParser("kotlin", "Generate a Kotlin client.")),
-      clientElixir_(makeParser("elixir", "Generate an Elixir client.")),
-      clientRust_(makeParser("rust", "Generate a Rust client.")),
-      mock_(makeGroup("mock", "Generate a mock server from an OpenAPI file.")),
-      mockMiragejs_(makeParser("miragejs", "Generate a mock server based on Mirage.js.")),
-      mockMsw_(makeParser("msw", "Generate a mock server based on MSW.")),
-      server_(makeGroup("server", "Generate a server from an OpenAPI file.")),
-      serverCpp_(makeParser("cpp", "Generate a C++ server.")),
-      serverNestjs_(makeParser("nestjs", "Generate a NestJS server.")),
-      serverExpress_(makeParser("express", "Generate an Express server.")),
-      serverFastapi_(makeParser("fastapi", "Generate a FastAPI server.")),
-      serverFastify_(makeParser("fastify", "Generate a Fastify server.")),
-      serverCsharp_(makeParser("csharp", "Generate a C# server.")),
-      serverSpring_(makeParser("spring", "Generate a Java Spring server.")),
-      serverElixir_(makeParser("elixir", "Generate an Elixir server.")),
-      serverRust_(makeParser("rust", "Generate a Rust server.")),
-      serverRails_(makeParser("rails", "Generate a Rails server.")),
-      serverGo_(makeParser("go", "Generate a Go server.")),
-      serverPhp_(makeParser("php", "Generate a PHP server.")) {}
+GenerateCommand::GenerateCommand() : Command("generate") {}
 
 GenerateCommand::~GenerateCommand() = default;
 
 void GenerateCommand::configure(CLI::App& parent) {
-  using enum TargetOption;
   CLI::App& app = parser();
   app.description("Generate code and documentation from an OpenAPI file.");
   app.require_subcommand(1);
 
-  data_->add_option("file", "Path to the OpenAPI spec.")->required()->type_name("INPUT");
-  data_->add_option("-c,--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
-  data_->add_option("-p,--pointer", "JSON Pointer to the schema.")->type_name("POINTER");
-  data_->add_option("-o,--output", "Path to the output file.")->type_name("OUTPUT");
-  data_->add_option("-m,--mime-type", "MIME type of the output.")->expected(0, 1)->type_name("MIME_TYPE");
-  data_->add_option("-n,--number", "Number of items to generate.")->expected(0, 1)->type_name("NUMBER");
-  app.add_subcommand(data_);
-
-  addTargetOptions(*html_, {File, Config, I18n, Output, PackageName, PackageVersion});
-  doc_->add_subcommand(html_);
-  addTargetOptions(*markdown_, {File, Output});
-  doc_->add_subcommand(markdown_);
-
-  for (const auto& target : {clientCpp_, clientFetch_, clientPython_, clientSwift_, clientKotlin_, clientElixir_,
-                             clientRust_}) {
-    if (target == clientFetch_) addTargetOptions(*target, {File, Config, Output});
-    else addTargetOptions(*target, {File, Output});
-    client_->add_subcommand(target);
+  std::vector<std::shared_ptr<CLI::App>> groups;
+  for (const TargetGroup& group : kGroups) {
+    groups.push_back(makeParser(group.name, group.description));
+    groups.back()->require_subcommand(1);
   }
-
-  for (const auto& target : {mockMiragejs_, mockMsw_}) {
-    addTargetOptions(*target, {File, Output});
-    mock_->add_subcommand(target);
-  }
-
-  for (const auto& target : {serverCpp_, serverNestjs_, serverExpress_, serverFastapi_, serverFastify_,
-                             serverCsharp_, serverSpring_, serverElixir_, serverRust_, serverRails_, serverGo_,
-                             serverPhp_}) {
-    if (target == serverNestjs_ || target == serverFastify_) {
-      addTargetOptions(*target, {File, Config, Output});
-    } else if (target == serverExpress_) {
-      addTargetOptions(*target, {File, Config, Output, PackageName, PackageVersion});
-    } else if (target == serverSpring_) {
-      addTargetOptions(*target, {File, Output, Config, PackageName, PackageVersion});
-    } else {
-      addTargetOptions(*target, {File, Output});
+  for (const GenerateTarget& target : generateTargets()) {
+    auto targetParser = makeParser(target.name, target.description);
+    for (const TargetOption* option : target.options) addOption(*targetParser, *option);
+    CLI::App* under = &app;
+    for (std::size_t i = 0; i < std::size(kGroups); ++i) {
+      if (target.group == kGroups[i].name) under = groups[i].get();
     }
-    server_->add_subcommand(target);
+    under->add_subcommand(targetParser);
+    targets_.emplace_back(&target, targetParser.get());
   }
-
-  app.add_subcommand(doc_);
-  app.add_subcommand(client_);
-  app.add_subcommand(mock_);
-  app.add_subcommand(server_);
+  for (const auto& group : groups) app.add_subcommand(group);
   attachTo(parent);
 }
 
 int GenerateCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_generate");
-  const std::shared_ptr<CLI::App> targets[] = {
-      data_,         html_,          markdown_,      clientFetch_,   clientCpp_,     clientPython_, clientSwift_,
-      clientKotlin_, clientElixir_,  clientRust_,    mockMiragejs_,  mockMsw_,       serverCpp_,    serverNestjs_,
-      serverExpress_, serverFastapi_, serverFastify_, serverCsharp_, serverSpring_, serverElixir_, serverRust_,
-      serverRails_,  serverGo_,      serverPhp_};
-  for (const auto& target : targets) {
-    if (!target->parsed()) continue;
-    // Values without a default are checked before anything is read.
-    requiredValue(*target, "--output");
-    if (target == data_) requiredValue(*target, "--pointer");
-    break;
+  for (const auto& [target, targetParser] : targets_) {
+    if (targetParser->parsed()) return target->run(*targetParser);
   }
   return notAvailable(name());
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CLI {
@@ -92,6 +93,8 @@ private:
   std::string destFile_;
 };
 
+struct GenerateTarget;
+
 class GenerateCommand final : public Command {
 public:
   GenerateCommand();
@@ -100,15 +103,8 @@ public:
   int run() override;
 
 private:
-  // The target parsers, in declaration order; names are scoped per group,
-  // so client and server both have cpp, elixir and rust.
-  std::shared_ptr<CLI::App> data_, doc_, html_, markdown_;
-  std::shared_ptr<CLI::App> client_, clientCpp_, clientFetch_, clientPython_, clientSwift_,
-      clientKotlin_, clientElixir_, clientRust_;
-  std::shared_ptr<CLI::App> mock_, mockMiragejs_, mockMsw_;
-  std::shared_ptr<CLI::App> server_, serverCpp_, serverNestjs_, serverExpress_, serverFastapi_,
-      serverFastify_, serverCsharp_, serverSpring_, serverElixir_, serverRust_, serverRails_,
-      serverGo_, serverPhp_;
+  // Each target of the table with its parser, which the command's parser owns.
+  std::vector<std::pair<const GenerateTarget*, CLI::App*>> targets_;
 };
 
 class I18NCommand final : public Command {
