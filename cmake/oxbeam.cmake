@@ -14,6 +14,8 @@ if(OXBEAM_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake")
+
 function(oxbeam_add_subdirectories parent)
   file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${parent}"
        "${CMAKE_CURRENT_SOURCE_DIR}/${parent}/*")

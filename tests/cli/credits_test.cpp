@@ -139,14 +139,14 @@ TEST(CliLicense, LicencesMatchThePublishedTexts) {
   }
 }
 
-TEST(CliLicense, HunSpellPrintsBothPiecesAsThePublishedText) {
+TEST(CliLicense, HunSpellPrintsThePublishedText) {
   auto result = runOxbeam("license --library HunSpell");
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.starts_with("\nHunspell, based on MySpell.\n\nCopyright (C) 2002-2005 Laszlo Nemeth\n"));
   const std::filesystem::path published = "/usr/share/common-licenses/MPL-1.1";
   if (!std::filesystem::exists(published)) GTEST_SKIP() << "no copy of the published licence";
   const std::string mpl = oxbeam::test::readFile(published);
-  // The two stored pieces join without a seam and keep the centred titles.
+  // The whole text, centred titles included.
   EXPECT_NE(result.out.find(mpl), std::string::npos);
   EXPECT_TRUE(result.out.ends_with(mpl + "    \n\n"));
 }
@@ -165,27 +165,6 @@ TEST(CliLicense, OwnLicenceWithoutOptions) {
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.starts_with("\nMIT License\n\nCopyright (c) 2026 The oxbeam authors\n\n"));
   EXPECT_TRUE(result.out.ends_with("\nSOFTWARE.\n    \n\n"));
-}
-
-TEST(CliLicense, DedentRemovesOneStepAfterEachLineBreak) {
-  struct Case {
-    const char* name;
-    const char* in;
-    const char* out;
-  };
-  const Case cases[] = {
-      {"plain lines", "\n        a\n        b\n    ", "\na\nb\n    "},
-      {"deeper lines keep their extra indentation", "\n                  title\n        a", "\n          title\na"},
-      {"shorter indentation stays", "\n    a\n       b", "\n    a\n       b"},
-      {"empty lines", "\n        a\n\n        b", "\na\n\nb"},
-      {"first line is not indented by a break", "        a\n        b", "        a\nb"},
-      {"text ending inside the step", "\n        a\n      ", "\na\n      "},
-      {"empty", "", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(oxbeam::cli::dedent(c.in, 8), c.out);
-  }
 }
 
 }  // namespace

@@ -1,18 +1,37 @@
-// The report templates of the lint and diff formatters, rendered through the
-// engine: their exact output depends on the engine's whitespace rules. The
-// templates are the formatters' texts line for line, with CR LF line ends.
+// The report templates of the lint and diff formatters, read from the
+// modules' resource files and rendered through the engine: their exact output
+// depends on the engine's whitespace rules and on the templates' CR LF line ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <oxbeam/template/template_engine.hpp>
 #include <string>
 #include <string_view>
 
+#include "temp_dir.hpp"
+
 namespace {
 
 using nlohmann::json;
 using oxbeam::template_engine::Environment;
+
+const std::filesystem::path kSources = OXBEAM_SOURCE_DIR;
+
+std::string readTemplate(const std::filesystem::path& path) {
+  if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("no template " + path.string());
+  return oxbeam::test::readFile(path);
+}
+
+std::string lintTemplate(std::string_view name) {
+  return readTemplate(kSources / "src/openapi_lint/resources/templates" / name);
+}
+
+std::string diffTemplate(std::string_view name) {
+  return readTemplate(kSources / "src/openapi_diff/resources/templates" / name);
+}
 
 // Joins lines with CR LF, with no line end after the last.
 std::string crlf(std::initializer_list<std::string_view> lines) {
@@ -29,20 +48,9 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
 // ---------------------------------------------------------------------------
 // Lint formatters
 
-const std::string kCheckstyle = crlf({
-    R"(<?xml version="1.0" encoding="utf-8"?>)",
-    R"(<checkstyle version="1.0.0">{% for file in files %})",
-    R"(  <file name="{{file.path}}">)",
-    R"(    {% for issue in file.issues %})",
-    R"(      <error line="{{issue.line}}" severity="{{issue.severity}}" message="{{issue.message}}" source="{{issue.ruleId}}"/>)",
-    R"(    {% endfor %})",
-    R"(  </file>)",
-    R"({% endfor %}</checkstyle>)",
-});
-
 TEST(GoldenCheckstyle, LoopTagsLeaveTheirLines) {
   Environment env;
-  auto tmpl = env.parse(kCheckstyle);
+  auto tmpl = env.parse(lintTemplate("checkstyle.jinja"));
   EXPECT_EQ(env.render(tmpl, json{{"files", json::array()}}),
             crlf({R"(<?xml version="1.0" encoding="utf-8"?>)", R"(<checkstyle version="1.0.0"></checkstyle>)"}));
 
@@ -65,22 +73,9 @@ TEST(GoldenCheckstyle, LoopTagsLeaveTheirLines) {
             }));
 }
 
-const std::string kJUnit = crlf({
-    R"(<?xml version="1.0" encoding="utf-8"?>)",
-    R"(<testsuites>{% for file in files %})",
-    R"(  <testsuite package="oxbeam" time="0" tests="{{file.totalCount}}" errors="{{file.issueCount}}" name="{{file.name}}">)",
-    R"(    {% for issue in file.issues %})",
-    R"(      <testcase name="{{issue.name}}" classname="{{issue.ruleId}}" time="0">)",
-    R"(        <failure message="{{issue.message}}">{{issue.description}}</failure>)",
-    R"(      </testcase>)",
-    R"(    {% endfor %})",
-    R"(  </testsuite>)",
-    R"({% endfor %}</testsuites>)",
-});
-
 TEST(GoldenJUnit, SuitesAndCases) {
   Environment env;
-  auto tmpl = env.parse(kJUnit);
+  auto tmpl = env.parse(lintTemplate("junit.jinja"));
   EXPECT_EQ(env.render(tmpl, json{{"title", "Linter report"}, {"files", json::array()}}),
             crlf({R"(<?xml version="1.0" encoding="utf-8"?>)", R"(<testsuites></testsuites>)"}));
 
@@ -130,7 +125,7 @@ const std::string kStyleRules = crlf({
     R"(    .warning { color: #f0ad4e; })",
 });
 
-// Lines 6 to 23 of the template: plain text.
+// Lines 6 to 23 of the lint HTML template: plain text.
 const std::string kLintHtmlStyle = "  <style>\r\n" + kStyleRules + "\r\n" + crlf({
     R"(  </style>)",
     R"(</head>)",
@@ -139,33 +134,6 @@ const std::string kLintHtmlStyle = "  <style>\r\n" + kStyleRules + "\r\n" + crlf
     R"(    <h1>Oxbeam Report</h1>)",
     R"(    <ul>)",
 });
-
-const std::string kLintHtml = kLintHtmlTop + "\r\n  <title>{{title}}</title>\r\n" + kLintHtmlStyle + "\r\n" +
-                              crlf({
-                                  R"(      <li>Total: {{counts.total}}</li>)",
-                                  R"(      <li>Errors: {{counts.errors}}</li>)",
-                                  R"(      <li>Warnings: {{counts.warnings}}</li>)",
-                                  R"(    </ul>)",
-                                  R"(  </section>)",
-                                  R"(  <section id="issues">)",
-                                  R"(    {% for file in files %}<table>)",
-                                  R"(      <caption>{{file.path}}</caption>)",
-                                  R"(      <tbody>)",
-                                  R"(        {% for issue in file.issues %})",
-                                  R"(        <tr>)",
-                                  R"(          <td class="pos">{{issue.pos}}</td>)",
-                                  R"(          {% if issue.severity == "error" %}<td class="error">Error</td>{% else %}<td class="warning">Warning</td>{% endif %})",
-                                  R"(          <td>{{issue.message}}</td>)",
-                                  R"(          <td>{{issue.ruleId}}</td>)",
-                                  R"(          <td><a href="{{issue.ruleDocUrl}}">{{issue.ruleId}}</a></td>)",
-                                  R"(        </tr>)",
-                                  R"(        {% endfor %})",
-                                  R"(      </tbody>)",
-                                  R"(    </table>{% endfor %})",
-                                  R"(  </section>)",
-                                  R"(</body>)",
-                                  R"(</html>)",
-                              });
 
 // The page up to the issues section, as the lint HTML template writes it.
 std::string lintHtmlHead(int total, int errors, int warnings) {
@@ -177,7 +145,7 @@ std::string lintHtmlHead(int total, int errors, int warnings) {
 
 TEST(GoldenLintHtml, EmptyAndOneFile) {
   Environment env;
-  auto tmpl = env.parse(kLintHtml);
+  auto tmpl = env.parse(lintTemplate("html.jinja"));
   json empty = {{"title", "Linter report"},
                 {"counts", {{"total", 0}, {"errors", 0}, {"warnings", 0}}},
                 {"files", json::array()}};
@@ -222,48 +190,18 @@ TEST(GoldenLintHtml, EmptyAndOneFile) {
 
 TEST(GoldenMarkdownStatus, ThreeLines) {
   Environment env;
-  auto tmpl = env.parse("## Severity\r\n\r\n{{severity}}\r\n");
+  auto tmpl = env.parse(diffTemplate("markdown_status.jinja"));
   EXPECT_EQ(env.render(tmpl, json{{"severity", "Breaking changes"}}), "## Severity\r\n\r\nBreaking changes\r\n");
 }
 
 TEST(GoldenMarkdownDetails, EmptyTemplateWritesNothing) {
   Environment env;
-  EXPECT_EQ(env.render(env.parse(""), json::object()), "");
+  EXPECT_EQ(env.render(env.parse(diffTemplate("markdown_details.jinja")), json::object()), "");
 }
-
-const std::string kMarkdownChangelog = crlf({
-    "{% if length(added) > 0 -%}",
-    "## Operations Added",
-    "",
-    "{% for op in added %}- {{upper(op.method)}} {{op.url}} at ({{op.line}}, {{op.column}})",
-    "{% endfor %}",
-    "{% endif -%}",
-    "",
-    "{% if length(removed) > 0 %}",
-    "## Operations Removed",
-    "",
-    "{% for op in removed %}- {{upper(op.method)}} {{op.url}} at ({{op.line}}, {{op.column}})",
-    "{% endfor %}",
-    "{% endif -%}",
-    "",
-    "{% if length(deprecated) > 0 %}",
-    "## Operations Deprecated",
-    "",
-    "{% for op in deprecated %}- {{upper(op.method)}} {{op.url}} at ({{op.line}}, {{op.column}})",
-    "{% endfor %}",
-    "{% endif -%}",
-    "",
-    "{% if length(modified) > 0 %}",
-    "## Operations Modified",
-    "",
-    "{% for op in modified %}- {{op.severity}}",
-    "{% endfor %}",
-    "{% endif -%}",
-});
 
 TEST(GoldenMarkdownChangelog, TrailingDashesSwallowBlankLines) {
   Environment env;
-  auto tmpl = env.parse(kMarkdownChangelog);
+  auto tmpl = env.parse(diffTemplate("markdown_changelog.jinja"));
   const json get = {{"method", "get"}, {"url", "/pets"}, {"line", 12}, {"column", 5}};
   const json del = {{"method", "delete"}, {"url", "/old"}, {"line", 1}, {"column", 2}};
   const json none = json::array();
@@ -296,92 +234,8 @@ TEST(GoldenMarkdownChangelog, TrailingDashesSwallowBlankLines) {
 // ---------------------------------------------------------------------------
 // HTML diff formatters
 
-const std::string kHtmlBase = crlf({
-    R"(<!DOCTYPE html>)",
-    R"(<html lang="en">)",
-    R"(<head>)",
-    R"(  <meta charset="utf-8"/>)",
-    R"(  <title>{{title}}</title>)",
-    R"(  {% include "html_styles.jinja" %})",
-    R"(</head>)",
-    R"(<body>)",
-    R"(  {% block body %}{% endblock %})",
-    R"(</body>)",
-    R"(</html>)",
-});
-
+// The style sheet, as the diff pages write it.
 const std::string kHtmlStyles = "<style>\r\n" + kStyleRules + "\r\n  </style>";
-
-const std::string kModifiedOperation = crlf({
-    R"(<div class="{{change.class}}">)",
-    R"(      <h4>{{upper(change.method)}} {{change.url}}</h4>)",
-    R"(      <span>at ({{change.line}}, {{change.column}})</span>)",
-    R"(      {% if existsIn(change, "metadata") %}<div>The following fields has changed: {{ join(change.metadata, ", ") }}</div>{% endif %})",
-    R"(      {% if change.parameters.total > 0 %}<div>)",
-    R"(        <h4>Parameters</h4>)",
-    R"(        {% if length(change.parameters.added) > 0 %}<div>Added: {{join(change.parameters.added, ", ")}}</div>{% endif %})",
-    R"(        {% if length(change.parameters.removed) > 0 %}<div>Removed: {{join(change.parameters.removed, ", ")}}</div>{% endif %})",
-    R"(        {% if length(change.parameters.modified) > 0 %}<div>Modified: {{join(change.parameters.modified, ", ")}}</div>{% endif %})",
-    R"(      </div>{% endif %})",
-    R"(      {% if change.requestBody %}<div>Request body changed</div>{% endif %})",
-    R"(      {% if change.responses.total > 0 %}<div>)",
-    R"(        <h4>Responses</h4>)",
-    R"(        {% if length(change.responses.added) > 0 %}<div>Added: {{join(change.responses.added, ", ")}}</div>{% endif %})",
-    R"(        {% if length(change.responses.removed) > 0 %}<div>Removed: {{join(change.responses.removed, ", ")}}</div>{% endif %})",
-    R"(        {% if length(change.responses.modified) > 0 %}<div>Modified: {{join(change.responses.modified, ", ")}}</div>{% endif %})",
-    R"(      </div>{% endif %})",
-    R"(      {% if change.security.total > 0 %}<div>)",
-    R"(        Security requirements: {{change.security.added}} added, {{change.security.removed}} removed, {{change.security.modified}} modified.)",
-    R"(      </div>{% endif %})",
-    R"(    </div>)",
-});
-
-const std::string kStatusBody = crlf({
-    R"({% extends "html.jinja" %})",
-    R"({% block body %}<h1><div class="status">{{description}}</div></h1>{% endblock %})",
-});
-
-const std::string kDetailsBody = crlf({R"({% extends "html.jinja" %})", "{% block body %}", "{% endblock %}"});
-
-const std::string kChangelogBody = crlf({
-    R"({% extends "html.jinja" %})",
-    R"({% block body -%})",
-    R"(<ul>)",
-    R"(  <li>Total: {{counts.total}}</li>)",
-    R"(  <li>Breaking changes: {{counts.breaking}}</li>)",
-    R"(  <li>Non-breaking changes: {{counts.nonBreaking}}</li>)",
-    R"(</ul>)",
-    R"(<section id="diffs">{% if exists("metadata") %})",
-    R"(  <section id="metadata">)",
-    R"(    <h3>Metadata</h3>)",
-    R"(    <div>The following fields has changed: {{ join(metadata, ", ") }}</div>)",
-    R"(  </section>{% endif %})",
-    R"(  {% if length(added) > 0 %}<section id="added">)",
-    R"(    <h3>Operations Added</h3>)",
-    R"(    {% if length(added) > 0 %}<ul>)",
-    R"(    {% for item in added %}<li class="{{item.class}}">{{upper(item.method)}} {{item.url}} at ({{item.line}}, {{item.column}})</li>)",
-    R"(    {% endfor %}</ul>{% endif %})",
-    R"(  </section>{% endif %})",
-    R"(  {% if length(removed) > 0 %}<section id="removed">)",
-    R"(    <h3>Operations Removed</h3>)",
-    R"(    {% if length(removed) > 0 %}<ul>)",
-    R"(    {% for item in removed %}<li class="{{item.class}}">{{upper(item.method)}} {{item.url}} at ({{item.line}}, {{item.column}})</li>)",
-    R"(    {% endfor %}</ul>{% endif %})",
-    R"(  </section>{% endif %})",
-    R"(  {% if length(deprecated) > 0 %}<section id="deprecated">)",
-    R"(    <h3>Operations Deprecated</h3>)",
-    R"(    {% if length(deprecated) > 0 %}<ul>)",
-    R"(    {% for item in deprecated %}<li class="{{item.class}}">{{upper(item.method)}} {{item.url}} at ({{item.line}}, {{item.column}})</li>)",
-    R"(    {% endfor %}</ul>{% endif %})",
-    R"(  </section>{% endif %})",
-    R"(  {% if length(modified) > 0 %}<section id="modified">)",
-    R"(    <h3>Operations Modified</h3>)",
-    R"(    {% for change in modified %}{% set change = change %})",
-    R"(    {% include "html_changelog_modified_operation.jinja" %}{%- endfor %})",
-    R"(  </section>{% endif %})",
-    R"(</section>)",
-    R"({%- endblock -%})",
-});
 
 // The page around the body block, as the base template writes it.
 std::string page(std::string_view title, std::string_view body) {
@@ -398,23 +252,23 @@ std::string page(std::string_view title, std::string_view body) {
 class GoldenHtmlDiff : public testing::Test {
 protected:
   GoldenHtmlDiff() {
-    env.addTemplate("html.jinja", env.parse(kHtmlBase));
-    env.addTemplate("html_styles.jinja", env.parse(kHtmlStyles));
-    env.addTemplate("html_changelog_modified_operation.jinja", env.parse(kModifiedOperation));
+    for (const char* name : {"html.jinja", "html_styles.jinja", "html_changelog_modified_operation.jinja"}) {
+      env.addTemplate(name, env.parse(diffTemplate(name)));
+    }
   }
   Environment env;
 };
 
 TEST_F(GoldenHtmlDiff, StatusAndDetailsPages) {
-  EXPECT_EQ(env.render(env.parse(kStatusBody), json{{"title", "Status report"}, {"description", "No changes"}}),
+  EXPECT_EQ(env.render(env.parse(diffTemplate("html_status.jinja")), json{{"title", "Status report"}, {"description", "No changes"}}),
             page("Status report", R"(<h1><div class="status">No changes</div></h1>)"));
-  EXPECT_EQ(env.render(env.parse(kDetailsBody), json{{"title", "Detailed report"}}), page("Detailed report", "\r\n"));
+  EXPECT_EQ(env.render(env.parse(diffTemplate("html_details.jinja")), json{{"title", "Detailed report"}}), page("Detailed report", "\r\n"));
 }
 
 TEST_F(GoldenHtmlDiff, EmptyChangelogKeepsTheLineEndBeforeTheBodyEnd) {
   json data = json::parse(R"({"title": "Status report", "counts": {"total": 0, "breaking": 0, "nonBreaking": 0},
       "added": [], "removed": [], "deprecated": [], "modified": []})");
-  EXPECT_EQ(env.render(env.parse(kChangelogBody), data),
+  EXPECT_EQ(env.render(env.parse(diffTemplate("html_changelog.jinja")), data),
             page("Status report", crlf({
                                       "<ul>",
                                       "  <li>Total: 0</li>",
@@ -447,7 +301,7 @@ TEST_F(GoldenHtmlDiff, ChangelogWithEverySection) {
          "parameters": {"total": 2, "added": ["limit"], "removed": [], "modified": ["id"]}, "requestBody": 1,
          "responses": {"total": 1, "added": [], "removed": ["404"], "modified": []},
          "security": {"total": 1, "added": 1, "removed": 0, "modified": 0}}]})");
-  EXPECT_EQ(env.render(env.parse(kChangelogBody), data),
+  EXPECT_EQ(env.render(env.parse(diffTemplate("html_changelog.jinja")), data),
             page("Status report", crlf({
                                       "<ul>",
                                       "  <li>Total: 4</li>",

@@ -1,25 +1,12 @@
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/cli/credits.hpp"
 
 namespace oxbeam::cli {
-
-std::string dedent(std::string_view text, std::size_t width) {
-  std::string result;
-  result.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    result += text[i];
-    if (text[i++] != '\n') continue;
-    std::size_t spaces = 0;
-    while (spaces < width && i + spaces < text.size() && text[i + spaces] == ' ') ++spaces;
-    if (spaces == width) i += width;
-  }
-  return result;
-}
 
 CreditsCommand::CreditsCommand() : Command("credits") {}
 

@@ -1,5 +1,6 @@
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
@@ -10,7 +11,10 @@ namespace oxbeam::cli {
 namespace {
 
 constexpr std::size_t kLineWidth = 80;
-constexpr std::size_t kIndent = 8;
+
+// A licence prints after an empty line and ends with an indented empty line and
+// a blank one: the layout its output has always had.
+void writeLicence(std::string_view text) { write(fmt::format("\n{0}    \n\n", text)); }
 
 std::string libraryList() {
   std::string out = "Oxbeam uses the following open-source libraries:\n\n";
@@ -52,17 +56,13 @@ int LicenseCommand::run() {
     const std::string& name = option->results().front();
     for (const Library& library : libraryTable()) {
       if (library.name != name) continue;
-      if (library.continuation) {
-        write(fmt::format("{0}{1}\n\n", dedent(library.licence, kIndent), dedent(*library.continuation, kIndent)));
-      } else {
-        write(fmt::format("{0}\n\n", dedent(library.licence, kIndent)));
-      }
+      writeLicence(library.licence);
       return 0;
     }
     write(fmt::format("No library with name {0} found.\n", name));
     return 1;
   }
-  write(fmt::format("{0}\n\n", dedent(ownLicence(), kIndent)));
+  writeLicence(ownLicence());
   return 0;
 }
 

@@ -2,7 +2,7 @@
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv_schema/context.hpp"
 
-#include "resources.hpp"
+#include "embedded_resources.hpp"
 
 #include <array>
 #include <string_view>
@@ -39,12 +39,6 @@ constexpr std::array<BuiltIn, 20> builtIns = {{
     {"https://spec.openapis.org/oas/3.1/schema/2022-10-07", "openapi/3.1/schema-2022-10-07.json"},
 }};
 
-std::string_view resourceText(std::string_view name) {
-  for (std::size_t i = 0; i < detail::embeddedResourceCount; ++i)
-    if (detail::embeddedResources[i].name == name) return detail::embeddedResources[i].text;
-  return {};
-}
-
 } // namespace
 
 std::unordered_map<std::string, SchemaLoader>& schemaLoaders() {
@@ -59,7 +53,7 @@ JVSchema* lookupSchema(const std::string& uri) {
   if (auto it = cache.find(key); it != cache.end()) return it->second.get();
   for (const auto& builtIn : builtIns) {
     if (builtIn.id != key) continue;
-    auto document = jv::parse(resourceText(builtIn.resource), DocumentFormat::Json);
+    auto document = jv::parse(detail::embeddedResource(builtIn.resource), DocumentFormat::Json);
     auto schema = std::make_unique<JVSchema>();
     schema->compile(document->root());
     JVSchema* result = schema.get();
