@@ -3,11 +3,11 @@
 // declares every schema format the documents use beyond the built-in ones, and
 // lets the public document be linted without an error of its own.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -44,7 +44,7 @@ TEST(RealDocumentConfigs, EachDeclaresTheDocumentsFormats) {
     const char* name;
     SchemaType type;
   } formats[] = {
-      {"timestamp", SchemaType::Integer}, {"binary", SchemaType::String},   {"ssh-key", SchemaType::String},
+      {"timestamp", SchemaType::Integer},          {"binary", SchemaType::String},   {"ssh-key", SchemaType::String},
       {"ssh-key fingerprint", SchemaType::String}, {"repo.nwo", SchemaType::String}, {"ip/cidr", SchemaType::String},
   };
   for (const Config& config : kConfigFiles) {

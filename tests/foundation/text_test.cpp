@@ -153,6 +153,37 @@ TEST(TextTest, EscapeHtml) {
   EXPECT_EQ(quoteHtml(R"(<b>"</b>)"), R"("&lt;b&gt;&quot;&lt;/b&gt;")");
 }
 
+TEST(TextTest, EscapeXml) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"markup characters", R"(<a href="x">'q' & b</a>)", "&lt;a href=&quot;x&quot;&gt;&#39;q&#39; &amp; b&lt;/a&gt;"},
+      {"a reference is escaped again", "&amp;&#39;", "&amp;amp;&amp;#39;"},
+      {"braces stay", "{{title}} {%x%}", "{{title}} {%x%}"},
+      {"tab, line feed and carriage return stay", "a\tb\nc\r\nd", "a\tb\nc\r\nd"},
+      {"other control characters", std::string("\0\x01\x1F\x7F", 4), fffd + fffd + fffd + "\x7F"},
+      {"characters of every length", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD",
+       "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD"},
+      {"the two non-characters XML excludes", "\xEF\xBF\xBE\xEF\xBF\xBF", fffd + fffd},
+      {"lone continuation byte", "a\x80" "b", "a" + fffd + "b"},
+      {"bytes that never occur", "\xC0\xAF\xFF", fffd + fffd + fffd},
+      {"truncated sequence is one character", "\xE2\x82", fffd},
+      {"truncated before markup", "\xF0\x9F\x98<", fffd + "&lt;"},
+      {"encoded surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+      {"overlong three-byte form", "\xE0\x80\xAF", fffd + fffd + fffd},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(escapeXml(c.in), c.out);
+  }
+}
+
 TEST(TextTest, PercentEncodeAndDecode) {
   EXPECT_EQ(percentEncode("a b/\xC3\xA9"), "a%20b%2F%C3%A9");
   EXPECT_EQ(percentEncode("AZaz09-._~"), "AZaz09-._~");

@@ -213,6 +213,91 @@ std::string escapeHtml(std::string_view text) {
 
 std::string quoteHtml(std::string_view text) { return doubleQuoted(escapeHtml(text)); }
 
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, with its
+// code point; or 0 and, in `consumed`, the length of the maximal ill-formed
+// prefix (at least 1), which is replaced as one character.
+std::size_t decodeUtf8(std::string_view text, char32_t& codePoint, std::size_t& consumed) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead < 0x80) {
+    codePoint = lead;
+    return 1;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // no overlong forms
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    consumed = 1;
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const bool inRange = i < text.size() && (i == 1 ? byte(i) >= low && byte(i) <= high : isContinuation(byte(i)));
+    if (!inRange) {
+      consumed = i;
+      return 0;
+    }
+    codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+  }
+  return length;
+}
+
+// The Char production of XML 1.0, for code points that UTF-8 can encode.
+bool isXmlChar(char32_t c) {
+  if (c < 0x20) return c == 0x09 || c == 0x0A || c == 0x0D;
+  return c != 0xFFFE && c != 0xFFFF;
+}
+
+}  // namespace
+
+std::string escapeXml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    switch (text[i]) {
+      case '&': out += "&amp;"; ++i; continue;
+      case '<': out += "&lt;"; ++i; continue;
+      case '>': out += "&gt;"; ++i; continue;
+      case '"': out += "&quot;"; ++i; continue;
+      case '\'': out += "&#39;"; ++i; continue;
+      default: break;
+    }
+    char32_t codePoint = 0;
+    std::size_t consumed = 0;
+    const std::size_t length = decodeUtf8(text.substr(i), codePoint, consumed);
+    if (length == 0) {
+      out += kReplacement;
+      i += consumed;
+    } else if (!isXmlChar(codePoint)) {
+      out += kReplacement;
+      i += length;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 std::string percentEncode(const char* first, const char* last) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;

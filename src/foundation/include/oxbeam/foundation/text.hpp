@@ -42,6 +42,13 @@ std::string doubleQuoted(std::string_view text);
 std::string escapeHtml(std::string_view text);
 std::string quoteHtml(std::string_view text);
 
+/// Text made safe for XML and HTML element content and quoted attribute
+/// values: "&", "<", ">", '"' and "'" become character references, and every
+/// character that XML 1.0 cannot carry (control characters other than tab,
+/// line feed and carriage return, U+FFFE, U+FFFF) and every ill-formed UTF-8
+/// sequence becomes U+FFFD. Everything else, braces included, is copied.
+std::string escapeXml(std::string_view text);
+
 /// Keeps ASCII letters, digits and "-._~"; writes every other byte as %XX.
 std::string percentEncode(const char* first, const char* last);
 std::string percentEncode(std::string_view text);
