@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "golden.hpp"
 #include "oxbeam/foundation/regex.hpp"
 #include "oxbeam/jv_generator/regex/settings.hpp"
 #include "oxbeam/jv_generator/regex/test_strings.hpp"
@@ -209,7 +209,7 @@ std::filesystem::path golden(const std::string& name) {
 }
 
 void expectGolden(const std::string& name, const std::string& actual) {
-  if (std::getenv("OXBEAM_UPDATE_GOLDENS") != nullptr) {
+  if (oxbeam::test::updateGoldens()) {
     std::filesystem::create_directories(golden(name).parent_path());
     std::ofstream(golden(name), std::ios::binary) << actual;
   }
