@@ -9,6 +9,10 @@
 #include "oxbeam/openapi_lint/rule.hpp"
 #include "rules/info.hpp"
 #include "rules/not_built_yet.hpp"
+#include "rules/operations.hpp"
+#include "rules/parameters.hpp"
+#include "rules/paths.hpp"
+#include "rules/safe_markdown.hpp"
 #include "rules/schema_validation.hpp"
 #include "rulesets.hpp"
 
@@ -64,13 +68,13 @@ constexpr std::array rules = {
     notBuilt("parameter-description-defined", false, E, W, W, _),
     notBuilt("parameter-naming", false, E, W, W, _),
     notBuilt("parameters-unique", false, E, E, E, _),
-    notBuilt("path-parameters-defined", false, E, E, E, _),
-    notBuilt("path-parameters-on-items", true, E, W, W, _),
-    notBuilt("paths-max-count", false, E, W, W, _),
-    notBuilt("paths-max-depth", false, E, W, W, _),
-    notBuilt("paths-sorted", true, E, E, _, _),
-    notBuilt("paths-unique", false, E, E, _, _),
-    notBuilt("paths-well-formed", true, E, E, W, _),
+    rule<PathParametersDefined>(E, E, E, _),
+    rule<PathParametersOnItems>(E, W, W, _),
+    rule<PathsMaxCount>(E, W, W, _),
+    rule<PathsMaxDepth>(E, W, W, _),
+    rule<PathsSorted>(E, E, _, _),
+    rule<PathsUnique>(E, E, _, _),
+    rule<PathsWellFormed>(E, E, W, _),
     notBuilt("safe-markdown", false, E, E, W, _),
     notBuilt("schema-constraints", false, W, W, W, _),
     notBuilt("schema-datetime-suffix", false, E, E, W, _),

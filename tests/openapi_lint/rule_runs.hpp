@@ -1,0 +1,67 @@
+#pragma once
+
+// One rule run over an inline document, its findings counted in editor
+// positions (line and column from 1) whatever base the reader uses.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lint_test_support.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+
+namespace oxbeam::openapi_lint::test {
+
+struct RuleRun {
+  std::vector<Finding> findings;
+  bool documentChanged = false;
+  std::unique_ptr<openapi::Document> document;
+};
+
+/// Runs the rule's fix (with `fix`) and check on the text (YAML unless the name
+/// says ".json"), with the options given as JSON text or null. The document
+/// must start at line 1, column 1.
+inline RuleRun runRule(const std::string& rule, const std::string& text, const char* options = nullptr,
+                       bool fix = false, const std::string& name = "api.yaml") {
+  RuleRun run;
+  run.document = readText(text, name);
+  const Pos origin = run.document->position(run.document->openapi());
+  std::unique_ptr<Rule> created = createRule(rule, Severity::warning);
+  if (options != nullptr) created->configure(*json(options)->root());
+  LintResult result;
+  result.setFileName(name);
+  result.setDocument(run.document.get());
+  if (fix) created->fix(result);
+  created->check(result);
+  for (const LintIssue& issue : result.issues()) {
+    EXPECT_EQ(issue.ruleId(), rule);
+    EXPECT_EQ(issue.fixable(), created->isFixable());
+    Finding finding{issue.message(), issue.line(), issue.column()};
+    if (issue.hasPosition()) {
+      finding.line += 1 - static_cast<std::uint64_t>(origin.line);
+      finding.column += 1 - static_cast<std::uint64_t>(origin.column);
+    }
+    run.findings.push_back(finding);
+  }
+  run.documentChanged = result.documentChanged();
+  return run;
+}
+
+/// The message of the option error the rule's configure throws, empty when
+/// it accepts the options.
+inline std::string optionError(const std::string& rule, const char* options) {
+  std::unique_ptr<Rule> created = createRule(rule, Severity::error);
+  try {
+    created->configure(*json(options)->root());
+  } catch (const RuleConfigurationError& error) {
+    EXPECT_EQ(error.rule(), rule);
+    return error.what();
+  } catch (const jv::JVError& error) {
+    return std::string("value layer: ") + error.what();
+  }
+  return "";
+}
+
+}  // namespace oxbeam::openapi_lint::test
