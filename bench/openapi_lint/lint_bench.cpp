@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,62 @@ void BM_LintRecommended(benchmark::State& state) { lint(state, "lint-recommended
 void BM_LintAll(benchmark::State& state) { lint(state, "lint-all.yaml", false); }
 void BM_ReadAndLintRecommended(benchmark::State& state) { lint(state, "lint-recommended.yaml", true); }
 void BM_ReadAndLintAll(benchmark::State& state) { lint(state, "lint-all.yaml", true); }
+
+// One rule alone against no rule: the document is read once for all of them.
+oxbeam::openapi::Document& sharedDocument() {
+  static const auto setup = loadSetup("lint-recommended.yaml");
+  static const auto document = [] {
+    oxbeam::openapi::ReadOptions options;
+    options.locations = false;
+    return oxbeam::openapi::readDocument(real / "api.github.com.json", &setup->formats, options);
+  }();
+  return *document;
+}
+
+void lintWithRule(benchmark::State& state, const std::string& rule) {
+  oxbeam::openapi::Document& document = sharedDocument();
+  const std::string section = rule.empty() ? "{}" : R"({"rules": {")" + rule + R"(": "warning"}})";
+  const auto config = oxbeam::jv::parse(section, oxbeam::jv::DocumentFormat::Json);
+  oxbeam::openapi_lint::Linter linter;
+  linter.configure(config->root());
+  std::size_t issues = 0;
+  for (auto _ : state) {
+    const oxbeam::openapi_lint::LintResult result = linter.lintFile(document, "api.github.com.json");
+    issues = result.issues().size();
+    benchmark::DoNotOptimize(issues);
+  }
+  state.counters["issues"] = static_cast<double>(issues);
+}
+
+const bool rulesRegistered = [] {
+  const char* rules[] = {"",
+                         "no-content-response-defined",
+                         "operation-description-defined",
+                         "operation-document-not-primitive",
+                         "operation-id-defined",
+                         "operation-id-unique",
+                         "operation-rate-limiting-defined",
+                         "operation-security-defined",
+                         "operation-success-response",
+                         "operation-tags-defined",
+                         "parameter-description-defined",
+                         "parameter-naming",
+                         "parameters-unique",
+                         "path-parameters-defined",
+                         "path-parameters-on-items",
+                         "paths-max-count",
+                         "paths-max-depth",
+                         "paths-sorted",
+                         "paths-unique",
+                         "paths-well-formed",
+                         "safe-markdown"};
+  for (const char* rule : rules) {
+    const std::string name = std::string("BM_LintRule/") + (*rule == '\0' ? "none" : rule);
+    benchmark::RegisterBenchmark(name.c_str(), [rule](benchmark::State& state) { lintWithRule(state, rule); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 BENCHMARK(BM_LintRecommended)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LintAll)->Unit(benchmark::kMillisecond);

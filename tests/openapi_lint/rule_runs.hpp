@@ -27,7 +27,7 @@ inline RuleRun runRule(const std::string& rule, const std::string& text, const c
                        bool fix = false, const std::string& name = "api.yaml") {
   RuleRun run;
   run.document = readText(text, name);
-  const Pos origin = run.document->position(run.document->openapi());
+  const std::optional<jv::Position> origin = run.document->position(run.document->openapi());
   std::unique_ptr<Rule> created = createRule(rule, Severity::warning);
   if (options != nullptr) created->configure(*json(options)->root());
   LintResult result;
@@ -38,12 +38,12 @@ inline RuleRun runRule(const std::string& rule, const std::string& text, const c
   for (const LintIssue& issue : result.issues()) {
     EXPECT_EQ(issue.ruleId(), rule);
     EXPECT_EQ(issue.fixable(), created->isFixable());
-    Finding finding{issue.message(), issue.line(), issue.column()};
-    if (issue.hasPosition()) {
-      finding.line += 1 - static_cast<std::uint64_t>(origin.line);
-      finding.column += 1 - static_cast<std::uint64_t>(origin.column);
-    }
-    run.findings.push_back(finding);
+  }
+  run.findings = findings(result);
+  for (Finding& finding : run.findings) {
+    if (finding.line == none || !origin) continue;
+    finding.line += 1 - static_cast<std::uint64_t>(origin->line);
+    finding.column += 1 - static_cast<std::uint64_t>(origin->column);
   }
   run.documentChanged = result.documentChanged();
   return run;

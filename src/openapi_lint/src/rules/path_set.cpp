@@ -65,17 +65,18 @@ void PathsSorted::check(LintResult& result) {
   struct Entry {
     const openapi::PathItem* item;
     std::string_view path;
-    Pos position;
+    std::int32_t line;
+    std::int32_t column;
   };
   std::vector<Entry> entries;
   entries.reserve(paths->paths().size());
   for (const auto& entry : paths->paths()) {
     const openapi::PathItem* item = itemOf(entry);
-    entries.push_back({item, entry.first, result.document()->position(item)});
+    const auto position = result.document()->position(item);
+    entries.push_back({item, entry.first, jv::lineOrNone(position), jv::columnOrNone(position)});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.position.line != b.position.line ? a.position.line < b.position.line
-                                              : a.position.column < b.position.column;
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
   });
   std::string_view previous;
   for (const Entry& entry : entries) {

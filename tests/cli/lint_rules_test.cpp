@@ -1,0 +1,156 @@
+// Each directory under lint_rules/ is one run of `oxbeam lint` on its api.yaml
+// or api.json with its config.yaml and the arguments of its "args" file, in a
+// scratch copy. expected.txt pins standard output (the scratch directory
+// written as <dir>) and the exit code; with --fix, fixed.yaml or fixed.json
+// pins the file afterwards. OXBEAM_UPDATE_GOLDENS=1 rewrites the goldens.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string_view>
+#include <string>
+#include <vector>
+
+#include "golden.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::readFile;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+const fs::path cases = fs::path(OXBEAM_TEST_SOURCE_DIR) / "lint_rules";
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+void compareOrUpdate(const fs::path& golden, const std::string& actual) {
+  if (oxbeam::test::updateGoldens()) {
+    std::ofstream(golden, std::ios::binary) << actual;
+    return;
+  }
+  ASSERT_TRUE(fs::exists(golden)) << golden << ": no golden; OXBEAM_UPDATE_GOLDENS=1 writes it";
+  EXPECT_EQ(actual, readFile(golden)) << golden;
+}
+
+class LintRuleRun : public testing::Test {
+public:
+  explicit LintRuleRun(fs::path directory) : directory_(std::move(directory)) {}
+
+  void TestBody() override {
+    TempDir dir;
+    const std::string name = fs::exists(directory_ / "api.json") ? "api.json" : "api.yaml";
+    const std::string source = readFile(directory_ / name);
+    dir.write(name, source);
+    dir.write("config.yaml", readFile(directory_ / "config.yaml"));
+    const std::string args = trimmed(readFile(directory_ / "args"));
+    const auto result = runOxbeam("lint --config config.yaml " + args + " " + name, dir.str());
+    EXPECT_EQ(result.err, "");
+    const std::string shown = replaceAll(result.out, fs::canonical(dir.path()).string(), "<dir>");
+    compareOrUpdate(directory_ / "expected.txt", shown + "exit " + std::to_string(result.status) + "\n");
+    if (args.find("--fix") != std::string::npos) {
+      const std::string fixed = readFile(dir.path() / name);
+      compareOrUpdate(directory_ / ("fixed" + fs::path(name).extension().string()), fixed);
+      // A failed fix leaves the file as it was.
+      if (result.status != 0) {
+        EXPECT_EQ(fixed, source);
+      }
+    }
+  }
+
+private:
+  fs::path directory_;
+};
+
+// An option error names itself on the "Cannot load rule: " line; the run then
+// stops with the rule's own message, or with "Invalid rule configuration" for
+// an error of the value layer.
+TEST(LintRuleOptions, ErrorsStopTheRun) {
+  struct Case {
+    const char* rule;
+    const char* options;
+    std::string message;
+    bool ownError;
+  };
+  const Case cases[] = {
+      {"paths-max-count", "null", "Options must not be null", true},
+      {"paths-max-count", "\"8\"", "Options must be a number", true},
+      {"paths-max-count", "0", "Max path count must be a positive number", true},
+      {"paths-max-depth", "-1", "Max path depth must be a positive number", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + " " + c.options);
+    TempDir dir;
+    dir.write("api.yaml", "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths: {}\n");
+    dir.write("config.json", std::string(R"({"version": "1.0", "commands": {"lint": {"rules": {")") + c.rule +
+                                 R"(": ["error", )" + c.options + "]}}}}");
+    const auto result = runOxbeam("lint --config config.json api.yaml", dir.str());
+    EXPECT_EQ(result.out,
+              "Cannot load rule: " + c.message + "\n" + (c.ownError ? c.message : "Invalid rule configuration") + "\n");
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+// The issue count of every rule on the large real document under each built-in
+// ruleset; lint_counts.txt pins them.
+TEST(LintRealDocument, IssueCountsPerRule) {
+  const fs::path document = fs::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
+  const std::string dim = "\x1b[2;37m";
+  std::string counts;
+  for (const std::string ruleset : {"all", "strict", "recommended", "json-api"}) {
+    SCOPED_TRACE(ruleset);
+    TempDir dir;
+    const fs::path config = fs::path(OXBEAM_REAL_CONFIG_DIR) / ("lint-" + ruleset + ".yaml");
+    const auto result = runOxbeam("lint --config \"" + config.string() + "\" \"" + document.string() + "\"", dir.str());
+    EXPECT_EQ(result.status, 0);
+    std::map<std::string, std::uint64_t> perRule;
+    std::size_t start = 0;
+    for (std::size_t end = result.out.find('\n'); end != std::string::npos; end = result.out.find('\n', start)) {
+      const std::string_view line(result.out.data() + start, end - start);
+      start = end + 1;
+      const std::size_t rule = line.rfind(dim);
+      const bool issue = line.find("\x1b[0;31m") != std::string_view::npos || line.find("\x1b[0;33m") != std::string_view::npos;
+      if (!issue || rule == std::string_view::npos) continue;
+      std::string_view id = line.substr(rule + dim.size());
+      while (id.ends_with(' ')) id.remove_suffix(1);
+      ++perRule[std::string(id)];
+    }
+    counts += ruleset + ": exit " + std::to_string(result.status) + "\n";
+    for (const auto& [rule, count] : perRule) counts += "  " + rule + " " + std::to_string(count) + "\n";
+  }
+  compareOrUpdate(cases.parent_path() / "lint_counts.txt", counts);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  std::vector<fs::path> directories;
+  for (const auto& entry : fs::directory_iterator(cases)) {
+    if (entry.is_directory()) directories.push_back(entry.path());
+  }
+  std::sort(directories.begin(), directories.end());
+  for (const fs::path& directory : directories) {
+    // "-" would start a negative pattern in --gtest_filter.
+    std::string name = directory.filename().string();
+    std::replace(name.begin(), name.end(), '-', '_');
+    testing::RegisterTest("LintRuleRun", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [directory]() -> testing::Test* { return new LintRuleRun(directory); });
+  }
+  return RUN_ALL_TESTS();
+}
