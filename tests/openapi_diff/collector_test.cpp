@@ -317,6 +317,32 @@ TEST_F(Collector, NestedOutsideAHeadIsNone) {
   }
 }
 
+// Deeper than the frames reserved up front: each Nested head takes the
+// breaking change at the bottom, and the changes keep their order.
+TEST_F(Collector, DeepFramesFoldInOrder) {
+  constexpr int depth = 40;
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    std::function<void(int)> descend = [&](int level) {
+      auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::ComponentsSchemas, "s" + std::to_string(level));
+      collector.recordNode(oldInfo(), newInfo());
+      if (level + 1 < depth) {
+        descend(level + 1);
+      } else {
+        collector.compareProperty(ConfigKey::SchemaFormat, newInfo(), std::string("a"), std::string("b"));
+      }
+    };
+    descend(0);
+  });
+  ASSERT_EQ(changes().size(), static_cast<std::size_t>(depth + 1));
+  for (int level = 0; level < depth; ++level) {
+    EXPECT_EQ(changes()[level].kind, K::KeyModified);
+    EXPECT_EQ(changes()[level].key, "s" + std::to_string(level));
+    EXPECT_EQ(changes()[level].severity, S::Breaking);
+  }
+  EXPECT_EQ(changes()[depth].kind, K::PropertyModified);
+  EXPECT_EQ(report_.count(S::Breaking), depth + 1);
+}
+
 TEST_F(Collector, ScopesLeftByAnErrorAreDiscarded) {
   run(test::recommended(), [&](ChangeCollector& collector) {
     try {

@@ -158,8 +158,11 @@ void ChangelogReport::addDetail(const Change& change) {
     if (change.kind == ChangeKind::ElementRemoved) {
       pendingRemovedParameter = change;
     } else if (change.kind == ChangeKind::ElementAdded || change.kind == ChangeKind::ElementModified) {
-      const auto* operation = static_cast<const openapi::Operation*>(change.node);
-      const openapi::Parameter* parameter = operation->parameterAt(static_cast<std::size_t>(change.index));
+      const openapi::Operation* operation = operationOf(change.node);
+      // A reference whose target is not a parameter has no name to list.
+      const openapi::Parameter* parameter =
+          operation != nullptr ? operation->parameterAt(static_cast<std::size_t>(change.index)) : nullptr;
+      if (parameter == nullptr) return;
       const std::string location = openapi::parameterLocationName(parameter->location());
       if (change.kind == ChangeKind::ElementAdded) {
         entry.addedParameters.push_back({parameter->name(), location});
