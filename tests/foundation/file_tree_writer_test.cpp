@@ -155,6 +155,18 @@ TEST(FileTreeWriterTest, PathsThatLeaveTheOutputDirectoryAreRefused) {
   }
 }
 
+// A link planted where a temporary file would go is passed over, never written
+// through.
+TEST(FileTreeWriterTest, ALinkAtATemporaryNameIsNotFollowed) {
+  MemoryFileSystem files;
+  files.addSymlink("/out/.a.txt.oxbeam-tmp0", "/elsewhere/planted");
+  FileTreeWriter writer(files, "/out");
+  writer.add("a.txt", "a");
+  writer.commit();
+  EXPECT_EQ(files.files(), (std::map<std::string, std::string>{{"/out/a.txt", "a"}}));
+  EXPECT_EQ(files.resolvePath("/out/.a.txt.oxbeam-tmp0"), "/out/.a.txt.oxbeam-tmp0");
+}
+
 TEST(FileTreeWriterTest, LinksThatStayInsideAreFollowed) {
   MemoryFileSystem files;
   files.addFile("/out/real/keep.txt", "k");
@@ -200,7 +212,7 @@ TEST(FileTreeWriterLocalTest, RefusesLinksOutAndLeavesNothingOnFailure) {
     FileTreeWriter writer(files, (dir.path() / "out" / "gen").string());
     writer.add("a/b.txt", "b");
     writer.add("c.txt", "c");
-    EXPECT_THROW(writer.add("a/" + longName, "x"), std::exception);
+    EXPECT_THROW(writer.add("a/" + longName, "x"), FileError);
   }
   EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 

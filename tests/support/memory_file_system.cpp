@@ -26,17 +26,14 @@ bool MemoryFileSystem::isDirectoryAt(const std::string& absolute) const {
 }
 
 // Walks the path from "/", following every link met (the last one only when
-// asked); once a part does not exist the rest is appended as written.
-std::string MemoryFileSystem::resolve(const std::string& path, bool followLast) const {
+// asked). As on the disk, a link whose target does not exist is not followed,
+// and once a part does not exist the rest is appended as written.
+std::string MemoryFileSystem::resolve(const std::string& path, bool followLast, int depth) const {
+  if (depth > 40) throw FileError(FileOperation::Open, path, "Too many levels of symbolic links: " + path);
   std::vector<std::string> pending;  // the parts still to walk, the next one last
-  auto push = [&pending](const fs::path& p) {
-    std::vector<std::string> parts;
-    for (const fs::path& part : p.relative_path()) parts.push_back(part.string());
-    pending.insert(pending.end(), parts.rbegin(), parts.rend());
-  };
+  for (const fs::path& part : fs::path(path).relative_path()) pending.insert(pending.begin(), part.string());
   fs::path current("/");
-  push(fs::path(path));
-  int links = 0;
+  bool existing = true;
   while (!pending.empty()) {
     const std::string part = pending.back();
     pending.pop_back();
@@ -46,25 +43,33 @@ std::string MemoryFileSystem::resolve(const std::string& path, bool followLast) 
       continue;
     }
     const fs::path next = current / part;
-    const Entry* entry = find(next.string());
+    const Entry* entry = existing ? find(next.string()) : nullptr;
+    existing = entry != nullptr;
     if (entry != nullptr && entry->kind == Kind::Symlink && (followLast || !pending.empty())) {
-      if (++links > 40) throw FileError(FileOperation::Open, path, "Too many levels of symbolic links: " + path);
       const fs::path target(entry->content);
-      if (target.is_absolute()) current = "/";
-      push(target);
-      continue;
+      const std::string resolved =
+          resolve((target.is_absolute() ? target : current / target).string(), true, depth + 1);
+      const Entry* named = find(resolved);
+      if (named != nullptr && named->kind != Kind::Symlink) {
+        current = resolved;
+        continue;
+      }
+      existing = false;
     }
     current = next;
   }
   return current.string();
 }
 
-bool MemoryFileSystem::exists(const std::string& path) { return find(resolve(path, true)) != nullptr; }
+bool MemoryFileSystem::exists(const std::string& path) {
+  const Entry* entry = find(resolve(path, true, 0));
+  return entry != nullptr && entry->kind != Kind::Symlink;
+}
 
-bool MemoryFileSystem::isDirectory(const std::string& path) { return isDirectoryAt(resolve(path, true)); }
+bool MemoryFileSystem::isDirectory(const std::string& path) { return isDirectoryAt(resolve(path, true, 0)); }
 
 std::string MemoryFileSystem::readFile(const std::string& path) {
-  const Entry* entry = find(resolve(path, true));
+  const Entry* entry = find(resolve(path, true, 0));
   if (entry == nullptr || entry->kind != Kind::File) {
     throw FileError(FileOperation::Open, path, "File does not exist: " + path);
   }
@@ -77,7 +82,7 @@ void MemoryFileSystem::createDirectories(const std::string& filePath) {
   for (const fs::path& part : parent) {
     prefix /= part;
     if (isDirectory(prefix.string())) continue;
-    const std::string place = resolve(prefix.string(), false);
+    const std::string place = resolve(prefix.string(), false, 0);
     if (find(place) != nullptr) {
       throw fs::filesystem_error("create_directories", parent, std::make_error_code(std::errc::not_a_directory));
     }
@@ -86,7 +91,7 @@ void MemoryFileSystem::createDirectories(const std::string& filePath) {
 }
 
 void MemoryFileSystem::writeFile(const std::string& path, const std::string& content) {
-  const std::string place = resolve(path, true);
+  const std::string place = resolve(path, true, 0);
   if (!isDirectoryAt(parentOf(place)) || isDirectoryAt(place)) {
     throw FileError(FileOperation::Open, path, "Failed to open file for writing: " + path);
   }
@@ -100,8 +105,22 @@ void MemoryFileSystem::writeFile(const std::string& path, const std::string& con
   entries_[place] = Entry{Kind::File, content};
 }
 
+bool MemoryFileSystem::createFile(const std::string& path, const std::string& content) {
+  const std::string place = resolve(path, false, 0);
+  if (find(place) != nullptr) return false;
+  if (!isDirectoryAt(parentOf(place))) {
+    throw FileError(FileOperation::Open, path, "Failed to open file for writing: " + path);
+  }
+  if (writesLeft_) {
+    if (*writesLeft_ == 0) throw FileError(FileOperation::Write, path, "Failed to write file: " + path);
+    --*writesLeft_;
+  }
+  entries_[place] = Entry{Kind::File, content};
+  return true;
+}
+
 bool MemoryFileSystem::createDirectory(const std::string& path) {
-  const std::string place = resolve(path, false);
+  const std::string place = resolve(path, false, 0);
   if (find(place) != nullptr) {
     if (isDirectory(path)) return false;
     throw FileError(FileOperation::Write, path, "Failed to create directory: " + path);
@@ -113,11 +132,11 @@ bool MemoryFileSystem::createDirectory(const std::string& path) {
   return true;
 }
 
-std::string MemoryFileSystem::resolvePath(const std::string& path) { return resolve(path, true); }
+std::string MemoryFileSystem::resolvePath(const std::string& path) { return resolve(path, true, 0); }
 
 void MemoryFileSystem::rename(const std::string& from, const std::string& to) {
-  const std::string source = resolve(from, false);
-  const std::string target = resolve(to, false);
+  const std::string source = resolve(from, false, 0);
+  const std::string target = resolve(to, false, 0);
   const Entry* entry = find(source);
   bool ok =
       entry != nullptr && entry->kind != Kind::Directory && isDirectoryAt(parentOf(target)) && !isDirectoryAt(target);
@@ -134,7 +153,7 @@ void MemoryFileSystem::rename(const std::string& from, const std::string& to) {
 }
 
 bool MemoryFileSystem::remove(const std::string& path) {
-  const std::string place = resolve(path, false);
+  const std::string place = resolve(path, false, 0);
   auto found = entries_.find(place);
   if (found == entries_.end() || place == "/") return false;
   if (found->second.kind == Kind::Directory) {
@@ -146,19 +165,19 @@ bool MemoryFileSystem::remove(const std::string& path) {
 }
 
 void MemoryFileSystem::syncDirectory(const std::string& path) {
-  const std::string place = resolve(path, true);
+  const std::string place = resolve(path, true, 0);
   if (!isDirectoryAt(place)) throw FileError(FileOperation::Write, path, "Failed to sync directory: " + path);
   synced_.push_back(place);
 }
 
 void MemoryFileSystem::addFile(const std::string& path, const std::string& content) {
   createDirectories(path);
-  entries_[resolve(path, true)] = Entry{Kind::File, content};
+  entries_[resolve(path, true, 0)] = Entry{Kind::File, content};
 }
 
 void MemoryFileSystem::addSymlink(const std::string& path, const std::string& target) {
   createDirectories(path);
-  entries_[resolve(path, false)] = Entry{Kind::Symlink, target};
+  entries_[resolve(path, false, 0)] = Entry{Kind::Symlink, target};
 }
 
 std::map<std::string, std::string> MemoryFileSystem::files() const {

@@ -23,6 +23,7 @@ public:
   std::string readFile(const std::string& path) override;
   void createDirectories(const std::string& filePath) override;
   void writeFile(const std::string& path, const std::string& content) override;
+  bool createFile(const std::string& path, const std::string& content) override;
   bool isDirectory(const std::string& path) override;
   bool createDirectory(const std::string& path) override;
   std::string resolvePath(const std::string& path) override;
@@ -36,7 +37,7 @@ public:
   /// when relative.
   void addSymlink(const std::string& path, const std::string& target);
 
-  /// The next `count` writes succeed and every one after them fails as a full
+  /// The next `count` writes (writeFile, createFile) succeed and every one after them fails as a full
   /// disk would; the file is then left with part of its content.
   void failWritesAfter(std::size_t count) { writesLeft_ = count; }
   /// Likewise for renames.
@@ -56,7 +57,7 @@ private:
     std::string content;  // a file's bytes or a link's target
   };
 
-  std::string resolve(const std::string& path, bool followLast) const;
+  std::string resolve(const std::string& path, bool followLast, int depth) const;
   const Entry* find(const std::string& absolute) const;
   bool isDirectoryAt(const std::string& absolute) const;
 

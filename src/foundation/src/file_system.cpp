@@ -70,6 +70,33 @@ void LocalFileSystem::writeFile(const std::string& path, const std::string& cont
   if (!out) throw FileError(FileOperation::Write, path, fmt::format("Failed to write file: {}", path));
 }
 
+bool LocalFileSystem::createFile(const std::string& path, const std::string& content) {
+  // Exclusive creation never follows a link planted at the name.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for writing: {}", path));
+  }
+  const char* data = content.data();
+  std::size_t left = content.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    const ssize_t done = ::write(fd, data, left);
+    if (done < 0 && errno == EINTR) continue;
+    ok = done > 0;
+    if (ok) {
+      data += done;
+      left -= static_cast<std::size_t>(done);
+    }
+  }
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(path.c_str());
+    throw FileError(FileOperation::Write, path, fmt::format("Failed to write file: {}", path));
+  }
+  return true;
+}
+
 bool LocalFileSystem::isDirectory(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);

@@ -89,12 +89,12 @@ void FileTreeWriter::makeDirectories(const std::string& relativeDirectory) {
   }
 }
 
-std::string FileTreeWriter::temporaryName(const std::string& target) {
+std::string FileTreeWriter::writeTemporary(const std::string& target, const std::string& content) {
   const fs::path path(target);
   const std::string stem = "." + path.filename().string() + ".oxbeam-tmp";
   while (true) {
     std::string name = (path.parent_path() / (stem + std::to_string(temporaryCount_++))).string();
-    if (!files_.exists(name)) return name;
+    if (files_.createFile(name, content)) return name;
   }
 }
 
@@ -117,9 +117,9 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   if (files_.isDirectory(target)) {
     throw FileError(FileOperation::Open, target, fmt::format("Failed to open file for writing: {}", target));
   }
+  std::string temporary = writeTemporary(target, content);
   stagedIndex_.emplace(target, staged_.size());
-  staged_.push_back(Staged{target, temporaryName(target)});
-  files_.writeFile(staged_.back().temporary, content);
+  staged_.push_back(Staged{target, std::move(temporary)});
 }
 
 void FileTreeWriter::commit() {

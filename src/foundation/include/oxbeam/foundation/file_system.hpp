@@ -23,6 +23,10 @@ class FileSystem {
 
   // What writing a tree of files as one change needs (see FileTreeWriter).
 
+  /// Creates a new file with the content; false, touching nothing, when
+  /// anything is at the path already, a symbolic link included. A file that
+  /// cannot be written whole is removed again.
+  virtual bool createFile(const std::string& path, const std::string& content) = 0;
   /// True when the path names a directory, through symbolic links.
   virtual bool isDirectory(const std::string& path) = 0;
   /// Creates one directory whose parent exists; false when a directory is
@@ -45,6 +49,7 @@ class LocalFileSystem : public FileSystem {
   std::string readFile(const std::string& path) override;
   void createDirectories(const std::string& filePath) override;
   void writeFile(const std::string& path, const std::string& content) override;
+  bool createFile(const std::string& path, const std::string& content) override;
   bool isDirectory(const std::string& path) override;
   bool createDirectory(const std::string& path) override;
   std::string resolvePath(const std::string& path) override;

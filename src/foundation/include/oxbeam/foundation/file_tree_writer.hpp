@@ -49,7 +49,7 @@ private:
 
   void open();
   void makeDirectories(const std::string& relativeDirectory);
-  std::string temporaryName(const std::string& target);
+  std::string writeTemporary(const std::string& target, const std::string& content);
 
   FileSystem& files_;
   std::string output_;
