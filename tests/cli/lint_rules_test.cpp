@@ -92,6 +92,12 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
       {"paths-max-count", "\"8\"", "Options must be a number", true},
       {"paths-max-count", "0", "Max path count must be a positive number", true},
       {"paths-max-depth", "-1", "Max path depth must be a positive number", true},
+      {"operation-description-defined", "0", "Minimal description length must be a positive number", true},
+      {"parameter-description-defined", "{}", "Options must be a number", true},
+      {"parameter-naming", "true", "Options must be a string or an object", true},
+      {"parameter-naming", "\"title\"", "Unknown naming convention: title", true},
+      {"parameter-naming", R"({"query": "camel"})", "Invalid default convention", true},
+      {"parameter-naming", R"({"default": "snake", "path": 5})", "A string value is expected for 'path'.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + " " + c.options);

@@ -322,5 +322,16 @@ TEST(PathRules, HugeKeys) {
   }
 }
 
+TEST(PathRules, ManyPaths) {
+  std::string text = R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1"}, "paths": {)";
+  // Written in descending byte order: every path but the first is reported.
+  for (int i = 199999; i >= 100000; --i) text += "\"/p/" + std::to_string(i) + "/{x}\": {},";
+  text.back() = '}';
+  text += "}";
+  EXPECT_EQ(runRule("paths-sorted", text, nullptr, true, "api.json").findings.size(), 99999u);
+  EXPECT_EQ(runRule("paths-unique", text, nullptr, false, "api.json").findings.size(), 0u);
+  EXPECT_EQ(runRule("path-parameters-on-items", text, nullptr, false, "api.json").findings.size(), 100000u);
+}
+
 }  // namespace
 }  // namespace oxbeam::openapi_lint

@@ -164,14 +164,7 @@ TEST(Registry, BuiltRulesHaveTheirClasses) {
 TEST(Registry, RulesNotBuiltYet) {
   const std::vector<std::string> expected = {
       "json-api/content-type",         "json-api/resource-type-unique",
-      "json-api/schema-validation",    "no-content-response-defined",
-      "operation-description-defined", "operation-document-not-primitive",
-      "operation-id-defined",          "operation-id-unique",
-      "operation-rate-limiting-defined", "operation-security-defined",
-      "operation-success-response",    "operation-tags-defined",
-      "parameter-description-defined", "parameter-naming",
-      "parameters-unique",
-      "safe-markdown",                 "schema-constraints",
+      "json-api/schema-validation",                 "schema-constraints",
       "schema-datetime-suffix",        "schema-discriminator-defined",
       "schema-enum-naming",            "schema-enum-no-duplicates",
       "schema-enum-types",             "schema-example-defined",

@@ -3,6 +3,7 @@
 // One rule run over an inline document, its findings counted in editor
 // positions (line and column from 1) whatever base the reader uses.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,19 @@ inline RuleRun runRule(const std::string& rule, const std::string& text, const c
   }
   run.documentChanged = result.documentChanged();
   return run;
+}
+
+/// A finding at the first occurrence of the marker in the text, in editor
+/// positions.
+inline Finding at(const std::string& message, const std::string& text, const std::string& marker) {
+  const std::size_t offset = text.find(marker);
+  if (offset == std::string::npos) {
+    ADD_FAILURE() << "no " << marker;
+    return {message, none, none};
+  }
+  const std::size_t lineStart = text.rfind('\n', offset) == std::string::npos ? 0 : text.rfind('\n', offset) + 1;
+  const auto line = static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + offset, '\n')) + 1;
+  return {message, line, offset - lineStart + 1};
 }
 
 /// The message of the option error the rule's configure throws, empty when
