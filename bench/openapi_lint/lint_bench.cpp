@@ -2,14 +2,14 @@
 // configurations, the document read once beforehand, and read and linted
 // together as the lint command does.
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -127,8 +127,9 @@ const bool rulesRegistered = [] {
                          "safe-markdown"};
   for (const char* rule : rules) {
     const std::string name = std::string("BM_LintRule/") + (*rule == '\0' ? "none" : rule);
-    benchmark::RegisterBenchmark(name.c_str(), [rule](benchmark::State& state) { lintWithRule(state, rule); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(), [rule](benchmark::State& state) {
+      lintWithRule(state, rule);
+    })->Unit(benchmark::kMillisecond);
   }
   return true;
 }();

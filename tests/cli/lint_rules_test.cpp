@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "golden.hpp"
@@ -130,7 +130,8 @@ TEST(LintRealDocument, IssueCountsPerRule) {
       const std::string_view line(result.out.data() + start, end - start);
       start = end + 1;
       const std::size_t rule = line.rfind(dim);
-      const bool issue = line.find("\x1b[0;31m") != std::string_view::npos || line.find("\x1b[0;33m") != std::string_view::npos;
+      const bool issue =
+          line.find("\x1b[0;31m") != std::string_view::npos || line.find("\x1b[0;33m") != std::string_view::npos;
       if (!issue || rule == std::string_view::npos) continue;
       std::string_view id = line.substr(rule + dim.size());
       while (id.ends_with(' ')) id.remove_suffix(1);

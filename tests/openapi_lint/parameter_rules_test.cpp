@@ -37,7 +37,8 @@ TEST(ParameterRules, Findings) {
       "components:\n  parameters:\n    limit: {name: limit, in: query, description: The page size}\n";
   runCases(
       {
-          {"descriptions", "parameter-description-defined",
+          {"descriptions",
+           "parameter-description-defined",
            "  /a:\n    get:\n      parameters:\n"
            "        - {name: a, in: query}\n"
            "        - {name: b, in: query, description: Seven b}\n"
@@ -51,12 +52,15 @@ TEST(ParameterRules, Findings) {
             {"Parameter 'b' has no meaningful description", "{name: b"},
             {"Parameter 'd' has no meaningful description", "{name: d"},
             {"Parameter 'e' has no meaningful description", "{name: e"}}},
-          {"a fractional minimum", "parameter-description-defined",
+          {"a fractional minimum",
+           "parameter-description-defined",
            "  /a:\n    parameters:\n      - {name: a, in: query, description: ab}\n"
            "      - {name: b, in: query, description: abc}\n",
-           "2.5", {{"Parameter 'a' has no meaningful description", "{name: a"}}},
+           "2.5",
+           {{"Parameter 'a' has no meaningful description", "{name: a"}}},
 
-          {"default conventions", "parameter-naming",
+          {"default conventions",
+           "parameter-naming",
            "  /a/{petId}:\n    parameters:\n      - {name: petId, in: path, required: true}\n"
            "      - {name: pageSize, in: query}\n      - {name: x-request-id, in: header}\n"
            "      - {name: X-Trace-Id, in: header}\n      - {name: per-page, in: query}\n"
@@ -65,16 +69,21 @@ TEST(ParameterRules, Findings) {
            {{"Parameter should be named pet_id", "{name: petId"},
             {"Parameter should be named page-size", "{name: pageSize"},
             {"Parameter should be named X-Request-Id", "{name: x-request-id"}}},
-          {"one convention everywhere", "parameter-naming",
+          {"one convention everywhere",
+           "parameter-naming",
            "  /a:\n    parameters:\n      - {name: pageSize, in: query}\n      - {name: X-Trace, in: header}\n",
-           R"("camel")", {{"Parameter should be named xTrace", "{name: X-Trace"}}},
-          {"an object drops the built-in entries", "parameter-naming",
+           R"("camel")",
+           {{"Parameter should be named xTrace", "{name: X-Trace"}}},
+          {"an object drops the built-in entries",
+           "parameter-naming",
            "  /a:\n    parameters:\n      - {name: pageSize, in: query}\n      - {name: X-Trace, in: header}\n",
-           R"({"default": "snake", "query": "camel"})", {{"Parameter should be named x_trace", "{name: X-Trace"}}},
+           R"({"default": "snake", "query": "camel"})",
+           {{"Parameter should be named x_trace", "{name: X-Trace"}}},
 
           // The reader refuses a name that an operation lists twice; a path
           // item's list can repeat one.
-          {"duplicates in one list", "parameters-unique",
+          {"duplicates in one list",
+           "parameters-unique",
            "  /a/{id}:\n    parameters:\n      - {name: id, in: path, required: true}\n"
            "      - {name: id, in: query}\n      - {name: limit, in: query}\n      - {name: Limit, in: query}\n"
            "      - $ref: '#/components/parameters/limit'\n      - {name: limit, in: query, description: again}\n"
@@ -82,10 +91,12 @@ TEST(ParameterRules, Findings) {
            nullptr,
            {{"Duplicate parameter name 'limit' in location 'query'", "{name: limit, in: query, description: The"},
             {"Duplicate parameter name 'limit' in location 'query'", "{name: limit, in: query, description: again"}}},
-          {"suppressed on the path item", "parameters-unique",
+          {"suppressed on the path item",
+           "parameters-unique",
            "  /a:\n    x-lint-disable: [parameters-unique]\n    parameters:\n"
            "      - {name: limit, in: query}\n      - $ref: '#/components/parameters/limit'\n",
-           nullptr, {}},
+           nullptr,
+           {}},
       },
       rest);
 }
@@ -184,8 +195,8 @@ TEST(SafeMarkdown, Findings) {
   std::multiset<std::pair<std::string, std::uint64_t>> lines;
   for (const Finding& finding : runRule("safe-markdown", text).findings) lines.emplace(finding.message, finding.line);
   const std::multiset<std::pair<std::string, std::uint64_t>> expected = {
-      {script, 4}, {script, 6}, {script, 9},  {script, 13}, {eval, 2},  {eval, 4},  {eval, 6},  {eval, 6},
-      {eval, 11},  {eval, 14},  {eval, 16},   {eval, 16},   {eval, 16}, {eval, 23}, {eval, 25},
+      {script, 4}, {script, 6}, {script, 9}, {script, 13}, {eval, 2},  {eval, 4},  {eval, 6},  {eval, 6},
+      {eval, 11},  {eval, 14},  {eval, 16},  {eval, 16},   {eval, 16}, {eval, 23}, {eval, 25},
   };
   EXPECT_EQ(lines, expected);
 }

@@ -50,8 +50,10 @@ TEST(PathText, Scanners) {
       {"/a/{a{b}/C", {"a{b"}, "/a/{}/C", "/a/{a{b}/c"},
       {"/a/{b", {}, "/a/{b", "/a/{b"},
       {"/A/{B}}/", {"B"}, "/A/{}}", "/a/{B}}"},
-      {"/repos/{owner}/{repo}/compare/{base}...{head}", {"owner", "repo", "base", "head"},
-       "/repos/{}/{}/compare/{}...{}", "/repos/{owner}/{repo}/compare/{base}...{head}"},
+      {"/repos/{owner}/{repo}/compare/{base}...{head}",
+       {"owner", "repo", "base", "head"},
+       "/repos/{}/{}/compare/{}...{}",
+       "/repos/{owner}/{repo}/compare/{base}...{head}"},
       {"/Pets", {}, "/Pets", "/pets"},
       {"/orders/", {}, "/orders", "/orders"},
       {"/users//pets", {}, "/users/pets", "/users/pets"},
@@ -84,10 +86,15 @@ TEST(PathRules, Findings) {
   const std::vector<std::string> eight = numbered(8);
   const std::vector<std::string> nine = numbered(9);
   const Case cases[] = {
-      {"paths-max-depth", {"/a/b/c/d/e/", "/a/b/c/d/", "//a", "/a"}, nullptr,
+      {"paths-max-depth",
+       {"/a/b/c/d/e/", "/a/b/c/d/", "//a", "/a"},
+       nullptr,
        {{"Path URL is too much nested (/a/b/c/d/e/)", 0}}},
-      {"paths-max-depth", {"/a/b/c/d/e/", "/a/b/c/d/", "//a", "/a"}, "1",
-       {{"Path URL is too much nested (//a)", 2}, {"Path URL is too much nested (/a/b/c/d/)", 1},
+      {"paths-max-depth",
+       {"/a/b/c/d/e/", "/a/b/c/d/", "//a", "/a"},
+       "1",
+       {{"Path URL is too much nested (//a)", 2},
+        {"Path URL is too much nested (/a/b/c/d/)", 1},
         {"Path URL is too much nested (/a/b/c/d/e/)", 0}}},
       {"paths-max-depth", {"/a/b", "/a/b/c"}, "2.5", {{"Path URL is too much nested (/a/b/c)", 1}}},
 
@@ -98,14 +105,19 @@ TEST(PathRules, Findings) {
       {"paths-sorted", {"/a/b", "/a"}, nullptr, {{"Paths are not sorted: /a", 1}}},
 
       {"paths-unique", {"/users/{id}", "/users/{userId}"}, nullptr, {{"Duplicate path found", 1}}},
-      {"paths-unique", {"/pets/{id}", "/pets/{petId}/", "pets//{x}", "/pets"}, nullptr,
+      {"paths-unique",
+       {"/pets/{id}", "/pets/{petId}/", "pets//{x}", "/pets"},
+       nullptr,
        {{"Duplicate path found", 1}, {"Duplicate path found", 2}}},
       {"paths-unique", {"", "/"}, nullptr, {{"Duplicate path found", 1}}},
 
-      {"paths-well-formed", {"/Pets", "/orders/", "/users//pets", "stores", "/users/{userId}", "/users/{UserId}"},
+      {"paths-well-formed",
+       {"/Pets", "/orders/", "/users//pets", "stores", "/users/{userId}", "/users/{UserId}"},
        nullptr,
-       {{"Path is not well-formed /Pets", 0}, {"Path is not well-formed /orders/", 1},
-        {"Path is not well-formed /users//pets", 2}, {"Path is not well-formed stores", 3}}},
+       {{"Path is not well-formed /Pets", 0},
+        {"Path is not well-formed /orders/", 1},
+        {"Path is not well-formed /users//pets", 2},
+        {"Path is not well-formed stores", 3}}},
       {"paths-well-formed", {"/", "", "/a/{x}..{Y}"}, nullptr, {{"Path is not well-formed /", 0}}},
   };
   for (const Case& c : cases) {
@@ -164,8 +176,8 @@ TEST(PathRules, Suppression) {
       EXPECT_TRUE(runRule(rule, document(paths, "{}", list), options).findings.empty());
       EXPECT_EQ(runRule(rule, document(paths).insert(pathsObject, "  " + list), options).findings.empty(),
                 std::string(rule) == "paths-max-count");
-      EXPECT_FALSE(runRule(rule, document(paths, "{" + std::string(extension) + ": [" + rule + "]}"), options)
-                       .findings.empty());
+      EXPECT_FALSE(
+          runRule(rule, document(paths, "{" + std::string(extension) + ": [" + rule + "]}"), options).findings.empty());
       // Another rule's name silences nothing.
       EXPECT_FALSE(runRule(rule, document(paths, "{}", std::string(extension) + ": [info-defined]\n"), options)
                        .findings.empty());
@@ -174,10 +186,10 @@ TEST(PathRules, Suppression) {
 }
 
 TEST(PathRules, WellFormedStopsAtTheFirstSuppressedPathItem) {
-  const std::string text = "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths:\n  /A: {}\n"
-                           "  /X: {x-lint-disable: [paths-well-formed]}\n  /Y: {}\n";
-  EXPECT_EQ(runRule("paths-well-formed", text).findings,
-            (std::vector<Finding>{{"Path is not well-formed /A", 6, 7}}));
+  const std::string text =
+      "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths:\n  /A: {}\n"
+      "  /X: {x-lint-disable: [paths-well-formed]}\n  /Y: {}\n";
+  EXPECT_EQ(runRule("paths-well-formed", text).findings, (std::vector<Finding>{{"Path is not well-formed /A", 6, 7}}));
   auto run = runRule("paths-well-formed", text, nullptr, true);
   EXPECT_FALSE(run.documentChanged);
   EXPECT_NE(run.document->openapi()->paths()->pathItem("/A"), nullptr);
@@ -197,7 +209,8 @@ TEST(PathRules, WellFormedFix) {
   };
   const Case cases[] = {
       {{"/Pets", "/orders/", "/users//pets", "stores", "/users/{UserId}"},
-       {"/orders", "/pets", "/stores", "/users/pets", "/users/{UserId}"}, ""},
+       {"/orders", "/pets", "/stores", "/users/pets", "/users/{UserId}"},
+       ""},
       // "/" has no well-formed name: it stays, and the other paths are fixed.
       {{"/", "/Pets", "//"}, {"/", "//", "/pets"}, ""},
       {{"/Users", "/users"}, {}, "Path already exists /users"},
@@ -261,20 +274,31 @@ TEST(PathParameters, Findings) {
     std::vector<Finding> onItems;
   };
   const Case cases[] = {
-      {"declared by the operation", "{get: {parameters: [{name: petId, in: path, required: true}], responses: {}}}",
-       {}, {{notOnItem, 6, 18}}},
-      {"declared by the path item", "{parameters: [{name: petId, in: path, required: true}], get: {responses: {}}}",
-       {}, {}},
-      {"other letter case", "{parameters: [{name: petid, in: path, required: true}], get: {responses: {}}}",
-       {{missing, 6, 0}}, {{notOnItem, 6, 18}}},
-      {"in query", "{parameters: [{name: petId, in: query}], get: {responses: {}}}", {{missing, 6, 0}},
+      {"declared by the operation",
+       "{get: {parameters: [{name: petId, in: path, required: true}], responses: {}}}",
+       {},
        {{notOnItem, 6, 18}}},
-      {"through a reference",
-       "{parameters: [{$ref: '#/components/parameters/id'}], get: {responses: {}}}", {}, {}},
+      {"declared by the path item",
+       "{parameters: [{name: petId, in: path, required: true}], get: {responses: {}}}",
+       {},
+       {}},
+      {"other letter case",
+       "{parameters: [{name: petid, in: path, required: true}], get: {responses: {}}}",
+       {{missing, 6, 0}},
+       {{notOnItem, 6, 18}}},
+      {"in query",
+       "{parameters: [{name: petId, in: query}], get: {responses: {}}}",
+       {{missing, 6, 0}},
+       {{notOnItem, 6, 18}}},
+      {"through a reference", "{parameters: [{$ref: '#/components/parameters/id'}], get: {responses: {}}}", {}, {}},
       {"suppressed on the operation",
-       "{get: {x-lint-disable: [path-parameters-defined], responses: {}}}", {}, {{notOnItem, 6, 18}}},
+       "{get: {x-lint-disable: [path-parameters-defined], responses: {}}}",
+       {},
+       {{notOnItem, 6, 18}}},
       {"suppressed on the path item",
-       "{x-oxbeam-lint-disable: [path-parameters-defined, path-parameters-on-items], get: {responses: {}}}", {}, {}},
+       "{x-oxbeam-lint-disable: [path-parameters-defined, path-parameters-on-items], get: {responses: {}}}",
+       {},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

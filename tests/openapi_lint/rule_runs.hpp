@@ -3,12 +3,12 @@
 // One rule run over an inline document, its findings counted in editor
 // positions (line and column from 1) whatever base the reader uses.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "lint_test_support.hpp"
 #include "oxbeam/openapi/openapi.hpp"

@@ -69,7 +69,8 @@ public:
 
   void visitOperation(const openapi::Operation* operation) override {
     if (disabled(operation)) return;
-    if (!operation->operationId() || operation->operationId()->empty()) report("Operation ID is not defined", operation);
+    if (!operation->operationId() || operation->operationId()->empty())
+      report("Operation ID is not defined", operation);
   }
 };
 

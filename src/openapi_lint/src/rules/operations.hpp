@@ -8,13 +8,13 @@
 namespace oxbeam::openapi_lint {
 
 /// Declares a rule that checks operations, takes no options and has no fix.
-#define OXBEAM_OPERATION_RULE(Class, name)                        \
-  class Class final : public Rule {                               \
-  public:                                                         \
-    static constexpr std::string_view id = name;                  \
-    static constexpr bool fixable = false;                        \
+#define OXBEAM_OPERATION_RULE(Class, name)                             \
+  class Class final : public Rule {                                    \
+  public:                                                              \
+    static constexpr std::string_view id = name;                       \
+    static constexpr bool fixable = false;                             \
     explicit Class(Severity severity) : Rule(id, fixable, severity) {} \
-    void check(LintResult& result) override;                      \
+    void check(LintResult& result) override;                           \
   }
 
 /// A 204 response has no content.

@@ -1,9 +1,9 @@
 #include "rules/parameters.hpp"
 
+#include <fmt/format.h>
+
 #include <string>
 #include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "oxbeam/openapi/paths.hpp"
 #include "rules/rule_support.hpp"
@@ -104,7 +104,8 @@ void ParameterNaming::configure(const jv::JV& options) {
       {"cookie", openapi::ParameterLocation::Cookie},
   };
   for (const auto& [member, location] : locations) {
-    if (const jv::JV* text = options.findString(member)) conventions[location] = parseNamingConvention(text->asString(), name());
+    if (const jv::JV* text = options.findString(member))
+      conventions[location] = parseNamingConvention(text->asString(), name());
   }
   conventions_ = std::move(conventions);
 }

@@ -1,11 +1,11 @@
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/openapi/document.hpp"
@@ -75,9 +75,8 @@ void PathsSorted::check(LintResult& result) {
     const auto position = result.document()->position(item);
     entries.push_back({item, entry.first, jv::lineOrNone(position), jv::columnOrNone(position)});
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
-  });
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.line != b.line ? a.line < b.line : a.column < b.column; });
   std::string_view previous;
   for (const Entry& entry : entries) {
     if (!previous.empty() && previous >= entry.path) {

@@ -34,9 +34,8 @@ void dropFinalSlash(std::string& text) {
 }  // namespace
 
 void extractPathParameters(std::string_view path, std::unordered_set<std::string_view>& names) {
-  forEachExpression(path, [&](std::size_t begin, std::size_t end) {
-    names.insert(path.substr(begin + 1, end - begin - 2));
-  });
+  forEachExpression(path,
+                    [&](std::size_t begin, std::size_t end) { names.insert(path.substr(begin + 1, end - begin - 2)); });
 }
 
 std::string blankTemplateExpressions(std::string_view path) {

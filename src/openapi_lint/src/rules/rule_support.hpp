@@ -20,9 +20,7 @@ public:
 
 protected:
   bool disabled(const openapi::Node* node) const { return isRuleDisabled(rule_, node); }
-  void report(std::string message, const openapi::Node* node) const {
-    rule_.report(result_, std::move(message), node);
-  }
+  void report(std::string message, const openapi::Node* node) const { rule_.report(result_, std::move(message), node); }
 
   const Rule& rule_;
   LintResult& result_;
