@@ -49,6 +49,9 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
   const Case cases[] = {
       {"json", "c.json", R"({"version": "1.0"})", Loads, "", {}},
       {"yaml", "c.yaml", "version: '1.0'\n", Loads, "", {}},
+      // Declaring a format with the type it already has changes nothing.
+      {"built-in format declared again", "c.json",
+       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "binary", "type": "string"}]}})", Loads, "", {}},
       {"upper-case extension", "c.YML", "version: \"1.0\"\ncommands:\n  lint: {}\n", Loads, "", {}},
       {"missing version", "c.json", "{\n  \"commands\": {}\n}", Config, "Missing configuration version.", Position{1, 1}},
       {"numeric version", "c.json", R"({"version": 1.0})", Config, "Missing configuration version.", Position{1, 1}},
@@ -72,8 +75,8 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
       {"unknown type name", "c.json",
        R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "x", "type": "text"}]}})", Other,
        "Invalid schema type: text", {}},
-      {"format defined twice", "c.json",
-       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "int32", "type": "integer"}]}})", Other,
+      {"built-in format declared with another type", "c.json",
+       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "int32", "type": "string"}]}})", Other,
        "Schema format already exists: int32", {}},
   };
   for (const Case& c : cases) {

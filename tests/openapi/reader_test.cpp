@@ -153,6 +153,40 @@ TEST(Reader, CountsNeverWrap) {
   EXPECT_EQ(document->errors()[1].message, "A non-negative integer value is expected for 'maxItems'.");
 }
 
+// OpenAPI's own formats are built in: a file upload reads without a
+// configuration.
+TEST(Reader, ByteAndBinaryFormatsAreBuiltIn) {
+  const auto document = readDocumentText(R"({
+  "openapi": "3.0.3", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {"File": {"type": "string", "format": "binary"},
+                             "Data": {"type": "string", "format": "byte"}}}
+})");
+  const Schema* file = asSchema(document->openapi()->components()->schema("File"));
+  ASSERT_NE(file->format(), nullptr);
+  EXPECT_EQ(file->format()->name, "binary");
+  EXPECT_EQ(asSchema(document->openapi()->components()->schema("Data"))->format()->name, "byte");
+}
+
+// In 3.1 a schema's "examples" is JSON Schema's array of values; in 3.0 only
+// the object form is read.
+TEST(Reader, SchemaExamplesArrayIn31) {
+  std::string values;
+  for (int i = 0; i < 12; ++i) values += (i ? ", " : "") + std::to_string(i * 10);
+  const auto document = readDocumentText(R"({
+  "openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {"A": {"type": "integer", "examples": [)" + values + R"(]},
+                             "B": {"examples": {"one": 1}}}}
+})");
+  const Schema* a = asSchema(document->openapi()->components()->schema("A"));
+  EXPECT_TRUE(a->examplesFromArray());
+  ASSERT_EQ(a->examples().size(), 12u);
+  EXPECT_EQ(a->example("11")->asNumber().compare(int64_t{110}), 0);
+  EXPECT_FALSE(asSchema(document->openapi()->components()->schema("B"))->examplesFromArray());
+  EXPECT_EQ(reportOf(R"({"openapi": "3.0.3", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {"A": {"examples": [1]}}}})"),
+            "An object value is expected for 'examples'. at (2, 35)\n");
+}
+
 TEST(Reader, ModelContent) {
   const auto document = readDocumentTextKeepingErrors(R"(openapi: 3.1.0
 info: {title: T, version: '1'}

@@ -49,6 +49,7 @@ TEST(SchemaFormatRegistry, BuiltinsInOrder) {
       {"regex", SchemaType::String},        {"int32", SchemaType::Integer},
       {"int64", SchemaType::Integer},       {"float", SchemaType::Number},
       {"double", SchemaType::Number},       {"password", SchemaType::String},
+      {"byte", SchemaType::String},         {"binary", SchemaType::String},
   };
   SchemaFormatRegistry registry;
   for (const auto& [name, type] : expected) {
@@ -60,8 +61,7 @@ TEST(SchemaFormatRegistry, BuiltinsInOrder) {
     EXPECT_EQ(builtinFormat(name), format);
   }
   EXPECT_EQ(registry.find("Int32"), nullptr);
-  EXPECT_EQ(registry.find("byte"), nullptr);
-  EXPECT_EQ(builtinFormat("binary"), nullptr);
+  EXPECT_EQ(registry.find("Binary"), nullptr);
 }
 
 TEST(SchemaFormatRegistry, CustomFormats) {
@@ -80,8 +80,17 @@ TEST(SchemaFormatRegistry, CustomFormats) {
   EXPECT_EQ(registry.find("cents")->type, SchemaType::Integer);
   EXPECT_EQ(registry.find("never"), nullptr);
 
-  EXPECT_EQ(messageOf([&] { registry.addFormat("uuid", SchemaType::String); }),
+  // A format declared again with the type it has changes nothing; with
+  // another type it is refused.
+  const SchemaFormat* binary = registry.find("binary");
+  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"([{"name": "binary", "type": "string"},
+                                                                 {"name": "cents", "type": "integer"}])").get()); }),
+            "(no error)");
+  EXPECT_EQ(registry.find("binary"), binary);
+  EXPECT_EQ(messageOf([&] { registry.addFormat("uuid", SchemaType::Integer); }),
             "Schema format already exists: uuid");
+  EXPECT_EQ(messageOf([&] { registry.addFormat("cents", SchemaType::Number); }),
+            "Schema format already exists: cents");
   EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"({"name": "x"})").get()); }),
             "Custom format JV must be an array");
   EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"([{"name": "x", "type": "text"}])").get()); }),

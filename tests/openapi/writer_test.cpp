@@ -84,6 +84,29 @@ components:
       - age
       - name
 )"},
+      {"a 3.1 schema's examples array, more than ten values in order",
+       R"(openapi: 3.1.0
+info:
+  title: T
+  version: "1"
+paths: {}
+components:
+  schemas:
+    A:
+      examples:
+      - a
+      - 1
+      - null
+      - x: 1
+      - []
+      - 5
+      - 6
+      - 7
+      - 8
+      - 9
+      - ten
+      - eleven
+)"},
       {"query allowReserved, link parameters and request body, and extensions of a responses map",
        R"(openapi: 3.0.3
 info:

@@ -130,6 +130,14 @@ private:
     });
   }
 
+  // A map entry or list element that must be an object: anything else is
+  // reported at the value and left out, and reading goes on.
+  bool expectObject(const Node* node, const JV& value, std::string_view key) {
+    if (value.kind() == JVKind::Object) return true;
+    addError(node, &value, fmt::format("An object value is expected for '{}'.", key));
+    return false;
+  }
+
   void readExtensions(const JV& object, Node* node) {
     for (const auto& [key, value] : object.members()) {
       if (isExtensionKey(key)) node->setExtension(key, *value);
@@ -204,8 +212,11 @@ private:
     readExtensions(object, docs);
   }
 
+  // Each entry of a components section is read on its own: a failure in one
+  // leaves the later entries and sections to be read as usual.
   template <class Entry>
-  void readSection(const JV& object, const char* name, Components* components, Entry&& entry);
+  void readSection(const JV& object, const char* name, Components* components, Entry&& entry,
+                   bool objectsOnly = true);
   void readComponents(const JV& object, Components* components);
 
   // A scheme of an unknown type, location or HTTP scheme is reported and left

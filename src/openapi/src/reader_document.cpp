@@ -96,6 +96,7 @@ void DocumentReader::readServerVariable(const JV& value, ServerVariable* variabl
 }
 
 void DocumentReader::readTag(const JV& element, OpenAPI* root) {
+  if (!expectObject(root, element, "tags")) return;
   Tag* tag = root->addTag(element.requireStringValue("name"));
   record(tag, element);
   readString(element, "description", tag, [&](const std::string& text) { tag->setDescription(text); });
@@ -106,19 +107,25 @@ void DocumentReader::readTag(const JV& element, OpenAPI* root) {
 }
 
 template <class Entry>
-void DocumentReader::readSection(const JV& object, const char* name, Components* components, Entry&& entry) {
-  const JV* section = object.findObject(name);
-  if (section == nullptr) return;
-  for (const auto& [key, value] : section->members()) entry(key, *value);
-  document_.recordProperty(components, name, section);
+void DocumentReader::readSection(const JV& object, const char* name, Components* components, Entry&& entry,
+                                 bool objectsOnly) {
+  readObject(object, name, components, [&](const JV& section) {
+    for (const auto& [key, value] : section.members()) {
+      if (objectsOnly && !expectObject(components, *value, key)) continue;
+      capture(components, *value, [&, &key = key, &value = value] { entry(key, *value); });
+    }
+    document_.recordProperty(components, name, &section);
+  });
 }
 
 void DocumentReader::readComponents(const JV& object, Components* components) {
   record(components, object);
   readSection(object, "examples", components,
               [&](const std::string& key, const JV& value) { readExample(value, components->addExample(key)); });
-  readSection(object, "schemas", components,
-              [&](const std::string& key, const JV& value) { readSchema(value, components->addSchema(key)); });
+  // A schema may also be a boolean.
+  readSection(
+      object, "schemas", components,
+      [&](const std::string& key, const JV& value) { readSchema(value, components->addSchema(key)); }, false);
   readSection(object, "parameters", components, [&](const std::string& key, const JV& value) {
     const std::string& in = value.requireStringValue("in");
     const std::string& name = value.requireStringValue("name");
@@ -227,6 +234,7 @@ void DocumentReader::readOAuthFlow(const JV& object, OAuthFlow* flow) {
 }
 
 void DocumentReader::readSecurityRequirement(const JV& element, SecurityRequirement* requirement) {
+  if (!expectObject(requirement, element, "security")) return;
   for (const auto& [name, scopes] : element.members()) {
     try {
       requirement->addScheme(name);

@@ -66,7 +66,9 @@ void DocumentReader::readSchemaOrContent(const JV& object, SchemaOrMediaType& ho
     return;
   }
   if (const JV* content = object.findObject("content")) {
-    for (const auto& [name, value] : content->members()) readMediaType(*value, holder.setMediaType(name));
+    for (const auto& [name, value] : content->members()) {
+      if (expectObject(holder.owner(), *value, name)) readMediaType(*value, holder.setMediaType(name));
+    }
   }
 }
 
@@ -78,6 +80,7 @@ void DocumentReader::readExamples(const JV& object, Examples& holder) {
   const JV* examples = object.findObject("examples");
   if (examples == nullptr) return;
   for (const auto& [name, value] : examples->members()) {
+    if (!expectObject(holder.owner(), *value, name)) continue;
     if (isReference(*value)) {
       addReference(holder.owner(), *value, Section::Examples,
                    [&, &name = name](Node* target) { return holder.addExampleReference(name, target); });
@@ -101,7 +104,9 @@ void DocumentReader::readRequestBody(const JV& object, RequestBody* body) {
   readString(object, "description", body, [&](const std::string& text) { body->setDescription(text); });
   readBoolean(object, "required", body, [&](bool flag) { body->setRequired(flag); });
   if (const JV* content = object.findObject("content")) {
-    for (const auto& [name, value] : content->members()) readMediaType(*value, body->addMediaType(name));
+    for (const auto& [name, value] : content->members()) {
+      if (expectObject(body, *value, name)) readMediaType(*value, body->addMediaType(name));
+    }
     document_.recordProperty(body, "content", content);
   }
   readExtensions(object, body);
@@ -111,6 +116,7 @@ template <class AddReference, class Add, class Read>
 void DocumentReader::readHeadersOrLinks(const JV& map, Node* owner, Section section, AddReference&& addReferenceTo,
                                         Add&& add, Read&& read) {
   for (const auto& [name, value] : map.members()) {
+    if (!expectObject(owner, *value, name)) continue;
     if (isReference(*value)) {
       addReference(owner, *value, section, [&, &name = name](Node* target) { return addReferenceTo(name, target); });
     } else {
@@ -131,7 +137,9 @@ void DocumentReader::readResponse(const JV& object, Response* response) {
     document_.recordProperty(response, "headers", headers);
   }
   if (const JV* content = object.findObject("content")) {
-    for (const auto& [name, value] : content->members()) readMediaType(*value, response->addMediaType(name));
+    for (const auto& [name, value] : content->members()) {
+      if (expectObject(response, *value, name)) readMediaType(*value, response->addMediaType(name));
+    }
     document_.recordProperty(response, "content", content);
   }
   if (const JV* links = object.findObject("links")) {
@@ -160,7 +168,9 @@ void DocumentReader::readMediaType(const JV& object, MediaType* mediaType) {
   }
   readExamples(object, mediaType->examples());
   if (const JV* encoding = object.findObject("encoding")) {
-    for (const auto& [name, value] : encoding->members()) readEncoding(*value, mediaType->addEncoding(name));
+    for (const auto& [name, value] : encoding->members()) {
+      if (expectObject(mediaType, *value, name)) readEncoding(*value, mediaType->addEncoding(name));
+    }
     document_.recordProperty(mediaType, "encoding", encoding);
   }
   readExtensions(object, mediaType);

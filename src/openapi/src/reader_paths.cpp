@@ -58,6 +58,7 @@ void DocumentReader::readPathItem(const JV& value, PathItem* item) {
 template <class Owner>
 void DocumentReader::readParameterList(const JV& list, Owner* owner) {
   for (const JV* element : list.elements()) {
+    if (!expectObject(owner, *element, "parameters")) continue;
     if (isReference(*element)) {
       addReference(owner, *element, Section::Parameters,
                    [&](Node* target) { return owner->addParameterReference(target); });
@@ -109,6 +110,7 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
   if (const JV* responses = object.findObject("responses")) readResponses(*responses, operation->responses());
   if (const JV* callbacks = object.findObject("callbacks")) {
     for (const auto& [name, value] : callbacks->members()) {
+      if (!expectObject(operation, *value, name)) continue;
       if (isReference(*value)) {
         addReference(operation, *value, Section::Callbacks,
                      [&, &name = name](Node* target) { return operation->addCallbackReference(name, target); });
@@ -130,6 +132,7 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
 void DocumentReader::readResponses(const JV& object, Responses* responses) {
   record(responses, object);
   for (const auto& [code, value] : object.members()) {
+    if (!isExtensionKey(code) && !expectObject(responses, *value, code)) continue;
     if (isReference(*value)) {
       addReference(responses, *value, Section::Responses,
                    [&, &code = code](Node* target) { return responses->addResponseReference(code, target); });

@@ -206,7 +206,12 @@ void DocumentReader::readDependentRequired(const JV& object, Schema* s) {
 }
 
 void DocumentReader::readSchemaTail(const JV& object, Schema* s) {
-  if (const JV* examples = object.findObject("examples")) {
+  const JV* values = object.findMember("examples");
+  if (values != nullptr && values->kind() == JVKind::Array && !isOpenAPI30_) {
+    s->setExamplesFromArray(true);
+    const jv::Elements& elements = values->elements();
+    for (std::size_t i = 0; i < elements.size(); ++i) elements[i]->copyTo(*s->addExample(std::to_string(i)));
+  } else if (const JV* examples = object.findObject("examples")) {
     for (const auto& [name, value] : examples->members()) value->copyTo(*s->addExample(name));
     document_.recordProperty(s, "examples", examples);
   }

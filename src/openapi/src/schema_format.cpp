@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 7> typeNames = {"null", "boolean", "objec
                                                        "number", "string", "integer"};
 
 struct BuiltinFormats {
-  std::array<SchemaFormat, 24> formats{{
+  std::array<SchemaFormat, 26> formats{{
       {"date", SchemaType::String},
       {"date-time", SchemaType::String},
       {"time", SchemaType::String},
@@ -39,6 +39,9 @@ struct BuiltinFormats {
       {"float", SchemaType::Number},
       {"double", SchemaType::Number},
       {"password", SchemaType::String},
+      // OpenAPI's own: base64 text and file content.
+      {"byte", SchemaType::String},
+      {"binary", SchemaType::String},
   }};
   std::unordered_map<std::string_view, const SchemaFormat*> byName;
 
@@ -81,7 +84,10 @@ SchemaFormatRegistry::SchemaFormatRegistry() { builtins(); }
 SchemaFormatRegistry::~SchemaFormatRegistry() = default;
 
 void SchemaFormatRegistry::addFormat(const std::string& name, SchemaType type) {
-  if (builtinFormat(name) != nullptr || custom_.find(name) != custom_.end()) {
+  // Declaring a format again with its own type changes nothing, so that
+  // configurations written before a format became built in keep working.
+  if (const SchemaFormat* existing = find(name)) {
+    if (existing->type == type) return;
     throw std::runtime_error("Schema format already exists: " + name);
   }
   custom_.emplace(name, std::make_unique<SchemaFormat>(SchemaFormat{name, type}));

@@ -182,7 +182,16 @@ void DocumentWriter::writeSchemaValues(const Schema* schema, JV* out) {
   writeFlag(out, "deprecated", schema->deprecated());
   writeFlag(out, "readOnly", schema->readOnly());
   writeFlag(out, "writeOnly", schema->writeOnly());
-  if (!schema->examples().empty()) {
+  if (schema->examplesFromArray()) {
+    // The names are the positions; "10" sorts before "2" by bytes.
+    std::vector<std::pair<std::string_view, const JV*>> values;
+    for (const auto& [name, value] : schema->examples()) values.emplace_back(name, value.get());
+    std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
+      return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
+    });
+    JV* examples = out->addArray("examples");
+    for (const auto& entry : values) examples->append(entry.second->clone());
+  } else if (!schema->examples().empty()) {
     JV* examples = out->addObject("examples");
     for (const auto& [name, value] : schema->examples())
       examples->setMember(name, value->clone());

@@ -87,6 +87,7 @@ struct SchemaExtra {
   std::unique_ptr<Node> elseSchema;
   NodeMap defs;
   ValueMap examples;
+  bool examplesFromArray = false;
   std::unique_ptr<Discriminator> discriminator;
   std::unique_ptr<XML> xml;
   std::unique_ptr<ExternalDocumentation> externalDocs;
@@ -221,6 +222,10 @@ public:
   /// already exists" for a name present.
   oxbeam::jv::JV* addExample(const std::string& name);
   const oxbeam::jv::JV* example(std::string_view name) const;
+  /// Whether "examples" was an array of values (the JSON Schema keyword of
+  /// OpenAPI 3.1), held under the names "0", "1", … and written back as one.
+  bool examplesFromArray() const { return extra_ && extra_->examplesFromArray; }
+  void setExamplesFromArray(bool value) { extra().examplesFromArray = value; }
 
   // Required sets.
   void addRequired(std::string name) { required_.insert(std::move(name)); }

@@ -41,7 +41,7 @@ struct TransparentStringHash {
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-/// Resolves format names: the 24 built-ins first, then this registry's
+/// Resolves format names: the 26 built-ins first, then this registry's
 /// custom formats. Documents keep pointers to the custom descriptors, so the
 /// registry must outlive them.
 class SchemaFormatRegistry {
