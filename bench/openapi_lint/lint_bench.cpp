@@ -16,6 +16,7 @@
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
+#include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi_lint/formatter.hpp"
 #include "oxbeam/openapi_lint/linter.hpp"
 #include "oxbeam/openapi_lint/registry.hpp"
@@ -96,12 +97,20 @@ void lintWithRule(benchmark::State& state, const std::string& rule) {
   linter.configure(config->root());
   std::size_t issues = 0;
   for (auto _ : state) {
-    const oxbeam::openapi_lint::LintResult result = linter.lintFile(document, "api.github.com.json");
+    const oxbeam::openapi_lint::LintResult result = linter.lintFile(document, (real / "api.github.com.json").string());
     issues = result.issues().size();
     benchmark::DoNotOptimize(issues);
   }
   state.counters["issues"] = static_cast<double>(issues);
 }
+
+// The walk alone, without a rule: what every walking rule costs at least.
+void BM_EmptyWalk(benchmark::State& state) {
+  const oxbeam::openapi::Document& document = sharedDocument();
+  oxbeam::openapi::NodeVisitHandler handler;
+  for (auto _ : state) oxbeam::openapi::visit(document.openapi(), handler);
+}
+BENCHMARK(BM_EmptyWalk)->Unit(benchmark::kMillisecond);
 
 const bool rulesRegistered = [] {
   const char* rules[] = {"",
