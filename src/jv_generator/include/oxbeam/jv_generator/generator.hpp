@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/number/number.hpp"
+
+namespace oxbeam::openapi {
+class Schema;
+}
+
+namespace oxbeam::jv_generator {
+
+using number::Number;
+
+/// Bounds used where a schema gives none. In every pair the minimum is not
+/// above the maximum.
+struct GeneratorConfig {
+  Number minimum{std::int64_t{0}};
+  Number maximum{std::int64_t{10}};
+  std::uint64_t minLength = 0;
+  std::uint64_t maxLength = 10;
+  std::uint64_t minItems = 0;
+  std::uint64_t maxItems = 10;
+  std::uint64_t minProperties = 0;
+  std::uint64_t maxProperties = 10;
+
+  /// Sets all eight bounds from a configuration object; an absent key sets its
+  /// default. std::invalid_argument "Min must be less than or equal to max" for
+  /// a reversed pair; the pairs before it keep their new values.
+  void read(const jv::JV& section);
+  void setNumberRange(const Number& min, const Number& max);
+  void setLengthRange(std::uint64_t min, std::uint64_t max);
+  void setItemsRange(std::uint64_t min, std::uint64_t max);
+  void setPropertiesRange(std::uint64_t min, std::uint64_t max);
+};
+
+class GenBase;
+
+/// The generator as its parts see it.
+class Context {
+public:
+  virtual ~Context() = default;
+  virtual const GeneratorConfig& config() const = 0;
+  virtual std::minstd_rand& engine() = 0;
+  /// Fills out with a sample of the schema.
+  virtual void generate(const openapi::Schema* schema, jv::JV& out) = 0;
+  /// The integer 42: the value of a schema that constrains nothing.
+  virtual void generateDefault(jv::JV& out) = 0;
+};
+
+/// One part per schema (or set of schemas that must all hold); makes one
+/// sample value per call.
+class GenBase {
+public:
+  virtual ~GenBase() = default;
+  virtual void generate(Context& context, jv::JV& out) const = 0;
+};
+
+/// Random sample values for schemas. Structure and numbers come from an engine
+/// seeded with 1, so they repeat from run to run; format texts come from the
+/// process-wide fake-data engine.
+class Generator {
+public:
+  Generator();
+  /// std::runtime_error and openapi::NodeError from setSchema pass through.
+  explicit Generator(const openapi::Schema* schema);
+  ~Generator();
+  Generator(const Generator&) = delete;
+  Generator& operator=(const Generator&) = delete;
+
+  /// Bounds are copied into the parts when they are built.
+  GeneratorConfig& config();
+  /// Builds the parts of the schema tree; the same schema again does nothing.
+  void setSchema(const openapi::Schema* schema);
+  /// One sample of the schema last set; std::logic_error before any.
+  std::unique_ptr<jv::JV> generate();
+
+  class Impl;
+
+private:
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Limits that keep one sample finite and small.
+namespace limits {
+/// Past this depth optional properties are left out and arrays take their minimum size.
+inline constexpr std::size_t shallowDepth = 8;
+/// A sample nested deeper is taken for a recursive schema without a finite sample.
+inline constexpr std::size_t maxDepth = 64;
+/// Past this many values in one sample the shallow rule applies everywhere.
+inline constexpr std::size_t valueBudget = 10'000;
+/// Drawn string lengths and item counts stay within max(minimum, drawCap).
+inline constexpr std::uint64_t drawCap = 1'000;
+/// A minimum length or item count above this is refused.
+inline constexpr std::uint64_t maxMinimum = 1'000'000;
+/// Redraws of an element that duplicates an earlier one.
+inline constexpr int uniqueRetries = 100;
+}  // namespace limits
+
+}  // namespace oxbeam::jv_generator

@@ -1,0 +1,661 @@
+#include "oxbeam/jv_generator/generator.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "oxbeam/openapi/node.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "parts.hpp"
+
+namespace oxbeam::jv_generator {
+
+using jv::JV;
+using openapi::NodeError;
+using openapi::Schema;
+using openapi::SchemaType;
+
+// ---------------------------------------------------------------------------
+// Configuration
+
+namespace {
+
+void checkPair(const Number& min, const Number& max) {
+  const int order = min.compare(max);
+  if (order == 1 || order == 2) throw std::invalid_argument("Min must be less than or equal to max");
+}
+
+void checkPair(std::uint64_t min, std::uint64_t max) {
+  if (min > max) throw std::invalid_argument("Min must be less than or equal to max");
+}
+
+std::uint64_t readCount(const JV& section, const char* key, std::uint64_t fallback) {
+  const JV* value = section.findNumber(key);
+  if (value == nullptr) return fallback;
+  const Number& number = value->asNumber();
+  // A negative count would otherwise pass as a huge unsigned one.
+  if (number.compare(std::int64_t{0}) == -1) {
+    throw std::invalid_argument(fmt::format("A non-negative integer is expected for '{}'.", key));
+  }
+  return number.toUInt64();
+}
+
+}  // namespace
+
+void GeneratorConfig::read(const JV& section) {
+  const JV* low = section.findNumber("minimum");
+  const JV* high = section.findNumber("maximum");
+  setNumberRange(low ? low->asNumber() : Number(std::int64_t{0}), high ? high->asNumber() : Number(std::int64_t{10}));
+  const std::uint64_t minL = readCount(section, "minLength", 0);
+  setLengthRange(minL, readCount(section, "maxLength", 10));
+  const std::uint64_t minI = readCount(section, "minItems", 0);
+  setItemsRange(minI, readCount(section, "maxItems", 10));
+  const std::uint64_t minP = readCount(section, "minProperties", 0);
+  setPropertiesRange(minP, readCount(section, "maxProperties", 10));
+}
+
+void GeneratorConfig::setNumberRange(const Number& min, const Number& max) {
+  checkPair(min, max);
+  minimum = min;
+  maximum = max;
+}
+
+void GeneratorConfig::setLengthRange(std::uint64_t min, std::uint64_t max) {
+  checkPair(min, max);
+  minLength = min;
+  maxLength = max;
+}
+
+void GeneratorConfig::setItemsRange(std::uint64_t min, std::uint64_t max) {
+  checkPair(min, max);
+  minItems = min;
+  maxItems = max;
+}
+
+void GeneratorConfig::setPropertiesRange(std::uint64_t min, std::uint64_t max) {
+  checkPair(min, max);
+  minProperties = min;
+  maxProperties = max;
+}
+
+// ---------------------------------------------------------------------------
+// Schema sets: a schema with its allOf members, and the oneOf or anyOf branch
+// chosen for it, all of which a sample must satisfy.
+
+namespace {
+
+constexpr std::uint8_t oneOfTaken = 1;
+constexpr std::uint8_t anyOfTaken = 2;
+
+struct Member {
+  const Schema* schema;
+  /// Which of the schema's oneOf and anyOf a branch was already chosen for.
+  std::uint8_t taken;
+  bool operator==(const Member&) const = default;
+};
+
+using SchemaSet = std::vector<Member>;
+
+struct SchemaSetHash {
+  std::size_t operator()(const SchemaSet& set) const {
+    std::size_t hash = 1469598103934665603ull;
+    for (const Member& m : set) {
+      hash = (hash ^ std::hash<const void*>{}(m.schema)) * 1099511628211ull;
+      hash = (hash ^ m.taken) * 1099511628211ull;
+    }
+    return hash;
+  }
+};
+
+/// Creation order, so that the choice among several oneOf members is the same
+/// on every run.
+void normalize(SchemaSet& set) {
+  std::sort(set.begin(), set.end(), [](const Member& a, const Member& b) {
+    return a.schema->serial() < b.schema->serial();
+  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    if (kept > 0 && set[kept - 1].schema == set[i].schema) {
+      set[kept - 1].taken |= set[i].taken;
+    } else {
+      set[kept++] = set[i];
+    }
+  }
+  set.resize(kept);
+}
+
+/// Adds the schema and, transitively, its allOf members.
+void addWithAllOf(SchemaSet& set, const Schema* schema) {
+  std::vector<const Schema*> stack{schema};
+  std::unordered_set<const Schema*> seen;
+  while (!stack.empty()) {
+    const Schema* s = stack.back();
+    stack.pop_back();
+    if (!seen.insert(s).second) continue;
+    set.push_back(Member{s, 0});
+    for (std::size_t i = s->allOfCount(); i-- > 0;) {
+      if (const Schema* member = s->allOfAt(i)) stack.push_back(member);
+    }
+  }
+}
+
+std::uint8_t typeBit(SchemaType type) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(type)); }
+
+constexpr std::uint8_t allTypes = 0x7F;
+
+/// The types every typed member admits (an integer is a number); allTypes and
+/// typed false when no member lists a type.
+std::uint8_t typeMask(const SchemaSet& set, bool& typed) {
+  std::uint8_t mask = allTypes;
+  bool listsInteger = true;
+  typed = false;
+  for (const Member& m : set) {
+    const Schema& s = *m.schema;
+    if (s.typeCount() == 0) continue;
+    typed = true;
+    std::uint8_t own = 0;
+    for (std::size_t i = 0; i < s.typeCount(); ++i) own |= typeBit(s.typeAt(i));
+    listsInteger = listsInteger && (own & typeBit(SchemaType::Integer));
+    if (own & typeBit(SchemaType::Number)) own |= typeBit(SchemaType::Integer);
+    mask &= own;
+  }
+  // Numbers cover the integers; integers are an alternative of their own only
+  // where every schema lists them.
+  if ((mask & typeBit(SchemaType::Number)) && !listsInteger) mask &= ~typeBit(SchemaType::Integer);
+  return mask;
+}
+
+bool valueHasType(const JV& value, std::uint8_t mask) {
+  switch (value.kind()) {
+    case jv::JVKind::Null: return mask & typeBit(SchemaType::Null);
+    case jv::JVKind::Boolean: return mask & typeBit(SchemaType::Boolean);
+    case jv::JVKind::String: return mask & typeBit(SchemaType::String);
+    case jv::JVKind::Array: return mask & typeBit(SchemaType::Array);
+    case jv::JVKind::Object: return mask & typeBit(SchemaType::Object);
+    case jv::JVKind::Number:
+      return (mask & typeBit(SchemaType::Number)) || ((mask & typeBit(SchemaType::Integer)) && value.isInteger());
+  }
+  return false;
+}
+
+// Integer bounds clamped to 64 bits; exclusive bounds move to the next integer.
+using Wide = __int128;
+constexpr Wide int64Min = std::numeric_limits<std::int64_t>::min();
+constexpr Wide int64Max = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t clampWide(Wide value) { return static_cast<std::int64_t>(std::clamp(value, int64Min, int64Max)); }
+
+std::int64_t integerBound(const Number& value, bool exclusive, bool lower) {
+  Wide result;
+  if (value.isInt64()) {
+    result = value.int64Value();
+    if (exclusive) result += lower ? 1 : -1;
+  } else if (value.isUInt64()) {
+    result = static_cast<Wide>(value.uint64Value());
+    if (exclusive) result += lower ? 1 : -1;
+  } else {
+    const double d = value.toDouble();
+    if (std::isnan(d)) throw NodeError("Min must be less than or equal to max", nullptr);
+    if (d >= 1e19) return std::numeric_limits<std::int64_t>::max();
+    if (d <= -1e19) return std::numeric_limits<std::int64_t>::min();
+    const double rounded = lower ? std::ceil(d) : std::floor(d);
+    result = static_cast<Wide>(rounded);
+    if (exclusive && rounded == d) result += lower ? 1 : -1;
+  }
+  return clampWide(result);
+}
+
+std::optional<std::int64_t> integerStep(const Number& step) {
+  if (!step.isInteger() || step.compare(std::int64_t{0}) != 1) return std::nullopt;
+  if (step.isInt64()) return step.int64Value();
+  if (step.isUInt64() && step.uint64Value() <= static_cast<std::uint64_t>(int64Max)) {
+    return static_cast<std::int64_t>(step.uint64Value());
+  }
+  const double d = step.toDouble();
+  if (d < 9.2e18) return static_cast<std::int64_t>(d);
+  return std::nullopt;
+}
+
+std::int64_t lcmOrThrow(std::int64_t a, std::int64_t b) {
+  const std::int64_t g = std::gcd(a, b);
+  const Wide product = static_cast<Wide>(a / g) * b;
+  if (product > int64Max) throw NodeError("Min must be less than or equal to max", nullptr);
+  return static_cast<std::int64_t>(product);
+}
+
+void mergeLower(std::optional<openapi::NumericBound>& current, const std::optional<openapi::NumericBound>& bound) {
+  if (!bound) return;
+  if (!current) {
+    current = bound;
+    return;
+  }
+  const int order = current->value.compare(bound->value);
+  if (order == -1 || (order == 0 && bound->exclusive)) current = bound;
+}
+
+void mergeUpper(std::optional<openapi::NumericBound>& current, const std::optional<openapi::NumericBound>& bound) {
+  if (!bound) return;
+  if (!current) {
+    current = bound;
+    return;
+  }
+  const int order = current->value.compare(bound->value);
+  if (order == 1 || (order == 0 && bound->exclusive)) current = bound;
+}
+
+void takeLarger(std::optional<std::uint64_t>& current, const std::optional<std::uint64_t>& candidate) {
+  if (candidate && (!current || *candidate > *current)) current = candidate;
+}
+
+void takeSmaller(std::optional<std::uint64_t>& current, const std::optional<std::uint64_t>& candidate) {
+  if (candidate && (!current || *candidate < *current)) current = candidate;
+}
+
+std::optional<FormatKind> formatKind(const Schema& schema) {
+  const openapi::SchemaFormat* format = schema.format();
+  if (format == nullptr) return std::nullopt;
+  static const std::array<std::pair<std::string_view, FormatKind>, 9> kinds = {{
+      {"date", FormatKind::Date},
+      {"date-time", FormatKind::DateTime},
+      {"time", FormatKind::Time},
+      {"duration", FormatKind::Duration},
+      {"email", FormatKind::Email},
+      {"hostname", FormatKind::Hostname},
+      {"ipv4", FormatKind::IPv4},
+      {"ipv6", FormatKind::IPv6},
+      {"uri", FormatKind::URI},
+  }};
+  for (const auto& [name, kind] : kinds) {
+    if (format->name == name) return kind;
+  }
+  return std::nullopt;
+}
+
+/// Checks a drawn size range and keeps the draws small.
+std::pair<std::uint64_t, std::uint64_t> sizeRange(std::uint64_t min, std::uint64_t max) {
+  if (max < min) throw NodeError("Size range must be ordered", nullptr);
+  if (min > limits::maxMinimum) {
+    throw NodeError(fmt::format("Minimum size {} is larger than {}", min, limits::maxMinimum), nullptr);
+  }
+  return {min, std::min(max, std::max(min, limits::drawCap))};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The generator
+
+class Generator::Impl final : public Runner {
+public:
+  const GeneratorConfig& config() const override { return config_; }
+  std::minstd_rand& engine() override { return engine_; }
+
+  void generate(const Schema* schema, JV& out) override {
+    SchemaSet set;
+    addWithAllOf(set, schema);
+    normalize(set);
+    const Entry* entry = entryFor(std::move(set), schema);
+    buildPending();
+    generateEntry(entry, out);
+  }
+
+  void generateDefault(JV& out) override { out.setInteger(42); }
+
+  void generateEntry(const Entry* entry, JV& out) override {
+    if (entry == nullptr) {
+      generateDefault(out);
+      return;
+    }
+    if (depth_ >= limits::maxDepth) {
+      throw NodeError("Cannot generate a sample for a recursive schema", entry->origin);
+    }
+    ++depth_;
+    ++values_;
+    struct Leave {
+      std::size_t& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
+    try {
+      entry->part->generate(*this, out);
+    } catch (const NodeError& error) {
+      if (error.node() != nullptr) throw;
+      throw NodeError(error.what(), entry->origin);
+    }
+  }
+
+  bool shallow() const override { return depth_ > limits::shallowDepth || values_ > limits::valueBudget; }
+
+  void setSchema(const Schema* schema) {
+    if (schema == schema_) return;
+    schema_ = schema;
+    root_ = nullptr;
+    SchemaSet set;
+    addWithAllOf(set, schema);
+    normalize(set);
+    const Entry* entry = entryFor(std::move(set), schema);
+    buildPending();
+    root_ = entry;
+  }
+
+  std::unique_ptr<JV> sample() {
+    if (root_ == nullptr) throw std::logic_error("No schema to generate a sample for");
+    depth_ = 0;
+    values_ = 0;
+    auto value = std::make_unique<JV>();
+    generateEntry(root_, *value);
+    return value;
+  }
+
+  GeneratorConfig config_;
+
+private:
+  const Entry* entryFor(SchemaSet set, const Schema* origin) {
+    auto [position, inserted] = entries_.try_emplace(std::move(set));
+    if (inserted) {
+      position->second.origin = origin;
+      pending_.push_back(&*position);
+    }
+    return &position->second;
+  }
+
+  // Parts are built from a work list, not by recursion, so that the depth of
+  // a schema tree costs no stack.
+  void buildPending() {
+    try {
+      while (!pending_.empty()) {
+        auto* item = pending_.back();
+        pending_.pop_back();
+        try {
+          item->second.part = build(item->first, item->second.origin);
+        } catch (const NodeError& error) {
+          if (error.node() != nullptr) throw;
+          throw NodeError(error.what(), item->second.origin);
+        }
+      }
+    } catch (...) {
+      pending_.clear();
+      std::erase_if(entries_, [](const auto& item) { return item.second.part == nullptr; });
+      throw;
+    }
+  }
+
+  bool falsy(const Schema* schema) {
+    auto [position, inserted] = falsy_.try_emplace(schema, false);
+    if (inserted) position->second = schema->isAlwaysFalse();
+    return position->second;
+  }
+
+  /// A branch whose schemas cannot hold together is not offered.
+  bool viable(const SchemaSet& set) {
+    for (const Member& m : set) {
+      if (falsy(m.schema)) return false;
+    }
+    bool typed = false;
+    return typeMask(set, typed) != 0;
+  }
+
+  std::unique_ptr<GenBase> build(const SchemaSet& set, const Schema* origin) {
+    for (const Member& m : set) {
+      if (falsy(m.schema)) throw NodeError("Cannot generate a JV object for a falsy schema", origin);
+    }
+    for (std::size_t i = 0; i < set.size(); ++i) {
+      const Schema& s = *set[i].schema;
+      if (!(set[i].taken & oneOfTaken) && s.oneOfCount() > 0) return buildChoice(set, i, oneOfTaken, origin);
+      if (!(set[i].taken & anyOfTaken) && s.anyOfCount() > 0) return buildChoice(set, i, anyOfTaken, origin);
+    }
+    return buildMerged(set);
+  }
+
+  std::unique_ptr<GenBase> buildChoice(const SchemaSet& set, std::size_t index, std::uint8_t which,
+                                       const Schema* origin) {
+    const Schema& s = *set[index].schema;
+    const std::size_t count = which == oneOfTaken ? s.oneOfCount() : s.anyOfCount();
+    std::vector<const Entry*> branches;
+    for (std::size_t b = 0; b < count; ++b) {
+      const Schema* branch = which == oneOfTaken ? s.oneOfAt(b) : s.anyOfAt(b);
+      if (branch == nullptr) continue;
+      SchemaSet next = set;
+      next[index].taken |= which;
+      addWithAllOf(next, branch);
+      normalize(next);
+      if (!viable(next)) continue;
+      branches.push_back(entryFor(std::move(next), branch));
+    }
+    if (branches.empty()) throw NodeError("No branch of the schema can be generated", origin);
+    return std::make_unique<ChoicePart>(std::move(branches));
+  }
+
+  std::unique_ptr<GenBase> buildMerged(const SchemaSet& set) {
+    bool typed = false;
+    const std::uint8_t mask = typeMask(set, typed);
+    if (mask == 0) throw NodeError("The schema's types have nothing in common", nullptr);
+
+    // Enum values: those of the first schema that lists any, kept when every
+    // other list holds them too and, for a typed schema, when of its types.
+    const openapi::ValueList* values = nullptr;
+    for (const Member& m : set) {
+      if (!m.schema->enumValues().empty()) {
+        values = &m.schema->enumValues();
+        break;
+      }
+    }
+    std::vector<const JV*> allowed;
+    if (values != nullptr) {
+      for (const auto& value : *values) {
+        bool everywhere = true;
+        for (const Member& m : set) {
+          if (&m.schema->enumValues() != values && !m.schema->enumValues().empty() &&
+              !m.schema->enumContains(*value)) {
+            everywhere = false;
+            break;
+          }
+        }
+        if (everywhere) allowed.push_back(value.get());
+      }
+    }
+
+    if (!typed) {
+      if (values == nullptr) return std::make_unique<TruthyPart>();
+      return std::make_unique<EnumPart>(std::move(allowed));
+    }
+    if (mask == typeBit(SchemaType::Boolean)) return booleanPart(values, allowed);
+    if (values != nullptr) {
+      std::erase_if(allowed, [mask](const JV* value) { return !valueHasType(*value, mask); });
+      if (allowed.empty()) throw NodeError("No enum value is of the schema's type", nullptr);
+      return std::make_unique<EnumPart>(std::move(allowed));
+    }
+
+    static constexpr std::array<SchemaType, 7> order = {SchemaType::Null,   SchemaType::Boolean, SchemaType::Integer,
+                                                        SchemaType::Number, SchemaType::String,  SchemaType::Object,
+                                                        SchemaType::Array};
+    std::vector<std::unique_ptr<GenBase>> alternatives;
+    for (SchemaType type : order) {
+      if (mask & typeBit(type)) alternatives.push_back(typePart(set, type));
+    }
+    if (alternatives.size() == 1) return std::move(alternatives.front());
+    return std::make_unique<MultiTypePart>(std::move(alternatives));
+  }
+
+  static std::unique_ptr<GenBase> booleanPart(const openapi::ValueList* values, const std::vector<const JV*>& allowed) {
+    if (values == nullptr) return std::make_unique<BooleanPart>();
+    bool hasTrue = false;
+    bool hasFalse = false;
+    for (const JV* value : allowed) {
+      if (value->kind() != jv::JVKind::Boolean) continue;
+      (value->asBoolean() ? hasTrue : hasFalse) = true;
+    }
+    if (hasTrue && hasFalse) return std::make_unique<BooleanPart>();
+    if (hasTrue) return std::make_unique<TruePart>();
+    if (hasFalse) return std::make_unique<FalsePart>();
+    throw std::runtime_error("Boolean schema with no true or false value");
+  }
+
+  std::unique_ptr<GenBase> typePart(const SchemaSet& set, SchemaType type) {
+    switch (type) {
+      case SchemaType::Null: return std::make_unique<NullPart>();
+      case SchemaType::Boolean: return std::make_unique<BooleanPart>();
+      case SchemaType::Integer: return integerPart(set);
+      case SchemaType::Number: return numberPart(set);
+      case SchemaType::String: return stringPart(set);
+      case SchemaType::Object: return objectPart(set);
+      case SchemaType::Array: return arrayPart(set);
+    }
+    throw std::runtime_error("Unknown schema type");
+  }
+
+  struct Bounds {
+    std::optional<openapi::NumericBound> lower;
+    std::optional<openapi::NumericBound> upper;
+  };
+
+  static Bounds bounds(const SchemaSet& set) {
+    Bounds result;
+    for (const Member& m : set) {
+      mergeLower(result.lower, m.schema->lowerBound());
+      mergeUpper(result.upper, m.schema->upperBound());
+    }
+    return result;
+  }
+
+  std::unique_ptr<GenBase> integerPart(const SchemaSet& set) {
+    const Bounds b = bounds(set);
+    const std::int64_t min =
+        b.lower ? integerBound(b.lower->value, b.lower->exclusive, true) : integerBound(config_.minimum, false, true);
+    const std::int64_t max =
+        b.upper ? integerBound(b.upper->value, b.upper->exclusive, false) : integerBound(config_.maximum, false, false);
+    std::int64_t step = 1;
+    for (const Member& m : set) {
+      if (!m.schema->multipleOf()) continue;
+      if (const auto own = integerStep(*m.schema->multipleOf())) step = lcmOrThrow(step, *own);
+    }
+    return std::make_unique<IntegerPart>(min, max, step);
+  }
+
+  std::unique_ptr<GenBase> numberPart(const SchemaSet& set) {
+    const Bounds b = bounds(set);
+    const double min = b.lower ? b.lower->value.toDouble() : config_.minimum.toDouble();
+    const double max = b.upper ? b.upper->value.toDouble() : config_.maximum.toDouble();
+    double step = 0;
+    for (const Member& m : set) {
+      if (m.schema->multipleOf()) step = std::max(step, m.schema->multipleOf()->toDouble());
+    }
+    return std::make_unique<NumberPart>(min, b.lower && b.lower->exclusive, max, b.upper && b.upper->exclusive, step);
+  }
+
+  std::unique_ptr<GenBase> stringPart(const SchemaSet& set) {
+    for (const Member& m : set) {
+      if (const auto kind = formatKind(*m.schema)) return std::make_unique<FormatPart>(*kind);
+    }
+    std::optional<std::uint64_t> minLength;
+    std::optional<std::uint64_t> maxLength;
+    for (const Member& m : set) {
+      if (m.schema->pattern()) throw NodeError("Patterns are not supported yet", nullptr);
+      takeLarger(minLength, m.schema->minLength());
+      takeSmaller(maxLength, m.schema->maxLength());
+    }
+    const auto [min, max] = maxLength ? sizeRange(minLength.value_or(0), *maxLength)
+                                      : sizeRange(minLength.value_or(config_.minLength), config_.maxLength);
+    return std::make_unique<StringPart>(min, max);
+  }
+
+  std::unique_ptr<GenBase> arrayPart(const SchemaSet& set) {
+    std::optional<std::uint64_t> minItems;
+    std::optional<std::uint64_t> maxItems;
+    bool unique = false;
+    SchemaSet items;
+    const Schema* itemsOrigin = nullptr;
+    for (const Member& m : set) {
+      takeLarger(minItems, m.schema->minItems());
+      takeSmaller(maxItems, m.schema->maxItems());
+      unique = unique || m.schema->uniqueItems();
+      if (const Schema* own = m.schema->items()) {
+        if (itemsOrigin == nullptr) itemsOrigin = own;
+        addWithAllOf(items, own);
+      }
+    }
+    const auto [min, max] = maxItems ? sizeRange(minItems.value_or(0), *maxItems)
+                                     : sizeRange(minItems.value_or(config_.minItems), config_.maxItems);
+    const Entry* entry = nullptr;
+    if (itemsOrigin != nullptr) {
+      normalize(items);
+      entry = entryFor(std::move(items), itemsOrigin);
+    }
+    return std::make_unique<ArrayPart>(entry, min, max, unique);
+  }
+
+  std::unique_ptr<GenBase> objectPart(const SchemaSet& set) {
+    std::map<std::string, SchemaSet, std::less<>> properties;
+    std::map<std::string, const Schema*, std::less<>> origins;
+    std::set<std::string, std::less<>> required;
+    std::optional<std::uint64_t> minProperties;
+    std::optional<std::uint64_t> maxProperties;
+    for (const Member& m : set) {
+      for (const auto& [name, node] : m.schema->properties()) {
+        const Schema* property = openapi::asSchema(node.get());
+        if (property == nullptr) continue;
+        addWithAllOf(properties[name], property);
+        origins.try_emplace(name, property);
+      }
+      required.insert(m.schema->required().begin(), m.schema->required().end());
+      takeLarger(minProperties, m.schema->minProperties());
+      takeSmaller(maxProperties, m.schema->maxProperties());
+    }
+    PropertyList requiredList;
+    PropertyList optionalList;
+    for (auto& [name, schemas] : properties) {
+      normalize(schemas);
+      const Entry* entry = entryFor(std::move(schemas), origins[name]);
+      (required.contains(name) ? requiredList : optionalList).emplace_back(name, entry);
+    }
+    // A required name without a schema of its own takes the default value.
+    for (const std::string& name : required) {
+      if (!properties.contains(name)) requiredList.emplace_back(name, nullptr);
+    }
+    std::sort(requiredList.begin(), requiredList.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!minProperties && !maxProperties) {
+      return std::make_unique<ObjectPart>(std::move(requiredList), std::move(optionalList), true, 0, 0);
+    }
+    const std::uint64_t requiredCount = requiredList.size();
+    const std::uint64_t optionalCount = optionalList.size();
+    if (maxProperties && *maxProperties < requiredCount) {
+      throw NodeError("Max properties is less than the number of required properties", nullptr);
+    }
+    const std::uint64_t minOptional = minProperties && *minProperties > requiredCount ? *minProperties - requiredCount : 0;
+    const std::uint64_t maxOptional =
+        maxProperties ? std::min(optionalCount, *maxProperties - requiredCount) : optionalCount;
+    return std::make_unique<ObjectPart>(std::move(requiredList), std::move(optionalList), false, minOptional,
+                                        maxOptional);
+  }
+
+  std::minstd_rand engine_{1};
+  const Schema* schema_ = nullptr;
+  const Entry* root_ = nullptr;
+  std::unordered_map<SchemaSet, Entry, SchemaSetHash> entries_;
+  std::vector<std::pair<const SchemaSet, Entry>*> pending_;
+  std::unordered_map<const Schema*, bool> falsy_;
+  std::size_t depth_ = 0;
+  std::size_t values_ = 0;
+};
+
+Generator::Generator() : impl_(std::make_unique<Impl>()) {}
+
+Generator::Generator(const Schema* schema) : Generator() { setSchema(schema); }
+
+Generator::~Generator() = default;
+
+GeneratorConfig& Generator::config() { return impl_->config_; }
+
+void Generator::setSchema(const Schema* schema) { impl_->setSchema(schema); }
+
+std::unique_ptr<JV> Generator::generate() { return impl_->sample(); }
+
+}  // namespace oxbeam::jv_generator

@@ -1,0 +1,234 @@
+#include "parts.hpp"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "oxbeam/jv_generator/fake.hpp"
+#include "oxbeam/openapi/node.hpp"
+
+namespace oxbeam::jv_generator {
+
+namespace {
+
+std::uint64_t drawUpTo(Context& context, std::uint64_t min, std::uint64_t max) {
+  return min + std::uniform_int_distribution<std::uint64_t>(0, max - min)(context.engine());
+}
+
+Runner& runner(Context& context) { return static_cast<Runner&>(context); }
+
+// Floor and ceiling of a quotient for any signs.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
+std::string dateTime(Context& context) {
+  const bool past = context.engine()() % 2 == 1;
+  return past ? fake::pastDate(1, fake::DateFormat::ISO) : fake::futureDate(1, fake::DateFormat::ISO);
+}
+
+}  // namespace
+
+void TruePart::generate(Context&, jv::JV& out) const { out.setBoolean(true); }
+
+void FalsePart::generate(Context&, jv::JV& out) const { out.setBoolean(false); }
+
+void BooleanPart::generate(Context& context, jv::JV& out) const { out.setBoolean(context.engine()() % 2 == 0); }
+
+void NullPart::generate(Context&, jv::JV& out) const { out.setNull(); }
+
+void TruthyPart::generate(Context& context, jv::JV& out) const { context.generateDefault(out); }
+
+void FormatPart::generate(Context& context, jv::JV& out) const {
+  switch (kind_) {
+    case FormatKind::DateTime: out.setString(dateTime(context)); return;
+    case FormatKind::Date: {
+      const std::string text = dateTime(context);
+      out.setString(std::string_view(text).substr(0, text.find('T')));
+      return;
+    }
+    case FormatKind::Time: {
+      const std::string text = dateTime(context);
+      out.setString(std::string_view(text).substr(text.find('T') + 1));
+      return;
+    }
+    case FormatKind::Duration: out.setString(context.engine()() % 2 == 1 ? "P10D" : "-P10D"); return;
+    case FormatKind::Email: out.setString(fake::email(std::nullopt, std::nullopt, std::nullopt)); return;
+    case FormatKind::Hostname: out.setString(fake::domainName()); return;
+    case FormatKind::IPv4: out.setString(fake::ipv4(fake::IPv4Class::ClassC)); return;
+    case FormatKind::IPv6: out.setString(fake::ipv6()); return;
+    case FormatKind::URI: out.setString(fake::url(fake::Protocol::Https)); return;
+  }
+}
+
+EnumPart::EnumPart(std::vector<const jv::JV*> values) : values_(std::move(values)) {
+  if (values_.empty()) throw openapi::NodeError("Schema must have at least one enum value", nullptr);
+}
+
+void EnumPart::generate(Context& context, jv::JV& out) const {
+  const std::size_t index = std::uniform_int_distribution<std::size_t>(0, values_.size() - 1)(context.engine());
+  values_[index]->copyTo(out);
+}
+
+IntegerPart::IntegerPart(std::int64_t min, std::int64_t max, std::int64_t step)
+    : minStep_(ceilDiv(min, step)), maxStep_(floorDiv(max, step)), step_(step) {
+  if (min > max || minStep_ > maxStep_) {
+    throw openapi::NodeError("Min must be less than or equal to max", nullptr);
+  }
+}
+
+void IntegerPart::generate(Context& context, jv::JV& out) const {
+  const std::int64_t k = std::uniform_int_distribution<std::int64_t>(minStep_, maxStep_)(context.engine());
+  out.setInteger(k * step_);
+}
+
+NumberPart::NumberPart(double min, bool exclusiveMin, double max, bool exclusiveMax, double step)
+    : min_(min), max_(max), exclusiveMin_(exclusiveMin), exclusiveMax_(exclusiveMax), step_(step) {
+  if (min > max || (min == max && (exclusiveMin || exclusiveMax))) {
+    throw openapi::NodeError("Min must be less than or equal to max", nullptr);
+  }
+  if (step_ > 0) {
+    // Steps are counted in 53 bits, where doubles still hold every integer.
+    constexpr double limit = 9007199254740992.0;
+    double low = std::ceil(min / step_);
+    double high = std::floor(max / step_);
+    if (exclusiveMin && low * step_ <= min) low += 1;
+    if (exclusiveMax && high * step_ >= max) high -= 1;
+    low = std::max(low, -limit);
+    high = std::min(high, limit);
+    if (low > high) throw openapi::NodeError("Min must be less than or equal to max", nullptr);
+    minStep_ = static_cast<std::int64_t>(low);
+    maxStep_ = static_cast<std::int64_t>(high);
+  }
+}
+
+void NumberPart::generate(Context& context, jv::JV& out) const {
+  if (step_ > 0) {
+    const std::int64_t k = std::uniform_int_distribution<std::int64_t>(minStep_, maxStep_)(context.engine());
+    if (step_ == std::floor(step_) && std::abs(step_) < 9007199254740992.0) {
+      out.setInteger(k * static_cast<std::int64_t>(step_));
+    } else {
+      out.setDouble(static_cast<double>(k) * step_);
+    }
+    return;
+  }
+  const double c = std::generate_canonical<double, 53>(context.engine());
+  double value = min_ + c * (max_ - min_);
+  if (value > max_) value = max_;
+  if (exclusiveMin_ && value <= min_) value = std::nextafter(min_, max_);
+  if (exclusiveMax_ && value >= max_) value = std::nextafter(max_, min_);
+  out.setDouble(value);
+}
+
+StringPart::StringPart(std::uint64_t minLength, std::uint64_t maxLength)
+    : minLength_(minLength), maxLength_(maxLength) {
+  if (maxLength < minLength) throw openapi::NodeError("Size range must be ordered", nullptr);
+}
+
+void StringPart::generate(Context& context, jv::JV& out) const {
+  const std::uint64_t length = drawUpTo(context, minLength_, maxLength_);
+  out.setString(fake::letters(static_cast<int>(length), fake::LetterCase::Mixed, ""));
+}
+
+ArrayPart::ArrayPart(const Entry* items, std::uint64_t minItems, std::uint64_t maxItems, bool unique)
+    : items_(items), minItems_(minItems), maxItems_(maxItems), unique_(unique) {
+  if (maxItems < minItems) throw openapi::NodeError("Size range must be ordered", nullptr);
+}
+
+void ArrayPart::generate(Context& context, jv::JV& out) const {
+  Runner& run = runner(context);
+  const std::uint64_t count = run.shallow() ? minItems_ : drawUpTo(context, minItems_, maxItems_);
+  out.setNull();
+  out.ensureArray();
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (!unique_) {
+      run.generateEntry(items_, *out.appendNull());
+      continue;
+    }
+    auto element = std::make_unique<jv::JV>();
+    bool repeated = true;
+    for (int attempt = 0; attempt < limits::uniqueRetries && repeated; ++attempt) {
+      run.generateEntry(items_, *element);
+      repeated = false;
+      for (const jv::JV* earlier : out.elements()) {
+        if (earlier->schemaEquals(*element)) {
+          repeated = true;
+          break;
+        }
+      }
+    }
+    if (repeated) {
+      // The items admit too few distinct values; a shorter array still holds.
+      if (i >= minItems_) return;
+      throw openapi::NodeError("Cannot generate enough unique items", nullptr);
+    }
+    out.append(element.release());
+  }
+}
+
+ObjectPart::ObjectPart(PropertyList required, PropertyList optional, bool allOptional, std::uint64_t minOptional,
+                       std::uint64_t maxOptional)
+    : required_(std::move(required)),
+      optional_(std::move(optional)),
+      allOptional_(allOptional),
+      minOptional_(minOptional),
+      maxOptional_(maxOptional) {
+  if (allOptional_) return;
+  if (maxOptional_ < minOptional_) {
+    throw openapi::NodeError("Min optional prop count must be less than or equal to max optional prop count",
+                             nullptr);
+  }
+  if (maxOptional_ > optional_.size()) {
+    throw openapi::NodeError("Max optional prop count must be less than or equal to the number of optional props",
+                             nullptr);
+  }
+}
+
+void ObjectPart::generate(Context& context, jv::JV& out) const {
+  Runner& run = runner(context);
+  out.setNull();
+  out.ensureObject();
+  for (const auto& [name, entry] : required_) run.generateEntry(entry, *out.addNull(name));
+  std::uint64_t wanted;
+  if (run.shallow()) {
+    wanted = allOptional_ ? 0 : minOptional_;
+  } else if (allOptional_) {
+    wanted = optional_.size();
+  } else {
+    wanted = drawUpTo(context, minOptional_, maxOptional_);
+  }
+  // Selection sampling keeps the chosen properties in name order.
+  std::uint64_t left = optional_.size();
+  for (const auto& [name, entry] : optional_) {
+    if (wanted == 0) break;
+    const bool take = wanted == left || std::uniform_int_distribution<std::uint64_t>(0, left - 1)(context.engine()) < wanted;
+    --left;
+    if (!take) continue;
+    --wanted;
+    run.generateEntry(entry, *out.addNull(name));
+  }
+}
+
+MultiTypePart::MultiTypePart(std::vector<std::unique_ptr<GenBase>> alternatives)
+    : alternatives_(std::move(alternatives)) {
+  if (alternatives_.empty()) throw openapi::NodeError("Empty list of alternatives for multi-type part", nullptr);
+}
+
+void MultiTypePart::generate(Context& context, jv::JV& out) const {
+  const std::size_t index =
+      std::uniform_int_distribution<std::size_t>(0, alternatives_.size() - 1)(context.engine());
+  alternatives_[index]->generate(context, out);
+}
+
+void ChoicePart::generate(Context& context, jv::JV& out) const {
+  const std::size_t index = std::uniform_int_distribution<std::size_t>(0, branches_.size() - 1)(context.engine());
+  runner(context).generateEntry(branches_[index], out);
+}
+
+}  // namespace oxbeam::jv_generator

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "oxbeam/jv_generator/generator.hpp"
+
+namespace oxbeam::jv_generator {
+
+/// The part built for one set of schemas that must all hold; parts refer to
+/// each other through entries, so a recursive schema is a cycle of entries.
+struct Entry {
+  std::unique_ptr<GenBase> part;
+  /// The schema that led here, named in errors.
+  const openapi::Schema* origin = nullptr;
+};
+
+/// The generator as the compound parts see it: children go through it so that
+/// it can bound depth and size.
+class Runner : public Context {
+public:
+  /// One sample of the entry (null: the default value).
+  virtual void generateEntry(const Entry* entry, jv::JV& out) = 0;
+  /// True past the depth or size where optional content is left out.
+  virtual bool shallow() const = 0;
+};
+
+class TruePart final : public GenBase {
+public:
+  void generate(Context& context, jv::JV& out) const override;
+};
+
+class FalsePart final : public GenBase {
+public:
+  void generate(Context& context, jv::JV& out) const override;
+};
+
+class BooleanPart final : public GenBase {
+public:
+  void generate(Context& context, jv::JV& out) const override;
+};
+
+class NullPart final : public GenBase {
+public:
+  void generate(Context& context, jv::JV& out) const override;
+};
+
+class TruthyPart final : public GenBase {
+public:
+  void generate(Context& context, jv::JV& out) const override;
+};
+
+/// The string formats that have a part of their own.
+enum class FormatKind { Date, DateTime, Time, Duration, Email, Hostname, IPv4, IPv6, URI };
+
+class FormatPart final : public GenBase {
+public:
+  explicit FormatPart(FormatKind kind) : kind_(kind) {}
+  void generate(Context& context, jv::JV& out) const override;
+
+private:
+  FormatKind kind_;
+};
+
+/// One of the listed values, each equally likely; the values belong to the schema.
+class EnumPart final : public GenBase {
+public:
+  explicit EnumPart(std::vector<const jv::JV*> values);
+  void generate(Context& context, jv::JV& out) const override;
+
+private:
+  std::vector<const jv::JV*> values_;
+};
+
+/// Multiples of step between min and max (step 1: every integer).
+class IntegerPart final : public GenBase {
+public:
+  /// NodeError "Min must be less than or equal to max" when no multiple lies in range.
+  IntegerPart(std::int64_t min, std::int64_t max, std::int64_t step);
+  void generate(Context& context, jv::JV& out) const override;
+
+private:
+  std::int64_t minStep_;
+  std::int64_t maxStep_;
+  std::int64_t step_;
+};
+
+class NumberPart final : public GenBase {
+public:
+  NumberPart(double min, bool exclusiveMin, double max, bool exclusiveMax, double step);
+  void generate(Context& context, jv::JV& out) const override;
+
+private:
+  double min_;
+  double max_;
+  bool exclusiveMin_;
+  bool exclusiveMax_;
+  /// 0: any number; otherwise values are step times an integer in [minStep_, maxStep_].
+  double step_;
+  std::int64_t minStep_ = 0;
+  std::int64_t maxStep_ = 0;
+};
+
+class StringPart final : public GenBase {
+public:
+  StringPart(std::uint64_t minLength, std::uint64_t maxLength);
+  void generate(Context& context, jv::JV& out) const override;
+
+private:
+  std::uint64_t minLength_;
+  std::uint64_t maxLength_;
+};
+
+class ArrayPart final : public GenBase {
+public:
+  ArrayPart(const Entry* items, std::uint64_t minItems, std::uint64_t maxItems, bool unique);
+  void generate(Context& context, jv::JV& out) const override;
+
+private:
+  const Entry* items_;
+  std::uint64_t minItems_;
+  std::uint64_t maxItems_;
+  bool unique_;
+};
+
+using PropertyList = std::vector<std::pair<std::string, const Entry*>>;
+
+class ObjectPart final : public GenBase {
+public:
+  /// allOptional: every optional property in every sample (the schema bounds
+  /// no property count); otherwise between minOptional and maxOptional of them.
+  ObjectPart(PropertyList required, PropertyList optional, bool allOptional, std::uint64_t minOptional,
+             std::uint64_t maxOptional);
+  void generate(Context& context, jv::JV& out) const override;
+
+private:
+  PropertyList required_;
+  PropertyList optional_;
+  bool allOptional_;
+  std::uint64_t minOptional_;
+  std::uint64_t maxOptional_;
+};
+
+/// One of several types, each equally likely.
+class MultiTypePart final : public GenBase {
+public:
+  explicit MultiTypePart(std::vector<std::unique_ptr<GenBase>> alternatives);
+  void generate(Context& context, jv::JV& out) const override;
+
+private:
+  std::vector<std::unique_ptr<GenBase>> alternatives_;
+};
+
+/// One branch of a oneOf or anyOf, merged with the rest of the schema.
+class ChoicePart final : public GenBase {
+public:
+  explicit ChoicePart(std::vector<const Entry*> branches) : branches_(std::move(branches)) {}
+  void generate(Context& context, jv::JV& out) const override;
+
+private:
+  std::vector<const Entry*> branches_;
+};
+
+}  // namespace oxbeam::jv_generator

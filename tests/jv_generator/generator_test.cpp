@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv_generator/fake.hpp"
+#include "oxbeam/jv_generator/generator.hpp"
+#include "oxbeam/openapi/node.hpp"
+#include "schema_fixture.hpp"
+
+namespace oxbeam::jv_generator {
+namespace {
+
+using jv::JV;
+using jv::JVKind;
+using test::SchemaDocument;
+
+std::vector<std::unique_ptr<JV>> samples(const openapi::Schema* schema, int count) {
+  Generator generator(schema);
+  std::vector<std::unique_ptr<JV>> values;
+  for (int i = 0; i < count; ++i) values.push_back(generator.generate());
+  return values;
+}
+
+std::string errorOf(const openapi::Schema* schema, const openapi::Node** node = nullptr) {
+  try {
+    Generator generator(schema);
+    for (int i = 0; i < 20; ++i) generator.generate();
+  } catch (const openapi::NodeError& error) {
+    if (node != nullptr) *node = error.node();
+    return error.what();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(Generator, RepeatsItsSequenceFromRunToRun) {
+  SchemaDocument doc(R"({"S": {"type": "object", "properties": {"n": {"type": "integer", "maximum": 1000}}}})");
+  Generator first(doc.schema("S"));
+  Generator second(doc.schema("S"));
+  const auto a = first.generate();
+  EXPECT_TRUE(a->equals(*second.generate()));
+  EXPECT_FALSE(a->findMember("n")->equals(*first.generate()->findMember("n")));
+}
+
+TEST(Generator, UnconstrainedSchemasYieldTheDefault) {
+  SchemaDocument doc(R"({"Empty": {}, "Untyped": {"properties": {"a": {"type": "string"}}}})");
+  for (const char* name : {"Empty", "Untyped"}) {
+    SCOPED_TRACE(name);
+    const auto value = Generator(doc.schema(name)).generate();
+    ASSERT_EQ(value->kind(), JVKind::Number);
+    EXPECT_EQ(value->asNumber().int64Value(), 42);
+  }
+}
+
+TEST(Generator, EnumValuesAreDrawnEvenly) {
+  SchemaDocument doc(R"({"Untyped": {"enum": ["a", "b"]}, "Typed": {"type": "string", "enum": ["a", "b", 3]},
+                         "Const": {"type": "integer", "const": 7}})");
+  for (const char* name : {"Untyped", "Typed"}) {
+    SCOPED_TRACE(name);
+    int a = 0;
+    for (const auto& value : samples(doc.schema(name), 400)) {
+      ASSERT_EQ(value->kind(), JVKind::String);
+      a += value->asString() == "a";
+      EXPECT_TRUE(value->asString() == "a" || value->asString() == "b");
+    }
+    EXPECT_GT(a, 150);
+    EXPECT_LT(a, 250);
+  }
+  for (const auto& value : samples(doc.schema("Const"), 5)) EXPECT_EQ(value->asNumber().int64Value(), 7);
+}
+
+TEST(Generator, FixedValues) {
+  SchemaDocument doc(R"({
+    "True": {"type": "boolean", "enum": [true]},
+    "Five": {"type": "integer", "minimum": 5, "maximum": 5},
+    "Null": {"type": "null"},
+    "Exclusive": {"type": "integer", "exclusiveMinimum": 0, "maximum": 3, "multipleOf": 3},
+    "Huge": {"type": "integer", "minimum": 9223372036854775807, "maximum": 18446744073709551615},
+    "NumberStep": {"type": "number", "minimum": 0.5, "maximum": 2.5, "multipleOf": 2}
+  })");
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"True", "true"}, Case{"Five", "5"}, Case{"Null", "null"}, Case{"Exclusive", "3"},
+                        Case{"Huge", "9223372036854775807"}, Case{"NumberStep", "2"}}) {
+    SCOPED_TRACE(c.name);
+    for (const auto& value : samples(doc.schema(c.name), 10)) {
+      std::string text;
+      switch (value->kind()) {
+        case JVKind::Null: text = "null"; break;
+        case JVKind::Boolean: text = value->asBoolean() ? "true" : "false"; break;
+        default: text = value->asNumber().toString(); break;
+      }
+      EXPECT_EQ(text, c.expected);
+    }
+  }
+}
+
+TEST(Generator, NumbersStayInRange) {
+  SchemaDocument doc(R"({
+    "Int64": {"type": "integer", "minimum": 0, "maximum": 9223372036854775807},
+    "Open": {"type": "number", "exclusiveMinimum": 1, "exclusiveMaximum": 2},
+    "Default": {"type": "integer"}
+  })");
+  for (const auto& value : samples(doc.schema("Int64"), 50)) {
+    EXPECT_TRUE(value->asNumber().isInt64());
+    EXPECT_GE(value->asNumber().int64Value(), 0);
+  }
+  for (const auto& value : samples(doc.schema("Open"), 200)) {
+    EXPECT_GT(value->asNumber().toDouble(), 1.0);
+    EXPECT_LT(value->asNumber().toDouble(), 2.0);
+  }
+  std::set<std::int64_t> seen;
+  for (const auto& value : samples(doc.schema("Default"), 300)) seen.insert(value->asNumber().int64Value());
+  EXPECT_EQ(*seen.begin(), 0);
+  EXPECT_EQ(*seen.rbegin(), 10);
+}
+
+TEST(Generator, StringsAndArraysRespectTheirSizes) {
+  SchemaDocument doc(R"({
+    "Letters": {"type": "string", "format": "password"},
+    "Huge": {"type": "string", "maxLength": 2147483647},
+    "Array": {"type": "array"},
+    "AtLeastThree": {"type": "array", "minItems": 3},
+    "ManyItems": {"type": "array", "items": {"type": "null"}, "minItems": 5000, "maxItems": 2147483647}
+  })");
+  for (const auto& value : samples(doc.schema("Letters"), 50)) EXPECT_LE(value->asString().size(), 10u);
+  for (const auto& value : samples(doc.schema("Huge"), 20)) EXPECT_LE(value->asString().size(), 1000u);
+  for (const auto& value : samples(doc.schema("Array"), 50)) {
+    EXPECT_LE(value->size(), 10u);
+    for (const JV* element : value->elements()) EXPECT_EQ(element->asNumber().int64Value(), 42);
+  }
+  for (const auto& value : samples(doc.schema("AtLeastThree"), 50)) {
+    EXPECT_GE(value->size(), 3u);
+    EXPECT_LE(value->size(), 10u);
+  }
+  for (const auto& value : samples(doc.schema("ManyItems"), 2)) EXPECT_EQ(value->size(), 5000u);
+}
+
+TEST(Generator, NullableTypesBuildTheSameAlternatives) {
+  SchemaDocument doc(R"({"A": {"type": ["string", "null"]}, "B": {"type": ["null", "string"]}})");
+  const auto a = samples(doc.schema("A"), 20);
+  const auto b = samples(doc.schema("B"), 20);
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->kind(), b[i]->kind());
+}
+
+TEST(Generator, FormatsWinOverPatternsAndLengths) {
+  SchemaDocument doc(R"({
+    "Date": {"type": "string", "format": "date", "pattern": "x"},
+    "Duration": {"type": "string", "format": "duration"},
+    "Ipv4": {"type": "string", "format": "ipv4"}
+  })");
+  for (const auto& value : samples(doc.schema("Date"), 10)) {
+    const std::string& text = value->asString();
+    ASSERT_EQ(text.size(), 10u);
+    EXPECT_EQ(text[4], '-');
+    EXPECT_EQ(text[7], '-');
+  }
+  for (const auto& value : samples(doc.schema("Duration"), 20)) {
+    EXPECT_TRUE(value->asString() == "P10D" || value->asString() == "-P10D");
+  }
+  for (const auto& value : samples(doc.schema("Ipv4"), 5)) EXPECT_EQ(value->asString().rfind("192.168.", 0), 0u);
+}
+
+TEST(Generator, DateTimesFollowTheFixedClock) {
+  fake::makeRepeatable(7);
+  SchemaDocument doc(R"({"T": {"type": "string", "format": "date-time"}})");
+  for (const auto& value : samples(doc.schema("T"), 30)) {
+    const std::string& text = value->asString();
+    // One year either side of 2025-01-01T00:00:00Z, at least an hour away.
+    EXPECT_GE(text, "2024-01-02T00:00:00Z");
+    EXPECT_LE(text, "2025-12-31T23:59:59Z");
+    EXPECT_NE(text.substr(0, 13), "2025-01-01T00");
+  }
+}
+
+TEST(Generator, ObjectsMergeAllOfAndHonourPropertyCounts) {
+  SchemaDocument doc(R"({
+    "Base": {"type": "object", "properties": {"id": {"type": "integer", "minimum": 0}}, "required": ["id"]},
+    "Pet": {"allOf": [{"$ref": "#/components/schemas/Base"},
+                      {"type": "object", "properties": {"id": {"maximum": 3}, "name": {"type": "string"}},
+                       "required": ["name", "tag"]}]},
+    "Few": {"type": "object", "maxProperties": 2,
+            "properties": {"a": {"type": "null"}, "b": {"type": "null"}, "c": {"type": "null"}, "d": {"type": "null"}}},
+    "Many": {"type": "object", "minProperties": 3,
+             "properties": {"a": {"type": "null"}, "b": {"type": "null"}, "c": {"type": "null"}, "d": {"type": "null"}}}
+  })");
+  for (const auto& value : samples(doc.schema("Pet"), 20)) {
+    ASSERT_EQ(value->kind(), JVKind::Object);
+    const JV* id = value->findMember("id");
+    ASSERT_NE(id, nullptr);
+    EXPECT_GE(id->asNumber().int64Value(), 0);
+    EXPECT_LE(id->asNumber().int64Value(), 3);
+    EXPECT_EQ(value->findMember("name")->kind(), JVKind::String);
+    EXPECT_EQ(value->findMember("tag")->asNumber().int64Value(), 42);
+  }
+  std::set<std::size_t> sizes;
+  for (const auto& value : samples(doc.schema("Few"), 100)) sizes.insert(value->size());
+  EXPECT_EQ(sizes, (std::set<std::size_t>{0, 1, 2}));
+  sizes.clear();
+  for (const auto& value : samples(doc.schema("Many"), 100)) sizes.insert(value->size());
+  EXPECT_EQ(sizes, (std::set<std::size_t>{3, 4}));
+}
+
+TEST(Generator, OneOfDrawsABranchMergedWithTheSchema) {
+  SchemaDocument doc(R"({
+    "S": {"type": "object", "required": ["kind"], "properties": {"kind": {"type": "string", "enum": ["a", "b"]}},
+          "oneOf": [{"properties": {"kind": {"const": "a"}, "x": {"type": "integer"}}, "required": ["x"]},
+                    {"properties": {"kind": {"const": "b"}, "y": {"type": "boolean"}}, "required": ["y"]},
+                    {"type": "string"}]},
+    "Nullable": {"anyOf": [{"type": "null"}, {"type": "boolean"}]}
+  })");
+  std::set<std::string> kinds;
+  for (const auto& value : samples(doc.schema("S"), 40)) {
+    const std::string& kind = value->findMember("kind")->asString();
+    kinds.insert(kind);
+    EXPECT_EQ(value->hasMember("x"), kind == "a");
+    EXPECT_EQ(value->hasMember("y"), kind == "b");
+  }
+  EXPECT_EQ(kinds.size(), 2u);
+  std::set<JVKind> seen;
+  for (const auto& value : samples(doc.schema("Nullable"), 40)) seen.insert(value->kind());
+  EXPECT_EQ(seen, (std::set<JVKind>{JVKind::Null, JVKind::Boolean}));
+}
+
+TEST(Generator, UniqueItemsHold) {
+  SchemaDocument doc(R"({
+    "Two": {"type": "array", "uniqueItems": true, "items": {"type": "string", "enum": ["x", "y"]}},
+    "TooMany": {"type": "array", "uniqueItems": true, "minItems": 3, "items": {"type": "boolean"}}
+  })");
+  for (const auto& value : samples(doc.schema("Two"), 30)) {
+    EXPECT_LE(value->size(), 2u);
+    if (value->size() == 2) {
+      EXPECT_FALSE(value->elements()[0]->equals(*value->elements()[1]));
+    }
+  }
+  EXPECT_EQ(errorOf(doc.schema("TooMany")), "Cannot generate enough unique items");
+}
+
+TEST(Generator, RecursiveSchemasEndOrFailInAnOrderlyWay) {
+  SchemaDocument doc(R"({
+    "Tree": {"type": "object", "properties": {"name": {"type": "string"},
+             "children": {"type": "array", "items": {"$ref": "#/components/schemas/Tree"}}}},
+    "Chain": {"type": "object", "required": ["parent"],
+              "properties": {"parent": {"$ref": "#/components/schemas/Chain"}}},
+    "Wide": {"type": "object", "required": ["items"], "properties": {"items": {"type": "array", "minItems": 1,
+             "items": {"$ref": "#/components/schemas/Wide"}}}},
+    "Loop": {"allOf": [{"$ref": "#/components/schemas/Node"}]},
+    "Node": {"type": "object", "required": ["next"], "properties": {"next": {"$ref": "#/components/schemas/Loop"}}}
+  })");
+  for (const auto& value : samples(doc.schema("Tree"), 5)) EXPECT_EQ(value->kind(), JVKind::Object);
+  for (const char* name : {"Chain", "Wide", "Loop"}) {
+    SCOPED_TRACE(name);
+    const openapi::Node* node = nullptr;
+    EXPECT_EQ(errorOf(doc.schema(name), &node), "Cannot generate a sample for a recursive schema");
+    EXPECT_NE(node, nullptr);
+  }
+}
+
+TEST(Generator, SchemasWithoutSamplesFailWithTheirNode) {
+  SchemaDocument doc(R"({
+    "ClosedObject": {"type": "object", "additionalProperties": false, "properties": {"a": {"type": "null"}}},
+    "FalsyProperty": {"type": "object", "properties": {"a": false}},
+    "YesNo": {"type": "boolean", "enum": ["yes"]},
+    "Above": {"type": "integer", "minimum": 20},
+    "BeyondInt64": {"type": "integer", "minimum": 1e30},
+    "Long": {"type": "string", "minLength": 20},
+    "Huge": {"type": "string", "minLength": 2000000, "maxLength": 3000000},
+    "NoEnum": {"type": "integer", "enum": ["a"]},
+    "Pattern": {"type": "string", "pattern": "^a+$"},
+    "NoMultiple": {"type": "integer", "minimum": 1, "maximum": 5, "multipleOf": 7},
+    "Clash": {"allOf": [{"type": "string"}, {"type": "integer"}]},
+    "TooFew": {"type": "object", "maxProperties": 1, "required": ["a", "b"]}
+  })");
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  for (const Case& c : {Case{"ClosedObject", ""},
+                        Case{"FalsyProperty", "Cannot generate a JV object for a falsy schema"},
+                        Case{"YesNo", "Boolean schema with no true or false value"},
+                        Case{"Above", "Min must be less than or equal to max"},
+                        Case{"BeyondInt64", "Min must be less than or equal to max"},
+                        Case{"Long", "Size range must be ordered"},
+                        Case{"Huge", "Minimum size 2000000 is larger than 1000000"},
+                        Case{"NoEnum", "No enum value is of the schema's type"},
+                        Case{"Pattern", "Patterns are not supported yet"},
+                        Case{"NoMultiple", "Min must be less than or equal to max"},
+                        Case{"Clash", "The schema's types have nothing in common"},
+                        Case{"TooFew", "Max properties is less than the number of required properties"}}) {
+    SCOPED_TRACE(c.name);
+    const openapi::Node* node = nullptr;
+    EXPECT_EQ(errorOf(doc.schema(c.name), &node), c.message);
+    if (*c.message != '\0' && std::string(c.name) != "YesNo") {
+      EXPECT_NE(node, nullptr);
+    }
+  }
+}
+
+TEST(Generator, GenerateBeforeAnySchemaIsAnError) {
+  Generator generator;
+  EXPECT_THROW(generator.generate(), std::logic_error);
+}
+
+TEST(Generator, ConfigurationBoundsApplyToLaterSchemas) {
+  SchemaDocument doc(R"({"N": {"type": "integer"}, "M": {"type": "integer"}})");
+  Generator generator;
+  generator.config().setNumberRange(Number(std::int64_t{-3}), Number(std::int64_t{-3}));
+  generator.setSchema(doc.schema("N"));
+  EXPECT_EQ(generator.generate()->asNumber().int64Value(), -3);
+  generator.config().setNumberRange(Number(std::int64_t{4}), Number(std::int64_t{4}));
+  generator.setSchema(doc.schema("N"));
+  EXPECT_EQ(generator.generate()->asNumber().int64Value(), -3);
+  generator.setSchema(doc.schema("M"));
+  EXPECT_EQ(generator.generate()->asNumber().int64Value(), 4);
+}
+
+TEST(GeneratorConfig, ReadsAllEightBounds) {
+  GeneratorConfig config;
+  config.setLengthRange(3, 4);
+  config.read(JV(jv::ObjectTag{}));
+  EXPECT_EQ(config.minLength, 0u);
+  EXPECT_EQ(config.maxLength, 10u);
+  EXPECT_EQ(config.maximum.compare(std::int64_t{10}), 0);
+
+  JV section(jv::ObjectTag{});
+  section.addInteger("minimum", -5);
+  section.addInteger("minLength", 5);
+  section.addInteger("maxLength", 2);
+  config.setNumberRange(Number(std::int64_t{1}), Number(std::int64_t{2}));
+  try {
+    config.read(section);
+    FAIL();
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "Min must be less than or equal to max");
+  }
+  EXPECT_EQ(config.minimum.compare(std::int64_t{-5}), 0);
+  EXPECT_EQ(config.maximum.compare(std::int64_t{10}), 0);
+
+  JV wrong(jv::ObjectTag{});
+  wrong.addString("maxItems", "ten");
+  EXPECT_THROW(config.read(wrong), jv::JVError);
+  JV negative(jv::ObjectTag{});
+  negative.addInteger("maxItems", -1);
+  EXPECT_THROW(config.read(negative), std::invalid_argument);
+  EXPECT_THROW(config.setItemsRange(3, 2), std::invalid_argument);
+  EXPECT_EQ(config.minItems, 0u);
+}
+
+}  // namespace
+}  // namespace oxbeam::jv_generator
