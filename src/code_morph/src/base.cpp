@@ -1,0 +1,63 @@
+#include "oxbeam/code_morph/base.hpp"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace oxbeam::code_morph::base {
+
+namespace fs = std::filesystem;
+
+void Node::render(std::string&) const {}
+
+SourceFile::SourceFile(Project* project, std::string path) : Node(project), path_(std::move(path)) {}
+
+void SourceFile::render(std::string& out) const {
+  if (&out != &content_) out = content_;
+}
+
+void SourceFile::updateContent() { render(content_); }
+
+Project* SourceFile::project() const { return static_cast<Project*>(parent()); }
+
+void SourceFile::write() {
+  FileSystem* files = project()->fileSystem();
+  files->createDirectories(path_);
+  files->writeFile(path_, content_);
+}
+
+Project::Project(FileSystem* fileSystem) : Node(nullptr), fileSystem_(fileSystem) {}
+
+std::string Project::fullPath(const std::string& path) const {
+  const fs::path given(path);
+  const fs::path full = given.is_absolute() || rootDir_.empty() ? given : fs::path(rootDir_) / given;
+  return full.lexically_normal().string();
+}
+
+SourceFile* Project::addSourceFile(const std::string& path) {
+  std::string full = fullPath(path);
+  if (files_.contains(full)) throw std::runtime_error(fmt::format("Source file already exists: {}", path));
+  auto file = createSourceFile(full);
+  SourceFile* result = file.get();
+  files_.emplace(std::move(full), std::move(file));
+  return result;
+}
+
+SourceFile* Project::findSourceFile(const std::string& path) const {
+  auto found = files_.find(fullPath(path));
+  return found == files_.end() ? nullptr : found->second.get();
+}
+
+std::unique_ptr<SourceFile> Project::createSourceFile(const std::string& fullPath) {
+  return std::make_unique<SourceFile>(this, fullPath);
+}
+
+void Project::writeFiles() {
+  for (const auto& [path, file] : files_) {
+    file->updateContent();
+    file->write();
+  }
+}
+
+}  // namespace oxbeam::code_morph::base

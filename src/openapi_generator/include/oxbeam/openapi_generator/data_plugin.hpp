@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv_generator/generator.hpp"
+#include "oxbeam/number/number.hpp"
+#include "oxbeam/openapi_generator/plugin.hpp"
+
+namespace oxbeam::openapi {
+class Schema;
+}
+
+namespace oxbeam::openapi_generator::data {
+
+/// Most values one run may generate.
+inline constexpr std::uint64_t maxQuantity = 1'000'000;
+
+/// generate data: samples of one schema of the document, written to one JSON
+/// or YAML file.
+class Plugin final : public openapi_generator::Plugin {
+public:
+  explicit Plugin(GenerationDriver& driver);
+  ~Plugin() override;
+
+  /// "pointer", "mimeType" and "quantity" are checked here (ConfigError).
+  void setOption(const std::string& name, const std::string& value) override;
+  /// Reads "/commands/generate/data" into the generator's bounds.
+  void configure(const jv::JV& root) override;
+  /// Numbers -10..10, lengths, items and properties 0..10.
+  void applyDefaults() override;
+
+protected:
+  void configureSelf() override;
+  void collectData() override;
+  void generateCode() override;
+
+private:
+  std::string pointer_ = "/";
+  std::string mimeType_ = "application/json";
+  number::Number quantity_{std::int64_t{1}};
+  const openapi::Schema* schema_ = nullptr;
+  jv::JVDocument output_;
+  std::unique_ptr<jv_generator::Generator> generator_;
+};
+
+}  // namespace oxbeam::openapi_generator::data

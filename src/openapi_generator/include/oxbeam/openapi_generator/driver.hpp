@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "oxbeam/foundation/file_system.hpp"
+#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/schema_format.hpp"
+#include "oxbeam/openapi_generator/locale_catalogue.hpp"
+#include "oxbeam/openapi_generator/plugin.hpp"
+
+namespace oxbeam::openapi_generator {
+
+/// One generate run: loads the configuration file, lets each plugin read its
+/// section or take its defaults, reads the document and runs the plugins.
+class GenerationDriver {
+public:
+  using PropertyPointer = std::function<std::string(const openapi::Node*, const std::string&)>;
+  using NodeAt = std::function<const openapi::Node*(const std::string&)>;
+  using Position = std::function<Pos(const openapi::Node*)>;
+
+  /// Plugins that report as they go write to output; files go through the
+  /// local file system.
+  explicit GenerationDriver(std::ostream& output);
+  GenerationDriver(std::ostream& output, std::unique_ptr<FileSystem> fileSystem);
+  ~GenerationDriver();
+  GenerationDriver(const GenerationDriver&) = delete;
+  GenerationDriver& operator=(const GenerationDriver&) = delete;
+
+  void setInputPath(const std::string& path) { inputPath_ = path; }
+  void setConfigPath(const std::string& path) { configPath_ = path; }
+  /// The driver keeps the plugin; the pointer serves to set its options.
+  Plugin* addPlugin(std::unique_ptr<Plugin> plugin);
+  /// Loads a locale file (JSON or YAML by extension) into the catalogue.
+  void loadLocale(const std::string& locale, const std::string& path);
+  void run();
+
+  // Services for plugins. The callbacks reach the document of the run and are
+  // valid only while run executes.
+  FileSystem* fileSystem() const { return fileSystem_.get(); }
+  const LocaleCatalogue* localeCatalogue() const { return locales_.get(); }
+  const std::string& inputPath() const { return inputPath_; }
+  std::ostream& output() const { return *output_; }
+  const PropertyPointer& propertyPointer() const { return propertyPointer_; }
+  const Position& position() const { return position_; }
+  /// std::bad_function_call before run installed the callback.
+  const openapi::Node* nodeAt(const std::string& pointer) const { return nodeAt_(pointer); }
+
+private:
+  void configurePlugins();
+
+  std::ostream* output_;
+  std::unique_ptr<FileSystem> fileSystem_;
+  std::string inputPath_;
+  std::optional<std::string> configPath_;
+  openapi::SchemaFormatRegistry formats_;
+  std::unique_ptr<LocaleCatalogue> locales_;
+  PropertyPointer propertyPointer_;
+  NodeAt nodeAt_;
+  Position position_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+};
+
+}  // namespace oxbeam::openapi_generator

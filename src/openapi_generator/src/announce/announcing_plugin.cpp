@@ -1,0 +1,15 @@
+#include <ostream>
+
+#include "oxbeam/openapi_generator/announce.hpp"
+#include "oxbeam/openapi_generator/driver.hpp"
+
+namespace oxbeam::openapi_generator {
+
+AnnouncingPlugin::~AnnouncingPlugin() = default;
+
+void AnnouncingPlugin::run(const openapi::OpenAPI* document) {
+  driver->output() << line_ << '\n' << std::flush;
+  Plugin::run(document);
+}
+
+}  // namespace oxbeam::openapi_generator

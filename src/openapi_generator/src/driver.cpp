@@ -1,0 +1,84 @@
+#include "oxbeam/openapi_generator/driver.hpp"
+
+#include <fmt/format.h>
+
+#include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/openapi/reader.hpp"
+
+namespace oxbeam::openapi_generator {
+
+GenerationDriver::GenerationDriver(std::ostream& output)
+    : GenerationDriver(output, std::make_unique<LocalFileSystem>()) {}
+
+GenerationDriver::GenerationDriver(std::ostream& output, std::unique_ptr<FileSystem> fileSystem)
+    : output_(&output), fileSystem_(std::move(fileSystem)), locales_(std::make_unique<LocaleCatalogue>()) {}
+
+GenerationDriver::~GenerationDriver() {
+  // Plugins go first, in the order added: they refer to the rest.
+  for (auto& plugin : plugins_) plugin.reset();
+}
+
+Plugin* GenerationDriver::addPlugin(std::unique_ptr<Plugin> plugin) {
+  plugins_.push_back(std::move(plugin));
+  return plugins_.back().get();
+}
+
+void GenerationDriver::loadLocale(const std::string& locale, const std::string& path) {
+  const auto document = jv::load(path);
+  locales_->load(locale, *document->root());
+}
+
+void GenerationDriver::configurePlugins() {
+  if (!configPath_) {
+    for (const auto& plugin : plugins_) plugin->applyDefaults();
+    return;
+  }
+  const auto configuration = jv::load(*configPath_);
+  const jv::JV& root = *configuration->root();
+  try {
+    formats_.loadCustomFormats(configuration->findByPointer("/openapi/custom_formats"));
+    for (const auto& plugin : plugins_) plugin->configure(root);
+  } catch (const ConfigError& error) {
+    const jv::JV* node = error.node();
+    if (node != nullptr && node->line() >= 0 && node->column() >= 0) {
+      throw std::runtime_error(fmt::format("Error reading configuration file (line {}): {}", node->line(), error.what()));
+    }
+    throw std::runtime_error(fmt::format("Error reading configuration file: {}", error.what()));
+  } catch (const std::exception& error) {
+    throw std::runtime_error(fmt::format("Error reading configuration file: {}", error.what()));
+  }
+}
+
+void GenerationDriver::run() {
+  {
+    auto scope = tracing::startActiveSpan("config");
+    configurePlugins();
+  }
+  std::unique_ptr<openapi::Document> document;
+  {
+    auto scope = tracing::startActiveSpan("read");
+    document = openapi::readDocument(inputPath_, &formats_);
+  }
+  const openapi::Document* read = document.get();
+  // The callbacks reach the document only while the plugins run.
+  struct Uninstall {
+    GenerationDriver& driver;
+    ~Uninstall() {
+      driver.propertyPointer_ = nullptr;
+      driver.nodeAt_ = nullptr;
+      driver.position_ = nullptr;
+    }
+  } uninstall{*this};
+  propertyPointer_ = [read](const openapi::Node* node, const std::string& property) {
+    return read->propertyPointer(node, property).value_or(std::string());
+  };
+  nodeAt_ = [read](const std::string& pointer) { return read->nodeAt(pointer); };
+  position_ = [read](const openapi::Node* node) { return read->position(node); };
+  {
+    auto scope = tracing::startActiveSpan("run");
+    for (const auto& plugin : plugins_) plugin->run(read->openapi());
+  }
+}
+
+}  // namespace oxbeam::openapi_generator

@@ -1,0 +1,60 @@
+#include "oxbeam/openapi_generator/plugin.hpp"
+
+#include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/pointer.hpp"
+
+namespace oxbeam::openapi_generator {
+
+namespace {
+
+// The span of a stage ends when the stage returns or throws.
+template <class Stage>
+void runStage(const char* name, Stage stage) {
+  auto span = tracing::startSpan(name);
+  stage();
+  span->end();
+}
+
+}  // namespace
+
+void Plugin::setOption(const std::string& name, const std::string& value) {
+  if (name == "packageName") {
+    packageName = value;
+  } else if (name == "packageVersion") {
+    packageVersion = value;
+  } else if (name == "outputPath") {
+    outputPath = value;
+  }
+}
+
+void Plugin::configure(const jv::JV&) {}
+
+void Plugin::applyDefaults() {}
+
+void Plugin::run(const openapi::OpenAPI* document) {
+  this->document = document;
+  runStage("configureSelf", [this] { configureSelf(); });
+  runStage("configureParts", [this] { configureParts(); });
+  runStage("collectData", [this] { collectData(); });
+  runStage("generateCode", [this] { generateCode(); });
+}
+
+void Plugin::configureSelf() {}
+
+void Plugin::configureParts() {}
+
+void Plugin::collectData() {
+  for (const auto& part : parts) part->collectData();
+}
+
+void Plugin::generateCode() {
+  for (const auto& part : parts) part->generateCode();
+}
+
+const jv::JV* findConfigSection(const jv::JV& root, const char* pointer) {
+  jv::JVPointer parsed;
+  parsed.parse(pointer);
+  return root.resolve(parsed);
+}
+
+}  // namespace oxbeam::openapi_generator

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/openapi_generator/data_plugin.hpp"
+#include "oxbeam/openapi_generator/driver.hpp"
+#include "temp_dir.hpp"
+
+namespace oxbeam::openapi_generator::data {
+namespace {
+
+constexpr const char* document = R"({"openapi": "3.1.0", "info": {"title": "t", "version": "1"},
+  "paths": {"/pets": {"get": {"responses": {"200": {"description": "ok"}}}}},
+  "components": {"schemas": {"N": {"type": "integer"}, "Pet": {"type": "object", "required": ["id"],
+    "properties": {"id": {"type": "integer", "minimum": 1, "maximum": 1}}}}}})";
+
+class DataPluginTest : public testing::Test {
+protected:
+  /// Runs the plugin; options are name/value pairs.
+  void run(std::initializer_list<std::pair<const char*, std::string>> options,
+           const std::optional<std::string>& configuration = std::nullopt) {
+    std::ostringstream out;
+    GenerationDriver driver(out);
+    driver.setInputPath(directory_.write("doc.json", document).string());
+    if (configuration) driver.setConfigPath(directory_.write("config.json", *configuration).string());
+    openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<data::Plugin>(driver));
+    for (const auto& [name, value] : options) plugin->setOption(name, value);
+    driver.run();
+  }
+
+  std::string runError(std::initializer_list<std::pair<const char*, std::string>> options) {
+    try {
+      run(options);
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  std::unique_ptr<jv::JVDocument> written(const std::string& name) { return jv::load(directory_.path() / name); }
+  std::string out(const std::string& name) const { return (directory_.path() / name).string(); }
+
+  test::TempDir directory_;
+};
+
+TEST_F(DataPluginTest, QuantityShapesTheOutput) {
+  struct Case {
+    std::optional<std::string> quantity;
+    jv::JVKind kind;
+    std::size_t size;
+  };
+  for (const Case& c : {Case{std::nullopt, jv::JVKind::Object, 1}, Case{"1", jv::JVKind::Object, 1},
+                        Case{"0.5", jv::JVKind::Object, 1}, Case{"3", jv::JVKind::Array, 3},
+                        Case{"2.5", jv::JVKind::Array, 3}}) {
+    SCOPED_TRACE(c.quantity.value_or("none"));
+    if (c.quantity) {
+      run({{"outputPath", out("pets.json")}, {"pointer", "/components/schemas/Pet"}, {"quantity", *c.quantity}});
+    } else {
+      run({{"outputPath", out("pets.json")}, {"pointer", "/components/schemas/Pet"}});
+    }
+    const auto value = written("pets.json");
+    ASSERT_EQ(value->root()->kind(), c.kind);
+    if (c.kind == jv::JVKind::Array) {
+      EXPECT_EQ(value->root()->size(), c.size);
+    }
+  }
+}
+
+TEST_F(DataPluginTest, NumberRangeDependsOnTheConfiguration) {
+  auto range = [&](const std::optional<std::string>& configuration) {
+    run({{"outputPath", out("n.yaml")}, {"pointer", "/components/schemas/N"}, {"quantity", "300"}}, configuration);
+    const auto value = written("n.yaml");
+    std::int64_t low = 1000;
+    std::int64_t high = -1000;
+    for (const jv::JV* element : value->root()->elements()) {
+      low = std::min(low, element->asNumber().int64Value());
+      high = std::max(high, element->asNumber().int64Value());
+    }
+    return std::to_string(low) + ".." + std::to_string(high);
+  };
+  EXPECT_EQ(range(std::nullopt), "-10..10");
+  EXPECT_EQ(range(R"({"version": "1.0"})"), "0..10");
+  EXPECT_EQ(range(R"({"commands": {"generate": {"data": {"minimum": 7, "maximum": 8}}}})"), "7..8");
+}
+
+TEST_F(DataPluginTest, FormatFollowsTheExtension) {
+  run({{"outputPath", out("pet.JSON")}, {"pointer", "/components/schemas/Pet"}, {"mimeType", "application/xml"}});
+  EXPECT_EQ(test::readFile(directory_.path() / "pet.JSON"), "{\n  \"id\": 1\n}\n");
+  run({{"outputPath", out("pet.yml")}, {"pointer", "/components/schemas/Pet"}});
+  EXPECT_EQ(test::readFile(directory_.path() / "pet.yml"), "id: 1\n");
+}
+
+TEST_F(DataPluginTest, BadInputFailsBeforeWriting) {
+  struct Case {
+    std::initializer_list<std::pair<const char*, std::string>> options;
+    std::string message;
+  };
+  const std::string txt = out("out.txt");
+  const std::string json = out("out.json");
+  const Case cases[] = {
+      {{{"pointer", "components"}}, "Invalid JSON pointer"},
+      {{{"mimeType", "json"}}, "Invalid MIME type"},
+      {{{"quantity", "0"}}, "Quantity is not a positive number"},
+      {{{"quantity", "-1"}}, "Quantity is not a positive number"},
+      {{{"quantity", "abc"}}, "Quantity is not a positive number"},
+      {{{"quantity", "1e30"}}, "Quantity is too large"},
+      {{{"outputPath", json}, {"pointer", "/components/schemas/Cat"}}, "Schema not found at /components/schemas/Cat"},
+      {{{"outputPath", json}, {"pointer", "/paths/~1pets"}}, "Node at /paths/~1pets is not a schema"},
+      {{{"outputPath", txt}, {"pointer", "/components/schemas/Pet"}}, "Cannot guess format for " + txt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(runError(c.options), c.message);
+  }
+  EXPECT_EQ(directory_.entryCount(), 1u);
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_generator::data

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi_generator/announce.hpp"
+#include "oxbeam/openapi_generator/driver.hpp"
+#include "temp_dir.hpp"
+
+namespace oxbeam::openapi_generator {
+namespace {
+
+constexpr const char* petstore = R"({"openapi": "3.1.0", "info": {"title": "t", "version": "1"}, "paths": {},
+  "components": {"schemas": {"Id": {"type": "string", "format": "ssh-key"}}}})";
+
+/// Records what the driver and the base stages call.
+class RecordingPlugin final : public Plugin {
+public:
+  RecordingPlugin(GenerationDriver& driver, std::vector<std::string>& log) : Plugin(driver), log_(log) {}
+
+  void setOption(const std::string& name, const std::string& value) override {
+    Plugin::setOption(name, value);
+    log_.push_back("option " + outputPath + "|" + packageName + "|" + packageVersion);
+  }
+  void configure(const jv::JV& root) override {
+    log_.push_back(findConfigSection(root, "/commands/generate/test") ? "configure section" : "configure");
+  }
+  void applyDefaults() override { log_.push_back("applyDefaults"); }
+
+protected:
+  void configureSelf() override {
+    log_.push_back(std::string("configureSelf ") + (document != nullptr ? "document" : "none"));
+    // The reader saw the custom format of the configuration.
+    log_.push_back(driver->nodeAt("/components/schemas/Id") != nullptr ? "node" : "no node");
+  }
+  void configureParts() override {
+    log_.push_back("configureParts");
+    struct Recorded final : Part {
+      Recorded(std::vector<std::string>& log, int n) : log(log), n(n) {}
+      void collectData() override { log.push_back("collect " + std::to_string(n)); }
+      void generateCode() override { log.push_back("generate " + std::to_string(n)); }
+      std::vector<std::string>& log;
+      int n;
+    };
+    parts.push_back(std::make_unique<Recorded>(log_, 1));
+    parts.push_back(std::make_unique<Recorded>(log_, 2));
+  }
+
+private:
+  std::vector<std::string>& log_;
+};
+
+class DriverTest : public testing::Test {
+protected:
+  std::vector<std::string> run(const std::optional<std::string>& configuration) {
+    std::vector<std::string> log;
+    std::ostringstream out;
+    GenerationDriver driver(out);
+    driver.setInputPath(directory_.write("doc.json", petstore).string());
+    if (configuration) driver.setConfigPath(directory_.write("config.yaml", *configuration).string());
+    Plugin* plugin = driver.addPlugin(std::make_unique<RecordingPlugin>(driver, log));
+    plugin->setOption("OutputPath", "ignored");
+    plugin->setOption("outputPath", "out");
+    plugin->setOption("packageName", "p");
+    plugin->setOption("unknown", "x");
+    driver.run();
+    EXPECT_THROW(driver.nodeAt("/"), std::bad_function_call);
+    return log;
+  }
+
+  test::TempDir directory_;
+};
+
+TEST_F(DriverTest, ConfigureOrDefaultsThenStagesInOrder) {
+  const std::vector<std::string> options = {"option ||", "option out||", "option out|p|", "option out|p|"};
+  auto withConfig = [&](std::vector<std::string> rest) {
+    std::vector<std::string> all = options;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+  };
+  const std::vector<std::string> stages = {"configureSelf document", "node",       "configureParts", "collect 1",
+                                           "collect 2",              "generate 1", "generate 2"};
+  auto expected = [&](const char* first) {
+    std::vector<std::string> all = withConfig({first});
+    all.insert(all.end(), stages.begin(), stages.end());
+    return all;
+  };
+  const std::string formats = "openapi:\n  custom_formats:\n    - {name: ssh-key, type: string}\n";
+  EXPECT_EQ(run(formats), expected("configure"));
+  EXPECT_EQ(run(formats + "commands:\n  generate:\n    test: {}\n"), expected("configure section"));
+  // Without a configuration the custom format is unknown and the read fails.
+  EXPECT_THROW(run(std::nullopt), std::runtime_error);
+}
+
+TEST_F(DriverTest, ConfigurationErrorsNameTheFile) {
+  struct Rejecting final : Plugin {
+    using Plugin::Plugin;
+    void configure(const jv::JV& root) override {
+      const jv::JV* section = findConfigSection(root, "/commands/generate/test");
+      if (section != nullptr) throw ConfigError("Bad value", section->findMember("x"));
+      throw ConfigError("No section", nullptr);
+    }
+  };
+  struct Case {
+    const char* configuration;
+    const char* message;
+  };
+  for (const Case& c : {Case{"{\"commands\": {\n  \"generate\": {\n    \"test\": {\n      \"x\": 1}}}}\n",
+                             "Error reading configuration file (line 4): Bad value"},
+                        Case{"other: 1\n", "Error reading configuration file: No section"},
+                        Case{"openapi:\n  custom_formats: 3\n",
+                             "Error reading configuration file: Custom format JV must be an array"}}) {
+    SCOPED_TRACE(c.configuration);
+    std::ostringstream out;
+    GenerationDriver driver(out);
+    driver.setInputPath(directory_.write("doc.json", petstore).string());
+    driver.setConfigPath(directory_.write(*c.configuration == '{' ? "config.json" : "config.yaml", c.configuration).string());
+    driver.addPlugin(std::make_unique<Rejecting>(driver));
+    try {
+      driver.run();
+      ADD_FAILURE();
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST_F(DriverTest, AnnouncingPluginsPrintAfterTheRead) {
+  std::ostringstream out;
+  {
+    GenerationDriver driver(out);
+    driver.setInputPath(directory_.write("doc.json", R"({"openapi": "3.1.0", "info": {"title": "t", "version": "1"}})").string());
+    driver.addPlugin(std::make_unique<server_go::Plugin>(driver))->setOption("outputPath", "out");
+    driver.addPlugin(std::make_unique<client_python::Plugin>(driver));
+    driver.run();
+  }
+  EXPECT_EQ(out.str(), "Running ServerGoPlugin\nRunning ClientPythonPluin\n");
+  EXPECT_EQ(directory_.entryCount(), 1u);
+
+  std::ostringstream none;
+  GenerationDriver driver(none);
+  driver.setInputPath(directory_.write("broken.json", "{").string());
+  driver.addPlugin(std::make_unique<server_go::Plugin>(driver));
+  EXPECT_THROW(driver.run(), std::exception);
+  EXPECT_EQ(none.str(), "");
+}
+
+TEST(FindConfigSection, AbsentStepsGiveNull) {
+  jv::JV root(jv::ObjectTag{});
+  root.addObject("commands")->addObject("generate")->addInteger("data", 1);
+  EXPECT_NE(findConfigSection(root, "/commands/generate/data"), nullptr);
+  EXPECT_EQ(findConfigSection(root, "/commands/other/data"), nullptr);
+  EXPECT_EQ(findConfigSection(jv::JV(jv::ObjectTag{}), "/commands/generate/data"), nullptr);
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_generator
