@@ -43,10 +43,10 @@ TEST(Project, WritesEveryFileInPathOrderUnderTheRoot) {
   project.addSourceFile("package.json")->setContent("{}");
   project.addSourceFile("/abs/file.txt")->setContent("abs");
   project.writeFiles();
-  EXPECT_EQ(disk.log, (std::vector<std::string>{"dirs /abs/file.txt", "write /abs/file.txt", "dirs out/package.json",
-                                                "write out/package.json", "dirs out/src/actions.ts",
-                                                "write out/src/actions.ts", "dirs out/src/index.ts",
-                                                "write out/src/index.ts"}));
+  EXPECT_EQ(disk.log,
+            (std::vector<std::string>{"dirs /abs/file.txt", "write /abs/file.txt", "dirs out/package.json",
+                                      "write out/package.json", "dirs out/src/actions.ts", "write out/src/actions.ts",
+                                      "dirs out/src/index.ts", "write out/src/index.ts"}));
   EXPECT_EQ(disk.files.at("out/src/actions.ts"), "");
   EXPECT_EQ(disk.files.at("out/src/index.ts"), "index");
 }

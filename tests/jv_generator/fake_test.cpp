@@ -1,3 +1,5 @@
+#include "oxbeam/jv_generator/fake.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <set>
 #include <string>
 
-#include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/jv_generator/fake_tables.hpp"
 
 namespace oxbeam::jv_generator::fake {
@@ -93,9 +94,9 @@ TEST(FakeWords, LengthLookupFallsBackToTheWholeTable) {
 TEST(FakeTables, SizesAndProperties) {
   EXPECT_EQ(adjectives.front(), "abandoned");
   EXPECT_EQ(adjectives.back(), "zigzag");
-  EXPECT_EQ(std::count_if(adjectives.begin(), adjectives.end(),
-                          [](auto w) { return w.find('-') != std::string_view::npos; }),
-            34);
+  EXPECT_EQ(
+      std::count_if(adjectives.begin(), adjectives.end(), [](auto w) { return w.find('-') != std::string_view::npos; }),
+      34);
   for (auto word : adjectives) {
     EXPECT_GE(word.size(), 3u);
     EXPECT_LE(word.size(), 15u);
@@ -107,9 +108,10 @@ TEST(FakeTables, SizesAndProperties) {
   EXPECT_EQ(nouns.back(), "zucchini");
   EXPECT_EQ(std::count_if(nouns.begin(), nouns.end(), [](auto w) { return w.find('-') != std::string_view::npos; }),
             98);
-  EXPECT_EQ(std::count_if(nouns.begin(), nouns.end(),
-                          [](auto w) { return std::any_of(w.begin(), w.end(), [](char c) { return std::isupper(c); }); }),
-            5);
+  EXPECT_EQ(
+      std::count_if(nouns.begin(), nouns.end(),
+                    [](auto w) { return std::any_of(w.begin(), w.end(), [](char c) { return std::isupper(c); }); }),
+      5);
   const auto [shortest, longest] =
       std::minmax_element(nouns.begin(), nouns.end(), [](auto a, auto b) { return a.size() < b.size(); });
   EXPECT_EQ(shortest->size(), 2u);

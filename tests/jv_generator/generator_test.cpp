@@ -1,3 +1,5 @@
+#include "oxbeam/jv_generator/generator.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -6,7 +8,6 @@
 
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
-#include "oxbeam/jv_generator/generator.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "schema_fixture.hpp"
 
@@ -281,18 +282,16 @@ TEST(Generator, SchemasWithoutSamplesFailWithTheirNode) {
     const char* name;
     const char* message;
   };
-  for (const Case& c : {Case{"ClosedObject", ""},
-                        Case{"FalsyProperty", "Cannot generate a JV object for a falsy schema"},
-                        Case{"YesNo", "Boolean schema with no true or false value"},
-                        Case{"Above", "Min must be less than or equal to max"},
-                        Case{"BeyondInt64", "Min must be less than or equal to max"},
-                        Case{"Long", "Size range must be ordered"},
-                        Case{"Huge", "Minimum size 2000000 is larger than 1000000"},
-                        Case{"NoEnum", "No enum value is of the schema's type"},
-                        Case{"Pattern", "Patterns are not supported yet"},
-                        Case{"NoMultiple", "Min must be less than or equal to max"},
-                        Case{"Clash", "The schema's types have nothing in common"},
-                        Case{"TooFew", "Max properties is less than the number of required properties"}}) {
+  for (const Case& c :
+       {Case{"ClosedObject", ""}, Case{"FalsyProperty", "Cannot generate a JV object for a falsy schema"},
+        Case{"YesNo", "Boolean schema with no true or false value"},
+        Case{"Above", "Min must be less than or equal to max"},
+        Case{"BeyondInt64", "Min must be less than or equal to max"}, Case{"Long", "Size range must be ordered"},
+        Case{"Huge", "Minimum size 2000000 is larger than 1000000"},
+        Case{"NoEnum", "No enum value is of the schema's type"}, Case{"Pattern", "Patterns are not supported yet"},
+        Case{"NoMultiple", "Min must be less than or equal to max"},
+        Case{"Clash", "The schema's types have nothing in common"},
+        Case{"TooFew", "Max properties is less than the number of required properties"}}) {
     SCOPED_TRACE(c.name);
     const openapi::Node* node = nullptr;
     EXPECT_EQ(errorOf(doc.schema(c.name), &node), c.message);

@@ -19,9 +19,9 @@ namespace oxbeam::test {
 class SchemaDocument {
 public:
   explicit SchemaDocument(const std::string& schemas, const std::string& version = "3.1.0") {
-    const auto path = directory_.write(
-        "doc.json", R"({"openapi": ")" + version + R"(", "info": {"title": "t", "version": "1"}, "paths": {},)" +
-                        R"( "components": {"schemas": )" + schemas + "}}");
+    const auto path = directory_.write("doc.json", R"({"openapi": ")" + version +
+                                                       R"(", "info": {"title": "t", "version": "1"}, "paths": {},)" +
+                                                       R"( "components": {"schemas": )" + schemas + "}}");
     document_ = openapi::readDocument(path, &formats_);
   }
 

@@ -1,10 +1,11 @@
+#include "oxbeam/openapi_generator/data_plugin.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
 #include "oxbeam/jv/deser.hpp"
-#include "oxbeam/openapi_generator/data_plugin.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "temp_dir.hpp"
 
@@ -51,9 +52,9 @@ TEST_F(DataPluginTest, QuantityShapesTheOutput) {
     jv::JVKind kind;
     std::size_t size;
   };
-  for (const Case& c : {Case{std::nullopt, jv::JVKind::Object, 1}, Case{"1", jv::JVKind::Object, 1},
-                        Case{"0.5", jv::JVKind::Object, 1}, Case{"3", jv::JVKind::Array, 3},
-                        Case{"2.5", jv::JVKind::Array, 3}}) {
+  for (const Case& c :
+       {Case{std::nullopt, jv::JVKind::Object, 1}, Case{"1", jv::JVKind::Object, 1}, Case{"0.5", jv::JVKind::Object, 1},
+        Case{"3", jv::JVKind::Array, 3}, Case{"2.5", jv::JVKind::Array, 3}}) {
     SCOPED_TRACE(c.quantity.value_or("none"));
     if (c.quantity) {
       run({{"outputPath", out("pets.json")}, {"pointer", "/components/schemas/Pet"}, {"quantity", *c.quantity}});

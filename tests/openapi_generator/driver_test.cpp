@@ -1,3 +1,5 @@
+#include "oxbeam/openapi_generator/driver.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -6,7 +8,6 @@
 
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi_generator/announce.hpp"
-#include "oxbeam/openapi_generator/driver.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi_generator {
@@ -80,8 +81,8 @@ TEST_F(DriverTest, ConfigureOrDefaultsThenStagesInOrder) {
     all.insert(all.end(), rest.begin(), rest.end());
     return all;
   };
-  const std::vector<std::string> stages = {"configureSelf document", "node",       "configureParts", "collect 1",
-                                           "collect 2",              "generate 1", "generate 2"};
+  const std::vector<std::string> stages = {
+      "configureSelf document", "node", "configureParts", "collect 1", "collect 2", "generate 1", "generate 2"};
   auto expected = [&](const char* first) {
     std::vector<std::string> all = withConfig({first});
     all.insert(all.end(), stages.begin(), stages.end());
@@ -116,7 +117,8 @@ TEST_F(DriverTest, ConfigurationErrorsNameTheFile) {
     std::ostringstream out;
     GenerationDriver driver(out);
     driver.setInputPath(directory_.write("doc.json", petstore).string());
-    driver.setConfigPath(directory_.write(*c.configuration == '{' ? "config.json" : "config.yaml", c.configuration).string());
+    driver.setConfigPath(
+        directory_.write(*c.configuration == '{' ? "config.json" : "config.yaml", c.configuration).string());
     driver.addPlugin(std::make_unique<Rejecting>(driver));
     try {
       driver.run();
@@ -131,7 +133,8 @@ TEST_F(DriverTest, AnnouncingPluginsPrintAfterTheRead) {
   std::ostringstream out;
   {
     GenerationDriver driver(out);
-    driver.setInputPath(directory_.write("doc.json", R"({"openapi": "3.1.0", "info": {"title": "t", "version": "1"}})").string());
+    driver.setInputPath(
+        directory_.write("doc.json", R"({"openapi": "3.1.0", "info": {"title": "t", "version": "1"}})").string());
     driver.addPlugin(std::make_unique<server_go::Plugin>(driver))->setOption("outputPath", "out");
     driver.addPlugin(std::make_unique<client_python::Plugin>(driver));
     driver.run();

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "oxbeam/openapi_generator/locale_catalogue.hpp"
+
+#include <gtest/gtest.h>
 
 namespace oxbeam::openapi_generator {
 namespace {

@@ -1,9 +1,9 @@
 #include "oxbeam/code_morph/base.hpp"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 namespace oxbeam::code_morph::base {
 

@@ -1,5 +1,7 @@
 #include "oxbeam/jv_generator/generator.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,8 +11,6 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/schema.hpp"
@@ -118,9 +118,8 @@ struct SchemaSetHash {
 /// Creation order, so that the choice among several oneOf members is the same
 /// on every run.
 void normalize(SchemaSet& set) {
-  std::sort(set.begin(), set.end(), [](const Member& a, const Member& b) {
-    return a.schema->serial() < b.schema->serial();
-  });
+  std::sort(set.begin(), set.end(),
+            [](const Member& a, const Member& b) { return a.schema->serial() < b.schema->serial(); });
   std::size_t kept = 0;
   for (std::size_t i = 0; i < set.size(); ++i) {
     if (kept > 0 && set[kept - 1].schema == set[i].schema) {
@@ -452,8 +451,7 @@ private:
       for (const auto& value : *values) {
         bool everywhere = true;
         for (const Member& m : set) {
-          if (&m.schema->enumValues() != values && !m.schema->enumValues().empty() &&
-              !m.schema->enumContains(*value)) {
+          if (&m.schema->enumValues() != values && !m.schema->enumValues().empty() && !m.schema->enumContains(*value)) {
             everywhere = false;
             break;
           }
@@ -619,8 +617,7 @@ private:
     for (const std::string& name : required) {
       if (!properties.contains(name)) requiredList.emplace_back(name, nullptr);
     }
-    std::sort(requiredList.begin(), requiredList.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(requiredList.begin(), requiredList.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (!minProperties && !maxProperties) {
       return std::make_unique<ObjectPart>(std::move(requiredList), std::move(optionalList), true, 0, 0);
     }
@@ -629,7 +626,8 @@ private:
     if (maxProperties && *maxProperties < requiredCount) {
       throw NodeError("Max properties is less than the number of required properties", nullptr);
     }
-    const std::uint64_t minOptional = minProperties && *minProperties > requiredCount ? *minProperties - requiredCount : 0;
+    const std::uint64_t minOptional =
+        minProperties && *minProperties > requiredCount ? *minProperties - requiredCount : 0;
     const std::uint64_t maxOptional =
         maxProperties ? std::min(optionalCount, *maxProperties - requiredCount) : optionalCount;
     return std::make_unique<ObjectPart>(std::move(requiredList), std::move(optionalList), false, minOptional,

@@ -181,8 +181,7 @@ ObjectPart::ObjectPart(PropertyList required, PropertyList optional, bool allOpt
       maxOptional_(maxOptional) {
   if (allOptional_) return;
   if (maxOptional_ < minOptional_) {
-    throw openapi::NodeError("Min optional prop count must be less than or equal to max optional prop count",
-                             nullptr);
+    throw openapi::NodeError("Min optional prop count must be less than or equal to max optional prop count", nullptr);
   }
   if (maxOptional_ > optional_.size()) {
     throw openapi::NodeError("Max optional prop count must be less than or equal to the number of optional props",
@@ -207,7 +206,8 @@ void ObjectPart::generate(Context& context, jv::JV& out) const {
   std::uint64_t left = optional_.size();
   for (const auto& [name, entry] : optional_) {
     if (wanted == 0) break;
-    const bool take = wanted == left || std::uniform_int_distribution<std::uint64_t>(0, left - 1)(context.engine()) < wanted;
+    const bool take =
+        wanted == left || std::uniform_int_distribution<std::uint64_t>(0, left - 1)(context.engine()) < wanted;
     --left;
     if (!take) continue;
     --wanted;
@@ -221,8 +221,7 @@ MultiTypePart::MultiTypePart(std::vector<std::unique_ptr<GenBase>> alternatives)
 }
 
 void MultiTypePart::generate(Context& context, jv::JV& out) const {
-  const std::size_t index =
-      std::uniform_int_distribution<std::size_t>(0, alternatives_.size() - 1)(context.engine());
+  const std::size_t index = std::uniform_int_distribution<std::size_t>(0, alternatives_.size() - 1)(context.engine());
   alternatives_[index]->generate(context, out);
 }
 

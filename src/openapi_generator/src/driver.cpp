@@ -42,7 +42,8 @@ void GenerationDriver::configurePlugins() {
   } catch (const ConfigError& error) {
     const jv::JV* node = error.node();
     if (node != nullptr && node->line() >= 0 && node->column() >= 0) {
-      throw std::runtime_error(fmt::format("Error reading configuration file (line {}): {}", node->line(), error.what()));
+      throw std::runtime_error(
+          fmt::format("Error reading configuration file (line {}): {}", node->line(), error.what()));
     }
     throw std::runtime_error(fmt::format("Error reading configuration file: {}", error.what()));
   } catch (const std::exception& error) {

@@ -1,12 +1,12 @@
 #include "oxbeam/jv_generator/fake.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <stdexcept>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace oxbeam::jv_generator::fake {
 

@@ -25,8 +25,7 @@ struct CountryNames {
 extern const std::array<std::string_view, 1328> adjectives;
 extern const std::array<std::string_view, 6659> nouns;
 inline constexpr std::array<std::string_view, 6> domainSuffixes = {"com", "biz", "info", "name", "net", "org"};
-inline constexpr std::array<std::string_view, 4> mailHosts = {"gmail.com", "yahoo.com", "hotmail.com",
-                                                              "outlook.com"};
+inline constexpr std::array<std::string_view, 4> mailHosts = {"gmail.com", "yahoo.com", "hotmail.com", "outlook.com"};
 inline constexpr std::array<std::string_view, 3> usernameSeparators = {"", "", ""};
 extern const std::unordered_map<Country, CountryNames> personNames;
 

@@ -16,12 +16,12 @@ private:
   const char* line_;
 };
 
-#define OXBEAM_ANNOUNCING_PLUGIN(space, line)                                              \
-  namespace space {                                                                        \
-  class Plugin final : public AnnouncingPlugin {                                           \
-  public:                                                                                  \
-    explicit Plugin(GenerationDriver& driver) : AnnouncingPlugin(driver, line) {}          \
-  };                                                                                       \
+#define OXBEAM_ANNOUNCING_PLUGIN(space, line)                                     \
+  namespace space {                                                               \
+  class Plugin final : public AnnouncingPlugin {                                  \
+  public:                                                                         \
+    explicit Plugin(GenerationDriver& driver) : AnnouncingPlugin(driver, line) {} \
+  };                                                                              \
   }
 
 // The lines are the program's own texts, the misspelt one included.
