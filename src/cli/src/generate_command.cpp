@@ -1,11 +1,21 @@
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv_generator/fake.hpp"
+#include "oxbeam/openapi_generator/announce.hpp"
+#include "oxbeam/openapi_generator/data_plugin.hpp"
+#include "oxbeam/openapi_generator/driver.hpp"
 
 namespace oxbeam::cli {
 
@@ -40,14 +50,52 @@ constexpr TargetOption kPackageVersion{"--package-version", "Version of the gene
 /// Runs the chosen target with its own parser; returns the exit code.
 using RunTarget = int (*)(const CLI::App& target);
 
-// No generator is part of this build. The values a generator reads first are
-// still checked, so a missing one is reported before anything else.
-int dataNotBuiltYet(const CLI::App& target) {
-  requiredValue(target, "--output");
-  requiredValue(target, "--pointer");
-  return notAvailable("generate");
+/// Test aid: with OXBEAM_SAMPLE_SEED=n the fake-data texts and the clock are
+/// fixed, so that two runs write the same bytes.
+void seedSamplesFromEnvironment() {
+  const char* text = std::getenv("OXBEAM_SAMPLE_SEED");
+  if (text == nullptr) return;
+  const std::string_view seedText(text);
+  std::uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
+  if (error != std::errc() || end != seedText.data() + seedText.size()) {
+    throw std::runtime_error("OXBEAM_SAMPLE_SEED must be a non-negative integer");
+  }
+  jv_generator::fake::makeRepeatable(seed);
 }
 
+std::string inputPath(const CLI::App& target) { return target.get_option("file")->as<std::string>(); }
+
+int runData(const CLI::App& target) {
+  // The values without a default are checked before anything is read.
+  const std::string output = requiredValue(target, "--output");
+  const std::string pointer = requiredValue(target, "--pointer");
+  seedSamplesFromEnvironment();
+  openapi_generator::GenerationDriver driver(std::cout);
+  driver.setInputPath(inputPath(target));
+  openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<openapi_generator::data::Plugin>(driver));
+  if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
+  plugin->setOption("outputPath", output);
+  plugin->setOption("pointer", pointer);
+  if (auto mimeType = optionalValue(target, "--mime-type")) plugin->setOption("mimeType", *mimeType);
+  if (auto number = optionalValue(target, "--number")) plugin->setOption("quantity", *number);
+  driver.run();
+  return 0;
+}
+
+/// The targets that print the line naming their plugin and write nothing.
+template <class AnnouncingPlugin>
+int runAnnouncing(const CLI::App& target) {
+  const std::string output = requiredValue(target, "--output");
+  openapi_generator::GenerationDriver driver(std::cout);
+  driver.setInputPath(inputPath(target));
+  driver.addPlugin(std::make_unique<AnnouncingPlugin>(driver))->setOption("outputPath", output);
+  driver.run();
+  return 0;
+}
+
+// The generators not part of this build. The values a generator reads first
+// are still checked, so a missing one is reported before anything else.
 int targetNotBuiltYet(const CLI::App& target) {
   requiredValue(target, "--output");
   return notAvailable("generate");
@@ -85,35 +133,52 @@ const std::vector<GenerateTarget>& generateTargets() {
   // clang-format off
   static const std::vector<GenerateTarget> targets = {
       {"", "data", "Generate data from an OpenAPI file.",
-       {&kSpecFile, &kConfig, &kPointer, &kOutputFile, &kMimeType, &kNumber}, dataNotBuiltYet},
+       {&kSpecFile, &kConfig, &kPointer, &kOutputFile, &kMimeType, &kNumber}, runData},
       {"doc", "html", "Generate HTML documentation from an OpenAPI file.",
        {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, targetNotBuiltYet},
       {"doc", "markdown", "Generate Markdown documentation from an OpenAPI file.", {&kFile, &kOutput},
-       targetNotBuiltYet},
-      {"client", "cpp", "Generate a C++ client using the fetch API.", {&kFile, &kOutput}, targetNotBuiltYet},
+       runAnnouncing<openapi_generator::doc_markdown::Plugin>},
+      {"client", "cpp", "Generate a C++ client using the fetch API.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::client_cpp::Plugin>},
       {"client", "fetch", "Generate a TypeScript client using the fetch API.", {&kFile, &kConfig, &kOutput},
        targetNotBuiltYet},
-      {"client", "python", "Generate a Python client.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"client", "swift", "Generate a Swift client.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"client", "kotlin", "Generate a Kotlin client.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"client", "elixir", "Generate an Elixir client.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"client", "rust", "Generate a Rust client.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"mock", "miragejs", "Generate a mock server based on Mirage.js.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"mock", "msw", "Generate a mock server based on MSW.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"server", "cpp", "Generate a C++ server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"client", "python", "Generate a Python client.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::client_python::Plugin>},
+      {"client", "swift", "Generate a Swift client.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::client_swift::Plugin>},
+      {"client", "kotlin", "Generate a Kotlin client.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::client_kotlin::Plugin>},
+      {"client", "elixir", "Generate an Elixir client.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::client_elixir::Plugin>},
+      {"client", "rust", "Generate a Rust client.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::client_rust::Plugin>},
+      {"mock", "miragejs", "Generate a mock server based on Mirage.js.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::mock_miragejs::Plugin>},
+      {"mock", "msw", "Generate a mock server based on MSW.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::mock_msw::Plugin>},
+      {"server", "cpp", "Generate a C++ server.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::server_cpp::Plugin>},
       {"server", "nestjs", "Generate a NestJS server.", {&kFile, &kConfig, &kOutput}, targetNotBuiltYet},
       {"server", "express", "Generate an Express server.",
        {&kFile, &kConfig, &kOutput, &kPackageName, &kPackageVersion}, targetNotBuiltYet},
-      {"server", "fastapi", "Generate a FastAPI server.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"server", "fastify", "Generate a Fastify server.", {&kFile, &kConfig, &kOutput}, targetNotBuiltYet},
-      {"server", "csharp", "Generate a C# server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "fastapi", "Generate a FastAPI server.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::server_fastapi::Plugin>},
+      {"server", "fastify", "Generate a Fastify server.", {&kFile, &kConfig, &kOutput},
+       runAnnouncing<openapi_generator::server_fastify::Plugin>},
+      {"server", "csharp", "Generate a C# server.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::server_csharp::Plugin>},
       {"server", "spring", "Generate a Java Spring server.",
        {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, targetNotBuiltYet},
-      {"server", "elixir", "Generate an Elixir server.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"server", "rust", "Generate a Rust server.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"server", "rails", "Generate a Rails server.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"server", "go", "Generate a Go server.", {&kFile, &kOutput}, targetNotBuiltYet},
-      {"server", "php", "Generate a PHP server.", {&kFile, &kOutput}, targetNotBuiltYet},
+      {"server", "elixir", "Generate an Elixir server.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::server_elixir::Plugin>},
+      {"server", "rust", "Generate a Rust server.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::server_rust::Plugin>},
+      {"server", "rails", "Generate a Rails server.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::server_rails::Plugin>},
+      {"server", "go", "Generate a Go server.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::server_go::Plugin>},
+      {"server", "php", "Generate a PHP server.", {&kFile, &kOutput},
+       runAnnouncing<openapi_generator::server_php::Plugin>},
   };
   // clang-format on
   return targets;

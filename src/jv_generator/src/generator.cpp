@@ -278,6 +278,20 @@ std::optional<FormatKind> formatKind(const Schema& schema) {
   return std::nullopt;
 }
 
+/// A schema admitting every type but null, merged into a oneOf branch that
+/// must not yield null.
+const Schema& notNull() {
+  static const Schema* schema = [] {
+    auto* made = new Schema(nullptr);
+    for (SchemaType type : {SchemaType::Boolean, SchemaType::Object, SchemaType::Array, SchemaType::Number,
+                            SchemaType::String, SchemaType::Integer}) {
+      made->addType(type);
+    }
+    return made;
+  }();
+  return *schema;
+}
+
 /// Checks a drawn size range and keeps the draws small.
 std::pair<std::uint64_t, std::uint64_t> sizeRange(std::uint64_t min, std::uint64_t max) {
   if (max < min) throw NodeError("Size range must be ordered", nullptr);
@@ -417,7 +431,8 @@ private:
                                        const Schema* origin) {
     const Schema& s = *set[index].schema;
     const std::size_t count = which == oneOfTaken ? s.oneOfCount() : s.anyOfCount();
-    std::vector<const Entry*> branches;
+    std::vector<std::pair<SchemaSet, const Schema*>> viableBranches;
+    std::size_t allowingNull = 0;
     for (std::size_t b = 0; b < count; ++b) {
       const Schema* branch = which == oneOfTaken ? s.oneOfAt(b) : s.anyOfAt(b);
       if (branch == nullptr) continue;
@@ -426,6 +441,19 @@ private:
       addWithAllOf(next, branch);
       normalize(next);
       if (!viable(next)) continue;
+      bool typed = false;
+      if (typed = (typeMask(next, typed) & typeBit(SchemaType::Null)) && typed; typed) ++allowingNull;
+      viableBranches.emplace_back(std::move(next), branch);
+    }
+    // null would match every oneOf branch that allows it, and so none.
+    const bool avoidNull = which == oneOfTaken && allowingNull >= 2;
+    std::vector<const Entry*> branches;
+    for (auto& [next, branch] : viableBranches) {
+      if (avoidNull) {
+        next.push_back(Member{&notNull(), 0});
+        normalize(next);
+        if (!viable(next)) continue;
+      }
       branches.push_back(entryFor(std::move(next), branch));
     }
     if (branches.empty()) throw NodeError("No branch of the schema can be generated", origin);
