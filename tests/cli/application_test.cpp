@@ -1,3 +1,8 @@
+#include "oxbeam/cli/application.hpp"
+
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,14 +14,9 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-#include <gtest/gtest.h>
-
-#include "options.hpp"
-#include "oxbeam/cli/application.hpp"
-#include "oxbeam/cli/command.hpp"
-
 #include "golden.hpp"
+#include "options.hpp"
+#include "oxbeam/cli/command.hpp"
 #include "process.hpp"
 #include "trace.hpp"
 
@@ -171,7 +171,7 @@ TEST(CliApplication, CommandsWithoutEngine) {
        "cli_command_diff"},
       {"generate doc html --i18n de=de.yaml --i18n fr=fr.yaml -o out a.yaml",
        "The generate command is not available yet.\n", "cli_command_generate"},
-      {"generate data -p /a -o out.json -n 3 a.yaml", "The generate command is not available yet.\n",
+      {"generate server spring -o out --package-name p a.yaml", "The generate command is not available yet.\n",
        "cli_command_generate"},
   };
   for (const Case& c : cases) {
@@ -232,7 +232,10 @@ TEST(CliOptions, ValuesAsTheRunsReadThem) {
       {{"format", "--config", "--output", "o.yaml", "a.yaml"}, {}, "--output", "o.yaml", {"o.yaml"}},
       {{"lint", "a.yaml"}, {}, "--config", std::nullopt, {}},
       {{"generate", "doc", "html", "--i18n", "de=de.yaml", "--i18n", "fr=fr.yaml", "-o", "out", "a.yaml"},
-       {"doc", "html"}, "--i18n", "de=de.yaml", {"de=de.yaml", "fr=fr.yaml"}},
+       {"doc", "html"},
+       "--i18n",
+       "de=de.yaml",
+       {"de=de.yaml", "fr=fr.yaml"}},
       {{"generate", "doc", "html", "a.yaml", "--i18n", "-o", "out"}, {"doc", "html"}, "--i18n", std::nullopt, {}},
       {{"generate", "data", "a.yaml", "-m", "-n", "3"}, {"data"}, "--number", "3", {"3"}},
       {{"generate", "data", "a.yaml", "-m", "-n", "3"}, {"data"}, "--mime-type", std::nullopt, {}},

@@ -22,7 +22,8 @@ const fs::path goldens = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate";
 /// The output with the test data's location, which differs between checkouts,
 /// written as <examples>.
 std::string portable(std::string text) {
-  for (std::size_t at; (at = text.find(examples)) != std::string::npos;) text.replace(at, examples.size(), "<examples>/");
+  for (std::size_t at; (at = text.find(examples)) != std::string::npos;)
+    text.replace(at, examples.size(), "<examples>/");
   return text;
 }
 
@@ -79,8 +80,8 @@ TEST_F(CliGenerate, DataSamplesOfTheExamples) {
     SCOPED_TRACE(c.name);
     const std::string extension = fs::path(c.output).extension().string();
     fs::remove(dir_.path() / c.output);
-    const std::string out = run(std::string("generate data ") + examples + c.document + " -p " + c.pointer +
-                                " -o " + c.output + " " + c.extra);
+    const std::string out = run(std::string("generate data ") + examples + c.document + " -p " + c.pointer + " -o " +
+                                c.output + " " + c.extra);
     expectGolden(std::string(c.name) + ".out", out);
     expectGolden(std::string(c.name) + extension, readFile(dir_.path() / c.output));
   }
@@ -130,11 +131,12 @@ TEST_F(CliGenerate, AnnouncingTargetsPrintTheirLine) {
   dir_.write("invalid.json", "{\"openapi\": \"3.0.0\",\n \"info\": 5}");
   std::string all;
   for (const char* target :
-       {"doc markdown", "client cpp", "client python", "client swift", "client kotlin", "client elixir", "client rust",
-        "mock miragejs", "mock msw", "server cpp", "server fastapi", "server fastify", "server csharp",
-        "server elixir", "server rust", "server rails", "server go", "server php", "doc html", "client fetch",
-        "server express", "server nestjs", "server spring"}) {
-    all += std::string("$ generate ") + target + "\n" + run(std::string("generate ") + target + " " + petstore + " -o out");
+       {"doc markdown",  "client cpp",    "client python",  "client swift",  "client kotlin",  "client elixir",
+        "client rust",   "mock miragejs", "mock msw",       "server cpp",    "server fastapi", "server fastify",
+        "server csharp", "server elixir", "server rust",    "server rails",  "server go",      "server php",
+        "doc html",      "client fetch",  "server express", "server nestjs", "server spring"}) {
+    all += std::string("$ generate ") + target + "\n" +
+           run(std::string("generate ") + target + " " + petstore + " -o out");
   }
   all += "$ generate server go invalid.json\n" + run("generate server go invalid.json -o out");
   all += "$ generate server go without -o\n" + run("generate server go " + petstore);

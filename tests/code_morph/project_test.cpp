@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exception_message.hpp"
 #include "oxbeam/code_morph/base.hpp"
 
 namespace oxbeam::code_morph::base {
@@ -24,15 +25,6 @@ public:
   std::map<std::string, std::string> files;
   std::vector<std::string> log;
 };
-
-std::string messageOf(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
-}
 
 TEST(Project, WritesEveryFileInPathOrderUnderTheRoot) {
   RecordingFileSystem disk;
@@ -58,9 +50,9 @@ TEST(Project, OnePathSpelledTwiceIsOneFile) {
     Project project(&disk);
     project.setRootDir(root);
     SourceFile* file = project.addSourceFile("src/modules/index.ts");
-    EXPECT_EQ(messageOf([&] { project.addSourceFile("src/modules//index.ts"); }),
+    EXPECT_EQ(test::exceptionMessage([&] { project.addSourceFile("src/modules//index.ts"); }),
               "Source file already exists: src/modules//index.ts");
-    EXPECT_EQ(messageOf([&] { project.addSourceFile("src/./modules/index.ts"); }),
+    EXPECT_EQ(test::exceptionMessage([&] { project.addSourceFile("src/./modules/index.ts"); }),
               "Source file already exists: src/./modules/index.ts");
     EXPECT_EQ(project.findSourceFile("src/modules/index.ts"), file);
     EXPECT_EQ(project.files().size(), 1u);

@@ -266,7 +266,8 @@ TEST(Generator, RecursiveSchemasEndOrFailInAnOrderlyWay) {
 TEST(Generator, SchemasWithoutSamplesFailWithTheirNode) {
   SchemaDocument doc(R"({
     "ClosedObject": {"type": "object", "additionalProperties": false, "properties": {"a": {"type": "null"}}},
-    "FalsyProperty": {"type": "object", "properties": {"a": false}},
+    "Forbidden": {"type": "object", "properties": {"a": false, "b": {"not": {}}}},
+    "FalsyProperty": {"type": "object", "properties": {"a": false}, "required": ["a"]},
     "YesNo": {"type": "boolean", "enum": ["yes"]},
     "Above": {"type": "integer", "minimum": 20},
     "BeyondInt64": {"type": "integer", "minimum": 1e30},

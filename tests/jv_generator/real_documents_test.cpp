@@ -1,6 +1,8 @@
 // Samples of every schema of the real documents and the examples validate
 // against their own schema with the project's validator.
 
+#include "real_documents.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,6 @@
 #include "oxbeam/jv_schema/schema.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/reader.hpp"
-#include "real_documents.hpp"
 #include "validator_schemas.hpp"
 
 namespace oxbeam::jv_generator {

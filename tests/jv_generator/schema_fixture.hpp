@@ -6,24 +6,20 @@
 #include <stdexcept>
 #include <string>
 
-#include "oxbeam/openapi/document.hpp"
+#include "openapi_text.hpp"
 #include "oxbeam/openapi/node.hpp"
-#include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/schema.hpp"
-#include "temp_dir.hpp"
 
 namespace oxbeam::test {
 
-/// A 3.1 document (or 3.0 with version "3.0.3") whose components/schemas
-/// member is the given object text.
+/// A 3.1 document (or another version) whose components/schemas member is
+/// the given object text.
 class SchemaDocument {
 public:
-  explicit SchemaDocument(const std::string& schemas, const std::string& version = "3.1.0") {
-    const auto path = directory_.write("doc.json", R"({"openapi": ")" + version +
-                                                       R"(", "info": {"title": "t", "version": "1"}, "paths": {},)" +
-                                                       R"( "components": {"schemas": )" + schemas + "}}");
-    document_ = openapi::readDocument(path, &formats_);
-  }
+  explicit SchemaDocument(const std::string& schemas, const std::string& version = "3.1.0")
+      : document_(readDocumentText(R"({"openapi": ")" + version +
+                                   R"(", "info": {"title": "t", "version": "1"}, "paths": {},)" +
+                                   R"( "components": {"schemas": )" + schemas + "}}")) {}
 
   const openapi::Schema* schema(const std::string& name) const {
     const openapi::Schema* found = openapi::asSchema(document_->nodeAt("/components/schemas/" + name));
@@ -32,8 +28,6 @@ public:
   }
 
 private:
-  TempDir directory_;
-  openapi::SchemaFormatRegistry formats_;
   std::unique_ptr<openapi::Document> document_;
 };
 

@@ -68,22 +68,18 @@ void GeneratorConfig::setNumberRange(const Number& min, const Number& max) {
   maximum = max;
 }
 
-void GeneratorConfig::setLengthRange(std::uint64_t min, std::uint64_t max) {
-  checkPair(min, max);
-  minLength = min;
-  maxLength = max;
-}
+void GeneratorConfig::setLengthRange(std::uint64_t min, std::uint64_t max) { setPair(minLength, maxLength, min, max); }
 
-void GeneratorConfig::setItemsRange(std::uint64_t min, std::uint64_t max) {
-  checkPair(min, max);
-  minItems = min;
-  maxItems = max;
-}
+void GeneratorConfig::setItemsRange(std::uint64_t min, std::uint64_t max) { setPair(minItems, maxItems, min, max); }
 
 void GeneratorConfig::setPropertiesRange(std::uint64_t min, std::uint64_t max) {
+  setPair(minProperties, maxProperties, min, max);
+}
+
+void GeneratorConfig::setPair(std::uint64_t& low, std::uint64_t& high, std::uint64_t min, std::uint64_t max) {
   checkPair(min, max);
-  minProperties = min;
-  maxProperties = max;
+  low = min;
+  high = max;
 }
 
 // ---------------------------------------------------------------------------
@@ -431,33 +427,85 @@ private:
                                        const Schema* origin) {
     const Schema& s = *set[index].schema;
     const std::size_t count = which == oneOfTaken ? s.oneOfCount() : s.anyOfCount();
-    std::vector<std::pair<SchemaSet, const Schema*>> viableBranches;
+    struct Branch {
+      SchemaSet set;
+      const Schema* schema;
+      std::set<std::string, std::less<>> required;  // names the branch itself requires
+    };
+    std::vector<Branch> viableBranches;
     std::size_t allowingNull = 0;
     for (std::size_t b = 0; b < count; ++b) {
       const Schema* branch = which == oneOfTaken ? s.oneOfAt(b) : s.anyOfAt(b);
       if (branch == nullptr) continue;
+      SchemaSet own;
+      addWithAllOf(own, branch);
       SchemaSet next = set;
       next[index].taken |= which;
-      addWithAllOf(next, branch);
+      next.insert(next.end(), own.begin(), own.end());
       normalize(next);
-      if (!viable(next)) continue;
+      if (!viable(next) || !requiredAllowed(next)) continue;
       bool typed = false;
-      if (typed = (typeMask(next, typed) & typeBit(SchemaType::Null)) && typed; typed) ++allowingNull;
-      viableBranches.emplace_back(std::move(next), branch);
+      const bool null = (typeMask(next, typed) & typeBit(SchemaType::Null)) != 0;
+      if (typed && null) ++allowingNull;
+      Branch entry{std::move(next), branch, {}};
+      for (const Member& m : own) entry.required.insert(m.schema->required().begin(), m.schema->required().end());
+      viableBranches.push_back(std::move(entry));
     }
-    // null would match every oneOf branch that allows it, and so none.
-    const bool avoidNull = which == oneOfTaken && allowingNull >= 2;
+    std::set<std::string, std::less<>> baseRequired;
+    for (const Member& m : set) baseRequired.insert(m.schema->required().begin(), m.schema->required().end());
+    // A sample matching several oneOf branches matches none: null where two
+    // branches allow it, and a property another branch requires, are left out.
+    const bool oneOf = which == oneOfTaken;
     std::vector<const Entry*> branches;
-    for (auto& [next, branch] : viableBranches) {
-      if (avoidNull) {
-        next.push_back(Member{&notNull(), 0});
-        normalize(next);
-        if (!viable(next)) continue;
+    for (Branch& branch : viableBranches) {
+      if (oneOf && allowingNull >= 2) branch.set.push_back(Member{&notNull(), 0});
+      if (oneOf) {
+        std::vector<std::string> forbidden;
+        for (const Branch& other : viableBranches) {
+          for (const std::string& name : other.required) {
+            if (!branch.required.contains(name) && !baseRequired.contains(name)) forbidden.push_back(name);
+          }
+        }
+        if (!forbidden.empty()) branch.set.push_back(Member{&without(forbidden), 0});
       }
-      branches.push_back(entryFor(std::move(next), branch));
+      normalize(branch.set);
+      if (!viable(branch.set)) continue;
+      branches.push_back(entryFor(std::move(branch.set), branch.schema));
     }
     if (branches.empty()) throw NodeError("No branch of the schema can be generated", origin);
     return std::make_unique<ChoicePart>(std::move(branches));
+  }
+
+  /// A required name without a schema of its own takes the default value,
+  /// which a schema without additional properties refuses.
+  static bool requiredAllowed(const SchemaSet& set) {
+    bool closed = false;
+    for (const Member& m : set) {
+      const Schema* extra = m.schema->additionalProperties();
+      closed =
+          closed || (m.schema->additionalPropertiesNode() != nullptr && extra != nullptr && extra->isAlwaysFalse());
+    }
+    if (!closed) return true;
+    for (const Member& m : set) {
+      for (const std::string& name : m.schema->required()) {
+        bool described = false;
+        for (const Member& other : set) described = described || other.schema->property(name) != nullptr;
+        if (!described) return false;
+      }
+    }
+    return true;
+  }
+
+  /// A schema that admits objects only without the named properties.
+  const Schema& without(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    auto [position, inserted] = withoutSchemas_.try_emplace(names);
+    if (inserted) {
+      position->second = std::make_unique<Schema>(nullptr);
+      for (const std::string& name : names) position->second->addProperty(name)->ensureNotSchema();
+    }
+    return *position->second;
   }
 
   std::unique_ptr<GenBase> buildMerged(const SchemaSet& set) {
@@ -638,6 +686,10 @@ private:
     PropertyList optionalList;
     for (auto& [name, schemas] : properties) {
       normalize(schemas);
+      const bool forbidden =
+          std::any_of(schemas.begin(), schemas.end(), [this](const Member& m) { return falsy(m.schema); });
+      // A property no value satisfies can only be left out.
+      if (forbidden && !required.contains(name)) continue;
       const Entry* entry = entryFor(std::move(schemas), origins[name]);
       (required.contains(name) ? requiredList : optionalList).emplace_back(name, entry);
     }
@@ -668,6 +720,7 @@ private:
   std::unordered_map<SchemaSet, Entry, SchemaSetHash> entries_;
   std::vector<std::pair<const SchemaSet, Entry>*> pending_;
   std::unordered_map<const Schema*, bool> falsy_;
+  std::map<std::vector<std::string>, std::unique_ptr<Schema>> withoutSchemas_;
   std::size_t depth_ = 0;
   std::size_t values_ = 0;
 };

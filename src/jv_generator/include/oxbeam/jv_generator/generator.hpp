@@ -35,6 +35,9 @@ struct GeneratorConfig {
   void setLengthRange(std::uint64_t min, std::uint64_t max);
   void setItemsRange(std::uint64_t min, std::uint64_t max);
   void setPropertiesRange(std::uint64_t min, std::uint64_t max);
+
+private:
+  static void setPair(std::uint64_t& low, std::uint64_t& high, std::uint64_t min, std::uint64_t max);
 };
 
 class GenBase;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "oxbeam/foundation/file_system.hpp"
+#include "oxbeam/jv/position.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
 #include "oxbeam/openapi_generator/locale_catalogue.hpp"
@@ -21,7 +22,7 @@ class GenerationDriver {
 public:
   using PropertyPointer = std::function<std::string(const openapi::Node*, const std::string&)>;
   using NodeAt = std::function<const openapi::Node*(const std::string&)>;
-  using Position = std::function<Pos(const openapi::Node*)>;
+  using Position = std::function<std::optional<jv::Position>(const openapi::Node*)>;
 
   /// Plugins that report as they go write to output; files go through the
   /// local file system.
