@@ -1,50 +1,35 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "exception_message.hpp"
+#include "memory_file_system.hpp"
 #include "oxbeam/code_morph/base.hpp"
 
 namespace oxbeam::code_morph::base {
 namespace {
 
-/// Records what reaches the file system.
-class RecordingFileSystem final : public FileSystem {
-public:
-  bool exists(const std::string& path) override { return files.contains(path); }
-  std::string readFile(const std::string& path) override { return files.at(path); }
-  void createDirectories(const std::string& filePath) override { log.push_back("dirs " + filePath); }
-  void writeFile(const std::string& path, const std::string& content) override {
-    log.push_back("write " + path);
-    files[path] = content;
-  }
+using Files = std::map<std::string, std::string>;
 
-  std::map<std::string, std::string> files;
-  std::vector<std::string> log;
-};
-
-TEST(Project, WritesEveryFileInPathOrderUnderTheRoot) {
-  RecordingFileSystem disk;
+TEST(Project, WritesEveryFileUnderTheRoot) {
+  test::MemoryFileSystem disk;
+  disk.addFile("/out/old.txt", "kept");
   Project project(&disk);
   project.setRootDir("out");
   project.addSourceFile("src/index.ts")->setContent("index");
   project.addSourceFile("src/actions.ts");
   project.addSourceFile("package.json")->setContent("{}");
-  project.addSourceFile("/abs/file.txt")->setContent("abs");
   project.writeFiles();
-  EXPECT_EQ(disk.log,
-            (std::vector<std::string>{"dirs /abs/file.txt", "write /abs/file.txt", "dirs out/package.json",
-                                      "write out/package.json", "dirs out/src/actions.ts", "write out/src/actions.ts",
-                                      "dirs out/src/index.ts", "write out/src/index.ts"}));
-  EXPECT_EQ(disk.files.at("out/src/actions.ts"), "");
-  EXPECT_EQ(disk.files.at("out/src/index.ts"), "index");
+  EXPECT_EQ(disk.files(), (Files{{"/out/old.txt", "kept"},
+                                 {"/out/package.json", "{}"},
+                                 {"/out/src/actions.ts", ""},
+                                 {"/out/src/index.ts", "index"}}));
 }
 
 TEST(Project, OnePathSpelledTwiceIsOneFile) {
-  RecordingFileSystem disk;
+  test::MemoryFileSystem disk;
   for (const char* root : {"", "out"}) {
     SCOPED_TRACE(root);
     Project project(&disk);
@@ -56,6 +41,28 @@ TEST(Project, OnePathSpelledTwiceIsOneFile) {
               "Source file already exists: src/./modules/index.ts");
     EXPECT_EQ(project.findSourceFile("src/modules/index.ts"), file);
     EXPECT_EQ(project.files().size(), 1u);
+  }
+}
+
+TEST(Project, AFailingRunLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    const char* path;  // a third file besides a.txt and b/c.txt
+    std::size_t writes;
+  };
+  for (const Case& c : {Case{"disk full", "d.txt", 2}, Case{"parent path", "../escape.txt", 10},
+                        Case{"absolute path", "/elsewhere/file.txt", 10}}) {
+    SCOPED_TRACE(c.name);
+    test::MemoryFileSystem disk;
+    disk.addFile("/out/a.txt", "old");
+    Project project(&disk);
+    project.setRootDir("out");
+    project.addSourceFile("a.txt")->setContent("new a");
+    project.addSourceFile("b/c.txt")->setContent("new c");
+    project.addSourceFile(c.path)->setContent("third");
+    disk.failWritesAfter(c.writes);
+    EXPECT_THROW(project.writeFiles(), std::runtime_error);
+    EXPECT_EQ(disk.files(), (Files{{"/out/a.txt", "old"}}));
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 
+#include "memory_file_system.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "temp_dir.hpp"
@@ -116,6 +118,21 @@ TEST_F(DataPluginTest, BadInputFailsBeforeWriting) {
     EXPECT_EQ(runError(c.options), c.message);
   }
   EXPECT_EQ(directory_.entryCount(), 1u);
+}
+
+TEST_F(DataPluginTest, AFailingWriteKeepsTheOldFile) {
+  auto memory = std::make_unique<test::MemoryFileSystem>();
+  test::MemoryFileSystem& disk = *memory;
+  disk.addFile("/out/pet.json", "old");
+  disk.failWritesAfter(0);
+  std::ostringstream out;
+  GenerationDriver driver(out, std::move(memory));
+  driver.setInputPath(directory_.write("doc.json", document).string());
+  openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<data::Plugin>(driver));
+  plugin->setOption("outputPath", "/out/pet.json");
+  plugin->setOption("pointer", "/components/schemas/Pet");
+  EXPECT_THROW(driver.run(), FileError);
+  EXPECT_EQ(disk.files(), (std::map<std::string, std::string>{{"/out/pet.json", "old"}}));
 }
 
 }  // namespace

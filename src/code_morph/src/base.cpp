@@ -21,10 +21,11 @@ void SourceFile::updateContent() { render(content_); }
 
 Project* SourceFile::project() const { return static_cast<Project*>(parent()); }
 
-void SourceFile::write() {
-  FileSystem* files = project()->fileSystem();
-  files->createDirectories(path_);
-  files->writeFile(path_, content_);
+void SourceFile::write(FileTreeWriter& writer) {
+  const fs::path root(writer.outputDirectory());
+  // A path outside the root stays as it is, and the writer refuses it.
+  const fs::path relative = fs::path(path_).lexically_relative(root);
+  writer.add(relative.empty() ? path_ : relative.generic_string(), content_);
 }
 
 Project::Project(FileSystem* fileSystem) : Node(nullptr), fileSystem_(fileSystem) {}
@@ -54,10 +55,12 @@ std::unique_ptr<SourceFile> Project::createSourceFile(const std::string& fullPat
 }
 
 void Project::writeFiles() {
+  FileTreeWriter writer(*fileSystem_, rootDir_.empty() ? std::string(".") : rootDir_);
   for (const auto& [path, file] : files_) {
     file->updateContent();
-    file->write();
+    file->write(writer);
   }
+  writer.commit();
 }
 
 }  // namespace oxbeam::code_morph::base

@@ -1,7 +1,9 @@
 #include "oxbeam/openapi_generator/data_plugin.hpp"
 
+#include <filesystem>
 #include <stdexcept>
 
+#include "oxbeam/foundation/file_tree_writer.hpp"
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi/node.hpp"
@@ -71,7 +73,16 @@ void Plugin::generateCode() {
   if (!format) throw std::runtime_error("Cannot guess format for " + outputPath);
   std::string text;
   jv::writeString(output_, text, *format);
-  driver->fileSystem()->writeFile(outputPath, text);
+  // The file is replaced whole or not at all; its directory must exist.
+  const std::filesystem::path path(outputPath);
+  const std::string directory = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  FileSystem& files = *driver->fileSystem();
+  if (!files.isDirectory(directory)) {
+    throw FileError(FileOperation::Open, outputPath, "Failed to open file for writing: " + outputPath);
+  }
+  FileTreeWriter writer(files, directory);
+  writer.add(path.filename().string(), text);
+  writer.commit();
 }
 
 }  // namespace oxbeam::openapi_generator::data

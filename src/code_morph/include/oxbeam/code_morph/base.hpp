@@ -5,6 +5,7 @@
 #include <string>
 
 #include "oxbeam/foundation/file_system.hpp"
+#include "oxbeam/foundation/file_tree_writer.hpp"
 
 /// The files a generator produces, collected in memory and written in one pass.
 namespace oxbeam::code_morph::base {
@@ -34,8 +35,8 @@ public:
 
   /// Copies the content; models that build their text override it.
   void render(std::string& out) const override;
-  /// Writes the file through the project's file system, directories created.
-  virtual void write();
+  /// Hands the rendered content to the writer of the project's tree.
+  virtual void write(FileTreeWriter& writer);
 
   const std::string& path() const { return path_; }
   const std::string& content() const { return content_; }
@@ -64,7 +65,9 @@ public:
   virtual SourceFile* addSourceFile(const std::string& path);
   /// The file that addSourceFile(path) would add, or null.
   SourceFile* findSourceFile(const std::string& path) const;
-  /// Writes every file, in byte-wise order of the full paths.
+  /// Writes every file, in byte-wise order of the full paths, as one change
+  /// below the root directory: a failure leaves nothing behind, and a path
+  /// that leads out of the root directory is refused.
   void writeFiles();
 
   const std::map<std::string, std::unique_ptr<SourceFile>>& files() const { return files_; }
