@@ -227,21 +227,40 @@ TEST(OperationRules, Findings) {
   });
 }
 
+// Either extension on a path item silences every walking rule for what lies
+// under it (the component parameter it refers to is clean); another rule's
+// name silences nothing.
 TEST(OperationRules, SuppressedOnThePathItem) {
   const std::vector<std::string> operations = {
-      "x-oxbeam-lint-disable: [operation-id-unique, operation-rate-limiting-defined, operation-security-defined, "
-      "operation-success-response, operation-tags-defined, operation-id-defined, operation-description-defined, "
-      "no-content-response-defined, operation-document-not-primitive]",
-      "get: {operationId: a, responses: {'204': {description: d, content: {a/b: {}}}}}",
+      "parameters: [{name: page-size, in: query}, {name: pageSize, in: header}, {$ref: '#/components/parameters/p'}]",
+      "get: {operationId: a, description: 'eval(1)', responses: {'204': {description: d, content: {a/b: {}}}}}",
       "put: {operationId: a, responses: {'429': {description: d}}}", "post: {responses: {}}"};
-  for (const char* rule :
-       {"operation-id-unique", "operation-rate-limiting-defined", "operation-security-defined",
-        "operation-success-response", "operation-tags-defined", "operation-id-defined", "operation-description-defined",
-        "no-content-response-defined", "operation-document-not-primitive"}) {
-    SCOPED_TRACE(rule);
-    std::vector<std::string> unsuppressed(operations.begin() + 1, operations.end());
-    EXPECT_FALSE(runRule(rule, document(unsuppressed)).findings.empty());
-    EXPECT_EQ(runRule(rule, document(operations)).findings, std::vector<Finding>{});
+  const std::string components =
+      "components:\n  parameters:\n    p: {name: page-size, in: query, description: Pets per page}\n";
+  const char* rules[] = {"operation-id-unique",
+                         "operation-rate-limiting-defined",
+                         "operation-security-defined",
+                         "operation-success-response",
+                         "operation-tags-defined",
+                         "operation-id-defined",
+                         "operation-description-defined",
+                         "no-content-response-defined",
+                         "operation-document-not-primitive",
+                         "parameter-description-defined",
+                         "parameter-naming",
+                         "parameters-unique",
+                         "safe-markdown"};
+  for (const char* extension : {"x-lint-disable", "x-oxbeam-lint-disable"}) {
+    for (const char* rule : rules) {
+      SCOPED_TRACE(std::string(extension) + " " + rule);
+      std::vector<std::string> suppressed = operations;
+      suppressed.insert(suppressed.begin(), std::string(extension) + ": [" + rule + "]");
+      std::vector<std::string> other = operations;
+      other.insert(other.begin(), std::string(extension) + ": [info-defined]");
+      EXPECT_FALSE(runRule(rule, document(operations, components)).findings.empty());
+      EXPECT_FALSE(runRule(rule, document(other, components)).findings.empty());
+      EXPECT_EQ(runRule(rule, document(suppressed, components)).findings, std::vector<Finding>{});
+    }
   }
 }
 

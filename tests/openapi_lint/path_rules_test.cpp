@@ -186,13 +186,16 @@ TEST(PathRules, Suppression) {
 }
 
 TEST(PathRules, WellFormedStopsAtTheFirstSuppressedPathItem) {
-  const std::string text =
-      "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths:\n  /A: {}\n"
-      "  /X: {x-lint-disable: [paths-well-formed]}\n  /Y: {}\n";
-  EXPECT_EQ(runRule("paths-well-formed", text).findings, (std::vector<Finding>{{"Path is not well-formed /A", 6, 7}}));
-  auto run = runRule("paths-well-formed", text, nullptr, true);
-  EXPECT_FALSE(run.documentChanged);
-  EXPECT_NE(run.document->openapi()->paths()->pathItem("/A"), nullptr);
+  for (const std::string extension : {"x-lint-disable", "x-oxbeam-lint-disable"}) {
+    SCOPED_TRACE(extension);
+    const std::string text = "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths:\n  /A: {}\n  /X: {" +
+                             extension + ": [paths-well-formed]}\n  /Y: {}\n";
+    EXPECT_EQ(runRule("paths-well-formed", text).findings,
+              (std::vector<Finding>{{"Path is not well-formed /A", 6, 7}}));
+    auto run = runRule("paths-well-formed", text, nullptr, true);
+    EXPECT_FALSE(run.documentChanged);
+    EXPECT_NE(run.document->openapi()->paths()->pathItem("/A"), nullptr);
+  }
 }
 
 std::vector<std::string> pathKeys(const openapi::Document& document) {
