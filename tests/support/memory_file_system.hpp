@@ -37,8 +37,9 @@ public:
   /// when relative.
   void addSymlink(const std::string& path, const std::string& target);
 
-  /// The next `count` writes (writeFile, createFile) succeed and every one after them fails as a full
-  /// disk would; the file is then left with part of its content.
+  /// The next `count` writes (writeFile, createFile) succeed and every one
+  /// after them fails as a full disk would: writeFile leaves part of the
+  /// content, createFile (which removes what it made) nothing.
   void failWritesAfter(std::size_t count) { writesLeft_ = count; }
   /// Likewise for renames.
   void failRenamesAfter(std::size_t count) { renamesLeft_ = count; }
