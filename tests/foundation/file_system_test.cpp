@@ -8,11 +8,15 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
+
+#include "error_of.hpp"
+#include "temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using oxbeam::test::errorOf;
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -21,29 +25,12 @@ std::string readAll(const fs::path& path) {
   return out.str();
 }
 
-template <typename F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 class LocalFileSystemTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("oxbeam-fs-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& relative) const { return (dir_ / relative).string(); }
 
-  fs::path dir_;
+  oxbeam::test::TempDir scratch_;
+  const fs::path& dir_ = scratch_.path();
   std::unique_ptr<oxbeam::FileSystem> files_ = std::make_unique<oxbeam::LocalFileSystem>();
 };
 

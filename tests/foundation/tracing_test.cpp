@@ -8,8 +8,9 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "temp_dir.hpp"
 
 namespace fs = std::filesystem;
 namespace tracing = oxbeam::tracing;
@@ -104,21 +105,11 @@ std::string expectedRecord(const Record& r) {
 
 class TracingTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("oxbeam-tracing-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = dir_ / ".oxbeam.telemetry";
-  }
-  void TearDown() override {
-    tracing::shutdownTracing();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { tracing::shutdownTracing(); }
 
-  fs::path dir_;
-  fs::path file_;
+  oxbeam::test::TempDir scratch_;
+  const fs::path& dir_ = scratch_.path();
+  const fs::path file_ = dir_ / ".oxbeam.telemetry";
 };
 
 TEST_F(TracingTest, NestedSpansAreWrittenInEndOrderWithLinkedParents) {

@@ -12,48 +12,27 @@
 #include <sstream>
 #include <vector>
 
+#include "error_of.hpp"
 #include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
+#include "temp_dir.hpp"
 
 namespace oxbeam::jv {
 namespace {
+
+using oxbeam::test::errorOf;
 
 namespace fs = std::filesystem;
 
 class DeserTest : public testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("jv_deser_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  fs::path file(const std::string& name, const std::string& content) { return scratch_.write(name, content); }
+  static std::string contentOf(const fs::path& path) { return oxbeam::test::readFile(path); }
 
-  fs::path file(const std::string& name, const std::string& content) {
-    fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-  static std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  template <typename F>
-  static std::string errorOf(F&& action) {
-    try {
-      action();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "no error";
-  }
-
-  fs::path dir_;
+  oxbeam::test::TempDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST(FormatFromPathTest, ExtensionsCompareLowerCased) {

@@ -2,7 +2,6 @@
 // key orders and the saved text must survive unchanged.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "oxbeam/jv/deser.hpp"
 #include "suite_support.hpp"
+#include "temp_dir.hpp"
 
 namespace oxbeam::jv {
 namespace {
@@ -25,10 +25,9 @@ public:
   explicit RoundTrip(fs::path path) : path_(std::move(path)) {}
 
   void TestBody() override {
-    fs::path scratch = fs::path(testing::TempDir()) / ("jv_round_trip_" + std::to_string(getpid()));
-    fs::create_directories(scratch);
-    fs::path first = scratch / path_.filename();
-    fs::path second = scratch / ("again_" + path_.filename().string());
+    const oxbeam::test::TempDir scratch;
+    fs::path first = scratch.path() / path_.filename();
+    fs::path second = scratch.path() / ("again_" + path_.filename().string());
 
     auto original = load(path_);
     ASSERT_NE(original->root(), nullptr);
@@ -37,7 +36,6 @@ public:
     EXPECT_TRUE(sameTreeAndOrder(*original, *reloaded));
     save(*reloaded, second);
     EXPECT_TRUE(readBytes(first) == readBytes(second)) << "the second save differs from the first";
-    fs::remove_all(scratch);
   }
 
 private:

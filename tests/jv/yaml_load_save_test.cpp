@@ -4,47 +4,26 @@
 #include <fstream>
 #include <sstream>
 
+#include "error_of.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/yaml.hpp"
+#include "temp_dir.hpp"
 #include "yaml_support.hpp"
 
 namespace oxbeam::jv {
 namespace {
 
+using oxbeam::test::errorOf;
+
 namespace fs = std::filesystem;
 
 class YamlLoadSaveTest : public testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("jv_yaml_load_save_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  fs::path file(const std::string& name, const std::string& content) { return scratch_.write(name, content); }
+  static std::string contentOf(const fs::path& path) { return oxbeam::test::readFile(path); }
 
-  fs::path file(const std::string& name, const std::string& content) {
-    fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-  static std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  template <typename F>
-  static std::string errorOf(F&& action) {
-    try {
-      action();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "no error";
-  }
-
-  fs::path dir_;
+  oxbeam::test::TempDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(YamlLoadSaveTest, YamlIsChosenByExtensionOrOption) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "yaml_support.hpp"
@@ -18,12 +19,7 @@ namespace {
 std::unique_ptr<JVDocument> read(const std::string& text) { return readYaml(std::string_view(text)); }
 
 std::string errorOf(const std::string& text) {
-  try {
-    read(text);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "no error";
+  return oxbeam::test::errorOf<std::runtime_error>([&] { read(text); });
 }
 
 std::vector<std::string> keysOf(const JVDocument& document, const JV* object) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "error_of.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "oxbeam/number/number.hpp"
@@ -20,12 +21,7 @@ using oxbeam::number::Number;
 namespace {
 
 std::string writeError(const JVDocument& document) {
-  try {
-    writeYaml(document);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "no error";
+  return oxbeam::test::errorOf<std::runtime_error>([&] { writeYaml(document); });
 }
 
 TEST(YamlWriter, StringsThatWouldReadBackAsSomethingElseAreDoubleQuoted) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "error_of.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/examples.hpp"
@@ -10,33 +11,24 @@
 namespace oxbeam::openapi {
 namespace {
 
+using oxbeam::test::errorOf;
 using test::Json;
-
-template <class F>
-std::string messageOf(F&& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
 
 TEST(Examples, KindTransitions) {
   Header owner(nullptr);
   Examples& examples = owner.examples();
   EXPECT_EQ(examples.kind(), ExamplesKind::None);
-  EXPECT_EQ(messageOf([&] { examples.embeddedExample(); }), "Embedded example does not exist");
-  EXPECT_EQ(messageOf([&] { examples.externalExample("a"); }), "External examples do not exist");
-  EXPECT_EQ(messageOf([&] { examples.externalBegin(); }), "External examples do not exist");
+  EXPECT_EQ(errorOf([&] { examples.embeddedExample(); }), "Embedded example does not exist");
+  EXPECT_EQ(errorOf([&] { examples.externalExample("a"); }), "External examples do not exist");
+  EXPECT_EQ(errorOf([&] { examples.externalBegin(); }), "External examples do not exist");
 
   Example component(nullptr);
   Example* first = examples.addExample("first");
   EXPECT_EQ(examples.kind(), ExamplesKind::External);
   EXPECT_EQ(first->parent(), &owner);
   examples.addExampleReference("shared", &component);
-  EXPECT_EQ(messageOf([&] { examples.addExample("shared"); }), "Example shared already exists");
-  EXPECT_EQ(messageOf([&] { examples.addExampleReference("first", &component); }), "Example first already exists");
+  EXPECT_EQ(errorOf([&] { examples.addExample("shared"); }), "Example shared already exists");
+  EXPECT_EQ(errorOf([&] { examples.addExampleReference("first", &component); }), "Example first already exists");
   EXPECT_EQ(examples.externalExample("shared"), &component);
   EXPECT_EQ(examples.externalExample("none"), nullptr);
 
@@ -49,8 +41,8 @@ TEST(Examples, KindTransitions) {
   EXPECT_EQ(examples.kind(), ExamplesKind::Embedded);
   EXPECT_EQ(examples.embeddedExample(), embedded);
   EXPECT_EQ(component.references().size(), 0u);
-  EXPECT_EQ(messageOf([&] { examples.addExample("again"); }), "Embedded example already exists");
-  EXPECT_EQ(messageOf([&] { examples.externalNodesBegin(); }), "External examples do not exist");
+  EXPECT_EQ(errorOf([&] { examples.addExample("again"); }), "Embedded example already exists");
+  EXPECT_EQ(errorOf([&] { examples.externalNodesBegin(); }), "External examples do not exist");
 }
 
 TEST(Example, SetValueCopiesAndNullRemoves) {
@@ -70,14 +62,14 @@ TEST(SchemaOrMediaType, KindTransitions) {
   EXPECT_EQ(holder.kind(), SchemaOrMediaTypeKind::None);
   EXPECT_EQ(holder.schema(), nullptr);
   EXPECT_EQ(holder.effectiveSchema(), nullptr);
-  EXPECT_EQ(messageOf([&] { holder.mediaType(); }), "Media type does not exist");
+  EXPECT_EQ(errorOf([&] { holder.mediaType(); }), "Media type does not exist");
 
   MediaType* mediaType = holder.setMediaType("application/json");
   EXPECT_EQ(holder.kind(), SchemaOrMediaTypeKind::MediaType);
   EXPECT_EQ(mediaType->parent(), &owner);
   EXPECT_EQ(holder.mediaType(), std::make_pair(std::string("application/json"), mediaType));
-  EXPECT_EQ(messageOf([&] { holder.schema(); }), "Schema does not exist");
-  EXPECT_EQ(messageOf([&] { holder.schemaNode(); }), "Schema does not exist");
+  EXPECT_EQ(errorOf([&] { holder.schema(); }), "Schema does not exist");
+  EXPECT_EQ(errorOf([&] { holder.schemaNode(); }), "Schema does not exist");
   EXPECT_EQ(holder.effectiveSchema(), nullptr);
   Schema* inner = mediaType->createSchema(SchemaType::String);
   EXPECT_EQ(holder.effectiveSchema(), inner);

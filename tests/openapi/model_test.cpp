@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "error_of.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -13,15 +14,7 @@
 namespace oxbeam::openapi {
 namespace {
 
-template <class F>
-std::string messageOf(F&& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
+using oxbeam::test::errorOf;
 
 TEST(Model, DuplicateAdds) {
   OpenAPI root;
@@ -84,7 +77,7 @@ TEST(Model, DuplicateAdds) {
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].message);
-    EXPECT_EQ(messageOf(cases[i].add), cases[i].message);
+    EXPECT_EQ(errorOf(cases[i].add), cases[i].message);
   }
   // Contact, licence and tag docs duplicates are logic errors, the rest runtime errors.
   EXPECT_THROW(root.info()->addContact(), std::logic_error);
@@ -144,7 +137,7 @@ TEST(Model, NamesAndParsing) {
   EXPECT_EQ(path.setStyleFromName("label"), PathParameterStyle::Label);
 
   EXPECT_EQ(operationKeyName(OperationKey::Trace), "trace");
-  EXPECT_EQ(messageOf([] { operationKeyName(static_cast<OperationKey>(8)); }), "invalid operation key 8");
+  EXPECT_EQ(errorOf([] { operationKeyName(static_cast<OperationKey>(8)); }), "invalid operation key 8");
   EXPECT_EQ(fmt::format("{} {}", OperationKey::Post, OperationKey::Delete), "post delete");
   EXPECT_TRUE(isOperationKey("patch"));
   EXPECT_FALSE(isOperationKey("GET"));
@@ -184,11 +177,11 @@ TEST(Operation, ParametersAndEffectiveParameters) {
   EXPECT_EQ(operation->effectiveParameters(), expected);
 
   operation->addPathParameter("id");
-  EXPECT_EQ(messageOf([&] { operation->addQueryParameter("limit"); }), "Parameter already exists");
-  EXPECT_EQ(messageOf([&] { operation->addParameterReference(ownLimit); }), "Parameter already exists");
+  EXPECT_EQ(errorOf([&] { operation->addQueryParameter("limit"); }), "Parameter already exists");
+  EXPECT_EQ(errorOf([&] { operation->addParameterReference(ownLimit); }), "Parameter already exists");
   EXPECT_EQ(operation->parameter("limit", ParameterLocation::Query), ownLimit);
   EXPECT_EQ(operation->parameter("limit", ParameterLocation::Cookie), nullptr);
-  EXPECT_EQ(messageOf([&] { operation->parameterAt(2); }), "invalid vector subscript");
+  EXPECT_EQ(errorOf([&] { operation->parameterAt(2); }), "invalid vector subscript");
 
   // A referenced parameter whose target is gone drops out.
   auto lost = std::make_unique<CookieParameter>(nullptr, "session");
@@ -244,9 +237,9 @@ TEST(Paths, RenamePath) {
   PathItem* item = paths.addPath("/old");
   paths.addPath("/taken");
   paths.renamePath("/missing", "/missing");
-  EXPECT_EQ(messageOf([&] { paths.renamePath("/missing", "/x"); }), "Path does not exist /missing");
-  EXPECT_EQ(messageOf([&] { paths.renamePath("/old", ""); }), "New path URL cannot be empty");
-  EXPECT_EQ(messageOf([&] { paths.renamePath("/old", "/taken"); }), "Path already exists /taken");
+  EXPECT_EQ(errorOf([&] { paths.renamePath("/missing", "/x"); }), "Path does not exist /missing");
+  EXPECT_EQ(errorOf([&] { paths.renamePath("/old", ""); }), "New path URL cannot be empty");
+  EXPECT_EQ(errorOf([&] { paths.renamePath("/old", "/taken"); }), "Path already exists /taken");
   paths.renamePath("/old", "/new");
   EXPECT_EQ(paths.pathItem("/new"), item);
   EXPECT_EQ(paths.pathItem("/old"), nullptr);
@@ -319,7 +312,7 @@ TEST(SecurityRequirement, SchemesAndScopes) {
   requirement->addScheme("bearer");
   EXPECT_TRUE(requirement->hasScheme("bearer"));
   EXPECT_EQ(requirement->scopeCount("bearer"), 0u);
-  EXPECT_EQ(messageOf([&] { requirement->addScheme("missing"); }), "Security scheme not found: missing");
+  EXPECT_EQ(errorOf([&] { requirement->addScheme("missing"); }), "Security scheme not found: missing");
   EXPECT_FALSE(requirement->hasScheme("missing"));
 
   requirement->addScope("oauth", "read");
@@ -327,13 +320,13 @@ TEST(SecurityRequirement, SchemesAndScopes) {
   EXPECT_EQ(requirement->scopeCount("oauth"), 2u);
   EXPECT_TRUE(requirement->hasScope("oauth", "read"));
   EXPECT_FALSE(requirement->hasScope("absent", "read"));
-  EXPECT_EQ(messageOf([&] { requirement->scopeCount("absent"); }), "invalid map<K, T> key");
+  EXPECT_EQ(errorOf([&] { requirement->scopeCount("absent"); }), "invalid map<K, T> key");
   EXPECT_THROW(requirement->scopeCount("absent"), std::out_of_range);
 
   // A requirement outside any document finds no schemes, and reads no
   // memory outside the model.
   SecurityRequirement detached(nullptr);
-  EXPECT_EQ(messageOf([&] { detached.addScheme("bearer"); }), "Security scheme not found: bearer");
+  EXPECT_EQ(errorOf([&] { detached.addScheme("bearer"); }), "Security scheme not found: bearer");
 
   OAuthFlow* flow = root.components()->addOAuth2SecurityScheme("oauth")->flows()->addImplicitFlow("https://auth");
   flow->setScope("read", "first");
@@ -384,7 +377,7 @@ TEST(Maps, ResolvedViewsFollowReferences) {
   EXPECT_EQ(callback->pathItem("other"), nullptr);
 
   EXPECT_EQ(root.tagCount(), 0u);
-  EXPECT_EQ(messageOf([&] { root.tagAt(0); }), "invalid vector subscript");
+  EXPECT_EQ(errorOf([&] { root.tagAt(0); }), "invalid vector subscript");
   root.addTag("b");
   root.addTag("a");
   root.sortTags([](const Tag* x, const Tag* y) { return x->name() < y->name(); });

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "error_of.hpp"
 #include "golden.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "test_files.hpp"
@@ -24,12 +25,7 @@ const fs::path table = fs::path(OXBEAM_TEST_SOURCE_DIR) / "read-outcomes.txt";
 
 std::string outcome(const std::string& name) {
   SchemaFormatRegistry formats;
-  try {
-    readDocument(corpus / name, &formats);
-    return "accepted\n";
-  } catch (const std::exception& error) {
-    return error.what();
-  }
+  return oxbeam::test::errorOf([&] { readDocument(corpus / name, &formats); }, "accepted\n");
 }
 
 // Blocks of "### <name>" followed by the outcome text.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "error_of.hpp"
 #include "golden.hpp"
 #include "oxbeam/openapi/reader.hpp"
 
@@ -20,12 +21,7 @@ const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "read-errors";
 
 std::string report(const fs::path& path) {
   SchemaFormatRegistry formats;
-  try {
-    readDocument(path, &formats);
-    return "accepted\n";
-  } catch (const std::exception& error) {
-    return error.what();
-  }
+  return oxbeam::test::errorOf([&] { readDocument(path, &formats); }, "accepted\n");
 }
 
 std::string contents(const fs::path& path) {

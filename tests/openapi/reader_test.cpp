@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "error_of.hpp"
+#include "openapi_text.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -14,7 +16,6 @@
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi/writer.hpp"
-#include "openapi_text.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi {
@@ -25,12 +26,7 @@ using test::readDocumentText;
 using test::readDocumentTextKeepingErrors;
 
 std::string reportOf(const std::string& text) {
-  try {
-    readDocumentText(text);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "accepted";
+  return oxbeam::test::errorOf([&] { readDocumentText(text); }, "accepted");
 }
 
 TEST(Reader, EntryPoints) {

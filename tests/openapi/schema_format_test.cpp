@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "error_of.hpp"
 #include "oxbeam/jv/dialect_ids.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
@@ -8,17 +9,8 @@
 namespace oxbeam::openapi {
 namespace {
 
+using oxbeam::test::errorOf;
 using test::Json;
-
-template <class F>
-std::string messageOf(F&& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
 
 TEST(SchemaType, NamesAndParsing) {
   const char* names[] = {"null", "boolean", "object", "array", "number", "string", "integer"};
@@ -30,9 +22,9 @@ TEST(SchemaType, NamesAndParsing) {
   for (const char* bad : {"Integer", "int", ""}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parseSchemaType(bad), std::invalid_argument);
-    EXPECT_EQ(messageOf([&] { parseSchemaType(bad); }), std::string("Invalid schema type: ") + bad);
+    EXPECT_EQ(errorOf([&] { parseSchemaType(bad); }), std::string("Invalid schema type: ") + bad);
   }
-  EXPECT_EQ(messageOf([] { schemaTypeName(static_cast<SchemaType>(7)); }), "Invalid schema type");
+  EXPECT_EQ(errorOf([] { schemaTypeName(static_cast<SchemaType>(7)); }), "Invalid schema type");
 }
 
 TEST(SchemaFormatRegistry, BuiltinsInOrder) {
@@ -73,7 +65,7 @@ TEST(SchemaFormatRegistry, CustomFormats) {
                    {"name": "cents", "type": "integer"},
                    {"name": "zip-code", "type": "number"},
                    {"name": "never", "type": "string"}])");
-  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(formats.get()); }),
+  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(formats.get()); }),
             "Schema format already exists: zip-code");
   ASSERT_NE(registry.find("zip-code"), nullptr);
   EXPECT_EQ(registry.find("zip-code")->type, SchemaType::String);
@@ -83,25 +75,25 @@ TEST(SchemaFormatRegistry, CustomFormats) {
   // A format declared again with the type it has changes nothing; with
   // another type it is refused.
   const SchemaFormat* binary = registry.find("binary");
-  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"([{"name": "binary", "type": "string"},
+  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"([{"name": "binary", "type": "string"},
                                                                  {"name": "cents", "type": "integer"}])").get()); }),
-            "(no error)");
+            "no error");
   EXPECT_EQ(registry.find("binary"), binary);
-  EXPECT_EQ(messageOf([&] { registry.addFormat("uuid", SchemaType::Integer); }),
+  EXPECT_EQ(errorOf([&] { registry.addFormat("uuid", SchemaType::Integer); }),
             "Schema format already exists: uuid");
-  EXPECT_EQ(messageOf([&] { registry.addFormat("cents", SchemaType::Number); }),
+  EXPECT_EQ(errorOf([&] { registry.addFormat("cents", SchemaType::Number); }),
             "Schema format already exists: cents");
-  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"({"name": "x"})").get()); }),
+  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"({"name": "x"})").get()); }),
             "Custom format JV must be an array");
-  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"([{"name": "x", "type": "text"}])").get()); }),
+  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"([{"name": "x", "type": "text"}])").get()); }),
             "Invalid schema type: text");
   EXPECT_THROW(registry.loadCustomFormats(Json(R"([{"type": "string"}])").get()), jv::JVError);
-  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"([{"type": "string"}])").get()); }),
+  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"([{"type": "string"}])").get()); }),
             "Required property 'name' is missing.");
-  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"([{"name": "x", "type": 1}])").get()); }),
+  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"([{"name": "x", "type": 1}])").get()); }),
             "A string value is expected for 'type'.");
   EXPECT_THROW(registry.loadCustomFormats(Json(R"(["zip"])").get()), std::bad_variant_access);
-  EXPECT_EQ(messageOf([&] { registry.loadCustomFormats(Json(R"(["zip"])").get()); }), "bad variant access");
+  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"(["zip"])").get()); }), "bad variant access");
 
   SchemaFormatRegistry second;
   EXPECT_EQ(second.find("zip-code"), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "error_of.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/discriminator.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -9,18 +10,9 @@
 namespace oxbeam::openapi {
 namespace {
 
+using oxbeam::test::errorOf;
 using number::Number;
 using test::Json;
-
-template <class F>
-std::string messageOf(F&& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
 
 TEST(Schema, NewSchemaIsEmpty) {
   Schema schema(nullptr);
@@ -44,7 +36,7 @@ TEST(Schema, TypeWordKeepsOrderAndMembership) {
   EXPECT_EQ(schema.typeAt(1), SchemaType::Null);
   EXPECT_TRUE(schema.hasType(SchemaType::Null));
   EXPECT_FALSE(schema.hasType(SchemaType::Integer));
-  EXPECT_EQ(messageOf([&] { schema.addType("Integer"); }), "Invalid schema type: Integer");
+  EXPECT_EQ(errorOf([&] { schema.addType("Integer"); }), "Invalid schema type: Integer");
 
   Schema all(nullptr);
   for (int t : {6, 2, 0, 5, 1, 4, 3, 2}) all.addType(static_cast<SchemaType>(t));
@@ -112,19 +104,19 @@ TEST(Schema, EffectiveBounds) {
 TEST(Schema, VersionGuards) {
   Versioned v31("3.1.0");
   v31.schema->setMaximum(Number(std::int64_t{9}));
-  EXPECT_EQ(messageOf([&] { v31.schema->setExclusiveMaximum(true); }),
+  EXPECT_EQ(errorOf([&] { v31.schema->setExclusiveMaximum(true); }),
             "This operation is only supported in OpenAPI 3.0");
   EXPECT_TRUE(std::holds_alternative<std::monostate>(v31.schema->exclusiveMaximum()));
 
   Versioned v30("3.0.3");
-  EXPECT_EQ(messageOf([&] { v30.schema->setExclusiveMinimum(Number(std::int64_t{1})); }),
+  EXPECT_EQ(errorOf([&] { v30.schema->setExclusiveMinimum(Number(std::int64_t{1})); }),
             "This operation is only supported in OpenAPI 3.1");
 
   // A schema that hangs under no document passes neither guard.
   Schema detached(nullptr);
   Schema* nested = detached.addProperty("a");
-  EXPECT_EQ(messageOf([&] { nested->setExclusiveMaximum(true); }), "This operation is only supported in OpenAPI 3.0");
-  EXPECT_EQ(messageOf([&] { nested->setExclusiveMaximum(Number(std::int64_t{1})); }),
+  EXPECT_EQ(errorOf([&] { nested->setExclusiveMaximum(true); }), "This operation is only supported in OpenAPI 3.0");
+  EXPECT_EQ(errorOf([&] { nested->setExclusiveMaximum(Number(std::int64_t{1})); }),
             "This operation is only supported in OpenAPI 3.1");
 }
 
@@ -134,11 +126,11 @@ TEST(Schema, ValueSetters) {
   EXPECT_EQ(schema.contentEncoding(), "base64");
   for (const char* bad : {"BASE64", "base-64"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(messageOf([&] { schema.setContentEncoding(bad); }), "Invalid content encoding");
+    EXPECT_EQ(errorOf([&] { schema.setContentEncoding(bad); }), "Invalid content encoding");
   }
   EXPECT_EQ(schema.contentEncoding(), "base64");
   schema.setContentMediaType("application/json");
-  EXPECT_EQ(messageOf([&] { schema.setContentMediaType("json"); }), "Invalid content media type");
+  EXPECT_EQ(errorOf([&] { schema.setContentMediaType("json"); }), "Invalid content media type");
   EXPECT_EQ(schema.contentMediaType(), "application/json");
 }
 
@@ -163,7 +155,7 @@ TEST(Schema, EnumDefaultAndExamples) {
   EXPECT_EQ(example->kind(), jv::JVKind::Null);
   EXPECT_EQ(schema.example("one"), example);
   EXPECT_EQ(schema.example("two"), nullptr);
-  EXPECT_EQ(messageOf([&] { schema.addExample("one"); }), "Example already exists");
+  EXPECT_EQ(errorOf([&] { schema.addExample("one"); }), "Example already exists");
 }
 
 TEST(Schema, RequiredSetsAndChildren) {
@@ -181,7 +173,7 @@ TEST(Schema, RequiredSetsAndChildren) {
 
   Discriminator* discriminator = schema.setDiscriminator("kind");
   EXPECT_EQ(discriminator->parent(), &schema);
-  EXPECT_EQ(messageOf([&] { schema.setDiscriminator("other"); }), "Discriminator already set");
+  EXPECT_EQ(errorOf([&] { schema.setDiscriminator("other"); }), "Discriminator already set");
   discriminator->setMapping("dog", "#/components/schemas/Dog");
   discriminator->setMapping("cat", "#/components/schemas/Cat");
   discriminator->setMapping("dog", "Dog");
@@ -190,9 +182,9 @@ TEST(Schema, RequiredSetsAndChildren) {
 
   XML* xml = schema.createXML();
   EXPECT_FALSE(xml->name() || xml->xmlNamespace() || xml->prefix() || xml->attribute() || xml->wrapped());
-  EXPECT_EQ(messageOf([&] { schema.createXML(); }), "XML already set");
+  EXPECT_EQ(errorOf([&] { schema.createXML(); }), "XML already set");
   schema.setExternalDocs("https://docs.example");
-  EXPECT_EQ(messageOf([&] { schema.setExternalDocs("x"); }), "ExternalDocs already set");
+  EXPECT_EQ(errorOf([&] { schema.setExternalDocs("x"); }), "ExternalDocs already set");
 }
 
 TEST(Schema, SubschemaSlotsListsAndMaps) {
@@ -228,7 +220,7 @@ TEST(Schema, SubschemaSlotsListsAndMaps) {
   schema.addAllOfReference(&target);
   EXPECT_EQ(schema.allOfCount(), 2u);
   EXPECT_EQ(schema.allOfAt(1), &target);
-  EXPECT_EQ(messageOf([&] { schema.allOfAt(2); }), "invalid vector subscript");
+  EXPECT_EQ(errorOf([&] { schema.allOfAt(2); }), "invalid vector subscript");
   EXPECT_THROW(schema.prefixItemNodeAt(0), std::out_of_range);
 }
 

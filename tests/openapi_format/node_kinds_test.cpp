@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi_format/formatter.hpp"
+#include "temp_dir.hpp"
 
 namespace oxbeam::openapi_format {
 namespace {
@@ -131,11 +130,8 @@ TEST(NodeKindIndex, AgreesWithTheTableOnAnOddFixture) {
       "securitySchemes": {"s": {"flows": {}}}, "schemas": {"S": {"xml": {}, "properties": {"xml": {}}}}},
     "tags": [{"externalDocs": {}}, []]
   })";
-  const std::string name = "oxbeam-node-kinds-" + std::to_string(std::random_device()()) + ".json";
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
-  std::ofstream(file, std::ios::binary) << text;
-  std::unique_ptr<jv::JVDocument> bare = loadBare(file);
-  std::filesystem::remove(file);
+  const oxbeam::test::TempDir scratch;
+  std::unique_ptr<jv::JVDocument> bare = loadBare(scratch.write("kinds.json", text));
   size_t kinded = 0;
   expectIndexAgrees(*jv::parse(text, jv::DocumentFormat::Json), *bare, &kinded);
   EXPECT_GT(kinded, 15u);

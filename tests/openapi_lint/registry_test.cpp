@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.hpp"
 #include "formatters/stylish.hpp"
 #include "lint_test_support.hpp"
 #include "rules/info.hpp"
@@ -16,6 +17,8 @@
 
 namespace oxbeam::openapi_lint {
 namespace {
+
+using oxbeam::test::errorOf;
 
 // A ruleset cell: error, warning, or not listed.
 enum Cell { E, W, _ };
@@ -82,15 +85,6 @@ const RuleRow expectedRules[] = {
       {"json-api/content-type", false, _, _, _, E},
       {"json-api/schema-validation", false, _, _, _, E},
       {"json-api/resource-type-unique", false, _, _, _, E},};
-
-std::string failure(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no failure)";
-}
 
 template <class Entry>
 void expectSortedAndUnique(std::span<const Entry> table) {
@@ -203,17 +197,17 @@ TEST(Registry, FormattersNotBuiltYetFailPlainly) {
   std::ostringstream out;
   for (const std::string& name : names) {
     EXPECT_EQ(formatterRegistry().count(name), 1u) << name;
-    EXPECT_EQ(failure([&] { createFormatter(name, out); }), "Formatter not available yet: " + name);
+    EXPECT_EQ(errorOf([&] { createFormatter(name, out); }), "Formatter not available yet: " + name);
   }
   EXPECT_EQ(out.str(), "");
 }
 
 TEST(Registry, UnknownNames) {
   std::ostringstream out;
-  EXPECT_EQ(failure([&] { createFormatter("Stylish", out); }), "Formatter not found: Stylish");
-  EXPECT_EQ(failure([] { createRule("json-api", Severity::error); }), "Rule not found: json-api");
-  EXPECT_EQ(failure([] { createRule("Info-Defined", Severity::error); }), "Rule not found: Info-Defined");
-  EXPECT_EQ(failure([] { createRuleset("Recommended"); }), "Ruleset not found: Recommended");
+  EXPECT_EQ(errorOf([&] { createFormatter("Stylish", out); }), "Formatter not found: Stylish");
+  EXPECT_EQ(errorOf([] { createRule("json-api", Severity::error); }), "Rule not found: json-api");
+  EXPECT_EQ(errorOf([] { createRule("Info-Defined", Severity::error); }), "Rule not found: Info-Defined");
+  EXPECT_EQ(errorOf([] { createRuleset("Recommended"); }), "Ruleset not found: Recommended");
   EXPECT_NE(dynamic_cast<StylishFormatter*>(createFormatter("stylish", out).get()), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "error_of.hpp"
 
 namespace {
 
@@ -32,12 +33,7 @@ void expectRenders(const Environment& env, const std::vector<RenderCase>& cases)
 }
 
 std::string errorOf(const Environment& env, const std::string& text, const json& data = json::object()) {
-  try {
-    env.render(env.parse(text), data);
-  } catch (const TemplateError& e) {
-    return e.what();
-  }
-  return "no error";
+  return oxbeam::test::errorOf<TemplateError>([&] { env.render(env.parse(text), data); });
 }
 
 TEST(TemplateText, IsCopiedByteForByte) {

@@ -17,10 +17,10 @@
 
 #include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/foundation/memory.hpp"
-#include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/yaml.hpp"
+#include "stops.hpp"
 
 namespace oxbeam::jv {
 
@@ -41,7 +41,7 @@ const char* extensionOf(DocumentFormat format) {
     case DocumentFormat::Json: return ".json";
     case DocumentFormat::Yaml: return ".yaml";
   }
-  foundation::unreachable(nullptr, "src/jv/src/deser", 161);
+  stops::stop(stops::kExtension);
 }
 
 namespace {
@@ -118,7 +118,7 @@ std::unique_ptr<JVDocument> parseText(std::string_view text, DocumentFormat form
     case DocumentFormat::Json: return readJson(text);
     case DocumentFormat::Yaml: return documentOrEmpty(readYaml(text));
   }
-  foundation::unreachable(nullptr, "src/jv/src/deser", 49);
+  stops::stop(stops::kParseFormat);
 }
 
 void checkIndent(int32_t indent) {
@@ -267,7 +267,7 @@ void writeString(const JVDocument& document, std::string& output, const WriteOpt
       return;
     }
   }
-  foundation::unreachable(nullptr, "src/jv/src/deser", 94);
+  stops::stop(stops::kWriteFormat);
 }
 
 void writeString(const JVDocument& document, std::string& output, DocumentFormat format) {

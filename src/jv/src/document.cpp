@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/foundation/memory.hpp"
+#include "stops.hpp"
 #include "value.hpp"
 
 namespace oxbeam::jv {
@@ -243,7 +243,7 @@ JV* JVDocument::reset(JVKind kind) {
     case JVKind::String: root = new JV(std::string_view()); break;
     case JVKind::Array: root = new JV(ArrayTag{}); break;
     case JVKind::Object: root = new JV(ObjectTag{}); break;
-    default: foundation::unreachable(nullptr, "src/jv/src/jv", 808);
+    default: stops::stop(stops::kResetKind);
   }
   setRoot(root, true);
   return root;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <istream>
 
-#include "oxbeam/foundation/unreachable.hpp"
+#include "stops.hpp"
 #include "value.hpp"
 
 namespace oxbeam::jv {
@@ -234,7 +234,7 @@ void JSONLexer::decodeString(const char* text, size_t length, std::string& out) 
         }
         break;
       }
-      default: foundation::unreachable("this should never happen", "src/jv/src/json_reader", 1303);
+      default: stops::stop(stops::kEscape);
     }
     runStart = i;
   }

@@ -5,12 +5,10 @@
 #include <new>
 #include <utility>
 
-#include "oxbeam/foundation/unreachable.hpp"
+#include "stops.hpp"
 #include "value.hpp"
 
 namespace oxbeam::jv {
-
-using foundation::unreachable;
 
 const char* kindName(JVKind kind) {
   switch (kind) {
@@ -21,7 +19,7 @@ const char* kindName(JVKind kind) {
     case JVKind::Array: return "array";
     case JVKind::Object: return "object";
   }
-  unreachable(nullptr, "src/jv/src/jv", 27);
+  stops::stop(stops::kKindName);
 }
 
 namespace detail {
@@ -571,7 +569,7 @@ bool JV::equals(const JV& other) const {
       return true;
     }
   }
-  unreachable(nullptr, "src/jv/src/jv", 697);
+  stops::stop(stops::kEquals);
 }
 
 namespace {
@@ -598,7 +596,7 @@ bool JV::schemaEquals(const JV& other) const {
     case JVKind::Array:
     case JVKind::Object: return equals(other);
   }
-  unreachable(nullptr, "src/jv/src/jv", 731);
+  stops::stop(stops::kSchemaEquals);
 }
 
 uint64_t JV::hash() const {
@@ -624,7 +622,7 @@ uint64_t JV::hash() const {
       return h;
     }
   }
-  unreachable(nullptr, "src/jv/src/jv", 765);
+  stops::stop(stops::kHash);
 }
 
 JV* JV::resolve(const JVPointer& pointer) const {
