@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.hpp"
 #include "memory_file_system.hpp"
 #include "temp_dir.hpp"
 
@@ -18,14 +19,7 @@ namespace fs = std::filesystem;
 using test::MemoryFileSystem;
 
 // The message of the FileError the call throws, or "no error".
-std::string fileErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return "no error";
-}
+std::string fileErrorOf(const std::function<void()>& call) { return test::errorOf<FileError>(call); }
 
 TEST(FileTreeWriterTest, FilesAppearOnlyOnCommitAndEachDirectoryIsSyncedOnce) {
   MemoryFileSystem files;
