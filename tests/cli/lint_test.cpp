@@ -18,8 +18,7 @@ const std::string dim = "\x1b[2;37m";
 const std::string red = "\x1b[0;31m";
 const std::string reset = "\x1b[0m";
 
-// An info object without summary and description; it stands at 2:2 (YAML
-// positions count from 0).
+// An info object without summary and description; it stands at 3:3.
 constexpr const char* kApi = "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: '1.0'\npaths: {}\n";
 
 std::string canonical(const TempDir& dir, const char* name) { return fs::canonical(dir.path() / name).string(); }
@@ -43,7 +42,7 @@ TEST(CliLint, RecommendedByDefault) {
   TempDir dir;
   dir.write("api.yaml", kApi);
   auto result = runOxbeam("lint api.yaml", dir.str());
-  EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "2:2"));
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "3:3"));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   // Linting changes nothing.
@@ -54,7 +53,7 @@ TEST(CliLint, ConfigWithoutAValueIsTheDefault) {
   TempDir dir;
   dir.write("api.yaml", kApi);
   auto result = runOxbeam("lint api.yaml --config", dir.str());
-  EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "2:2"));
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "3:3"));
   EXPECT_EQ(result.status, 0);
 }
 
@@ -67,7 +66,7 @@ TEST(CliLint, EachFileHasItsOwnReport) {
   dir.write("sub/c.json", R"({"openapi": "3.1.0",
 "info": {"title": "C", "version": "1"}})");
   auto result = runOxbeam("lint a.yaml b.json sub/../sub/c.json", dir.str());
-  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "2:2") + "\n" +
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + "\n" +
                             infoReport(canonical(dir, "sub/c.json"), "2:9"));
   EXPECT_EQ(result.status, 0);
 }
@@ -96,7 +95,7 @@ TEST(CliLint, Configurations) {
     dir.write("api.yaml", kApi);
     dir.write("config.json", c.config);
     auto result = runOxbeam("lint --config config.json api.yaml", dir.str());
-    EXPECT_EQ(result.out, c.status == 0 ? c.out + infoReport(canonical(dir, "api.yaml"), "2:2") : c.out);
+    EXPECT_EQ(result.out, c.status == 0 ? c.out + infoReport(canonical(dir, "api.yaml"), "3:3") : c.out);
     EXPECT_EQ(result.status, c.status);
   }
 }
@@ -135,7 +134,7 @@ TEST(CliLint, AFileThatCannotBeReadStopsTheRun) {
   dir.write("a.yaml", kApi);
   dir.write("b.json", R"({"openapi": )");
   auto result = runOxbeam("lint a.yaml b.json a.yaml", dir.str());
-  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "2:2") + "JSON parse error\n");
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + "JSON parse error\n");
   EXPECT_EQ(result.status, 1);
 }
 
@@ -144,7 +143,7 @@ TEST(CliLint, FixWritesAGeneratedId) {
   dir.write("api.yaml", kApi);
   dir.write("config.json", config(R"({"rules": {"id-defined": "error", "audience-defined": "warn"}})"));
   auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
-  EXPECT_EQ(result.out, canonical(dir, "api.yaml") + "\n" + "  " + dim + "2:2" + "  " + "\x1b[0;33m" + "warning" +
+  EXPECT_EQ(result.out, canonical(dir, "api.yaml") + "\n" + "  " + dim + "3:3" + "  " + "\x1b[0;33m" + "warning" +
                             reset + "  API audience (x-audience) is missing  " + dim + "audience-defined\n" + "\n  " +
                             reset + "1 issues (0 errors, 1 warnings)\n" + "\n");
   EXPECT_EQ(result.status, 0);

@@ -122,22 +122,24 @@ TEST(YamlReader, KeysStayTextAndKeepTheirOrder) {
   EXPECT_EQ(repeated->root()->findMember("b")->asNumber().compare(int64_t{3}), 0);
 }
 
-TEST(YamlReader, CollectionsCarryZeroBasedPositionsAndScalarsNone) {
-  auto document = read("a: 1\nlist:\n  - x\n  - {k: v}\n");
+// Every value carries its place, counted from 1 like the JSON reader's.
+TEST(YamlReader, ValuesCarryOneBasedPositions) {
+  auto document = read("a: 1\nlist:\n  - x\n  - {k: v}\n  - &s y\n  - *s\nempty:\n");
   const JV* root = document->root();
-  EXPECT_EQ(root->line(), 0);
-  EXPECT_EQ(root->column(), 0);
+  EXPECT_EQ(root->position(), (Position{1, 1}));
   const JV* list = root->findMember("list");
-  EXPECT_EQ(list->line(), 2);
-  EXPECT_EQ(list->column(), 2);
+  EXPECT_EQ(list->position(), (Position{3, 3}));
+  EXPECT_EQ(list->elements()[0]->position(), (Position{3, 5}));
   const JV* inner = list->elements()[1];
-  EXPECT_EQ(inner->line(), 3);
-  EXPECT_EQ(inner->column(), 4);
-  EXPECT_EQ(root->findMember("a")->line(), -1);
-  EXPECT_EQ(root->findMember("a")->column(), -1);
-  // Line 0 is a place like any other; only the scalar has none.
-  EXPECT_EQ(root->position(), (Position{0, 0}));
-  EXPECT_EQ(root->findMember("a")->position(), std::nullopt);
+  EXPECT_EQ(inner->position(), (Position{4, 5}));
+  EXPECT_EQ(inner->findMember("k")->position(), (Position{4, 9}));
+  EXPECT_EQ(root->findMember("a")->position(), (Position{1, 4}));
+  // An alias is placed where it stands.
+  EXPECT_EQ(list->elements()[3]->position(), (Position{6, 5}));
+  EXPECT_EQ(list->elements()[3]->asString(), "y");
+  // An empty value stands where its value would have begun.
+  ASSERT_TRUE(root->findMember("empty")->position());
+  EXPECT_EQ(read("42\n")->root()->position(), (Position{1, 1}));
 }
 
 TEST(YamlReader, MalformedTextFails) {

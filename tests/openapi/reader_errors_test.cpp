@@ -1,6 +1,7 @@
 // Deliberately broken documents, each with the exact report the reader
-// raises; JSON positions are 1-based, YAML ones 0-based with none for
-// scalars. OXBEAM_UPDATE_GOLDENS=1 rewrites the expected reports.
+// raises, every line with the position of the value it is about, counted from
+// 1 in JSON and YAML alike. OXBEAM_UPDATE_GOLDENS=1 rewrites the expected
+// reports.
 
 #include <gtest/gtest.h>
 

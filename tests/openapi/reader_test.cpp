@@ -262,8 +262,8 @@ paths:
   const MediaType& json = *post.requestBody()->mediaType("application/json");
   EXPECT_EQ(json.examples().kind(), ExamplesKind::Embedded);
 
-  // Positions: YAML marks are 0-based and only collections carry them.
-  EXPECT_EQ(document->position(&item), (jv::Position{18, 4}));
+  // Positions: YAML ones count from 1, like JSON ones.
+  EXPECT_EQ(document->position(&item), (jv::Position{19, 5}));
   EXPECT_EQ(document->nodeAt("/paths/~1pets/get"), &get);
 }
 

@@ -241,7 +241,7 @@ TEST_F(Collector, PropertyRemovedCarriesTheFramesOldNodePosition) {
   EXPECT_EQ(changes()[2].pos, old_->position(oldPets));
   EXPECT_NE(old_->position(oldPets), new_->position(newPets));
   ASSERT_TRUE(old_->position(oldPets).has_value());
-  EXPECT_EQ(old_->position(oldPets)->line, 6);
+  EXPECT_EQ(old_->position(oldPets)->line, 7);
 }
 
 TEST_F(Collector, TopLevelChanges) {

@@ -143,7 +143,7 @@ TEST(SchemaValidation, FailingFixtures) {
     ASSERT_EQ(expected.count(name), 1u);
     const Outcome outcome = validate(*document);
     EXPECT_EQ(outcome.messages, expected.at(name));
-    for (const auto& position : outcome.positions) EXPECT_EQ(position, (jv::Position{0, 0}));
+    for (const auto& position : outcome.positions) EXPECT_EQ(position, (jv::Position{1, 1}));
   }
 }
 

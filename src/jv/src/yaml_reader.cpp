@@ -54,6 +54,12 @@ struct Event {
   Event& operator=(const Event&) = delete;
 };
 
+// Lines and columns counted from 1, as the JSON reader counts them; the
+// parser's marks count from 0.
+Position positionOf(const yaml_mark_t& mark) {
+  return {static_cast<int32_t>(mark.line) + 1, static_cast<int32_t>(mark.column) + 1};
+}
+
 std::string_view textOf(const yaml_char_t* text, size_t length) {
   return {reinterpret_cast<const char*>(text), length};
 }
@@ -126,11 +132,11 @@ private:
         endDocument();
         return;
       case YAML_ALIAS_EVENT:
-        alias(anchorOf(event.data.alias.anchor));
+        alias(anchorOf(event.data.alias.anchor), event.start_mark);
         return;
       case YAML_SCALAR_EVENT:
         scalar(textOf(event.data.scalar.value, event.data.scalar.length), event.data.scalar.quoted_implicit != 0,
-               anchorOf(event.data.scalar.anchor));
+               anchorOf(event.data.scalar.anchor), event.start_mark);
         return;
       case YAML_SEQUENCE_START_EVENT:
         startCollection(false, event.start_mark, anchorOf(event.data.sequence_start.anchor));
@@ -176,7 +182,7 @@ private:
     ++parsed_;
     Entry entry;
     entry.node.reset(object ? new JV(ObjectTag{}) : new JV(ArrayTag{}));
-    current_->setPosition(entry.node.get(), {static_cast<int32_t>(mark.line), static_cast<int32_t>(mark.column)});
+    current_->setPosition(entry.node.get(), positionOf(mark));
     if (!anchor.empty()) {
       // The anchor names this node only once it is complete: an alias inside
       // it would be recursive.
@@ -220,7 +226,7 @@ private:
     }
   }
 
-  void scalar(std::string_view text, bool quoted, std::string_view anchor) {
+  void scalar(std::string_view text, bool quoted, std::string_view anchor, const yaml_mark_t& mark) {
     if (!current_) fail();
     if (!anchor.empty()) {
       forgetAnchor(anchor);
@@ -230,13 +236,14 @@ private:
       a.quoted = quoted;
     }
     ++parsed_;
-    attachScalar(text, quoted);
+    attachScalar(text, quoted, mark);
   }
 
-  void attachScalar(std::string_view text, bool quoted) {
+  void attachScalar(std::string_view text, bool quoted, const yaml_mark_t& mark) {
     if (stack_.empty()) {
       std::unique_ptr<JV> node(new JV());
       resolveInto(*node, text, quoted);
+      current_->setPosition(node.get(), positionOf(mark));
       current_->adoptRoot(node.release());
       return;
     }
@@ -252,11 +259,12 @@ private:
       ++top.nodes;
       std::unique_ptr<JV> node(new JV());
       resolveInto(*node, text, quoted);
+      current_->setPosition(node.get(), positionOf(mark));
       putMember(top, node.release());
       return;
     }
     ++top.nodes;
-    appendResolved(container, text, quoted);
+    current_->setPosition(appendResolved(container, text, quoted), positionOf(mark));
   }
 
   enum class Resolved { Null, True, False, Number, String };
@@ -300,15 +308,16 @@ private:
     }
   }
 
-  static void appendResolved(JV& array, std::string_view text, bool quoted) {
+  static JV* appendResolved(JV& array, std::string_view text, bool quoted) {
     std::optional<Number> number;
     switch (resolve(text, quoted, number)) {
-      case Resolved::Null: array.appendNull(); return;
-      case Resolved::True: array.appendBoolean(true); return;
-      case Resolved::False: array.appendBoolean(false); return;
-      case Resolved::Number: array.appendNumber(*number); return;
-      case Resolved::String: array.appendString(text); return;
+      case Resolved::Null: return array.appendNull();
+      case Resolved::True: return array.appendBoolean(true);
+      case Resolved::False: return array.appendBoolean(false);
+      case Resolved::Number: return array.appendNumber(*number);
+      case Resolved::String: return array.appendString(text);
     }
+    return nullptr;
   }
 
   // Stores the value under the pending key, replacing an earlier member of
@@ -327,19 +336,21 @@ private:
     top.keyPending = false;
   }
 
-  void alias(std::string_view name) {
+  void alias(std::string_view name, const yaml_mark_t& mark) {
     if (!current_) fail();
     auto found = anchors_.find(std::string(name));
     if (found == anchors_.end()) fail();
     const Anchor& anchor = found->second;
     if (anchor.scalar) {
       spend(1, anchor.text.size());
-      attachScalar(anchor.text, anchor.quoted);
+      attachScalar(anchor.text, anchor.quoted, mark);
       return;
     }
     if (keyExpected() || stack_.size() + anchor.height > kMaxDepth) fail();
     spend(anchor.nodes, anchor.bytes);
-    attachCollection(copyWithKeyOrders(*anchor.node), anchor.nodes, anchor.bytes, anchor.height);
+    std::unique_ptr<JV> copy = copyWithKeyOrders(*anchor.node);
+    current_->setPosition(copy.get(), positionOf(mark));
+    attachCollection(std::move(copy), anchor.nodes, anchor.bytes, anchor.height);
   }
 
   void spend(uint64_t nodes, uint64_t bytes) {

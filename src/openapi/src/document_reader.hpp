@@ -172,7 +172,7 @@ private:
     const std::string text = value.requireStringValue("$ref");
     if (Node* target = lookup(Section::Schemas, text)) return set(target);
     Reference* reference = set(placeholder_.get());
-    pending_.emplace(text, reference);
+    pending_.emplace(text, PendingReference{reference, &value});
     return reference;
   }
 
@@ -282,7 +282,13 @@ private:
   const SchemaFormatRegistry* formats_;
   bool isOpenAPI30_ = false;
   std::unique_ptr<Schema> placeholder_;
-  std::multimap<std::string, Reference*> pending_;
+  // A reference waiting for its target, with the "$ref" object it was read
+  // from, where it is reported when the target never comes.
+  struct PendingReference {
+    Reference* reference;
+    const JV* value;
+  };
+  std::multimap<std::string, PendingReference> pending_;
 };
 
 }  // namespace oxbeam::openapi::reader

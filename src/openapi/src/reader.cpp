@@ -59,15 +59,16 @@ void DocumentReader::readReference(const JV& value, Reference* reference) {
 void DocumentReader::resolvePendingReferences() {
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (Node* target = lookup(Section::Schemas, it->first)) {
-      it->second->setTarget(target);
+      it->second.reference->setTarget(target);
       it = pending_.erase(it);
     } else {
       ++it;
     }
   }
   if (pending_.empty()) return;
-  addError(placeholder_.get(), nullptr, "Unresolved references found");
-  for (const auto& [text, reference] : pending_) addError(reference, nullptr, "Unresolved reference: " + text);
+  // The summary stands at the first of them.
+  addError(placeholder_.get(), pending_.begin()->second.value, "Unresolved references found");
+  for (const auto& [text, pending] : pending_) addError(pending.reference, pending.value, "Unresolved reference: " + text);
 }
 
 void DocumentReader::cleanUp() {

@@ -84,12 +84,12 @@ void DocumentReader::readExclusiveBound(const JV& object, const char* key, Schem
     if (value->kind() == JVKind::Boolean) {
       setBool(value->asBoolean());
     } else {
-      addError(schema, value, "Expected boolean value");
+      addError(schema, value, fmt::format("A boolean value is expected for '{}'.", key));
     }
   } else if (value->kind() == JVKind::Number) {
     setNumber(value->asNumber());
   } else {
-    addError(schema, value, "Expected numeric value");
+    addError(schema, value, fmt::format("A numeric value is expected for '{}'.", key));
   }
 }
 
@@ -192,14 +192,14 @@ void DocumentReader::readDependentRequired(const JV& object, Schema* s) {
   if (dependent == nullptr) return;
   for (const auto& [name, value] : dependent->members()) {
     if (value->kind() != JVKind::Array) {
-      addError(s, value, "Expected array value");
+      addError(s, value, fmt::format("An array value is expected for '{}'.", name));
       continue;
     }
     for (const JV* element : value->elements()) {
       if (element->kind() == JVKind::String) {
         s->addDependentRequired(name, element->asString());
       } else {
-        addError(s, element, "Expected string value");
+        addError(s, element, fmt::format("A string value is expected for '{}'.", name));
       }
     }
   }

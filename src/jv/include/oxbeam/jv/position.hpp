@@ -5,8 +5,8 @@
 
 namespace oxbeam::jv {
 
-/// A place in a source text. The JSON reader counts lines and byte columns
-/// from 1; the YAML reader gives its marks, counted from 0. A value, node or
+/// A place in a source text: the line and the column (in bytes for JSON, in
+/// characters for YAML), both counted from 1. A value, node or
 /// error without a place in any text has an empty std::optional<Position>.
 struct Position {
   std::int32_t line = 0;
