@@ -57,7 +57,7 @@ void sampleEach(benchmark::State& state, const Loaded& loaded) {
         jv_generator::Generator generator(schema);
         benchmark::DoNotOptimize(generator.generate());
       } catch (const std::exception&) {
-        ++failed;  // patterns, for now
+        ++failed;  // schemas without a sample
       }
     }
   }

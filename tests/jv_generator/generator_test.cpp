@@ -150,6 +150,29 @@ TEST(Generator, NullableTypesBuildTheSameAlternatives) {
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->kind(), b[i]->kind());
 }
 
+// Only the test strings after "BEGIN" are candidates: never an alert text,
+// "BEGIN" or an error line.
+TEST(Generator, PatternsGiveTheFirstTestStringTheyAcceptThatFits) {
+  SchemaDocument doc(R"({
+    "Letters": {"type": "string", "pattern": "^[a-z]+$"},
+    "Anything": {"type": "string", "pattern": "\\b.*"},
+    "Empty": {"type": "string", "pattern": "", "minLength": 2},
+    "Short": {"type": "string", "pattern": "^x{2,4}$", "maxLength": 3},
+    "Both": {"allOf": [{"type": "string", "pattern": "^[a-z]+$"}, {"pattern": "^[^a]"}]}
+  })");
+  struct Case {
+    const char* name;
+    const char* sample;
+  };
+  for (const Case& c : {Case{"Letters", "a"}, Case{"Anything", "aBc"}, Case{"Short", "xx"}, Case{"Both", "b"}}) {
+    SCOPED_TRACE(c.name);
+    for (const auto& value : samples(doc.schema(c.name), 3)) EXPECT_EQ(value->asString(), c.sample);
+  }
+  EXPECT_EQ(errorOf(doc.schema("Empty")),
+            "Cannot generate a string for the pattern '': ERROR (parse error): expected character type but received "
+            "<ERROR> (or end of regex)");
+}
+
 TEST(Generator, FormatsWinOverPatternsAndLengths) {
   SchemaDocument doc(R"({
     "Date": {"type": "string", "format": "date", "pattern": "x"},
@@ -274,7 +297,9 @@ TEST(Generator, SchemasWithoutSamplesFailWithTheirNode) {
     "Long": {"type": "string", "minLength": 20},
     "Huge": {"type": "string", "minLength": 2000000, "maxLength": 3000000},
     "NoEnum": {"type": "integer", "enum": ["a"]},
-    "Pattern": {"type": "string", "pattern": "^a+$"},
+    "Pattern": {"type": "string", "pattern": "^[^\\n]*$"},
+    "BadPattern": {"type": "string", "pattern": "(a"},
+    "PatternTooShort": {"type": "string", "pattern": "^a{1,3}$", "minLength": 5},
     "NoMultiple": {"type": "integer", "minimum": 1, "maximum": 5, "multipleOf": 7},
     "Clash": {"allOf": [{"type": "string"}, {"type": "integer"}]},
     "TooFew": {"type": "object", "maxProperties": 1, "required": ["a", "b"]}
@@ -289,7 +314,12 @@ TEST(Generator, SchemasWithoutSamplesFailWithTheirNode) {
         Case{"Above", "Min must be less than or equal to max"},
         Case{"BeyondInt64", "Min must be less than or equal to max"}, Case{"Long", "Size range must be ordered"},
         Case{"Huge", "Minimum size 2000000 is larger than 1000000"},
-        Case{"NoEnum", "No enum value is of the schema's type"}, Case{"Pattern", "Patterns are not supported yet"},
+        Case{"NoEnum", "No enum value is of the schema's type"},
+        Case{"Pattern",
+             "Cannot generate a string for the pattern '^[^\\n]*$': ERROR (unsupported): contains unsupported "
+             "character \\n"},
+        Case{"BadPattern", "Invalid pattern: Invalid regular expression '(a': missing closing parenthesis at offset 2"},
+        Case{"PatternTooShort", "No generated string matches the pattern '^a{1,3}$' with a length from 5 to any"},
         Case{"NoMultiple", "Min must be less than or equal to max"},
         Case{"Clash", "The schema's types have nothing in common"},
         Case{"TooFew", "Max properties is less than the number of required properties"}}) {

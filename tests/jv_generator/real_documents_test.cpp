@@ -63,7 +63,6 @@ std::vector<const jv::JV*> schemaValues(const jv::JV& root) {
 
 struct Outcome {
   std::size_t schemas = 0;
-  std::size_t patterns = 0;
   std::set<std::string> failures;  // "file pointer"
   std::map<std::string, std::string> reasons;
 };
@@ -101,12 +100,8 @@ void sampleDocument(const fs::path& path, const openapi::SchemaFormatRegistry& f
         }
       }
     } catch (const openapi::NodeError& error) {
-      if (std::string_view(error.what()) == "Patterns are not supported yet") {
-        ++outcome.patterns;
-      } else {
-        outcome.failures.insert(file + " " + pointer);
-        ADD_FAILURE() << file << " " << pointer << ": " << error.what();
-      }
+      outcome.failures.insert(file + " " + pointer);
+      ADD_FAILURE() << file << " " << pointer << ": " << error.what();
     }
   }
 }
@@ -144,8 +139,7 @@ TEST(RealDocumentSamples, ValidateAgainstTheirOwnSchemas) {
   for (const std::string& listed : expected) {
     EXPECT_TRUE(outcome.failures.contains(listed)) << "listed but passes: " << listed;
   }
-  std::cout << outcome.schemas << " schemas, " << outcome.patterns << " with patterns not sampled yet, "
-            << outcome.failures.size() << " tolerated failures\n";
+  std::cout << outcome.schemas << " schemas, " << outcome.failures.size() << " tolerated failures\n";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "parts.hpp"
+#include "string/regex_part.hpp"
 
 namespace oxbeam::jv_generator {
 
@@ -630,11 +631,14 @@ private:
     }
     std::optional<std::uint64_t> minLength;
     std::optional<std::uint64_t> maxLength;
+    std::vector<std::string> patterns;
     for (const Member& m : set) {
-      if (m.schema->pattern()) throw NodeError("Patterns are not supported yet", nullptr);
+      if (m.schema->pattern()) patterns.push_back(*m.schema->pattern());
       takeLarger(minLength, m.schema->minLength());
       takeSmaller(maxLength, m.schema->maxLength());
     }
+    // A pattern (an empty one too) decides the sample; its lengths still bound it.
+    if (!patterns.empty()) return std::make_unique<RegexPart>(std::move(patterns), minLength.value_or(0), maxLength);
     const auto [min, max] = maxLength ? sizeRange(minLength.value_or(0), *maxLength)
                                       : sizeRange(minLength.value_or(config_.minLength), config_.maxLength);
     return std::make_unique<StringPart>(min, max);
