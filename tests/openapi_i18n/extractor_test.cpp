@@ -8,6 +8,7 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi_i18n/extractor.hpp"
+#include "openapi_text.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi_i18n {
@@ -19,10 +20,11 @@ class ExtractorTest : public testing::Test {
 protected:
   fs::path write(const std::string& name, const std::string& content) const { return scratch_.write(name, content); }
 
-  // The texts of a document given as text, written as the command writes them.
-  std::string texts(const std::string& name, const std::string& content) const {
+  // The texts of a document given as text (JSON or YAML as for a file of
+  // that name), written as the command writes them.
+  static std::string texts(const std::string& name, const std::string& content) {
     std::unique_ptr<openapi::Document> document =
-        openapi::readDocumentWithBuiltinFormats(write(name, content));
+        oxbeam::test::readDocumentTextKeepingErrors(content, jv::formatFromPath(name).value());
     std::string out;
     jv::writeString(*extractTexts(*document), out, jv::DocumentFormat::Json);
     return out;
@@ -124,15 +126,16 @@ paths:
 // node the reader made up without a source (here the missing info object)
 // is keyed by "".
 TEST_F(ExtractorTest, ReaderErrorsAndNodesWithoutSource) {
-  const std::string out = texts("a.json", R"({"openapi": "3.1.0",
-    "paths": {"/a": {"get": {"summary": "Kept", "responses": {"200": {"$ref": "#/components/responses/Gone"}}}}}})");
+  const std::string text = R"({"openapi": "3.1.0",
+    "paths": {"/a": {"get": {"summary": "Kept", "responses": {"200": {"$ref": "#/components/responses/Gone"}}}}}})";
+  const std::string out = texts("a.json", text);
   std::unique_ptr<jv::JVDocument> result = jv::parse(out, jv::DocumentFormat::Json);
   ASSERT_NE(result->root()->findMember("/paths/~1a/get/summary"), nullptr) << out;
   EXPECT_EQ(result->root()->findMember("/paths/~1a/get/summary")->asString(), "Kept");
   ASSERT_NE(result->root()->findMember(""), nullptr) << out;
   EXPECT_EQ(result->root()->findMember("")->asString(), "New API");
 
-  std::unique_ptr<openapi::Document> document = openapi::readDocumentWithBuiltinFormats(dir_ / "a.json");
+  std::unique_ptr<openapi::Document> document = oxbeam::test::readDocumentTextKeepingErrors(text);
   EXPECT_FALSE(document->errors().empty());
   EXPECT_EQ(textKey(*document, document->openapi(), "openapi"), "/openapi");
   openapi::Document empty;
