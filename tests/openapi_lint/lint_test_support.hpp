@@ -1,7 +1,7 @@
 #pragma once
 
-// Documents and results for the lint tests: a document read from text through
-// a temporary file, and the findings of one rule on it.
+// Documents and results for the lint tests: a document read from inline text,
+// and the findings of one rule on it.
 
 #include <cstdint>
 #include <limits>
