@@ -49,20 +49,53 @@ Loaded mediaTypeSchemas() {
   return loaded;
 }
 
+std::size_t countValues(const jv::JV& value) {
+  std::size_t count = 1;
+  if (value.kind() == jv::JVKind::Array) {
+    for (const jv::JV* element : value.elements()) count += countValues(*element);
+  } else if (value.kind() == jv::JVKind::Object) {
+    for (const auto& [key, member] : value.members()) count += countValues(*member);
+  }
+  return count;
+}
+
 void sampleEach(benchmark::State& state, const Loaded& loaded) {
-  std::size_t failed = 0;
+  // The sizes once, outside the timed loop.
+  std::size_t refused = 0;
+  std::size_t values = 0;
+  for (const openapi::Schema* schema : loaded.schemas) {
+    try {
+      jv_generator::Generator generator(schema);
+      values += countValues(*generator.generate());
+    } catch (const std::exception&) {
+      ++refused;  // schemas without a sample
+    }
+  }
   for (auto _ : state) {
     for (const openapi::Schema* schema : loaded.schemas) {
       try {
         jv_generator::Generator generator(schema);
         benchmark::DoNotOptimize(generator.generate());
       } catch (const std::exception&) {
-        ++failed;  // schemas without a sample
       }
     }
   }
   state.counters["schemas"] = static_cast<double>(loaded.schemas.size());
-  state.counters["refused"] = static_cast<double>(failed) / static_cast<double>(state.iterations());
+  state.counters["refused"] = static_cast<double>(refused);
+  state.counters["values"] = static_cast<double>(values);
+}
+
+/// Building the root parts alone: the cost a generator pays before its first sample.
+void componentParts(benchmark::State& state) {
+  static const Loaded loaded = componentSchemas();
+  for (auto _ : state) {
+    for (const openapi::Schema* schema : loaded.schemas) {
+      try {
+        jv_generator::Generator generator(schema);
+      } catch (const std::exception&) {
+      }
+    }
+  }
 }
 
 void componentSamples(benchmark::State& state) {
@@ -77,6 +110,7 @@ void dereferencedMediaTypeSamples(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(componentParts)->Unit(benchmark::kMillisecond);
 BENCHMARK(componentSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(dereferencedMediaTypeSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -144,6 +144,25 @@ TEST_F(CliGenerate, AnnouncingTargetsPrintTheirLine) {
   EXPECT_FALSE(fs::exists(dir_.path() / "out"));
 }
 
+TEST_F(CliGenerate, DataOnTheRealDocument) {
+  const std::string document = std::string(OXBEAM_TESTDATA_DIR) + "/real/api.github.com.json";
+  const std::string config = std::string(OXBEAM_TEST_SOURCE_DIR) + "/../real_documents/generate.yaml";
+  for (const char* schema : {"repository", "pull-request", "issue-event-for-issue"}) {
+    SCOPED_TRACE(schema);
+    const auto result =
+        runOxbeam("generate data " + document + " -p /components/schemas/" + schema + " -o out.yaml -n 3 -c " + config,
+                  dir_.str());
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(readFile(dir_.path() / "out.yaml").substr(0, 2), "- ");
+  }
+  // Without the configuration the document's own formats are unknown.
+  const auto result =
+      runOxbeam("generate data " + document + " -p /components/schemas/repository -o x.json", dir_.str());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_FALSE(fs::exists(dir_.path() / "x.json"));
+}
+
 TEST_F(CliGenerate, TraceHoldsTheDriverAndStageSpans) {
   run("generate data " + examples + "v3.0/petstore.yaml -p /components/schemas/Pet -o out.json");
   const auto spans = oxbeam::test::readTrace(dir_.path() / ".oxbeam.telemetry");

@@ -130,12 +130,18 @@ void normalize(SchemaSet& set) {
 
 /// Adds the schema and, transitively, its allOf members.
 void addWithAllOf(SchemaSet& set, const Schema* schema) {
+  if (schema->allOfCount() == 0) {
+    set.push_back(Member{schema, 0});
+    return;
+  }
+  const std::size_t start = set.size();
   std::vector<const Schema*> stack{schema};
-  std::unordered_set<const Schema*> seen;
   while (!stack.empty()) {
     const Schema* s = stack.back();
     stack.pop_back();
-    if (!seen.insert(s).second) continue;
+    const bool seen = std::any_of(set.begin() + static_cast<std::ptrdiff_t>(start), set.end(),
+                                  [s](const Member& m) { return m.schema == s; });
+    if (seen) continue;
     set.push_back(Member{s, 0});
     for (std::size_t i = s->allOfCount(); i-- > 0;) {
       if (const Schema* member = s->allOfAt(i)) stack.push_back(member);
@@ -308,14 +314,7 @@ public:
   const GeneratorConfig& config() const override { return config_; }
   std::minstd_rand& engine() override { return engine_; }
 
-  void generate(const Schema* schema, JV& out) override {
-    SchemaSet set;
-    addWithAllOf(set, schema);
-    normalize(set);
-    const Entry* entry = entryFor(std::move(set), schema);
-    buildPending();
-    generateEntry(entry, out);
-  }
+  void generate(const Schema* schema, JV& out) override { generateEntry(entryForSchema(schema), out); }
 
   void generateDefault(JV& out) override { out.setInteger(42); }
 
@@ -333,6 +332,7 @@ public:
       std::size_t& depth;
       ~Leave() { --depth; }
     } leave{depth_};
+    ensureBuilt(*entry);
     try {
       entry->part->generate(*this, out);
     } catch (const NodeError& error) {
@@ -347,11 +347,10 @@ public:
     if (schema == schema_) return;
     schema_ = schema;
     root_ = nullptr;
-    SchemaSet set;
-    addWithAllOf(set, schema);
-    normalize(set);
-    const Entry* entry = entryFor(std::move(set), schema);
-    buildPending();
+    const Entry* entry = entryForSchema(schema);
+    // Errors of the schema itself show here; those of its parts when a sample
+    // first reaches them.
+    ensureBuilt(*entry);
     root_ = entry;
   }
 
@@ -371,36 +370,67 @@ private:
     auto [position, inserted] = entries_.try_emplace(std::move(set));
     if (inserted) {
       position->second.origin = origin;
-      pending_.push_back(&*position);
+      position->second.key = &position->first;
     }
     return &position->second;
   }
 
-  // Parts are built from a work list, not by recursion, so that the depth of
-  // a schema tree costs no stack.
-  void buildPending() {
+  /// The entry of one schema with its allOf members; most schemas have none
+  /// and are looked up by address alone.
+  const Entry* entryForSchema(const Schema* schema) {
+    if (schema->allOfCount() != 0) {
+      SchemaSet set;
+      addWithAllOf(set, schema);
+      normalize(set);
+      return entryFor(std::move(set), schema);
+    }
+    auto [position, inserted] = singles_.try_emplace(schema);
+    if (inserted) position->second.origin = schema;
+    return &position->second;
+  }
+
+  void ensureBuilt(const Entry& entry) {
+    if (entry.part != nullptr) return;
     try {
-      while (!pending_.empty()) {
-        auto* item = pending_.back();
-        pending_.pop_back();
-        try {
-          item->second.part = build(item->first, item->second.origin);
-        } catch (const NodeError& error) {
-          if (error.node() != nullptr) throw;
-          throw NodeError(error.what(), item->second.origin);
-        }
-      }
-    } catch (...) {
-      pending_.clear();
-      std::erase_if(entries_, [](const auto& item) { return item.second.part == nullptr; });
-      throw;
+      entry.part = entry.key != nullptr ? build(*static_cast<const SchemaSet*>(entry.key), entry.origin)
+                                        : build(SchemaSet{Member{entry.origin, 0}}, entry.origin);
+    } catch (const NodeError& error) {
+      if (error.node() != nullptr) throw;
+      throw NodeError(error.what(), entry.origin);
     }
   }
 
+  /// Whether the schema's own keywords admit no value. What its subschemas
+  /// admit shows when their parts are built, so the test stays local and
+  /// cheap where the model's always-false test walks the whole tree.
   bool falsy(const Schema* schema) {
     auto [position, inserted] = falsy_.try_emplace(schema, false);
-    if (inserted) position->second = schema->isAlwaysFalse();
+    if (inserted) position->second = admitsNothing(*schema);
     return position->second;
+  }
+
+  static bool admitsNothing(const Schema& s) {
+    if (s.notSchemaNode() != nullptr && s.notSchema() != nullptr && s.notSchema()->isAlwaysTrue()) return true;
+    const std::size_t count = s.typeCount();
+    bool numeric = count != 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      numeric = numeric && (s.typeAt(i) == SchemaType::Number || s.typeAt(i) == SchemaType::Integer);
+    }
+    if (numeric) {
+      const auto lower = s.lowerBound();
+      const auto upper = s.upperBound();
+      if (lower && upper) {
+        const int order = upper->value.compare(lower->value);
+        if (order == -1 || (order == 0 && (upper->exclusive || lower->exclusive))) return true;
+      }
+    }
+    if (count != 1) return false;
+    switch (s.typeAt(0)) {
+      case SchemaType::String: return s.minLength() && s.maxLength() && *s.minLength() > *s.maxLength();
+      case SchemaType::Array: return s.minItems() && s.maxItems() && *s.minItems() > *s.maxItems();
+      case SchemaType::Object: return s.minProperties() && s.maxProperties() && *s.minProperties() > *s.maxProperties();
+      default: return false;
+    }
   }
 
   /// A branch whose schemas cannot hold together is not offered.
@@ -670,9 +700,10 @@ private:
   }
 
   std::unique_ptr<GenBase> objectPart(const SchemaSet& set) {
-    std::map<std::string, SchemaSet, std::less<>> properties;
-    std::map<std::string, const Schema*, std::less<>> origins;
-    std::set<std::string, std::less<>> required;
+    if (set.size() == 1) return singleObjectPart(*set.front().schema);
+    std::map<std::string_view, SchemaSet> properties;
+    std::map<std::string_view, const Schema*> origins;
+    std::set<std::string_view> required;
     std::optional<std::uint64_t> minProperties;
     std::optional<std::uint64_t> maxProperties;
     for (const Member& m : set) {
@@ -694,13 +725,40 @@ private:
           std::any_of(schemas.begin(), schemas.end(), [this](const Member& m) { return falsy(m.schema); });
       // A property no value satisfies can only be left out.
       if (forbidden && !required.contains(name)) continue;
-      const Entry* entry = entryFor(std::move(schemas), origins[name]);
+      const Entry* entry =
+          schemas.size() == 1 ? entryForSchema(schemas.front().schema) : entryFor(std::move(schemas), origins[name]);
       (required.contains(name) ? requiredList : optionalList).emplace_back(name, entry);
     }
     // A required name without a schema of its own takes the default value.
-    for (const std::string& name : required) {
+    for (std::string_view name : required) {
       if (!properties.contains(name)) requiredList.emplace_back(name, nullptr);
     }
+    return makeObjectPart(std::move(requiredList), std::move(optionalList), minProperties, maxProperties);
+  }
+
+  /// The common case of an object schema without allOf or a chosen branch.
+  std::unique_ptr<GenBase> singleObjectPart(const Schema& schema) {
+    PropertyList requiredList;
+    PropertyList optionalList;
+    const auto& required = schema.required();
+    for (const auto& [name, node] : schema.properties()) {
+      const Schema* property = openapi::asSchema(node.get());
+      if (property == nullptr) continue;
+      const bool isRequired = required.contains(name);
+      // A property no value satisfies can only be left out.
+      if (!isRequired && admitsNothing(*property)) continue;
+      (isRequired ? requiredList : optionalList).emplace_back(name, entryForSchema(property));
+    }
+    for (const std::string& name : required) {
+      if (!schema.properties().contains(name)) requiredList.emplace_back(name, nullptr);
+    }
+    return makeObjectPart(std::move(requiredList), std::move(optionalList), schema.minProperties(),
+                          schema.maxProperties());
+  }
+
+  static std::unique_ptr<GenBase> makeObjectPart(PropertyList requiredList, PropertyList optionalList,
+                                                 const std::optional<std::uint64_t>& minProperties,
+                                                 const std::optional<std::uint64_t>& maxProperties) {
     std::sort(requiredList.begin(), requiredList.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (!minProperties && !maxProperties) {
       return std::make_unique<ObjectPart>(std::move(requiredList), std::move(optionalList), true, 0, 0);
@@ -722,7 +780,7 @@ private:
   const Schema* schema_ = nullptr;
   const Entry* root_ = nullptr;
   std::unordered_map<SchemaSet, Entry, SchemaSetHash> entries_;
-  std::vector<std::pair<const SchemaSet, Entry>*> pending_;
+  std::unordered_map<const Schema*, Entry> singles_;
   std::unordered_map<const Schema*, bool> falsy_;
   std::map<std::vector<std::string>, std::unique_ptr<Schema>> withoutSchemas_;
   std::size_t depth_ = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,12 +11,16 @@
 
 namespace oxbeam::jv_generator {
 
-/// The part built for one set of schemas that must all hold; parts refer to
-/// each other through entries, so a recursive schema is a cycle of entries.
+/// The part for one set of schemas that must all hold; parts refer to each
+/// other through entries, so a recursive schema is a cycle of entries. The part
+/// is built when a sample first reaches the entry, so a sample pays only for
+/// the schemas it uses.
 struct Entry {
-  std::unique_ptr<GenBase> part;
+  mutable std::unique_ptr<GenBase> part;
   /// The schema that led here, named in errors.
   const openapi::Schema* origin = nullptr;
+  /// The set the part is built from (the key of the generator's map).
+  const void* key = nullptr;
 };
 
 /// The generator as the compound parts see it: children go through it so that
@@ -126,7 +131,8 @@ private:
   bool unique_;
 };
 
-using PropertyList = std::vector<std::pair<std::string, const Entry*>>;
+/// Property names view the schemas' own texts, which outlive the generator.
+using PropertyList = std::vector<std::pair<std::string_view, const Entry*>>;
 
 class ObjectPart final : public GenBase {
 public:

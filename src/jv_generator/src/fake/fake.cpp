@@ -130,13 +130,15 @@ std::string letters(int count, LetterCase letterCase, std::string_view excluded)
     case LetterCase::Lower: source = lowerLetters; break;
     case LetterCase::Upper: source = upperLetters; break;
   }
-  std::string alphabet;
-  for (char c : source) {
-    if (excluded.find(c) == std::string_view::npos) alphabet.push_back(c);
+  std::string kept;
+  if (!excluded.empty()) {
+    for (char c : source) {
+      if (excluded.find(c) == std::string_view::npos) kept.push_back(c);
+    }
   }
-  std::string result;
-  result.reserve(static_cast<std::size_t>(std::max(count, 0)));
-  for (int i = 0; i < count; ++i) result.push_back(alphabet[randomIndex(alphabet.size())]);
+  const std::string_view alphabet = excluded.empty() ? source : std::string_view(kept);
+  std::string result(static_cast<std::size_t>(std::max(count, 0)), '\0');
+  for (char& c : result) c = alphabet[randomIndex(alphabet.size())];
   return result;
 }
 
@@ -195,12 +197,17 @@ std::string domainName() {
   const std::string_view suffix = domainSuffixes[randomIndex(domainSuffixes.size())];
   const std::string_view thing = noun(std::nullopt);
   const std::string_view quality = adjective(std::nullopt);
-  return fmt::format("{}.{}", toLower(fmt::format("{}-{}", quality, thing)), suffix);
+  std::string name;
+  name.reserve(quality.size() + thing.size() + suffix.size() + 2);
+  name.append(quality).append(1, '-').append(thing);
+  name = toLower(name);
+  name.append(1, '.').append(suffix);
+  return name;
 }
 
 std::string url(Protocol protocol) {
   const std::string domain = domainName();
-  return fmt::format("{}://{}", protocol == Protocol::Https ? "https" : "http", domain);
+  return (protocol == Protocol::Https ? "https://" : "http://") + domain;
 }
 
 std::string ipv4(IPv4Class ipClass) {
