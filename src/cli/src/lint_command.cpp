@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
@@ -75,10 +76,11 @@ int LintCommand::run() {
     }
     auto process = tracing::startActiveSpan("process");
     if (fix_) checkRewritable(*document, file);
+    // The model before the fixes: the file then changes only where they changed it.
+    std::optional<openapi::InPlaceRewrite> rewrite;
+    if (fix_) rewrite.emplace(*document);
     const openapi_lint::LintResult result = linter.lintFile(*document, file);
-    // Only a changed model is written: the writer keeps what the model holds,
-    // not comments or members it does not read.
-    if (fix_ && result.documentChanged()) openapi::writeDocument(*document, result.fileName());
+    if (fix_ && result.documentChanged()) rewrite->save(*document, result.fileName());
     const std::shared_ptr<tracing::Span> format = tracing::startSpan("format");
     formatter->format(result);
     std::cout.flush();

@@ -2,6 +2,7 @@
 
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/difference.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -112,6 +113,20 @@ void writeDocument(const Document& document, const std::filesystem::path& path) 
   const jv::JVDocument& output = render(writer, document);
   // jv::save renders the whole text before it replaces the file.
   jv::save(output, path);
+}
+
+InPlaceRewrite::InPlaceRewrite(const Document& document) : before_(std::make_unique<DocumentWriter>()) {
+  render(*before_, document);
+}
+
+InPlaceRewrite::~InPlaceRewrite() = default;
+
+void InPlaceRewrite::save(Document& document, const std::filesystem::path& path) {
+  DocumentWriter after;
+  const jv::JVDocument& changed = render(after, document);
+  jv::JVDocument& source = *document.jvDocument();
+  jv::applyDifference(*before_->document(), changed, source);
+  jv::save(source, path);
 }
 
 std::string writeDocumentText(const Document& document, jv::DocumentFormat format) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,8 @@ enum class DocumentFormat : std::int32_t;
 } // namespace oxbeam::jv
 
 namespace oxbeam::openapi {
+
+class DocumentWriter;
 
 /// Writes the document's model to the file, JSON or YAML by its extension,
 /// keeping the source key order. The whole text is rendered first and then
@@ -26,6 +29,28 @@ namespace oxbeam::openapi {
 /// "MaxDepthExceeded" for output nested 128 levels or more, and NodeError
 /// "Schema too large to expand" when an inlined schema grows without bound.
 void writeDocument(const Document& document, const std::filesystem::path& path);
+
+/// Rewrites a document's own file after its model changed, changing in it
+/// exactly what the change of the model changed: the model is rendered before
+/// and after, and the difference of the two is applied to the document's source
+/// tree, which is saved with its source key order. What the model does not hold
+/// (unknown keywords, examples, the source's spelling of keys) stays; comments
+/// and scalar styles of YAML and the indentation of JSON do not.
+class InPlaceRewrite {
+public:
+  /// Renders the model as it stands now.
+  explicit InPlaceRewrite(const Document& document);
+  ~InPlaceRewrite();
+  InPlaceRewrite(const InPlaceRewrite&) = delete;
+  InPlaceRewrite& operator=(const InPlaceRewrite&) = delete;
+
+  /// Renders the changed model, applies the difference to the document's
+  /// source tree and saves that to the path, with writeDocument's errors.
+  void save(Document& document, const std::filesystem::path& path);
+
+private:
+  std::unique_ptr<DocumentWriter> before_;
+};
 
 /// The text writeDocument would write, in the given format.
 std::string writeDocumentText(const Document& document, oxbeam::jv::DocumentFormat format);
