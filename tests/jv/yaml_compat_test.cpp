@@ -15,6 +15,7 @@
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "process.hpp"
+#include "corpus_documents.hpp"
 #include "temp_dir.hpp"
 #include "yaml_support.hpp"
 
@@ -54,19 +55,9 @@ private:
 };
 
 void registerAll() {
-  std::vector<fs::path> inputs;
-  for (const char* directory : {"examples", "fixtures"}) {
-    for (const auto& entry : fs::recursive_directory_iterator(kData / "openapi-spec" / directory)) {
-      if (entry.is_regular_file() && formatFromPath(entry.path())) inputs.push_back(entry.path());
-    }
-  }
-  std::sort(inputs.begin(), inputs.end());
-  inputs.push_back(kData / "real" / "api.github.com.json");
-  for (const fs::path& path : inputs) {
-    std::string name = fs::relative(path, kData).string();
-    std::replace(name.begin(), name.end(), '/', '_');
+  for (const auto& [path, name] : oxbeam::test::corpusAndRealDocuments(kData)) {
     testing::RegisterTest("YamlCompat", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                          [=]() -> testing::Test* { return new YamlCompat(path); });
+                          [path = path]() -> testing::Test* { return new YamlCompat(path); });
   }
 }
 

@@ -23,6 +23,7 @@
 #include "oxbeam/openapi_lint/registry.hpp"
 #include "oxbeam/openapi_lint/result.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
+#include "corpus_documents.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -147,19 +148,9 @@ private:
 };
 
 void registerAll() {
-  std::vector<fs::path> inputs;
-  for (const char* directory : {"examples", "fixtures"}) {
-    for (const auto& entry : fs::recursive_directory_iterator(kData / "openapi-spec" / directory)) {
-      if (entry.is_regular_file() && oxbeam::jv::formatFromPath(entry.path())) inputs.push_back(entry.path());
-    }
-  }
-  std::sort(inputs.begin(), inputs.end());
-  inputs.push_back(kData / "real" / "api.github.com.json");
-  for (const fs::path& path : inputs) {
-    std::string name = fs::relative(path, kData).string();
-    std::replace(name.begin(), name.end(), '/', '_');
+  for (const auto& [path, name] : oxbeam::test::corpusAndRealDocuments(kData)) {
     testing::RegisterTest("FixRewrite", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                          [=]() -> testing::Test* { return new FixRewrite(path); });
+                          [path = path]() -> testing::Test* { return new FixRewrite(path); });
   }
 }
 
