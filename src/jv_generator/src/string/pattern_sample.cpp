@@ -63,8 +63,8 @@ std::variant<std::string, PatternSampleError> find(const std::vector<std::string
   if (patterns.size() > 1) message += "s";
   message += " " + describe(patterns);
   if (minLength > 0 || maxLength) {
-    message += " with a length from " + std::to_string(minLength) + " to " +
-               (maxLength ? std::to_string(*maxLength) : std::string("any"));
+    message.append(" with a length from ").append(std::to_string(minLength)).append(" to ");
+    message.append(maxLength ? std::to_string(*maxLength) : std::string("any"));
   }
   return PatternSampleError(message);
 }
