@@ -1,0 +1,239 @@
+#pragma once
+
+// The node comparisons. Each class compares one kind of node (either side may
+// be null: removed, added or both present) and reports only through the
+// collector; each lives on the stack of the comparison that needs it.
+
+#include <string_view>
+#include <typeinfo>
+
+#include "oxbeam/openapi/fwd.hpp"
+#include "oxbeam/openapi_diff/change_collector.hpp"
+
+namespace oxbeam::openapi_diff {
+
+// The document's shape.
+class OpenAPIDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::OpenAPI* oldNode, const openapi::OpenAPI* newNode, ChangeCollector& collector) const;
+};
+
+class InfoDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Info* oldNode, const openapi::Info* newNode, ChangeCollector& collector) const;
+};
+
+class ExternalDocumentationDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::ExternalDocumentation* oldNode, const openapi::ExternalDocumentation* newNode, ChangeCollector& collector) const;
+};
+
+class PathsDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Paths* oldNode, const openapi::Paths* newNode, ChangeCollector& collector) const;
+};
+
+class PathItemDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::PathItem* oldNode, const openapi::PathItem* newNode, ChangeCollector& collector) const;
+};
+
+class ComponentsDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Components* oldNode, const openapi::Components* newNode, ChangeCollector& collector) const;
+};
+
+// Small objects.
+class ContactDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Contact* oldNode, const openapi::Contact* newNode, ChangeCollector& collector) const;
+};
+
+class LicenseDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::License* oldNode, const openapi::License* newNode, ChangeCollector& collector) const;
+};
+
+class ServerDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Server* oldNode, const openapi::Server* newNode, ChangeCollector& collector) const;
+};
+
+class ServerVariableDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::ServerVariable* oldNode, const openapi::ServerVariable* newNode, ChangeCollector& collector) const;
+};
+
+class TagDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Tag* oldNode, const openapi::Tag* newNode, ChangeCollector& collector) const;
+};
+
+class LinkDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Link* oldNode, const openapi::Link* newNode, ChangeCollector& collector) const;
+};
+
+class SecurityRequirementDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::SecurityRequirement* oldNode, const openapi::SecurityRequirement* newNode, ChangeCollector& collector) const;
+};
+
+// Operations, parameters, bodies, responses, schemas and security schemes.
+class OperationDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Operation* oldNode, const openapi::Operation* newNode, ChangeCollector& collector) const;
+};
+
+class CallbackDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Callback* oldNode, const openapi::Callback* newNode, ChangeCollector& collector) const;
+};
+
+class SchemaDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Schema* oldNode, const openapi::Schema* newNode, ChangeCollector& collector) const;
+};
+
+class ResponseDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Response* oldNode, const openapi::Response* newNode, ChangeCollector& collector) const;
+};
+
+class ExampleDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Example* oldNode, const openapi::Example* newNode, ChangeCollector& collector) const;
+};
+
+class RequestBodyDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::RequestBody* oldNode, const openapi::RequestBody* newNode, ChangeCollector& collector) const;
+};
+
+class HeaderDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Header* oldNode, const openapi::Header* newNode, ChangeCollector& collector) const;
+};
+
+class PathParameterDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::PathParameter* oldNode, const openapi::PathParameter* newNode, ChangeCollector& collector) const;
+};
+
+class QueryParameterDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::QueryParameter* oldNode, const openapi::QueryParameter* newNode, ChangeCollector& collector) const;
+};
+
+class HeaderParameterDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::HeaderParameter* oldNode, const openapi::HeaderParameter* newNode, ChangeCollector& collector) const;
+};
+
+class CookieParameterDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::CookieParameter* oldNode, const openapi::CookieParameter* newNode, ChangeCollector& collector) const;
+};
+
+class ApiKeySecuritySchemeDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::ApiKeySecurityScheme* oldNode, const openapi::ApiKeySecurityScheme* newNode, ChangeCollector& collector) const;
+};
+
+class HTTPSecuritySchemeDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::HTTPSecurityScheme* oldNode, const openapi::HTTPSecurityScheme* newNode, ChangeCollector& collector) const;
+};
+
+class MutualTLSSecuritySchemeDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::MutualTLSSecurityScheme* oldNode, const openapi::MutualTLSSecurityScheme* newNode, ChangeCollector& collector) const;
+};
+
+class OAuth2SecuritySchemeDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::OAuth2SecurityScheme* oldNode, const openapi::OAuth2SecurityScheme* newNode, ChangeCollector& collector) const;
+};
+
+class OpenIDConnectSecuritySchemeDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::OpenIdConnectSecurityScheme* oldNode, const openapi::OpenIdConnectSecurityScheme* newNode, ChangeCollector& collector) const;
+};
+
+/// Servers paired by url. The caller opens the list's own frame.
+class ServerListDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::OpenAPI* oldOwner, const openapi::OpenAPI* newOwner, ChangeCollector& collector) const;
+  void compare(const openapi::PathItem* oldOwner, const openapi::PathItem* newOwner,
+               ChangeCollector& collector) const;
+  void compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
+               ChangeCollector& collector) const;
+};
+
+/// Tags paired by name. The caller opens the list's own frame.
+class TagListDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::OpenAPI* oldOwner, const openapi::OpenAPI* newOwner, ChangeCollector& collector) const;
+  void compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
+               ChangeCollector& collector) const;
+};
+
+/// Security requirements paired by position. The caller opens the list's own
+/// frame.
+class SecurityRequirementListDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::OpenAPI* oldOwner, const openapi::OpenAPI* newOwner, ChangeCollector& collector) const;
+  void compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
+               ChangeCollector& collector) const;
+};
+
+/// The parameters of a path item or an operation.
+class ParameterListDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::PathItem* oldOwner, const openapi::PathItem* newOwner,
+               ChangeCollector& collector) const;
+  void compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
+               ChangeCollector& collector) const;
+};
+
+/// Starts the comparison of the pair by `diff`; false when it must not run
+/// (see ComparisonGuard).
+inline ComparisonGuard beginComparison(const NodeDiff& diff, const openapi::Node* oldNode,
+                                       const openapi::Node* newNode, ChangeCollector& collector) {
+  return collector.beginComparison(typeid(diff), oldNode, newNode);
+}
+
+}  // namespace oxbeam::openapi_diff

@@ -1,0 +1,55 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "diffs/diffs.hpp"
+#include "oxbeam/openapi/security.hpp"
+
+namespace oxbeam::openapi_diff {
+
+namespace {
+
+// As many scopes, each new one listed on the old side: scopes that only
+// moved are no change.
+bool sameScopes(const std::vector<std::string>& oldScopes, const std::vector<std::string>& newScopes) {
+  if (oldScopes.size() != newScopes.size()) return false;
+  const std::unordered_set<std::string_view> old(oldScopes.begin(), oldScopes.end());
+  return std::all_of(newScopes.begin(), newScopes.end(), [&](const std::string& scope) { return old.contains(scope); });
+}
+
+}  // namespace
+
+void SecurityRequirementDiff::compare(const openapi::SecurityRequirement* oldNode,
+                                      const openapi::SecurityRequirement* newNode, ChangeCollector& collector) const {
+  constexpr ConfigKey rule = ConfigKey::SecurityRequirement;
+  collector.recordNode(oldNode, newNode);
+  auto scope = collector.enter(oldNode, newNode, rule);
+  // A scheme change names no scheme: the first change of its own frame, it is
+  // graded as an item of the requirement.
+  if (newNode != nullptr) {
+    for (const auto& entry : newNode->schemes()) {
+      if (oldNode != nullptr && oldNode->schemes().contains(entry.first)) continue;
+      auto scheme = collector.enter(oldNode, newNode, rule);
+      collector.propertyAdded(rule, newNode, true, false);
+    }
+  }
+  if (oldNode != nullptr) {
+    for (const auto& entry : oldNode->schemes()) {
+      if (newNode != nullptr && newNode->schemes().contains(entry.first)) continue;
+      auto scheme = collector.enter(oldNode, newNode, rule);
+      collector.propertyRemoved(rule, oldNode, true, false);
+    }
+  }
+  if (oldNode != nullptr && newNode != nullptr) {
+    for (const auto& [name, scopes] : newNode->schemes()) {
+      const auto old = oldNode->schemes().find(name);
+      if (old == oldNode->schemes().end() || sameScopes(old->second, scopes)) continue;
+      auto scheme = collector.enter(oldNode, newNode, rule);
+      collector.compareProperty(rule, newNode, true, false);
+    }
+  }
+}
+
+}  // namespace oxbeam::openapi_diff

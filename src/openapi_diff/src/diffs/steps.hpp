@@ -1,0 +1,134 @@
+#pragma once
+
+// The steps the node comparisons are built from.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "oxbeam/openapi/node.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi_diff/change_collector.hpp"
+
+namespace oxbeam::openapi_diff::steps {
+
+inline std::string_view keyText(const std::string& key) { return key; }
+inline std::string keyText(openapi::OperationKey key) { return openapi::operationKeyName(key); }
+
+template <class T>
+const T* get(const std::unique_ptr<T>& pointer) {
+  return pointer.get();
+}
+template <class T>
+const T* get(const T* pointer) {
+  return pointer;
+}
+
+/// Both sides present: compared; one side: added on the new or removed on the
+/// old node; neither: nothing.
+template <class Value>
+void property(ChangeCollector& collector, ConfigKey key, const openapi::Node* oldNode, const openapi::Node* newNode,
+              const Value& oldValue, const Value& newValue) {
+  if (oldNode != nullptr && newNode != nullptr) {
+    collector.compareProperty(key, newNode, oldValue, newValue);
+  } else if (newNode != nullptr) {
+    collector.propertyAdded(key, newNode, newValue);
+  } else if (oldNode != nullptr) {
+    collector.propertyRemoved(key, oldNode, oldValue);
+  }
+}
+
+/// A property read from whichever node exists.
+template <class NodeClass, class Read>
+void property(ChangeCollector& collector, ConfigKey key, const NodeClass* oldNode, const NodeClass* newNode,
+              Read read) {
+  if (oldNode != nullptr && newNode != nullptr) {
+    collector.compareProperty(key, newNode, read(*oldNode), read(*newNode));
+  } else if (newNode != nullptr) {
+    collector.propertyAdded(key, newNode, read(*newNode));
+  } else if (oldNode != nullptr) {
+    collector.propertyRemoved(key, oldNode, read(*oldNode));
+  }
+}
+
+/// The three passes over two ordered maps, each entry in a keyed frame: the
+/// names only the new map holds, then those only the old one holds, then
+/// those both hold, each pass in name order. A null map belongs to an absent
+/// parent. The two maps are walked together once.
+template <class Map, class Compare>
+void mapStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent,
+             ConfigKey key, const Map* oldMap, const Map* newMap, Compare compare) {
+  using Iterator = typename Map::const_iterator;
+  std::vector<Iterator> added;
+  std::vector<Iterator> removed;
+  std::vector<std::pair<Iterator, Iterator>> common;
+  if (oldMap != nullptr && newMap != nullptr) {
+    const auto less = oldMap->key_comp();
+    Iterator o = oldMap->begin();
+    Iterator n = newMap->begin();
+    while (o != oldMap->end() || n != newMap->end()) {
+      if (n == newMap->end() || (o != oldMap->end() && less(o->first, n->first))) {
+        removed.push_back(o++);
+      } else if (o == oldMap->end() || less(n->first, o->first)) {
+        added.push_back(n++);
+      } else {
+        common.emplace_back(o++, n++);
+      }
+    }
+  } else if (newMap != nullptr) {
+    for (Iterator n = newMap->begin(); n != newMap->end(); ++n) added.push_back(n);
+  } else if (oldMap != nullptr) {
+    for (Iterator o = oldMap->begin(); o != oldMap->end(); ++o) removed.push_back(o);
+  }
+  for (Iterator entry : added) {
+    auto scope = collector.enter(oldParent, newParent, key, keyText(entry->first));
+    compare(nullptr, get(entry->second));
+  }
+  for (Iterator entry : removed) {
+    auto scope = collector.enter(oldParent, newParent, key, keyText(entry->first));
+    compare(get(entry->second), nullptr);
+  }
+  for (const auto& [oldEntry, newEntry] : common) {
+    auto scope = collector.enter(oldParent, newParent, key, keyText(newEntry->first));
+    compare(get(oldEntry->second), get(newEntry->second));
+  }
+}
+
+/// A list of texts compared as a set, in a plain frame: each value only the
+/// new list holds is added at its position there, each only the old one
+/// holds removed at its position there.
+inline void valueSetStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent,
+                         ConfigKey key, const std::vector<std::string>* oldList,
+                         const std::vector<std::string>* newList) {
+  auto scope = collector.enter(oldParent, newParent, key);
+  const auto setOf = [](const std::vector<std::string>* list) {
+    std::unordered_set<std::string_view> set;
+    if (list == nullptr) return set;
+    set.reserve(list->size());
+    for (const std::string& value : *list) set.insert(value);
+    return set;
+  };
+  const std::unordered_set<std::string_view> oldSet = setOf(oldList);
+  const std::unordered_set<std::string_view> newSet = setOf(newList);
+  if (newList != nullptr) {
+    for (std::size_t i = 0; i < newList->size(); ++i) {
+      if (oldSet.contains((*newList)[i])) continue;
+      auto element = collector.enter(oldParent, newParent, key, static_cast<std::int64_t>(i));
+      collector.propertyAdded(key, newParent, (*newList)[i]);
+    }
+  }
+  if (oldList != nullptr) {
+    for (std::size_t j = 0; j < oldList->size(); ++j) {
+      if (newSet.contains((*oldList)[j])) continue;
+      auto element = collector.enter(oldParent, newParent, key, static_cast<std::int64_t>(j));
+      collector.propertyRemoved(key, oldParent, (*oldList)[j]);
+    }
+  }
+}
+
+}  // namespace oxbeam::openapi_diff::steps

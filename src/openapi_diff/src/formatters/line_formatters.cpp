@@ -1,0 +1,151 @@
+#include <iterator>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "formatters/changelog_walk.hpp"
+#include "formatters/text_formatters.hpp"
+
+namespace oxbeam::openapi_diff {
+
+namespace {
+
+using formatters::Finding;
+using formatters::FindingKind;
+
+void flush(std::ostream& stream, const fmt::memory_buffer& out) {
+  stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+void unixLine(fmt::memory_buffer& out, std::string_view file, const Finding& finding) {
+  auto to = std::back_inserter(out);
+  const char* severity = severityName(finding.severity);
+  const std::int32_t line = finding.line;
+  const std::int32_t column = finding.column;
+  switch (finding.kind) {
+    case FindingKind::Metadata:
+      fmt::format_to(to, "{}:{}:{}: Metadata changed [{}].\n", file, line, column, severity);
+      return;
+    case FindingKind::AddedOperation:
+      fmt::format_to(to, "{}:{}:{}: Operation added {} {}. [{}]\n", file, line, column, finding.method, finding.path,
+                     severity);
+      return;
+    case FindingKind::RemovedOperation:
+      fmt::format_to(to, "{}:{}:{}: Operation removed {} {}. [{}]\n", file, line, column, finding.method,
+                     finding.path, severity);
+      return;
+    case FindingKind::DeprecatedOperation:
+      fmt::format_to(to, "{}:{}:{}: Operation deprecated {} {}. [{}]\n", file, line, column, finding.method,
+                     finding.path, severity);
+      return;
+    case FindingKind::ModifiedOperation:
+      fmt::format_to(to, "{}:{}:{}: Operation modified {} {}. [{}]\n", file, line, column, finding.method,
+                     finding.path, severity);
+      return;
+    case FindingKind::OperationMetadata:
+      fmt::format_to(to, "{}:{}:{}: Operation metadata changed. [{}]\n", file, line, column, severity);
+      return;
+    case FindingKind::AddedParameter:
+      fmt::format_to(to, "{}:{}:{}: Added parameter {} in {}. [{}]\n", file, line, column, finding.name,
+                     finding.location, severity);
+      return;
+    case FindingKind::RemovedParameter:
+      fmt::format_to(to, "{}:{}:{}: Removed parameter {} in {}. [{}]\n", file, line, column, finding.name,
+                     finding.location, severity);
+      return;
+    case FindingKind::ModifiedParameter:
+      fmt::format_to(to, "{}:{}:{}: Modified parameter {} in {}. [{}]\n", file, line, column, finding.name,
+                     finding.location, severity);
+      return;
+    case FindingKind::RequestBody:
+      fmt::format_to(to, "{}:{}:{}: Request body changed. [{}]\n", file, line, column, severity);
+      return;
+    case FindingKind::AddedResponse:
+      fmt::format_to(to, "{}:{}:{}: Added response code {}. [{}]\n", file, line, column, finding.name, severity);
+      return;
+    case FindingKind::RemovedResponse:
+      fmt::format_to(to, "{}:{}:{}: Removed response code {}. [{}]\n", file, line, column, finding.name, severity);
+      return;
+    case FindingKind::ModifiedResponse:
+      fmt::format_to(to, "{}:{}:{}: Modified response code {}. [{}]\n", file, line, column, finding.name, severity);
+      return;
+    case FindingKind::SecurityRequirements:
+      fmt::format_to(to, "{}:{}:{}: Security requirements changed. [{}]\n", file, line, column, severity);
+      return;
+  }
+}
+
+void visualStudioLine(fmt::memory_buffer& out, std::string_view file, const Finding& finding) {
+  auto to = std::back_inserter(out);
+  fmt::format_to(to, "{}({},{}): {}: ", file, finding.line, finding.column, severityName(finding.severity));
+  switch (finding.kind) {
+    case FindingKind::Metadata: fmt::format_to(to, "Metadata changed.\n"); return;
+    case FindingKind::AddedOperation:
+      fmt::format_to(to, "Added operation {} {}.\n", finding.method, finding.path);
+      return;
+    case FindingKind::RemovedOperation:
+      fmt::format_to(to, "Removed operation {} {}.\n", finding.method, finding.path);
+      return;
+    case FindingKind::DeprecatedOperation:
+      fmt::format_to(to, "Deprecated operation {} {}.\n", finding.method, finding.path);
+      return;
+    case FindingKind::ModifiedOperation: fmt::format_to(to, "Operation modified.\n"); return;
+    case FindingKind::OperationMetadata: fmt::format_to(to, "Operation metadata changed.\n"); return;
+    case FindingKind::AddedParameter:
+      fmt::format_to(to, "Added parameter {} in {}.\n", finding.name, finding.location);
+      return;
+    case FindingKind::RemovedParameter:
+      fmt::format_to(to, "Removed parameter {} in {}.\n", finding.name, finding.location);
+      return;
+    case FindingKind::ModifiedParameter:
+      fmt::format_to(to, "Modified parameter {} in {}.\n", finding.name, finding.location);
+      return;
+    case FindingKind::RequestBody: fmt::format_to(to, "Request body changed.\n"); return;
+    case FindingKind::AddedResponse: fmt::format_to(to, "Added response code {}.\n", finding.name); return;
+    case FindingKind::RemovedResponse: fmt::format_to(to, "Removed response code {}.\n", finding.name); return;
+    case FindingKind::ModifiedResponse: fmt::format_to(to, "Modified response code {}.\n", finding.name); return;
+    case FindingKind::SecurityRequirements: fmt::format_to(to, "Security requirements changed.\n"); return;
+  }
+}
+
+}  // namespace
+
+void UnixChangelogFormatter::format(const Report& report) {
+  const auto& changelog = dynamic_cast<const ChangelogReport&>(report);
+  const std::string_view file = formatters::fileOf(report);
+  fmt::memory_buffer out;
+  formatters::walkChangelog(changelog, [&](const Finding& finding) { unixLine(out, file, finding); });
+  flush(*stream, out);
+}
+
+void VisualStudioChangelogFormatter::format(const Report& report) {
+  const auto& changelog = dynamic_cast<const ChangelogReport&>(report);
+  const std::string_view file = formatters::fileOf(report);
+  fmt::memory_buffer out;
+  formatters::walkChangelog(changelog, [&](const Finding& finding) { visualStudioLine(out, file, finding); });
+  flush(*stream, out);
+}
+
+void UnixDetailsFormatter::format(const Report& report) {
+  const auto& detailed = dynamic_cast<const DetailedReport&>(report);
+  const std::string_view file = formatters::fileOf(report);
+  fmt::memory_buffer out;
+  for (const Change& change : detailed.changes) {
+    fmt::format_to(std::back_inserter(out), "{}:{}:{}: [{}]\n", file, jv::lineOrNone(change.pos),
+                   jv::columnOrNone(change.pos), severityName(change.severity));
+  }
+  flush(*stream, out);
+}
+
+void VisualStudioDetailsFormatter::format(const Report& report) {
+  const auto& detailed = dynamic_cast<const DetailedReport&>(report);
+  const std::string_view file = formatters::fileOf(report);
+  fmt::memory_buffer out;
+  for (const Change& change : detailed.changes) {
+    fmt::format_to(std::back_inserter(out), "{}({},{}): {}: .\n", file, jv::lineOrNone(change.pos),
+                   jv::columnOrNone(change.pos), severityName(change.severity));
+  }
+  flush(*stream, out);
+}
+
+}  // namespace oxbeam::openapi_diff
