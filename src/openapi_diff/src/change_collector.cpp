@@ -201,7 +201,9 @@ void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, s
 void ChangeCollector::recordExtension(ChangeKind kind, const Node* node, std::string_view name) {
   ChangeSeverity severity = configuration_.extensionRule(node->type(), name).severityFor(kind);
   if (severity == ChangeSeverity::Nested) severity = ChangeSeverity::None;
-  const std::optional<oxbeam::jv::Position> pos = newDocument_ != nullptr ? newPosition(node) : oldPosition(node);
+  // The node is the new one, or the old one when the new side has none.
+  std::optional<oxbeam::jv::Position> pos = newPosition(node);
+  if (!pos) pos = oldPosition(node);
   Change change{kind, severity, ConfigKey{}, node, std::string(name), -1, pos};
   if (frames_.empty()) {
     report_.addChange(change);

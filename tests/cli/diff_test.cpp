@@ -1,0 +1,394 @@
+// `oxbeam diff` through the real binary. Each directory under diff/pairs and
+// diff/kinds is a pair old.* and new.*, run in a scratch copy so that the
+// file-name line is relative; expected.txt pins every run's standard output
+// and exit code (pairs: the default run and each report in each text form;
+// kinds: the detailed report in each text form). OXBEAM_UPDATE_GOLDENS=1
+// rewrites the goldens.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "golden.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+#include "trace.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::readFile;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "diff";
+const fs::path realDir = fs::path(OXBEAM_TESTDATA_DIR) / "real";
+const std::string realConfig = (fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml").string();
+const char* const forms[] = {"stylish", "unix", "visualstudio"};
+
+void compareOrUpdate(const fs::path& golden, const std::string& actual) {
+  if (oxbeam::test::updateGoldens()) {
+    std::ofstream(golden, std::ios::binary) << actual;
+    return;
+  }
+  ASSERT_TRUE(fs::exists(golden)) << golden << ": no golden; OXBEAM_UPDATE_GOLDENS=1 writes it";
+  EXPECT_EQ(actual, readFile(golden)) << golden;
+}
+
+class DiffRun : public testing::Test {
+public:
+  DiffRun(fs::path directory, std::vector<std::string> runs) : directory_(std::move(directory)), runs_(std::move(runs)) {}
+
+  void TestBody() override {
+    TempDir dir;
+    std::string oldName;
+    std::string newName;
+    for (const auto& entry : fs::directory_iterator(directory_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("old.")) oldName = name;
+      if (name.starts_with("new.")) newName = name;
+      if (name != "expected.txt") dir.write(name, readFile(entry.path()));
+    }
+    ASSERT_FALSE(oldName.empty() || newName.empty()) << directory_;
+    const std::string config = fs::exists(directory_ / "config.yaml") ? "--config config.yaml " : "";
+    std::string shown;
+    for (const std::string& options : runs_) {
+      const std::string args = "diff " + config + options + oldName + " " + newName;
+      const auto result = runOxbeam(args, dir.str());
+      EXPECT_EQ(result.err, "") << args;
+      shown += "$ oxbeam " + args + "\n" + result.out + "exit " + std::to_string(result.status) + "\n\n";
+    }
+    compareOrUpdate(directory_ / "expected.txt", shown);
+  }
+
+private:
+  fs::path directory_;
+  std::vector<std::string> runs_;
+};
+
+std::vector<std::string> runsOf(const std::vector<const char*>& reports, bool withDefault) {
+  std::vector<std::string> runs;
+  if (withDefault) runs.emplace_back("");
+  for (const char* report : reports) {
+    for (const char* form : forms) runs.push_back(std::string("--report ") + report + " --formatter " + form + " ");
+  }
+  return runs;
+}
+
+// A scratch pair: old.yaml and new.yaml.
+struct Pair {
+  TempDir dir;
+  Pair(const std::string& oldText, const std::string& newText) {
+    dir.write("old.yaml", oldText);
+    dir.write("new.yaml", newText);
+  }
+  oxbeam::test::ProcessResult run(const std::string& options) const {
+    return runOxbeam("diff " + options + " old.yaml new.yaml", dir.str());
+  }
+  std::string newText() const { return readFile(dir.path() / "new.yaml"); }
+};
+
+std::string document(const std::string& version, const std::string& paths) {
+  return "openapi: 3.0.3\ninfo:\n  title: Pets\n  version: " + version + "\npaths:" + paths;
+}
+const std::string onePath = "\n  /pets:\n    get:\n      x-id: 1\n      responses: {'200': {description: ok}}\n";
+
+TEST(CliDiff, Spans) {
+  struct Case {
+    const char* options;
+    std::vector<std::string> spans;
+  };
+  const Case cases[] = {
+      {"", {"read_source", "read_dest", "process", "format", "cli_command_diff"}},
+      {"--update-version",
+       {"read_source", "read_dest", "process", "bump_version", "update_dest", "cli_command_diff"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    Pair pair(document("1.0.0", onePath), document("1.0.0", " {}\n"));
+    EXPECT_EQ(pair.run(c.options).status, 1);
+    const auto records = oxbeam::test::readTrace(pair.dir.path() / ".oxbeam.telemetry");
+    ASSERT_FALSE(records.empty());
+    // The command's span ends last; its children in the order they ended.
+    const auto& command = records.back();
+    EXPECT_EQ(command.parentSpanId, "0000000000000000");
+    std::vector<std::string> names;
+    for (const auto& record : records) {
+      if (record.parentSpanId == command.spanId) names.push_back(record.name);
+    }
+    names.push_back(command.name);
+    EXPECT_EQ(names, c.spans);
+  }
+}
+
+// The raised version goes into the file's own values: nothing else in the
+// data changes (YAML comments and quoting are not kept).
+TEST(CliDiff, UpdateVersionWritesTheRaisedVersionOnly) {
+  const std::string newText =
+      "openapi: 3.0.3\ninfo:\n  title: Pets\n  version: 1.4.2\n  x-unknown: {kept: true}\npaths: {}\n"
+      "components:\n  schemas:\n    Pet:\n      type: object\n      example: {name: Rex}\n      x-kept: 1\n";
+  Pair pair(document("1.4.2", onePath), newText);
+  const auto result = pair.run("--update-version");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 1);
+  auto expected = oxbeam::jv::parse(newText, oxbeam::jv::DocumentFormat::Yaml);
+  expected->root()->findMember("info")->findMember("version")->setString("2.0.0");
+  const auto written = oxbeam::jv::parse(pair.newText(), oxbeam::jv::DocumentFormat::Yaml);
+  EXPECT_TRUE(written->root()->equals(*expected->root())) << pair.newText();
+  EXPECT_EQ(written->keyOrder(written->root()).size(), 4U);
+}
+
+// Whenever nothing is to be raised, or the run fails, the new file stays as
+// it was, byte for byte.
+TEST(CliDiff, UpdateVersionLeavesTheFileOtherwise) {
+  struct Case {
+    const char* name;
+    std::string oldText;
+    std::string newText;
+    std::string out;
+    int status;
+  };
+  const std::string unchanged = document("1.0.0", onePath) + "# a comment\n";
+  const Case cases[] = {
+      {"identical documents", unchanged, unchanged, "", 0},
+      {"the new version is already high enough", document("1.4.2", onePath), document("3.0.0", " {}\n"), "", 1},
+      {"a version that is no version", document("'1.0'", onePath), document("'1.0'", " {}\n"),
+       "semver::version::from_string invalid version.\n", 1},
+      {"a version that cannot be raised", document("1.255.0", " {}\n"), document("1.255.0", onePath),
+       "Cannot raise version 1.255.0: the minor number would exceed 255\n", 1},
+      {"a stream of several documents", document("1.0.0", onePath), "a: 1\n---\n" + document("1.0.0", " {}\n"),
+       "Cannot rewrite new.yaml in place: it holds 2 YAML documents and only the last one was read\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair pair(c.oldText, c.newText);
+    const auto result = pair.run("--update-version");
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(pair.newText(), c.newText);
+  }
+}
+
+TEST(CliDiff, UpdateVersionOnAReadOnlyFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  Pair pair(document("1.0.0", onePath), document("1.0.0", " {}\n"));
+  fs::permissions(pair.dir.path() / "new.yaml", fs::perms::owner_read);
+  const auto result = pair.run("--update-version");
+  EXPECT_EQ(result.out, "Failed to open file: new.yaml\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(pair.newText(), document("1.0.0", " {}\n"));
+}
+
+TEST(CliDiff, Failures) {
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"both files unreadable: the old one's message", "diff missing-old.yaml missing-new.yaml",
+       "Cannot open file: missing-old.yaml\n"},
+      {"the new file unreadable", "diff old.yaml missing-new.yaml", "Cannot open file: missing-new.yaml\n"},
+      {"a directory", "diff old.yaml sub", "Cannot open file: sub\n"},
+      {"a form not built yet, before any file is read", "diff --formatter json missing.yaml missing.yaml",
+       "Formatter not available yet: json\n"},
+      {"reader errors", "diff old.yaml bad.json", "A string value is expected for 'title'. at (1, 30)\n\n"},
+      {"a bad diff section", "diff --config bad-rules.yaml old.yaml old.yaml", "Invalid option\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("old.yaml", document("1.0.0", onePath));
+    dir.write("bad.json", R"({"openapi": "3.0.3", "info": {"title": ["A"], "version": "1.0.0"}, "paths": {}})");
+    dir.write("bad-rules.yaml", "version: '1.0'\ncommands:\n  diff:\n    rules:\n      info:\n        title: fatal\n");
+    fs::create_directory(dir.path() / "sub");
+    const auto result = runOxbeam(c.args, dir.str());
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST(CliDiff, UnusualPairs) {
+  std::string manyServers = "servers:\n";
+  std::string reversedServers = "servers:\n";
+  for (int i = 0; i < 10000; ++i) {
+    manyServers += "  - url: https://s" + std::to_string(i) + ".example.com\n";
+    reversedServers += "  - url: https://s" + std::to_string(9999 - i) + ".example.com\n";
+  }
+  struct Case {
+    const char* name;
+    std::string oldText;
+    std::string newText;
+    std::string options;
+    std::string out;
+    int status;
+  };
+  const std::string v31 = "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: 1.0.0\n";
+  const std::string v30 = "openapi: 3.0.3\ninfo:\n  title: Pets\n  version: 1.0.0\n";
+  const Case cases[] = {
+      {"3.0 against 3.1", v30 + "paths: {}\n", v31, "--report status", "Breaking changes\n", 1},
+      {"without paths or components", v31, v31, "", "new.yaml\n", 0},
+      {"a file without a diff section grades nothing", v30 + "paths: {}\n", v31, "--config plain.yaml --report status",
+       "No changes\n", 0},
+      {"duplicate server urls pair with the same partner",
+       v31 + "servers:\n  - url: https://a.example.com\n",
+       v31 + "servers:\n  - url: https://a.example.com\n  - url: https://a.example.com\n    description: Copy\n",
+       "--report detailed --formatter unix", "new.yaml:6:4: [non-functional]\nnew.yaml:0:0: [non-functional]\n", 0},
+      {"10,000 servers reordered", v31 + manyServers, v31 + reversedServers, "--report status", "No changes\n", 0},
+      {"an unknown extension", v31 + "x-anything: [1, 2]\n", v31 + "x-anything: [2, 1]\n",
+       "--report detailed --formatter unix", "new.yaml:0:0: [non-functional]\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair pair(c.oldText, c.newText);
+    pair.dir.write("plain.yaml", "version: '1.0'\n");
+    const auto result = pair.run(c.options);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
+// The operations in the new file's "paths" and not the old one's, as
+// METHOD path, read with the value layer.
+std::set<std::string> operationsOnlyIn(const fs::path& newFile, const fs::path& oldFile) {
+  const auto operations = [](const fs::path& file) {
+    const auto document = oxbeam::jv::load(file);
+    std::set<std::string> result;
+    for (const auto& [path, item] : document->root()->findMember("paths")->members()) {
+      for (const auto& [method, operation] : item->members()) {
+        static const std::set<std::string> methods = {"get", "put", "post", "delete", "options", "head", "patch", "trace"};
+        if (!methods.contains(method)) continue;
+        std::string upper = method;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        result.insert(upper + " " + path);
+      }
+    }
+    return result;
+  };
+  const std::set<std::string> newOperations = operations(newFile);
+  const std::set<std::string> oldOperations = operations(oldFile);
+  std::set<std::string> result;
+  std::set_difference(newOperations.begin(), newOperations.end(), oldOperations.begin(), oldOperations.end(),
+                      std::inserter(result, result.end()));
+  return result;
+}
+
+// The operations a unix changelog lists with the verb ("added", "removed",
+// "deprecated").
+std::set<std::string> listed(const std::string& out, const std::string& verb) {
+  std::set<std::string> result;
+  const std::string marker = ": Operation " + verb + " ";
+  std::size_t start = 0;
+  for (std::size_t end = out.find('\n'); end != std::string::npos; start = end + 1, end = out.find('\n', start)) {
+    const std::string line = out.substr(start, end - start);
+    const std::size_t at = line.find(marker);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + marker.size();
+    result.insert(line.substr(from, line.rfind(". [") - from));
+  }
+  return result;
+}
+
+class CliDiffReal : public testing::Test {
+protected:
+  static std::string args(const std::string& options, const fs::path& oldFile, const fs::path& newFile) {
+    return "diff --config \"" + realConfig + "\" " + options + " \"" + oldFile.string() + "\" \"" + newFile.string() +
+           "\"";
+  }
+  const fs::path older = realDir / "ghes-3.17.json";
+  const fs::path newer = realDir / "ghes-3.18.json";
+};
+
+TEST_F(CliDiffReal, AddedOperations) {
+  TempDir dir;
+  const std::set<std::string> added = operationsOnlyIn(newer, older);
+  EXPECT_EQ(added.size(), 14U);
+  EXPECT_TRUE(added.contains("POST /orgs/{org}/private-registries"));
+  EXPECT_TRUE(operationsOnlyIn(older, newer).empty());
+
+  const auto forward = runOxbeam(args("--formatter unix", older, newer), dir.str());
+  EXPECT_EQ(listed(forward.out, "added"), added);
+  EXPECT_TRUE(listed(forward.out, "removed").empty());
+  EXPECT_TRUE(listed(forward.out, "deprecated").empty());
+
+  const auto backward = runOxbeam(args("--formatter unix", newer, older), dir.str());
+  EXPECT_EQ(listed(backward.out, "removed"), added);
+  EXPECT_TRUE(listed(backward.out, "added").empty());
+  EXPECT_EQ(backward.status, 1);
+
+  const auto itself = runOxbeam(args("--report status", newer, newer), dir.str());
+  EXPECT_EQ(itself.out, "No changes\n");
+  EXPECT_EQ(itself.status, 0);
+}
+
+TEST_F(CliDiffReal, EveryReportExitsAsItsStatusSays) {
+  TempDir dir;
+  for (const char* report : {"status", "changelog", "detailed"}) {
+    for (const char* form : forms) {
+      SCOPED_TRACE(std::string(report) + " " + form);
+      const auto result =
+          runOxbeam(args(std::string("--report ") + report + " --formatter " + form, older, newer), dir.str());
+      EXPECT_EQ(result.err, "");
+      EXPECT_FALSE(result.out.empty());
+      // Only additions and changes that break nothing: no report breaks.
+      EXPECT_EQ(result.status, 0);
+    }
+  }
+  const auto first = runOxbeam(args("--report detailed", older, newer), dir.str());
+  const auto second = runOxbeam(args("--report detailed", older, newer), dir.str());
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(CliDiffReal, UpdateVersion) {
+  TempDir dir;
+  const auto status = runOxbeam(args("--report status", older, newer), dir.str());
+  // 23.0.2 raised by that status.
+  const std::map<std::string, std::string> raisedBy = {{"Non-functional changes\n", "23.0.3"},
+                                                       {"Non-breaking changes\n", "23.1.0"},
+                                                       {"Breaking changes\n", "24.0.0"}};
+  ASSERT_TRUE(raisedBy.contains(status.out)) << status.out;
+  const std::string raised = raisedBy.at(status.out);
+  fs::copy_file(newer, dir.path() / "new.json");
+  const auto result = runOxbeam(args("--update-version --report status", older, dir.path() / "new.json"), dir.str());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, status.status);
+  const auto written = oxbeam::jv::load(dir.path() / "new.json");
+  const auto expected = oxbeam::jv::load(newer);
+  expected->root()->findMember("info")->findMember("version")->setString(raised);
+  EXPECT_TRUE(written->root()->equals(*expected->root()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const std::pair<const char*, std::vector<std::string>> groups[] = {
+      {"pairs", runsOf({"status", "changelog", "detailed"}, true)},
+      {"kinds", runsOf({"detailed"}, false)},
+  };
+  for (const auto& [group, runs] : groups) {
+    std::vector<fs::path> directories;
+    for (const auto& entry : fs::directory_iterator(fixtures / group)) {
+      if (entry.is_directory()) directories.push_back(entry.path());
+    }
+    std::sort(directories.begin(), directories.end());
+    for (const fs::path& directory : directories) {
+      // "-" would start a negative pattern in --gtest_filter.
+      std::string name = std::string(group) + "_" + directory.filename().string();
+      std::replace(name.begin(), name.end(), '-', '_');
+      testing::RegisterTest("DiffRun", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                            [directory, runs]() -> testing::Test* { return new DiffRun(directory, runs); });
+    }
+  }
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,274 @@
+#include "oxbeam/openapi_diff/differ.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "diff_test_support.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi_diff/formatters/utils.hpp"
+#include "oxbeam/openapi_diff/report.hpp"
+
+namespace oxbeam::openapi_diff {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One change as a line: kind, severity, rule, key, index and position.
+std::string describe(const Change& change) {
+  // Extension changes have no rule of the table.
+  const bool extension = change.kind == ChangeKind::ExtensionAdded || change.kind == ChangeKind::ExtensionRemoved ||
+                         change.kind == ChangeKind::ExtensionModified;
+  std::string line = fmt::format("{} {} {}", changeTypeName(change.kind), severityName(change.severity),
+                                 extension ? "-" : configKeyName(change.configKey));
+  if (!change.key.empty()) line += fmt::format(" key={}", change.key);
+  if (change.index != -1) line += fmt::format(" index={}", change.index);
+  line += fmt::format(" at {}:{}", jv::lineOrNone(change.pos), jv::columnOrNone(change.pos));
+  return line;
+}
+
+struct Outcome {
+  std::vector<std::string> changes;
+  DiffResult result;
+  std::string newVersion;
+};
+
+// The detailed report of the pair under the configuration (JSON; empty: the
+// default rules).
+Outcome compare(const std::string& oldText, const std::string& newText, const std::string& config = {},
+            bool updateVersion = false) {
+  Differ differ;
+  if (config.empty()) {
+    differ.configureDefault();
+  } else {
+    differ.configure(jv::parse(config, jv::DocumentFormat::Json)->root());
+  }
+  differ.setReport("detailed");
+  differ.setUpdateVersion(updateVersion);
+  auto oldDocument = test::readYaml(oldText, "old.yaml");
+  auto newDocument = test::readYaml(newText, "new.yaml");
+  Outcome run;
+  run.result = differ.process(*oldDocument, *newDocument);
+  for (const Change& change : dynamic_cast<const DetailedReport&>(differ.report()).changes) {
+    run.changes.push_back(describe(change));
+  }
+  run.newVersion = newDocument->openapi()->info()->version();
+  return run;
+}
+
+constexpr const char* head = "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: 1.0.0\n";
+
+TEST(Differ, RootAndStructuralComparisons) {
+  struct Case {
+    const char* name;
+    std::string oldText;
+    std::string newText;
+    std::string config;
+    std::vector<std::string> changes;
+  };
+  const std::string petsGet = "  /pets:\n    get:\n      x-id: 1\n      responses: {'200': {description: ok}}\n";
+  const std::string twoServers = "servers:\n  - url: https://a.example.com\n  - url: https://b.example.com\n";
+  const std::string scheme = "components:\n  securitySchemes:\n    key: {type: apiKey, name: k, in: header}\n"
+                             "    oauth:\n      type: oauth2\n      flows:\n        implicit:\n"
+                             "          authorizationUrl: https://a.example.com\n"
+                             "          scopes: {read: r, write: w, admin: a}\n";
+  const Case cases[] = {
+      {"identical documents", std::string(head) + twoServers + "paths:\n" + petsGet,
+       std::string(head) + twoServers + "paths:\n" + petsGet, "", {}},
+      {"a new path with operations", std::string(head) + "paths: {}\n",
+       std::string(head) + "paths:\n  /pets:\n    get:\n      x-id: 1\n    post:\n      x-id: 2\n",
+       "",
+       {"key_added non-breaking paths key=/pets at 6:4", "key_added non-breaking operations key=get at 7:6",
+        "extension_added non-functional - key=x-id at 7:6", "key_added non-breaking operations key=post at 9:6",
+        "extension_added non-functional - key=x-id at 9:6"}},
+      {"openapi version and jsonSchemaDialect",
+       "openapi: 3.1.0\njsonSchemaDialect: https://spec.openapis.org/oas/3.1/dialect/base\n"
+       "info: {title: P, version: '1'}\n",
+       "openapi: 3.1.1\ninfo: {title: P, version: '1'}\n",
+       R"({"extends": ["recommended"], "rules": {"openapi": {"jsonSchemaDialect": "breaking"}}})",
+       // The property is the new root's, which the old document does not hold.
+       {"property_modified breaking specVersion at 0:0", "property_removed breaking jsonSchemaDialect at -1:-1"}},
+      {"the recommended rules ignore jsonSchemaDialect",
+       "openapi: 3.1.0\njsonSchemaDialect: https://spec.openapis.org/oas/3.1/dialect/base\n"
+       "info: {title: P, version: '1'}\n",
+       "openapi: 3.1.0\ninfo: {title: P, version: '1'}\n", "", {}},
+      {"a path whose only change is its summary", std::string(head) + "paths:\n  /pets:\n    summary: Pets\n",
+       std::string(head) + "paths:\n  /pets:\n    summary: All pets\n", "",
+       {"key_modified non-functional paths key=/pets at 6:4",
+        "property_modified non-functional summary at 5:2"}},
+      {"a renamed webhook", std::string(head) + "webhooks:\n  newPet:\n    post:\n      x-id: 1\n",
+       std::string(head) + "webhooks:\n  petAdded:\n    post:\n      x-id: 1\n", "",
+       {"key_added non-breaking webhooks key=petAdded at 6:4", "key_added non-breaking operations key=post at 7:6",
+        "extension_added non-functional - key=x-id at 7:6", "key_removed breaking webhooks key=newPet at 6:4",
+        "key_removed breaking operations key=post at 7:6", "extension_removed non-functional - key=x-id at 7:6"}},
+      {"reordered servers", std::string(head) + twoServers,
+       std::string(head) + "servers:\n  - url: https://b.example.com\n  - url: https://a.example.com\n", "", {}},
+      {"a server whose url changes", std::string(head) + twoServers,
+       std::string(head) + "servers:\n  - url: https://a.example.com\n  - url: https://c.example.com\n", "",
+       {"element_added non-breaking servers index=1 at 6:4", "property_added breaking url at 0:0",
+        "element_removed breaking servers index=1 at 6:4", "property_removed breaking url at 0:0"}},
+      {"a renamed root tag", std::string(head) + "tags:\n  - name: pets\n  - name: stores\n",
+       std::string(head) + "tags:\n  - name: shops\n  - name: pets\n", "",
+       {"element_added non-breaking tags index=0 at 5:4", "property_added none name at 0:0",
+        "element_removed breaking tags index=1 at 6:4", "property_removed none name at 0:0"}},
+      {"two swapped security requirements", std::string(head) + "security:\n  - key: []\n  - oauth: [read]\n" + scheme,
+       std::string(head) + "security:\n  - oauth: [read]\n  - key: []\n" + scheme, "",
+       {"element_modified breaking securityRequirement index=0 at 5:4",
+        "property_added breaking securityRequirement at 5:4",
+        "property_removed breaking securityRequirement at 5:4",
+        "element_modified breaking securityRequirement index=1 at 6:4",
+        "property_added breaking securityRequirement at 6:4",
+        "property_removed breaking securityRequirement at 6:4"}},
+      {"scopes that only moved", std::string(head) + "security:\n  - oauth: [read, write]\n" + scheme,
+       std::string(head) + "security:\n  - oauth: [write, read]\n" + scheme, "", {}},
+      {"one more scope", std::string(head) + "security:\n  - oauth: [read]\n" + scheme,
+       std::string(head) + "security:\n  - oauth: [read, write]\n" + scheme, "",
+       {"element_modified breaking securityRequirement index=0 at 5:4",
+        "property_modified breaking securityRequirement at 5:4"}},
+      {"server variable enums compare as sets",
+       std::string(head) + "servers:\n  - url: https://{env}.example.com\n    variables:\n      env:\n"
+                           "        default: prod\n        enum: [prod, test]\n",
+       std::string(head) + "servers:\n  - url: https://{env}.example.com\n    variables:\n      env:\n"
+                           "        default: prod\n        enum: [test, prod, dev]\n",
+       "",
+       {"element_modified non-breaking servers index=0 at 5:4",
+        "key_modified non-breaking variables key=env at 8:8", "element_added non-breaking enum index=2 at 8:8"}},
+      {"equal extensions", std::string(head) + "x-audience: public\n", std::string(head) + "x-audience: public\n",
+       "", {}},
+      {"a changed extension", std::string(head) + "x-audience: public\n",
+       std::string(head) + "x-audience: internal\n", "", {"extension_modified non-functional - key=x-audience at 0:0"}},
+      {"a removed node's extensions are removed on the old node",
+       std::string(head) + "servers:\n  - url: https://a.example.com\n    x-region: eu\n",
+       std::string(head) + "servers: []\n", "",
+       {"element_removed breaking servers index=0 at 5:4", "property_removed breaking url at 0:0",
+        "extension_removed non-functional - key=x-region at 5:4"}},
+      {"a link parameter change",
+       std::string(head) + "components:\n  links:\n    owner:\n      operationId: getOwner\n"
+                           "      parameters: {id: $response.body#/id, kind: pet}\n",
+       std::string(head) + "components:\n  links:\n    owner:\n      operationId: getOwner\n"
+                           "      parameters: {id: $response.body#/ownerId, kind: pet}\n",
+       "",
+       {"key_modified non-breaking links key=owner at 7:6", "key_modified non-breaking parameters key=id at 7:6"}},
+      {"a component parameter that moved is a change of its location",
+       std::string(head) + "components:\n  parameters:\n    id: {name: id, in: query}\n",
+       std::string(head) + "components:\n  parameters:\n    id: {name: id, in: header}\n", "",
+       {"key_modified breaking parameters key=id at 6:8", "property_modified breaking location at 5:2"}},
+      {"a component security scheme of another type",
+       std::string(head) + "components:\n  securitySchemes:\n    auth: {type: apiKey, name: k, in: header}\n",
+       std::string(head) + "components:\n  securitySchemes:\n    auth: {type: http, scheme: basic}\n", "",
+       {"key_modified breaking securitySchemes key=auth at 6:10", "property_modified breaking type at 5:2"}},
+      {"a file without diff rules grades everything None", std::string(head) + "paths: {}\n",
+       std::string(head) + "paths:\n  /pets:\n    get:\n      x-id: 1\n", "{}", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = compare(c.oldText, c.newText, c.config);
+    EXPECT_EQ(run.changes, c.changes);
+  }
+}
+
+// Each kind the reports carry, from the fixture pairs the command's goldens
+// also run.
+TEST(Differ, ChangeKinds) {
+  const fs::path kinds = fs::path(OXBEAM_DIFF_FIXTURES_DIR) / "kinds";
+  const auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  std::size_t seen = 0;
+  for (const auto& entry : fs::directory_iterator(kinds)) {
+    const std::string kind = entry.path().filename().string();
+    SCOPED_TRACE(kind);
+    const Outcome run = compare(read(entry.path() / "old.yaml"), read(entry.path() / "new.yaml"));
+    std::string expected = kind;
+    for (char& c : expected) c = c == '-' ? '_' : c;
+    EXPECT_TRUE(std::any_of(run.changes.begin(), run.changes.end(),
+                            [&](const std::string& change) { return change.starts_with(expected + " "); }))
+        << testing::PrintToString(run.changes);
+    ++seen;
+  }
+  EXPECT_EQ(seen, 12U);
+}
+
+TEST(Differ, StatusAndBump) {
+  const std::string oldText = std::string(head) + "paths:\n  /pets:\n    get:\n      x-id: 1\n";
+  const std::string removed = std::string(head) + "paths: {}\n";
+  struct Case {
+    const char* name;
+    std::string oldText;
+    std::string newText;
+    bool updateVersion;
+    ChangeSeverity status;
+    VersionBump bump;
+    std::optional<std::string> version;
+  };
+  const std::string v142 = "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: 1.4.2\n";
+  const Case cases[] = {
+      {"identical, update-version", oldText, oldText, true, ChangeSeverity::None, VersionBump::None, std::nullopt},
+      {"breaking without update-version", oldText, removed, false, ChangeSeverity::Breaking, VersionBump::None,
+       std::nullopt},
+      {"breaking at 1.4.2", v142 + "paths:\n  /pets:\n    get:\n      x-id: 1\n", v142 + "paths: {}\n", true,
+       ChangeSeverity::Breaking, VersionBump::Major, "2.0.0"},
+      {"non-breaking at 1.4.2", v142 + "paths: {}\n", v142 + "paths:\n  /pets:\n    get:\n      x-id: 1\n", true,
+       ChangeSeverity::NonBreaking, VersionBump::Minor, "1.5.0"},
+      {"non-functional at 1.4.2", v142 + "paths:\n  /pets:\n    summary: A\n",
+       v142 + "paths:\n  /pets:\n    summary: B\n", true, ChangeSeverity::NonFunctional, VersionBump::Patch, "1.4.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = compare(c.oldText, c.newText, "", c.updateVersion);
+    EXPECT_EQ(run.result.status, c.status);
+    EXPECT_EQ(run.result.bump, c.bump);
+    EXPECT_EQ(run.result.version, c.version);
+    EXPECT_EQ(run.newVersion, c.version.value_or(c.updateVersion ? "1.0.0" : run.newVersion));
+  }
+}
+
+TEST(Differ, InvalidVersionLeavesTheNewDocumentAsItWas) {
+  const std::string text = "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: '1.0'\n";
+  Differ differ;
+  differ.configureDefault();
+  differ.setUpdateVersion(true);
+  auto oldDocument = test::readYaml(text + "paths: {}\n");
+  auto newDocument = test::readYaml(text + "paths:\n  /pets:\n    get:\n      x-id: 1\n");
+  try {
+    differ.process(*oldDocument, *newDocument);
+    ADD_FAILURE() << "no error";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "semver::version::from_string invalid version.");
+  }
+  EXPECT_EQ(newDocument->openapi()->info()->version(), "1.0");
+}
+
+TEST(Differ, ChoosesItsReportByName) {
+  Differ differ;
+  EXPECT_NE(dynamic_cast<const ChangelogReport*>(&differ.report()), nullptr);
+  differ.setReport("status");
+  EXPECT_NE(dynamic_cast<const StatusReport*>(&differ.report()), nullptr);
+  try {
+    differ.setReport("full");
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Result not found: full");
+  }
+  // Configured with no section: every rule stays None.
+  differ.configure(nullptr);
+  differ.setReport("detailed");
+  auto oldDocument = test::readYaml(std::string(head) + "paths: {}\n");
+  auto newDocument = test::readYaml("openapi: 3.0.0\ninfo:\n  title: Dogs\n  version: 1.0.0\npaths: {}\n");
+  EXPECT_EQ(differ.process(*oldDocument, *newDocument).status, ChangeSeverity::None);
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_diff

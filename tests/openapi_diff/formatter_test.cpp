@@ -1,0 +1,159 @@
+#include "oxbeam/openapi_diff/formatter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "oxbeam/openapi_diff/report.hpp"
+
+namespace oxbeam::openapi_diff {
+namespace {
+
+std::string format(const char* report, const char* formatter, const Report& value) {
+  std::ostringstream out;
+  makeFormatter(report, formatter, out)->format(value);
+  return out.str();
+}
+
+std::string failure(const char* report, const char* formatter) {
+  std::ostringstream out;
+  try {
+    makeFormatter(report, formatter, out);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+TEST(DiffFormatters, Names) {
+  EXPECT_EQ(failure("detailed", "xml"), "Invalid formatter (xml) or report (detailed) name");
+  EXPECT_EQ(failure("full", "stylish"), "Invalid formatter (stylish) or report (full) name");
+  EXPECT_EQ(failure("status", "Stylish"), "Invalid formatter (Stylish) or report (status) name");
+  for (const char* form : {"json", "markdown", "html"}) {
+    EXPECT_EQ(failure("changelog", form), std::string("Formatter not available yet: ") + form);
+  }
+}
+
+TEST(DiffFormatters, EmptyReports) {
+  ChangelogReport changelog;
+  DetailedReport detailed;
+  StatusReport status;
+  for (const char* form : {"stylish", "unix", "visualstudio"}) {
+    SCOPED_TRACE(form);
+    EXPECT_EQ(format("status", form, status), "No changes\n");
+    EXPECT_EQ(format("changelog", form, changelog), "");
+    EXPECT_EQ(format("detailed", form, detailed), "");
+  }
+  changelog.newFileName = "new.yaml";
+  detailed.newFileName = "new.yaml";
+  EXPECT_EQ(format("changelog", "stylish", changelog), "new.yaml\n");
+  EXPECT_EQ(format("detailed", "stylish", detailed), "new.yaml\n");
+  EXPECT_EQ(format("changelog", "unix", changelog), "");
+}
+
+TEST(DiffFormatters, ChangelogRows) {
+  ChangelogReport report;
+  report.newFileName = "new.yaml";
+  report.addedOperations.push_back({"/pets", "get", ChangeSeverity::NonBreaking, jv::Position{12, 5}});
+  EXPECT_EQ(format("changelog", "stylish", report), "new.yaml\n  12  5  non-breaking  Added operation GET /pets\n");
+  EXPECT_EQ(format("changelog", "unix", report), "new.yaml:12:5: Operation added GET /pets. [non-breaking]\n");
+  EXPECT_EQ(format("changelog", "visualstudio", report),
+            "new.yaml(12,5): non-breaking: Added operation GET /pets.\n");
+
+  // The metadata row stands at 1 and 1; widths follow the widest cell.
+  report.metadataFlags = static_cast<std::uint64_t>(MetadataFlag::Title);
+  report.metadataSeverity = ChangeSeverity::Breaking;
+  report.addedOperations.push_back({"/pets", "post", ChangeSeverity::NonBreaking, jv::Position{120, 9}});
+  report.removedOperations.push_back({"/old", "delete", ChangeSeverity::Breaking, std::nullopt});
+  report.deprecatedOperations.push_back({"/pets", "put", ChangeSeverity::Breaking, jv::Position{9, 5}});
+  ChangelogModifiedOperation modified;
+  modified.path = "/stores";
+  modified.method = "patch";
+  modified.severity = ChangeSeverity::NonFunctional;
+  modified.pos = jv::Position{30, 7};
+  modified.flags = 2U | (3U << 3) | (1U << 23);
+  modified.addedParameters.push_back({"limit", "query"});
+  modified.removedParameters.push_back({"page", "query"});
+  modified.modifiedParameters.push_back({"id", "path", true});
+  modified.addedResponses = {"201"};
+  modified.removedResponses = {"404"};
+  modified.modifiedResponses = {"200"};
+  report.modifiedOperations.push_back(modified);
+  EXPECT_EQ(format("changelog", "stylish", report),
+            "new.yaml\n"
+            "    1   1        breaking  Metadata changed\n"
+            "   12   5    non-breaking  Added operation GET /pets\n"
+            "  120   9    non-breaking  Added operation POST /pets\n"
+            "   -1  -1        breaking  Removed operation DELETE /old\n"
+            "    9   5        breaking  Deprecated operation PUT /pets\n"
+            "   30   7  non-functional  Operation modified PATCH /stores\n"
+            "   30   7  non-functional  Operation metadata changed\n"
+            "   30   7  non-functional  Added parameter limit in query\n"
+            "   30   7  non-functional  Removed parameter page in query\n"
+            "   30   7  non-functional  Modified parameter id in path\n"
+            "   30   7  non-functional  Request body changed\n"
+            "   30   7  non-functional  Added response code 201\n"
+            "   30   7  non-functional  Removed response code 404\n"
+            "   30   7  non-functional  Modified response code 200\n"
+            "   30   7  non-functional  Security requirements changed\n");
+  report.newFileName.reset();
+  EXPECT_EQ(format("changelog", "unix", report),
+            "<unknown>:1:1: Metadata changed [breaking].\n"
+            "<unknown>:12:5: Operation added GET /pets. [non-breaking]\n"
+            "<unknown>:120:9: Operation added POST /pets. [non-breaking]\n"
+            "<unknown>:-1:-1: Operation removed DELETE /old. [breaking]\n"
+            "<unknown>:9:5: Operation deprecated PUT /pets. [breaking]\n"
+            "<unknown>:30:7: Operation modified PATCH /stores. [non-functional]\n"
+            "<unknown>:30:7: Operation metadata changed. [non-functional]\n"
+            "<unknown>:30:7: Added parameter limit in query. [non-functional]\n"
+            "<unknown>:30:7: Removed parameter page in query. [non-functional]\n"
+            "<unknown>:30:7: Modified parameter id in path. [non-functional]\n"
+            "<unknown>:30:7: Request body changed. [non-functional]\n"
+            "<unknown>:30:7: Added response code 201. [non-functional]\n"
+            "<unknown>:30:7: Removed response code 404. [non-functional]\n"
+            "<unknown>:30:7: Modified response code 200. [non-functional]\n"
+            "<unknown>:30:7: Security requirements changed. [non-functional]\n");
+  EXPECT_EQ(format("changelog", "visualstudio", report),
+            "<unknown>(1,1): breaking: Metadata changed.\n"
+            "<unknown>(12,5): non-breaking: Added operation GET /pets.\n"
+            "<unknown>(120,9): non-breaking: Added operation POST /pets.\n"
+            "<unknown>(-1,-1): breaking: Removed operation DELETE /old.\n"
+            "<unknown>(9,5): breaking: Deprecated operation PUT /pets.\n"
+            "<unknown>(30,7): non-functional: Operation modified.\n"
+            "<unknown>(30,7): non-functional: Operation metadata changed.\n"
+            "<unknown>(30,7): non-functional: Added parameter limit in query.\n"
+            "<unknown>(30,7): non-functional: Removed parameter page in query.\n"
+            "<unknown>(30,7): non-functional: Modified parameter id in path.\n"
+            "<unknown>(30,7): non-functional: Request body changed.\n"
+            "<unknown>(30,7): non-functional: Added response code 201.\n"
+            "<unknown>(30,7): non-functional: Removed response code 404.\n"
+            "<unknown>(30,7): non-functional: Modified response code 200.\n"
+            "<unknown>(30,7): non-functional: Security requirements changed.\n");
+}
+
+TEST(DiffFormatters, DetailsRows) {
+  DetailedReport report;
+  report.newFileName = "new.json";
+  report.changes.push_back(Change{ChangeKind::KeyAdded, ChangeSeverity::NonBreaking, ConfigKey::Paths, nullptr,
+                                  "/pets", -1, jv::Position{9, 5}});
+  report.changes.push_back(Change{ChangeKind::PropertyModified, ChangeSeverity::Breaking, ConfigKey::InfoTitle,
+                                  nullptr, {}, -1, std::nullopt});
+  EXPECT_EQ(format("detailed", "stylish", report),
+            "new.json\n   9   5  non-breaking  \n  -1  -1      breaking  \n");
+  EXPECT_EQ(format("detailed", "unix", report), "new.json:9:5: [non-breaking]\nnew.json:-1:-1: [breaking]\n");
+  EXPECT_EQ(format("detailed", "visualstudio", report),
+            "new.json(9,5): non-breaking: .\nnew.json(-1,-1): breaking: .\n");
+  report.status = ChangeSeverity::Breaking;
+  EXPECT_EQ(format("status", "unix", report), "Breaking changes\n");
+}
+
+TEST(DiffFormatters, AReportOfAnotherKindIsRefused) {
+  StatusReport report;
+  EXPECT_THROW(format("changelog", "stylish", report), std::bad_cast);
+  EXPECT_THROW(format("detailed", "unix", report), std::bad_cast);
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_diff
