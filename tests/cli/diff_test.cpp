@@ -243,10 +243,10 @@ TEST(CliDiff, UnusualPairs) {
       {"duplicate server urls pair with the same partner",
        v31 + "servers:\n  - url: https://a.example.com\n",
        v31 + "servers:\n  - url: https://a.example.com\n  - url: https://a.example.com\n    description: Copy\n",
-       "--report detailed --formatter unix", "new.yaml:6:4: [non-functional]\nnew.yaml:0:0: [non-functional]\n", 0},
+       "--report detailed --formatter unix", "new.yaml:7:5: [non-functional]\nnew.yaml:1:1: [non-functional]\n", 0},
       {"10,000 servers reordered", v31 + manyServers, v31 + reversedServers, "--report status", "No changes\n", 0},
       {"an unknown extension", v31 + "x-anything: [1, 2]\n", v31 + "x-anything: [2, 1]\n",
-       "--report detailed --formatter unix", "new.yaml:0:0: [non-functional]\n", 0},
+       "--report detailed --formatter unix", "new.yaml:1:1: [non-functional]\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
