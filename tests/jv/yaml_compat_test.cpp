@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "corpus_documents.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "process.hpp"
-#include "corpus_documents.hpp"
 #include "temp_dir.hpp"
 #include "yaml_support.hpp"
 

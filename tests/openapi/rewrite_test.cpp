@@ -93,10 +93,8 @@ TEST(InPlaceRewrite, ModelEditsChangeOnlyWhatTheyChange) {
       {"info.version changed", [](Document& d) { d.openapi()->info()->setVersion("1.1"); },
        sourceWith("version: \"1.0\"", "version: \"1.1\"")},
       {"a path renamed keeps what its path item holds beyond the model",
-       [](Document& d) { d.openapi()->paths()->renamePath("/z/", "/z"); },
-       sourceWith("  /z/:\n", "  /z:\n")},
-      {"the paths' key order cleared",
-       [](Document& d) { d.clearKeyOrder(d.openapi()->paths()); },
+       [](Document& d) { d.openapi()->paths()->renamePath("/z/", "/z"); }, sourceWith("  /z/:\n", "  /z:\n")},
+      {"the paths' key order cleared", [](Document& d) { d.clearKeyOrder(d.openapi()->paths()); },
        sourceWith("  /z/:\n    get:\n      responses:\n        \"200\":\n          description: ok\n"
                   "          content:\n            application/json:\n              schema:\n"
                   "                type: string\n                example: hello\n                x-unknown: 1\n"
@@ -119,8 +117,8 @@ TEST(InPlaceRewrite, ModelEditsChangeOnlyWhatTheyChange) {
          d.openapi()->paths()->renamePath("/z/", "/z");
          d.openapi()->info()->setVersion("2");
        },
-       sourceWith("version: \"1.0\"", "version: \"2\"").replace(
-           sourceWith("version: \"1.0\"", "version: \"2\"").find("  /z/:"), 6, "  /z:")},
+       sourceWith("version: \"1.0\"", "version: \"2\"")
+           .replace(sourceWith("version: \"1.0\"", "version: \"2\"").find("  /z/:"), 6, "  /z:")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

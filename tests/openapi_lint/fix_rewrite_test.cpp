@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "corpus_documents.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/document.hpp"
@@ -23,7 +24,6 @@
 #include "oxbeam/openapi_lint/registry.hpp"
 #include "oxbeam/openapi_lint/result.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
-#include "corpus_documents.hpp"
 #include "temp_dir.hpp"
 
 namespace {

@@ -122,10 +122,9 @@ private:
         auto found = removedByValue.find(fingerprint(value));
         if (found != removedByValue.end() && !found->second.empty()) {
           // Of several equal values, the one under the most similar key.
-          auto best = std::max_element(found->second.begin(), found->second.end(),
-                                       [&](std::string_view x, std::string_view y) {
-                                         return similarity(x, key) < similarity(y, key);
-                                       });
+          auto best = std::max_element(
+              found->second.begin(), found->second.end(),
+              [&](std::string_view x, std::string_view y) { return similarity(x, key) < similarity(y, key); });
           const std::string_view from = *best;
           found->second.erase(best);
           if (JV* own = s.findMember(from)) {

@@ -81,6 +81,8 @@ bool isPrefixedInteger(std::string_view text) {
 // special float: written plain, "~" or "yes" would not reach other tools as text.
 bool isKeywordOfOtherReaders(std::string_view text) {
   if (text.size() > 5) return false;
+  // Most keys and texts start with a letter no keyword starts with.
+  if (std::string_view("~=<.+-NnTFYyOo").find(text.front()) == std::string_view::npos) return false;
   // "=" is the value type and "<<" the merge key of YAML 1.1.
   static constexpr std::string_view words[] = {
       "~",    "Null",  "NULL",  "True",  "TRUE",  "False", "FALSE", "y",    "Y",    "n",    "N",
