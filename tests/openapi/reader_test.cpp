@@ -183,6 +183,20 @@ TEST(Reader, SchemaExamplesArrayIn31) {
             "An object value is expected for 'examples'. at (2, 35)\n");
 }
 
+// An empty YAML value is null, so where text is expected it is the wrong kind,
+// as JSON null is; errors about scalars stand where the scalar does.
+TEST(Reader, EmptyYamlValueIsNull) {
+  const auto document = readDocumentTextKeepingErrors(
+      "openapi: 3.1.0\ninfo:\n  title: T\n  version: '1'\n  description:\n"
+      "components:\n  schemas:\n    A:\n      exclusiveMinimum: true\n",
+      DocumentFormat::Yaml);
+  ASSERT_EQ(document->errors().size(), 2u);
+  EXPECT_EQ(document->errors()[0].message, "A string value is expected for 'description'.");
+  EXPECT_EQ(document->errors()[0].value->position(), (jv::Position{3, 3}));
+  EXPECT_EQ(document->errors()[1].message, "A numeric value is expected for 'exclusiveMinimum'.");
+  EXPECT_EQ(document->errors()[1].value->position(), (jv::Position{9, 25}));
+}
+
 TEST(Reader, ModelContent) {
   const auto document = readDocumentTextKeepingErrors(R"(openapi: 3.1.0
 info: {title: T, version: '1'}
