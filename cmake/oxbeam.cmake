@@ -2,6 +2,12 @@
 # fuzz target.
 
 set(OXBEAM_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+# GCC 12 at -O2 and above reports overlapping copies inside std::string
+# concatenation that cannot happen (its bug 105651); the warning is noise there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND OXBEAM_WARNINGS -Wno-restrict)
+endif()
 if(OXBEAM_WERROR)
   list(APPEND OXBEAM_WARNINGS -Werror)
 endif()
