@@ -133,7 +133,18 @@ const bool rulesRegistered = [] {
                          "paths-sorted",
                          "paths-unique",
                          "paths-well-formed",
-                         "safe-markdown"};
+                         "safe-markdown",
+                         "schema-constraints",
+                         "schema-datetime-suffix",
+                         "schema-discriminator-defined",
+                         "schema-enum-naming",
+                         "schema-enum-no-duplicates",
+                         "schema-enum-types",
+                         "schema-example-defined",
+                         "schema-format-defined",
+                         "schema-format-type-mismatch",
+                         "schema-no-additional-properties",
+                         "schema-property-naming"};
   for (const char* rule : rules) {
     const std::string name = std::string("BM_LintRule/") + (*rule == '\0' ? "none" : rule);
     benchmark::RegisterBenchmark(name.c_str(), [rule](benchmark::State& state) {

@@ -98,6 +98,18 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
       {"parameter-naming", "\"title\"", "Unknown naming convention: title", true},
       {"parameter-naming", R"({"query": "camel"})", "Invalid default convention", true},
       {"parameter-naming", R"({"default": "snake", "path": 5})", "A string value is expected for 'path'.", false},
+      {"schema-constraints", "[]", "Options must be an object", true},
+      {"schema-constraints", R"({"string": false})",
+       "At least one of integer, number, string, array or object must be true", true},
+      {"schema-constraints", R"({"integer": "yes"})", "A boolean value is expected for 'integer'.", false},
+      {"schema-enum-naming", "null", "Options must not be null", true},
+      {"schema-enum-naming", "3", "Options must be a string", true},
+      {"schema-enum-naming", "\"KEBAB\"", "Unknown naming convention: KEBAB", true},
+      {"schema-property-naming", "[\"snake\"]", "Options must be a string", true},
+      {"schema-property-naming", "\"Snake\"", "Unknown naming convention: Snake", true},
+      {"schema-datetime-suffix", "null", "Options must not be null", true},
+      {"schema-datetime-suffix", "1", "Options must be a string", true},
+      {"schema-datetime-suffix", "\"\"", "Options must not be empty", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + " " + c.options);

@@ -147,6 +147,20 @@ TEST(Schema, EnumDefaultAndExamples) {
   EXPECT_NE(schema.enumValues()[0].get(), values->elements()[0]);
   EXPECT_EQ(schema.enumValues()[0]->line(), -1);
 
+  // Several indices in one pass; a bad list removes nothing.
+  Json more(R"(["d", "e", "f"])");
+  for (const auto* value : more->elements()) schema.addEnumValue(*value);
+  const std::size_t unordered[] = {3, 1};
+  const std::size_t past[] = {1, 5};
+  EXPECT_EQ(errorOf([&] { schema.removeEnumValues(unordered); }), "invalid vector subscript");
+  EXPECT_EQ(errorOf([&] { schema.removeEnumValues(past); }), "invalid vector subscript");
+  EXPECT_EQ(schema.enumValues().size(), 5u);
+  const std::size_t indices[] = {0, 2, 4};
+  schema.removeEnumValues(indices);
+  ASSERT_EQ(schema.enumValues().size(), 2u);
+  EXPECT_EQ(schema.enumValues()[0]->asString(), "c");
+  EXPECT_EQ(schema.enumValues()[1]->asString(), "e");
+
   schema.setDefault(*Json(R"({"a": true})"));
   ASSERT_NE(schema.defaultValue(), nullptr);
   EXPECT_TRUE(schema.defaultValue()->equals(*Json(R"({"a": true})")));

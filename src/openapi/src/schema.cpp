@@ -130,6 +130,23 @@ void Schema::removeEnumValue(std::size_t index) {
   enumValues_.erase(enumValues_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void Schema::removeEnumValues(std::span<const std::size_t> indices) {
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] >= enumValues_.size() || (i > 0 && indices[i] <= indices[i - 1])) throwInvalidVectorSubscript();
+  }
+  std::size_t kept = 0;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < enumValues_.size(); ++i) {
+    if (next < indices.size() && indices[next] == i) {
+      ++next;
+      continue;
+    }
+    if (kept != i) enumValues_[kept] = std::move(enumValues_[i]);
+    ++kept;
+  }
+  enumValues_.resize(kept);
+}
+
 void Schema::setDefault(const jv::JV& value) {
   auto fresh = std::make_unique<jv::JV>();
   value.copyTo(*fresh);

@@ -14,6 +14,7 @@
 #include "rules/paths.hpp"
 #include "rules/safe_markdown.hpp"
 #include "rules/schema_validation.hpp"
+#include "rules/schemas.hpp"
 #include "rulesets.hpp"
 
 namespace oxbeam::openapi_lint {
@@ -76,17 +77,17 @@ constexpr std::array rules = {
     rule<PathsUnique>(E, E, _, _),
     rule<PathsWellFormed>(E, E, W, _),
     rule<SafeMarkdown>(E, E, W, _),
-    notBuilt("schema-constraints", false, W, W, W, _),
-    notBuilt("schema-datetime-suffix", false, E, E, W, _),
-    notBuilt("schema-discriminator-defined", false, E, E, W, _),
-    notBuilt("schema-enum-naming", false, E, E, _, _),
-    notBuilt("schema-enum-no-duplicates", true, E, E, E, _),
-    notBuilt("schema-enum-types", false, E, E, E, _),
-    notBuilt("schema-example-defined", false, E, E, W, _),
-    notBuilt("schema-format-defined", false, E, E, E, _),
-    notBuilt("schema-format-type-mismatch", false, E, E, E, _),
-    notBuilt("schema-no-additional-properties", false, E, E, E, _),
-    notBuilt("schema-property-naming", false, E, E, _, _),
+    rule<SchemaConstraints>(W, W, W, _),
+    rule<SchemaDatetimeSuffix>(E, E, W, _),
+    rule<SchemaDiscriminatorDefined>(E, E, W, _),
+    rule<SchemaEnumNaming>(E, E, _, _),
+    rule<SchemaEnumNoDuplicates>(E, E, E, _),
+    rule<SchemaEnumTypes>(E, E, E, _),
+    rule<SchemaExampleDefined>(E, E, W, _),
+    rule<SchemaFormatDefined>(E, E, E, _),
+    rule<SchemaFormatTypeMismatch>(E, E, E, _),
+    rule<SchemaNoAdditionalProperties>(E, E, E, _),
+    rule<SchemaPropertyNaming>(E, E, _, _),
     notBuilt("server-urls", false, E, E, W, _),
     notBuilt("servers-defined", false, E, E, W, _),
     notBuilt("spell-check", true, W, W, W, _),

@@ -9,4 +9,24 @@ number::Number positiveNumberOption(const Rule& rule, const jv::JV& options, con
   return options.asNumber();
 }
 
+namespace {
+
+const std::string& stringOption(const Rule& rule, const jv::JV& options) {
+  if (options.kind() == jv::JVKind::Null) throw RuleConfigurationError(rule.name(), "Options must not be null");
+  if (options.kind() != jv::JVKind::String) throw RuleConfigurationError(rule.name(), "Options must be a string");
+  return options.asString();
+}
+
+}  // namespace
+
+foundation::CaseStyle namingConventionOption(const Rule& rule, const jv::JV& options) {
+  return parseNamingConvention(stringOption(rule, options), rule.name());
+}
+
+std::string textOption(const Rule& rule, const jv::JV& options) {
+  const std::string& text = stringOption(rule, options);
+  if (text.empty()) throw RuleConfigurationError(rule.name(), "Options must not be empty");
+  return text;
+}
+
 }  // namespace oxbeam::openapi_lint

@@ -38,4 +38,13 @@ void walk(const R& rule, LintResult& result, Args&&... args) {
 /// must be a number", or the given message for 0 and below).
 number::Number positiveNumberOption(const Rule& rule, const jv::JV& options, const char* notPositive);
 
+/// The options of a rule that takes one naming convention: its short name
+/// ("Options must not be null", "Options must be a string", "Unknown naming
+/// convention: {}" otherwise).
+foundation::CaseStyle namingConventionOption(const Rule& rule, const jv::JV& options);
+
+/// The options of a rule that takes one non-empty text ("Options must not be
+/// null", "Options must be a string", "Options must not be empty" otherwise).
+std::string textOption(const Rule& rule, const jv::JV& options);
+
 }  // namespace oxbeam::openapi_lint

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -215,6 +216,10 @@ public:
   void addEnumValue(const oxbeam::jv::JV& value);
   bool enumContains(const oxbeam::jv::JV& value) const;
   void removeEnumValue(std::size_t index);
+  /// Removes the values at the given indices, which must ascend, in one pass;
+  /// the others keep their order. "invalid vector subscript" (nothing removed)
+  /// for an index past the end or out of order.
+  void removeEnumValues(std::span<const std::size_t> indices);
 
   // Default and examples.
   void setDefault(const oxbeam::jv::JV& value);

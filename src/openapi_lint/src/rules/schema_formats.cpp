@@ -1,0 +1,129 @@
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "oxbeam/foundation/text.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "rules/rule_support.hpp"
+#include "rules/schemas.hpp"
+
+namespace oxbeam::openapi_lint {
+
+namespace {
+
+using openapi::SchemaType;
+
+bool formatIs(const openapi::Schema* schema, std::string_view one, std::string_view other) {
+  const openapi::SchemaFormat* format = schema->format();
+  return format != nullptr && (format->name == one || format->name == other);
+}
+
+class SchemaFormatDefinedHandler final : public RuleHandler {
+public:
+  using RuleHandler::RuleHandler;
+
+  void visitSchema(const openapi::Schema* schema) override {
+    // A schema of several types, or of none, is not examined.
+    if (disabled(schema) || schema->typeCount() != 1) return;
+    const SchemaType type = schema->typeAt(0);
+    if (type == SchemaType::Number && !formatIs(schema, "float", "double")) {
+      report("Schema with number type does not define proper format", schema);
+    } else if (type == SchemaType::Integer && !formatIs(schema, "int32", "int64")) {
+      report("Schema with integer type does not define proper format", schema);
+    }
+  }
+};
+
+class SchemaFormatTypeMismatchHandler final : public RuleHandler {
+public:
+  using RuleHandler::RuleHandler;
+
+  void visitSchema(const openapi::Schema* schema) override {
+    if (disabled(schema) || schema->format() == nullptr || schema->hasType(schema->format()->type)) return;
+    report("Schema type and format do not match", schema);
+  }
+};
+
+class SchemaDatetimeSuffixHandler final : public RuleHandler {
+public:
+  SchemaDatetimeSuffixHandler(const SchemaDatetimeSuffix& rule, LintResult& result)
+      : RuleHandler(rule, result), suffix_(rule.suffix()) {}
+
+  void visitSchema(const openapi::Schema* schema) override {
+    if (disabled(schema)) return;
+    const openapi::SchemaFormat* format = schema->format();
+    if (format == nullptr || (format->name != "date" && format->name != "date-time" && format->name != "time")) {
+      return;
+    }
+    // A property reached through a reference has the components, not the
+    // object schema, as its parent, and is not examined.
+    const openapi::Node* parent = schema->parent();
+    if (parent == nullptr || parent->type() != openapi::NodeType::Schema) return;
+    const auto* object = static_cast<const openapi::Schema*>(parent);
+    if (!object->hasType(SchemaType::Object)) return;
+    const Names& names = namesOf(object);
+    const auto found = names.find(schema);
+    if (found == names.end()) return;
+    for (const std::string* name : found->second) {
+      if (!foundation::endsWith(*name, suffix_)) {
+        report(fmt::format("Property name {} should end with {}", *name, suffix_), schema);
+      }
+    }
+  }
+
+private:
+  // The names of an object's properties by the node each resolves to, in key
+  // order; built once per object, so many date properties of one object cost
+  // one pass over its properties.
+  using Names = std::unordered_map<const openapi::Node*, std::vector<const std::string*>>;
+
+  const Names& namesOf(const openapi::Schema* object) {
+    const auto [found, added] = names_.try_emplace(object);
+    if (added) {
+      for (const auto& [name, node] : object->properties()) found->second[node->resolve()].push_back(&name);
+    }
+    return found->second;
+  }
+
+  const std::string& suffix_;
+  std::unordered_map<const openapi::Schema*, Names> names_;
+};
+
+class SchemaPropertyNamingHandler final : public RuleHandler {
+public:
+  SchemaPropertyNamingHandler(const SchemaPropertyNaming& rule, LintResult& result)
+      : RuleHandler(rule, result), convention_(rule.convention()) {}
+
+  void visitSchema(const openapi::Schema* schema) override {
+    if (disabled(schema)) return;
+    for (const auto& entry : schema->properties()) {
+      const std::string& name = entry.first;
+      if (foundation::convertCase(name, convention_) == name) continue;
+      report(fmt::format("Schema property '{}' is not in the '{}' convention", name,
+                         foundation::caseStyleName(convention_)),
+             schema);
+    }
+  }
+
+private:
+  foundation::CaseStyle convention_;
+};
+
+}  // namespace
+
+void SchemaFormatDefined::check(LintResult& result) { walk<SchemaFormatDefinedHandler>(*this, result); }
+
+void SchemaFormatTypeMismatch::check(LintResult& result) { walk<SchemaFormatTypeMismatchHandler>(*this, result); }
+
+void SchemaDatetimeSuffix::configure(const jv::JV& options) { suffix_ = textOption(*this, options); }
+
+void SchemaDatetimeSuffix::check(LintResult& result) { walk<SchemaDatetimeSuffixHandler>(*this, result); }
+
+void SchemaPropertyNaming::configure(const jv::JV& options) { convention_ = namingConventionOption(*this, options); }
+
+void SchemaPropertyNaming::check(LintResult& result) { walk<SchemaPropertyNamingHandler>(*this, result); }
+
+}  // namespace oxbeam::openapi_lint

@@ -1,0 +1,122 @@
+#include <variant>
+
+#include "oxbeam/openapi/schema.hpp"
+#include "rules/rule_support.hpp"
+#include "rules/schemas.hpp"
+
+namespace oxbeam::openapi_lint {
+
+namespace {
+
+using openapi::SchemaType;
+
+bool hasBound(const std::optional<number::Number>& inclusive, const openapi::ExclusiveBound& exclusive) {
+  // Presence counts, whatever the value: a 3.0 "exclusiveMaximum: false" too.
+  return inclusive.has_value() || !std::holds_alternative<std::monostate>(exclusive);
+}
+
+bool openRange(const openapi::Schema* schema) {
+  return !hasBound(schema->maximum(), schema->exclusiveMaximum()) ||
+         !hasBound(schema->minimum(), schema->exclusiveMinimum());
+}
+
+class SchemaConstraintsHandler final : public RuleHandler {
+public:
+  SchemaConstraintsHandler(const SchemaConstraints& rule, LintResult& result)
+      : RuleHandler(rule, result), types_(rule.types()) {}
+
+  void visitSchema(const openapi::Schema* schema) override {
+    if (disabled(schema)) return;
+    if (checks(schema, SchemaType::Integer) && openRange(schema)) {
+      report("Integer schema does not define constraints restricting its range", schema);
+    }
+    if (checks(schema, SchemaType::Number) && openRange(schema)) {
+      report("Numeric schema does not define constraints restricting its range", schema);
+    }
+    if (checks(schema, SchemaType::String) && !schema->maxLength() && schema->format() == nullptr &&
+        !schema->pattern() && schema->enumValues().empty()) {
+      report("String schema does not define constraints restricting its length", schema);
+    }
+    if (checks(schema, SchemaType::Array) && !schema->maxItems()) {
+      report("Array schema does not define constraints restricting its size", schema);
+    }
+    if (checks(schema, SchemaType::Object) && !schema->maxProperties()) {
+      const openapi::Schema* additional = schema->additionalProperties();
+      if (additional == nullptr || !additional->isAlwaysFalse()) {
+        report("Object schema does not define constraints restricting its size", schema);
+      }
+    }
+  }
+
+private:
+  bool checks(const openapi::Schema* schema, SchemaType type) const {
+    return schema->hasType(type) && types_.contains(type);
+  }
+
+  const std::set<SchemaType>& types_;
+};
+
+class SchemaDiscriminatorDefinedHandler final : public RuleHandler {
+public:
+  using RuleHandler::RuleHandler;
+
+  void visitSchema(const openapi::Schema* schema) override {
+    if (disabled(schema) || schema->oneOf().empty() || schema->discriminator() != nullptr) return;
+    report("Schema with oneOf clause does not have a discriminator", schema);
+  }
+};
+
+class SchemaNoAdditionalPropertiesHandler final : public RuleHandler {
+public:
+  using RuleHandler::RuleHandler;
+
+  void visitSchema(const openapi::Schema* schema) override {
+    if (disabled(schema) || !schema->hasType(SchemaType::Object) || schema->additionalPropertiesNode() != nullptr) {
+      return;
+    }
+    report("Object schema does not disable additional properties", schema);
+  }
+};
+
+class SchemaExampleDefinedHandler final : public RuleHandler {
+public:
+  using RuleHandler::RuleHandler;
+
+  // What an example-less schema should be told is not settled: the rule asks
+  // suppression like every other and reports nothing.
+  void visitSchema(const openapi::Schema* schema) override {
+    if (disabled(schema)) return;
+  }
+};
+
+}  // namespace
+
+void SchemaConstraints::configure(const jv::JV& options) {
+  if (options.kind() != jv::JVKind::Object) throw RuleConfigurationError(name(), "Options must be an object");
+  const std::pair<const char*, SchemaType> members[] = {
+      {"integer", SchemaType::Integer}, {"number", SchemaType::Number}, {"string", SchemaType::String},
+      {"array", SchemaType::Array},     {"object", SchemaType::Object},
+  };
+  std::set<SchemaType> types;
+  for (const auto& [member, type] : members) {
+    // A member of another kind fails with the value layer's own message.
+    const jv::JV* value = options.findBoolean(member);
+    if (value != nullptr && value->asBoolean()) types.insert(type);
+  }
+  if (types.empty()) {
+    throw RuleConfigurationError(name(), "At least one of integer, number, string, array or object must be true");
+  }
+  types_ = std::move(types);
+}
+
+void SchemaConstraints::check(LintResult& result) { walk<SchemaConstraintsHandler>(*this, result); }
+
+void SchemaDiscriminatorDefined::check(LintResult& result) { walk<SchemaDiscriminatorDefinedHandler>(*this, result); }
+
+void SchemaNoAdditionalProperties::check(LintResult& result) {
+  walk<SchemaNoAdditionalPropertiesHandler>(*this, result);
+}
+
+void SchemaExampleDefined::check(LintResult& result) { walk<SchemaExampleDefinedHandler>(*this, result); }
+
+}  // namespace oxbeam::openapi_lint
