@@ -7,33 +7,22 @@
 #include "oxbeam/foundation/case_style.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
+#include "rules/check_only_rule.hpp"
 
 namespace oxbeam::openapi_lint {
 
-/// Declares a rule that checks schemas, takes no options and has no fix.
-#define OXBEAM_SCHEMA_RULE(Class, name)                                \
-  class Class final : public Rule {                                    \
-  public:                                                              \
-    static constexpr std::string_view id = name;                       \
-    static constexpr bool fixable = false;                             \
-    explicit Class(Severity severity) : Rule(id, fixable, severity) {} \
-    void check(LintResult& result) override;                           \
-  }
-
 /// A schema with oneOf names a discriminator.
-OXBEAM_SCHEMA_RULE(SchemaDiscriminatorDefined, "schema-discriminator-defined");
+OXBEAM_CHECK_ONLY_RULE(SchemaDiscriminatorDefined, "schema-discriminator-defined");
 /// An object schema states "additionalProperties".
-OXBEAM_SCHEMA_RULE(SchemaNoAdditionalProperties, "schema-no-additional-properties");
+OXBEAM_CHECK_ONLY_RULE(SchemaNoAdditionalProperties, "schema-no-additional-properties");
 /// Registered and walking every schema, but it asks nothing of them yet.
-OXBEAM_SCHEMA_RULE(SchemaExampleDefined, "schema-example-defined");
+OXBEAM_CHECK_ONLY_RULE(SchemaExampleDefined, "schema-example-defined");
 /// Every enum value fits one of the schema's types.
-OXBEAM_SCHEMA_RULE(SchemaEnumTypes, "schema-enum-types");
+OXBEAM_CHECK_ONLY_RULE(SchemaEnumTypes, "schema-enum-types");
 /// A schema of one numeric type names a sized format.
-OXBEAM_SCHEMA_RULE(SchemaFormatDefined, "schema-format-defined");
+OXBEAM_CHECK_ONLY_RULE(SchemaFormatDefined, "schema-format-defined");
 /// A schema's format applies to one of its types.
-OXBEAM_SCHEMA_RULE(SchemaFormatTypeMismatch, "schema-format-type-mismatch");
-
-#undef OXBEAM_SCHEMA_RULE
+OXBEAM_CHECK_ONLY_RULE(SchemaFormatTypeMismatch, "schema-format-type-mismatch");
 
 /// "schema-constraints": schemas of the chosen types bound their range,
 /// length or size.
