@@ -157,19 +157,12 @@ TEST(Registry, BuiltRulesHaveTheirClasses) {
 // Each rule leaves this list when its checks land.
 TEST(Registry, RulesNotBuiltYet) {
   const std::vector<std::string> expected = {
-      "json-api/content-type",         "json-api/resource-type-unique",
-      "json-api/schema-validation",                 "schema-constraints",
-      "schema-datetime-suffix",        "schema-discriminator-defined",
-      "schema-enum-naming",            "schema-enum-no-duplicates",
-      "schema-enum-types",             "schema-example-defined",
-      "schema-format-defined",         "schema-format-type-mismatch",
-      "schema-no-additional-properties", "schema-property-naming",
-      "server-urls",                   "servers-defined",
-      "spell-check",                   "standard-media-types",
-      "standard-response-codes",       "standard-response-errors",
-      "tag-description-defined",       "tags-sorted",
-      "tags-unique",                   "unambiguous-response-codes",
-      "unused-request-body",           "unused-shared-component",
+      "schema-constraints",           "schema-datetime-suffix",
+      "schema-discriminator-defined", "schema-enum-naming",
+      "schema-enum-no-duplicates",    "schema-enum-types",
+      "schema-example-defined",       "schema-format-defined",
+      "schema-format-type-mismatch",  "schema-no-additional-properties",
+      "schema-property-naming",
   };
   std::vector<std::string> names(rulesNotBuiltYet().begin(), rulesNotBuiltYet().end());
   EXPECT_EQ(names, expected);
