@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -379,6 +381,46 @@ TEST(SpellCheck, OptionErrors) {
   dir.write("empty.dic", "");
   checker.load((dir.path() / "empty.dic").string(), affix);
   EXPECT_FALSE(checker.spell("the"));
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_lint
+
+namespace oxbeam::openapi_lint {
+namespace {
+
+// Long texts and long lists go through byte scans and hashed sets.
+TEST(DocumentRules, LargeInputs) {
+  const std::string mb(1 << 20, 'a');
+  // YAML caps implicit keys at 1024 characters; JSON has no such cap.
+  const std::string big = R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1"}, "servers": [{"url": "https://)" +
+                          mb + R"("}], "paths": {"/a": {"get": {"responses": {")" + mb +
+                          R"(": {"description": "d", "content": {")" + mb + R"(/x": {}}}}}}}})";
+  EXPECT_EQ(runRule("server-urls", big, nullptr, false, "api.json").findings.size(), 0u);
+  EXPECT_EQ(runRule("standard-response-codes", big, nullptr, false, "api.json").findings.size(), 1u);
+  EXPECT_EQ(runRule("standard-media-types", big, nullptr, false, "api.json").findings.size(), 1u);
+  EXPECT_EQ(runRule("unambiguous-response-codes", big, nullptr, false, "api.json").findings.size(), 0u);
+
+  std::string words;
+  for (int i = 0; i < 200000; ++i) words += "the ";
+  const std::string spelled = "openapi: 3.1.0\ninfo: {title: '" + words + "', description: " + mb + ", version: '1'}\n";
+  const std::vector<Finding> expected = {test::at("Misspelled description", spelled, "{title")};
+  EXPECT_EQ(runRule("spell-check", spelled, enUS.c_str()).findings, expected);
+
+  std::string tags = head + "tags:\n";
+  // Twice the names t49999 down to t00001, after a t00000: each name after
+  // the first of a run sorts before its predecessor, and so does the second
+  // t00000.
+  for (int i = 100000; i > 0; --i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "- {name: t%05d}\n", i % 50000);
+    tags += line;
+  }
+  EXPECT_EQ(runRule("tags-sorted", tags).findings.size(), 99997u);
+  EXPECT_EQ(runRule("tags-unique", tags).findings.size(), 50000u);
+  test::RuleRun fixed = runRule("tags-sorted", tags, nullptr, true);
+  EXPECT_TRUE(fixed.documentChanged);
+  EXPECT_EQ(fixed.findings.size(), 0u);
 }
 
 }  // namespace
