@@ -1,7 +1,8 @@
+#include "rules/document_rules.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "oxbeam/foundation/spell_checker.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "rule_runs.hpp"
-#include "rules/document_rules.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi_lint {
@@ -21,7 +21,7 @@ using test::runRule;
 struct Case {
   const char* name;
   const char* rule;
-  std::string text;  // the document after "openapi" and "info"
+  std::string text;                                           // the document after "openapi" and "info"
   std::vector<std::pair<std::string, std::string>> expected;  // message, marker of the node
   const char* options = nullptr;
 };
@@ -43,18 +43,23 @@ const char* const urls = "Server URL is not lower case or uses http protocol";
 TEST(ServerRules, Findings) {
   runCases({
       {"https in lower case", "server-urls", "servers: [{url: 'https://api.example.com/v1?a=b'}]\n", {}},
-      {"upper case in host, path and query", "server-urls",
+      {"upper case in host, path and query",
+       "server-urls",
        "servers:\n- {url: 'https://API.example.com'}\n- {url: 'https://a.com/V1'}\n- {url: 'https://a.com?Q'}\n",
        {{urls, "{url: 'https://API"}, {urls, "{url: 'https://a.com/V1"}, {urls, "{url: 'https://a.com?Q"}}},
-      {"plain http", "server-urls",
+      {"plain http",
+       "server-urls",
        "servers:\n- {url: 'http://example.com'}\n- {url: 'http://localhost:8080'}\n- {url: 'http://127.0.0.1'}\n",
        {{urls, "{url: 'http://example"}, {urls, "{url: 'http://127"}}},
-      {"relative and capital scheme", "server-urls", "servers:\n- {url: /v1}\n- {url: 'HTTPS://a.com'}\n",
+      {"relative and capital scheme",
+       "server-urls",
+       "servers:\n- {url: /v1}\n- {url: 'HTTPS://a.com'}\n",
        {{urls, "{url: /v1"}, {urls, "{url: 'HTTPS"}}},
-      {"disabled on the root", "server-urls",
-       "x-lint-disable: [server-urls]\nservers: [{url: 'http://a.com'}]\n", {}},
-      {"disabled on a server has no effect", "server-urls",
-       "servers: [{url: 'http://a.com', x-lint-disable: [server-urls]}]\n", {{urls, "{url: 'http://a.com'"}}},
+      {"disabled on the root", "server-urls", "x-lint-disable: [server-urls]\nservers: [{url: 'http://a.com'}]\n", {}},
+      {"disabled on a server has no effect",
+       "server-urls",
+       "servers: [{url: 'http://a.com', x-lint-disable: [server-urls]}]\n",
+       {{urls, "{url: 'http://a.com'"}}},
       {"no servers", "server-urls", "paths: {}\n", {}},
       {"no servers", "servers-defined", "paths: {}\n", {{"No servers defined", "openapi"}}},
       {"one server", "servers-defined", "servers: [{url: /}]\n", {}},
@@ -65,7 +70,8 @@ TEST(ServerRules, Findings) {
 TEST(TagRules, Findings) {
   const char* const meaningless = "Tag 'a' has no meaningful description defined";
   runCases({
-      {"descriptions", "tag-description-defined",
+      {"descriptions",
+       "tag-description-defined",
        "tags:\n- {name: a}\n- {name: a, description: '123456789'}\n- {name: a, description: '           '}\n"
        "- {name: a, description: todo}\n- {name: b, description: '1234567890'}\n",
        {{meaningless, "{name: a}"},
@@ -73,52 +79,52 @@ TEST(TagRules, Findings) {
         {meaningless, "{name: a, description: '  "},
         {meaningless, "{name: a, description: todo"}}},
       {"a shorter minimum", "tag-description-defined", "tags: [{name: a, description: abc}]\n", {}, "3"},
-      {"disabled on a tag has no effect", "tag-description-defined",
-       "tags: [{name: a, x-lint-disable: [tag-description-defined]}]\n", {{meaningless, "{name: a"}}},
-      {"b, a, c", "tags-sorted", "tags:\n- {name: b}\n- {name: a}\n- {name: c}\n",
+      {"disabled on a tag has no effect",
+       "tag-description-defined",
+       "tags: [{name: a, x-lint-disable: [tag-description-defined]}]\n",
+       {{meaningless, "{name: a"}}},
+      {"b, a, c",
+       "tags-sorted",
+       "tags:\n- {name: b}\n- {name: a}\n- {name: c}\n",
        {{"Tags are not sorted: a", "{name: a}"}}},
-      {"c, b, a", "tags-sorted", "tags:\n- {name: c}\n- {name: b}\n- {name: a}\n",
+      {"c, b, a",
+       "tags-sorted",
+       "tags:\n- {name: c}\n- {name: b}\n- {name: a}\n",
        {{"Tags are not sorted: b", "{name: b}"}, {"Tags are not sorted: a", "{name: a}"}}},
-      {"capitals sort first", "tags-sorted", "tags:\n- {name: a}\n- {name: B}\n",
+      {"capitals sort first",
+       "tags-sorted",
+       "tags:\n- {name: a}\n- {name: B}\n",
        {{"Tags are not sorted: B", "{name: B}"}}},
-      {"an empty name starts again", "tags-sorted", "tags:\n- {name: b}\n- {name: ''}\n- {name: a}\n",
+      {"an empty name starts again",
+       "tags-sorted",
+       "tags:\n- {name: b}\n- {name: ''}\n- {name: a}\n",
        {{"Tags are not sorted: ", "{name: ''}"}}},
       {"equal names are in order", "tags-sorted", "tags:\n- {name: a}\n- {name: a}\n", {}},
       {"disabled on the root", "tags-sorted", "x-lint-disable: [tags-sorted]\ntags: [{name: b}, {name: a}]\n", {}},
-      {"a, b, a", "tags-unique", "tags:\n- {name: a}\n- {name: b}\n- {name: a, description: d}\n",
+      {"a, b, a",
+       "tags-unique",
+       "tags:\n- {name: a}\n- {name: b}\n- {name: a, description: d}\n",
        {{"Tag name is not unique (a)", "{name: a, description: d}"}}},
       {"no tags", "tags-unique", "paths: {}\n", {}},
   });
 }
 
-TEST(TagRules, OptionErrors) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"null", "Options must not be null"},
-      {"\"10\"", "Options must be a number"},
-      {"true", "Options must be a number"},
-      {"0", "Minimal description length must be a positive number"},
-      {"-3", "Minimal description length must be a positive number"},
-      {"1", ""},
-  };
-  for (const auto& [options, error] : cases) {
-    EXPECT_EQ(test::optionError("tag-description-defined", options), error) << options;
-  }
-}
-
 TEST(TagRules, FixSortsTheTagsStably) {
-  const std::string text = head + "tags:\n- {name: b}\n- {name: a, description: first}\n- {name: c}\n"
-                                  "- {name: a, description: second}\n";
+  const std::string text = head +
+                           "tags:\n- {name: b}\n- {name: a, description: first}\n- {name: c}\n"
+                           "- {name: a, description: second}\n";
   test::RuleRun run = runRule("tags-sorted", text, nullptr, true);
   EXPECT_TRUE(run.documentChanged);
   EXPECT_EQ(run.findings, std::vector<Finding>{});
   std::vector<std::string> order;
-  for (const auto& tag : run.document->openapi()->tags()) order.push_back(tag->name() + tag->description().value_or(""));
+  for (const auto& tag : run.document->openapi()->tags())
+    order.push_back(tag->name() + tag->description().value_or(""));
   EXPECT_EQ(order, (std::vector<std::string>{"afirst", "asecond", "b", "c"}));
 
   EXPECT_FALSE(runRule("tags-sorted", head + "tags: [{name: a}, {name: b}]\n", nullptr, true).documentChanged);
-  EXPECT_FALSE(runRule("tags-sorted", head + "x-lint-disable: [tags-sorted]\ntags: [{name: b}, {name: a}]\n",
-                       nullptr, true)
-                   .documentChanged);
+  EXPECT_FALSE(
+      runRule("tags-sorted", head + "x-lint-disable: [tags-sorted]\ntags: [{name: b}, {name: a}]\n", nullptr, true)
+          .documentChanged);
 }
 
 TEST(ResponseRules, StatusCodeScans) {
@@ -158,17 +164,20 @@ TEST(ResponseRules, Findings) {
   const char* const format = "Response must use Problem JSON format";
   const char* const problemSchemaWrong = "Response must use correct Problem JSON schema";
   runCases({
-      {"standard names", "standard-media-types",
+      {"standard names",
+       "standard-media-types",
        responses({"'200': {description: d, content: {application/json: {}, 'text/plain; charset=utf-8': {}, "
                   "'*/*': {}}}"}),
        {}},
-      {"non-standard names", "standard-media-types",
+      {"non-standard names",
+       "standard-media-types",
        responses({"'200': {description: d, content: {application/vnd.github.diff: {}, Application/JSON: {}, "
                   "json: {}}}"}),
        {{"Non-standard media type is used (Application/JSON)", "{description: d"},
         {"Non-standard media type is used (application/vnd.github.diff)", "{description: d"},
         {"Non-standard media type is used (json)", "{description: d"}}},
-      {"parameters, headers and bodies", "standard-media-types",
+      {"parameters, headers and bodies",
+       "standard-media-types",
        "paths:\n  /a:\n    parameters:\n    - {name: q, in: query, content: {a/b: {}}}\n"
        "    - {name: r, in: query, schema: {type: string}}\n"
        "    post:\n      requestBody: {content: {c/d: {}}}\n"
@@ -176,9 +185,12 @@ TEST(ResponseRules, Findings) {
        {{"Non-standard media type is used (a/b)", "{name: q"},
         {"Non-standard media type is used (c/d)", "{content: {c/d"},
         {"Non-standard media type is used (e/f)", "{content: {e/f"}}},
-      {"disabled on the response", "standard-media-types",
-       responses({"'200': {description: d, x-lint-disable: [standard-media-types], content: {a/b: {}}}"}), {}},
-      {"codes", "standard-response-codes",
+      {"disabled on the response",
+       "standard-media-types",
+       responses({"'200': {description: d, x-lint-disable: [standard-media-types], content: {a/b: {}}}"}),
+       {}},
+      {"codes",
+       "standard-response-codes",
        responses({"'200': {description: a}", "'404': {description: b}", "'5XX': {description: c}",
                   "'600': {description: e}", "'2xx': {description: f}", "'20': {description: g}",
                   "default: {description: h}"}),
@@ -186,20 +198,25 @@ TEST(ResponseRules, Findings) {
         {"Operation uses non-standard response code (2xx)", "{description: f"},
         {"Operation uses non-standard response code (600)", "{description: e"},
         {"Operation uses non-standard response code (default)", "{description: h"}}},
-      {"200, 201, 2XX", "unambiguous-response-codes",
+      {"200, 201, 2XX",
+       "unambiguous-response-codes",
        responses({"'200': {description: a}", "'201': {description: b}", "'2XX': {description: c}"}),
        {{"Operation response codes are ambiguous", "{description: c"}}},
-      {"2XX, 4XX, 404", "unambiguous-response-codes",
+      {"2XX, 4XX, 404",
+       "unambiguous-response-codes",
        responses({"'2XX': {description: a}", "'4XX': {description: b}", "'404': {description: c}"}),
        {{"Operation response codes are ambiguous", "{description: b"}}},
-      {"200, 4XX", "unambiguous-response-codes", responses({"'200': {description: a}", "'4XX': {description: b}"}),
-       {}},
-      {"no problem json", "standard-response-errors",
+      {"200, 4XX", "unambiguous-response-codes", responses({"'200': {description: a}", "'4XX': {description: b}"}), {}},
+      {"no problem json",
+       "standard-response-errors",
        responses({"'404': {description: a, content: {application/json: {}}}", "'500': {description: b}"}),
        {{format, "{description: a"}, {format, "{description: b"}}},
-      {"problem json without a schema", "standard-response-errors",
-       responses({"'404': {description: a, content: {application/problem+json: {}}}"}), {}},
-      {"the problem schema", "standard-response-errors",
+      {"problem json without a schema",
+       "standard-response-errors",
+       responses({"'404': {description: a, content: {application/problem+json: {}}}"}),
+       {}},
+      {"the problem schema",
+       "standard-response-errors",
        responses({"'404': {description: a, content: {application/problem+json: {schema: " + problemSchema + "}}}",
                   "'409': {description: b, content: {application/problem+json: {schema: " +
                       withProperty(problemSchema, ", instance: {type: string, format: uri}", "") + "}}}",
@@ -208,68 +225,103 @@ TEST(ResponseRules, Findings) {
                   "'423': {description: e, content: {application/problem+json: {schema: " +
                       withProperty(problemSchema, "type: object", "type: [object, 'null']") + "}}}",
                   "'424': {description: f, content: {application/problem+json: {schema: " +
-                      withProperty(problemSchema, "title: {type: string}", "title: {type: [string, 'null']}") +
-                      "}}}"}),
-       {{problemSchemaWrong, "{description: b"}, {problemSchemaWrong, "{description: c"},
+                      withProperty(problemSchema, "title: {type: string}", "title: {type: [string, 'null']}") + "}}}"}),
+       {{problemSchemaWrong, "{description: b"},
+        {problemSchemaWrong, "{description: c"},
         {problemSchemaWrong, "{description: f"}}},
-      {"a referenced schema", "standard-response-errors",
+      {"a referenced schema",
+       "standard-response-errors",
        responses({"'404': {description: a, content: {application/problem+json: {schema: {$ref: "
                   "'#/components/schemas/P'}}}}"},
                  "components:\n  schemas:\n    P: " + problemSchema + "\n"),
        {}},
-      {"default and 3xx are not examined", "standard-response-errors",
-       responses({"'302': {description: a}", "default: {description: b}"}), {}},
-      {"json-api checks nothing", "standard-response-errors", responses({"'404': {description: a}"}), {},
+      {"default and 3xx are not examined",
+       "standard-response-errors",
+       responses({"'302': {description: a}", "default: {description: b}"}),
+       {}},
+      {"json-api checks nothing",
+       "standard-response-errors",
+       responses({"'404': {description: a}"}),
+       {},
        "\"json-api\""},
-      {"disabled on the response", "standard-response-errors",
-       responses({"'404': {description: a, x-lint-disable: [standard-response-errors]}"}), {}},
+      {"disabled on the response",
+       "standard-response-errors",
+       responses({"'404': {description: a, x-lint-disable: [standard-response-errors]}"}),
+       {}},
   });
 }
 
-TEST(ResponseRules, OptionErrors) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"null", "Options cannot be null"},
-      {"3", "Options must be a string"},
-      {"\"problem\"", "Unknown convention: problem"},
-      {"\"problem-json \"", "Unknown convention: problem-json "},
-      {"\"problem-json\"", ""},
-      {"\"json-api\"", ""},
+TEST(DocumentRules, OptionErrors) {
+  struct Case {
+    const char* rule;
+    const char* options;
+    std::string error;  // empty when the options are accepted
   };
-  for (const auto& [options, error] : cases) {
-    EXPECT_EQ(test::optionError("standard-response-errors", options), error) << options;
-  }
+  const Case cases[] = {
+      {"tag-description-defined", "null", "Options must not be null"},
+      {"tag-description-defined", "\"10\"", "Options must be a number"},
+      {"tag-description-defined", "true", "Options must be a number"},
+      {"tag-description-defined", "0", "Minimal description length must be a positive number"},
+      {"tag-description-defined", "-3", "Minimal description length must be a positive number"},
+      {"tag-description-defined", "1", ""},
+      {"standard-response-errors", "null", "Options cannot be null"},
+      {"standard-response-errors", "3", "Options must be a string"},
+      {"standard-response-errors", "\"problem\"", "Unknown convention: problem"},
+      {"standard-response-errors", "\"problem-json \"", "Unknown convention: problem-json "},
+      {"standard-response-errors", "\"problem-json\"", ""},
+      {"standard-response-errors", "\"json-api\"", ""},
+      {"spell-check", "null", "Options cannot be null"},
+      {"spell-check", R"({"affix": "a"})", "value layer: Required property 'dictionary' is missing."},
+      {"spell-check", R"({"dictionary": 3, "affix": "a"})",
+       "value layer: A string value is expected for 'dictionary'."},
+      {"spell-check", R"({"dictionary": "", "affix": "a"})", "Dictionary path cannot be empty"},
+      {"spell-check", R"({"dictionary": "d", "affix": ""})", "Affix path cannot be empty"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(test::optionError(c.rule, c.options), c.error) << c.rule << " " << c.options;
 }
 
 TEST(UsageRules, Findings) {
   const char* const unused = "Unused shared component";
   runCases({
-      {"bodies on get, head and post", "unused-request-body",
+      {"bodies on get, head and post",
+       "unused-request-body",
        "paths:\n  /a:\n    get: {requestBody: {content: {}}, responses: {}}\n"
        "    head: {x-lint-disable: [unused-request-body], requestBody: {content: {}}}\n"
        "    trace: {requestBody: {content: {}}}\n    post: {requestBody: {content: {}}}\n",
        {{"Unused request body", "{requestBody: {content: {}}, responses"},
         {"Unused request body", "{requestBody: {content: {}}}\n    post"}}},
-      {"schemas", "unused-shared-component",
+      {"schemas",
+       "unused-shared-component",
        "paths:\n  /a:\n    get:\n      responses: {'200': {description: d, content: {a/b: {schema: {$ref: "
        "'#/components/schemas/Used'}}}}}\n"
        "components:\n  schemas:\n    Used: {type: string}\n    Unused: {type: object, properties: {a: {$ref: "
        "'#/components/schemas/ByUnused'}}}\n    ByUnused: {type: string}\n    Self: {items: {$ref: "
        "'#/components/schemas/Self'}}\n",
        {{unused, "{type: object"}}},
-      {"every kind", "unused-shared-component",
+      {"every kind",
+       "unused-shared-component",
        "components:\n  responses: {R: {description: d}}\n  parameters: {P: {name: p, in: query}}\n"
        "  examples: {E: {value: 1}}\n  requestBodies: {B: {content: {}}}\n  headers: {H: {schema: {}}}\n"
        "  links: {L: {operationId: x}}\n  callbacks: {C: {}}\n  pathItems: {I: {summary: s}}\n",
-       {{unused, "{description: d}"}, {unused, "{name: p"}, {unused, "{value: 1}"}, {unused, "{content: {}}"},
-        {unused, "{schema: {}}"}, {unused, "{operationId: x}"}, {unused, "{}}\n  pathItems"}, {unused, "{summary: s}"}}},
-      {"security schemes", "unused-shared-component",
+       {{unused, "{description: d}"},
+        {unused, "{name: p"},
+        {unused, "{value: 1}"},
+        {unused, "{content: {}}"},
+        {unused, "{schema: {}}"},
+        {unused, "{operationId: x}"},
+        {unused, "{}}\n  pathItems"},
+        {unused, "{summary: s}"}}},
+      {"security schemes",
+       "unused-shared-component",
        "security: [{named: []}]\npaths:\n  /a:\n    get: {x-lint-disable: [unused-shared-component], security: "
        "[{onlyDisabled: []}]}\n"
        "components:\n  securitySchemes:\n    named: {type: http, scheme: basic}\n"
        "    onlyDisabled: {type: http, scheme: basic}\n    unnamed: {type: http, scheme: bearer}\n",
        {{unused, "{type: http, scheme: basic}\n    unnamed"}, {unused, "{type: http, scheme: bearer}"}}},
-      {"disabled on components", "unused-shared-component",
-       "components:\n  x-lint-disable: [unused-shared-component]\n  schemas: {A: {}}\n", {}},
+      {"disabled on components",
+       "unused-shared-component",
+       "components:\n  x-lint-disable: [unused-shared-component]\n  schemas: {A: {}}\n",
+       {}},
       {"no components", "unused-shared-component", "paths: {}\n", {}},
   });
 }
@@ -277,7 +329,8 @@ TEST(UsageRules, Findings) {
 TEST(JSONAPIRules, Findings) {
   const char* const response = "Response media type is not application/vnd.api+json";
   runCases({
-      {"bodies and responses", "json-api/content-type",
+      {"bodies and responses",
+       "json-api/content-type",
        "paths:\n  /a:\n    post:\n      requestBody: {content: {application/vnd.api+json: {}, application/json: {}}}\n"
        "      responses:\n        '204': {description: none}\n"
        "        '200': {description: d, content: {'application/vnd.api+json; ext=x': {}}}\n"
@@ -286,7 +339,8 @@ TEST(JSONAPIRules, Findings) {
        {{"Request body media type is not application/vnd.api+json", "{content: {application/json: {}}}"},
         {response, "{description: d"},
         {response, "{description: none"}}},
-      {"disabled", "json-api/content-type",
+      {"disabled",
+       "json-api/content-type",
        "paths:\n  /a:\n    get:\n      responses: {'204': {description: n, x-lint-disable: [json-api/content-type]}}\n",
        {}},
   });
@@ -320,17 +374,22 @@ const std::string enUS = R"({"dictionary": "/usr/share/hunspell/en_US.dic", "aff
 TEST(SpellCheck, Findings) {
   runCases({
       {"without options", "spell-check", "servers: [{url: /, description: Xyzzyq}]\n", {}},
-      {"known words", "spell-check",
+      {"known words",
+       "spell-check",
        "servers: [{url: '/{v}', description: 'The servers of the API.', variables: {v: {default: a, description: "
        "'Version, see https://example.com/v1'}}}]\n",
-       {}, enUS.c_str()},
-      {"server and variable", "spell-check",
+       {},
+       enUS.c_str()},
+      {"server and variable",
+       "spell-check",
        "servers: [{url: '/{v}', description: Servr, variables: {v: {default: a, description: Varable}}}]\n",
        {{"Misspelled description", "{url: '/{v}'"}, {"Misspelled description", "{default: a"}},
        enUS.c_str()},
-      {"disabling has no effect", "spell-check",
+      {"disabling has no effect",
+       "spell-check",
        "x-lint-disable: [spell-check]\nservers: [{url: /, description: Servr, x-lint-disable: [spell-check]}]\n",
-       {{"Misspelled description", "{url: /"}}, enUS.c_str()},
+       {{"Misspelled description", "{url: /"}},
+       enUS.c_str()},
   });
   const std::string text =
       "openapi: 3.1.0\ninfo: {title: Pet Stoore, summary: Pets and more, description: Wrods, version: '1'}\n";
@@ -341,19 +400,9 @@ TEST(SpellCheck, Findings) {
   EXPECT_FALSE(runRule("spell-check", text, enUS.c_str(), true).documentChanged);
 }
 
-TEST(SpellCheck, OptionErrors) {
+TEST(SpellCheck, LoadErrors) {
   oxbeam::test::TempDir dir;
   const std::string folder = dir.path().string();
-  const std::string cases[][2] = {
-      {"null", "Options cannot be null"},
-      {R"({"affix": "a"})", "value layer: Required property 'dictionary' is missing."},
-      {R"({"dictionary": 3, "affix": "a"})", "value layer: A string value is expected for 'dictionary'."},
-      {R"({"dictionary": "", "affix": "a"})", "Dictionary path cannot be empty"},
-      {R"({"dictionary": "d", "affix": ""})", "Affix path cannot be empty"},
-  };
-  for (const auto& [options, error] : cases) {
-    EXPECT_EQ(test::optionError("spell-check", options.c_str()), error) << options;
-  }
   // The files are tested when the rule is loaded: the dictionary first, and a
   // directory is no dictionary.
   const std::pair<std::string, std::string> loads[] = {
@@ -393,9 +442,10 @@ namespace {
 TEST(DocumentRules, LargeInputs) {
   const std::string mb(1 << 20, 'a');
   // YAML caps implicit keys at 1024 characters; JSON has no such cap.
-  const std::string big = R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1"}, "servers": [{"url": "https://)" +
-                          mb + R"("}], "paths": {"/a": {"get": {"responses": {")" + mb +
-                          R"(": {"description": "d", "content": {")" + mb + R"(/x": {}}}}}}}})";
+  const std::string big =
+      R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1"}, "servers": [{"url": "https://)" + mb +
+      R"("}], "paths": {"/a": {"get": {"responses": {")" + mb + R"(": {"description": "d", "content": {")" + mb +
+      R"(/x": {}}}}}}}})";
   EXPECT_EQ(runRule("server-urls", big, nullptr, false, "api.json").findings.size(), 0u);
   EXPECT_EQ(runRule("standard-response-codes", big, nullptr, false, "api.json").findings.size(), 1u);
   EXPECT_EQ(runRule("standard-media-types", big, nullptr, false, "api.json").findings.size(), 1u);

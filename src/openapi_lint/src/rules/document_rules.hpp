@@ -8,18 +8,9 @@
 #include "oxbeam/foundation/spell_checker.hpp"
 #include "oxbeam/number/number.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
+#include "rules/plain_rule.hpp"
 
 namespace oxbeam::openapi_lint {
-
-/// Declares a rule without options or fix.
-#define OXBEAM_PLAIN_RULE(Class, name)                                 \
-  class Class final : public Rule {                                    \
-  public:                                                              \
-    static constexpr std::string_view id = name;                       \
-    static constexpr bool fixable = false;                             \
-    explicit Class(Severity severity) : Rule(id, fixable, severity) {} \
-    void check(LintResult& result) override;                           \
-  }
 
 /// Root server URLs use HTTPS (plain HTTP only to localhost) in lower case.
 OXBEAM_PLAIN_RULE(ServerURLs, "server-urls");
@@ -39,8 +30,6 @@ OXBEAM_PLAIN_RULE(UnusedRequestBody, "unused-request-body");
 OXBEAM_PLAIN_RULE(UnusedSharedComponent, "unused-shared-component");
 /// Request bodies and responses offer application/vnd.api+json.
 OXBEAM_PLAIN_RULE(JSONAPIContentType, "json-api/content-type");
-
-#undef OXBEAM_PLAIN_RULE
 
 /// "json-api/schema-validation": registered and configurable; checks nothing.
 class JSONAPISchemaValidation final : public Rule {

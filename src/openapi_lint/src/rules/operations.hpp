@@ -4,37 +4,26 @@
 
 #include "oxbeam/number/number.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
+#include "rules/plain_rule.hpp"
 
 namespace oxbeam::openapi_lint {
 
-/// Declares a rule that checks operations, takes no options and has no fix.
-#define OXBEAM_OPERATION_RULE(Class, name)                             \
-  class Class final : public Rule {                                    \
-  public:                                                              \
-    static constexpr std::string_view id = name;                       \
-    static constexpr bool fixable = false;                             \
-    explicit Class(Severity severity) : Rule(id, fixable, severity) {} \
-    void check(LintResult& result) override;                           \
-  }
-
 /// A 204 response has no content.
-OXBEAM_OPERATION_RULE(NoContentResponseDefined, "no-content-response-defined");
+OXBEAM_PLAIN_RULE(NoContentResponseDefined, "no-content-response-defined");
 /// Request and response bodies are objects or arrays.
-OXBEAM_OPERATION_RULE(OperationDocumentNotPrimitive, "operation-document-not-primitive");
+OXBEAM_PLAIN_RULE(OperationDocumentNotPrimitive, "operation-document-not-primitive");
 /// Every operation has a non-empty operationId.
-OXBEAM_OPERATION_RULE(OperationIdDefined, "operation-id-defined");
+OXBEAM_PLAIN_RULE(OperationIdDefined, "operation-id-defined");
 /// No two operations share an operationId.
-OXBEAM_OPERATION_RULE(OperationIdUnique, "operation-id-unique");
+OXBEAM_PLAIN_RULE(OperationIdUnique, "operation-id-unique");
 /// 2xx and 4xx responses carry a rate-limit header, 429 and 503 Retry-After.
-OXBEAM_OPERATION_RULE(OperationRateLimitingDefined, "operation-rate-limiting-defined");
+OXBEAM_PLAIN_RULE(OperationRateLimitingDefined, "operation-rate-limiting-defined");
 /// Operations state security unless the root does.
-OXBEAM_OPERATION_RULE(OperationSecurityDefined, "operation-security-defined");
+OXBEAM_PLAIN_RULE(OperationSecurityDefined, "operation-security-defined");
 /// Every operation has a 2xx, 3xx or default response.
-OXBEAM_OPERATION_RULE(OperationSuccessResponse, "operation-success-response");
+OXBEAM_PLAIN_RULE(OperationSuccessResponse, "operation-success-response");
 /// Every operation has a tag.
-OXBEAM_OPERATION_RULE(OperationTagsDefined, "operation-tags-defined");
-
-#undef OXBEAM_OPERATION_RULE
+OXBEAM_PLAIN_RULE(OperationTagsDefined, "operation-tags-defined");
 
 /// "operation-description-defined": every operation has a meaningful
 /// description of at least the minimum length.

@@ -30,7 +30,8 @@ void ServerURLs::check(LintResult& result) {
   if (root == nullptr) return;
   for (const auto& server : root->servers()) {
     const std::string& url = server->url();
-    const bool secureOrLocal = foundation::startsWith(url, "https://") || foundation::startsWith(url, "http://localhost");
+    const bool secureOrLocal =
+        foundation::startsWith(url, "https://") || foundation::startsWith(url, "http://localhost");
     if (!secureOrLocal || foundation::toLower(url) != url) {
       report(result, "Server URL is not lower case or uses http protocol", server.get());
     }
@@ -84,7 +85,8 @@ void TagsUnique::check(LintResult& result) {
   std::unordered_set<std::string_view> seen;
   seen.reserve(root->tags().size());
   for (const auto& tag : root->tags()) {
-    if (!seen.insert(tag->name()).second) report(result, fmt::format("Tag name is not unique ({})", tag->name()), tag.get());
+    if (!seen.insert(tag->name()).second)
+      report(result, fmt::format("Tag name is not unique ({})", tag->name()), tag.get());
   }
 }
 

@@ -6,11 +6,11 @@
 
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/components.hpp"
-#include "oxbeam/openapi/link.hpp"
-#include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/security.hpp"
 #include "rules/document_rules.hpp"
 #include "rules/rule_support.hpp"
