@@ -11,6 +11,7 @@
 #include <streambuf>
 #include <string>
 
+#include "oxbeam/foundation/spell_checker.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/openapi/document.hpp"
@@ -89,9 +90,9 @@ oxbeam::openapi::Document& sharedDocument() {
   return *document;
 }
 
-void lintWithRule(benchmark::State& state, const std::string& rule) {
+void lintWithRule(benchmark::State& state, const std::string& rule, const std::string& setting = "\"warning\"") {
   oxbeam::openapi::Document& document = sharedDocument();
-  const std::string section = rule.empty() ? "{}" : R"({"rules": {")" + rule + R"(": "warning"}})";
+  const std::string section = rule.empty() ? "{}" : R"({"rules": {")" + rule + R"(": )" + setting + "}}";
   const auto config = oxbeam::jv::parse(section, oxbeam::jv::DocumentFormat::Json);
   oxbeam::openapi_lint::Linter linter;
   linter.configure(config->root());
@@ -111,6 +112,9 @@ void BM_EmptyWalk(benchmark::State& state) {
   for (auto _ : state) oxbeam::openapi::visit(document.openapi(), handler);
 }
 BENCHMARK(BM_EmptyWalk)->Unit(benchmark::kMillisecond);
+
+constexpr const char* dictionary = "/usr/share/hunspell/en_US.dic";
+constexpr const char* affix = "/usr/share/hunspell/en_US.aff";
 
 const bool rulesRegistered = [] {
   const char* rules[] = {"",
@@ -144,15 +148,46 @@ const bool rulesRegistered = [] {
                          "schema-format-defined",
                          "schema-format-type-mismatch",
                          "schema-no-additional-properties",
-                         "schema-property-naming"};
+                         "schema-property-naming",
+
+                         "server-urls",
+                         "servers-defined",
+                         "spell-check",
+                         "standard-media-types",
+                         "standard-response-codes",
+                         "standard-response-errors",
+                         "unambiguous-response-codes",
+                         "tag-description-defined",
+                         "tags-sorted",
+                         "tags-unique",
+                         "unused-request-body",
+                         "unused-shared-component",
+                         "json-api/content-type",
+                         "json-api/schema-validation",
+                         "json-api/resource-type-unique"};
   for (const char* rule : rules) {
     const std::string name = std::string("BM_LintRule/") + (*rule == '\0' ? "none" : rule);
     benchmark::RegisterBenchmark(name.c_str(), [rule](benchmark::State& state) {
       lintWithRule(state, rule);
     })->Unit(benchmark::kMillisecond);
   }
+  // Without a dictionary the spell check is idle; with one, its dictionary
+  // loads once, outside the timed loop (BM_SpellCheckerLoad times that).
+  benchmark::RegisterBenchmark("BM_LintRule/spell-check en_US", [](benchmark::State& state) {
+    lintWithRule(state, "spell-check", R"(["warning", {"dictionary": ")" + std::string(dictionary) +
+                                           R"(", "affix": ")" + std::string(affix) + R"("}])");
+  })->Unit(benchmark::kMillisecond);
   return true;
 }();
+
+void BM_SpellCheckerLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    oxbeam::foundation::SpellChecker checker;
+    checker.load(dictionary, affix);
+    benchmark::DoNotOptimize(checker);
+  }
+}
+BENCHMARK(BM_SpellCheckerLoad)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LintRecommended)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LintAll)->Unit(benchmark::kMillisecond);

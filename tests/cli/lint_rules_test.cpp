@@ -110,6 +110,20 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
       {"schema-datetime-suffix", "null", "Options must not be null", true},
       {"schema-datetime-suffix", "1", "Options must be a string", true},
       {"schema-datetime-suffix", "\"\"", "Options must not be empty", true},
+      {"standard-response-errors", "null", "Options cannot be null", true},
+      {"standard-response-errors", "3", "Options must be a string", true},
+      {"standard-response-errors", "\"problem-json \"", "Unknown convention: problem-json ", true},
+      {"tag-description-defined", "0", "Minimal description length must be a positive number", true},
+      {"tag-description-defined", "\"10\"", "Options must be a number", true},
+      {"spell-check", "null", "Options cannot be null", true},
+      {"spell-check", R"({"affix": "a"})", "Required property 'dictionary' is missing.", false},
+      {"spell-check", R"({"dictionary": 1, "affix": "a"})", "A string value is expected for 'dictionary'.", false},
+      {"spell-check", R"({"dictionary": "", "affix": "a"})", "Dictionary path cannot be empty", true},
+      {"spell-check", R"({"dictionary": "d", "affix": ""})", "Affix path cannot be empty", true},
+      {"spell-check", R"({"dictionary": "/no/such.dic", "affix": "a"})", "Dictionary file does not exist: /no/such.dic",
+       false},
+      {"spell-check", R"({"dictionary": "/usr/share/hunspell/en_US.dic", "affix": "."})",
+       "Affix file does not exist: .", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + " " + c.options);

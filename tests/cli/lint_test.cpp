@@ -19,7 +19,8 @@ const std::string red = "\x1b[0;31m";
 const std::string reset = "\x1b[0m";
 
 // An info object without summary and description; it stands at 3:3.
-constexpr const char* kApi = "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: '1.0'\npaths: {}\n";
+constexpr const char* kApi =
+    "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: '1.0'\nservers: [{url: 'https://pets.example.com'}]\npaths: {}\n";
 
 std::string canonical(const TempDir& dir, const char* name) { return fs::canonical(dir.path() / name).string(); }
 
@@ -61,10 +62,11 @@ TEST(CliLint, EachFileHasItsOwnReport) {
   TempDir dir;
   dir.write("a.yaml", kApi);
   dir.write("b.json",
-            R"({"openapi": "3.1.0", "info": {"title": "B", "version": "1", "summary": "S", "description": "D"}})");
+            R"({"openapi": "3.1.0", "info": {"title": "B", "version": "1", "summary": "S", "description": "D"},
+"servers": [{"url": "https://b.example.com"}]})");
   fs::create_directory(dir.path() / "sub");
   dir.write("sub/c.json", R"({"openapi": "3.1.0",
-"info": {"title": "C", "version": "1"}})");
+"info": {"title": "C", "version": "1"}, "servers": [{"url": "https://c.example.com"}]})");
   auto result = runOxbeam("lint a.yaml b.json sub/../sub/c.json", dir.str());
   EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + "\n" +
                             infoReport(canonical(dir, "sub/c.json"), "2:9"));

@@ -46,7 +46,7 @@ TEST(SpellCheckerTest, FailedStatusIsAFileSystemError) {
     checker.load(tooLong, kAffix);
     FAIL() << "no exception";
   } catch (const std::filesystem::filesystem_error& e) {
-    EXPECT_NE(std::string(e.what()).find("exists"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("status"), std::string::npos) << e.what();
     EXPECT_EQ(e.path1(), tooLong);
   }
 }

@@ -157,11 +157,6 @@ TEST(Registry, BuiltRulesHaveTheirClasses) {
 // Each rule leaves this list when its checks land.
 TEST(Registry, RulesNotBuiltYet) {
   const std::vector<std::string> expected = {
-      "json-api/content-type",      "json-api/resource-type-unique", "json-api/schema-validation",
-      "server-urls",                "servers-defined",               "spell-check",
-      "standard-media-types",       "standard-response-codes",       "standard-response-errors",
-      "tag-description-defined",    "tags-sorted",                   "tags-unique",
-      "unambiguous-response-codes", "unused-request-body",           "unused-shared-component",
   };
   std::vector<std::string> names(rulesNotBuiltYet().begin(), rulesNotBuiltYet().end());
   EXPECT_EQ(names, expected);

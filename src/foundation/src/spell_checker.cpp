@@ -16,11 +16,15 @@ SpellChecker& SpellChecker::operator=(SpellChecker&&) noexcept = default;
 
 namespace {
 
+// Hunspell accepts a directory without complaint and then rejects every
+// word, so only a regular file (or a link to one) counts as present.
 bool fileExists(const std::string& path) {
   std::error_code error;
-  const bool exists = std::filesystem::exists(std::filesystem::path(path), error);
-  if (error) throw std::filesystem::filesystem_error("exists", std::filesystem::path(path), error);
-  return exists;
+  const auto status = std::filesystem::status(std::filesystem::path(path), error);
+  if (error && status.type() != std::filesystem::file_type::not_found) {
+    throw std::filesystem::filesystem_error("status", std::filesystem::path(path), error);
+  }
+  return std::filesystem::is_regular_file(status);
 }
 
 }  // namespace

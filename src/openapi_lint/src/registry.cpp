@@ -7,6 +7,7 @@
 
 #include "formatters/stylish.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
+#include "rules/document_rules.hpp"
 #include "rules/info.hpp"
 #include "rules/not_built_yet.hpp"
 #include "rules/operations.hpp"
@@ -51,9 +52,9 @@ constexpr std::array rules = {
     rule<ContactDefined>(E, E, _, _),
     rule<IDDefined>(E, E, _, _),
     rule<InfoDefined>(E, E, E, _),
-    notBuilt("json-api/content-type", false, _, _, _, E),
-    notBuilt("json-api/resource-type-unique", false, _, _, _, E),
-    notBuilt("json-api/schema-validation", false, _, _, _, E),
+    rule<JSONAPIContentType>(_, _, _, E),
+    rule<ResourceTypeUnique>(_, _, _, E),
+    rule<JSONAPISchemaValidation>(_, _, _, E),
     rule<JSONSchemaValidation>(E, E, _, _),
     rule<LicenseDefined>(E, E, _, _),
     rule<NoContentResponseDefined>(E, E, E, _),
@@ -88,18 +89,18 @@ constexpr std::array rules = {
     rule<SchemaFormatTypeMismatch>(E, E, E, _),
     rule<SchemaNoAdditionalProperties>(E, E, E, _),
     rule<SchemaPropertyNaming>(E, E, _, _),
-    notBuilt("server-urls", false, E, E, W, _),
-    notBuilt("servers-defined", false, E, E, W, _),
-    notBuilt("spell-check", true, W, W, W, _),
-    notBuilt("standard-media-types", false, E, E, W, _),
-    notBuilt("standard-response-codes", false, E, E, E, _),
-    notBuilt("standard-response-errors", false, W, W, _, _),
-    notBuilt("tag-description-defined", false, W, W, W, _),
-    notBuilt("tags-sorted", true, E, E, _, _),
-    notBuilt("tags-unique", false, E, E, W, _),
-    notBuilt("unambiguous-response-codes", false, E, E, E, _),
-    notBuilt("unused-request-body", false, E, E, W, _),
-    notBuilt("unused-shared-component", false, E, E, W, _),
+    rule<ServerURLs>(E, E, W, _),
+    rule<ServersDefined>(E, E, W, _),
+    rule<SpellCheck>(W, W, W, _),
+    rule<StandardMediaTypes>(E, E, W, _),
+    rule<StandardResponseCodes>(E, E, E, _),
+    rule<StandardResponseErrors>(W, W, _, _),
+    rule<TagDescriptionDefined>(W, W, W, _),
+    rule<TagsSorted>(E, E, _, _),
+    rule<TagsUnique>(E, E, W, _),
+    rule<UnambiguousResponseCodes>(E, E, E, _),
+    rule<UnusedRequestBody>(E, E, W, _),
+    rule<UnusedSharedComponent>(E, E, W, _),
 };
 
 template <class T>

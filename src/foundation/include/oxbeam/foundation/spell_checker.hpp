@@ -16,7 +16,7 @@ class SpellChecker {
   SpellChecker& operator=(SpellChecker&&) noexcept;
 
   /// Loads a dictionary, replacing the previous one. Throws std::runtime_error
-  /// when either file is missing.
+  /// when either path is not a regular file.
   void load(const std::string& dictionaryPath, const std::string& affixPath);
 
   /// True when the word is spelled correctly. Throws std::logic_error before a

@@ -104,7 +104,8 @@ public:
   Tag* tag(std::string_view name);
   /// The webhook's path item, reference followed, or null.
   const PathItem* webhook(std::string_view name) const;
-  /// Reorders the tags by the comparison; not stable.
+  /// Reorders the tags by the comparison; tags neither before the other keep
+  /// their order.
   void sortTags(const std::function<bool(const Tag*, const Tag*)>& before);
 
 private:

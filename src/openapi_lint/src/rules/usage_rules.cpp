@@ -1,0 +1,98 @@
+#include <exception>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi/security.hpp"
+#include "rules/document_rules.hpp"
+#include "rules/rule_support.hpp"
+
+namespace oxbeam::openapi_lint {
+
+namespace {
+
+class UnusedRequestBodyHandler final : public RuleHandler {
+public:
+  using RuleHandler::RuleHandler;
+
+  void visitPathItem(const openapi::PathItem* item) override {
+    for (const auto method : {openapi::OperationKey::Get, openapi::OperationKey::Trace, openapi::OperationKey::Head}) {
+      try {
+        const openapi::Operation* operation = item->operation(method);
+        if (operation == nullptr || disabled(operation)) continue;
+        if (operation->requestBody() != nullptr) report("Unused request body", operation);
+      } catch (const std::exception&) {
+        // A body that cannot be followed says nothing about this method.
+      }
+    }
+  }
+};
+
+class UnusedSharedComponentHandler final : public RuleHandler {
+public:
+  using RuleHandler::RuleHandler;
+
+  void visitCallback(const openapi::Callback* node) override { collect(node); }
+  void visitLink(const openapi::Link* node) override { collect(node); }
+  void visitSecurityScheme(const openapi::SecurityScheme* node) override { collect(node); }
+  void visitHeader(const openapi::Header* node) override { collect(node); }
+  void visitRequestBody(const openapi::RequestBody* node) override { collect(node); }
+  void visitExample(const openapi::Example* node) override { collect(node); }
+  void visitParameter(const openapi::Parameter* node) override { collect(node); }
+  void visitResponse(const openapi::Response* node) override { collect(node); }
+  void visitSchema(const openapi::Schema* node) override { collect(node); }
+  void visitPathItem(const openapi::PathItem* node) override { collect(node); }
+
+  void visitSecurityRequirement(const openapi::SecurityRequirement* requirement) override {
+    if (disabled(requirement)) return;
+    for (const auto& entry : requirement->schemes()) usedSchemes_.insert(entry.first);
+  }
+
+  /// Reports the components nothing uses, in the order the walk met them.
+  void finish(const openapi::OpenAPI* root) {
+    if (const openapi::Components* components = root->components()) {
+      for (const std::string& scheme : usedSchemes_) {
+        const auto found = index_.find(components->securityScheme(scheme));
+        if (found != index_.end()) components_[found->second] = nullptr;
+      }
+    }
+    for (const openapi::Node* node : components_) {
+      if (node != nullptr && node->references().empty()) report("Unused shared component", node);
+    }
+  }
+
+private:
+  void collect(const openapi::Node* node) {
+    if (node == nullptr || node->parent() == nullptr || node->parent()->type() != openapi::NodeType::Components ||
+        disabled(node)) {
+      return;
+    }
+    if (index_.try_emplace(node, components_.size()).second) components_.push_back(node);
+  }
+
+  // Insertion-ordered, so the issues come in the same order on every run.
+  std::vector<const openapi::Node*> components_;
+  std::unordered_map<const openapi::Node*, std::size_t> index_;
+  std::unordered_set<std::string> usedSchemes_;
+};
+
+}  // namespace
+
+void UnusedRequestBody::check(LintResult& result) { walk<UnusedRequestBodyHandler>(*this, result); }
+
+void UnusedSharedComponent::check(LintResult& result) {
+  UnusedSharedComponentHandler handler(*this, result);
+  const openapi::OpenAPI* root = result.document()->openapi();
+  openapi::visit(root, handler);
+  handler.finish(root);
+}
+
+}  // namespace oxbeam::openapi_lint
