@@ -298,6 +298,31 @@ std::string escapeXml(std::string_view text) {
   return out;
 }
 
+std::string toValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // ASCII runs are the common case and are copied whole.
+    std::size_t ascii = i;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    out.append(text.substr(i, ascii - i));
+    i = ascii;
+    if (i == text.size()) break;
+    char32_t codePoint = 0;
+    std::size_t consumed = 0;
+    const std::size_t length = decodeUtf8(text.substr(i), codePoint, consumed);
+    if (length == 0) {
+      out += kReplacement;
+      i += consumed;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 std::string percentEncode(const char* first, const char* last) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
