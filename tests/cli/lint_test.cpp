@@ -117,9 +117,8 @@ TEST(CliLint, FormatterChoiceFailsBeforeAnyFileIsRead) {
     const char* out;
   };
   const Case cases[] = {
-      {"json", "Formatter not available yet: json\n"},
-      {"junit", "Formatter not available yet: junit\n"},
       {"Stylish", "Formatter not found: Stylish\n"},
+      {"xml", "Formatter not found: xml\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formatter);

@@ -184,6 +184,30 @@ TEST(TextTest, EscapeXml) {
   }
 }
 
+TEST(TextTest, ToValidUtf8) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"markup and control characters stay", std::string("<&\"'\0\x01\x7F", 7), std::string("<&\"'\0\x01\x7F", 7)},
+      {"characters of every length", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBF",
+       "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBF"},
+      {"encoded lone surrogate", "(\xED\xB0\x80)", "(" + fffd + fffd + fffd + ")"},
+      {"overlong two-byte form", "\xC0\xBC", fffd + fffd},
+      {"truncated sequence at the end", "ab\xF0\x9F\x98", "ab" + fffd},
+      {"lone continuation byte", "a\x80" "b", "a" + fffd + "b"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(toValidUtf8(c.in), c.out);
+  }
+}
+
 TEST(TextTest, PercentEncodeAndDecode) {
   EXPECT_EQ(percentEncode("a b/\xC3\xA9"), "a%20b%2F%C3%A9");
   EXPECT_EQ(percentEncode("AZaz09-._~"), "AZaz09-._~");

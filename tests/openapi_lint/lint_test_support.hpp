@@ -37,6 +37,22 @@ inline std::unique_ptr<jv::JVDocument> json(const std::string& text) {
   return jv::parse(text, jv::DocumentFormat::Json);
 }
 
+/// The line to give `issue` for an issue without a position.
+inline constexpr std::int32_t noPosition = -1;
+
+/// A finding as a rule would report it.
+inline LintIssue issue(const std::string& file, std::int32_t line, std::int32_t column, Severity severity,
+                       const std::string& message, const std::string& rule, bool fixable = false) {
+  LintIssue result;
+  result.setFileName(file);
+  if (line != noPosition) result.setPosition(jv::Position{line, column});
+  result.setSeverity(severity);
+  result.setMessage(message);
+  result.setRuleId(rule);
+  result.setFixable(fixable);
+  return result;
+}
+
 /// The line and column of a finding without position.
 inline constexpr std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
 
@@ -57,8 +73,8 @@ inline std::vector<Finding> findings(const LintResult& result) {
   for (const LintIssue& issue : result.issues()) {
     const auto& position = issue.position();
     if (position) {
-      list.push_back({issue.message(), static_cast<std::uint64_t>(position->line),
-                      static_cast<std::uint64_t>(position->column)});
+      list.push_back(
+          {issue.message(), static_cast<std::uint64_t>(position->line), static_cast<std::uint64_t>(position->column)});
     } else {
       list.push_back({issue.message(), none, none});
     }

@@ -114,7 +114,6 @@ TEST(Registry, TablesAgreeWithThemselves) {
   std::ostringstream out;
   for (const FormatterEntry& entry : formatterTable()) {
     SCOPED_TRACE(entry.id);
-    if (entry.create == nullptr) continue;
     EXPECT_NE(createFormatter(entry.id, out), nullptr);
   }
 }
@@ -174,19 +173,6 @@ TEST(Registry, RulesNotBuiltYet) {
     EXPECT_TRUE(result.issues().empty());
     EXPECT_FALSE(result.documentChanged());
   }
-}
-
-// Each formatter leaves this list when its report lands.
-TEST(Registry, FormattersNotBuiltYetFailPlainly) {
-  std::vector<std::string> names(formattersNotBuiltYet().begin(), formattersNotBuiltYet().end());
-  EXPECT_EQ(names, (std::vector<std::string>{"checkstyle", "compact", "html", "json", "junit", "tap", "unix",
-                                             "visualstudio"}));
-  std::ostringstream out;
-  for (const std::string& name : names) {
-    EXPECT_EQ(formatterRegistry().count(name), 1u) << name;
-    EXPECT_EQ(errorOf([&] { createFormatter(name, out); }), "Formatter not available yet: " + name);
-  }
-  EXPECT_EQ(out.str(), "");
 }
 
 TEST(Registry, UnknownNames) {

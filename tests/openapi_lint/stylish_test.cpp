@@ -4,6 +4,7 @@
 #include <string>
 
 #include "formatters/stylish.hpp"
+#include "lint_test_support.hpp"
 #include "oxbeam/openapi_lint/formatter.hpp"
 #include "oxbeam/openapi_lint/result.hpp"
 
@@ -15,19 +16,8 @@ constexpr const char* red = "\x1b[0;31m";
 constexpr const char* yellow = "\x1b[0;33m";
 constexpr const char* reset = "\x1b[0m";
 
-constexpr std::int32_t noPosition = -1;
-
-LintIssue issue(const std::string& file, std::int32_t line, std::int32_t column, Severity severity,
-                const std::string& message, const std::string& rule, bool fixable = false) {
-  LintIssue result;
-  result.setFileName(file);
-  if (line != noPosition) result.setPosition(jv::Position{line, column});
-  result.setSeverity(severity);
-  result.setMessage(message);
-  result.setRuleId(rule);
-  result.setFixable(fixable);
-  return result;
-}
+using test::issue;
+using test::noPosition;
 
 std::string report(const LintResult& result) {
   std::ostringstream out;

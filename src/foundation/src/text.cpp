@@ -266,36 +266,50 @@ bool isXmlChar(char32_t c) {
   return c != 0xFFFE && c != 0xFFFF;
 }
 
-}  // namespace
-
-std::string escapeXml(std::string_view text) {
+// Copies the text character by character through `emit` (the output, the
+// character's bytes, its code point); every ill-formed sequence becomes U+FFFD.
+template <class Emit>
+std::string mapCharacters(std::string_view text, Emit emit) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    switch (text[i]) {
-      case '&': out += "&amp;"; ++i; continue;
-      case '<': out += "&lt;"; ++i; continue;
-      case '>': out += "&gt;"; ++i; continue;
-      case '"': out += "&quot;"; ++i; continue;
-      case '\'': out += "&#39;"; ++i; continue;
-      default: break;
-    }
     char32_t codePoint = 0;
     std::size_t consumed = 0;
     const std::size_t length = decodeUtf8(text.substr(i), codePoint, consumed);
     if (length == 0) {
       out += kReplacement;
       i += consumed;
-    } else if (!isXmlChar(codePoint)) {
-      out += kReplacement;
-      i += length;
     } else {
-      out.append(text.substr(i, length));
+      emit(out, text.substr(i, length), codePoint);
       i += length;
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string escapeXml(std::string_view text) {
+  return mapCharacters(text, [](std::string& out, std::string_view character, char32_t codePoint) {
+    switch (codePoint) {
+      case '&': out += "&amp;"; return;
+      case '<': out += "&lt;"; return;
+      case '>': out += "&gt;"; return;
+      case '"': out += "&quot;"; return;
+      case '\'': out += "&#39;"; return;
+      default: break;
+    }
+    if (isXmlChar(codePoint)) {
+      out += character;
+    } else {
+      out += kReplacement;
+    }
+  });
+}
+
+std::string toValidUtf8(std::string_view text) {
+  return mapCharacters(text, [](std::string& out, std::string_view character, char32_t) { out += character; });
 }
 
 std::string percentEncode(const char* first, const char* last) {

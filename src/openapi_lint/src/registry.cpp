@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "formatters/checkstyle.hpp"
+#include "formatters/html.hpp"
+#include "formatters/json.hpp"
+#include "formatters/junit.hpp"
+#include "formatters/line.hpp"
 #include "formatters/stylish.hpp"
+#include "formatters/tap.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
 #include "rules/document_rules.hpp"
 #include "rules/info.hpp"
@@ -130,18 +136,10 @@ constexpr FormatterEntry formatter() {
   return {T::id, &makeFormatter<T>};
 }
 
-// Formatters whose reports are not written yet have no factory. Choosing one
-// fails at once, before any document is read.
 constexpr std::array formatters = {
-    FormatterEntry{"checkstyle", nullptr},
-    FormatterEntry{"compact", nullptr},
-    FormatterEntry{"html", nullptr},
-    FormatterEntry{"json", nullptr},
-    FormatterEntry{"junit", nullptr},
-    formatter<StylishFormatter>(),
-    FormatterEntry{"tap", nullptr},
-    FormatterEntry{"unix", nullptr},
-    FormatterEntry{"visualstudio", nullptr},
+    formatter<CheckstyleFormatter>(), formatter<CompactFormatter>(), formatter<HTMLFormatter>(),
+    formatter<JSONFormatter>(),       formatter<JUnitFormatter>(),   formatter<StylishFormatter>(),
+    formatter<TAPFormatter>(),        formatter<UnixFormatter>(),    formatter<VisualStudioFormatter>(),
 };
 
 template <class Entry>
@@ -189,9 +187,7 @@ const Registry<FormatterEntry>& formatterRegistry() {
 }
 
 std::unique_ptr<Formatter> createFormatter(std::string_view name, std::ostream& out) {
-  const FormatterEntry& entry = find(formatterRegistry(), name, "Formatter");
-  if (entry.create == nullptr) throw std::runtime_error("Formatter not available yet: " + std::string(name));
-  return entry.create(out);
+  return find(formatterRegistry(), name, "Formatter").create(out);
 }
 
 std::unique_ptr<Rule> createRule(std::string_view name, Severity severity) {
@@ -206,11 +202,6 @@ std::unique_ptr<Ruleset> createRuleset(std::string_view name) {
 
 std::span<const std::string_view> rulesNotBuiltYet() {
   static const std::vector<std::string_view> ids = notBuiltIds(ruleTable());
-  return ids;
-}
-
-std::span<const std::string_view> formattersNotBuiltYet() {
-  static const std::vector<std::string_view> ids = notBuiltIds(formatterTable());
   return ids;
 }
 

@@ -49,6 +49,11 @@ std::string quoteHtml(std::string_view text);
 /// sequence becomes U+FFFD. Everything else, braces included, is copied.
 std::string escapeXml(std::string_view text);
 
+/// The text with every ill-formed UTF-8 sequence (encoded surrogates and
+/// overlong forms included) replaced by U+FFFD, as `escapeXml` replaces them;
+/// everything else is copied.
+std::string toValidUtf8(std::string_view text);
+
 /// Keeps ASCII letters, digits and "-._~"; writes every other byte as %XX.
 std::string percentEncode(const char* first, const char* last);
 std::string percentEncode(std::string_view text);

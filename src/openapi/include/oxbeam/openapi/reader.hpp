@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
+#include "oxbeam/foundation/documentation.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
 
@@ -35,6 +37,7 @@ std::unique_ptr<Document> readDocumentWithBuiltinFormats(const std::filesystem::
 std::unique_ptr<Document> readDocumentWithBuiltinFormats(std::unique_ptr<jv::JVDocument> source);
 
 /// The address of the documentation page on custom formats.
-inline constexpr const char* customFormatsDocumentation = "https://oxbeam.dev/docs/configuration#custom-formats";
+inline const std::string customFormatsDocumentation =
+    foundation::documentationUrl("/docs/configuration#custom-formats");
 
 }  // namespace oxbeam::openapi

@@ -40,7 +40,6 @@ struct RulesetEntry {
 /// One row of the formatter table.
 struct FormatterEntry {
   std::string_view id;
-  /// Null while the report is not built: creating the formatter fails.
   std::unique_ptr<Formatter> (*create)(std::ostream& out);
 };
 
@@ -66,7 +65,5 @@ std::unique_ptr<Ruleset> createRuleset(std::string_view name);
 
 /// Registered rules that have no checks yet: they report nothing.
 std::span<const std::string_view> rulesNotBuiltYet();
-/// Registered formatters that are not built yet: creating one fails.
-std::span<const std::string_view> formattersNotBuiltYet();
 
 }  // namespace oxbeam::openapi_lint

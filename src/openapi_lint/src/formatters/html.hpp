@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "oxbeam/openapi_lint/formatter.hpp"
+
+namespace oxbeam::openapi_lint {
+
+/// A stand-alone HTML page: the counts, then one table per file.
+class HTMLFormatter final : public Formatter {
+public:
+  static constexpr std::string_view id = "html";
+  using Formatter::Formatter;
+  void format(const LintResult& result) override;
+};
+
+}  // namespace oxbeam::openapi_lint
