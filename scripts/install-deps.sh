@@ -10,7 +10,7 @@ packages=(
   libmd4c-dev libmd4c-html0-dev libutfcpp-dev
   libcli11-dev liburiparser-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-yaml
+  python3 python3-yaml python3-html5lib
 )
 
 missing=()

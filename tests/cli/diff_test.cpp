@@ -1,24 +1,27 @@
 // `oxbeam diff` through the real binary. Each directory under diff/pairs and
 // diff/kinds is a pair old.* and new.*, run in a scratch copy so that the
 // file-name line is relative; expected.txt pins every run's standard output
-// and exit code (pairs: the default run and each report in each text form;
-// kinds: the detailed report in each text form). OXBEAM_UPDATE_GOLDENS=1
+// and exit code (pairs: the default run and each report in each form; kinds:
+// the detailed report in each text form and as JSON). OXBEAM_UPDATE_GOLDENS=1
 // rewrites the goldens.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "golden.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
@@ -34,7 +37,7 @@ using oxbeam::test::TempDir;
 const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "diff";
 const fs::path realDir = fs::path(OXBEAM_TESTDATA_DIR) / "real";
 const std::string realConfig = (fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml").string();
-const char* const forms[] = {"stylish", "unix", "visualstudio"};
+const std::vector<const char*> forms = {"stylish", "unix", "visualstudio", "json", "markdown", "html"};
 
 void compareOrUpdate(const fs::path& golden, const std::string& actual) {
   if (oxbeam::test::updateGoldens()) {
@@ -47,7 +50,8 @@ void compareOrUpdate(const fs::path& golden, const std::string& actual) {
 
 class DiffRun : public testing::Test {
 public:
-  DiffRun(fs::path directory, std::vector<std::string> runs) : directory_(std::move(directory)), runs_(std::move(runs)) {}
+  DiffRun(fs::path directory, std::vector<std::string> runs)
+      : directory_(std::move(directory)), runs_(std::move(runs)) {}
 
   void TestBody() override {
     TempDir dir;
@@ -76,7 +80,8 @@ private:
   std::vector<std::string> runs_;
 };
 
-std::vector<std::string> runsOf(const std::vector<const char*>& reports, bool withDefault) {
+std::vector<std::string> runsOf(const std::vector<const char*>& reports, const std::vector<const char*>& forms,
+                                bool withDefault) {
   std::vector<std::string> runs;
   if (withDefault) runs.emplace_back("");
   for (const char* report : reports) {
@@ -110,8 +115,7 @@ TEST(CliDiff, Spans) {
   };
   const Case cases[] = {
       {"", {"read_source", "read_dest", "process", "format", "cli_command_diff"}},
-      {"--update-version",
-       {"read_source", "read_dest", "process", "bump_version", "update_dest", "cli_command_diff"}},
+      {"--update-version", {"read_source", "read_dest", "process", "bump_version", "update_dest", "cli_command_diff"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -200,8 +204,8 @@ TEST(CliDiff, Failures) {
        "Cannot open file: missing-old.yaml\n"},
       {"the new file unreadable", "diff old.yaml missing-new.yaml", "Cannot open file: missing-new.yaml\n"},
       {"a directory", "diff old.yaml sub", "Cannot open file: sub\n"},
-      {"a form not built yet, before any file is read", "diff --formatter json missing.yaml missing.yaml",
-       "Formatter not available yet: json\n"},
+      {"an unknown form, before any file is read", "diff --formatter xml missing.yaml missing.yaml",
+       "--formatter: xml not in {html,json,markdown,stylish,unix,visualstudio}\n"},
       {"reader errors", "diff old.yaml bad.json", "A string value is expected for 'title'. at (1, 30)\n\n"},
       {"a bad diff section", "diff --config bad-rules.yaml old.yaml old.yaml", "Invalid option\n"},
   };
@@ -240,8 +244,7 @@ TEST(CliDiff, UnusualPairs) {
       {"without paths or components", v31, v31, "", "new.yaml\n", 0},
       {"a file without a diff section grades nothing", v30 + "paths: {}\n", v31, "--config plain.yaml --report status",
        "No changes\n", 0},
-      {"duplicate server urls pair with the same partner",
-       v31 + "servers:\n  - url: https://a.example.com\n",
+      {"duplicate server urls pair with the same partner", v31 + "servers:\n  - url: https://a.example.com\n",
        v31 + "servers:\n  - url: https://a.example.com\n  - url: https://a.example.com\n    description: Copy\n",
        "--report detailed --formatter unix", "new.yaml:7:5: [non-functional]\nnew.yaml:1:1: [non-functional]\n", 0},
       {"10,000 servers reordered", v31 + manyServers, v31 + reversedServers, "--report status", "No changes\n", 0},
@@ -266,7 +269,8 @@ std::set<std::string> operationsOnlyIn(const fs::path& newFile, const fs::path& 
     std::set<std::string> result;
     for (const auto& [path, item] : document->root()->findMember("paths")->members()) {
       for (const auto& [method, operation] : item->members()) {
-        static const std::set<std::string> methods = {"get", "put", "post", "delete", "options", "head", "patch", "trace"};
+        static const std::set<std::string> methods = {"get",     "put",  "post",  "delete",
+                                                      "options", "head", "patch", "trace"};
         if (!methods.contains(method)) continue;
         std::string upper = method;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -297,6 +301,43 @@ std::set<std::string> listed(const std::string& out, const std::string& verb) {
     result.insert(line.substr(from, line.rfind(". [") - from));
   }
   return result;
+}
+
+// What a conforming HTML parser (html5lib in strict mode) finds wrong with
+// the page, and any script element it builds: empty for a sound page.
+std::string htmlProblems(const fs::path& page) {
+  const std::string script =
+      "import sys, html5lib\n"
+      "try:\n"
+      "    tree = html5lib.HTMLParser(strict=True).parse(open(sys.argv[1], 'rb'))\n"
+      "except Exception as error:\n"
+      "    print('parse error:', error); sys.exit(0)\n"
+      "if tree.find('.//{http://www.w3.org/1999/xhtml}script') is not None: print('script element')\n";
+  const auto result = oxbeam::test::runCommand("/usr/bin/python3 -c \"" + script + "\" \"" + page.string() + "\"");
+  return result.out + result.err + (result.status == 0 ? "" : "exit " + std::to_string(result.status));
+}
+
+// Paths and parameter names reach the page as text: no element, no broken
+// attribute, and a control character as U+FFFD.
+TEST(CliDiff, HtmlPageEscapesDocumentText) {
+  TempDir dir;
+  dir.write("old.json", R"({"openapi": "3.0.3", "info": {"title": "Pets", "version": "1.0.0"}, "paths": {"/pets":
+    {"get": {"x-a": 1, "parameters": [{"name": "limit", "in": "query", "x-a": 1}], "responses": {}}}}})");
+  dir.write("new.json", R"({"openapi": "3.0.3", "info": {"title": "Pets", "version": "1.0.0"}, "paths": {"/pets":
+    {"get": {"x-a": 2, "parameters": [{"name": "limit", "in": "query", "x-a": 1},
+      {"name": "a&b\"c'", "in": "query", "x-a": 1}, {"name": "x\u0001y", "in": "header", "x-a": 1}],
+      "responses": {}}},
+    "/<script>alert(1)</script>": {"get": {"x-a": 1, "responses": {}}}}})");
+  const auto result = runOxbeam("diff --formatter html old.json new.json", dir.str());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("<li class=\"non-breaking\">GET /&lt;script&gt;alert(1)&lt;/script&gt; at (5, 43)</li>"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("<h4>GET /pets</h4>"), std::string::npos);
+  EXPECT_EQ(result.out.find("a&b\"c'"), std::string::npos);
+  EXPECT_EQ(result.out.find('\x01'), std::string::npos);
+  dir.write("page.html", result.out);
+  EXPECT_EQ(htmlProblems(dir.path() / "page.html"), "");
 }
 
 class CliDiffReal : public testing::Test {
@@ -331,31 +372,53 @@ TEST_F(CliDiffReal, AddedOperations) {
   EXPECT_EQ(itself.status, 0);
 }
 
-TEST_F(CliDiffReal, EveryReportExitsAsItsStatusSays) {
+TEST_F(CliDiffReal, EveryReportInEveryForm) {
   TempDir dir;
+  std::map<std::string, std::string> outputs;
   for (const char* report : {"status", "changelog", "detailed"}) {
     for (const char* form : forms) {
       SCOPED_TRACE(std::string(report) + " " + form);
-      const auto result =
-          runOxbeam(args(std::string("--report ") + report + " --formatter " + form, older, newer), dir.str());
+      const std::string options = std::string("--report ") + report + " --formatter " + form;
+      const auto result = runOxbeam(args(options, older, newer), dir.str());
       EXPECT_EQ(result.err, "");
-      EXPECT_FALSE(result.out.empty());
       // Only additions and changes that break nothing: no report breaks.
       EXPECT_EQ(result.status, 0);
+      if (std::string_view(form) == "html") {
+        const std::string page = std::string(report) + ".html";
+        dir.write(page, result.out);
+        EXPECT_EQ(htmlProblems(dir.path() / page), "");
+      }
+      outputs[options] = result.out;
     }
   }
-  const auto first = runOxbeam(args("--report detailed", older, newer), dir.str());
-  const auto second = runOxbeam(args("--report detailed", older, newer), dir.str());
-  EXPECT_EQ(first.out, second.out);
+  // The details in JSON: one object per row of the stylish table.
+  const auto details =
+      oxbeam::jv::parse(outputs.at("--report detailed --formatter json"), oxbeam::jv::DocumentFormat::Json);
+  const std::string& table = outputs.at("--report detailed --formatter stylish");
+  EXPECT_EQ(details->root()->size() + 1, static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')));
+  // The JSON changelog adds the operations the text one does.
+  const auto changelog =
+      oxbeam::jv::parse(outputs.at("--report changelog --formatter json"), oxbeam::jv::DocumentFormat::Json);
+  std::set<std::string> added;
+  for (const auto* operation : changelog->root()->findArray("added")->elements()) {
+    std::string method = operation->requireStringValue("method");
+    std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
+    added.insert(method + " " + operation->requireStringValue("url"));
+  }
+  EXPECT_EQ(added, operationsOnlyIn(newer, older));
+  EXPECT_EQ(added.size(), 14U);
+  for (const char* form : {"json", "markdown", "html"}) {
+    const std::string options = std::string("--report changelog --formatter ") + form;
+    EXPECT_EQ(runOxbeam(args(options, older, newer), dir.str()).out, outputs.at(options)) << form;
+  }
 }
 
 TEST_F(CliDiffReal, UpdateVersion) {
   TempDir dir;
   const auto status = runOxbeam(args("--report status", older, newer), dir.str());
   // 23.0.2 raised by that status.
-  const std::map<std::string, std::string> raisedBy = {{"Non-functional changes\n", "23.0.3"},
-                                                       {"Non-breaking changes\n", "23.1.0"},
-                                                       {"Breaking changes\n", "24.0.0"}};
+  const std::map<std::string, std::string> raisedBy = {
+      {"Non-functional changes\n", "23.0.3"}, {"Non-breaking changes\n", "23.1.0"}, {"Breaking changes\n", "24.0.0"}};
   ASSERT_TRUE(raisedBy.contains(status.out)) << status.out;
   const std::string raised = raisedBy.at(status.out);
   fs::copy_file(newer, dir.path() / "new.json");
@@ -373,8 +436,8 @@ TEST_F(CliDiffReal, UpdateVersion) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const std::pair<const char*, std::vector<std::string>> groups[] = {
-      {"pairs", runsOf({"status", "changelog", "detailed"}, true)},
-      {"kinds", runsOf({"detailed"}, false)},
+      {"pairs", runsOf({"status", "changelog", "detailed"}, forms, true)},
+      {"kinds", runsOf({"detailed"}, {"stylish", "unix", "visualstudio", "json"}, false)},
   };
   for (const auto& [group, runs] : groups) {
     std::vector<fs::path> directories;

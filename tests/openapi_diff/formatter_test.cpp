@@ -31,9 +31,6 @@ TEST(DiffFormatters, Names) {
   EXPECT_EQ(failure("detailed", "xml"), "Invalid formatter (xml) or report (detailed) name");
   EXPECT_EQ(failure("full", "stylish"), "Invalid formatter (stylish) or report (full) name");
   EXPECT_EQ(failure("status", "Stylish"), "Invalid formatter (Stylish) or report (status) name");
-  for (const char* form : {"json", "markdown", "html"}) {
-    EXPECT_EQ(failure("changelog", form), std::string("Formatter not available yet: ") + form);
-  }
 }
 
 TEST(DiffFormatters, EmptyReports) {

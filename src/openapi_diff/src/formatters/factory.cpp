@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "formatters/document_formatters.hpp"
 #include "formatters/text_formatters.hpp"
 
 namespace oxbeam::openapi_diff {
@@ -20,7 +21,6 @@ std::unique_ptr<Formatter> create(std::ostream& stream) {
 struct Entry {
   std::string_view report;
   std::string_view formatter;
-  /// Null for a form not built yet.
   Create create;
 };
 
@@ -28,21 +28,21 @@ constexpr std::array entries{
     Entry{"status", "stylish", create<StylishStatusFormatter>},
     Entry{"status", "unix", create<UnixStatusFormatter>},
     Entry{"status", "visualstudio", create<VisualStudioStatusFormatter>},
-    Entry{"status", "json", nullptr},
-    Entry{"status", "markdown", nullptr},
-    Entry{"status", "html", nullptr},
+    Entry{"status", "json", create<JSONStatusFormatter>},
+    Entry{"status", "markdown", create<MarkdownStatusFormatter>},
+    Entry{"status", "html", create<HTMLStatusFormatter>},
     Entry{"changelog", "stylish", create<StylishChangelogFormatter>},
     Entry{"changelog", "unix", create<UnixChangelogFormatter>},
     Entry{"changelog", "visualstudio", create<VisualStudioChangelogFormatter>},
-    Entry{"changelog", "json", nullptr},
-    Entry{"changelog", "markdown", nullptr},
-    Entry{"changelog", "html", nullptr},
+    Entry{"changelog", "json", create<JSONChangelogFormatter>},
+    Entry{"changelog", "markdown", create<MarkdownChangelogFormatter>},
+    Entry{"changelog", "html", create<HTMLChangelogFormatter>},
     Entry{"detailed", "stylish", create<StylishDetailsFormatter>},
     Entry{"detailed", "unix", create<UnixDetailsFormatter>},
     Entry{"detailed", "visualstudio", create<VisualStudioDetailsFormatter>},
-    Entry{"detailed", "json", nullptr},
-    Entry{"detailed", "markdown", nullptr},
-    Entry{"detailed", "html", nullptr},
+    Entry{"detailed", "json", create<JSONDetailsFormatter>},
+    Entry{"detailed", "markdown", create<MarkdownDetailsFormatter>},
+    Entry{"detailed", "html", create<HTMLDetailsFormatter>},
 };
 
 }  // namespace
@@ -50,7 +50,6 @@ constexpr std::array entries{
 std::unique_ptr<Formatter> makeFormatter(std::string_view report, std::string_view formatter, std::ostream& stream) {
   for (const Entry& entry : entries) {
     if (entry.report != report || entry.formatter != formatter) continue;
-    if (entry.create == nullptr) throw std::runtime_error("Formatter not available yet: " + std::string(formatter));
     return entry.create(stream);
   }
   throw std::runtime_error(fmt::format("Invalid formatter ({}) or report ({}) name", formatter, report));

@@ -30,8 +30,7 @@ protected:
 /// The formatter of the report ("status", "changelog", "detailed") in the
 /// form ("stylish", "unix", "visualstudio", "json", "markdown", "html") on the
 /// stream. std::runtime_error "Invalid formatter ({formatter}) or report
-/// ({report}) name" for other names, "Formatter not available yet: {name}"
-/// for a form not built yet.
+/// ({report}) name" for other names.
 std::unique_ptr<oxbeam::openapi_diff::Formatter> makeFormatter(std::string_view report, std::string_view formatter,
                                                                  std::ostream& stream);
 
