@@ -1,6 +1,6 @@
-// Speed of the regex test-string generator: the patterns of the real
-// documents and test suites together, in patterns per second, and each
-// hostile pattern alone.
+// Speed of the regex test-string generator, in generation and in check mode:
+// the patterns of the real documents and test suites together, in patterns
+// per second, and each hostile pattern alone.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -27,28 +27,32 @@ const std::vector<std::string>& corpus() {
   return patterns;
 }
 
-std::size_t run(const std::string& regex) {
+std::size_t run(const std::string& regex, bool checkMode) {
   std::ostringstream ignored;
-  return jg::generateRegexTestStrings(regex, "abc", false, false, false, false, ignored).size();
+  return jg::generateRegexTestStrings(regex, "abc", checkMode, false, false, false, ignored).size();
 }
 
-void BM_Corpus(benchmark::State& state) {
+void BM_Corpus(benchmark::State& state, bool checkMode) {
   for (auto _ : state) {
-    for (const std::string& regex : corpus()) benchmark::DoNotOptimize(run(regex));
+    for (const std::string& regex : corpus()) benchmark::DoNotOptimize(run(regex, checkMode));
   }
   state.counters["patterns/s"] = benchmark::Counter(
       static_cast<double>(corpus().size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Corpus)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Corpus, generate, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Corpus, check, true)->Unit(benchmark::kMillisecond);
 
-void BM_Hostile(benchmark::State& state, const std::string& regex) {
-  for (auto _ : state) benchmark::DoNotOptimize(run(regex));
+void BM_Hostile(benchmark::State& state, const std::string& regex, bool checkMode) {
+  for (auto _ : state) benchmark::DoNotOptimize(run(regex, checkMode));
 }
 
 const bool registered = [] {
-  for (const auto& hostile : oxbeam::jv_generator::test::hostileRegexes()) {
-    benchmark::RegisterBenchmark(("BM_Hostile/" + hostile.name).c_str(), BM_Hostile, hostile.regex)
-        ->Unit(benchmark::kMillisecond);
+  for (const bool checkMode : {false, true}) {
+    for (const auto& hostile : oxbeam::jv_generator::test::hostileRegexes()) {
+      const std::string name = std::string(checkMode ? "BM_HostileCheck/" : "BM_Hostile/") + hostile.name;
+      benchmark::RegisterBenchmark(name.c_str(), BM_Hostile, hostile.regex, checkMode)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   return true;
 }();

@@ -105,9 +105,6 @@ TEST(RegexTestStrings, ErrorsAreTheOnlyLine) {
     SCOPED_TRACE(c.regex);
     EXPECT_EQ(generate(c.regex), Lines{c.message});
   }
-  std::ostringstream out;
-  EXPECT_EQ(generateRegexTestStrings("a", "abc", true, false, false, false, out),
-            Lines{"ERROR (unsupported): check mode is not available"});
 }
 
 TEST(RegexTestStrings, OneAlertPerType) {

@@ -77,10 +77,16 @@ namespace {
 // In web form the alert is HTML: what comes from the regex must not become
 // markup, only the alert's own line breaks and highlights.
 void appendText(std::string& out, std::string_view text, bool web) {
-  if (!web) {
+  if (web) {
+    appendEscapedHtml(out, text);
+  } else {
     out.append(text);
-    return;
   }
+}
+
+}  // namespace
+
+void appendEscapedHtml(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -92,8 +98,6 @@ void appendText(std::string& out, std::string_view text, bool web) {
   }
 }
 
-}  // namespace
-
 std::string EgretSettings::format(const RegexAlert& alert) const {
   const std::string_view lineBreak = webMode ? "<br>" : "\n";
   const std::string_view markStart = webMode ? "<mark>" : "\x1b[33;44;1m";
@@ -101,7 +105,11 @@ std::string EgretSettings::format(const RegexAlert& alert) const {
   std::string text = alert.isWarning ? "WARNING (" : "VIOLATION (";
   appendText(text, alert.type, webMode);
   text += "): ";
-  appendText(text, alert.message, webMode);
+  if (alert.messageIsFormatted) {
+    text += alert.message;
+  } else {
+    appendText(text, alert.message, webMode);
+  }
   text += lineBreak;
   if (alert.span1.start != -1) {
     text += "...Regex: ";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "oxbeam/jv_generator/regex/checker.hpp"
 #include "oxbeam/jv_generator/regex/nfa.hpp"
 #include "oxbeam/jv_generator/regex/parse_tree.hpp"
 #include "oxbeam/jv_generator/regex/scanner.hpp"
@@ -36,7 +37,12 @@ std::vector<std::string> run(const std::string& regex, bool checkMode, bool debu
   if (statMode) nfa.addStats(stats);
   std::vector<NfaPath> paths = nfa.findPaths();
   for (NfaPath& path : paths) path.process();
-  if (checkMode) throw EgretException("ERROR (unsupported): check mode is not available");
+  if (checkMode) {
+    RegexChecker(paths, scanner.tokens()).run();
+    if (statMode) stats.print(out);
+    if (settings.alerts.empty()) return {"No violations detected."};
+    return settings.alerts;
+  }
   TestStringGenerator generator(std::move(paths), tree.punctuationMarks(), debugMode);
   std::vector<std::string> strings = generator.generate(out);
   if (statMode) generator.addStats(stats);

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "oxbeam/jv_generator/regex/settings.hpp"
+
 namespace oxbeam::jv_generator {
+
+struct NfaPath;
 
 enum class CharSetElementKind : std::int32_t { Single = 0, Class = 1, Range = 2 };
 
@@ -56,6 +60,18 @@ public:
   std::string sortedChars() const;
 
   void print(std::ostream& out) const;
+
+  /// Check mode: records the set's own suspicious constructs (a separator or
+  /// a bracket without its partner, ranges across character classes,
+  /// duplicates), once per set. `span` runs from the opening to the closing
+  /// bracket; `path` makes the example strings.
+  void check(const NfaPath& path, RegexSpan span);
+  /// The set's text without the separator `sep`, with ranges written as
+  /// separated items ("a|z") joined again.
+  std::string separatorFix(RegexSpan span, char sep) const;
+  /// The set's text with each range across character classes repaired.
+  std::string badRangeFix(RegexSpan span) const;
+  bool hasSeparatedRanges(RegexSpan span) const;
 
 private:
   bool hasSpaceElement() const;

@@ -67,6 +67,26 @@ struct NfaEdge {
   void appendMinimal(std::string& out) const;
   std::vector<std::string> alternatives(const std::string& pathString, const PunctuationMarks& punctuation) const;
   void print(std::ostream& out) const;
+
+  // What the checker asks of an edge.
+  std::int32_t lowerBound() const;
+  std::int32_t upperBound() const;
+  /// The set of a CHAR_SET or STRING edge, else null.
+  const CharSet* set() const;
+  char representativeChar() const;
+  bool isDigitSet() const;
+  bool isOptionalLoopBegin() const;
+  bool isOptionalLoopEnd() const;
+  bool isRepeatingLoopBegin() const;
+  bool isRepeatingLoopEnd() const;
+  bool isZeroMinimumLoopBegin() const;
+  bool isZeroMinimumLoopEnd() const;
+  bool isPunctuation() const;
+  bool isPunctuationRun() const;
+  bool canProduce(char c) const;
+  bool isWildcard() const;
+  /// The edge's regex text changed so that it no longer accepts `c`.
+  std::string excludePunctuationFix(char c) const;
 };
 
 /// A route from the initial to the final state. Only its edges are kept:
@@ -77,6 +97,27 @@ struct NfaPath {
   std::vector<std::int32_t> substitutionEdges;
 
   void process();
+
+  // Check mode: each analysis records its own alerts.
+  bool checkAnchorInMiddle() const;
+  /// `tokens` are the scanner's, to find where each set ends.
+  void checkDuplicatePunctuationSets(const std::vector<RegexToken>& tokens) const;
+  void checkOptionalBrackets() const;
+  void checkWildcardPunctuation() const;
+  void checkRepeatedPunctuation() const;
+  void checkOptionalDigits() const;
+  bool startsWithCaret() const;
+  bool endsWithDollar() const;
+
+  // Example strings: the path's string with the text of some edges replaced.
+  // An edge "at p" is one whose span starts at regex position p.
+  std::string exampleWithChar(std::int32_t p, char c) const;
+  std::string exampleWithTwoChars(std::int32_t p1, char c1, std::int32_t p2, char c2) const;
+  std::string exampleDropping(std::int32_t p1, char c, std::int32_t p2) const;
+  std::string exampleAvoiding(std::int32_t p, char c, char partner) const;
+  std::string exampleReplacingSpan(RegexSpan span, const std::string& text) const;
+  /// The path's string with every loop at its fewest iterations.
+  std::string minimalString() const;
 };
 
 class Nfa {

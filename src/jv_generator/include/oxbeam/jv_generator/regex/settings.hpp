@@ -63,7 +63,13 @@ struct RegexAlert {
   std::string example;
   RegexSpan span1;
   RegexSpan span2;
+  /// The message is already in the form of the run (its own line breaks,
+  /// regex text escaped in web mode) and is written as it is.
+  bool messageIsFormatted = false;
 };
+
+/// `text` as HTML text: &, <, > and " escaped.
+void appendEscapedHtml(std::string& out, std::string_view text);
 
 /// Counts the bytes of texts one run builds, and refuses a text or a run
 /// beyond the caps.
