@@ -340,8 +340,9 @@ TEST_F(CliDiffReal, EveryReportExitsAsItsStatusSays) {
           runOxbeam(args(std::string("--report ") + report + " --formatter " + form, older, newer), dir.str());
       EXPECT_EQ(result.err, "");
       EXPECT_FALSE(result.out.empty());
-      // Only additions and changes that break nothing: no report breaks.
-      EXPECT_EQ(result.status, 0);
+      // Only additions, but one adds response code 422 to an existing
+      // operation, which the recommended rules grade breaking.
+      EXPECT_EQ(result.status, 1);
     }
   }
   const auto first = runOxbeam(args("--report detailed", older, newer), dir.str());

@@ -250,9 +250,9 @@ void ChangeCollector::leave() {
     if (head.severity == ChangeSeverity::Nested) {
       head.severity = frame.highest;
     } else if (whole) {
-      // A node added or removed whole is graded by its own change (and the
-      // conditions inside, such as a required flag); what it holds is part of
-      // that change, not a change of its own.
+      // A node added or removed whole is graded by its own change (and its
+      // own conditions, such as a required flag); what it holds is part of
+      // that change, not a change of its own, and grades nothing further up.
       head.severity = std::max(head.severity, frame.conditional);
       for (std::size_t index = start + 1; index < changes_.size(); ++index) changes_[index].severity = head.severity;
       frame.highest = head.severity;
@@ -272,7 +272,8 @@ void ChangeCollector::leave() {
     }
     head.node = frame.newNode != nullptr ? frame.newNode : frame.oldNode;
     passUp(start, std::max(frame.highest, head.severity), frame.allAdditions && isAddition(head.kind),
-           frame.allRemovals && isRemoval(head.kind), frame.conditional);
+           frame.allRemovals && isRemoval(head.kind),
+           whole ? ChangeSeverity::None : frame.conditional);
     return;
   }
 
