@@ -381,8 +381,9 @@ TEST_F(CliDiffReal, EveryReportInEveryForm) {
       const std::string options = std::string("--report ") + report + " --formatter " + form;
       const auto result = runOxbeam(args(options, older, newer), dir.str());
       EXPECT_EQ(result.err, "");
-      // Only additions and changes that break nothing: no report breaks.
-      EXPECT_EQ(result.status, 0);
+      // Only additions, but one adds response code 422 to an existing
+      // operation, which the recommended rules grade breaking.
+      EXPECT_EQ(result.status, 1);
       if (std::string_view(form) == "html") {
         const std::string page = std::string(report) + ".html";
         dir.write(page, result.out);

@@ -159,13 +159,14 @@ TEST_F(Collector, HeadKindsFollowTheFrame) {
     std::int64_t index;
     std::optional<jv::Position> pos;
   };
+  // What a node added or removed whole holds takes the node's own grade.
   const Expected expected[] = {
       {K::ElementAdded, S::Breaking, newRoot(), "", 2, new_->position(newInfo())},
-      {K::PropertyAdded, S::None, newInfo(), "", -1, new_->position(newRoot())},
+      {K::PropertyAdded, S::Breaking, newInfo(), "", -1, new_->position(newRoot())},
       {K::KeyRemoved, S::NonFunctional, newPaths, "/pets", -1, old_->position(oldInfo())},
-      {K::PropertyRemoved, S::None, oldInfo(), "", -1, old_->position(oldRoot()->paths())},
+      {K::PropertyRemoved, S::NonFunctional, oldInfo(), "", -1, old_->position(oldRoot()->paths())},
       {K::PropertyAdded, S::NonBreaking, newRoot(), "", -1, new_->position(newInfo())},
-      {K::PropertyAdded, S::None, newInfo(), "", -1, new_->position(newRoot())},
+      {K::PropertyAdded, S::NonBreaking, newInfo(), "", -1, new_->position(newRoot())},
   };
   ASSERT_EQ(changes().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {

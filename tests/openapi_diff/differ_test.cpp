@@ -88,8 +88,8 @@ TEST(Differ, RootAndStructuralComparisons) {
        std::string(head) + "paths:\n  /pets:\n    get:\n      x-id: 1\n    post:\n      x-id: 2\n",
        "",
        {"key_added non-breaking paths key=/pets at 7:5", "key_added non-breaking operations key=get at 8:7",
-        "extension_added non-functional - key=x-id at 8:7", "key_added non-breaking operations key=post at 10:7",
-        "extension_added non-functional - key=x-id at 10:7"}},
+        "extension_added non-breaking - key=x-id at 8:7", "key_added non-breaking operations key=post at 10:7",
+        "extension_added non-breaking - key=x-id at 10:7"}},
       {"openapi version and jsonSchemaDialect",
        "openapi: 3.1.0\njsonSchemaDialect: https://spec.openapis.org/oas/3.1/dialect/base\n"
        "info: {title: P, version: '1'}\n",
@@ -108,18 +108,18 @@ TEST(Differ, RootAndStructuralComparisons) {
       {"a renamed webhook", std::string(head) + "webhooks:\n  newPet:\n    post:\n      x-id: 1\n",
        std::string(head) + "webhooks:\n  petAdded:\n    post:\n      x-id: 1\n", "",
        {"key_added non-breaking webhooks key=petAdded at 7:5", "key_added non-breaking operations key=post at 8:7",
-        "extension_added non-functional - key=x-id at 8:7", "key_removed breaking webhooks key=newPet at 7:5",
-        "key_removed breaking operations key=post at 8:7", "extension_removed non-functional - key=x-id at 8:7"}},
+        "extension_added non-breaking - key=x-id at 8:7", "key_removed breaking webhooks key=newPet at 7:5",
+        "key_removed breaking operations key=post at 8:7", "extension_removed breaking - key=x-id at 8:7"}},
       {"reordered servers", std::string(head) + twoServers,
        std::string(head) + "servers:\n  - url: https://b.example.com\n  - url: https://a.example.com\n", "", {}},
       {"a server whose url changes", std::string(head) + twoServers,
        std::string(head) + "servers:\n  - url: https://a.example.com\n  - url: https://c.example.com\n", "",
-       {"element_added non-breaking servers index=1 at 7:5", "property_added breaking url at 1:1",
+       {"element_added non-breaking servers index=1 at 7:5", "property_added non-breaking url at 1:1",
         "element_removed breaking servers index=1 at 7:5", "property_removed breaking url at 1:1"}},
       {"a renamed root tag", std::string(head) + "tags:\n  - name: pets\n  - name: stores\n",
        std::string(head) + "tags:\n  - name: shops\n  - name: pets\n", "",
-       {"element_added non-breaking tags index=0 at 6:5", "property_added none name at 1:1",
-        "element_removed breaking tags index=1 at 7:5", "property_removed none name at 1:1"}},
+       {"element_added non-breaking tags index=0 at 6:5", "property_added non-breaking name at 1:1",
+        "element_removed breaking tags index=1 at 7:5", "property_removed breaking name at 1:1"}},
       {"two swapped security requirements", std::string(head) + "security:\n  - key: []\n  - oauth: [read]\n" + scheme,
        std::string(head) + "security:\n  - oauth: [read]\n  - key: []\n" + scheme, "",
        {"element_modified breaking securityRequirement index=0 at 6:5",
@@ -150,7 +150,7 @@ TEST(Differ, RootAndStructuralComparisons) {
        std::string(head) + "servers:\n  - url: https://a.example.com\n    x-region: eu\n",
        std::string(head) + "servers: []\n", "",
        {"element_removed breaking servers index=0 at 6:5", "property_removed breaking url at 1:1",
-        "extension_removed non-functional - key=x-region at 6:5"}},
+        "extension_removed breaking - key=x-region at 6:5"}},
       {"a link parameter change",
        std::string(head) + "components:\n  links:\n    owner:\n      operationId: getOwner\n"
                            "      parameters: {id: $response.body#/id, kind: pet}\n",
@@ -161,7 +161,9 @@ TEST(Differ, RootAndStructuralComparisons) {
       {"a component parameter that moved is a change of its location",
        std::string(head) + "components:\n  parameters:\n    id: {name: id, in: query}\n",
        std::string(head) + "components:\n  parameters:\n    id: {name: id, in: header}\n", "",
-       {"key_modified breaking parameters key=id at 7:9", "property_modified breaking location at 6:3"}},
+       // The query-only fields count as absent on the header side.
+       {"key_modified breaking parameters key=id at 7:9", "property_removed breaking style at 6:3",
+        "property_modified breaking location at 6:3", "property_modified breaking explode at 6:3"}},
       {"a component security scheme of another type",
        std::string(head) + "components:\n  securitySchemes:\n    auth: {type: apiKey, name: k, in: header}\n",
        std::string(head) + "components:\n  securitySchemes:\n    auth: {type: http, scheme: basic}\n", "",
@@ -174,6 +176,159 @@ TEST(Differ, RootAndStructuralComparisons) {
     const Outcome run = compare(c.oldText, c.newText, c.config);
     EXPECT_EQ(run.changes, c.changes);
   }
+}
+
+// Runs each case and compares its detailed report line for line.
+struct PairCase {
+  const char* name;
+  std::string oldText;
+  std::string newText;
+  std::vector<std::string> changes;
+};
+
+void expectChanges(const std::vector<PairCase>& cases, const std::string& config = {}) {
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(compare(c.oldText, c.newText, config).changes, c.changes);
+  }
+}
+
+std::string schemes(const std::string& body) {
+  return std::string(head) + "components:\n  securitySchemes:\n" + body;
+}
+
+TEST(Differ, SecuritySchemeComparisons) {
+  const std::string oauth = "    oauth:\n      type: oauth2\n      flows:\n        implicit:\n"
+                            "          authorizationUrl: https://a.example.com\n";
+  expectChanges({
+      {"Basic to Bearer", schemes("    http: {type: http, scheme: basic}\n"),
+       schemes("    http: {type: http, scheme: bearer}\n"), {"key_modified breaking securitySchemes key=http at 7:11", "property_modified breaking scheme at 6:3"}},
+      {"a mutual TLS scheme whose description changes",
+       schemes("    tls: {type: mutualTLS, description: one}\n"),
+       schemes("    tls: {type: mutualTLS, description: two}\n"), {"key_modified non-functional securitySchemes key=tls at 7:10", "property_modified non-functional description at 6:3"}},
+      {"an api key moved to a query parameter with another name",
+       schemes("    key: {type: apiKey, name: k, in: header}\n"),
+       schemes("    key: {type: apiKey, name: key, in: query}\n"), {"key_modified breaking securitySchemes key=key at 7:10", "property_modified breaking name at 6:3",
+        "property_modified breaking location at 6:3"}},
+      {"a new OpenID Connect scheme", schemes(oauth + "          scopes: {}\n"),
+       schemes(oauth + "          scopes: {}\n    oidc: {type: openIdConnect, openIdConnectUrl: https://o.example.com}\n"),
+       {"key_added non-breaking securitySchemes key=oidc at 13:11", "property_added non-breaking openIdConnectUrl at 6:3"}},
+      {"a new password flow", schemes(oauth + "          scopes: {}\n"),
+       schemes(oauth + "          scopes: {}\n        password:\n          tokenUrl: https://t.example.com\n"
+                       "          refreshUrl: https://r.example.com\n          scopes: {read: Read, write: ''}\n"),
+       {"key_modified breaking securitySchemes key=oauth at 8:7", "property_modified breaking flows at 10:9",
+        "property_added breaking password at 14:11", "property_added breaking tokenUrl at 10:9",
+        "property_added breaking refreshUrl at 10:9", "key_added breaking scopes key=read at 14:11"}},
+      {"scope changes", schemes(oauth + "          scopes: {read: Read, write: Write, admin: Admin}\n"),
+       schemes(oauth + "          scopes: {read: Read all, write: Write, empty: ''}\n"), {"key_modified breaking securitySchemes key=oauth at 8:7", "property_modified breaking flows at 10:9",
+        "property_modified breaking implicit at 11:11", "key_removed breaking scopes key=admin at 11:11",
+        "key_modified non-functional scopes key=read at 11:11"}},
+  });
+}
+
+std::string operation(const std::string& body) {
+  return std::string(head) + "paths:\n  /pets:\n    post:\n" + body;
+}
+
+TEST(Differ, BodyAndResponseComparisons) {
+  const std::string ok = "      responses:\n        '200':\n          description: ok\n";
+  const std::string body = "      requestBody:\n        content:\n          application/json:\n";
+  expectChanges({
+      {"identical bodies and responses", operation(body + "            schema: {type: string}\n" + ok),
+       operation(body + "            schema: {type: string}\n" + ok), {}},
+      {"a response that gains a header", operation(ok),
+       operation(ok + "          headers:\n            X-Rate: {schema: {type: integer}, required: true}\n"),
+       {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "key_modified breaking responses key=200 at 10:11",
+        "key_added breaking headers key=X-Rate at 12:21", "property_added breaking required at 10:11"}},
+      {"a new status code", operation(ok), operation(ok + "        '404':\n          description: gone\n"), {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "key_added breaking responses key=404 at 12:11",
+        "property_added breaking description at 9:9"}},
+      {"a required body", operation(body + "            schema: {type: string}\n" + ok),
+       operation("      requestBody:\n        required: true\n        content:\n          application/json:\n"
+                 "            schema: {type: string}\n" + ok),
+       {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "property_modified breaking requestBody at 9:9",
+        "property_modified breaking required at 8:7"}},
+      {"an inline example replaced by named examples", operation(body + "            example: {id: 1}\n" + ok),
+       operation(body + "            examples:\n              one: {value: {id: 1}}\n              two: {summary: s}\n" + ok),
+       {"key_modified non-functional paths key=/pets at 7:5",
+        "key_modified non-functional operations key=post at 8:7",
+        "property_modified non-functional requestBody at 9:9",
+        "key_modified non-functional content key=application/json at 11:13",
+        "property_removed non-functional example at 9:9",
+        "key_added non-functional examples key=one at 12:20",
+        "property_added non-functional value at 11:13",
+        "key_added non-functional examples key=two at 13:20",
+        "property_added non-functional summary at 11:13"}},
+      {"a header whose content type changes",
+       operation(ok + "          headers:\n            X-Tag:\n              content:\n                text/plain: {example: a}\n"),
+       operation(ok + "          headers:\n            X-Tag:\n              content:\n                text/csv: {example: a}\n"),
+       {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "key_modified breaking responses key=200 at 10:11",
+        "key_modified breaking headers key=X-Tag at 13:15",
+        "key_added breaking content key=text/csv at 14:27",
+        "property_added breaking example at 13:15",
+        "key_removed breaking content key=text/plain at 14:29",
+        "property_removed breaking example at 13:15"}},
+      {"a parameter that switches from schema to content",
+       operation("      parameters:\n        - {name: q, in: query, schema: {type: string}}\n" + ok),
+       operation("      parameters:\n        - name: q\n          in: query\n          content:\n"
+                 "            application/json: {schema: {type: string}, example: a}\n" + ok),
+       {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "element_modified breaking parameters index=0 at 9:11",
+        "key_added breaking content key=application/json at 12:31",
+        "property_added breaking example at 9:11"}},
+  });
+}
+
+TEST(Differ, OperationAndParameterComparisons) {
+  const std::string ok = "      responses:\n        '200':\n          description: ok\n";
+  const std::string twoParameters = "      parameters:\n        - {name: a, in: query}\n        - {name: b, in: header}\n";
+  expectChanges({
+      {"parameters that only moved", operation(twoParameters + ok),
+       operation("      parameters:\n        - {name: b, in: header}\n        - {name: a, in: query}\n" + ok), {}},
+      {"a parameter moved from query to header", operation(twoParameters + ok),
+       operation("      parameters:\n        - {name: b, in: header}\n        - {name: a, in: header}\n" + ok),
+       {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "element_added non-breaking parameters index=1 at 10:11", "property_added non-breaking name at 8:7",
+        "property_added non-breaking location at 8:7", "element_removed breaking parameters index=0 at 9:11",
+        "property_removed breaking style at 8:7", "property_removed breaking name at 8:7",
+        "property_removed breaking location at 8:7", "property_removed breaking explode at 8:7"}},
+      {"added parameters, required ones first", operation(ok),
+       operation("      parameters:\n        - {name: a, in: query, description: the a}\n"
+                 "        - {name: b, in: query, required: true}\n" + ok),
+       {"key_modified non-breaking paths key=/pets at 7:5", "key_modified non-breaking operations key=post at 8:7",
+        "element_added non-breaking parameters index=1 at 10:11",
+        "property_added non-breaking required at 8:7", "property_added non-breaking style at 8:7",
+        "property_added non-breaking name at 8:7", "property_added non-breaking location at 8:7",
+        "property_added non-breaking explode at 8:7",
+        "element_added non-breaking parameters index=0 at 9:11",
+        "property_added non-breaking style at 8:7", "property_added non-breaking name at 8:7",
+        "property_added non-breaking location at 8:7", "property_added non-breaking description at 8:7",
+        "property_added non-breaking explode at 8:7"}},
+      {"a style change", operation("      parameters:\n        - {name: a, in: query, style: form}\n" + ok),
+       operation("      parameters:\n        - {name: a, in: query, style: deepObject}\n" + ok), {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "element_modified breaking parameters index=0 at 9:11",
+        "property_modified breaking style at 8:7", "property_modified breaking explode at 8:7"}},
+      {"an operation turned deprecated", operation(ok), operation("      deprecated: true\n" + ok), {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "property_modified breaking deprecated at 7:5"}},
+      {"a summary, an operationId and a tag", operation(ok),
+       operation("      summary: Add\n      operationId: addPet\n      tags: [pets]\n" + ok), {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "property_added non-functional summary at 7:5", "property_added breaking operationId at 7:5"}},
+      {"a callback with equal path items",
+       operation(ok + "      callbacks:\n        done:\n          '{$request.body#/url}':\n            post:\n"
+                      "              responses: {'200': {description: ok}}\n"),
+       operation(ok + "      callbacks:\n        done:\n          '{$request.body#/url}':\n            post:\n"
+                      "              responses: {'200': {description: ok}}\n"),
+       {}},
+      {"a removed operation",
+       std::string(head) + "paths:\n  /pets:\n    get:\n      summary: List\n" + ok + "    post:\n" + ok,
+       std::string(head) + "paths:\n  /pets:\n    post:\n" + ok, {"key_modified breaking paths key=/pets at 7:5", "key_removed breaking operations key=get at 8:7",
+        "property_removed breaking summary at 7:5",
+        "key_removed breaking responses key=200 at 11:11",
+        "property_removed breaking description at 10:9"}},
+  });
 }
 
 // Each kind the reports carry, from the fixture pairs the command's goldens

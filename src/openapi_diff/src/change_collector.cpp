@@ -193,8 +193,13 @@ void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, s
   const std::optional<oxbeam::jv::Position> pos =
       kind == ChangeKind::PropertyRemoved ? oldPosition(frame.oldNode) : newPosition(frame.newNode);
   // The first change of a frame stands for the entry as a whole.
+  const bool first = changes_.size() == frame.start;
   const ChangeSeverity severity =
-      changes_.size() == frame.start ? rule.severityFor(keyKindOfProperty(kind)) : rule.severityFor(kind, condition);
+      first ? rule.severityFor(keyKindOfProperty(kind)) : rule.severityFor(kind, condition);
+  if (!first && condition.has_value() && severity != ChangeSeverity::Nested &&
+      severity != rule.severityFor(kind, !*condition)) {
+    frames_.back().conditional = std::max(frames_.back().conditional, severity);
+  }
   append(Change{kind, severity, key, node, {}, -1, pos});
 }
 
@@ -241,7 +246,17 @@ void ChangeCollector::leave() {
       changes_.resize(start);
       return;
     }
-    if (head.severity == ChangeSeverity::Nested) head.severity = frame.highest;
+    const bool whole = head.kind == ChangeKind::Added || head.kind == ChangeKind::Removed;
+    if (head.severity == ChangeSeverity::Nested) {
+      head.severity = frame.highest;
+    } else if (whole) {
+      // A node added or removed whole is graded by its own change (and its
+      // own conditions, such as a required flag); what it holds is part of
+      // that change, not a change of its own, and grades nothing further up.
+      head.severity = std::max(head.severity, frame.conditional);
+      for (std::size_t index = start + 1; index < changes_.size(); ++index) changes_[index].severity = head.severity;
+      frame.highest = head.severity;
+    }
     if (frame.keyed()) {
       head.kind = keyKindOf(head.kind);
       head.key = std::move(frame.key);
@@ -257,7 +272,8 @@ void ChangeCollector::leave() {
     }
     head.node = frame.newNode != nullptr ? frame.newNode : frame.oldNode;
     passUp(start, std::max(frame.highest, head.severity), frame.allAdditions && isAddition(head.kind),
-           frame.allRemovals && isRemoval(head.kind));
+           frame.allRemovals && isRemoval(head.kind),
+           whole ? ChangeSeverity::None : frame.conditional);
     return;
   }
 
@@ -285,10 +301,11 @@ void ChangeCollector::leave() {
     return;
   }
 
-  passUp(start, frame.highest, frame.allAdditions, frame.allRemovals);
+  passUp(start, frame.highest, frame.allAdditions, frame.allRemovals, frame.conditional);
 }
 
-void ChangeCollector::passUp(std::size_t from, ChangeSeverity highest, bool allAdditions, bool allRemovals) {
+void ChangeCollector::passUp(std::size_t from, ChangeSeverity highest, bool allAdditions, bool allRemovals,
+                             ChangeSeverity conditional) {
   if (frames_.empty()) {
     for (std::size_t index = from; index < changes_.size(); ++index) report_.addChange(changes_[index]);
     changes_.resize(from);
@@ -297,6 +314,7 @@ void ChangeCollector::passUp(std::size_t from, ChangeSeverity highest, bool allA
   // The changes already sit right after those of the frame below.
   Frame& below = frames_.back();
   below.highest = std::max(below.highest, highest);
+  below.conditional = std::max(below.conditional, conditional);
   below.allAdditions = below.allAdditions && allAdditions;
   below.allRemovals = below.allRemovals && allRemovals;
 }

@@ -29,32 +29,12 @@ void compareAs(const NodeDiff* owner, const openapi::Node* oldEntry, const opena
   Diff(owner).compare(entryAs<T>(oldEntry), entryAs<T>(newEntry), collector);
 }
 
-void compareParameters(const NodeDiff* owner, const openapi::Node* oldEntry, const openapi::Node* newEntry,
-                       ChangeCollector& collector) {
+void compareComponentParameters(const NodeDiff* owner, const openapi::Node* oldEntry, const openapi::Node* newEntry,
+                                ChangeCollector& collector) {
   const openapi::Parameter* oldParameter = entryAs<openapi::Parameter>(oldEntry);
   const openapi::Parameter* newParameter = entryAs<openapi::Parameter>(newEntry);
-  if (oldParameter != nullptr && newParameter != nullptr && oldParameter->location() != newParameter->location()) {
-    // Each location has a class of its own: a parameter that moved is one
-    // change of its location, never read as the class it left.
-    collector.recordNode(oldParameter, newParameter);
-    collector.compareProperty(ConfigKey::ParameterIn, newParameter,
-                              openapi::parameterLocationName(oldParameter->location()),
-                              openapi::parameterLocationName(newParameter->location()));
-    owner->compareExtensions(oldParameter, newParameter, collector);
-    return;
-  }
-  const openapi::Parameter* either = oldParameter != nullptr ? oldParameter : newParameter;
-  switch (either->location()) {
-    case openapi::ParameterLocation::Path:
-      return compareAs<PathParameterDiff, openapi::PathParameter>(owner, oldEntry, newEntry, collector);
-    case openapi::ParameterLocation::Query:
-      return compareAs<QueryParameterDiff, openapi::QueryParameter>(owner, oldEntry, newEntry, collector);
-    case openapi::ParameterLocation::Header:
-      return compareAs<HeaderParameterDiff, openapi::HeaderParameter>(owner, oldEntry, newEntry, collector);
-    case openapi::ParameterLocation::Cookie:
-      return compareAs<CookieParameterDiff, openapi::CookieParameter>(owner, oldEntry, newEntry, collector);
-  }
-  foundation::unreachable("A parameter location outside the four");
+  compareParameters(*owner, oldParameter, newParameter, oldParameter != nullptr ? oldParameter : newParameter,
+                    collector);
 }
 
 void compareSecuritySchemes(const NodeDiff* owner, const openapi::Node* oldEntry, const openapi::Node* newEntry,
@@ -104,7 +84,7 @@ void ComponentsDiff::compare(const openapi::Components* oldNode, const openapi::
   static constexpr Section sections[] = {
       {ConfigKey::ComponentsSchemas, &openapi::Components::schemas, compareAs<SchemaDiff, openapi::Schema>},
       {ConfigKey::ComponentsResponses, &openapi::Components::responses, compareAs<ResponseDiff, openapi::Response>},
-      {ConfigKey::ComponentsParameters, &openapi::Components::parameters, compareParameters},
+      {ConfigKey::ComponentsParameters, &openapi::Components::parameters, compareComponentParameters},
       {ConfigKey::ComponentsExamples, &openapi::Components::examples, compareAs<ExampleDiff, openapi::Example>},
       {ConfigKey::ComponentsRequestBodies, &openapi::Components::requestBodies,
        compareAs<RequestBodyDiff, openapi::RequestBody>},

@@ -129,64 +129,181 @@ public:
   void compare(const openapi::RequestBody* oldNode, const openapi::RequestBody* newNode, ChangeCollector& collector) const;
 };
 
+/// The inline example or the named examples of a parameter, header or media
+/// type, under the owner's two rules. Records no head: the owner's class does.
+class ExamplesDiff final : public NodeDiff {
+public:
+  ExamplesDiff(const NodeDiff* owner, ConfigKey exampleKey, ConfigKey examplesKey)
+      : NodeDiff(owner), exampleKey_(exampleKey), examplesKey_(examplesKey) {}
+  void compare(const openapi::Examples* oldHolder, const openapi::Examples* newHolder,
+               ChangeCollector& collector) const;
+
+private:
+  ConfigKey exampleKey_;
+  ConfigKey examplesKey_;
+};
+
+/// The schema or the single content entry of a parameter or header, under
+/// the owner's two rules. Records no head: the owner's class does.
+class SchemaOrMediaTypeDiff final : public NodeDiff {
+public:
+  SchemaOrMediaTypeDiff(const NodeDiff* owner, ConfigKey schemaKey, ConfigKey contentKey)
+      : NodeDiff(owner), schemaKey_(schemaKey), contentKey_(contentKey) {}
+  void compare(const openapi::SchemaOrMediaType* oldHolder, const openapi::SchemaOrMediaType* newHolder,
+               ChangeCollector& collector) const;
+
+private:
+  ConfigKey schemaKey_;
+  ConfigKey contentKey_;
+};
+
+class MediaTypeDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::MediaType* oldNode, const openapi::MediaType* newNode, ChangeCollector& collector) const;
+};
+
+class EncodingDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Encoding* oldNode, const openapi::Encoding* newNode, ChangeCollector& collector) const;
+};
+
+/// The status codes of an operation; records no head, so its caller's frame
+/// holds the codes' changes directly.
+class ResponsesDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Responses* oldNode, const openapi::Responses* newNode, ChangeCollector& collector) const;
+};
+
 class HeaderDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
   void compare(const openapi::Header* oldNode, const openapi::Header* newNode, ChangeCollector& collector) const;
 };
 
-class PathParameterDiff final : public NodeDiff {
+/// What every parameter holds. Each location class records the head and its
+/// own fields first, read only from a side of its own class: a parameter that
+/// moved to another location counts as absent for them.
+class ParameterDiff : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
-  void compare(const openapi::PathParameter* oldNode, const openapi::PathParameter* newNode, ChangeCollector& collector) const;
+
+protected:
+  void compareCommon(const openapi::Parameter* oldNode, const openapi::Parameter* newNode,
+                     ChangeCollector& collector) const;
 };
 
-class QueryParameterDiff final : public NodeDiff {
+class PathParameterDiff final : public ParameterDiff {
 public:
-  using NodeDiff::NodeDiff;
-  void compare(const openapi::QueryParameter* oldNode, const openapi::QueryParameter* newNode, ChangeCollector& collector) const;
+  using ParameterDiff::ParameterDiff;
+  void compare(const openapi::Parameter* oldNode, const openapi::Parameter* newNode, ChangeCollector& collector) const;
 };
 
-class HeaderParameterDiff final : public NodeDiff {
+class QueryParameterDiff final : public ParameterDiff {
 public:
-  using NodeDiff::NodeDiff;
-  void compare(const openapi::HeaderParameter* oldNode, const openapi::HeaderParameter* newNode, ChangeCollector& collector) const;
+  using ParameterDiff::ParameterDiff;
+  void compare(const openapi::Parameter* oldNode, const openapi::Parameter* newNode, ChangeCollector& collector) const;
 };
 
-class CookieParameterDiff final : public NodeDiff {
+class HeaderParameterDiff final : public ParameterDiff {
 public:
-  using NodeDiff::NodeDiff;
-  void compare(const openapi::CookieParameter* oldNode, const openapi::CookieParameter* newNode, ChangeCollector& collector) const;
+  using ParameterDiff::ParameterDiff;
+  void compare(const openapi::Parameter* oldNode, const openapi::Parameter* newNode, ChangeCollector& collector) const;
 };
 
-class ApiKeySecuritySchemeDiff final : public NodeDiff {
+class CookieParameterDiff final : public ParameterDiff {
+public:
+  using ParameterDiff::ParameterDiff;
+  void compare(const openapi::Parameter* oldNode, const openapi::Parameter* newNode, ChangeCollector& collector) const;
+};
+
+/// What every security scheme holds; each typed class records the head and
+/// its own fields first.
+class SecuritySchemeDiff : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
+
+protected:
+  void compareCommon(const openapi::SecurityScheme* oldNode, const openapi::SecurityScheme* newNode,
+                     ChangeCollector& collector) const;
+};
+
+class ApiKeySecuritySchemeDiff final : public SecuritySchemeDiff {
+public:
+  using SecuritySchemeDiff::SecuritySchemeDiff;
   void compare(const openapi::ApiKeySecurityScheme* oldNode, const openapi::ApiKeySecurityScheme* newNode, ChangeCollector& collector) const;
 };
 
-class HTTPSecuritySchemeDiff final : public NodeDiff {
+class HTTPSecuritySchemeDiff final : public SecuritySchemeDiff {
 public:
-  using NodeDiff::NodeDiff;
+  using SecuritySchemeDiff::SecuritySchemeDiff;
   void compare(const openapi::HTTPSecurityScheme* oldNode, const openapi::HTTPSecurityScheme* newNode, ChangeCollector& collector) const;
 };
 
-class MutualTLSSecuritySchemeDiff final : public NodeDiff {
+class MutualTLSSecuritySchemeDiff final : public SecuritySchemeDiff {
 public:
-  using NodeDiff::NodeDiff;
+  using SecuritySchemeDiff::SecuritySchemeDiff;
   void compare(const openapi::MutualTLSSecurityScheme* oldNode, const openapi::MutualTLSSecurityScheme* newNode, ChangeCollector& collector) const;
 };
 
-class OAuth2SecuritySchemeDiff final : public NodeDiff {
+class OAuth2SecuritySchemeDiff final : public SecuritySchemeDiff {
 public:
-  using NodeDiff::NodeDiff;
+  using SecuritySchemeDiff::SecuritySchemeDiff;
   void compare(const openapi::OAuth2SecurityScheme* oldNode, const openapi::OAuth2SecurityScheme* newNode, ChangeCollector& collector) const;
 };
 
-class OpenIDConnectSecuritySchemeDiff final : public NodeDiff {
+class OpenIDConnectSecuritySchemeDiff final : public SecuritySchemeDiff {
+public:
+  using SecuritySchemeDiff::SecuritySchemeDiff;
+  void compare(const openapi::OpenIdConnectSecurityScheme* oldNode, const openapi::OpenIdConnectSecurityScheme* newNode, ChangeCollector& collector) const;
+};
+
+class OAuthFlowsDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
-  void compare(const openapi::OpenIdConnectSecurityScheme* oldNode, const openapi::OpenIdConnectSecurityScheme* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::OAuthFlows* oldNode, const openapi::OAuthFlows* newNode, ChangeCollector& collector) const;
+};
+
+/// What every OAuth flow holds; each typed class records the head and its own
+/// URLs first.
+class OAuthFlowDiff : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+
+protected:
+  void compareCommon(const openapi::OAuthFlow* oldNode, const openapi::OAuthFlow* newNode,
+                     ChangeCollector& collector) const;
+};
+
+class AuthorizationCodeOAuthFlowDiff final : public OAuthFlowDiff {
+public:
+  using OAuthFlowDiff::OAuthFlowDiff;
+  void compare(const openapi::AuthorizationCodeOAuthFlow* oldNode, const openapi::AuthorizationCodeOAuthFlow* newNode,
+               ChangeCollector& collector) const;
+};
+
+/// Client-credentials and password flows hold the same fields.
+class ClientCredentialsOAuthFlowDiff final : public OAuthFlowDiff {
+public:
+  using OAuthFlowDiff::OAuthFlowDiff;
+  void compare(const openapi::ClientCredentialsOAuthFlow* oldNode, const openapi::ClientCredentialsOAuthFlow* newNode,
+               ChangeCollector& collector) const;
+};
+
+class PasswordOAuthFlowDiff final : public OAuthFlowDiff {
+public:
+  using OAuthFlowDiff::OAuthFlowDiff;
+  void compare(const openapi::PasswordOAuthFlow* oldNode, const openapi::PasswordOAuthFlow* newNode,
+               ChangeCollector& collector) const;
+};
+
+class ImplicitOAuthFlowDiff final : public OAuthFlowDiff {
+public:
+  using OAuthFlowDiff::OAuthFlowDiff;
+  void compare(const openapi::ImplicitOAuthFlow* oldNode, const openapi::ImplicitOAuthFlow* newNode,
+               ChangeCollector& collector) const;
 };
 
 /// Servers paired by url. The caller opens the list's own frame.
@@ -228,6 +345,11 @@ public:
   void compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
                ChangeCollector& collector) const;
 };
+
+/// Compares two parameters with the class of `chooser`'s location.
+void compareParameters(const NodeDiff& owner, const openapi::Parameter* oldParameter,
+                       const openapi::Parameter* newParameter, const openapi::Parameter* chooser,
+                       ChangeCollector& collector);
 
 /// Starts the comparison of the pair by `diff`; false when it must not run
 /// (see ComparisonGuard).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "oxbeam/openapi/node.hpp"
+#include "oxbeam/openapi/node_map.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi_diff/change_collector.hpp"
 
@@ -28,6 +29,7 @@ template <class T>
 const T* get(const T* pointer) {
   return pointer;
 }
+inline const std::string* get(const std::string& value) { return &value; }
 
 /// Both sides present: compared; one side: added on the new or removed on the
 /// old node; neither: nothing.
@@ -54,6 +56,30 @@ void property(ChangeCollector& collector, ConfigKey key, const NodeClass* oldNod
   } else if (oldNode != nullptr) {
     collector.propertyRemoved(key, oldNode, read(*oldNode));
   }
+}
+
+/// A boolean property whose default is false: recorded for an added or
+/// removed node only when true.
+template <class NodeClass, class Read>
+void flag(ChangeCollector& collector, ConfigKey key, const NodeClass* oldNode, const NodeClass* newNode, Read read) {
+  if (oldNode != nullptr && newNode != nullptr) {
+    collector.compareProperty(key, newNode, static_cast<bool>(read(*oldNode)), static_cast<bool>(read(*newNode)));
+  } else if (newNode != nullptr) {
+    collector.propertyAdded(key, newNode, static_cast<bool>(read(*newNode)), false);
+  } else if (oldNode != nullptr) {
+    collector.propertyRemoved(key, oldNode, static_cast<bool>(read(*oldNode)), false);
+  }
+}
+
+/// A node map whose entries may be references: each is compared through its
+/// target, and one whose target is no T counts as absent.
+template <class T, class Compare>
+void resolvingMapStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent,
+                      ConfigKey key, const openapi::NodeMap* oldMap, const openapi::NodeMap* newMap,
+                      Compare compare) {
+  mapStep(collector, oldParent, newParent, key, oldMap, newMap, [&](const openapi::Node* oldEntry, const openapi::Node* newEntry) {
+    compare(openapi::resolveAs<T>(oldEntry), openapi::resolveAs<T>(newEntry));
+  });
 }
 
 /// The three passes over two ordered maps, each entry in a keyed frame: the

@@ -196,6 +196,9 @@ private:
     oxbeam::openapi_diff::ChangeSeverity highest = oxbeam::openapi_diff::ChangeSeverity::None;
     bool allAdditions = true;
     bool allRemovals = true;
+    /// Over the changes below graded by a rule's condition (a required flag
+    /// turned on): they still count inside a node added or removed whole.
+    oxbeam::openapi_diff::ChangeSeverity conditional = oxbeam::openapi_diff::ChangeSeverity::None;
 
     bool keyed() const { return !key.empty(); }
     bool indexed() const { return index != -1; }
@@ -225,7 +228,8 @@ private:
   void append(oxbeam::openapi_diff::Change change);
   /// Hands changes_[from, end), with their summary, to the frame below or
   /// the report.
-  void passUp(std::size_t from, oxbeam::openapi_diff::ChangeSeverity highest, bool allAdditions, bool allRemovals);
+  void passUp(std::size_t from, oxbeam::openapi_diff::ChangeSeverity highest, bool allAdditions, bool allRemovals,
+              oxbeam::openapi_diff::ChangeSeverity conditional);
   std::optional<oxbeam::jv::Position> oldPosition(const oxbeam::openapi::Node* node) const;
   std::optional<oxbeam::jv::Position> newPosition(const oxbeam::openapi::Node* node) const;
 
