@@ -24,8 +24,40 @@ void Document::addError(const Node* node, const jv::JV* value, std::string messa
   errors_.push_back(ReadError{node, value, std::move(message)});
 }
 
+const std::uintptr_t* Document::findSource(const Node* node) const {
+  const std::uint64_t serial = node->serial();
+  if (serial >= sourceBase_ && serial - sourceBase_ < sourceSlots_.size()) {
+    const std::uintptr_t& slot = sourceSlots_[static_cast<size_t>(serial - sourceBase_)];
+    if (slot != 0) return &slot;
+  }
+  if (sourceOverflow_.empty()) return nullptr;
+  const auto found = sourceOverflow_.find(serial);
+  return found == sourceOverflow_.end() ? nullptr : &found->second;
+}
+
 void Document::recordSource(const Node* node, const jv::JV* value) {
-  const auto [entry, inserted] = sources_.insert_or_assign(node, value);
+  const std::uintptr_t stored = value == nullptr ? kNullSource : reinterpret_cast<std::uintptr_t>(value);
+  const std::uint64_t serial = node->serial();
+  if (sourceSlots_.empty() && sourceOverflow_.empty()) sourceBase_ = serial;
+  std::uintptr_t* slot = nullptr;
+  if (serial >= sourceBase_) {
+    // Nodes made for other purposes between two recorded ones leave gaps; a
+    // serial far past the window would leave a large one.
+    const std::uint64_t index = serial - sourceBase_;
+    if (index < sourceSlots_.size()) {
+      slot = &sourceSlots_[static_cast<size_t>(index)];
+    } else if (index < 2 * sourceSlots_.size() + 4096) {
+      sourceSlots_.resize(static_cast<size_t>(index) + 1, 0);
+      slot = &sourceSlots_[static_cast<size_t>(index)];
+    }
+  }
+  bool inserted;
+  if (slot != nullptr && (*slot != 0 || sourceOverflow_.find(serial) == sourceOverflow_.end())) {
+    inserted = *slot == 0;
+    *slot = stored;
+  } else {
+    inserted = sourceOverflow_.insert_or_assign(serial, stored).second;
+  }
   if (!inserted) {
     nodeByValueBuilt_ = false;
     return;
@@ -41,8 +73,8 @@ void Document::recordProperty(const Node* node, std::string_view property, const
 }
 
 const jv::JV* Document::source(const Node* node) const {
-  const auto found = sources_.find(node);
-  return found == sources_.end() ? nullptr : found->second;
+  const std::uintptr_t* found = findSource(node);
+  return found == nullptr || *found == kNullSource ? nullptr : reinterpret_cast<const jv::JV*>(*found);
 }
 
 const jv::JV* Document::propertySource(const Node* node, std::string_view property) const {
@@ -83,7 +115,7 @@ const Node* Document::nodeAt(const std::string& pointer) const {
     nodeByValue_.clear();
     nodeByValue_.reserve(recordOrder_.size());
     for (const Node* node : recordOrder_) {
-      const jv::JV* recorded = sources_.find(node)->second;
+      const jv::JV* recorded = source(node);
       if (recorded != nullptr) nodeByValue_.try_emplace(recorded, node);
     }
     nodeByValueBuilt_ = true;
@@ -93,11 +125,11 @@ const Node* Document::nodeAt(const std::string& pointer) const {
 }
 
 std::optional<std::string> Document::propertyPointer(const Node* node, std::string_view property) const {
-  const auto found = sources_.find(node);
-  if (found == sources_.end()) throwInvalidUnorderedMapKey();
-  if (found->second == nullptr) return std::nullopt;
+  if (!hasSource(node)) throwInvalidUnorderedMapKey();
+  const jv::JV* value = source(node);
+  if (value == nullptr) return std::nullopt;
   std::string pointer;
-  jv::childPointer(pointer, found->second->location(), property);
+  jv::childPointer(pointer, value->location(), property);
   return pointer;
 }
 

@@ -50,7 +50,7 @@ public:
   void recordSource(const Node* node, const oxbeam::jv::JV* value);
   void recordProperty(const Node* node, std::string_view property, const oxbeam::jv::JV* value);
   /// Whether a source was recorded for the node.
-  bool hasSource(const Node* node) const { return sources_.find(node) != sources_.end(); }
+  bool hasSource(const Node* node) const { return findSource(node) != nullptr; }
   /// The recorded source value, or null.
   const oxbeam::jv::JV* source(const Node* node) const;
   const oxbeam::jv::JV* propertySource(const Node* node, std::string_view property) const;
@@ -84,7 +84,16 @@ private:
 
   std::unique_ptr<oxbeam::jv::JVDocument> jvDocument_;
   std::unique_ptr<OpenAPI> openapi_;
-  std::unordered_map<const Node*, const oxbeam::jv::JV*> sources_;
+  // A recorded source as stored: kNullSource for a null one, 0 for none.
+  static constexpr std::uintptr_t kNullSource = 1;
+  const std::uintptr_t* findSource(const Node* node) const;
+
+  // Sources by node serial less sourceBase_: a reader records the nodes it
+  // makes, whose serials follow one another, so a vector holds them without
+  // hashing; the few outside its window go to sourceOverflow_.
+  std::vector<std::uintptr_t> sourceSlots_;
+  std::uint64_t sourceBase_ = 0;
+  std::unordered_map<std::uint64_t, std::uintptr_t> sourceOverflow_;
   std::vector<const Node*> recordOrder_;
   std::unordered_map<PropertyKey, const oxbeam::jv::JV*, PropertyKeyHash> propertySources_;
   mutable std::unordered_map<const oxbeam::jv::JV*, const Node*> nodeByValue_;
