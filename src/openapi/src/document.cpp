@@ -1,5 +1,7 @@
 #include "oxbeam/openapi/document.hpp"
 
+#include <limits>
+
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv/pointer.hpp"
@@ -24,8 +26,11 @@ void Document::addError(const Node* node, const jv::JV* value, std::string messa
   errors_.push_back(ReadError{node, value, std::move(message)});
 }
 
-const std::uintptr_t* Document::findSource(const Node* node) const {
-  const std::uint64_t serial = node->serial();
+std::uint64_t Document::serialOf(const Node* node) {
+  return node == nullptr ? std::numeric_limits<std::uint64_t>::max() : node->serial();
+}
+
+const std::uintptr_t* Document::findSource(std::uint64_t serial) const {
   if (serial >= sourceBase_ && serial - sourceBase_ < sourceSlots_.size()) {
     const std::uintptr_t& slot = sourceSlots_[static_cast<size_t>(serial - sourceBase_)];
     if (slot != 0) return &slot;
@@ -37,8 +42,8 @@ const std::uintptr_t* Document::findSource(const Node* node) const {
 
 void Document::recordSource(const Node* node, const jv::JV* value) {
   const std::uintptr_t stored = value == nullptr ? kNullSource : reinterpret_cast<std::uintptr_t>(value);
-  const std::uint64_t serial = node->serial();
-  if (sourceSlots_.empty() && sourceOverflow_.empty()) sourceBase_ = serial;
+  const std::uint64_t serial = serialOf(node);
+  if (node != nullptr && sourceSlots_.empty()) sourceBase_ = serial;
   std::uintptr_t* slot = nullptr;
   if (serial >= sourceBase_) {
     // Nodes made for other purposes between two recorded ones leave gaps; a
@@ -62,7 +67,7 @@ void Document::recordSource(const Node* node, const jv::JV* value) {
     nodeByValueBuilt_ = false;
     return;
   }
-  recordOrder_.push_back(node);
+  recordOrder_.emplace_back(node, serial);
   // A node recorded for the first time comes last, so a built index stays
   // exact without a rebuild.
   if (nodeByValueBuilt_ && value != nullptr) nodeByValue_.try_emplace(value, node);
@@ -114,9 +119,9 @@ const Node* Document::nodeAt(const std::string& pointer) const {
   if (!nodeByValueBuilt_) {
     nodeByValue_.clear();
     nodeByValue_.reserve(recordOrder_.size());
-    for (const Node* node : recordOrder_) {
-      const jv::JV* recorded = source(node);
-      if (recorded != nullptr) nodeByValue_.try_emplace(recorded, node);
+    for (const auto& [node, serial] : recordOrder_) {
+      const std::uintptr_t* recorded = findSource(serial);
+      if (*recorded != kNullSource) nodeByValue_.try_emplace(reinterpret_cast<const jv::JV*>(*recorded), node);
     }
     nodeByValueBuilt_ = true;
   }

@@ -86,7 +86,10 @@ private:
   std::unique_ptr<OpenAPI> openapi_;
   // A recorded source as stored: kNullSource for a null one, 0 for none.
   static constexpr std::uintptr_t kNullSource = 1;
-  const std::uintptr_t* findSource(const Node* node) const;
+  const std::uintptr_t* findSource(const Node* node) const { return findSource(serialOf(node)); }
+  const std::uintptr_t* findSource(std::uint64_t serial) const;
+  // A null node has a serial no node is given.
+  static std::uint64_t serialOf(const Node* node);
 
   // Sources by node serial less sourceBase_: a reader records the nodes it
   // makes, whose serials follow one another, so a vector holds them without
@@ -94,7 +97,8 @@ private:
   std::vector<std::uintptr_t> sourceSlots_;
   std::uint64_t sourceBase_ = 0;
   std::unordered_map<std::uint64_t, std::uintptr_t> sourceOverflow_;
-  std::vector<const Node*> recordOrder_;
+  // With their serials: a node may be gone by the time the order is read.
+  std::vector<std::pair<const Node*, std::uint64_t>> recordOrder_;
   std::unordered_map<PropertyKey, const oxbeam::jv::JV*, PropertyKeyHash> propertySources_;
   mutable std::unordered_map<const oxbeam::jv::JV*, const Node*> nodeByValue_;
   mutable bool nodeByValueBuilt_ = false;
