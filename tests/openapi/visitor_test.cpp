@@ -150,6 +150,29 @@ TEST(Visitor, HoldersSchemasAndSecurity) {
   EXPECT_EQ(recorder.nodes.back(), oauth->flows()->password());
 }
 
+// A replayed order must report exactly what a walk reports, typed calls and
+// visitNode alike, including shared components and references.
+TEST(Visitor, ReplayedWalkOrderReportsLikeTheWalk) {
+  OpenAPI root;
+  Components& components = *root.components();
+  Schema* pet = components.addSchema("Pet");
+  pet->addPropertyReference("parent", pet);
+  pet->createXML();
+  Operation* get = root.paths()->addPath("/pets")->addOperation(OperationKey::Get);
+  get->responses()->addResponse("200")->addMediaType("application/json")->setSchemaReference(pet);
+  components.addQueryParameter("q", "q")->examples().addExampleReference("a", components.addExample("shared"));
+
+  Recorder walked;
+  walk(root, walked);
+  const std::vector<const Node*> order = walkOrder(&root);
+  EXPECT_EQ(order, walked.nodes);
+  Recorder replayed;
+  visitInOrder(order, replayed);
+  EXPECT_EQ(replayed.calls, walked.calls);
+  EXPECT_EQ(replayed.nodes, walked.nodes);
+  EXPECT_EQ(replayed.nodeCalls, walked.nodeCalls);
+}
+
 TEST(Visitor, OwnVisitorSpansCalls) {
   OpenAPI root;
   Schema* pet = root.components()->addSchema("Pet");

@@ -134,6 +134,7 @@ int FormatCommand::run() {
     if (!format) throw std::runtime_error(fmt::format("Unknown file format: {}", *output));
     checkWritable(*loaded.document, input, sameFile(input, target));
     writeFormatted(config, *loaded.document, *format, target, *output, sizeOf(input));
+    releaseAtExit(std::move(loaded.document));
     return 0;
   }
 
@@ -145,6 +146,7 @@ int FormatCommand::run() {
     if (!inPlace) target.replace_extension(jv::extensionOf(format));
     checkWritable(*loaded.document, input, inPlace || sameFile(input, target));
     writeFormatted(config, *loaded.document, format, target, target.string(), sizeOf(input));
+    if (&input == &files_.back()) releaseAtExit(std::move(loaded.document));
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
+#include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi_i18n/extractor.hpp"
 
 namespace oxbeam::cli {
@@ -29,11 +30,14 @@ int I18NCommand::run() {
   const std::optional<std::string> output = optionalValue(parser(), "--output");
   openapi_i18n::I18NExtractor extractor;
   extractor.setInput(file_);
-  const std::unique_ptr<jv::JVDocument> texts = extractor.extractTranslations();
+  std::unique_ptr<openapi::Document> source;
+  std::unique_ptr<jv::JVDocument> texts = extractor.extractTranslations(&source);
+  releaseAtExit(std::move(source));
 
   const std::shared_ptr<tracing::Span> span = tracing::startSpan("write");
   std::string text;
   jv::writeString(*texts, text, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
+  releaseAtExit(std::move(texts));
   if (!output) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     return 0;

@@ -84,6 +84,7 @@ int LintCommand::run() {
     const std::shared_ptr<tracing::Span> format = tracing::startSpan("format");
     formatter->format(result);
     std::cout.flush();
+    if (&file == &files_.back()) releaseAtExit(std::move(document));
   }
   return 0;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "oxbeam/foundation/memory.hpp"
 
 namespace CLI {
 class App;
@@ -30,6 +33,19 @@ std::string requiredValue(const CLI::App& app, const std::string& name);
 /// Every value of a repeatable option, in command-line order; bare
 /// occurrences give nothing.
 std::vector<std::string> allValues(const CLI::App& app, const std::string& name);
+
+/// Lets go of a document that the run no longer needs. The process ends soon
+/// after, and handing its memory back at exit costs nothing, while freeing a
+/// large tree node by node takes a fifth of a run. Sanitizer builds free it,
+/// so that their leak checks still see every allocation.
+template <typename T>
+void releaseAtExit(std::unique_ptr<T> object) {
+  if constexpr (foundation::kPlainHeap) {
+    object.reset();
+  } else {
+    [[maybe_unused]] T* kept = object.release();
+  }
+}
 
 /// Prints that the command has no engine in this build and returns 1.
 int notAvailable(std::string_view command);

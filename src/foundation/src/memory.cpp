@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -34,8 +35,11 @@ public:
     }
     size_t blockSize = slot * 8;
     if (remaining_ < blockSize) {
-      cursor_ = static_cast<char*>(allocateChunk(kHugePage));
-      remaining_ = kHugePage;
+      // A small document never touches a huge page, whose first use clears
+      // 2 MB; a large one reaches them after a few hundred kilobytes.
+      chunkSize_ = chunkSize_ == 0 ? kFirstChunk : std::min(chunkSize_ * 2, kHugePage);
+      cursor_ = static_cast<char*>(allocateChunk(chunkSize_));
+      remaining_ = chunkSize_;
     }
     void* result = cursor_;
     cursor_ += blockSize;
@@ -55,7 +59,9 @@ public:
 
 private:
   static constexpr size_t kSlots = 97;  // blocks up to 768 bytes; larger ones use the heap
+  static constexpr size_t kFirstChunk = size_t{32} << 10;
   FreeBlock* free_[kSlots] = {};
+  size_t chunkSize_ = 0;
   char* cursor_ = nullptr;
   size_t remaining_ = 0;
 };

@@ -45,7 +45,12 @@ JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const
   // White space; line ends are counted here, since strings cannot hold them.
   while (i < length) {
     unsigned char c = bytes[i];
-    if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
+    if (c == ' ') {
+      // Indentation comes in long runs of spaces: eight at a time.
+      ++i;
+      uint64_t word;
+      while (length - i >= 8 && (std::memcpy(&word, bytes + i, 8), word == kOnes * ' ')) i += 8;
+    } else if (c == '\t' || c == '\v' || c == '\f') {
       ++i;
     } else if (c == '\n') {
       ++i;

@@ -1,5 +1,7 @@
 #include "oxbeam/openapi/document.hpp"
 
+#include <limits>
+
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv/pointer.hpp"
@@ -24,13 +26,48 @@ void Document::addError(const Node* node, const jv::JV* value, std::string messa
   errors_.push_back(ReadError{node, value, std::move(message)});
 }
 
+std::uint64_t Document::serialOf(const Node* node) {
+  return node == nullptr ? std::numeric_limits<std::uint64_t>::max() : node->serial();
+}
+
+const std::uintptr_t* Document::findSource(std::uint64_t serial) const {
+  if (serial >= sourceBase_ && serial - sourceBase_ < sourceSlots_.size()) {
+    const std::uintptr_t& slot = sourceSlots_[static_cast<size_t>(serial - sourceBase_)];
+    if (slot != 0) return &slot;
+  }
+  if (sourceOverflow_.empty()) return nullptr;
+  const auto found = sourceOverflow_.find(serial);
+  return found == sourceOverflow_.end() ? nullptr : &found->second;
+}
+
 void Document::recordSource(const Node* node, const jv::JV* value) {
-  const auto [entry, inserted] = sources_.insert_or_assign(node, value);
+  const std::uintptr_t stored = value == nullptr ? kNullSource : reinterpret_cast<std::uintptr_t>(value);
+  const std::uint64_t serial = serialOf(node);
+  if (node != nullptr && sourceSlots_.empty()) sourceBase_ = serial;
+  std::uintptr_t* slot = nullptr;
+  if (serial >= sourceBase_) {
+    // Nodes made for other purposes between two recorded ones leave gaps; a
+    // serial far past the window would leave a large one.
+    const std::uint64_t index = serial - sourceBase_;
+    if (index < sourceSlots_.size()) {
+      slot = &sourceSlots_[static_cast<size_t>(index)];
+    } else if (index < 2 * sourceSlots_.size() + 4096) {
+      sourceSlots_.resize(static_cast<size_t>(index) + 1, 0);
+      slot = &sourceSlots_[static_cast<size_t>(index)];
+    }
+  }
+  bool inserted;
+  if (slot != nullptr && (*slot != 0 || sourceOverflow_.find(serial) == sourceOverflow_.end())) {
+    inserted = *slot == 0;
+    *slot = stored;
+  } else {
+    inserted = sourceOverflow_.insert_or_assign(serial, stored).second;
+  }
   if (!inserted) {
     nodeByValueBuilt_ = false;
     return;
   }
-  recordOrder_.push_back(node);
+  recordOrder_.emplace_back(node, serial);
   // A node recorded for the first time comes last, so a built index stays
   // exact without a rebuild.
   if (nodeByValueBuilt_ && value != nullptr) nodeByValue_.try_emplace(value, node);
@@ -41,8 +78,8 @@ void Document::recordProperty(const Node* node, std::string_view property, const
 }
 
 const jv::JV* Document::source(const Node* node) const {
-  const auto found = sources_.find(node);
-  return found == sources_.end() ? nullptr : found->second;
+  const std::uintptr_t* found = findSource(node);
+  return found == nullptr || *found == kNullSource ? nullptr : reinterpret_cast<const jv::JV*>(*found);
 }
 
 const jv::JV* Document::propertySource(const Node* node, std::string_view property) const {
@@ -82,9 +119,9 @@ const Node* Document::nodeAt(const std::string& pointer) const {
   if (!nodeByValueBuilt_) {
     nodeByValue_.clear();
     nodeByValue_.reserve(recordOrder_.size());
-    for (const Node* node : recordOrder_) {
-      const jv::JV* recorded = sources_.find(node)->second;
-      if (recorded != nullptr) nodeByValue_.try_emplace(recorded, node);
+    for (const auto& [node, serial] : recordOrder_) {
+      const std::uintptr_t* recorded = findSource(serial);
+      if (*recorded != kNullSource) nodeByValue_.try_emplace(reinterpret_cast<const jv::JV*>(*recorded), node);
     }
     nodeByValueBuilt_ = true;
   }
@@ -93,11 +130,11 @@ const Node* Document::nodeAt(const std::string& pointer) const {
 }
 
 std::optional<std::string> Document::propertyPointer(const Node* node, std::string_view property) const {
-  const auto found = sources_.find(node);
-  if (found == sources_.end()) throwInvalidUnorderedMapKey();
-  if (found->second == nullptr) return std::nullopt;
+  if (!hasSource(node)) throwInvalidUnorderedMapKey();
+  const jv::JV* value = source(node);
+  if (value == nullptr) return std::nullopt;
   std::string pointer;
-  jv::childPointer(pointer, found->second->location(), property);
+  jv::childPointer(pointer, value->location(), property);
   return pointer;
 }
 

@@ -433,6 +433,20 @@ void visit(const OpenAPI* root, NodeVisitHandler& handler) {
   visitor.visitOpenAPI(root);
 }
 
+std::vector<const Node*> walkOrder(const OpenAPI* root) {
+  struct Recorder final : NodeVisitHandler {
+    void visitNode(const Node* node) override { nodes.push_back(node); }
+    std::vector<const Node*> nodes;
+  } recorder;
+  visit(root, recorder);
+  return std::move(recorder.nodes);
+}
+
+void visitInOrder(const std::vector<const Node*>& nodes, NodeVisitHandler& handler) {
+  NodeVisitor visitor(&handler);
+  for (const Node* node : nodes) visitor.report(node);
+}
+
 // Operation range.
 
 OperationIterator::OperationIterator(NodeMap::const_iterator position, NodeMap::const_iterator end)

@@ -103,7 +103,7 @@ std::unique_ptr<jv::JVDocument> extractTexts(const Document& document) {
   return texts;
 }
 
-std::unique_ptr<jv::JVDocument> I18NExtractor::extractTranslations() const {
+std::unique_ptr<jv::JVDocument> I18NExtractor::extractTranslations(std::unique_ptr<Document>* source) const {
   std::shared_ptr<tracing::Span> span = tracing::startSpan("read");
   std::unique_ptr<Document> document = readDocumentWithBuiltinFormats(input_);
   span->end();
@@ -116,6 +116,7 @@ std::unique_ptr<jv::JVDocument> I18NExtractor::extractTranslations() const {
   span = tracing::startSpan("extract");
   std::unique_ptr<jv::JVDocument> texts = extractTexts(*document);
   span->end();
+  if (source != nullptr) *source = std::move(document);
   return texts;
 }
 

@@ -137,7 +137,9 @@ void Linter::run(openapi::Document& document, LintResult& result) {
   }
   {
     Stage stage("check");
+    result.setModelFrozen(true);
     for (Rule* rule : order) rule->check(result);
+    result.setModelFrozen(false);
   }
   result.setDocument(nullptr);
 }

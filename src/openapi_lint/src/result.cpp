@@ -4,9 +4,16 @@
 
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
 
 namespace oxbeam::openapi_lint {
+
+const std::vector<const openapi::Node*>& LintResult::walkOrder() {
+  if (!walkOrder_) walkOrder_ = openapi::walkOrder(document_->openapi());
+  return *walkOrder_;
+}
 
 void LintResult::add(const Rule& rule, std::string message, const openapi::Node* node) {
   LintIssue issue;

@@ -30,7 +30,11 @@ protected:
 template <class Handler, class R, class... Args>
 void walk(const R& rule, LintResult& result, Args&&... args) {
   Handler handler(rule, result, std::forward<Args>(args)...);
-  openapi::visit(result.document()->openapi(), handler);
+  if (result.modelFrozen()) {
+    openapi::visitInOrder(result.walkOrder(), handler);
+  } else {
+    openapi::visit(result.document()->openapi(), handler);
+  }
 }
 
 /// The options of a rule that takes one limit: a number greater than 0; other

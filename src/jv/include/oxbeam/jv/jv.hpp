@@ -46,8 +46,24 @@ private:
   const JV* value_;
 };
 
+/// Byte-wise key order, as std::less on strings gives it. Member keys are
+/// short and mostly differ in their first bytes: compared in line, a lookup
+/// does not pay a call to memcmp for each key it passes.
+struct KeyLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i) {
+      const auto x = static_cast<unsigned char>(a[i]);
+      const auto y = static_cast<unsigned char>(b[i]);
+      if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+  }
+};
+
 /// Members of an object, in byte-wise key order. The values are owned by the object.
-using Members = std::pmr::map<std::string, JV*, std::less<>>;
+using Members = std::pmr::map<std::string, JV*, KeyLess>;
 /// Elements of an array, in order. The values are owned by the array.
 using Elements = std::vector<JV*>;
 

@@ -50,7 +50,7 @@ public:
   void recordSource(const Node* node, const oxbeam::jv::JV* value);
   void recordProperty(const Node* node, std::string_view property, const oxbeam::jv::JV* value);
   /// Whether a source was recorded for the node.
-  bool hasSource(const Node* node) const { return sources_.find(node) != sources_.end(); }
+  bool hasSource(const Node* node) const { return findSource(node) != nullptr; }
   /// The recorded source value, or null.
   const oxbeam::jv::JV* source(const Node* node) const;
   const oxbeam::jv::JV* propertySource(const Node* node, std::string_view property) const;
@@ -84,8 +84,21 @@ private:
 
   std::unique_ptr<oxbeam::jv::JVDocument> jvDocument_;
   std::unique_ptr<OpenAPI> openapi_;
-  std::unordered_map<const Node*, const oxbeam::jv::JV*> sources_;
-  std::vector<const Node*> recordOrder_;
+  // A recorded source as stored: kNullSource for a null one, 0 for none.
+  static constexpr std::uintptr_t kNullSource = 1;
+  const std::uintptr_t* findSource(const Node* node) const { return findSource(serialOf(node)); }
+  const std::uintptr_t* findSource(std::uint64_t serial) const;
+  // A null node has a serial no node is given.
+  static std::uint64_t serialOf(const Node* node);
+
+  // Sources by node serial less sourceBase_: a reader records the nodes it
+  // makes, whose serials follow one another, so a vector holds them without
+  // hashing; the few outside its window go to sourceOverflow_.
+  std::vector<std::uintptr_t> sourceSlots_;
+  std::uint64_t sourceBase_ = 0;
+  std::unordered_map<std::uint64_t, std::uintptr_t> sourceOverflow_;
+  // With their serials: a node may be gone by the time the order is read.
+  std::vector<std::pair<const Node*, std::uint64_t>> recordOrder_;
   std::unordered_map<PropertyKey, const oxbeam::jv::JV*, PropertyKeyHash> propertySources_;
   mutable std::unordered_map<const oxbeam::jv::JV*, const Node*> nodeByValue_;
   mutable bool nodeByValueBuilt_ = false;

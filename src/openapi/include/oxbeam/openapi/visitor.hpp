@@ -83,6 +83,8 @@ public:
   void visitSchemaOrMediaType(const SchemaOrMediaType& holder);
 
 private:
+  friend void visitInOrder(const std::vector<const Node*>& nodes, NodeVisitHandler& handler);
+
   void walk(const Node* start);
   void walkAll(std::vector<const Node*>& stack);
   void report(const Node* node);
@@ -97,6 +99,14 @@ private:
 
 /// Walks the whole model once with a fresh visitor.
 void visit(const OpenAPI* root, NodeVisitHandler& handler);
+
+/// The nodes that `visit` reports for the model, in the order it reports them.
+std::vector<const Node*> walkOrder(const OpenAPI* root);
+
+/// Reports the given nodes in order, as a walk that met them would. Replaying
+/// a recorded `walkOrder` costs a fraction of a walk, which resolves every
+/// reference and tests every node against those already seen.
+void visitInOrder(const std::vector<const Node*>& nodes, NodeVisitHandler& handler);
 
 /// One operation under "paths".
 struct OperationEntry {

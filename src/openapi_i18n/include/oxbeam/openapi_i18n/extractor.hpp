@@ -70,8 +70,9 @@ public:
   /// Reads the input (errors of the model are ignored) and gives its texts,
   /// one member per text keyed by `textKey`. Load failures as
   /// openapi::readDocumentWithBuiltinFormats, std::runtime_error "Empty
-  /// document: <path>" for a file without a document.
-  std::unique_ptr<jv::JVDocument> extractTranslations() const;
+  /// document: <path>" for a file without a document. With `source`, the
+  /// read document is handed over there rather than freed.
+  std::unique_ptr<jv::JVDocument> extractTranslations(std::unique_ptr<openapi::Document>* source = nullptr) const;
 
 private:
   std::string input_;

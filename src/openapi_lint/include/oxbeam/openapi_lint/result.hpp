@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,21 @@ public:
   void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
   /// The document being linted; borrowed for one run, may be null.
   openapi::Document* document() const { return document_; }
-  void setDocument(openapi::Document* document) { document_ = document; }
+  void setDocument(openapi::Document* document) {
+    document_ = document;
+    setModelFrozen(false);
+  }
+
+  /// Set while the rules only read the model: their walks then replay the
+  /// order of the first one (see `walkOrder`).
+  void setModelFrozen(bool frozen) {
+    modelFrozen_ = frozen;
+    walkOrder_.reset();
+  }
+  bool modelFrozen() const { return modelFrozen_; }
+  /// The nodes a walk of the document's model reports, recorded on first use
+  /// while the model is frozen.
+  const std::vector<const openapi::Node*>& walkOrder();
 
   const std::vector<LintIssue>& issues() const { return issues_; }
   std::uint64_t errors() const { return errors_; }
@@ -62,6 +77,8 @@ private:
   std::uint64_t fixableErrors_ = 0;
   std::uint64_t fixableWarnings_ = 0;
   bool documentChanged_ = false;
+  bool modelFrozen_ = false;
+  std::optional<std::vector<const openapi::Node*>> walkOrder_;
 };
 
 }  // namespace oxbeam::openapi_lint
