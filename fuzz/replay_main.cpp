@@ -1,10 +1,10 @@
 // Replays files (or every file of a directory) through a fuzz target, so that
 // the seed corpus runs under the sanitizers without libFuzzer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>

@@ -50,8 +50,7 @@ const bool registered = [] {
   for (const bool checkMode : {false, true}) {
     for (const auto& hostile : oxbeam::jv_generator::test::hostileRegexes()) {
       const std::string name = std::string(checkMode ? "BM_HostileCheck/" : "BM_Hostile/") + hostile.name;
-      benchmark::RegisterBenchmark(name.c_str(), BM_Hostile, hostile.regex, checkMode)
-          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(name.c_str(), BM_Hostile, hostile.regex, checkMode)->Unit(benchmark::kMillisecond);
     }
   }
   return true;

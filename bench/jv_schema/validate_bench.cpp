@@ -1,13 +1,13 @@
 // Validation of the large real documents against the built-in OpenAPI 3.0
 // schema, each document loaded once beforehand.
 
-#include "oxbeam/jv/deser.hpp"
-#include "oxbeam/jv/document.hpp"
-#include "oxbeam/jv_schema/context.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv_schema/context.hpp"
 
 namespace {
 
@@ -20,7 +20,7 @@ void validateDocument(benchmark::State& state, const char* name) {
   for (auto _ : state) {
     oxbeam::jv::schema::EvaluationResult result;
     valid = schema->evaluate(document->root(), result);
-    errors = result.errors().size(); // left by failing branches even when valid
+    errors = result.errors().size();  // left by failing branches even when valid
     benchmark::DoNotOptimize(valid);
   }
   state.counters["valid"] = valid ? 1 : 0;
@@ -33,4 +33,4 @@ BENCHMARK_CAPTURE(validateDocument, github_deref, "api.github.com.deref.json")->
 BENCHMARK_CAPTURE(validateDocument, ghes_3_17, "ghes-3.17.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(validateDocument, ghes_3_18, "ghes-3.18.json")->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -2,16 +2,17 @@
 // text, as lint --fix and diff --update-version do before they replace the
 // file. Reports the bytes of text written per second.
 
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/reader.hpp"
-#include "real_documents.hpp"
 #include "oxbeam/openapi/writer.hpp"
-
-#include <benchmark/benchmark.h>
-#include <filesystem>
-#include <string>
+#include "real_documents.hpp"
 
 namespace {
 
@@ -39,13 +40,9 @@ void writeGithub(benchmark::State& state, jv::DocumentFormat format) {
   state.counters["output_mb"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-void writeGithubJson(benchmark::State& state) {
-  writeGithub(state, jv::DocumentFormat::Json);
-}
-void writeGithubYaml(benchmark::State& state) {
-  writeGithub(state, jv::DocumentFormat::Yaml);
-}
+void writeGithubJson(benchmark::State& state) { writeGithub(state, jv::DocumentFormat::Json); }
+void writeGithubYaml(benchmark::State& state) { writeGithub(state, jv::DocumentFormat::Yaml); }
 BENCHMARK(writeGithubJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeGithubYaml)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -2,6 +2,8 @@
 // issues over 100 files, and the result of the "all" ruleset on the large real
 // document, linted once before the timing. Bytes are those of the report.
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/reader.hpp"

@@ -174,8 +174,9 @@ const bool rulesRegistered = [] {
   // Without a dictionary the spell check is idle; with one, its dictionary
   // loads once, outside the timed loop (BM_SpellCheckerLoad times that).
   benchmark::RegisterBenchmark("BM_LintRule/spell-check en_US", [](benchmark::State& state) {
-    lintWithRule(state, "spell-check", R"(["warning", {"dictionary": ")" + std::string(dictionary) +
-                                           R"(", "affix": ")" + std::string(affix) + R"("}])");
+    lintWithRule(state, "spell-check",
+                 R"(["warning", {"dictionary": ")" + std::string(dictionary) + R"(", "affix": ")" + std::string(affix) +
+                     R"("}])");
   })->Unit(benchmark::kMillisecond);
   return true;
 }();

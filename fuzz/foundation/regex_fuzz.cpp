@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t newline = input.find('\n');
   const std::string_view pattern = input.substr(0, newline);
-  const std::string_view subject =
-      newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
+  const std::string_view subject = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
   oxbeam::foundation::isRegex(pattern);
   try {
     const oxbeam::foundation::Regex regex(pattern);

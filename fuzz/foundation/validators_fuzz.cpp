@@ -15,11 +15,25 @@ namespace fd = oxbeam::foundation;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   bool (*const predicates[])(std::string_view) = {
-      fd::isDate,     fd::isDateTime,    fd::isTime,        fd::isDuration,
-      fd::isEmail,    fd::isHostname,    fd::isIPv4,        fd::isIPv6,
-      fd::isUri,      fd::isUriReference, fd::isUriTemplate, fd::isJsonPointer,
-      fd::isRelativeJsonPointer, fd::isRegex, fd::isUuid,    fd::isMediaType,
-      fd::isContentEncoding,     fd::isLanguageCode,         fd::isBase64,
+      fd::isDate,
+      fd::isDateTime,
+      fd::isTime,
+      fd::isDuration,
+      fd::isEmail,
+      fd::isHostname,
+      fd::isIPv4,
+      fd::isIPv6,
+      fd::isUri,
+      fd::isUriReference,
+      fd::isUriTemplate,
+      fd::isJsonPointer,
+      fd::isRelativeJsonPointer,
+      fd::isRegex,
+      fd::isUuid,
+      fd::isMediaType,
+      fd::isContentEncoding,
+      fd::isLanguageCode,
+      fd::isBase64,
   };
   for (auto* predicate : predicates) predicate(text);
   for (int mode = 0; mode < 3; ++mode) fd::checkRfc3339(text, mode);

@@ -1,14 +1,14 @@
 // Compiles the input as a schema and evaluates the input against it, and
 // against the OpenAPI 3.0 schema: any outcome but a crash is fine.
 
-#include "oxbeam/jv/deser.hpp"
-#include "oxbeam/jv/document.hpp"
-#include "oxbeam/jv_schema/context.hpp"
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string_view>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv_schema/context.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace oxbeam::jv;

@@ -12,8 +12,8 @@ namespace {
 
 const tpl::Variables& variables() {
   static const tpl::Variables vars = [] {
-    tpl::Variables v = {{"var", "value"}, {"hello", "Hello World!"}, {"pct", "%41%4"},
-                        {"empty", ""},    {"utf", "\xCE\xB1\xCE\xB2"}};
+    tpl::Variables v = {
+        {"var", "value"}, {"hello", "Hello World!"}, {"pct", "%41%4"}, {"empty", ""}, {"utf", "\xCE\xB1\xCE\xB2"}};
     tpl::VarValue list(tpl::VarValue::List);
     list.list() = {"red", "", "%2F/"};
     v.emplace("list", list);

@@ -1,11 +1,12 @@
+#include "oxbeam/cli/config_file.hpp"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
@@ -13,8 +14,8 @@
 
 namespace {
 
-using oxbeam::jv::Position;
 using oxbeam::cli::ConfigFileError;
+using oxbeam::jv::Position;
 
 struct Loaded {
   std::unique_ptr<oxbeam::jv::JVDocument> document;
@@ -50,10 +51,15 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
       {"json", "c.json", R"({"version": "1.0"})", Loads, "", {}},
       {"yaml", "c.yaml", "version: '1.0'\n", Loads, "", {}},
       // Declaring a format with the type it already has changes nothing.
-      {"built-in format declared again", "c.json",
-       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "binary", "type": "string"}]}})", Loads, "", {}},
+      {"built-in format declared again",
+       "c.json",
+       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "binary", "type": "string"}]}})",
+       Loads,
+       "",
+       {}},
       {"upper-case extension", "c.YML", "version: \"1.0\"\ncommands:\n  lint: {}\n", Loads, "", {}},
-      {"missing version", "c.json", "{\n  \"commands\": {}\n}", Config, "Missing configuration version.", Position{1, 1}},
+      {"missing version", "c.json", "{\n  \"commands\": {}\n}", Config, "Missing configuration version.",
+       Position{1, 1}},
       {"numeric version", "c.json", R"({"version": 1.0})", Config, "Missing configuration version.", Position{1, 1}},
       {"unsupported version", "c.json", "{\n  \"version\": \"1.1\"\n}", Config,
        "Unsupported configuration version: '1.1'.", Position{2, 14}},
@@ -72,12 +78,18 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
        "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"name\": \"x\"}]}}", Config,
        "Required property 'type' is missing.", Position{2, 3}},
       // The registry's own errors pass unchanged.
-      {"unknown type name", "c.json",
-       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "x", "type": "text"}]}})", Other,
-       "Invalid schema type: text", {}},
-      {"built-in format declared with another type", "c.json",
-       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "int32", "type": "string"}]}})", Other,
-       "Schema format already exists: int32", {}},
+      {"unknown type name",
+       "c.json",
+       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "x", "type": "text"}]}})",
+       Other,
+       "Invalid schema type: text",
+       {}},
+      {"built-in format declared with another type",
+       "c.json",
+       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "int32", "type": "string"}]}})",
+       Other,
+       "Schema format already exists: int32",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,9 +106,8 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
         EXPECT_EQ(loaded.otherError, "");
         ASSERT_TRUE(loaded.error.has_value());
         EXPECT_STREQ(loaded.error->what(), c.message);
-        EXPECT_EQ(loaded.error->position(), c.position)
-            << oxbeam::jv::lineOrNone(loaded.error->position()) << ":"
-            << oxbeam::jv::columnOrNone(loaded.error->position());
+        EXPECT_EQ(loaded.error->position(), c.position) << oxbeam::jv::lineOrNone(loaded.error->position()) << ":"
+                                                        << oxbeam::jv::columnOrNone(loaded.error->position());
         break;
       case Other:
         EXPECT_FALSE(loaded.error.has_value());
@@ -143,8 +154,8 @@ TEST(CliConfigFile, FilesThatCannotBeReadNameTheFile) {
 TEST(CliConfigFile, CommandSections) {
   oxbeam::test::TempDir dir;
   oxbeam::openapi::SchemaFormatRegistry registry;
-  Loaded loaded = load(dir, "c.json", R"({"version": "1.0", "commands": {"lint": true, "format": {"indent": 4}}})",
-                       registry);
+  Loaded loaded =
+      load(dir, "c.json", R"({"version": "1.0", "commands": {"lint": true, "format": {"indent": 4}}})", registry);
   ASSERT_NE(loaded.document, nullptr);
   const auto& document = *loaded.document;
   try {

@@ -1,12 +1,13 @@
+#include "oxbeam/cli/credits.hpp"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "oxbeam/cli/credits.hpp"
 #include "process.hpp"
 #include "trace.hpp"
 

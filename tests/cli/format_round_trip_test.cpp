@@ -1,13 +1,13 @@
 // Formatting loses nothing: every example document and a large real one,
 // formatted to YAML (with the recommended key orders) and that YAML back to
 // JSON, equals the input as data.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/jv.hpp"

@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "process.hpp"
 #include "trace.hpp"
@@ -132,7 +132,8 @@ TEST(CliFormat, ConfigurationSections) {
       {"sorted root", R"({"openapi": {"format": "json", "property_order": {"openapi": "sorted"}}})",
        "--config cfg.json api.json", "api.json", "{\n  \"a\": {\n    \"c\": 2\n  },\n  \"b\": 1\n}\n"},
       {"--output decides over the configuration", R"({"openapi": {"format": "yaml"}})",
-       "--config cfg.json --output out.json api.json", "out.json", "{\n  \"b\": 1,\n  \"a\": {\n    \"c\": 2\n  }\n}\n"},
+       "--config cfg.json --output out.json api.json", "out.json",
+       "{\n  \"b\": 1,\n  \"a\": {\n    \"c\": 2\n  }\n}\n"},
       {"--config without a value is no configuration", "", "--config -- api.json", "api.yaml", "b: 1\na:\n  c: 2\n"},
   };
   for (const Case& c : cases) {
@@ -209,8 +210,7 @@ TEST(CliFormat, Failures) {
       {"input of another extension", "format notes.txt", "Unsupported file format: notes.txt\n", ""},
       {"input that does not parse", "format bad.json", "JSON parse error\n", ""},
       {"empty YAML input", "format empty.yaml", "Empty document: empty.yaml\n", ""},
-      {"empty YAML input to another file", "format --output out.json empty.yaml", "Empty document: empty.yaml\n",
-       ""},
+      {"empty YAML input to another file", "format --output out.json empty.yaml", "Empty document: empty.yaml\n", ""},
       {"several YAML documents rewritten in place", "format multi.yaml",
        "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n", ""},
       {"several YAML documents onto themselves", "format --output ./multi.yaml multi.yaml",
@@ -218,8 +218,7 @@ TEST(CliFormat, Failures) {
       {"writer failure", "format --config cfg.json deep.json", "Cannot write deep.json: MaxDepthExceeded\n",
        R"({"openapi": {}})"},
       {"configuration file missing", "format --config none.json api.yaml", "Cannot open file: none.json\n", ""},
-      {"configuration without version", "format --config cfg.json api.yaml", "Missing configuration version.\n",
-       "-"},
+      {"configuration without version", "format --config cfg.json api.yaml", "Missing configuration version.\n", "-"},
       {"format section not an object", "format --config cfg.json api.yaml", "An object is expected for 'format'\n",
        "[]"},
       {"negative indent", "format --config cfg.json api.yaml", "Indent must be between 0 and 16\n",

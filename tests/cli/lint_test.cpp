@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "process.hpp"
 #include "trace.hpp"
@@ -27,12 +27,10 @@ std::string canonical(const TempDir& dir, const char* name) { return fs::canonic
 // The report of one file whose only findings are the info object's.
 std::string infoReport(const std::string& file, const std::string& position) {
   const std::string pad(position.size(), ' ');
-  return file + "\n" +
-         "  " + dim + position + "  " + red + "error" + reset + "  Info summary is missing or empty      " + dim +
-         "info-defined\n" +
-         "  " + dim + position + "  " + red + "error" + reset + "  Info description is missing or empty  " + dim +
-         "info-defined\n" +
-         "\n  " + reset + "2 issues (2 errors, 0 warnings)\n" + "\n";
+  return file + "\n" + "  " + dim + position + "  " + red + "error" + reset +
+         "  Info summary is missing or empty      " + dim + "info-defined\n" + "  " + dim + position + "  " + red +
+         "error" + reset + "  Info description is missing or empty  " + dim + "info-defined\n" + "\n  " + reset +
+         "2 issues (2 errors, 0 warnings)\n" + "\n";
 }
 
 std::string config(const std::string& lintSection) {
@@ -68,8 +66,8 @@ TEST(CliLint, EachFileHasItsOwnReport) {
   dir.write("sub/c.json", R"({"openapi": "3.1.0",
 "info": {"title": "C", "version": "1"}, "servers": [{"url": "https://c.example.com"}]})");
   auto result = runOxbeam("lint a.yaml b.json sub/../sub/c.json", dir.str());
-  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + "\n" +
-                            infoReport(canonical(dir, "sub/c.json"), "2:9"));
+  EXPECT_EQ(result.out,
+            infoReport(canonical(dir, "a.yaml"), "3:3") + "\n" + infoReport(canonical(dir, "sub/c.json"), "2:9"));
   EXPECT_EQ(result.status, 0);
 }
 
@@ -180,7 +178,8 @@ TEST(CliLint, FixRefusesAStreamOfSeveralYamlDocuments) {
   dir.write("multi.yaml", text);
   dir.write("config.json", config(R"({"rules": {"id-defined": "error"}})"));
   auto result = runOxbeam("lint --fix --config config.json multi.yaml", dir.str());
-  EXPECT_EQ(result.out, "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n");
+  EXPECT_EQ(result.out,
+            "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(readFile(dir.path() / "multi.yaml"), text);
   // Without --fix it is linted as any other file.
@@ -195,9 +194,12 @@ TEST(CliLint, LongTextsLintCleanly) {
   const std::string description(1 << 20, 'd');
   const std::string path = "/" + std::string(200 * 1024, 'p');
   dir.write("api.json", R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1", "summary": "S",
-    "description": ")" + description + R"(", "x-id": ")" + std::string(100000, 'i') + R"("},
-    "paths": {")" + path + R"(": {"get": {"description": ")" + description + R"(", "responses": {}}}}})");
-  dir.write("config.json", config(R"({"extends": ["all"], "rules": {"id-defined": ["error", {"pattern": "(i|ii)+x"}]}})"));
+    "description": ")" + description +
+                            R"(", "x-id": ")" + std::string(100000, 'i') + R"("},
+    "paths": {")" + path + R"(": {"get": {"description": ")" +
+                            description + R"(", "responses": {}}}}})");
+  dir.write("config.json",
+            config(R"({"extends": ["all"], "rules": {"id-defined": ["error", {"pattern": "(i|ii)+x"}]}})"));
   auto result = runOxbeam("lint --config config.json api.json", dir.str());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");

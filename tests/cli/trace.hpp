@@ -25,10 +25,14 @@ inline std::vector<SpanRecord> readTrace(const std::filesystem::path& file) {
   std::string line;
   auto value = [&line] { return line.substr(line.find(": ") + 2); };
   while (std::getline(in, line)) {
-    if (line == "{") records.emplace_back();
-    else if (line.starts_with("  name          : ")) records.back().name = value();
-    else if (line.starts_with("  span_id       : ")) records.back().spanId = value();
-    else if (line.starts_with("  parent_span_id: ")) records.back().parentSpanId = value();
+    if (line == "{")
+      records.emplace_back();
+    else if (line.starts_with("  name          : "))
+      records.back().name = value();
+    else if (line.starts_with("  span_id       : "))
+      records.back().spanId = value();
+    else if (line.starts_with("  parent_span_id: "))
+      records.back().parentSpanId = value();
   }
   return records;
 }

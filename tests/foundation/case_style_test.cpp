@@ -12,12 +12,9 @@ TEST(CaseStyleTest, ConvertCaseInEveryStyle) {
     const char* expected;
   };
   const Case cases[] = {
-      {CaseStyle::CamelCase, "camelCase", "getUserID"},
-      {CaseStyle::ConstCase, "CONST_CASE", "GET_USER_ID"},
-      {CaseStyle::KebabCase, "kebab-case", "get-user-i-d"},
-      {CaseStyle::PascalCase, "PascalCase", "GetUserID"},
-      {CaseStyle::HeaderCase, "Header-Case", "Get-User-I-D"},
-      {CaseStyle::SnakeCase, "snake_case", "get_user_i_d"},
+      {CaseStyle::CamelCase, "camelCase", "getUserID"},       {CaseStyle::ConstCase, "CONST_CASE", "GET_USER_ID"},
+      {CaseStyle::KebabCase, "kebab-case", "get-user-i-d"},   {CaseStyle::PascalCase, "PascalCase", "GetUserID"},
+      {CaseStyle::HeaderCase, "Header-Case", "Get-User-I-D"}, {CaseStyle::SnakeCase, "snake_case", "get_user_i_d"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,8 +37,7 @@ TEST(CaseStyleTest, WordRulesOfEachStyle) {
       {"Hello-World", "helloWorld", "HelloWorld", "HELLO_WORLD", "hello-world"},
       {"Hello World", "helloWorld", "HelloWorld", "HELLO_WORLD", "hello-world"},
       {"get /pets/{petId}", "getPetsPetId", "GetPetsPetId", "GET_PETS_PET_ID", "get-pets-pet-id"},
-      {"XMLParserState", "xMLParserState", "XMLParserState", "XMLPARSER_STATE",
-       "x-m-l-parser-state"},
+      {"XMLParserState", "xMLParserState", "XMLParserState", "XMLPARSER_STATE", "x-m-l-parser-state"},
       {"userID", "userID", "UserID", "USER_ID", "user-i-d"},
       {"fooBarBaz", "fooBarBaz", "FooBarBaz", "FOO_BAR_BAZ", "foo-bar-baz"},
       {"version2Beta", "version2Beta", "Version2Beta", "VERSION2_BETA", "version2-beta"},
@@ -52,8 +48,9 @@ TEST(CaseStyleTest, WordRulesOfEachStyle) {
       {"a.b", "a.b", "A.b", "A.B", "a-b"},
       {"$ref", "$ref", "$ref", "", "ref"},
       {"-_/ {}", "", "", "", ""},
-      {"caf\xC3\xA9_bar", "caf\xC3\xA9"
-                          "Bar",
+      {"caf\xC3\xA9_bar",
+       "caf\xC3\xA9"
+       "Bar",
        "Caf\xC3\xA9"
        "Bar",
        "CAF\xC3\xA9_BAR", "caf-bar"},

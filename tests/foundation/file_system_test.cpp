@@ -26,7 +26,7 @@ std::string readAll(const fs::path& path) {
 }
 
 class LocalFileSystemTest : public testing::Test {
- protected:
+protected:
   std::string path(const std::string& relative) const { return (dir_ / relative).string(); }
 
   oxbeam::test::TempDir scratch_;
@@ -78,12 +78,10 @@ TEST_F(LocalFileSystemTest, WriteFileReplacesTheWholeContent) {
 
 TEST_F(LocalFileSystemTest, WriteFailuresAreReported) {
   const std::string noDir = path("no/such/dir.txt");
-  EXPECT_EQ(errorOf([&] { files_->writeFile(noDir, "x"); }),
-            "Failed to open file for writing: " + noDir);
+  EXPECT_EQ(errorOf([&] { files_->writeFile(noDir, "x"); }), "Failed to open file for writing: " + noDir);
   // The device accepts the open and refuses the bytes: the loss must not pass silently.
   if (fs::exists("/dev/full")) {
-    EXPECT_EQ(errorOf([&] { files_->writeFile("/dev/full", "content"); }),
-              "Failed to write file: /dev/full");
+    EXPECT_EQ(errorOf([&] { files_->writeFile("/dev/full", "content"); }), "Failed to write file: /dev/full");
   }
 }
 

@@ -22,9 +22,7 @@ void expectOutcomes(Parse parse, const std::vector<Case>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE("text: '" + c.text + "'");
     switch (c.outcome) {
-      case Outcome::Value:
-        EXPECT_NO_THROW(parse(c.text));
-        break;
+      case Outcome::Value: EXPECT_NO_THROW(parse(c.text)); break;
       case Outcome::Invalid:
         try {
           parse(c.text);
@@ -52,8 +50,7 @@ TEST(ParseTest, Int64) {
   expectOutcomes(parseInt64, {
                                  {"12abc", Outcome::Invalid, "strtol: whole string is not converted"},
                                  {"12 ", Outcome::Invalid, "strtol: whole string is not converted"},
-                                 {std::string("1\0002", 3), Outcome::Invalid,
-                                  "strtol: whole string is not converted"},
+                                 {std::string("1\0002", 3), Outcome::Invalid, "strtol: whole string is not converted"},
                                  {"", Outcome::Invalid, "invalid stoll argument"},
                                  {"abc", Outcome::Invalid, "invalid stoll argument"},
                                  {"-", Outcome::Invalid, "invalid stoll argument"},

@@ -17,13 +17,16 @@ TEST(RegexTest, SearchAndWholeMatch) {
   const Case cases[] = {
       {"b+", "abbc", true, false},
       {"^a", "ba", false, false},
-      {"a|ab", "ab", true, true},  // the whole match backtracks into the second branch
+      {"a|ab", "ab", true, true},   // the whole match backtracks into the second branch
       {"a$", "a\n", false, false},  // "$" is the very end
       {"^\\d{3}-\\d{4}$", "555-1234", true, true},
       {"\\u0041", "A", true, true},
       {"^\\w+$", "caf\xC3\xA9", false, false},  // \w is ASCII only
-      {"^.$", "\xC3\xA9", true, true},           // one character, two bytes
-      {"a", "\xFF" "a", true, false},            // malformed UTF-8 in the subject
+      {"^.$", "\xC3\xA9", true, true},          // one character, two bytes
+      {"a",
+       "\xFF"
+       "a",
+       true, false},  // malformed UTF-8 in the subject
       {"", "", true, true},
       {"^[^]$", "\n", true, true},
       {"a[]", "a", false, false},

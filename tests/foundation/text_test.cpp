@@ -14,9 +14,9 @@ TEST(TextTest, CompareIgnoreCaseOrdersLowerCasedBytesThenLength) {
     int sign;
   };
   const Case cases[] = {
-      {"ABC", "abd", -1}, {"abc", "AB", 1},   {"Hello", "hELLO", 0}, {"", "", 0},
-      {"", "a", -1},      {"a", "", 1},       {"a\xC3", "a\x41", 1},  // bytes compare unsigned
-      {"_", "A", -1},  // "_" sorts after "A" but before "a"
+      {"ABC", "abd", -1}, {"abc", "AB", 1}, {"Hello", "hELLO", 0}, {"", "", 0},
+      {"", "a", -1},      {"a", "", 1},     {"a\xC3", "a\x41", 1},  // bytes compare unsigned
+      {"_", "A", -1},                                               // "_" sorts after "A" but before "a"
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -49,11 +49,8 @@ TEST(TextTest, Indent) {
     const char* expected;
   };
   const Case cases[] = {
-      {"a\nb", 2, "  a\n  b"},
-      {"a\n", 2, "  a"},
-      {"", 4, ""},
-      {"a\n\nb", 2, "  a\n  \n  b"},
-      {"\n\na\nb", 0, "a\nb"},  // without spaces, leading empty lines vanish
+      {"a\nb", 2, "  a\n  b"},       {"a\n", 2, "  a"},       {"", 4, ""},
+      {"a\n\nb", 2, "  a\n  \n  b"}, {"\n\na\nb", 0, "a\nb"},  // without spaces, leading empty lines vanish
       {"\na", 1, " \n a"},
   };
   for (const auto& c : cases) {
@@ -98,12 +95,8 @@ TEST(TextTest, ReplaceAllDoesNotRescanInsertedText) {
     const char* expected;
   };
   const Case cases[] = {
-      {"aaa", "a", "aa", "aaaaaa"},
-      {"abab", "ab", "", ""},
-      {"x{{y}}", "{{", "{", "x{y}}"},
-      {"abc", "", "zz", "abc"},
-      {"aaaa", "aa", "b", "bb"},
-      {"none", "q", "r", "none"},
+      {"aaa", "a", "aa", "aaaaaa"}, {"abab", "ab", "", ""},    {"x{{y}}", "{{", "{", "x{y}}"},
+      {"abc", "", "zz", "abc"},     {"aaaa", "aa", "b", "bb"}, {"none", "q", "r", "none"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -169,7 +162,10 @@ TEST(TextTest, EscapeXml) {
       {"characters of every length", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD",
        "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD"},
       {"the two non-characters XML excludes", "\xEF\xBF\xBE\xEF\xBF\xBF", fffd + fffd},
-      {"lone continuation byte", "a\x80" "b", "a" + fffd + "b"},
+      {"lone continuation byte",
+       "a\x80"
+       "b",
+       "a" + fffd + "b"},
       {"bytes that never occur", "\xC0\xAF\xFF", fffd + fffd + fffd},
       {"truncated sequence is one character", "\xE2\x82", fffd},
       {"truncated before markup", "\xF0\x9F\x98<", fffd + "&lt;"},
@@ -198,7 +194,10 @@ TEST(TextTest, ToValidUtf8) {
       {"encoded lone surrogate", "(\xED\xB0\x80)", "(" + fffd + fffd + fffd + ")"},
       {"overlong two-byte form", "\xC0\xBC", fffd + fffd},
       {"truncated sequence at the end", "ab\xF0\x9F\x98", "ab" + fffd},
-      {"lone continuation byte", "a\x80" "b", "a" + fffd + "b"},
+      {"lone continuation byte",
+       "a\x80"
+       "b",
+       "a" + fffd + "b"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
       {"empty", "", ""},
   };

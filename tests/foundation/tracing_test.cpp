@@ -46,8 +46,7 @@ bool isDecimal(const std::string& s) {
 }
 
 std::int64_t nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -81,13 +80,25 @@ std::vector<Record> parseRecords(const std::string& text) {
 std::string expectedRecord(const Record& r) {
   const auto& f = r.fields;
   return "{\n"
-         "  name          : " + f.at("name") + "\n"
-         "  trace_id      : " + f.at("trace_id") + "\n"
-         "  span_id       : " + f.at("span_id") + "\n"
+         "  name          : " +
+         f.at("name") +
+         "\n"
+         "  trace_id      : " +
+         f.at("trace_id") +
+         "\n"
+         "  span_id       : " +
+         f.at("span_id") +
+         "\n"
          "  tracestate    : \n"
-         "  parent_span_id: " + f.at("parent_span_id") + "\n"
-         "  start         : " + f.at("start") + "\n"
-         "  duration      : " + f.at("duration") + "\n"
+         "  parent_span_id: " +
+         f.at("parent_span_id") +
+         "\n"
+         "  start         : " +
+         f.at("start") +
+         "\n"
+         "  duration      : " +
+         f.at("duration") +
+         "\n"
          "  description   : \n"
          "  span kind     : Internal\n"
          "  status        : Unset\n"
@@ -104,7 +115,7 @@ std::string expectedRecord(const Record& r) {
 }
 
 class TracingTest : public testing::Test {
- protected:
+protected:
   void TearDown() override { tracing::shutdownTracing(); }
 
   oxbeam::test::TempDir scratch_;

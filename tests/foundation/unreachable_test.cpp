@@ -13,9 +13,9 @@ TEST(UnreachableDeathTest, PrintsMessageAndLocationThenAborts) {
 
 TEST(UnreachableDeathTest, CallSiteFormTakesTheCallersLine) {
   const int line = __LINE__ + 1;
-  EXPECT_DEATH(unreachable("Not implemented yet"),
-               "Unreachable code: \\(Not implemented yet\\) at .*unreachable_test\\.cpp:" +
-                   std::to_string(line) + "\n");
+  EXPECT_DEATH(
+      unreachable("Not implemented yet"),
+      "Unreachable code: \\(Not implemented yet\\) at .*unreachable_test\\.cpp:" + std::to_string(line) + "\n");
 }
 
 }  // namespace

@@ -42,20 +42,18 @@ TEST(ValidatorsTest, DateTime) {
                  {"1963-06-19t08:30:06.283185z", "1963-06-19T08:30:06Z", "1990-12-31T15:59:59-23:59",
                   "2020-01-01T00:00:00.123456789012+05:30"},
                  {"1963-06-19T08:30:06", "1963-06-19T08:30:06.5", "1990-12-31T15:59:59-24:00",
-                  "1990-12-31T15:59:59+01:60", "1963-06-19T08:30:06.28123+01:00Z",
-                  "1963-06-19 08:30:06Z", "1963-06-19T24:00:00Z", "1963-06-19T08:60:00Z",
-                  "1963-06-19T08:30:06.Z", "1963-06-19T8:30:06Z"});
+                  "1990-12-31T15:59:59+01:60", "1963-06-19T08:30:06.28123+01:00Z", "1963-06-19 08:30:06Z",
+                  "1963-06-19T24:00:00Z", "1963-06-19T08:60:00Z", "1963-06-19T08:30:06.Z", "1963-06-19T8:30:06Z"});
 }
 
 TEST(ValidatorsTest, LeapSecondsOnlyAtMidnightUtcOfALeapDay) {
-  expectVerdicts(isDateTime,
-                 {"1998-12-31T23:59:60Z", "1998-12-31T15:59:60.123-08:00", "2016-12-31T23:59:60z",
-                  "1972-06-30T23:59:60Z"},
-                 {"1998-12-31T23:58:60Z", "1998-12-31T22:59:60Z", "1999-12-31T23:59:60Z",
-                  "1998-12-31T23:59:61Z", "1972-06-29T23:59:60Z"});
+  expectVerdicts(
+      isDateTime,
+      {"1998-12-31T23:59:60Z", "1998-12-31T15:59:60.123-08:00", "2016-12-31T23:59:60z", "1972-06-30T23:59:60Z"},
+      {"1998-12-31T23:58:60Z", "1998-12-31T22:59:60Z", "1999-12-31T23:59:60Z", "1998-12-31T23:59:61Z",
+       "1972-06-29T23:59:60Z"});
   expectVerdicts(isTime, {"23:59:60Z", "23:59:60+00:00", "01:29:60+01:30", "15:59:60-08:00"},
-                 {"22:59:60Z", "12:00:00", "12:00:00.Z", "12:00:00+01:", "12:00:00+01:00 ",
-                  "2020-01-01T12:00:00Z"});
+                 {"22:59:60Z", "12:00:00", "12:00:00.Z", "12:00:00+01:", "12:00:00+01:00 ", "2020-01-01T12:00:00Z"});
 }
 
 TEST(ValidatorsTest, DaysInMonth) {
@@ -67,44 +65,40 @@ TEST(ValidatorsTest, DaysInMonth) {
 }
 
 TEST(ValidatorsTest, Duration) {
-  expectVerdicts(isDuration, {"P4Y", "PT0S", "P1Y2M3DT4H5M6S", "P4W", "P1M", "PT1M", "P1DT1H", "P10Y10D"},
-                 {"P", "PT", "P1YT", "P1W2D", "PT0.5S", "p1y", "", "P1D1Y", "P1Y1Y", "PT1H1D", "PW",
-                  "P1", "1Y", "P1Y ", "P-1Y"});
+  expectVerdicts(
+      isDuration, {"P4Y", "PT0S", "P1Y2M3DT4H5M6S", "P4W", "P1M", "PT1M", "P1DT1H", "P10Y10D"},
+      {"P", "PT", "P1YT", "P1W2D", "PT0.5S", "p1y", "", "P1D1Y", "P1Y1Y", "PT1H1D", "PW", "P1", "1Y", "P1Y ", "P-1Y"});
 }
 
 TEST(ValidatorsTest, Email) {
   expectVerdicts(isEmail,
-                 {"joe.bloggs@example", "\"joe bloggs\"@x", "joe@a@b", "a!#$%&'*+-/=?^_`{|}~@x",
-                  "\"\"@x", "x@1.2.3.4"},
-                 {".joe@x", "joe.@x", "jo..e@x", "joe@", "joe", "", "@x", "a b@x", "\"open@x",
-                  "a@b c", "a@[", "a@b[", "a@b\\", "a@b]", "\"q\"x@y"});
+                 {"joe.bloggs@example", "\"joe bloggs\"@x", "joe@a@b", "a!#$%&'*+-/=?^_`{|}~@x", "\"\"@x", "x@1.2.3.4"},
+                 {".joe@x", "joe.@x", "jo..e@x", "joe@", "joe", "", "@x", "a b@x", "\"open@x", "a@b c", "a@[", "a@b[",
+                  "a@b\\", "a@b]", "\"q\"x@y"});
 }
 
 TEST(ValidatorsTest, Hostname) {
   const std::string label63(63, 'a');
   const std::string label64(64, 'a');
   expectVerdicts(isHostname,
-                 {"a.example", "web9", "x-1.y", "a-.b", label63, label63 + ".b", "b." + label63,
-                  "a." + label63 + ".c"},
-                 {"9a.example", "a..b", "a.", "a-", "", ".a", "a_b", "-a", label64, label64 + ".b",
-                  "b." + label64, "a." + label64 + ".c", "caf\xC3\xA9"});
+                 {"a.example", "web9", "x-1.y", "a-.b", label63, label63 + ".b", "b." + label63, "a." + label63 + ".c"},
+                 {"9a.example", "a..b", "a.", "a-", "", ".a", "a_b", "-a", label64, label64 + ".b", "b." + label64,
+                  "a." + label64 + ".c", "caf\xC3\xA9"});
 }
 
 TEST(ValidatorsTest, IPv4) {
   expectVerdicts(isIPv4, {"192.168.0.1", "0.0.0.0", "255.255.255.255", "10.0.100.9"},
-                 {"256.1.1.1", "01.1.1.1", "1.2.3", "1.2.3.4.", "1.2.3.4.5", "", "1..2.3",
-                  "1.2.3.04", "a.b.c.d", "1.2.3.4 ", "1.2.3.1000"});
+                 {"256.1.1.1", "01.1.1.1", "1.2.3", "1.2.3.4.", "1.2.3.4.5", "", "1..2.3", "1.2.3.04", "a.b.c.d",
+                  "1.2.3.4 ", "1.2.3.1000"});
 }
 
 TEST(ValidatorsTest, IPv6) {
   expectVerdicts(isIPv6,
-                 {"::1", "d6::", "1:d6::42", "::ffff:192.168.0.1",
-                  "1000:1000:1000:1000:1000:1000:255.255.255.255", "::", "1:2:3:4:5:6:7:8",
-                  "ABCD:ef01::1", "::001.002.003.004"},
-                 {"1::d6::42", "1:2:::3:4", ":2:3:4:5:6:7:8", "1:2:3:4:5:6:7:", "1:2:3:4:5:6:7",
-                  "12345::1", "::999.1.1.1", "::1.2..3", "1::2:192.168.ff.1",
-                  "1:2:3:4:5:6:7::1.2.3.4", "", ":", ":::", "1:2:3:4:5:6:7:8:9", "g::1",
-                  "::1.2.3.4:5", "1.2.3.4"});
+                 {"::1", "d6::", "1:d6::42", "::ffff:192.168.0.1", "1000:1000:1000:1000:1000:1000:255.255.255.255",
+                  "::", "1:2:3:4:5:6:7:8", "ABCD:ef01::1", "::001.002.003.004"},
+                 {"1::d6::42", "1:2:::3:4", ":2:3:4:5:6:7:8", "1:2:3:4:5:6:7:", "1:2:3:4:5:6:7", "12345::1",
+                  "::999.1.1.1", "::1.2..3", "1::2:192.168.ff.1", "1:2:3:4:5:6:7::1.2.3.4", "", ":",
+                  ":::", "1:2:3:4:5:6:7:8:9", "g::1", "::1.2.3.4:5", "1.2.3.4"});
 }
 
 TEST(ValidatorsTest, UriAndUriReference) {
@@ -150,10 +144,8 @@ TEST(ValidatorsTest, JsonPointer) {
 
 TEST(ValidatorsTest, RelativeJsonPointer) {
   expectVerdicts(isRelativeJsonPointer,
-                 {"0", "1", "0#", "0/foo/bar", "2/0/baz/1/zip", "120/foo/bar", "0+1/a", "3-10#",
-                  "0/~0", "0#/"},
-                 {"", "/foo/bar", "-1/foo", "+1/foo", "01/a", "01#", "0##", "abc", "0+0", "0+01",
-                  "0+", "1/~", "0 "});
+                 {"0", "1", "0#", "0/foo/bar", "2/0/baz/1/zip", "120/foo/bar", "0+1/a", "3-10#", "0/~0", "0#/"},
+                 {"", "/foo/bar", "-1/foo", "+1/foo", "01/a", "01#", "0##", "abc", "0+0", "0+01", "0+", "1/~", "0 "});
 }
 
 TEST(ValidatorsTest, Uuid) {
@@ -166,17 +158,16 @@ TEST(ValidatorsTest, Uuid) {
 }
 
 TEST(ValidatorsTest, MediaType) {
-  expectVerdicts(isMediaType,
-                 {"application/json", "text/plain; charset=utf-8", "*/*", "audio/json",
-                  "  image/png", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-                  "text/html;q=1", "multipart/form-data boundary"},
-                 {"Application/JSON", "text", "text /plain", "application/foo", "", "/json",
-                  "application/", "text/plain/x"});
+  expectVerdicts(
+      isMediaType,
+      {"application/json", "text/plain; charset=utf-8", "*/*", "audio/json", "  image/png",
+       "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "text/html;q=1",
+       "multipart/form-data boundary"},
+      {"Application/JSON", "text", "text /plain", "application/foo", "", "/json", "application/", "text/plain/x"});
 }
 
 TEST(ValidatorsTest, ContentEncodingAndLanguageCode) {
-  expectVerdicts(isContentEncoding,
-                 {"7bit", "8bit", "binary", "quoted-printable", "base16", "base32", "base64"},
+  expectVerdicts(isContentEncoding, {"7bit", "8bit", "binary", "quoted-printable", "base16", "base32", "base64"},
                  {"Base64", "base64 ", "", "gzip"});
   expectVerdicts(isLanguageCode, {"en", "de", "aa", "zu", "nb"}, {"EN", "eng", "e", "", "xx", "en-US"});
 }
@@ -215,10 +206,9 @@ TEST(ValidatorsTest, ScannersAgreeWithTheirRegularExpressions) {
     std::string seed;
   };
   const Case cases[] = {
-      {"IPv4", isIPv4, matcher(std::regex(R"(^((25[0-5]|(2[0-4]|1\d|[1-9]|)\d)\.?\b){4}$)", ecma)),
-       "012569.a", "192.168.0.1"},
-      {"JSON pointer", isJsonPointer, matcher(std::regex(R"(^(\/([^/~]|~0|~1)*)*$)", ecma)), "/~01a",
-       "/a~0/~1b"},
+      {"IPv4", isIPv4, matcher(std::regex(R"(^((25[0-5]|(2[0-4]|1\d|[1-9]|)\d)\.?\b){4}$)", ecma)), "012569.a",
+       "192.168.0.1"},
+      {"JSON pointer", isJsonPointer, matcher(std::regex(R"(^(\/([^/~]|~0|~1)*)*$)", ecma)), "/~01a", "/a~0/~1b"},
       {"UUID", isUuid,
        matcher(std::regex("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[089ab][0-9a-f]{3}-[0-9a-f]{12}$",
                           ecma | std::regex::icase)),
@@ -241,8 +231,12 @@ TEST(ValidatorsTest, ScannersAgreeWithTheirRegularExpressions) {
           const char replacement = c.alphabet[rng() % c.alphabet.size()];
           switch (rng() % 3) {
             case 0: text.insert(at, 1, replacement); break;
-            case 1: if (at < text.size()) text.erase(at, 1); break;
-            default: if (at < text.size()) text[at] = replacement; break;
+            case 1:
+              if (at < text.size()) text.erase(at, 1);
+              break;
+            default:
+              if (at < text.size()) text[at] = replacement;
+              break;
           }
         }
       }
@@ -297,9 +291,9 @@ TEST(ValidatorsTest, LongRegexVerdictDoesNotDependOnTheCallersStack) {
     std::vector<bool> verdicts;
   } job;
   const std::string nested = std::string(1000, '(') + std::string(6191, 'a') + std::string(1000, ')');
-  job.cases = {{std::string(8 * 1024, 'a'), true}, {nested, true}, {nested + ")", false},
-               {std::string(4000, 'a') + "(", false}, {"(a)", true},
-               {std::string(32, '(') + std::string(32, ')'), true}};
+  job.cases = {
+      {std::string(8 * 1024, 'a'), true},    {nested, true}, {nested + ")", false},
+      {std::string(4000, 'a') + "(", false}, {"(a)", true},  {std::string(32, '(') + std::string(32, ')'), true}};
   pthread_attr_t attributes;
   ASSERT_EQ(pthread_attr_init(&attributes), 0);
   ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);

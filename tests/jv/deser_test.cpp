@@ -1,3 +1,5 @@
+#include "oxbeam/jv/deser.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -5,7 +7,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,6 @@
 
 #include "error_of.hpp"
 #include "oxbeam/foundation/file_error.hpp"
-#include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
 #include "temp_dir.hpp"
@@ -41,11 +41,16 @@ TEST(FormatFromPathTest, ExtensionsCompareLowerCased) {
     std::optional<DocumentFormat> format;
   };
   const Case cases[] = {
-      {"a.JSON", DocumentFormat::Json}, {"dir.x/a.json", DocumentFormat::Json},
-      {"a.Yml", DocumentFormat::Yaml},  {"a.yaml", DocumentFormat::Yaml},
-      {".yaml", std::nullopt},          {"dir/.json", std::nullopt},
-      {"a", std::nullopt},              {"a.json.txt", std::nullopt},
-      {"a.jsonl", std::nullopt},        {"..", std::nullopt},
+      {"a.JSON", DocumentFormat::Json},
+      {"dir.x/a.json", DocumentFormat::Json},
+      {"a.Yml", DocumentFormat::Yaml},
+      {"a.yaml", DocumentFormat::Yaml},
+      {".yaml", std::nullopt},
+      {"dir/.json", std::nullopt},
+      {"a", std::nullopt},
+      {"a.json.txt", std::nullopt},
+      {"a.jsonl", std::nullopt},
+      {"..", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -77,8 +82,7 @@ TEST_F(DeserTest, LoadPicksTheFormat) {
   EXPECT_EQ(forced.document->root()->size(), 1u);
   std::istringstream in("[true]");
   EXPECT_EQ(parse(in, ParseOptions{DocumentFormat::Json})->root()->size(), 1u);
-  EXPECT_EQ(parse(std::string_view("{\"x\": null}"), DocumentFormat::Json)->findByPointer("/x")->kind(),
-            JVKind::Null);
+  EXPECT_EQ(parse(std::string_view("{\"x\": null}"), DocumentFormat::Json)->findByPointer("/x")->kind(), JVKind::Null);
 }
 
 // Without locations a document keeps its values, positions and key order.
@@ -222,8 +226,8 @@ TEST_F(DeserTest, FileErrorsCarryTheOperationAndThePath) {
   };
   // A device that takes the open and refuses the bytes.
   if (fs::exists("/dev/full")) {
-    cases.push_back({"replace a full device", [&] { replaceFile("/dev/full", "x"); }, FileOperation::Write,
-                     "/dev/full", "Failed to write file: /dev/full"});
+    cases.push_back({"replace a full device", [&] { replaceFile("/dev/full", "x"); }, FileOperation::Write, "/dev/full",
+                     "Failed to write file: /dev/full"});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,9 +1,10 @@
+#include "oxbeam/jv/document.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 
 namespace oxbeam::jv {
@@ -152,7 +153,8 @@ TEST(JVDocumentTest, RebuiltLocationsNameEveryNode) {
   };
   const Case cases[] = {
       {"as read", [](JVDocument&) {}},
-      {"member removed and added again", [](JVDocument& d) {
+      {"member removed and added again",
+       [](JVDocument& d) {
          d.root()->removeMember("b");
          d.root()->addObject("b")->addNull("new");
        }},
@@ -160,7 +162,8 @@ TEST(JVDocumentTest, RebuiltLocationsNameEveryNode) {
       {"member replaced", [](JVDocument& d) { d.root()->addString("a", "text"); }},
       {"key recorded again", [](JVDocument& d) { d.recordKey(d.root(), "a"); }},
       {"order cleared", [](JVDocument& d) { d.clearKeyOrder(d.root()); }},
-      {"children cleared and refilled", [](JVDocument& d) {
+      {"children cleared and refilled",
+       [](JVDocument& d) {
          JV* b = d.root()->findMember("b");
          b->clearChildren();
          b->addNull("x");

@@ -1,10 +1,10 @@
+#include "oxbeam/jv/json_reader.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
 #include <stdexcept>
-
-#include "oxbeam/jv/json_reader.hpp"
 
 namespace oxbeam::jv {
 namespace {
@@ -88,8 +88,9 @@ TEST(JSONLexerTest, TokensAndTheirTexts) {
 
 TEST(JSONReaderTest, RefusesMalformedTexts) {
   const char* cases[] = {
-      "", "   ", "{", "[1", R"({"k"})", R"({"k":})", "[1,]", R"({"a":1,})", "1 2", "[1] // c", "[1]]",
-      "{1:2}", R"({"a" 1})", "[,1]", "tru", "[\"\\u123\"]", "\"a\" :", "{]", "[}", "nan", "-01",
+      "",        "   ",      "{",    "[1",    R"({"k"})",   R"({"k":})", "[1,]", R"({"a":1,})",
+      "1 2",     "[1] // c", "[1]]", "{1:2}", R"({"a" 1})", "[,1]",      "tru",  "[\"\\u123\"]",
+      "\"a\" :", "{]",       "[}",   "nan",   "-01",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -138,8 +139,7 @@ TEST(JSONReaderTest, DuplicateKeysKeepTheLastValueAndEveryRecord) {
   EXPECT_EQ(root->size(), 2u);
   EXPECT_EQ(root->findMember("a")->asNumber().compare(int64_t{2}), 0);
   KeyList order = doc->keyOrder(root);
-  EXPECT_EQ(std::vector<std::string_view>(order.begin(), order.end()),
-            (std::vector<std::string_view>{"a", "b", "a"}));
+  EXPECT_EQ(std::vector<std::string_view>(order.begin(), order.end()), (std::vector<std::string_view>{"a", "b", "a"}));
 }
 
 TEST(JSONReaderTest, NumberKindsFollowTheirText) {

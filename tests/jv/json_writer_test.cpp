@@ -1,3 +1,5 @@
+#include "oxbeam/jv/json_writer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_reader.hpp"
-#include "oxbeam/jv/json_writer.hpp"
 
 namespace oxbeam::jv {
 namespace {
@@ -56,7 +57,10 @@ TEST(JSONWriterTest, LoneSurrogatesAreWrittenAsEscapes) {
   };
   const Case cases[] = {
       {"lone low surrogate escape", R"(["a\udc00b"])", R"(["a\uDC00b"])"},
-      {"raw low surrogate in a long run", "[\"0123456789\xED\xBF\xBF" "0123456789\"]", R"(["0123456789\uDFFF0123456789"])"},
+      {"raw low surrogate in a long run",
+       "[\"0123456789\xED\xBF\xBF"
+       "0123456789\"]",
+       R"(["0123456789\uDFFF0123456789"])"},
       {"Hangul shares the lead byte", "[\"\xED\x9F\xBF \xED\x80\x80\"]", "[\"\xED\x9F\xBF \xED\x80\x80\"]"},
       {"pair escapes stay one code point", R"(["\ud83d\ude00"])", "[\"\xF0\x9F\x98\x80\"]"},
       {"key", R"({"\udc00": 1})", R"({"\uDC00":1})"},
@@ -106,8 +110,8 @@ TEST(JSONWriterTest, DepthLimit) {
 }
 
 TEST(JSONWriterTest, RefusesNumbersWithoutText) {
-  for (double value : {std::nan(""), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity()}) {
+  for (double value :
+       {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
     JSONWriter writer;
     try {
       writer.writeNumber(Number(value));

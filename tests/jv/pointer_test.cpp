@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "oxbeam/jv/pointer.hpp"
+
+#include <gtest/gtest.h>
 
 namespace oxbeam::jv {
 namespace {
@@ -11,11 +11,7 @@ TEST(JVPointerTest, ParsesAndPrintsTokens) {
     std::vector<std::string> tokens;
   };
   const Case cases[] = {
-      {"", {}},
-      {"/", {""}},
-      {"/a/", {"a", ""}},
-      {"/a~1b/~01", {"a/b", "~1"}},
-      {"/~0~1/x", {"~/", "x"}},
+      {"", {}},         {"/", {""}}, {"/a/", {"a", ""}}, {"/a~1b/~01", {"a/b", "~1"}}, {"/~0~1/x", {"~/", "x"}},
       {"//", {"", ""}},
   };
   for (const Case& c : cases) {
@@ -97,11 +93,10 @@ TEST(JVPointerTest, PathMatches) {
     bool matches;
   };
   const Case cases[] = {
-      {"a/b", "a/*", true},        {"a/b", "*/b", true},       {"a/b", "{a,c}/b", true},
-      {"a/b", "a", false},         {"a/b", "a/b/c", false},    {"a/b", "{c,d}/b", false},
-      {"a/b/c", "a/b", false},     {"/a", "/a", true},         {"/a", "a", false},
-      {"a//b", "a/*/b", true},     {"a/x", "a/{}", false},     {"a/", "a/{}", true},
-      {"a/b", "a/{b}", true},      {"a/B", "a/b", false},      {"a/{b}", "a/{b}", false},
+      {"a/b", "a/*", true},    {"a/b", "*/b", true},      {"a/b", "{a,c}/b", true},  {"a/b", "a", false},
+      {"a/b", "a/b/c", false}, {"a/b", "{c,d}/b", false}, {"a/b/c", "a/b", false},   {"/a", "/a", true},
+      {"/a", "a", false},      {"a//b", "a/*/b", true},   {"a/x", "a/{}", false},    {"a/", "a/{}", true},
+      {"a/b", "a/{b}", true},  {"a/B", "a/b", false},     {"a/{b}", "a/{b}", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " ~ " + c.pattern);

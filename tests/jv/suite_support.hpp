@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "golden.hpp"
-
 #include "oxbeam/jv/document.hpp"
 
 namespace oxbeam::jv::testing_support {

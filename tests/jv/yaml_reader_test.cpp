@@ -187,7 +187,8 @@ TEST(YamlReader, AnAnchorSurvivesTheReplacementOfItsMember) {
 TEST(YamlReader, ManyAnchorsAndRepeatedKeys) {
   const int n = 50000;
   std::string text;
-  for (int i = 0; i < n; ++i) text += "s" + std::to_string(i) + ": &s" + std::to_string(i) + " [" + std::to_string(i) + "]\n";
+  for (int i = 0; i < n; ++i)
+    text += "s" + std::to_string(i) + ": &s" + std::to_string(i) + " [" + std::to_string(i) + "]\n";
   for (int i = 0; i < n; ++i) text += "d: &d" + std::to_string(i % 2) + " [x]\n";
   text += "e: [*s0, *d0, *d1]\n";
   auto document = read(text);
@@ -200,9 +201,9 @@ TEST(YamlReader, ManyAnchorsAndRepeatedKeys) {
 
 TEST(YamlReader, UnusableAliasesFail) {
   const char* cases[] = {
-      "a: *nowhere\n",                 // unknown anchor
-      "c: &r {k: *r}\n",               // recursive: the anchor is still open
-      "a: &x [1]\n*x : 2\n",           // a collection used as a key
+      "a: *nowhere\n",        // unknown anchor
+      "c: &r {k: *r}\n",      // recursive: the anchor is still open
+      "a: &x [1]\n*x : 2\n",  // a collection used as a key
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);

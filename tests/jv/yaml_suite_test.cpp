@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ranges>
-#include <cstdio>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -61,7 +61,10 @@ std::string unescape(std::string_view text) {
       case 'b': out += '\b'; break;
       case '0': out += '\0'; break;
       case '\\': out += '\\'; break;
-      default: out += '\\'; out += text[i]; break;
+      default:
+        out += '\\';
+        out += text[i];
+        break;
     }
   }
   return out;

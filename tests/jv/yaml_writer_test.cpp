@@ -142,10 +142,10 @@ TEST(YamlWriter, AMegabyteOfDigitsIsQuotedAndReadsBack) {
 
 TEST(YamlWriter, CodePointsThatCannotBeReadBackAreRefused) {
   const std::string cases[] = {
-      "\xED\xA0\x80",          // a high surrogate
-      "ok \xED\xBF\xBF",       // a low surrogate
-      "\xF4\x90\x80\x80",      // above U+10FFFF
-      "\xC0\xAF",              // overlong
+      "\xED\xA0\x80",      // a high surrogate
+      "ok \xED\xBF\xBF",   // a low surrogate
+      "\xF4\x90\x80\x80",  // above U+10FFFF
+      "\xC0\xAF",          // overlong
   };
   for (const auto& text : cases) {
     SCOPED_TRACE(text);
@@ -226,7 +226,8 @@ TEST(YamlWriter, ADocumentWithoutRootIsAnEmptyStream) {
 }
 
 TEST(YamlWriter, ScalarRootsAndDeepTreesRoundTrip) {
-  const std::string texts[] = {"42\n", "hello\n", "\"12\"\n", "null\n", std::string(1000, '[') + std::string(1000, ']')};
+  const std::string texts[] = {"42\n", "hello\n", "\"12\"\n", "null\n",
+                               std::string(1000, '[') + std::string(1000, ']')};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 20));
     auto document = readYaml(text);

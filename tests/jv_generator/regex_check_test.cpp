@@ -135,8 +135,7 @@ const std::vector<Case>& cases() {
       {"[xa,ba,]",
        {"VIOLATION (charset sep): Likely use of , in character set to separate cases\n...Regex: «[xa,ba,]»\n"
         "...Suggested fix: [xaba]\n...Example accepted string: ,\n"}},
-      {"[abca]",
-       {"VIOLATION (duplicate char): Duplicate characters in character set: a\n...Regex: «[abca]»\n"}},
+      {"[abca]", {"VIOLATION (duplicate char): Duplicate characters in character set: a\n...Regex: «[abca]»\n"}},
       {"[(a]",
        {"VIOLATION (charset brace): Found ( in charset but not ), could lead to unbalanced ()\n...Regex: «[(a]»\n"
         "...Example accepted string: (\n"}},
@@ -182,15 +181,28 @@ TEST(RegexCheck, WebFormEscapesTheRegex) {
 // Each unmeant range with the facts of its set, and the repair.
 TEST(RegexCheck, BadRangeFixes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"[0-Z\\d]", "[A-Z\\d]"},   {"[0-Z]", "[0-9A-Z]"},      {"[1-ZA-Z]", "[1-9A-Z]"},
-      {"[0-z\\w]", "[a-z\\w]"},   {"[1-z]", "[1-9a-z]"},      {"[0-za-z]", "[0-9a-z]"},
-      {"[A-zA-Z]", "[a-zA-Z]"},   {"[A-z]", "[A-Za-z]"},      {"[A-za-z]", "[A-Za-z]"},
-      {"[A-9A-Z]", "[0-9A-Z]"},   {"[A-9]", "[A-Z0-9]"},      {"[A-90-9]", "[A-Z0-9]"},
-      {"[a-Za-z]", "[A-Za-z]"},   {"[a-ZA-Z]", "[a-zA-Z]"},   {"[a-Z]", "[a-zA-Z]"},
-      {"[a-9a-z]", "[0-9a-z]"},   {"[a-90-9]", "[a-z0-9]"},   {"[a-9]", "[a-z0-9]"},
+      {"[0-Z\\d]", "[A-Z\\d]"},
+      {"[0-Z]", "[0-9A-Z]"},
+      {"[1-ZA-Z]", "[1-9A-Z]"},
+      {"[0-z\\w]", "[a-z\\w]"},
+      {"[1-z]", "[1-9a-z]"},
+      {"[0-za-z]", "[0-9a-z]"},
+      {"[A-zA-Z]", "[a-zA-Z]"},
+      {"[A-z]", "[A-Za-z]"},
+      {"[A-za-z]", "[A-Za-z]"},
+      {"[A-9A-Z]", "[0-9A-Z]"},
+      {"[A-9]", "[A-Z0-9]"},
+      {"[A-90-9]", "[A-Z0-9]"},
+      {"[a-Za-z]", "[A-Za-z]"},
+      {"[a-ZA-Z]", "[a-zA-Z]"},
+      {"[a-Z]", "[a-zA-Z]"},
+      {"[a-9a-z]", "[0-9a-z]"},
+      {"[a-90-9]", "[a-z0-9]"},
+      {"[a-9]", "[a-z0-9]"},
       // Other unmeant ranges lose their hyphen; one beside punctuation moves
       // it to the end, where it is a character.
-      {"[+-/]", "[+/-]"},         {"[b-Ax]", "[bAx]"},
+      {"[+-/]", "[+/-]"},
+      {"[b-Ax]", "[bAx]"},
   };
   for (const auto& [regex, fix] : cases) {
     SCOPED_TRACE(regex);

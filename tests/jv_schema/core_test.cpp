@@ -1,6 +1,6 @@
-#include "test_helpers.hpp"
-
 #include <gtest/gtest.h>
+
+#include "test_helpers.hpp"
 
 using namespace oxbeam::jv;
 using namespace oxbeam::jv::schema;
@@ -111,7 +111,8 @@ TEST(SchemaContext, UriFunctions) {
             uriWithPointer("http://x.test/s.json", JVPointer().append("definitions").append("a b")));
   EXPECT_EQ(resolveRefUri("a b.json", BaseUri{"http://x.test/", {}, {}}), "http://x.test/a%20b.json");
   EXPECT_EQ(uriWithPointer("http://x.test/s.json", JVPointer()), "http://x.test/s.json");
-  EXPECT_EQ(uriWithPointer("http://x.test/s.json", JVPointer().append("a/b").append("c~d")), "http://x.test/s.json#/a~1b/c~0d");
+  EXPECT_EQ(uriWithPointer("http://x.test/s.json", JVPointer().append("a/b").append("c~d")),
+            "http://x.test/s.json#/a~1b/c~0d");
   EXPECT_EQ(uriWithFragment("http://x.test/s.json", "foo"), "http://x.test/s.json#foo");
 }
 
@@ -145,7 +146,8 @@ TEST(SchemaContext, IdentifierNamingTheBaseInForceTakesNoKeyOfTheRoot) {
   for (const char* id : {"#", "", "http://x.test/root.json", "root.json"}) {
     SCOPED_TRACE(id);
     auto compiled = compile(std::string(R"({"$id": "http://x.test/root.json", "type": "object", "properties": {
-        "p": {"$id": ")") + id + R"(", "type": "string"},
+        "p": {"$id": ")") + id +
+                            R"(", "type": "string"},
         "q": {"$ref": "#"}, "r": {"$ref": "#/properties/p"}}})");
     auto good = json(R"({"q": {}, "r": "s"})");
     auto bad = json(R"({"q": {}, "r": 1})");
@@ -178,10 +180,8 @@ TEST(BuiltInSchemas, LookupByIdentifier) {
 TEST(BuiltInSchemas, EveryDocumentCompilesAndValidatesItself) {
   // Each meta-schema is a schema of its own dialect, so it accepts its own text.
   const char* ids[] = {
-      "http://json-schema.org/draft-04/schema#",
-      "http://json-schema.org/draft-06/schema#",
-      "http://json-schema.org/draft-07/schema#",
-      "https://json-schema.org/draft/2019-09/schema",
+      "http://json-schema.org/draft-04/schema#",      "http://json-schema.org/draft-06/schema#",
+      "http://json-schema.org/draft-07/schema#",      "https://json-schema.org/draft/2019-09/schema",
       "https://json-schema.org/draft/2020-12/schema",
   };
   auto document = json(R"({"type": "object", "properties": {"a": {"minimum": 1}}})");
@@ -203,4 +203,4 @@ TEST(BuiltInSchemas, ReferenceToAMetaSchema) {
   EXPECT_FALSE(evaluate(*compiled.schema, bad->root()).valid);
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
-#include "test_helpers.hpp"
-
 #include <gtest/gtest.h>
 
 #include <variant>
+
+#include "test_helpers.hpp"
 
 using namespace oxbeam::jv;
 using namespace oxbeam::jv::schema;
@@ -38,12 +38,18 @@ TEST(Draft4Assertions, VerdictsAndMessages) {
       {"integer accepts an integral double", R"({"type": "integer"})", "3.0", true, {}},
       {"integer rejects a fraction", R"({"type": "integer"})", "3.5", false, {"type mismatch"}},
       {"type list with null", R"({"type": ["string", "null"]})", "null", true, {}},
-      {"exclusive minimum rejects the bound", R"({"minimum": 5, "exclusiveMinimum": true})", "5", false,
+      {"exclusive minimum rejects the bound",
+       R"({"minimum": 5, "exclusiveMinimum": true})",
+       "5",
+       false,
        {"value is less than minimum"}},
       {"exclusive minimum accepts above", R"({"minimum": 5, "exclusiveMinimum": true})", "5.1", true, {}},
       {"exclusiveMinimum alone is ignored", R"({"exclusiveMinimum": true})", "-100", true, {}},
       {"maximum", R"({"maximum": 5})", "6", false, {"value is greater than maximum"}},
-      {"exclusive maximum rejects the bound", R"({"maximum": 5, "exclusiveMaximum": true})", "5", false,
+      {"exclusive maximum rejects the bound",
+       R"({"maximum": 5, "exclusiveMaximum": true})",
+       "5",
+       false,
        {"value is greater than maximum"}},
       {"maxLength counts code points", R"({"maxLength": 2})", R"("éé")", true, {}},
       {"minLength", R"({"minLength": 3})", R"("ab")", false, {"string is too short"}},
@@ -51,14 +57,23 @@ TEST(Draft4Assertions, VerdictsAndMessages) {
       {"pattern searches", R"({"pattern": "a"})", R"("bab")", true, {}},
       {"anchored pattern", R"({"pattern": "^a"})", R"("ba")", false, {"string does not match pattern"}},
       {"pattern ignores numbers", R"({"pattern": "^a"})", "1", true, {}},
-      {"required reports each missing name in order", R"({"required": ["b", "a", "a"]})", "{}", false,
+      {"required reports each missing name in order",
+       R"({"required": ["b", "a", "a"]})",
+       "{}",
+       false,
        {"Required property 'a' is missing", "Required property 'b' is missing"}},
       {"duplicates", R"({"uniqueItems": true})", R"([1, {"x": 1}, 1])", false, {"array has duplicate items"}},
       {"hash collision is not a duplicate", R"({"uniqueItems": true})", "[1.5, 1.7]", true, {}},
-      {"numbers of different kinds are duplicates", R"({"uniqueItems": true})", "[1, 1.0]", false,
+      {"numbers of different kinds are duplicates",
+       R"({"uniqueItems": true})",
+       "[1, 1.0]",
+       false,
        {"array has duplicate items"}},
-      {"member order does not matter", R"({"uniqueItems": true})", R"([{"a": 1, "b": 2}, {"b": 2, "a": 1}])",
-       false, {"array has duplicate items"}},
+      {"member order does not matter",
+       R"({"uniqueItems": true})",
+       R"([{"a": 1, "b": 2}, {"b": 2, "a": 1}])",
+       false,
+       {"array has duplicate items"}},
       {"uniqueItems false", R"({"uniqueItems": false})", "[1, 1]", true, {}},
       {"empty enum", R"({"enum": []})", "1", false, {}},
       {"enum matches numbers across kinds", R"({"enum": ["a", 1, {"x": [1]}]})", "1.0", true, {}},
@@ -70,9 +85,15 @@ TEST(Draft4Assertions, VerdictsAndMessages) {
       {"maxItems", R"({"maxItems": 0})", "[1]", false, {"array is too long"}},
       {"minProperties", R"({"minProperties": 1})", "{}", false, {"object has too few properties"}},
       {"maxProperties", R"({"maxProperties": 0})", R"({"a": 1})", false, {"object has too many properties"}},
-      {"first failing keyword ends the schema", R"({"minLength": 3, "pattern": "^a"})", R"("b")", false,
+      {"first failing keyword ends the schema",
+       R"({"minLength": 3, "pattern": "^a"})",
+       R"("b")",
+       false,
        {"string is too short"}},
-      {"type comes before the string keywords", R"({"minLength": 3, "type": "number"})", R"("a")", false,
+      {"type comes before the string keywords",
+       R"({"minLength": 3, "type": "number"})",
+       R"("a")",
+       false,
        {"type mismatch"}},
   });
 }
@@ -90,64 +111,112 @@ TEST(Draft4Assertions, InvalidUtf8IsCountedNotThrown) {
 
 TEST(Draft4Applicators, VerdictsAndMessages) {
   runCases({
-      {"additional items after a tuple", R"({"items": [{"type": "string"}], "additionalItems": false})",
-       R"(["a", 1])", false, {"array item does not match schema", "array item does not match schema"}},
-      {"tuple within bounds", R"({"items": [{"type": "string"}], "additionalItems": false})", R"(["a"])", true,
+      {"additional items after a tuple",
+       R"({"items": [{"type": "string"}], "additionalItems": false})",
+       R"(["a", 1])",
+       false,
+       {"array item does not match schema", "array item does not match schema"}},
+      {"tuple within bounds", R"({"items": [{"type": "string"}], "additionalItems": false})", R"(["a"])", true, {}},
+      {"single items schema covers every element",
+       R"({"items": {"type": "string"}, "additionalItems": false})",
+       R"(["a", "b"])",
+       true,
        {}},
-      {"single items schema covers every element", R"({"items": {"type": "string"}, "additionalItems": false})",
-       R"(["a", "b"])", true, {}},
       {"additionalItems without items", R"({"additionalItems": false})", "[1, 2]", true, {}},
-      {"failing item", R"({"items": {"type": "string"}})", R"(["a", 1])", false,
+      {"failing item",
+       R"({"items": {"type": "string"}})",
+       R"(["a", 1])",
+       false,
        {"type mismatch", "array item does not match schema", "array item does not match schema"}},
-      {"property", R"({"properties": {"a": {"type": "string"}}})", R"({"a": 1})", false,
+      {"property",
+       R"({"properties": {"a": {"type": "string"}}})",
+       R"({"a": 1})",
+       false,
        {"type mismatch", "property a is invalid"}},
-      {"letter class in patternProperties", R"({"patternProperties": {"^\\p{Letter}+$": {"type": "string"}}})",
-       R"({"abc": 1, "a1": 2})", false, {"type mismatch", "property abc is invalid"}},
-      {"false additionalProperties says nothing", R"({"properties": {"a": {}}, "additionalProperties": false})",
-       R"({"a": 1, "b": 2})", false, {}},
+      {"letter class in patternProperties",
+       R"({"patternProperties": {"^\\p{Letter}+$": {"type": "string"}}})",
+       R"({"abc": 1, "a1": 2})",
+       false,
+       {"type mismatch", "property abc is invalid"}},
+      {"false additionalProperties says nothing",
+       R"({"properties": {"a": {}}, "additionalProperties": false})",
+       R"({"a": 1, "b": 2})",
+       false,
+       {}},
       {"additionalProperties skips pattern matches",
-       R"({"patternProperties": {"^x-": {}}, "additionalProperties": false})", R"({"x-a": 1})", true, {}},
-      {"additionalProperties schema", R"({"additionalProperties": {"type": "string"}})", R"({"b": 2})", false,
+       R"({"patternProperties": {"^x-": {}}, "additionalProperties": false})",
+       R"({"x-a": 1})",
+       true,
+       {}},
+      {"additionalProperties schema",
+       R"({"additionalProperties": {"type": "string"}})",
+       R"({"b": 2})",
+       false,
        {"type mismatch"}},
-      {"property dependency", R"({"dependencies": {"a": ["b", "c"]}})", R"({"a": 1, "c": 1})", false,
+      {"property dependency",
+       R"({"dependencies": {"a": ["b", "c"]}})",
+       R"({"a": 1, "c": 1})",
+       false,
        {"required property b is missing"}},
-      {"schema dependency", R"({"dependencies": {"a": {"required": ["b"]}}})", R"({"a": 1})", false,
+      {"schema dependency",
+       R"({"dependencies": {"a": {"required": ["b"]}}})",
+       R"({"a": 1})",
+       false,
        {"Required property 'b' is missing", "property a is invalid"}},
       {"oneOf with two passing branches", R"({"oneOf": [{}, {}]})", "1", false, {}},
       {"empty anyOf", R"({"anyOf": []})", "1", false, {}},
       {"empty allOf", R"({"allOf": []})", "1", true, {}},
-      {"anyOf keeps errors of the branches tried", R"({"anyOf": [{"type": "string"}, {"type": "number"}]})", "1",
-       true, {"type mismatch"}},
+      {"anyOf keeps errors of the branches tried",
+       R"({"anyOf": [{"type": "string"}, {"type": "number"}]})",
+       "1",
+       true,
+       {"type mismatch"}},
       {"not keeps the inner errors", R"({"not": {"type": "string"}})", "1", true, {"type mismatch"}},
       {"allOf given an empty object", R"({"allOf": {}})", "1", true, {}},
       {"keywords beside $ref are ignored",
-       R"({"$ref": "#/definitions/a", "type": "number", "definitions": {"a": {"type": "string"}}})", R"("x")",
-       false, {}},
-      {"$ref into definitions", R"({"properties": {"p": {"$ref": "#/definitions/a"}}, "definitions": {"a": {"type": "string"}}})",
-       R"({"p": 1})", false, {"type mismatch", "property p is invalid"}},
-      {"$ref to a schema compiled later", R"({"properties": {"p": {"$ref": "#/properties/q"}, "q": {"type": "string"}}})",
-       R"({"p": 1})", false, {"type mismatch", "property p is invalid"}},
-      {"$ref into an enum member finds nothing", R"({"definitions": {"e": {"enum": [{}]}}, "properties": {"p": {"$ref": "#/definitions/e/enum/0"}}})",
-       R"({"p": {}})", false, {"property p is invalid"}},
-      {"$ref with a percent-encoded space", R"({"definitions": {"a b": {"type": "string"}}, "properties": {"p": {"$ref": "#/definitions/a%20b"}}})",
-       R"({"p": 1})", false, {"type mismatch", "property p is invalid"}},
-      {"$ref with pointer escapes", R"({"definitions": {"a/b~c": {"type": "string"}}, "properties": {"p": {"$ref": "#/definitions/a~1b~0c"}}})",
-       R"({"p": 1})", false, {"type mismatch", "property p is invalid"}},
+       R"({"$ref": "#/definitions/a", "type": "number", "definitions": {"a": {"type": "string"}}})",
+       R"("x")",
+       false,
+       {}},
+      {"$ref into definitions",
+       R"({"properties": {"p": {"$ref": "#/definitions/a"}}, "definitions": {"a": {"type": "string"}}})",
+       R"({"p": 1})",
+       false,
+       {"type mismatch", "property p is invalid"}},
+      {"$ref to a schema compiled later",
+       R"({"properties": {"p": {"$ref": "#/properties/q"}, "q": {"type": "string"}}})",
+       R"({"p": 1})",
+       false,
+       {"type mismatch", "property p is invalid"}},
+      {"$ref into an enum member finds nothing",
+       R"({"definitions": {"e": {"enum": [{}]}}, "properties": {"p": {"$ref": "#/definitions/e/enum/0"}}})",
+       R"({"p": {}})",
+       false,
+       {"property p is invalid"}},
+      {"$ref with a percent-encoded space",
+       R"({"definitions": {"a b": {"type": "string"}}, "properties": {"p": {"$ref": "#/definitions/a%20b"}}})",
+       R"({"p": 1})",
+       false,
+       {"type mismatch", "property p is invalid"}},
+      {"$ref with pointer escapes",
+       R"({"definitions": {"a/b~c": {"type": "string"}}, "properties": {"p": {"$ref": "#/definitions/a~1b~0c"}}})",
+       R"({"p": 1})",
+       false,
+       {"type mismatch", "property p is invalid"}},
   });
 }
 
 TEST(Draft4Applicators, ErrorsArePositionedAtTheValueJudged) {
-  auto outcome = evaluate(draft4(R"({"items": [{"type": "string"}], "additionalItems": false})"),
-                          "[\"a\",\n  1]");
+  auto outcome = evaluate(draft4(R"({"items": [{"type": "string"}], "additionalItems": false})"), "[\"a\",\n  1]");
   ASSERT_EQ(outcome.positions.size(), 2u);
-  EXPECT_EQ(outcome.positions[0], (Position{2, 3})); // the element
-  EXPECT_EQ(outcome.positions[1], (Position{1, 1})); // the array
+  EXPECT_EQ(outcome.positions[0], (Position{2, 3}));  // the element
+  EXPECT_EQ(outcome.positions[1], (Position{1, 1}));  // the array
 }
 
 TEST(Draft4Compile, RejectsMalformedKeywords) {
   struct CompileCase {
     const char* schema;
-    const char* message; // null: the kind error of the value model
+    const char* message;  // null: the kind error of the value model
   };
   const CompileCase cases[] = {
       {R"({"type": "int"})", "Unknown type: int"},
@@ -230,4 +299,4 @@ TEST(Draft4Identifiers, ReferenceBesideIdReadsAgainstTheEnclosingBase) {
   EXPECT_TRUE(evaluate(*compiled.schema, good->root()).valid);
 }
 
-} // namespace
+}  // namespace

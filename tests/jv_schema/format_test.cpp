@@ -1,8 +1,8 @@
 // The format table, with assertion switched on for the test.
 
-#include "test_helpers.hpp"
-
 #include <gtest/gtest.h>
+
+#include "test_helpers.hpp"
 
 using namespace oxbeam::jv;
 using namespace oxbeam::jv::schema;
@@ -60,8 +60,8 @@ TEST_F(FormatAssertion, NumberAndStringChecks) {
 TEST_F(FormatAssertion, AliasesJudgeAlike) {
   const std::pair<const char*, const char*> aliases[] = {
       {"hostname", "idn-hostname"}, {"uri", "iri"}, {"uri-reference", "iri-reference"}, {"email", "idn-email"}};
-  const char* samples[] = {R"("a.example")", R"("-a")", R"("http://a/b")", R"("//a")", R"("#f")", R"("joe@x")",
-                           R"("a b")",       R"("")",   R"("x@y@z")"};
+  const char* samples[] = {R"("a.example")", R"("-a")",  R"("http://a/b")", R"("//a")",  R"("#f")",
+                           R"("joe@x")",     R"("a b")", R"("")",           R"("x@y@z")"};
   for (const auto& [name, alias] : aliases) {
     for (const char* sample : samples) {
       SCOPED_TRACE(std::string(name) + " " + sample);
@@ -80,8 +80,9 @@ TEST(Format, DoesNotAssertByDefault) {
   for (const char* dialect : {"http://json-schema.org/draft-04/schema#", "http://json-schema.org/draft-07/schema#",
                               "https://json-schema.org/draft/2020-12/schema"}) {
     SCOPED_TRACE(dialect);
-    EXPECT_TRUE(evaluate(std::string("{\"$schema\": \"") + dialect + "\", \"format\": \"date\"}", R"("2020-02-30")").valid);
+    EXPECT_TRUE(
+        evaluate(std::string("{\"$schema\": \"") + dialect + "\", \"format\": \"date\"}", R"("2020-02-30")").valid);
   }
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,9 @@
 // Inputs that must end in a verdict: very long strings against every
 // pattern keyword, reference cycles, and very deep evaluations.
 
-#include "test_helpers.hpp"
-
 #include <gtest/gtest.h>
+
+#include "test_helpers.hpp"
 
 using namespace oxbeam::jv;
 using namespace oxbeam::jv::schema;
@@ -27,11 +27,20 @@ TEST(Hardening, MegabyteStringAgainstEveryPatternKeyword) {
   };
   const Case cases[] = {
       {"pattern", R"({"pattern": "^[ab]*$"})", &longString, false, {"string does not match pattern"}},
-      {"backtracking pattern hits the limit", R"({"pattern": "^(a+)+$"})", &longString, false,
+      {"backtracking pattern hits the limit",
+       R"({"pattern": "^(a+)+$"})",
+       &longString,
+       false,
        {"regular expression match limit exceeded"}},
-      {"patternProperties", R"({"patternProperties": {"^[ab]*!$": false}})", &object, false,
+      {"patternProperties",
+       R"({"patternProperties": {"^[ab]*!$": false}})",
+       &object,
+       false,
        {"property " + text + " is invalid"}},
-      {"propertyNames", R"({"propertyNames": {"pattern": "^[a-z]*$"}})", &object, false,
+      {"propertyNames",
+       R"({"propertyNames": {"pattern": "^[a-z]*$"}})",
+       &object,
+       false,
        {"string does not match pattern", "property name " + text + " is invalid"}},
   };
   for (const auto& c : cases) {
@@ -46,7 +55,8 @@ TEST(Hardening, MegabyteStringAgainstEveryPatternKeyword) {
 }
 
 TEST(Hardening, OpenApiVersionPatternOnAHugeString) {
-  std::string document = R"({"openapi": "3.0.)" + std::string(200000, '9') + R"(x", "info": {"title": "t", "version": "1"}, "paths": {}})";
+  std::string document =
+      R"({"openapi": "3.0.)" + std::string(200000, '9') + R"(x", "info": {"title": "t", "version": "1"}, "paths": {}})";
   auto instance = json(document);
   auto outcome = evaluate(*openAPI30Schema(), instance->root());
   EXPECT_FALSE(outcome.valid);
@@ -103,7 +113,7 @@ TEST(Hardening, DeepestDocumentAgainstTheOpenApiSchemaEndsInAVerdict) {
   // several nested evaluations per level, so the depth cap decides.
   std::string text =
       R"({"openapi": "3.0.3", "info": {"title": "t", "version": "1"}, "paths": {}, "components": {"schemas": {"A": )";
-  const int levels = 497; // two JSON levels each, within the reader's cap with the three above
+  const int levels = 497;  // two JSON levels each, within the reader's cap with the three above
   for (int i = 0; i < levels; ++i) text += R"({"properties": {"a": )";
   text += "{}";
   text += std::string(2 * levels + 3, '}');
@@ -126,4 +136,4 @@ TEST(Hardening, DeeplyNestedSchemaCompilesAndEvaluates) {
   EXPECT_TRUE(evaluate(*compiled.schema, instance->root()).valid);
 }
 
-} // namespace
+}  // namespace

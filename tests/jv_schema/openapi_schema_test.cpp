@@ -1,13 +1,13 @@
 // Whole OpenAPI documents against the built-in OpenAPI schemas.
 
-#include "test_helpers.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+
+#include "test_helpers.hpp"
 
 using namespace oxbeam::jv;
 using namespace oxbeam::jv::schema;
@@ -41,7 +41,9 @@ void expectEveryDocumentValid(const JVSchema& schema, const fs::path& directory)
   }
 }
 
-TEST(OpenApi30Schema, EveryPublishedExampleValidates) { expectEveryDocumentValid(*openAPI30Schema(), examples / "v3.0"); }
+TEST(OpenApi30Schema, EveryPublishedExampleValidates) {
+  expectEveryDocumentValid(*openAPI30Schema(), examples / "v3.0");
+}
 
 TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {
   struct Case {
@@ -52,17 +54,21 @@ TEST(OpenApi30Schema, BrokenDocumentsReportTheFailingKeyword) {
   };
   const Case cases[] = {
       {"missing info", R"({"openapi": "3.0.3", "paths": {}})", {"Required property 'info' is missing"}, {{1, 1}}},
-      {"version pattern", R"({"openapi": "2.0",
+      {"version pattern",
+       R"({"openapi": "2.0",
  "info": {"title": "t", "version": "1"}, "paths": {}})",
        {"string does not match pattern", "property openapi is invalid"},
        {{1, 13}, {1, 1}}},
-      {"title of the wrong type", R"({"openapi": "3.0.3",
+      {"title of the wrong type",
+       R"({"openapi": "3.0.3",
  "info": {"title": 5, "version": "1"}, "paths": {}})",
        {"type mismatch", "property title is invalid", "property info is invalid"},
        {{2, 20}, {2, 10}, {1, 1}}},
-      {"unknown member at the root", R"({"openapi": "3.0.3", "info": {"title": "t", "version": "1"}, "paths": {},
+      {"unknown member at the root",
+       R"({"openapi": "3.0.3", "info": {"title": "t", "version": "1"}, "paths": {},
  "extra": 1})",
-       {}, {}},
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +90,8 @@ TEST(OpenApi31Schema, FailingFixturesFailWhereTheSchemaSeesTheFault) {
   // Faults this schema cannot see, by file name.
   const std::map<std::string, std::string> unseen = {
       {"example-examples.yaml", "this version of the schema allows example beside examples"},
-      {"header-object-allowReserved.yaml", "an unknown member is refused only by unevaluatedProperties, which never fails"},
+      {"header-object-allowReserved.yaml",
+       "an unknown member is refused only by unevaluatedProperties, which never fails"},
       {"invalid_schema_types.yaml", "component schemas are checked through $dynamicRef, which is not resolved"},
       {"link-object-no-body.yaml", "this version of the schema still has the link member body"},
       {"parameter-object-header-allowReserved.yaml",
@@ -104,4 +111,4 @@ TEST(OpenApi31Schema, FailingFixturesFailWhereTheSchemaSeesTheFault) {
   }
 }
 
-} // namespace
+}  // namespace

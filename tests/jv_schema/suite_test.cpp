@@ -5,11 +5,6 @@
 // expected_failures/<draft>.txt; a listed case that passes, a listing that
 // names no case and a line without a reason each fail the run.
 
-#include "oxbeam/jv/deser.hpp"
-#include "oxbeam/jv/document.hpp"
-#include "oxbeam/jv/jv.hpp"
-#include "oxbeam/jv_schema/context.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv_schema/context.hpp"
+
 namespace fs = std::filesystem;
 using namespace oxbeam::jv;
 using namespace oxbeam::jv::schema;
@@ -31,8 +31,8 @@ const fs::path suiteDir = fs::path(OXBEAM_TESTDATA_DIR) / "json-schema-test-suit
 const std::string remotePrefix = "http://localhost:1234/";
 
 struct Suite {
-  std::string name;    // directory under tests/, also names the expected-failures list
-  std::string dialect; // dialect of schemas without "$schema"
+  std::string name;     // directory under tests/, also names the expected-failures list
+  std::string dialect;  // dialect of schemas without "$schema"
   bool formatAssertion = false;
 };
 
@@ -50,7 +50,7 @@ struct Remote {
 };
 
 JVSchema* loadRemote(const std::string& uri) {
-  static std::map<std::string, Remote> remotes; // by dialect and document URI
+  static std::map<std::string, Remote> remotes;  // by dialect and document URI
   if (uri.rfind(remotePrefix, 0) != 0) return nullptr;
   std::string documentUri = uri.substr(0, uri.find('#'));
   std::string key = currentDialect + " " + documentUri;
@@ -74,7 +74,7 @@ std::string caseKey(const std::string& file, const std::string& group, const std
 
 struct ExpectedFailures {
   std::set<std::string> keys;
-  std::vector<std::string> malformed; // lines without four fields or without a reason
+  std::vector<std::string> malformed;  // lines without four fields or without a reason
 };
 
 // Lines "file | group | test | reason"; blank lines and "#" comments skipped.
@@ -107,8 +107,12 @@ std::string testName(std::size_t group, std::size_t test, const std::string& des
 class SuiteCase : public testing::Test {
 public:
   SuiteCase(std::shared_ptr<JVDocument> file, const JV* group, const JV* test, const Suite& suite, bool listed)
-      : file_(std::move(file)), group_(group), test_(test), dialect_(suite.dialect),
-        formatAssertion_(suite.formatAssertion), listed_(listed) {}
+      : file_(std::move(file)),
+        group_(group),
+        test_(test),
+        dialect_(suite.dialect),
+        formatAssertion_(suite.formatAssertion),
+        listed_(listed) {}
 
   void TestBody() override {
     bool expected = test_->findMember("valid")->asBoolean();
@@ -175,9 +179,8 @@ void registerSuite(const Suite& suite) {
         seen.insert(key);
         std::string suiteName = suite.name + "/" + path.stem().string();
         testing::RegisterTest(suiteName.c_str(), testName(g, t, test->findMember("description")->asString()).c_str(),
-                              nullptr, nullptr, __FILE__, __LINE__, [=]() -> testing::Test* {
-                                return new SuiteCase(file, group, test, suite, isListed);
-                              });
+                              nullptr, nullptr, __FILE__, __LINE__,
+                              [=]() -> testing::Test* { return new SuiteCase(file, group, test, suite, isListed); });
       }
     }
   }
@@ -194,7 +197,7 @@ void registerSuite(const Suite& suite) {
                 "expected failure needs \"file | group | test | reason\": " + expected.malformed[i]);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

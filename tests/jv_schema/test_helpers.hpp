@@ -1,14 +1,14 @@
 #pragma once
 
-#include "oxbeam/jv/deser.hpp"
-#include "oxbeam/jv/document.hpp"
-#include "oxbeam/jv/jv.hpp"
-#include "oxbeam/jv_schema/context.hpp"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv_schema/context.hpp"
 
 namespace oxbeam::jv::schema::testing {
 
@@ -49,4 +49,4 @@ inline Outcome evaluate(std::string_view schemaText, std::string_view instanceTe
   return evaluate(*compiled.schema, instance->root());
 }
 
-} // namespace oxbeam::jv::schema::testing
+}  // namespace oxbeam::jv::schema::testing

@@ -29,9 +29,18 @@ namespace oxbeam::number {
 namespace {
 
 TEST(NumberAllocation, IntegersAndDoublesParseWithoutAllocating) {
-  const std::vector<std::string> texts = {"0", "7", "-42", "9223372036854775807", "-9223372036854775808",
-                                          "18446744073709551615", "1.5", "-2.5e-3", "1e308", "1e-310",
-                                          "1234567890.1234567890", "+5"};
+  const std::vector<std::string> texts = {"0",
+                                          "7",
+                                          "-42",
+                                          "9223372036854775807",
+                                          "-9223372036854775808",
+                                          "18446744073709551615",
+                                          "1.5",
+                                          "-2.5e-3",
+                                          "1e308",
+                                          "1e-310",
+                                          "1234567890.1234567890",
+                                          "+5"};
   std::size_t total = 0;
   for (const auto& t : texts) {
     const std::size_t before = allocations;

@@ -194,7 +194,7 @@ TEST(BigFloat, RoundingToIntegerTiesToEven) {
     std::uint32_t mode;
     double expected;
   };
-  const Case cases[] = {{2.5, kNearest, 2}, {3.5, kNearest, 4}, {0.5, kNearest, 0}, {0.7, kNearest, 1},
+  const Case cases[] = {{2.5, kNearest, 2}, {3.5, kNearest, 4},           {0.5, kNearest, 0}, {0.7, kNearest, 1},
                         {0.2, kNearest, 0}, {-2.7, kRoundTowardZero, -2}, {7, kNearest, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

@@ -72,8 +72,7 @@ TEST(NumberSubtract, KindsOfTheResult) {
       {"big minus int", big("100000000000000000000000"), Number(std::int64_t{-1}), NumberKind::BigFloat,
        "100000000000000000000001"},
       {"double minus big", Number(0.5), big("0.2500000000000000000000"), NumberKind::BigFloat, "0.25"},
-      {"big minus itself", big("123456789012345678901234"), big("123456789012345678901234"), NumberKind::BigFloat,
-       "0"},
+      {"big minus itself", big("123456789012345678901234"), big("123456789012345678901234"), NumberKind::BigFloat, "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,14 +185,10 @@ TEST(NumberCasts, BigFloatValues) {
     std::uint64_t uint64Value;
   };
   const Case cases[] = {
-      {"000000000000000000042", true, 42, true, 42},
-      {"-9223372036854775808.000", true, kMinI, false, 0},
-      {"-9223372036854775809", false, 0, false, 0},
-      {"18446744073709551615.000", false, 0, true, kMaxU},
-      {"18446744073709551616", false, 0, false, 0},
-      {"1.5000000000000000000000", false, 0, false, 0},
-      {"-0.000000000000000000000", true, 0, true, 0},
-      {"1e2147483640", false, 0, false, 0},
+      {"000000000000000000042", true, 42, true, 42},  {"-9223372036854775808.000", true, kMinI, false, 0},
+      {"-9223372036854775809", false, 0, false, 0},   {"18446744073709551615.000", false, 0, true, kMaxU},
+      {"18446744073709551616", false, 0, false, 0},   {"1.5000000000000000000000", false, 0, false, 0},
+      {"-0.000000000000000000000", true, 0, true, 0}, {"1e2147483640", false, 0, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -255,7 +250,7 @@ TEST(NumberLifecycle, BigFloatValuesAreCopiedMovedAndReleased) {
     Number a = big("123456789012345678901234");
     EXPECT_EQ(context.useCount, before + 1);
     Number copy(a);
-    Number moved(std::move(a));  // copies: the source keeps its value
+    Number moved(std::move(a));                           // copies: the source keeps its value
     EXPECT_EQ(a.toString(), "123456789012345678901234");  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(context.useCount, before + 3);
 
@@ -263,7 +258,7 @@ TEST(NumberLifecycle, BigFloatValuesAreCopiedMovedAndReleased) {
     target = std::move(copy);
     EXPECT_EQ(target.toString(), "123456789012345678901234");
     EXPECT_EQ(copy.kind(), NumberKind::BigFloat);  // NOLINT(bugprone-use-after-move)
-    EXPECT_EQ(copy.toString(), "0");  // left +0, still usable
+    EXPECT_EQ(copy.toString(), "0");               // left +0, still usable
     copy = big("1.50000000000000000000000");
     EXPECT_EQ(copy.toString(), "1.5");
     copy = std::uint64_t{3};

@@ -1,6 +1,7 @@
+#include "oxbeam/jv/document.hpp"
+
 #include <gtest/gtest.h>
 
-#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -54,8 +55,7 @@ TEST(Document, NodeAtAndPropertyPointer) {
   // the index is rebuilt after new records.
   f.document.recordSource(f.document.openapi()->paths(), f.document.jvDocument()->root()->findMember("info"));
   EXPECT_EQ(f.document.nodeAt("/info"), info);
-  f.document.recordSource(f.document.openapi()->components(),
-                          f.document.jvDocument()->root()->findMember("openapi"));
+  f.document.recordSource(f.document.openapi()->components(), f.document.jvDocument()->root()->findMember("openapi"));
   EXPECT_EQ(f.document.nodeAt("/openapi"), f.document.openapi()->components());
   // A node recorded again with another value leaves its old value to the
   // next node recorded with it.

@@ -1,8 +1,7 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include <fmt/format.h>
 
 #include "error_of.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -58,7 +57,8 @@ TEST(Model, DuplicateAdds) {
       {[&] { body->addMediaType("text/plain"), body->addMediaType("text/plain"); }, "content already exists"},
       {[&] { mediaType->addEncoding("file"); }, "Encoding already exists"},
       {[&] { encoding->addHeader("Y"), encoding->addHeaderReference("Y", link); }, "Header already exists"},
-      {[&] { callback->addPathItem("{$url}"), callback->addPathItem("{$url}"); }, "Callback item already exists: {$url}"},
+      {[&] { callback->addPathItem("{$url}"), callback->addPathItem("{$url}"); },
+       "Callback item already exists: {$url}"},
       {[&] { root.addWebhook("w"), root.addWebhook("w"); }, "Webhook already exists"},
       {[&] { root.addWebhookReference("w", item); }, "Webhook already exists"},
       {[&] { root.addExternalDocs("a"), root.addExternalDocs("b"); }, "ExternalDocs already exists"},
@@ -147,8 +147,8 @@ TEST(Model, NamesAndParsing) {
     const char* text;
     std::optional<HttpAuthScheme> parsed;
   };
-  const Scheme schemes[] = {{"bearer", HttpAuthScheme::Bearer},     {"BEARER", HttpAuthScheme::Bearer},
-                            {"Basic", HttpAuthScheme::Basic},       {"scram-sha-256", HttpAuthScheme::ScramSha256},
+  const Scheme schemes[] = {{"bearer", HttpAuthScheme::Bearer},         {"BEARER", HttpAuthScheme::Bearer},
+                            {"Basic", HttpAuthScheme::Basic},           {"scram-sha-256", HttpAuthScheme::ScramSha256},
                             {"SCRAM-SHA-1", HttpAuthScheme::ScramSha1}, {"token", std::nullopt}};
   for (const auto& s : schemes) {
     SCOPED_TRACE(s.text);
@@ -261,8 +261,7 @@ TEST(OpenAPI, OperationIdIndex) {
   EXPECT_EQ(root->operationIds().at("mine"), put);
 
   // Operations under callbacks and component path items reach the index too.
-  Operation* callbackOperation =
-      get->addCallback("cb")->addPathItem("{$url}")->addOperation(OperationKey::Post);
+  Operation* callbackOperation = get->addCallback("cb")->addPathItem("{$url}")->addOperation(OperationKey::Post);
   callbackOperation->setOperationId("callback");
   Operation* componentOperation = root->components()->addPathItem("P")->addOperation(OperationKey::Get);
   componentOperation->setOperationId("component");

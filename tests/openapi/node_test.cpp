@@ -1,3 +1,5 @@
+#include "oxbeam/openapi/node.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 #include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/errors.hpp"
 #include "oxbeam/openapi/link.hpp"
-#include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "test_json.hpp"

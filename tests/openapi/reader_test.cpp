@@ -1,3 +1,5 @@
+#include "oxbeam/openapi/reader.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/openapi.hpp"
-#include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi/writer.hpp"
@@ -128,8 +129,13 @@ TEST(Reader, NullableAndInlineMediaTypeSchemas) {
   EXPECT_TRUE(typed->nullFromNullable());
   const Schema* untyped = asSchema(components.schema("Untyped"));
   EXPECT_EQ(untyped->typeCount(), 0u);
-  const MediaType* media = document->openapi()->paths()->pathItem("/a")->operation(OperationKey::Get)
-                               ->responses()->response("200")->mediaType("application/json");
+  const MediaType* media = document->openapi()
+                               ->paths()
+                               ->pathItem("/a")
+                               ->operation(OperationKey::Get)
+                               ->responses()
+                               ->response("200")
+                               ->mediaType("application/json");
   EXPECT_EQ(media->schema()->typeCount(), 0u);
 }
 
@@ -170,7 +176,8 @@ TEST(Reader, SchemaExamplesArrayIn31) {
   for (int i = 0; i < 12; ++i) values += (i ? ", " : "") + std::to_string(i * 10);
   const auto document = readDocumentText(R"({
   "openapi": "3.1.0", "info": {"title": "T", "version": "1"},
-  "components": {"schemas": {"A": {"type": "integer", "examples": [)" + values + R"(]},
+  "components": {"schemas": {"A": {"type": "integer", "examples": [)" +
+                                         values + R"(]},
                              "B": {"examples": {"one": 1}}}}
 })");
   const Schema* a = asSchema(document->openapi()->components()->schema("A"));
@@ -291,8 +298,9 @@ TEST(Reader, DeepNestingFailsCleanly) {
        R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}, "x-deep": )" + std::string(100000, '[') +
            std::string(100000, ']') + "}",
        "JSON parse error"},
-      {"deep.yaml", "openapi: 3.1.0\ninfo: {title: T, version: '1'}\nx-deep: " + std::string(100000, '[') +
-                        std::string(100000, ']') + "\n",
+      {"deep.yaml",
+       "openapi: 3.1.0\ninfo: {title: T, version: '1'}\nx-deep: " + std::string(100000, '[') +
+           std::string(100000, ']') + "\n",
        "Failed to parse YAML"},
   };
   for (const auto& c : cases) {
@@ -317,7 +325,8 @@ TEST(Reader, DeepestAcceptedSchemaNesting) {
   for (int i = 0; i < levels; ++i) nested += R"({"items": )";
   nested += R"({"type": "string"})" + std::string(levels, '}');
   auto document = readDocumentTextKeepingErrors(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
-  "components": {"schemas": {"Deep": )" + nested + "}}}");
+  "components": {"schemas": {"Deep": )" + nested +
+                                                "}}}");
   EXPECT_TRUE(document->errors().empty());
   const Schema* schema = asSchema(document->openapi()->components()->schema("Deep"));
   EXPECT_FALSE(schema->isAlwaysTrue());

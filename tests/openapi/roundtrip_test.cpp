@@ -8,6 +8,18 @@
 //   reason in roundtrip/changes.txt, and every listed change still happens.
 // OXBEAM_UPDATE_GOLDENS=1 rewrites the goldens.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "golden.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -17,25 +29,14 @@
 #include "oxbeam/openapi/writer.hpp"
 #include "test_files.hpp"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <map>
-#include <memory>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace oxbeam;
 using jv::JV;
 using jv::JVKind;
-using openapi::test::readFile;
 using openapi::test::corpus;
+using openapi::test::readFile;
 using openapi::test::TempDir;
 
 const fs::path here = fs::path(OXBEAM_TEST_SOURCE_DIR) / "roundtrip";
@@ -76,7 +77,7 @@ std::string withExtension(const std::string& name, const std::string& extension)
 
 struct Change {
   std::string pointer;
-  std::string kind; // removed, added, changed or order
+  std::string kind;  // removed, added, changed or order
 };
 
 std::string childPointer(const std::string& parent, std::string_view token) {
@@ -105,12 +106,10 @@ std::vector<std::string_view> keysInOrder(const jv::JVDocument& document, const 
 std::vector<std::string_view> promisedOrder(const std::vector<std::string_view>& source, const JV* output) {
   std::vector<std::string_view> keys;
   for (std::string_view key : source) {
-    if (output->hasMember(key))
-      keys.push_back(key);
+    if (output->hasMember(key)) keys.push_back(key);
   }
   for (const auto& [key, value] : output->members()) {
-    if (std::find(source.begin(), source.end(), key) == source.end())
-      keys.push_back(key);
+    if (std::find(source.begin(), source.end(), key) == source.end()) keys.push_back(key);
   }
   return keys;
 }
@@ -130,8 +129,7 @@ std::vector<Change> changesBetween(const jv::JVDocument& source, const jv::JVDoc
     const JV* b = item.output;
     if (a->kind() == JVKind::Object && b->kind() == JVKind::Object) {
       const auto sourceKeys = keysInOrder(source, a);
-      if (keysInOrder(output, b) != promisedOrder(sourceKeys, b))
-        changes.push_back({item.pointer, "order"});
+      if (keysInOrder(output, b) != promisedOrder(sourceKeys, b)) changes.push_back({item.pointer, "order"});
       for (std::string_view key : sourceKeys) {
         const std::string pointer = childPointer(item.pointer, key);
         if (const JV* other = b->findMember(key)) {
@@ -141,8 +139,7 @@ std::vector<Change> changesBetween(const jv::JVDocument& source, const jv::JVDoc
         }
       }
       for (const auto& [key, value] : b->members()) {
-        if (!a->hasMember(key))
-          changes.push_back({childPointer(item.pointer, key), "added"});
+        if (!a->hasMember(key)) changes.push_back({childPointer(item.pointer, key), "added"});
       }
     } else if (a->kind() == JVKind::Array && b->kind() == JVKind::Array) {
       const auto& left = a->elements();
@@ -161,16 +158,15 @@ std::vector<Change> changesBetween(const jv::JVDocument& source, const jv::JVDoc
       changes.push_back({item.pointer, "changed"});
     }
   }
-  std::sort(changes.begin(), changes.end(), [](const Change& x, const Change& y) {
-    return std::tie(x.pointer, x.kind) < std::tie(y.pointer, y.kind);
-  });
+  std::sort(changes.begin(), changes.end(),
+            [](const Change& x, const Change& y) { return std::tie(x.pointer, x.kind) < std::tie(y.pointer, y.kind); });
   return changes;
 }
 
 // ---- The list of changes made by design ----
 
 struct Listed {
-  std::string pointer; // "*" stands for any one token
+  std::string pointer;  // "*" stands for any one token
   std::string kind;
   std::string reason;
   int line = 0;
@@ -181,33 +177,27 @@ std::vector<std::string> tokensOf(const std::string& pointer) {
   std::size_t start = 0;
   while (start < pointer.size()) {
     const std::size_t end = pointer.find('/', start + 1);
-    tokens.push_back(
-        pointer.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
-    if (end == std::string::npos)
-      break;
+    tokens.push_back(pointer.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+    if (end == std::string::npos) break;
     start = end;
   }
   return tokens;
 }
 
 bool matches(const Listed& listed, const Change& change) {
-  if (listed.kind != change.kind)
-    return false;
+  if (listed.kind != change.kind) return false;
   const auto pattern = tokensOf(listed.pointer);
   const auto tokens = tokensOf(change.pointer);
-  if (pattern.size() != tokens.size())
-    return false;
+  if (pattern.size() != tokens.size()) return false;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != "*" && pattern[i] != tokens[i])
-      return false;
+    if (pattern[i] != "*" && pattern[i] != tokens[i]) return false;
   }
   return true;
 }
 
 std::string trim(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos)
-    return "";
+  if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
@@ -219,14 +209,12 @@ std::map<std::string, std::vector<Listed>> readChanges() {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (line.empty() || line[0] == '#')
-      continue;
+    if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (int i = 0; i < 3; ++i) {
       const std::size_t bar = line.find(" | ", start);
-      if (bar == std::string::npos)
-        break;
+      if (bar == std::string::npos) break;
       fields.push_back(trim(line.substr(start, bar - start)));
       start = bar + 3;
     }
@@ -241,8 +229,7 @@ std::map<std::string, std::vector<Listed>> readChanges() {
     for (const char* extension : {".json", ".yaml"}) {
       const std::string name = bothForms ? file.substr(0, file.size() - 2) + extension : file;
       listed[name].push_back(Listed{fields[1], fields[2], fields[3], number});
-      if (!bothForms)
-        break;
+      if (!bothForms) break;
     }
   }
   return listed;
@@ -301,8 +288,7 @@ private:
 
 class Changes : public testing::Test {
 public:
-  Changes(std::string name, std::vector<Listed> listed)
-      : name_(std::move(name)), listed_(std::move(listed)) {}
+  Changes(std::string name, std::vector<Listed> listed) : name_(std::move(name)), listed_(std::move(listed)) {}
   void TestBody() override {
     TempDir directory;
     const fs::path target = directory.path() / ("out" + fs::path(name_).extension().string());
@@ -313,17 +299,14 @@ public:
     for (const Change& change : changesBetween(*source, *output)) {
       bool known = false;
       for (std::size_t i = 0; i < listed_.size(); ++i) {
-        if (matches(listed_[i], change))
-          used[i] = known = true;
+        if (matches(listed_[i], change)) used[i] = known = true;
       }
-      if (!known)
-        ADD_FAILURE() << "unlisted change: " << name_ << " | " << change.pointer << " | " << change.kind;
+      if (!known) ADD_FAILURE() << "unlisted change: " << name_ << " | " << change.pointer << " | " << change.kind;
     }
     for (std::size_t i = 0; i < listed_.size(); ++i) {
       if (!used[i]) {
         ADD_FAILURE() << changesFile.filename().string() << ":" << listed_[i].line
-                      << ": listed change no longer happens: " << listed_[i].pointer << " | "
-                      << listed_[i].kind;
+                      << ": listed change no longer happens: " << listed_[i].pointer << " | " << listed_[i].kind;
       }
     }
   }
@@ -342,15 +325,13 @@ void registerTest(const char* suite, const std::string& name, Args... args) {
 void updateGoldens(const std::vector<std::string>& names) {
   fs::remove_all(goldens);
   for (const std::string& name : names) {
-    if (!accepted(name))
-      continue;
+    if (!accepted(name)) continue;
     fs::create_directories((goldens / name).parent_path());
-    std::ofstream(goldens / name, std::ios::binary)
-        << written(corpus / name, fs::path(name).extension().string());
+    std::ofstream(goldens / name, std::ios::binary) << written(corpus / name, fs::path(name).extension().string());
   }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
@@ -363,13 +344,11 @@ int main(int argc, char** argv) {
   std::set<std::string> goldenNames;
   if (fs::exists(goldens)) {
     for (const auto& entry : fs::recursive_directory_iterator(goldens)) {
-      if (entry.is_regular_file())
-        goldenNames.insert(fs::relative(entry.path(), goldens).string());
+      if (entry.is_regular_file()) goldenNames.insert(fs::relative(entry.path(), goldens).string());
     }
   }
   for (const std::string& name : names) {
-    if (!accepted(name))
-      continue;
+    if (!accepted(name)) continue;
     goldenNames.insert(name);
     registerTest<Idempotent>("Idempotent", name, name);
     registerTest<Changes>("Changes", name, name, listed[name]);
@@ -381,8 +360,7 @@ int main(int argc, char** argv) {
       registerTest<Twins>("Twins", stem, stem);
     }
   }
-  for (const std::string& name : goldenNames)
-    registerTest<Golden>("Golden", name, name);
+  for (const std::string& name : goldenNames) registerTest<Golden>("Golden", name, name);
   // Entries for documents that are not written at all are stale.
   for (const auto& [name, entries] : listed) {
     registerTest<Changes>("Changes", name, name, entries);

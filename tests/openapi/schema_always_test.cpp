@@ -96,11 +96,13 @@ TEST(SchemaAlways, PatternPropertiesGoThroughTheLimitedMatcher) {
   const Case cases[] = {
       // Only the patterns of always-false schemas are compiled.
       {R"({"type": "object", "required": ["a"], "patternProperties": {"(": {}}})", false, nullptr},
-      {R"({"type": "object", "required": ["a"], "patternProperties": {"(": false}})", false, "Invalid regular expression '('"},
+      {R"({"type": "object", "required": ["a"], "patternProperties": {"(": false}})", false,
+       "Invalid regular expression '('"},
       // A match that gives up proves nothing; another name may still match.
-      {R"({"type": "object", "required": [")" + longName + R"(!"], "patternProperties": {"^(a+)+$": false}})", false, nullptr},
-      {R"({"type": "object", "required": [")" + longName + R"(!", "b"], "patternProperties": {"^(a+)+$|^b$": false}})", true,
+      {R"({"type": "object", "required": [")" + longName + R"(!"], "patternProperties": {"^(a+)+$": false}})", false,
        nullptr},
+      {R"({"type": "object", "required": [")" + longName + R"(!", "b"], "patternProperties": {"^(a+)+$|^b$": false}})",
+       true, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.schema.substr(0, 60));

@@ -1,9 +1,10 @@
+#include "oxbeam/openapi/schema_format.hpp"
+
 #include <gtest/gtest.h>
 
 #include "error_of.hpp"
 #include "oxbeam/jv/dialect_ids.hpp"
 #include "oxbeam/jv/jv.hpp"
-#include "oxbeam/openapi/schema_format.hpp"
 #include "test_json.hpp"
 
 namespace oxbeam::openapi {
@@ -65,8 +66,7 @@ TEST(SchemaFormatRegistry, CustomFormats) {
                    {"name": "cents", "type": "integer"},
                    {"name": "zip-code", "type": "number"},
                    {"name": "never", "type": "string"}])");
-  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(formats.get()); }),
-            "Schema format already exists: zip-code");
+  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(formats.get()); }), "Schema format already exists: zip-code");
   ASSERT_NE(registry.find("zip-code"), nullptr);
   EXPECT_EQ(registry.find("zip-code")->type, SchemaType::String);
   EXPECT_EQ(registry.find("cents")->type, SchemaType::Integer);
@@ -75,14 +75,15 @@ TEST(SchemaFormatRegistry, CustomFormats) {
   // A format declared again with the type it has changes nothing; with
   // another type it is refused.
   const SchemaFormat* binary = registry.find("binary");
-  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"([{"name": "binary", "type": "string"},
-                                                                 {"name": "cents", "type": "integer"}])").get()); }),
+  EXPECT_EQ(errorOf([&] {
+              registry.loadCustomFormats(Json(R"([{"name": "binary", "type": "string"},
+                                                                 {"name": "cents", "type": "integer"}])")
+                                             .get());
+            }),
             "no error");
   EXPECT_EQ(registry.find("binary"), binary);
-  EXPECT_EQ(errorOf([&] { registry.addFormat("uuid", SchemaType::Integer); }),
-            "Schema format already exists: uuid");
-  EXPECT_EQ(errorOf([&] { registry.addFormat("cents", SchemaType::Number); }),
-            "Schema format already exists: cents");
+  EXPECT_EQ(errorOf([&] { registry.addFormat("uuid", SchemaType::Integer); }), "Schema format already exists: uuid");
+  EXPECT_EQ(errorOf([&] { registry.addFormat("cents", SchemaType::Number); }), "Schema format already exists: cents");
   EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"({"name": "x"})").get()); }),
             "Custom format JV must be an array");
   EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"([{"name": "x", "type": "text"}])").get()); }),
@@ -103,8 +104,7 @@ TEST(SchemaFormatRegistry, CustomFormats) {
 TEST(SchemaDialectRegistry, FindsExactIdentifiers) {
   const SchemaDialectRegistry dialects = makeSchemaDialectRegistry();
   const char* published[] = {"http://json-schema.org/draft-04/schema#", "http://json-schema.org/draft-06/schema#",
-                             "http://json-schema.org/draft-07/schema#",
-                             "https://json-schema.org/draft/2019-09/schema",
+                             "http://json-schema.org/draft-07/schema#", "https://json-schema.org/draft/2019-09/schema",
                              "https://json-schema.org/draft/2020-12/schema"};
   for (const char* id : published) {
     SCOPED_TRACE(id);

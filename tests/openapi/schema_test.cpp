@@ -1,17 +1,18 @@
+#include "oxbeam/openapi/schema.hpp"
+
 #include <gtest/gtest.h>
 
 #include "error_of.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/discriminator.hpp"
 #include "oxbeam/openapi/openapi.hpp"
-#include "oxbeam/openapi/schema.hpp"
 #include "test_json.hpp"
 
 namespace oxbeam::openapi {
 namespace {
 
-using oxbeam::test::errorOf;
 using number::Number;
+using oxbeam::test::errorOf;
 using test::Json;
 
 TEST(Schema, NewSchemaIsEmpty) {
@@ -64,12 +65,9 @@ TEST(Schema, EffectiveBounds) {
     std::optional<std::pair<int, bool>> upper;
   };
   const Case cases[] = {
-      {"equal 3.1 bound wins", 5, 5, std::pair{5, true}},
-      {"stricter maximum wins", 5, 7, std::pair{5, false}},
-      {"stricter exclusive wins", 7, 5, std::pair{5, true}},
-      {"exclusive alone", std::nullopt, 7, std::pair{7, true}},
-      {"3.0 modifier", 5, true, std::pair{5, true}},
-      {"3.0 modifier false", 5, false, std::pair{5, false}},
+      {"equal 3.1 bound wins", 5, 5, std::pair{5, true}},    {"stricter maximum wins", 5, 7, std::pair{5, false}},
+      {"stricter exclusive wins", 7, 5, std::pair{5, true}}, {"exclusive alone", std::nullopt, 7, std::pair{7, true}},
+      {"3.0 modifier", 5, true, std::pair{5, true}},         {"3.0 modifier false", 5, false, std::pair{5, false}},
       {"modifier alone", std::nullopt, true, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -104,8 +102,7 @@ TEST(Schema, EffectiveBounds) {
 TEST(Schema, VersionGuards) {
   Versioned v31("3.1.0");
   v31.schema->setMaximum(Number(std::int64_t{9}));
-  EXPECT_EQ(errorOf([&] { v31.schema->setExclusiveMaximum(true); }),
-            "This operation is only supported in OpenAPI 3.0");
+  EXPECT_EQ(errorOf([&] { v31.schema->setExclusiveMaximum(true); }), "This operation is only supported in OpenAPI 3.0");
   EXPECT_TRUE(std::holds_alternative<std::monostate>(v31.schema->exclusiveMaximum()));
 
   Versioned v30("3.0.3");

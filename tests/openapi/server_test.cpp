@@ -1,9 +1,9 @@
+#include "oxbeam/openapi/server.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "oxbeam/openapi/server.hpp"
 
 namespace oxbeam::openapi {
 namespace {

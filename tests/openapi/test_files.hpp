@@ -20,8 +20,7 @@ inline const std::filesystem::path corpus = std::filesystem::path(OXBEAM_TESTDAT
 /// The example and fixture documents of the corpus, relative to it, sorted.
 inline std::vector<std::string> corpusDocuments() {
   std::vector<std::string> names;
-  for (const char* directory :
-       {"examples/v3.0", "examples/v3.1", "fixtures/v3.1/pass", "fixtures/v3.1/fail"}) {
+  for (const char* directory : {"examples/v3.0", "examples/v3.1", "fixtures/v3.1/pass", "fixtures/v3.1/fail"}) {
     for (const auto& entry : std::filesystem::directory_iterator(corpus / directory)) {
       const auto extension = entry.path().extension();
       if (extension == ".yaml" || extension == ".json") {
@@ -33,4 +32,4 @@ inline std::vector<std::string> corpusDocuments() {
   return names;
 }
 
-} // namespace oxbeam::openapi::test
+}  // namespace oxbeam::openapi::test

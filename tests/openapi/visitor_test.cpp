@@ -1,3 +1,5 @@
+#include "oxbeam/openapi/visitor.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "oxbeam/openapi/discriminator.hpp"
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/openapi.hpp"
-#include "oxbeam/openapi/visitor.hpp"
 #include "test_json.hpp"
 
 namespace oxbeam::openapi {
@@ -28,10 +29,10 @@ public:
   }
   std::size_t nodeCalls = 0;
 
-#define RECORD(Class)                               \
-  void visit##Class(const Class* node) override {   \
-    calls.push_back(#Class);                        \
-    nodes.push_back(node);                          \
+#define RECORD(Class)                             \
+  void visit##Class(const Class* node) override { \
+    calls.push_back(#Class);                      \
+    nodes.push_back(node);                        \
   }
   RECORD(XML)
   RECORD(Discriminator)
@@ -103,10 +104,9 @@ TEST(Visitor, SharedComponentsAreReportedAtFirstUse) {
 
   Recorder recorder;
   walk(root, recorder);
-  EXPECT_EQ(recorder.calls,
-            (Calls{"OpenAPI", "Info", "Paths", "PathItem", "Operation", "Tag", "Parameter", "Parameter", "Responses",
-                   "Response", "MediaType", "Schema", "Response", "Operation", "Parameter", "Responses", "Components",
-                   "Schema"}));
+  EXPECT_EQ(recorder.calls, (Calls{"OpenAPI", "Info", "Paths", "PathItem", "Operation", "Tag", "Parameter", "Parameter",
+                                   "Responses", "Response", "MediaType", "Schema", "Response", "Operation", "Parameter",
+                                   "Responses", "Components", "Schema"}));
   // Pet under the first operation, the tag there too, Error only in components.
   EXPECT_EQ(recorder.nodes[5], tag);
   EXPECT_EQ(recorder.nodes[6], get->parameterAt(0));
@@ -142,10 +142,9 @@ TEST(Visitor, HoldersSchemasAndSecurity) {
 
   Recorder recorder;
   walk(root, recorder);
-  EXPECT_EQ(recorder.calls,
-            (Calls{"OpenAPI", "Info", "Paths", "Components", "Parameter", "Example", "Example", "Schema", "Schema",
-                   "Schema", "Discriminator", "XML", "Parameter", "Header", "SecurityScheme", "SecurityScheme",
-                   "OAuthFlows", "OAuthFlow", "OAuthFlow"}));
+  EXPECT_EQ(recorder.calls, (Calls{"OpenAPI", "Info", "Paths", "Components", "Parameter", "Example", "Example",
+                                   "Schema", "Schema", "Schema", "Discriminator", "XML", "Parameter", "Header",
+                                   "SecurityScheme", "SecurityScheme", "OAuthFlows", "OAuthFlow", "OAuthFlow"}));
   EXPECT_EQ(recorder.nodes[5], shared);
   EXPECT_EQ(recorder.nodes.back(), oauth->flows()->password());
 }

@@ -1,3 +1,14 @@
+#include "oxbeam/openapi/writer.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "openapi_text.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -9,16 +20,7 @@
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/security.hpp"
-#include "oxbeam/openapi/writer.hpp"
-#include "openapi_text.hpp"
 #include "test_files.hpp"
-
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <sstream>
-#include <string>
-#include <unistd.h>
 
 namespace oxbeam::openapi {
 namespace {
@@ -267,8 +269,7 @@ TEST(WriterRoundTrip, NormalisedMembers) {
        "paths: {}\ncomponents:\n  schemas:\n    A: {exclusiveMaximum: 10, maximum: 3}\n",
        "paths: {}\ncomponents:\n  schemas:\n    A:\n      exclusiveMaximum: 10\n      maximum: 3\n"},
       {"a root security list that is empty is not written; an operation's is",
-       "paths:\n  /:\n    get:\n      security: []\nsecurity: []\n",
-       "paths:\n  /:\n    get:\n      security: []\n"},
+       "paths:\n  /:\n    get:\n      security: []\nsecurity: []\n", "paths:\n  /:\n    get:\n      security: []\n"},
       {"dependentRequired gathers the pairs of a property",
        "paths: {}\ncomponents:\n  schemas:\n    A:\n      dependentRequired: {a: [c, b]}\n",
        "paths: {}\ncomponents:\n  schemas:\n    A:\n      dependentRequired:\n        a:\n        - b\n      "
@@ -289,10 +290,9 @@ TEST(WriterRoundTrip, ThreeZeroBoundsStayBoolean) {
 
 TEST(WriterRoundTrip, JsonHasTwoSpacesAndAFinalNewline) {
   auto document = oxbeam::test::readDocumentText(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}})");
-  EXPECT_EQ(
-      writeDocumentText(*document, DocumentFormat::Json),
-      "{\n  \"openapi\": \"3.1.0\",\n  \"info\": {\n    \"title\": \"T\",\n    \"version\": \"1\"\n  },\n"
-      "  \"paths\": {\n\n  }\n}\n");
+  EXPECT_EQ(writeDocumentText(*document, DocumentFormat::Json),
+            "{\n  \"openapi\": \"3.1.0\",\n  \"info\": {\n    \"title\": \"T\",\n    \"version\": \"1\"\n  },\n"
+            "  \"paths\": {\n\n  }\n}\n");
 }
 
 // A model built in code has no source: every object is byte-wise.
@@ -348,10 +348,9 @@ TEST(WriterReferences, ReferenceObjectsKeepSummaryAndDescription) {
                          ->addResponse("200")
                          ->addMediaType("application/json");
   media->setSchemaReference(pet)->setSummary("S");
-  EXPECT_NE(
-      model.yaml().find("            application/json:\n              schema:\n"
-                        "                $ref: \"#/components/schemas/Pet\"\n                summary: S\n"),
-      std::string::npos)
+  EXPECT_NE(model.yaml().find("            application/json:\n              schema:\n"
+                              "                $ref: \"#/components/schemas/Pet\"\n                summary: S\n"),
+            std::string::npos)
       << model.yaml();
 }
 
@@ -383,8 +382,7 @@ TEST(WriterFiles, FormatFollowsTheExtensionAndAnUnknownOneFails) {
   writeDocument(model.document, directory.path() / "out.yml");
   EXPECT_EQ(readFile(directory.path() / "out.yml"), model.yaml());
   writeDocument(model.document, directory.path() / "out.JSON");
-  EXPECT_EQ(readFile(directory.path() / "out.JSON"),
-            writeDocumentText(model.document, DocumentFormat::Json));
+  EXPECT_EQ(readFile(directory.path() / "out.JSON"), writeDocumentText(model.document, DocumentFormat::Json));
   const fs::path text = directory.path() / "out.txt";
   try {
     writeDocument(model.document, text);
@@ -399,11 +397,11 @@ TEST(WriterFiles, FormatFollowsTheExtensionAndAnUnknownOneFails) {
 // that was read must survive the failed rewrite whole.
 TEST(WriterFiles, ATooDeepDocumentLeavesTheFileIntact) {
   std::string schema = "{}";
-  for (int i = 0; i < 130; ++i)
-    schema = "{\"items\": " + schema + "}";
-  const std::string text = "{\"openapi\": \"3.1.0\", \"info\": {\"title\": \"T\", \"version\": \"1\"},\n"
-                           " \"components\": {\"schemas\": {\"Deep\": " +
-                           schema + "}}}\n";
+  for (int i = 0; i < 130; ++i) schema = "{\"items\": " + schema + "}";
+  const std::string text =
+      "{\"openapi\": \"3.1.0\", \"info\": {\"title\": \"T\", \"version\": \"1\"},\n"
+      " \"components\": {\"schemas\": {\"Deep\": " +
+      schema + "}}}\n";
   TempDir directory;
   const fs::path path = directory.write("deep.json", text);
   SchemaFormatRegistry formats;
@@ -418,8 +416,7 @@ TEST(WriterFiles, ATooDeepDocumentLeavesTheFileIntact) {
 
 TEST(WriterFiles, RewritingReplacesTheFile) {
   TempDir directory;
-  const fs::path path =
-      directory.write("api.yaml", "openapi: 3.1.0\ninfo: {title: T, version: '1'}\npaths: {}\n");
+  const fs::path path = directory.write("api.yaml", "openapi: 3.1.0\ninfo: {title: T, version: '1'}\npaths: {}\n");
   SchemaFormatRegistry formats;
   auto document = readDocument(path, &formats);
   document->openapi()->info()->setTitle("New");
@@ -431,8 +428,7 @@ TEST(WriterFiles, RewritingReplacesTheFile) {
 // A read-only file stays as it is, although its directory would let a new
 // file take its place.
 TEST(WriterFiles, AReadOnlyFileIsNotReplaced) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root may write any file";
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   TempDir directory;
   const std::string text = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\n";
   const fs::path path = directory.write("api.yaml", text);
@@ -465,9 +461,8 @@ components:
       unevaluatedItems: {$ref: "#/components/schemas/A"}
 )";
   const std::string written = rewriteYaml(text);
-  EXPECT_NE(
-      written.find("    Self:\n      unevaluatedProperties:\n        $ref: \"#/components/schemas/Self\"\n"),
-      std::string::npos)
+  EXPECT_NE(written.find("    Self:\n      unevaluatedProperties:\n        $ref: \"#/components/schemas/Self\"\n"),
+            std::string::npos)
       << written;
   EXPECT_NE(written.find("    A:\n      contentSchema:\n        type: string\n        unevaluatedItems:\n"
                          "          $ref: \"#/components/schemas/A\"\n"),
@@ -487,8 +482,8 @@ std::string sharedGraph(const char* first, const char* second) {
 
 TEST(WriterSchemas, ASharedGraphStopsAtTheBudget) {
   {
-    auto document = oxbeam::test::readDocumentText(sharedGraph("contentSchema", "unevaluatedProperties"),
-                                                   DocumentFormat::Yaml);
+    auto document =
+        oxbeam::test::readDocumentText(sharedGraph("contentSchema", "unevaluatedProperties"), DocumentFormat::Yaml);
     try {
       writeDocumentText(*document, DocumentFormat::Json);
       FAIL() << "no error";
@@ -515,16 +510,14 @@ TEST(WriterSchemas, ALongReferenceChainIsRefused) {
   std::string text = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\ncomponents:\n  schemas:\n";
   for (int i = 0; i < 3000; ++i) {
     text += "    S" + std::to_string(i) + ": {unevaluatedProperties: {$ref: '#/components/schemas/S" +
-            std::to_string(i + 1) + "'}, items: {$ref: '#/components/schemas/S" + std::to_string(i + 1) +
-            "'}}\n";
+            std::to_string(i + 1) + "'}, items: {$ref: '#/components/schemas/S" + std::to_string(i + 1) + "'}}\n";
   }
   text += "    S3000: {}\n";
   auto document = oxbeam::test::readDocumentText(text, DocumentFormat::Yaml);
   EXPECT_THROW(writeDocumentText(*document, DocumentFormat::Yaml), NodeError);
   std::string output;
-  EXPECT_THROW(
-      writeSchema(asSchema(document->openapi()->components()->schema("S0")), output, DocumentFormat::Yaml),
-      NodeError);
+  EXPECT_THROW(writeSchema(asSchema(document->openapi()->components()->schema("S0")), output, DocumentFormat::Yaml),
+               NodeError);
 }
 
 TEST(WriterSchemas, ExpandedSchemaText) {
@@ -579,11 +572,10 @@ TEST(WriterSchemas, OptionsWriteConstAndBooleanSchemas) {
   writer.writeBooleanSchemas = true;
   std::string text;
   jv::writeString(*writer.write(model.root()), text, DocumentFormat::Yaml);
-  EXPECT_EQ(
-      text,
-      "components:\n  schemas:\n    Any: true\n    None: false\n    One:\n      const: x\ninfo:\n  title: T\n"
-      "  version: \"1\"\nopenapi: 3.1.0\npaths: {}\n");
+  EXPECT_EQ(text,
+            "components:\n  schemas:\n    Any: true\n    None: false\n    One:\n      const: x\ninfo:\n  title: T\n"
+            "  version: \"1\"\nopenapi: 3.1.0\npaths: {}\n");
 }
 
-} // namespace
-} // namespace oxbeam::openapi
+}  // namespace
+}  // namespace oxbeam::openapi

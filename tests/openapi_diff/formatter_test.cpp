@@ -56,8 +56,7 @@ TEST(DiffFormatters, ChangelogRows) {
   report.addedOperations.push_back({"/pets", "get", ChangeSeverity::NonBreaking, jv::Position{12, 5}});
   EXPECT_EQ(format("changelog", "stylish", report), "new.yaml\n  12  5  non-breaking  Added operation GET /pets\n");
   EXPECT_EQ(format("changelog", "unix", report), "new.yaml:12:5: Operation added GET /pets. [non-breaking]\n");
-  EXPECT_EQ(format("changelog", "visualstudio", report),
-            "new.yaml(12,5): non-breaking: Added operation GET /pets.\n");
+  EXPECT_EQ(format("changelog", "visualstudio", report), "new.yaml(12,5): non-breaking: Added operation GET /pets.\n");
 
   // The metadata row stands at 1 and 1; widths follow the widest cell.
   report.metadataFlags = static_cast<std::uint64_t>(MetadataFlag::Title);
@@ -133,12 +132,11 @@ TEST(DiffFormatters, ChangelogRows) {
 TEST(DiffFormatters, DetailsRows) {
   DetailedReport report;
   report.newFileName = "new.json";
-  report.changes.push_back(Change{ChangeKind::KeyAdded, ChangeSeverity::NonBreaking, ConfigKey::Paths, nullptr,
-                                  "/pets", -1, jv::Position{9, 5}});
-  report.changes.push_back(Change{ChangeKind::PropertyModified, ChangeSeverity::Breaking, ConfigKey::InfoTitle,
-                                  nullptr, {}, -1, std::nullopt});
-  EXPECT_EQ(format("detailed", "stylish", report),
-            "new.json\n   9   5  non-breaking  \n  -1  -1      breaking  \n");
+  report.changes.push_back(Change{ChangeKind::KeyAdded, ChangeSeverity::NonBreaking, ConfigKey::Paths, nullptr, "/pets",
+                                  -1, jv::Position{9, 5}});
+  report.changes.push_back(Change{
+      ChangeKind::PropertyModified, ChangeSeverity::Breaking, ConfigKey::InfoTitle, nullptr, {}, -1, std::nullopt});
+  EXPECT_EQ(format("detailed", "stylish", report), "new.json\n   9   5  non-breaking  \n  -1  -1      breaking  \n");
   EXPECT_EQ(format("detailed", "unix", report), "new.json:9:5: [non-breaking]\nnew.json:-1:-1: [breaking]\n");
   EXPECT_EQ(format("detailed", "visualstudio", report),
             "new.json(9,5): non-breaking: .\nnew.json(-1,-1): breaking: .\n");

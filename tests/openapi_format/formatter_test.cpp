@@ -1,13 +1,14 @@
+#include "oxbeam/openapi_format/formatter.hpp"
+
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/jv.hpp"
-#include "oxbeam/openapi_format/formatter.hpp"
 
 namespace oxbeam::openapi_format {
 namespace {
@@ -90,8 +91,7 @@ TEST(FormatterConfig, LoadErrors) {
   const Case cases[] = {
       {R"({"extends": "recommended", "openapi": {}})", "An array value is expected for 'extends'.", true, ""},
       {R"({"extends": [1], "openapi": {}})", "Extends must be a string", true, "/extends/0"},
-      {R"({"extends": ["original", "strict"], "openapi": {}})", "Unknown extends value: strict", true,
-       "/extends/1"},
+      {R"({"extends": ["original", "strict"], "openapi": {}})", "Unknown extends value: strict", true, "/extends/1"},
       {R"({})", "Required property 'openapi' is missing.", true, ""},
       {R"({"openapi": []})", "An object value is expected for 'openapi'.", true, ""},
       {R"({"openapi": {"format": 1}})", "A string value is expected for 'format'.", true, "/openapi"},
@@ -100,12 +100,10 @@ TEST(FormatterConfig, LoadErrors) {
       {R"({"openapi": {"indent": 4.5}})", "Cannot cast double to long", false, nullptr},
       {R"({"openapi": {"indent": -1}})", "Indent must be between 0 and 16", true, "/openapi/indent"},
       {R"({"openapi": {"indent": 17}})", "Indent must be between 0 and 16", true, "/openapi/indent"},
-      {R"({"openapi": {"indent": 18446744073709551615}})", "Indent must be between 0 and 16", true,
-       "/openapi/indent"},
+      {R"({"openapi": {"indent": 18446744073709551615}})", "Indent must be between 0 and 16", true, "/openapi/indent"},
       {R"({"openapi": {"indent": 100000000000000000000000}})", "Indent must be between 0 and 16", true,
        "/openapi/indent"},
-      {R"({"openapi": {"property_order": []}})", "An object value is expected for 'property_order'.", true,
-       "/openapi"},
+      {R"({"openapi": {"property_order": []}})", "An object value is expected for 'property_order'.", true, "/openapi"},
       {R"({"openapi": {"property_order": {"default": ["a"]}}})", "Default order must be a string", true,
        "/openapi/property_order/default"},
       {R"({"openapi": {"property_order": {"default": "listed"}}})", "Unsupported order shortcut: listed", true,
@@ -114,8 +112,8 @@ TEST(FormatterConfig, LoadErrors) {
        "/openapi/property_order/info"},
       {R"({"openapi": {"property_order": {"info": ["title", 2]}}})", "Element is not a string", true,
        "/openapi/property_order/info/1"},
-      {R"({"openapi": {"property_order": {"info": {}}}})", "Property order block must be a string or an array",
-       true, "/openapi/property_order/info"},
+      {R"({"openapi": {"property_order": {"info": {}}}})", "Property order block must be a string or an array", true,
+       "/openapi/property_order/info"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section);

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -138,8 +138,7 @@ TEST(NodeKindIndex, AgreesWithTheTableOnAnOddFixture) {
 }
 
 TEST(NodeKindIndex, AgreesWithTheTableOnARealDocument) {
-  const std::filesystem::path file =
-      std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
+  const std::filesystem::path file = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
   size_t kinded = 0;
   expectIndexAgrees(*jv::load(file), *loadBare(file), &kinded);
   EXPECT_GT(kinded, 1000u);
@@ -149,14 +148,22 @@ TEST(NodeKindIndex, AgreesWithTheTableOnARealDocument) {
 // key order written straight from the table: every object's kind by
 // first-match on its own pointer.
 TEST(NodeKindIndex, OutputEqualsFirstMatchOnARealDocument) {
-  const std::filesystem::path file =
-      std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
+  const std::filesystem::path file = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
   std::unique_ptr<jv::JVDocument> document = jv::load(file);
   std::string everyKindSorted = R"({"openapi": {"property_order": {)";
-  for (const char* kind : {"openapi", "info", "contact", "license", "server", "serverVariable", "pathItem",
-                           "operation", "components", "externalDocumentation", "parameter", "requestBody",
-                           "mediaType", "responses", "response", "tag", "encoding", "example", "link", "header",
-                           "reference", "schema", "discriminator", "xml", "securityScheme", "oauthFlows"}) {
+  for (const char* kind : {"openapi",        "info",
+                           "contact",        "license",
+                           "server",         "serverVariable",
+                           "pathItem",       "operation",
+                           "components",     "externalDocumentation",
+                           "parameter",      "requestBody",
+                           "mediaType",      "responses",
+                           "response",       "tag",
+                           "encoding",       "example",
+                           "link",           "header",
+                           "reference",      "schema",
+                           "discriminator",  "xml",
+                           "securityScheme", "oauthFlows"}) {
     everyKindSorted += std::string("\"") + kind + "\": \"sorted\", ";
   }
   everyKindSorted += R"("default": "sorted"}}})";
@@ -187,9 +194,9 @@ TEST(NodeKindIndex, OutputEqualsFirstMatchOnARealDocument) {
     jv::writeString(*document, firstMatch, reference);
 
     ASSERT_GT(engine.size(), 10'000'000u);
-    EXPECT_TRUE(engine == firstMatch) << "the outputs differ first at byte "
-                                      << std::mismatch(engine.begin(), engine.end(), firstMatch.begin(),
-                                                       firstMatch.end()).first - engine.begin();
+    EXPECT_TRUE(engine == firstMatch)
+        << "the outputs differ first at byte "
+        << std::mismatch(engine.begin(), engine.end(), firstMatch.begin(), firstMatch.end()).first - engine.begin();
     // The configuration did reorder the document.
     std::string recorded;
     jv::writeString(*document, recorded, jv::DocumentFormat::Json);

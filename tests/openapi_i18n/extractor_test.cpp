@@ -1,14 +1,15 @@
+#include "oxbeam/openapi_i18n/extractor.hpp"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "openapi_text.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/reader.hpp"
-#include "oxbeam/openapi_i18n/extractor.hpp"
-#include "openapi_text.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi_i18n {
@@ -118,8 +119,7 @@ paths:
         default: {description: Any}
 )");
   EXPECT_NE(out.find("\"/paths/~1a~0b~1{id}/get/summary\": \"Get\""), std::string::npos) << out;
-  EXPECT_NE(out.find("\"/paths/~1a~0b~1{id}/get/responses/default/description\": \"Any\""), std::string::npos)
-      << out;
+  EXPECT_NE(out.find("\"/paths/~1a~0b~1{id}/get/responses/default/description\": \"Any\""), std::string::npos) << out;
 }
 
 // A document with reader errors still gives the texts of what was read; a

@@ -59,7 +59,11 @@ TEST(Configuration, Cases) {
     std::vector<std::string> rules;
   };
   const std::vector<Case> cases = {
-      {"later rulesets re-grade", {R"({"extends": ["all", "recommended"]})"}, "", "", [] {
+      {"later rulesets re-grade",
+       {R"({"extends": ["all", "recommended"]})"},
+       "",
+       "",
+       [] {
          std::vector<std::string> rules = rulesetList("all");
          for (std::string& rule : rules) {
            for (const std::string& recommended : rulesetList("recommended")) {
@@ -80,7 +84,10 @@ TEST(Configuration, Cases) {
        {"json-api/content-type:error", "json-api/resource-type-unique:error", "json-api/schema-validation:error"}},
       {"extends must be an array", {R"({"extends": "all"})"}, "", "An array value is expected for 'extends'.", {}},
       {"other members are ignored", {R"({"extend": ["all"], "x": 1})"}, "", "", {}},
-      {"off removes", {R"({"extends": ["json-api"], "rules": {"json-api/content-type": "off"}})"}, "", "",
+      {"off removes",
+       {R"({"extends": ["json-api"], "rules": {"json-api/content-type": "off"}})"},
+       "",
+       "",
        {"json-api/resource-type-unique:error", "json-api/schema-validation:error"}},
       {"off for an absent rule", {R"({"rules": {"info-defined": "off"}})"}, "", "", {}},
       {"off ignores options", {R"({"rules": {"id-defined": ["off", 5]}})"}, "", "", {}},
@@ -90,7 +97,10 @@ TEST(Configuration, Cases) {
        "",
        "",
        {"info-defined:error"}},
-      {"rules after extends", {R"({"rules": {"info-defined": "warning"}, "extends": ["json-api"]})"}, "", "",
+      {"rules after extends",
+       {R"({"rules": {"info-defined": "warning"}, "extends": ["json-api"]})"},
+       "",
+       "",
        {"info-defined:warning", "json-api/content-type:error", "json-api/resource-type-unique:error",
         "json-api/schema-validation:error"}},
       {"an array needs options",
@@ -153,8 +163,8 @@ TEST(Configuration, Cases) {
 
 TEST(Configuration, OptionsReachTheRule) {
   Linter linter;
-  linter.configure(test::json(R"({"extends": ["all"], "rules": {"id-defined": ["warn", {"attribute": "x-api-id"}]}})")
-                       ->root());
+  linter.configure(
+      test::json(R"({"extends": ["all"], "rules": {"id-defined": ["warn", {"attribute": "x-api-id"}]}})")->root());
   const auto* rule = dynamic_cast<const IDDefined*>(linter.rules().at("id-defined").get());
   ASSERT_NE(rule, nullptr);
   EXPECT_EQ(rule->attribute(), "x-api-id");

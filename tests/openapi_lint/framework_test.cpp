@@ -24,9 +24,9 @@ TEST(Severity, Texts) {
     std::optional<Severity> severity;
   };
   const Case cases[] = {
-      {"error", Severity::error}, {"err", Severity::error},   {"warning", Severity::warning},
-      {"warn", Severity::warning}, {"Error", std::nullopt},   {"WARN", std::nullopt},
-      {"off", std::nullopt},       {"", std::nullopt},        {"errors", std::nullopt},
+      {"error", Severity::error},  {"err", Severity::error}, {"warning", Severity::warning},
+      {"warn", Severity::warning}, {"Error", std::nullopt},  {"WARN", std::nullopt},
+      {"off", std::nullopt},       {"", std::nullopt},       {"errors", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -175,8 +175,8 @@ TEST(NamingConvention, Texts) {
   }
 }
 
-LintIssue issueAt(const std::string& file, std::uint64_t line, std::uint64_t column, Severity severity,
-                  bool fixable, const std::string& message) {
+LintIssue issueAt(const std::string& file, std::uint64_t line, std::uint64_t column, Severity severity, bool fixable,
+                  const std::string& message) {
   LintIssue issue;
   issue.setFileName(file);
   if (line != none) issue.setPosition(jv::Position{static_cast<std::int32_t>(line), static_cast<std::int32_t>(column)});
@@ -227,8 +227,8 @@ TEST(LintResult, AddTakesTheNodesSourcePosition) {
   rule.report(result, "on a new node", contact);
   rule.report(result, "on nothing", nullptr);
 
-  EXPECT_EQ(test::findings(result), (std::vector<Finding>{{"on info", 3, 11}, {"on a new node", none, none},
-                                                          {"on nothing", none, none}}));
+  EXPECT_EQ(test::findings(result),
+            (std::vector<Finding>{{"on info", 3, 11}, {"on a new node", none, none}, {"on nothing", none, none}}));
   const LintIssue& first = result.issues().front();
   EXPECT_EQ(first.ruleId(), "info-defined");
   EXPECT_EQ(first.severity(), Severity::warning);

@@ -55,69 +55,123 @@ TEST(InfoRules, Findings) {
   };
   const std::string uuid = "123e4567-e89b-42d3-a456-426614174000";
   const Case cases[] = {
-      {"audience-defined", R"({"title": "A", "version": "1"})", nullptr, {{"API audience (x-audience) is missing", nullptr}}},
+      {"audience-defined",
+       R"({"title": "A", "version": "1"})",
+       nullptr,
+       {{"API audience (x-audience) is missing", nullptr}}},
       {"audience-defined", R"({"title": "A", "version": "1", "x-audience": "public"})", nullptr, {}},
       {"audience-defined", R"({"title": "A", "version": "1", "x-audience": "internal-company"})", nullptr, {}},
-      {"audience-defined", R"({"title": "A", "version": "1", "x-audience": "Public"})", nullptr,
+      {"audience-defined",
+       R"({"title": "A", "version": "1", "x-audience": "Public"})",
+       nullptr,
        {{"API audience (x-audience) has invalid value (Public)", nullptr}}},
-      {"audience-defined", R"({"title": "A", "version": "1", "x-audience": ["public"]})", nullptr,
+      {"audience-defined",
+       R"({"title": "A", "version": "1", "x-audience": ["public"]})",
+       nullptr,
        {{R"(API audience (x-audience) has invalid value (["public"]))", nullptr}}},
-      {"audience-defined", R"({"title": "A", "version": "1", "x-audience": 5})", nullptr,
+      {"audience-defined",
+       R"({"title": "A", "version": "1", "x-audience": 5})",
+       nullptr,
        {{"API audience (x-audience) has invalid value (5)", nullptr}}},
 
       {"contact-defined", R"({"title": "A", "version": "1"})", nullptr, {{"Contact object is missing", nullptr}}},
-      {"contact-defined", R"({"title": "A", "version": "1", "contact": {"url": "https://a.example"}})", nullptr,
+      {"contact-defined",
+       R"({"title": "A", "version": "1", "contact": {"url": "https://a.example"}})",
+       nullptr,
        {{"Contact name is missing or empty", "contact"}, {"Contact email is missing", "contact"}}},
-      {"contact-defined", R"({"title": "A", "version": "1", "contact": {"name": "", "email": "a@b.c", "url": ""}})",
-       nullptr, {{"Contact name is missing or empty", "contact"}, {"Contact URL is missing", "contact"}}},
-      {"contact-defined", R"({"title": "A", "version": "1", "contact": {"name": "N", "email": "a@b.c", "url": "u"}})",
-       nullptr, {}},
+      {"contact-defined",
+       R"({"title": "A", "version": "1", "contact": {"name": "", "email": "a@b.c", "url": ""}})",
+       nullptr,
+       {{"Contact name is missing or empty", "contact"}, {"Contact URL is missing", "contact"}}},
+      {"contact-defined",
+       R"({"title": "A", "version": "1", "contact": {"name": "N", "email": "a@b.c", "url": "u"}})",
+       nullptr,
+       {}},
 
-      {"info-defined", R"({"title": "", "version": ""})", nullptr,
-       {{"Info summary is missing or empty", nullptr}, {"Info description is missing or empty", nullptr},
+      {"info-defined",
+       R"({"title": "", "version": ""})",
+       nullptr,
+       {{"Info summary is missing or empty", nullptr},
+        {"Info description is missing or empty", nullptr},
         {"Info version is empty", nullptr}}},
-      {"info-defined", R"({"title": "A", "version": "1", "summary": "", "description": "D"})", nullptr,
+      {"info-defined",
+       R"({"title": "A", "version": "1", "summary": "", "description": "D"})",
+       nullptr,
        {{"Info summary is missing or empty", nullptr}}},
       {"info-defined", R"({"title": "", "version": "1", "summary": "S", "description": "D"})", nullptr, {}},
 
       {"license-defined", R"({"title": "A", "version": "1"})", nullptr, {{"License object is missing", nullptr}}},
-      {"license-defined", R"({"title": "A", "version": "1", "license": {"name": "", "identifier": "MIT"}})", nullptr,
+      {"license-defined",
+       R"({"title": "A", "version": "1", "license": {"name": "", "identifier": "MIT"}})",
+       nullptr,
        {{"License name is empty", "license"}}},
-      {"license-defined", R"({"title": "A", "version": "1", "license": {"name": "N", "url": "https://l.example"}})",
-       nullptr, {}},
-      {"license-defined", R"({"title": "A", "version": "1", "license": {"name": "N"}})", nullptr,
+      {"license-defined",
+       R"({"title": "A", "version": "1", "license": {"name": "N", "url": "https://l.example"}})",
+       nullptr,
+       {}},
+      {"license-defined",
+       R"({"title": "A", "version": "1", "license": {"name": "N"}})",
+       nullptr,
        {{"Both the license URL and identifier are missing or empty", "license"}}},
-      {"license-defined", R"({"title": "A", "version": "1", "license": {"name": ""}})", nullptr,
+      {"license-defined",
+       R"({"title": "A", "version": "1", "license": {"name": ""}})",
+       nullptr,
        {{"License name is empty", "license"}, {"Both the license URL and identifier are missing or empty", "license"}}},
-      {"license-defined", R"({"title": "A", "version": "1", "license": {"name": "N", "identifier": "MIT-License"}})",
-       nullptr, {{"License identifier is not a valid SPDX identifier", "license"}}},
-      {"license-defined", R"({"title": "A", "version": "1", "license": {"name": "N", "identifier": "mit"}})", nullptr,
+      {"license-defined",
+       R"({"title": "A", "version": "1", "license": {"name": "N", "identifier": "MIT-License"}})",
+       nullptr,
        {{"License identifier is not a valid SPDX identifier", "license"}}},
-      {"license-defined", R"({"title": "A", "version": "1", "license": {"name": "N", "identifier": "GPL-2.0+"}})",
-       nullptr, {}},
+      {"license-defined",
+       R"({"title": "A", "version": "1", "license": {"name": "N", "identifier": "mit"}})",
+       nullptr,
+       {{"License identifier is not a valid SPDX identifier", "license"}}},
+      {"license-defined",
+       R"({"title": "A", "version": "1", "license": {"name": "N", "identifier": "GPL-2.0+"}})",
+       nullptr,
+       {}},
 
       {"id-defined", R"({"title": "A", "version": "1"})", nullptr, {{"API identifier (x-id) is missing", nullptr}}},
       {"id-defined", R"({"title": "A", "version": "1", "x-id": "123E4567-E89B-12D3-A456-426614174000"})", nullptr, {}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-id": 5})", nullptr,
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-id": 5})",
+       nullptr,
        {{"API identifier (x-id) has invalid format", nullptr}}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-id": "123e4567-e89b-12d3-a456-42661417400"})", nullptr,
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-id": "123e4567-e89b-12d3-a456-42661417400"})",
+       nullptr,
        {{"API identifier (x-id) has invalid format", nullptr}}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-id": "123e4567-e89b-12d3-a456-426614174000\n"})", nullptr,
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-id": "123e4567-e89b-12d3-a456-426614174000\n"})",
+       nullptr,
        {{"API identifier (x-id) has invalid format", nullptr}}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-id": "123e4567_e89b-12d3-a456-426614174000"})", nullptr,
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-id": "123e4567_e89b-12d3-a456-426614174000"})",
+       nullptr,
        {{"API identifier (x-id) has invalid format", nullptr}}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-id": "g23e4567-e89b-12d3-a456-426614174000"})", nullptr,
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-id": "g23e4567-e89b-12d3-a456-426614174000"})",
+       nullptr,
        {{"API identifier (x-id) has invalid format", nullptr}}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-api-id": ")" + uuid + R"("})",
-       R"({"attribute": "x-api-id"})", {}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-id": ")" + uuid + R"("})", R"({"attribute": "x-api-id"})",
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-api-id": ")" + uuid + R"("})",
+       R"({"attribute": "x-api-id"})",
+       {}},
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-id": ")" + uuid + R"("})",
+       R"({"attribute": "x-api-id"})",
        {{"API identifier (x-api-id) is missing", nullptr}}},
       {"id-defined", R"({"title": "A", "version": "1", "x-id": "ABC-123"})", R"({"pattern": "[A-Z]{3}-\\d+"})", {}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-id": "ABC-12x"})", R"({"pattern": "[A-Z]{3}-\\d+"})",
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-id": "ABC-12x"})",
+       R"({"pattern": "[A-Z]{3}-\\d+"})",
        {{"API identifier (x-id) has invalid format", nullptr}}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-id": "xABC-1"})", R"({"pattern": "[A-Z]{3}-\\d+"})",
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-id": "xABC-1"})",
+       R"({"pattern": "[A-Z]{3}-\\d+"})",
        {{"API identifier (x-id) has invalid format", nullptr}}},
-      {"id-defined", R"({"title": "A", "version": "1", "x-id": "ABC-1"})", R"({"pattern": "uuid"})",
+      {"id-defined",
+       R"({"title": "A", "version": "1", "x-id": "ABC-1"})",
+       R"({"pattern": "uuid"})",
        {{"API identifier (x-id) has invalid format", nullptr}}},
   };
   for (const Case& c : cases) {
@@ -135,8 +189,9 @@ TEST(InfoRules, InfoDefinedAsksForTheSummaryOnlyIn31) {
   const std::string info = R"({"title": "A", "version": "", "description": ""})";
   std::string text = documentWith(info);
   text.replace(text.find("3.1.0"), 5, "3.0.3");
-  EXPECT_EQ(runRule("info-defined", text, nullptr),
-            (std::vector<Finding>{at("Info description is missing or empty", info), at("Info version is empty", info)}));
+  EXPECT_EQ(
+      runRule("info-defined", text, nullptr),
+      (std::vector<Finding>{at("Info description is missing or empty", info), at("Info version is empty", info)}));
 }
 
 TEST(InfoRules, SuppressedByEitherExtensionOnEveryNodeTheyTest) {
@@ -157,7 +212,8 @@ TEST(InfoRules, SuppressedByEitherExtensionOnEveryNodeTheyTest) {
   // The contact and licence rules also look at their own object.
   const char* contact = R"({"title": "", "version": "", "contact": {"x-lint-disable": ["contact-defined"]}})";
   EXPECT_TRUE(runRule("contact-defined", documentWith(contact), nullptr).empty());
-  const char* license = R"({"title": "", "version": "", "license": {"name": "", "x-lint-disable": ["license-defined"]}})";
+  const char* license =
+      R"({"title": "", "version": "", "license": {"name": "", "x-lint-disable": ["license-defined"]}})";
   EXPECT_TRUE(runRule("license-defined", documentWith(license), nullptr).empty());
   // "info-defined" on the info object silences only that rule.
   const char* info = R"({"title": "", "version": "", "x-lint-disable": ["info-defined"]})";
@@ -222,7 +278,8 @@ TEST(InfoRules, SpdxIdentifiers) {
                          "zlib-acknowledgement", "Classpath-exception-2.0", ""}) {
     EXPECT_TRUE(isSpdxIdentifier(id)) << id;
   }
-  for (const char* id : {"mit", "MIT-License", "Apache 2.0", " MIT", "GPL-2.0++"}) EXPECT_FALSE(isSpdxIdentifier(id)) << id;
+  for (const char* id : {"mit", "MIT-License", "Apache 2.0", " MIT", "GPL-2.0++"})
+    EXPECT_FALSE(isSpdxIdentifier(id)) << id;
 }
 
 // Fixes through the engine: the result says whether a fix changed the

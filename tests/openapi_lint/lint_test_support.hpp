@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "openapi_text.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/openapi/document.hpp"
@@ -18,7 +19,6 @@
 #include "oxbeam/openapi_lint/registry.hpp"
 #include "oxbeam/openapi_lint/result.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
-#include "openapi_text.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi_lint::test {

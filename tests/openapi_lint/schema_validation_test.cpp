@@ -1,3 +1,5 @@
+#include "rules/schema_validation.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "lint_test_support.hpp"
-#include "rules/schema_validation.hpp"
 
 namespace oxbeam::openapi_lint {
 namespace {
@@ -58,17 +59,20 @@ TEST(SchemaValidation, PassingFixturesGiveNoIssue) {
 TEST(SchemaValidation, FailingFixtures) {
   // The issues of each fixture, in order; all stand at the document root.
   const std::map<std::string, std::vector<std::string>> expected = {
-      {"no_containers.yaml", {
+      {"no_containers.yaml",
+       {
            "Required property 'paths' is missing",
            "Required property 'components' is missing",
            "Required property 'webhooks' is missing",
        }},
-      {"unknown_container.yaml", {
+      {"unknown_container.yaml",
+       {
            "Required property 'paths' is missing",
            "Required property 'components' is missing",
            "Required property 'webhooks' is missing",
        }},
-      {"server_enum_empty.yaml", {
+      {"server_enum_empty.yaml",
+       {
            "Required property 'paths' is missing",
            "array is too short",
            "property enum is invalid",
@@ -77,7 +81,8 @@ TEST(SchemaValidation, FailingFixtures) {
            "array item does not match schema",
            "property servers is invalid",
        }},
-      {"parameter-object-path-allowReserved.yaml", {
+      {"parameter-object-path-allowReserved.yaml",
+       {
            "Required property 'paths' is missing",
            "Required property '$ref' is missing",
            "Required property 'content' is missing",
@@ -90,7 +95,8 @@ TEST(SchemaValidation, FailingFixtures) {
            "property parameters is invalid",
            "property components is invalid",
        }},
-      {"parameter-object-cookie-form-allowReserved.yaml", {
+      {"parameter-object-cookie-form-allowReserved.yaml",
+       {
            "Required property 'paths' is missing",
            "Required property '$ref' is missing",
            "Required property 'content' is missing",
@@ -154,10 +160,13 @@ TEST(SchemaValidation, TheVersionChoosesTheSchema) {
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {"3.0 needs paths", R"({"openapi": "3.0.3", "info": {"title": "A", "version": "1"}})",
+      {"3.0 needs paths",
+       R"({"openapi": "3.0.3", "info": {"title": "A", "version": "1"}})",
        {"Required property 'paths' is missing"}},
-      {"3.1 is content with components", R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1"},
-        "components": {}})", {}},
+      {"3.1 is content with components",
+       R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1"},
+        "components": {}})",
+       {}},
       {"3.0 has no type lists",
        R"({"openapi": "3.0.3", "info": {"title": "A", "version": "1"}, "paths": {},
         "components": {"schemas": {"A": {"type": ["string", "null"]}}}})",
@@ -167,8 +176,10 @@ TEST(SchemaValidation, TheVersionChoosesTheSchema) {
        R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1"}, "paths": {},
         "components": {"schemas": {"A": {"type": ["string", "null"]}}}})",
        {}},
-      {"a later version is checked as 3.1", R"({"openapi": "3.2.0", "info": {"title": "A", "version": "1"},
-        "paths": {}})", {"string does not match pattern", "property openapi is invalid"}},
+      {"a later version is checked as 3.1",
+       R"({"openapi": "3.2.0", "info": {"title": "A", "version": "1"},
+        "paths": {}})",
+       {"string does not match pattern", "property openapi is invalid"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

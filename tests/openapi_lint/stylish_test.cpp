@@ -1,9 +1,10 @@
+#include "formatters/stylish.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "formatters/stylish.hpp"
 #include "lint_test_support.hpp"
 #include "oxbeam/openapi_lint/formatter.hpp"
 #include "oxbeam/openapi_lint/result.hpp"
@@ -31,7 +32,7 @@ TEST(AnsiStyle, Sequences) {
     const char* text;
   };
   const Case cases[] = {
-      {{207, -1}, "\x1b[2;37m"}, {{1, -1}, "\x1b[0;31m"},    {{3, -1}, "\x1b[0;33m"},
+      {{207, -1}, "\x1b[2;37m"}, {{1, -1}, "\x1b[0;31m"},       {{3, -1}, "\x1b[0;33m"},
       {{-1, -1}, "\x1b[0m"},     {{102, 4}, "\x1b[1;32;0;44m"}, {{-1, 200}, "\x1b[2;40m"},
   };
   for (const Case& c : cases) {
@@ -56,14 +57,11 @@ TEST(Stylish, WidthsPositionlessIssuesAndFixableSummary) {
   result.push(issue("/a/api.yaml", noPosition, 0, Severity::warning, "No position", "x", true));
   result.push(issue("/a/api.yaml", 3, 120, Severity::warning, "Short", "long-rule-name", true));
   result.push(issue("/a/api.yaml", 100, 7, Severity::warning, "A longer message", "r", true));
-  const std::string expected = std::string("/a/api.yaml\n") +
-                               "  " + dim + "  3:120" + "  " + yellow + "warning" + reset + "  Short           " +
-                               "  " + dim + "long-rule-name\n" +
-                               "  " + dim + "100:7  " + "  " + yellow + "warning" + reset + "  A longer message" +
-                               "  " + dim + "r             \n" +
-                               "  " + yellow + "warning" + reset + "  No position     " + "  " + dim +
-                               "x             \n" +
-                               "\n  " + reset + "3 issues (0 errors, 3 warnings)\n" +
+  const std::string expected = std::string("/a/api.yaml\n") + "  " + dim + "  3:120" + "  " + yellow + "warning" +
+                               reset + "  Short           " + "  " + dim + "long-rule-name\n" + "  " + dim + "100:7  " +
+                               "  " + yellow + "warning" + reset + "  A longer message" + "  " + dim +
+                               "r             \n" + "  " + yellow + "warning" + reset + "  No position     " + "  " +
+                               dim + "x             \n" + "\n  " + reset + "3 issues (0 errors, 3 warnings)\n" +
                                "  0 errors, 3 warnings are potentially auto-fixable\n" + "\n";
   EXPECT_EQ(report(result), expected);
 }
@@ -73,15 +71,11 @@ TEST(Stylish, FilesAreGroupedWithTheirOwnWidths) {
   result.push(issue("/b.json", 1, 1, Severity::error, "Second file", "rule-b"));
   result.push(issue("/a.json", 10, 2, Severity::warning, "First", "a"));
   result.push(issue("/a.json", 9, 20, Severity::error, "First file, longer", "a"));
-  const std::string expected = std::string("/a.json\n") +
-                               "  " + dim + " 9:20" + "  " + red + "error  " + reset + "  First file, longer  " +
-                               dim + "a\n" +
-                               "  " + dim + "10:2 " + "  " + yellow + "warning" + reset + "  First               " +
-                               dim + "a\n" +
-                               "/b.json\n" +
-                               "  " + dim + "1:1" + "  " + red + "error" + reset + "  Second file  " + dim +
-                               "rule-b\n" +
-                               "\n  " + reset + "3 issues (2 errors, 1 warnings)\n" + "\n";
+  const std::string expected = std::string("/a.json\n") + "  " + dim + " 9:20" + "  " + red + "error  " + reset +
+                               "  First file, longer  " + dim + "a\n" + "  " + dim + "10:2 " + "  " + yellow +
+                               "warning" + reset + "  First               " + dim + "a\n" + "/b.json\n" + "  " + dim +
+                               "1:1" + "  " + red + "error" + reset + "  Second file  " + dim + "rule-b\n" + "\n  " +
+                               reset + "3 issues (2 errors, 1 warnings)\n" + "\n";
   EXPECT_EQ(report(result), expected);
 }
 

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 #include <initializer_list>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <oxbeam/template/template_engine.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -126,19 +126,20 @@ const std::string kStyleRules = crlf({
 });
 
 // Lines 6 to 23 of the lint HTML template: plain text.
-const std::string kLintHtmlStyle = "  <style>\r\n" + kStyleRules + "\r\n" + crlf({
-    R"(  </style>)",
-    R"(</head>)",
-    R"(<body>)",
-    R"(  <section id="overview">)",
-    R"(    <h1>Oxbeam Report</h1>)",
-    R"(    <ul>)",
-});
+const std::string kLintHtmlStyle = "  <style>\r\n" + kStyleRules + "\r\n" +
+                                   crlf({
+                                       R"(  </style>)",
+                                       R"(</head>)",
+                                       R"(<body>)",
+                                       R"(  <section id="overview">)",
+                                       R"(    <h1>Oxbeam Report</h1>)",
+                                       R"(    <ul>)",
+                                   });
 
 // The page up to the issues section, as the lint HTML template writes it.
 std::string lintHtmlHead(int total, int errors, int warnings) {
-  return kLintHtmlTop + "\r\n  <title>Linter report</title>\r\n" + kLintHtmlStyle + "\r\n      <li>Total: " +
-         std::to_string(total) + "</li>\r\n      <li>Errors: " + std::to_string(errors) +
+  return kLintHtmlTop + "\r\n  <title>Linter report</title>\r\n" + kLintHtmlStyle +
+         "\r\n      <li>Total: " + std::to_string(total) + "</li>\r\n      <li>Errors: " + std::to_string(errors) +
          "</li>\r\n      <li>Warnings: " + std::to_string(warnings) + "</li>\r\n" +
          crlf({R"(    </ul>)", R"(  </section>)", R"(  <section id="issues">)", ""});
 }
@@ -146,9 +147,8 @@ std::string lintHtmlHead(int total, int errors, int warnings) {
 TEST(GoldenLintHtml, EmptyAndOneFile) {
   Environment env;
   auto tmpl = env.parse(lintTemplate("html.jinja"));
-  json empty = {{"title", "Linter report"},
-                {"counts", {{"total", 0}, {"errors", 0}, {"warnings", 0}}},
-                {"files", json::array()}};
+  json empty = {
+      {"title", "Linter report"}, {"counts", {{"total", 0}, {"errors", 0}, {"warnings", 0}}}, {"files", json::array()}};
   EXPECT_EQ(env.render(tmpl, empty), lintHtmlHead(0, 0, 0) + crlf({"    ", "  </section>", "</body>", "</html>"}));
 
   json data = json::parse(R"({"title": "Linter report", "counts": {"total": 2, "errors": 1, "warnings": 1},
@@ -156,33 +156,34 @@ TEST(GoldenLintHtml, EmptyAndOneFile) {
         {"pos": "3:5", "severity": "error", "message": "m1", "ruleId": "r1", "ruleDocUrl": "https://d.test/r1"},
         {"pos": "18446744073709551615:18446744073709551615", "severity": "warning", "message": "m2",
          "ruleId": "r2", "ruleDocUrl": "https://d.test/r2"}]}]})");
-  EXPECT_EQ(env.render(tmpl, data), lintHtmlHead(2, 1, 1) + crlf({
-                                                                R"(    <table>)",
-                                                                R"(      <caption>api.yaml</caption>)",
-                                                                R"(      <tbody>)",
-                                                                R"(        )",
-                                                                R"(        <tr>)",
-                                                                R"(          <td class="pos">3:5</td>)",
-                                                                R"(          <td class="error">Error</td>)",
-                                                                R"(          <td>m1</td>)",
-                                                                R"(          <td>r1</td>)",
-                                                                R"(          <td><a href="https://d.test/r1">r1</a></td>)",
-                                                                R"(        </tr>)",
-                                                                R"(        )",
-                                                                R"(        <tr>)",
-                                                                R"(          <td class="pos">18446744073709551615:18446744073709551615</td>)",
-                                                                R"(          <td class="warning">Warning</td>)",
-                                                                R"(          <td>m2</td>)",
-                                                                R"(          <td>r2</td>)",
-                                                                R"(          <td><a href="https://d.test/r2">r2</a></td>)",
-                                                                R"(        </tr>)",
-                                                                R"(        )",
-                                                                R"(      </tbody>)",
-                                                                R"(    </table>)",
-                                                                R"(  </section>)",
-                                                                R"(</body>)",
-                                                                R"(</html>)",
-                                                            }));
+  EXPECT_EQ(env.render(tmpl, data),
+            lintHtmlHead(2, 1, 1) + crlf({
+                                        R"(    <table>)",
+                                        R"(      <caption>api.yaml</caption>)",
+                                        R"(      <tbody>)",
+                                        R"(        )",
+                                        R"(        <tr>)",
+                                        R"(          <td class="pos">3:5</td>)",
+                                        R"(          <td class="error">Error</td>)",
+                                        R"(          <td>m1</td>)",
+                                        R"(          <td>r1</td>)",
+                                        R"(          <td><a href="https://d.test/r1">r1</a></td>)",
+                                        R"(        </tr>)",
+                                        R"(        )",
+                                        R"(        <tr>)",
+                                        R"(          <td class="pos">18446744073709551615:18446744073709551615</td>)",
+                                        R"(          <td class="warning">Warning</td>)",
+                                        R"(          <td>m2</td>)",
+                                        R"(          <td>r2</td>)",
+                                        R"(          <td><a href="https://d.test/r2">r2</a></td>)",
+                                        R"(        </tr>)",
+                                        R"(        )",
+                                        R"(      </tbody>)",
+                                        R"(    </table>)",
+                                        R"(  </section>)",
+                                        R"(</body>)",
+                                        R"(</html>)",
+                                    }));
 }
 
 // ---------------------------------------------------------------------------
@@ -260,9 +261,11 @@ protected:
 };
 
 TEST_F(GoldenHtmlDiff, StatusAndDetailsPages) {
-  EXPECT_EQ(env.render(env.parse(diffTemplate("html_status.jinja")), json{{"title", "Status report"}, {"description", "No changes"}}),
+  EXPECT_EQ(env.render(env.parse(diffTemplate("html_status.jinja")),
+                       json{{"title", "Status report"}, {"description", "No changes"}}),
             page("Status report", R"(<h1><div class="status">No changes</div></h1>)"));
-  EXPECT_EQ(env.render(env.parse(diffTemplate("html_details.jinja")), json{{"title", "Detailed report"}}), page("Detailed report", "\r\n"));
+  EXPECT_EQ(env.render(env.parse(diffTemplate("html_details.jinja")), json{{"title", "Detailed report"}}),
+            page("Detailed report", "\r\n"));
 }
 
 TEST_F(GoldenHtmlDiff, EmptyChangelogKeepsTheLineEndBeforeTheBodyEnd) {

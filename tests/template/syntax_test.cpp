@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
 #include "error_of.hpp"
 
 namespace {
@@ -52,10 +53,8 @@ TEST(TemplateOutput, WritesEachTypeAsText) {
   expectRenders(env, {
                          {"string raw", "{{ s }}", R"({"s": "<a & \"b\">"})", "<a & \"b\">"},
                          {"integer", "{{ n }}", R"({"n": -42})", "-42"},
-                         {"largest unsigned", "{{ n }}", R"({"n": 18446744073709551615})",
-                          "18446744073709551615"},
-                         {"floats", "{{ a }} {{ b }} {{ c }}", R"({"a": 1.0, "b": 0.1, "c": 1e20})",
-                          "1.0 0.1 1e+20"},
+                         {"largest unsigned", "{{ n }}", R"({"n": 18446744073709551615})", "18446744073709551615"},
+                         {"floats", "{{ a }} {{ b }} {{ c }}", R"({"a": 1.0, "b": 0.1, "c": 1e20})", "1.0 0.1 1e+20"},
                          {"booleans", "{{ t }} {{ f }}", R"({"t": true, "f": false})", "true false"},
                          {"null writes nothing", "[{{ z }}]", R"({"z": null})", "[]"},
                          {"array compact", "{{ a }}", R"({"a": [1, "x", null]})", R"([1,"x",null])"},
@@ -120,56 +119,56 @@ TEST(TemplateExpressions, TruthinessAndOperators) {
     EXPECT_EQ(env.render(tmpl, json{{"v", json::parse(c.value)}}), c.expected);
   }
 
-  expectRenders(env, {
-                         {"and/or short-circuit past missing names",
-                          "{{ false and missing }}{{ true or missing }}", "{}", "falsetrue"},
-                         {"and binds tighter than or", "{{ true or false and false }}", "{}", "true"},
-                         {"not applies to the comparison", "{{ not 1 == 2 }}", "{}", "true"},
-                         {"parentheses", "{{ (true or false) and false }}", "{}", "false"},
-                         {"comparisons", "{{ 1 < 2 }}{{ 2 <= 2 }}{{ 3 > 4 }}{{ 4 >= 5 }}{{ 1 != 1 }}", "{}",
-                          "truetruefalsefalsefalse"},
-                         {"string order", R"({{ "a" < "b" }})", "{}", "true"},
-                         {"signed and unsigned compare by value",
-                          "{{ big > 1 }}{{ big == minus }}{{ minus < big }}{{ u == 5 }}{{ n == 5 }}",
-                          R"({"big": 18446744073709551615, "minus": -1, "u": 5, "n": 5.0})",
-                          "truefalsetruetruetrue"},
-                         {"structures compare", R"({{ a == b }})", R"({"a": [1, {"x": 2}], "b": [1, {"x": 2}]})",
-                          "true"},
-                         {"long flat chain", "{{ " + [] {
-                            std::string chain = "true";
-                            for (int i = 0; i < 5000; ++i) chain += " and true";
-                            return chain;
-                          }() + " }}",
-                          "{}", "true"},
-                     });
+  expectRenders(env,
+                {
+                    {"and/or short-circuit past missing names", "{{ false and missing }}{{ true or missing }}", "{}",
+                     "falsetrue"},
+                    {"and binds tighter than or", "{{ true or false and false }}", "{}", "true"},
+                    {"not applies to the comparison", "{{ not 1 == 2 }}", "{}", "true"},
+                    {"parentheses", "{{ (true or false) and false }}", "{}", "false"},
+                    {"comparisons", "{{ 1 < 2 }}{{ 2 <= 2 }}{{ 3 > 4 }}{{ 4 >= 5 }}{{ 1 != 1 }}", "{}",
+                     "truetruefalsefalsefalse"},
+                    {"string order", R"({{ "a" < "b" }})", "{}", "true"},
+                    {"signed and unsigned compare by value",
+                     "{{ big > 1 }}{{ big == minus }}{{ minus < big }}{{ u == 5 }}{{ n == 5 }}",
+                     R"({"big": 18446744073709551615, "minus": -1, "u": 5, "n": 5.0})", "truefalsetruetruetrue"},
+                    {"structures compare", R"({{ a == b }})", R"({"a": [1, {"x": 2}], "b": [1, {"x": 2}]})", "true"},
+                    {"long flat chain",
+                     "{{ " +
+                         [] {
+                           std::string chain = "true";
+                           for (int i = 0; i < 5000; ++i) chain += " and true";
+                           return chain;
+                         }() +
+                         " }}",
+                     "{}", "true"},
+                });
 }
 
 TEST(TemplateFunctions, BuiltinsBehave) {
   Environment env;
-  expectRenders(env, {
-                         {"length counts bytes", R"({{ length("hé") }})", "{}", "3"},
-                         {"length of array and object", "{{ length(a) }}{{ length(o) }}",
-                          R"({"a": [1, 2], "o": {"x": 1}})", "21"},
-                         {"upper is ASCII only", R"({{ upper("get é ß") }})", "{}", "GET é ß"},
-                         {"join converts like output", R"({{ join(a, ", ") }})", R"({"a": ["x", 2, true, null]})",
-                          "x, 2, true, "},
-                         {"join of nothing", R"([{{ join(a, "-") }}])", R"({"a": []})", "[]"},
-                         {"exists reads the data", R"({{ exists("a") }}{{ exists("a.b") }}{{ exists("z") }})",
-                          R"({"a": {"b": null}})", "truetruefalse"},
-                         {"exists ignores loop variables and sets",
-                          R"({% set s = 1 %}{% for x in xs %}{{ exists("x") }}{{ exists("s") }}{% endfor %})",
-                          R"({"xs": [1]})", "falsefalse"},
-                         {"existsIn", R"({{ existsIn(o, "k") }}{{ existsIn(o, "m") }}{{ existsIn(a, "k") }})",
-                          R"({"o": {"k": null}, "a": [1]})", "truefalsefalse"},
-                         {"type tests",
-                          R"({{ isString(s) }}{{ isObject(o) }}{{ isArray(a) }}{{ isString(o) }}{{ isArray(s) }})",
-                          R"({"s": "x", "o": {}, "a": []})", "truetruetruefalsefalse"},
-                         {"default", R"({{ default(a.b, "fb") }}|{{ default(n, "fb") }}|{{ default(x, "fb") }})",
-                          R"({"n": null, "x": 0})", "fb||0"},
-                         {"escapeXml callback", R"({{ escapeXml(s) }}{{ escapeXml(n) }})",
-                          R"({"s": "<a href=\"x\">'&'</a>", "n": 3})",
-                          "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;3"},
-                     });
+  expectRenders(
+      env,
+      {
+          {"length counts bytes", R"({{ length("hé") }})", "{}", "3"},
+          {"length of array and object", "{{ length(a) }}{{ length(o) }}", R"({"a": [1, 2], "o": {"x": 1}})", "21"},
+          {"upper is ASCII only", R"({{ upper("get é ß") }})", "{}", "GET é ß"},
+          {"join converts like output", R"({{ join(a, ", ") }})", R"({"a": ["x", 2, true, null]})", "x, 2, true, "},
+          {"join of nothing", R"([{{ join(a, "-") }}])", R"({"a": []})", "[]"},
+          {"exists reads the data", R"({{ exists("a") }}{{ exists("a.b") }}{{ exists("z") }})", R"({"a": {"b": null}})",
+           "truetruefalse"},
+          {"exists ignores loop variables and sets",
+           R"({% set s = 1 %}{% for x in xs %}{{ exists("x") }}{{ exists("s") }}{% endfor %})", R"({"xs": [1]})",
+           "falsefalse"},
+          {"existsIn", R"({{ existsIn(o, "k") }}{{ existsIn(o, "m") }}{{ existsIn(a, "k") }})",
+           R"({"o": {"k": null}, "a": [1]})", "truefalsefalse"},
+          {"type tests", R"({{ isString(s) }}{{ isObject(o) }}{{ isArray(a) }}{{ isString(o) }}{{ isArray(s) }})",
+           R"({"s": "x", "o": {}, "a": []})", "truetruetruefalsefalse"},
+          {"default", R"({{ default(a.b, "fb") }}|{{ default(n, "fb") }}|{{ default(x, "fb") }})",
+           R"({"n": null, "x": 0})", "fb||0"},
+          {"escapeXml callback", R"({{ escapeXml(s) }}{{ escapeXml(n) }})", R"({"s": "<a href=\"x\">'&'</a>", "n": 3})",
+           "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;3"},
+      });
 }
 
 TEST(TemplateLoops, ExposeLoopStateLocally) {
@@ -195,16 +194,17 @@ TEST(TemplateLoops, ExposeLoopStateLocally) {
 
 TEST(TemplateSet, AssignsLocals) {
   Environment env;
-  expectRenders(env, {
-                         {"set and read", R"({% set a = "v" %}{{ a }})", "{}", "v"},
-                         {"set shadows data", R"({{ a }}{% set a = 2 %}{{ a }})", R"({"a": 1})", "12"},
-                         {"new names end with the pass", "{% for x in xs %}{{ default(t, \"-\") }}{% set t = x %}{% endfor %}",
-                          R"({"xs": [1, 2]})", "--"},
-                         {"outer names are updated", "{% set n = 0 %}{% for x in xs %}{% set n = x %}{% endfor %}{{ n }}",
-                          R"({"xs": [1, 2, 3]})", "3"},
-                         {"element kept after its loop", "{% set k = 0 %}{% for x in xs %}{% set k = x %}{% endfor %}{{ k.v }}",
-                          R"({"xs": [{"v": "last"}]})", "last"},
-                     });
+  expectRenders(
+      env, {
+               {"set and read", R"({% set a = "v" %}{{ a }})", "{}", "v"},
+               {"set shadows data", R"({{ a }}{% set a = 2 %}{{ a }})", R"({"a": 1})", "12"},
+               {"new names end with the pass", "{% for x in xs %}{{ default(t, \"-\") }}{% set t = x %}{% endfor %}",
+                R"({"xs": [1, 2]})", "--"},
+               {"outer names are updated", "{% set n = 0 %}{% for x in xs %}{% set n = x %}{% endfor %}{{ n }}",
+                R"({"xs": [1, 2, 3]})", "3"},
+               {"element kept after its loop", "{% set k = 0 %}{% for x in xs %}{% set k = x %}{% endfor %}{{ k.v }}",
+                R"({"xs": [{"v": "last"}]})", "last"},
+           });
 }
 
 TEST(TemplateInclude, RendersWithACopyOfTheLocals) {
@@ -234,16 +234,16 @@ TEST(TemplateExtends, ReplacesBlocksOfTheBase) {
   Environment env;
   env.addTemplate("base", env.parse("<{% block head %}H{% endblock %}|{% block body %}B{% endblock %}>"));
   env.addTemplate("middle", env.parse("{% extends \"base\" %}{% block head %}M{% endblock %}"));
-  expectRenders(env, {
-                         {"override one block, text outside dropped",
-                          "{% extends \"base\" %}\r\ndropped{% block body %}child {{ x }}{% endblock %}dropped",
-                          R"({"x": 1})", "<H|child 1>"},
-                         {"no override", "{% extends \"base\" %}", "{}", "<H|B>"},
-                         {"two levels, most derived wins",
-                          "{% extends \"middle\" %}{% block body %}C{% endblock %}", "{}", "<M|C>"},
-                         {"grandchild overrides the middle", "{% extends \"middle\" %}{% block head %}G{% endblock %}",
-                          "{}", "<G|B>"},
-                     });
+  expectRenders(
+      env,
+      {
+          {"override one block, text outside dropped",
+           "{% extends \"base\" %}\r\ndropped{% block body %}child {{ x }}{% endblock %}dropped", R"({"x": 1})",
+           "<H|child 1>"},
+          {"no override", "{% extends \"base\" %}", "{}", "<H|B>"},
+          {"two levels, most derived wins", "{% extends \"middle\" %}{% block body %}C{% endblock %}", "{}", "<M|C>"},
+          {"grandchild overrides the middle", "{% extends \"middle\" %}{% block head %}G{% endblock %}", "{}", "<G|B>"},
+      });
 }
 
 TEST(TemplateErrors, ParseErrorsArePositioned) {
@@ -395,12 +395,12 @@ TEST(TemplateCallbacks, ReceiveArgumentsAndPropagateExceptions) {
   env.addCallback("count", -1, [](CallbackArgs args) { return json(args.size()); });
   env.addCallback("quote", 1, [](CallbackArgs args) { return json("'" + args[0]->get<std::string>() + "'"); });
   env.addCallback("pair", 2, [](CallbackArgs args) { return json::array({*args[0], *args[1]}); });
-  expectRenders(env, {
-                         {"any count", "{{ count() }}{{ count(1, 2, 3) }}", "{}", "03"},
-                         {"string result", "{{ quote(s) }}", R"({"s": "it"})", "'it'"},
-                         {"result usable in expressions", "{% for x in pair(a, 2) %}{{ x }}{% endfor %}",
-                          R"({"a": 1})", "12"},
-                     });
+  expectRenders(
+      env, {
+               {"any count", "{{ count() }}{{ count(1, 2, 3) }}", "{}", "03"},
+               {"string result", "{{ quote(s) }}", R"({"s": "it"})", "'it'"},
+               {"result usable in expressions", "{% for x in pair(a, 2) %}{{ x }}{% endfor %}", R"({"a": 1})", "12"},
+           });
   EXPECT_EQ(errorOf(env, "{{ quote(1, 2) }}"), "template parse error at 1:4: function 'quote' takes 1 argument");
 
   auto tmpl = env.parse("{{ quote(n) }}");

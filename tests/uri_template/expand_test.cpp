@@ -10,8 +10,8 @@ namespace {
 
 Variables sampleVariables() {
   Variables v = {
-      {"var", "value"},   {"hello", "Hello World!"}, {"path", "/foo/bar"}, {"empty", ""},
-      {"pct", "%41b"},    {"pct5", "%41bcd"},        {"hundred", "100%"},  {"utf", "\xC3\xA9t\xC3\xA9"},
+      {"var", "value"}, {"hello", "Hello World!"}, {"path", "/foo/bar"}, {"empty", ""},
+      {"pct", "%41b"},  {"pct5", "%41bcd"},        {"hundred", "100%"},  {"utf", "\xC3\xA9t\xC3\xA9"},
   };
   VarValue list(VarValue::List);
   list.list() = {"red", "green"};
@@ -68,7 +68,7 @@ TEST(UriTemplateExpandTest, PercentTripletsAndPrefixes) {
     const char* expected;
   };
   const Case cases[] = {
-      {"{pct}", "%41b"},    {"{pct:3}", "%41"},        {"{pct:2}", "%254"},
+      {"{pct}", "%41b"},     {"{pct:3}", "%41"},      {"{pct:2}", "%254"},
       {"{pct5:3}", "%41bc"}, {"{hundred}", "100%25"}, {"{+hundred}", "100%25"},
   };
   for (const auto& c : cases) {

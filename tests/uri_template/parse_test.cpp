@@ -51,10 +51,10 @@ TEST(UriTemplateParseTest, OperatorsModifiersAndPrefixes) {
     std::int32_t lastLength;
   };
   const Case cases[] = {
-      {"a:", 1, 0},              // no digits give 0
-      {"a,", 1, 0},              // an empty last name is dropped
-      {"+", 0, 0},               // parsing lets an operator alone through
-      {"a:4294967295", 1, -1},   // ten digits wrap into the signed length
+      {"a:", 1, 0},             // no digits give 0
+      {"a,", 1, 0},             // an empty last name is dropped
+      {"+", 0, 0},              // parsing lets an operator alone through
+      {"a:4294967295", 1, -1},  // ten digits wrap into the signed length
       {"a:4294967296", 1, 0},
       {"%2x.y,b:10000", 2, 10000},
       {"caf\xC3\xA9", 1, 0},

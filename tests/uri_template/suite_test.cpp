@@ -17,8 +17,8 @@ namespace tpl = oxbeam::URI::Template;
 using Json = nlohmann::json;
 using Key = std::tuple<std::string, std::string, std::string>;  // file, group, template
 
-const char* const kFiles[] = {"spec-examples.json", "spec-examples-by-section.json",
-                              "extended-tests.json", "negative-tests.json"};
+const char* const kFiles[] = {"spec-examples.json", "spec-examples-by-section.json", "extended-tests.json",
+                              "negative-tests.json"};
 
 Json readJson(const std::string& path) {
   std::ifstream in(path);
@@ -26,9 +26,7 @@ Json readJson(const std::string& path) {
   return Json::parse(in);
 }
 
-std::string scalarText(const Json& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
-}
+std::string scalarText(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
 tpl::Variables toVariables(const Json& object) {
   tpl::Variables variables;
@@ -71,12 +69,9 @@ std::string runCase(const std::string& templ, const Json& expected, const tpl::V
 }
 
 class SuiteCase : public testing::Test {
- public:
+public:
   SuiteCase(std::string templ, Json expected, tpl::Variables variables, const std::string* reason)
-      : templ_(std::move(templ)),
-        expected_(std::move(expected)),
-        variables_(std::move(variables)),
-        reason_(reason) {}
+      : templ_(std::move(templ)), expected_(std::move(expected)), variables_(std::move(variables)), reason_(reason) {}
 
   void TestBody() override {
     const std::string failure = runCase(templ_, expected_, variables_);
@@ -88,7 +83,7 @@ class SuiteCase : public testing::Test {
     }
   }
 
- private:
+private:
   std::string templ_;
   Json expected_;
   tpl::Variables variables_;
@@ -122,21 +117,18 @@ int main(int argc, char** argv) {
         const std::string name = group + " #" + std::to_string(index++) + " " + templ;
         const Json expected = testcase.at(1);
         testing::RegisterTest(file, name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                              [=]() -> testing::Test* {
-                                return new SuiteCase(templ, expected, variables, reason);
-                              });
+                              [=]() -> testing::Test* { return new SuiteCase(templ, expected, variables, reason); });
       }
     }
   }
 
-  testing::RegisterTest("expected_deviations", "every entry names a suite case", nullptr, nullptr,
-                        __FILE__, __LINE__, []() -> testing::Test* {
+  testing::RegisterTest("expected_deviations", "every entry names a suite case", nullptr, nullptr, __FILE__, __LINE__,
+                        []() -> testing::Test* {
                           struct Check : testing::Test {
                             void TestBody() override {
                               for (const auto& [key, reason] : deviations) {
-                                EXPECT_TRUE(seen.count(key))
-                                    << "no such case: " << std::get<0>(key) << " / "
-                                    << std::get<1>(key) << " / " << std::get<2>(key);
+                                EXPECT_TRUE(seen.count(key)) << "no such case: " << std::get<0>(key) << " / "
+                                                             << std::get<1>(key) << " / " << std::get<2>(key);
                               }
                             }
                           };

@@ -1,9 +1,8 @@
 #include "oxbeam/cli/application.hpp"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <utility>
-
-#include <CLI/CLI.hpp>
 
 #include "options.hpp"
 #include "oxbeam/foundation/tracing.hpp"

@@ -4,8 +4,7 @@
 
 namespace oxbeam::cli {
 
-Command::Command(std::string name)
-    : name_(std::move(name)), parser_(std::make_shared<CLI::App>("", name_)) {
+Command::Command(std::string name) : name_(std::move(name)), parser_(std::make_shared<CLI::App>("", name_)) {
   parser_->set_version_flag("-v,--version", "1.0");
 }
 

@@ -1,8 +1,8 @@
 #include "oxbeam/cli/config_file.hpp"
 
-#include <new>
-
 #include <fmt/format.h>
+
+#include <new>
 
 #include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/jv/deser.hpp"

@@ -1,9 +1,8 @@
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
@@ -86,7 +85,8 @@ int DiffCommand::run() {
   const std::unique_ptr<openapi::Document> oldDocument = read("read_source", sourceFile_, formats);
   const std::unique_ptr<openapi::Document> newDocument = read("read_dest", destFile_, formats);
   // The rest of a YAML stream would be lost by the rewrite.
-  if (updateVersion_ && newDocument->jvDocument() != nullptr) jv::checkRewritable(*newDocument->jvDocument(), destFile_);
+  if (updateVersion_ && newDocument->jvDocument() != nullptr)
+    jv::checkRewritable(*newDocument->jvDocument(), destFile_);
   const std::string heldVersion = newDocument->openapi()->info()->version();
 
   const openapi_diff::DiffResult result = differ.process(*oldDocument, *newDocument);

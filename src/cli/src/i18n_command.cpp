@@ -1,8 +1,7 @@
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"

@@ -1,10 +1,10 @@
 #include "options.hpp"
 
-#include <iostream>
-#include <stdexcept>
+#include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
-#include <fmt/format.h>
+#include <iostream>
+#include <stdexcept>
 
 namespace oxbeam::cli {
 

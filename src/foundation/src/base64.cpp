@@ -27,8 +27,7 @@ constexpr Table makeTable(int position) {
   Table table{};
   for (int c = 0; c < 256; ++c) {
     const int value = sextet(static_cast<unsigned char>(c));
-    table[c] = value < 0 ? kInvalid
-                         : static_cast<std::uint32_t>(value) << (6 * (3 - position));
+    table[c] = value < 0 ? kInvalid : static_cast<std::uint32_t>(value) << (6 * (3 - position));
   }
   return table;
 }

@@ -7,9 +7,7 @@ namespace oxbeam::foundation {
 
 namespace {
 
-constexpr bool isWordSeparator(char c) {
-  return c == ' ' || c == '-' || c == '/' || c == '_' || c == '{' || c == '}';
-}
+constexpr bool isWordSeparator(char c) { return c == ' ' || c == '-' || c == '/' || c == '_' || c == '{' || c == '}'; }
 
 }  // namespace
 
@@ -69,16 +67,14 @@ std::string toConstCase(std::string_view text) {
     const char c = text[i];
     const char prev = i == 0 ? '\0' : text[i - 1];
     if (inWord) {
-      const bool ends = isWordSeparator(c) ||
-                        (ascii::isUpper(c) && (ascii::isLower(prev) || ascii::isDigit(prev)));
+      const bool ends = isWordSeparator(c) || (ascii::isUpper(c) && (ascii::isLower(prev) || ascii::isDigit(prev)));
       if (!ends) {
         out += ascii::toUpper(c);
         continue;
       }
       inWord = false;
     }
-    const bool starts = (i == 0 && ascii::isAlnum(c)) ||
-                        (ascii::isUpper(c) && !ascii::isUpper(prev)) ||
+    const bool starts = (i == 0 && ascii::isAlnum(c)) || (ascii::isUpper(c) && !ascii::isUpper(prev)) ||
                         ((ascii::isLower(c) || ascii::isDigit(c)) && isWordSeparator(prev));
     if (starts) {
       if (!out.empty()) out += '_';

@@ -1,6 +1,7 @@
 #include "oxbeam/foundation/file_system.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
-
-#include <fmt/format.h>
 
 namespace oxbeam {
 

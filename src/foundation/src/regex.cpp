@@ -1,14 +1,13 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "oxbeam/foundation/regex.hpp"
 
+#include <fmt/format.h>
 #include <pcre2.h>
 
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <variant>
-
-#include <fmt/format.h>
 
 namespace oxbeam::foundation {
 
@@ -64,13 +63,13 @@ Regex::Regex(std::string_view pattern) : pattern_(pattern), code_(std::make_uniq
   // Document texts are UTF-8 but may be malformed. As in ECMAScript, "$" means
   // the very end, \uXXXX escapes are understood, "[]" matches nothing and "[^]"
   // any character.
-  const std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY |
-                                PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS;
-  code_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
-                              &error, &offset, nullptr);
+  const std::uint32_t options =
+      PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS;
+  code_->code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset, nullptr);
   if (code_->code == nullptr) {
-    throw RegexError(fmt::format("Invalid regular expression '{}': {} at offset {}", pattern,
-                                 pcreMessage(error), offset));
+    throw RegexError(
+        fmt::format("Invalid regular expression '{}': {} at offset {}", pattern, pcreMessage(error), offset));
   }
   std::uint32_t allOptions = 0;
   pcre2_pattern_info(code_->code, PCRE2_INFO_ALLOPTIONS, &allOptions);
@@ -104,25 +103,22 @@ bool Regex::run(std::string_view subject, bool whole) const {
       pcre2_match_data_create_from_pattern(code_->code, nullptr));
   const std::uint32_t options = whole ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0;
   const std::uint64_t starts = whole || code_->anchored ? 1 : subject.size() + 1;
-  const auto stepsPerStart = static_cast<std::uint32_t>(
-      std::clamp<std::uint64_t>(kSearchSteps / starts, kMinStepsPerStart, kMatchLimit));
-  const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                             0, options, data.get(), matchContext(stepsPerStart));
+  const auto stepsPerStart =
+      static_cast<std::uint32_t>(std::clamp<std::uint64_t>(kSearchSteps / starts, kMinStepsPerStart, kMatchLimit));
+  const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, options,
+                             data.get(), matchContext(stepsPerStart));
   // With malformed UTF-8 in the subject an anchored match may start after it,
   // so the start is checked as well.
   if (rc >= 0) return !whole || pcre2_get_ovector_pointer(data.get())[0] == 0;
   switch (rc) {
-    case PCRE2_ERROR_NOMATCH:
-      return false;
+    case PCRE2_ERROR_NOMATCH: return false;
     case PCRE2_ERROR_MATCHLIMIT:
     case PCRE2_ERROR_DEPTHLIMIT:
     case PCRE2_ERROR_HEAPLIMIT:
-      throw RegexLimitError(fmt::format(
-          "Regular expression '{}' is too complex to match against a text of {} bytes ({})",
-          pattern_, subject.size(), pcreMessage(rc)));
-    default:
-      throw RegexError(fmt::format("Regular expression '{}' failed to match: {}", pattern_,
-                                   pcreMessage(rc)));
+      throw RegexLimitError(
+          fmt::format("Regular expression '{}' is too complex to match against a text of {} bytes ({})", pattern_,
+                      subject.size(), pcreMessage(rc)));
+    default: throw RegexError(fmt::format("Regular expression '{}' failed to match: {}", pattern_, pcreMessage(rc)));
   }
 }
 

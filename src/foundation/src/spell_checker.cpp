@@ -1,11 +1,10 @@
 #include "oxbeam/foundation/spell_checker.hpp"
 
-#include <hunspell/hunspell.hxx>
+#include <fmt/format.h>
 
 #include <filesystem>
+#include <hunspell/hunspell.hxx>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 namespace oxbeam::foundation {
 

@@ -80,8 +80,7 @@ std::string quoted(std::string_view text, char quote) {
 // The runtime conversions need a terminated buffer; embedded zero bytes then
 // show up as text left over.
 template <typename T, typename Convert>
-T convertWhole(std::string_view text, Convert convert, const char* invalid, const char* range,
-               const char* leftover) {
+T convertWhole(std::string_view text, Convert convert, const char* invalid, const char* range, const char* leftover) {
   const std::string buffer(text);
   const char* begin = buffer.c_str();
   char* end = nullptr;
@@ -125,9 +124,7 @@ bool endsWith(std::string_view text, std::string_view suffix) { return text.ends
 
 std::string trim(std::string_view text) { return std::string(trimRight(trimLeft(text))); }
 
-std::string indent(std::string_view text, std::uint32_t spaces) {
-  return joinIndented(splitLines(text), spaces);
-}
+std::string indent(std::string_view text, std::uint32_t spaces) { return joinIndented(splitLines(text), spaces); }
 
 std::string trimIndent(std::string_view text) {
   std::vector<std::string_view> lines = splitLines(text);
@@ -141,8 +138,7 @@ std::string trimIndent(std::string_view text) {
 
   const std::string_view first = lines.front();
   const std::size_t firstSpaces = leadingSpaces(first);
-  const std::size_t indentation =
-      firstSpaces == first.size() ? std::numeric_limits<std::size_t>::max() : firstSpaces;
+  const std::size_t indentation = firstSpaces == first.size() ? std::numeric_limits<std::size_t>::max() : firstSpaces;
   for (std::string_view& line : lines) {
     line.remove_prefix(std::min(leadingSpaces(line), indentation));
   }
@@ -330,9 +326,7 @@ std::string percentEncode(const char* first, const char* last) {
   return out;
 }
 
-std::string percentEncode(std::string_view text) {
-  return percentEncode(text.data(), text.data() + text.size());
-}
+std::string percentEncode(std::string_view text) { return percentEncode(text.data(), text.data() + text.size()); }
 
 std::string percentDecode(const char* first, const char* last) {
   std::string out;
@@ -348,9 +342,7 @@ std::string percentDecode(const char* first, const char* last) {
   return out;
 }
 
-std::string percentDecode(std::string_view text) {
-  return percentDecode(text.data(), text.data() + text.size());
-}
+std::string percentDecode(std::string_view text) { return percentDecode(text.data(), text.data() + text.size()); }
 
 double parseDouble(std::string_view text) {
   // Only overflow and underflow to zero count as out of range: glibc also
@@ -362,15 +354,13 @@ double parseDouble(std::string_view text) {
         if (errno == ERANGE && value != 0.0 && !std::isinf(value)) errno = 0;
         return value;
       },
-      "invalid stod argument", "stod argument out of range",
-      "strtod: whole string is not converted");
+      "invalid stod argument", "stod argument out of range", "strtod: whole string is not converted");
 }
 
 std::int64_t parseInt64(std::string_view text) {
   return convertWhole<std::int64_t>(
       text, [](const char* s, char** end) { return static_cast<std::int64_t>(std::strtoll(s, end, 10)); },
-      "invalid stoll argument", "stoll argument out of range",
-      "strtol: whole string is not converted");
+      "invalid stoll argument", "stoll argument out of range", "strtol: whole string is not converted");
 }
 
 std::uint64_t parseUInt64(std::string_view text) {
@@ -385,8 +375,7 @@ std::uint64_t parseUInt64(std::string_view text) {
         if (s[i] == '-' && value != 0 && errno == 0) errno = ERANGE;
         return value;
       },
-      "invalid stoull argument", "stoull argument out of range",
-      "strtoul: whole string is not converted");
+      "invalid stoull argument", "stoull argument out of range", "strtoul: whole string is not converted");
 }
 
 }  // namespace oxbeam::foundation

@@ -1,6 +1,7 @@
 #include "oxbeam/foundation/tracing.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,14 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace oxbeam::tracing {
 
 // A file descriptor behind an ostream: std::ofstream cannot be given the
 // flags that refuse a symbolic link.
 class TraceStream::Buffer : public std::streambuf {
- public:
+public:
   Buffer() : storage_(1 << 14) { resetPut(); }
   ~Buffer() override { closeFile(); }
 
@@ -37,7 +36,7 @@ class TraceStream::Buffer : public std::streambuf {
     return ok;
   }
 
- protected:
+protected:
   int_type overflow(int_type ch) override {
     if (fd_ < 0 || !flushAll()) return traits_type::eof();
     if (!traits_type::eq_int_type(ch, traits_type::eof())) {
@@ -48,7 +47,7 @@ class TraceStream::Buffer : public std::streambuf {
   }
   int sync() override { return fd_ >= 0 && flushAll() ? 0 : -1; }
 
- private:
+private:
   void resetPut() { setp(storage_.data(), storage_.data() + storage_.size()); }
   bool flushAll() {
     const char* p = pbase();
@@ -71,9 +70,7 @@ class TraceStream::Buffer : public std::streambuf {
   int fd_ = -1;
 };
 
-TraceStream::TraceStream() : std::ostream(nullptr), buffer_(std::make_unique<Buffer>()) {
-  rdbuf(buffer_.get());
-}
+TraceStream::TraceStream() : std::ostream(nullptr), buffer_(std::make_unique<Buffer>()) { rdbuf(buffer_.get()); }
 
 TraceStream::~TraceStream() { buffer_->closeFile(); }
 
@@ -127,8 +124,7 @@ void Span::end() {
   if (ended_) return;
   ended_ = true;
   if (!provider_) return;
-  const auto duration =
-      nanoseconds(std::chrono::steady_clock::now().time_since_epoch()) - startSteadyNs_;
+  const auto duration = nanoseconds(std::chrono::steady_clock::now().time_since_epoch()) - startSteadyNs_;
   try {
     std::string record = fmt::format(
         "{{\n"
@@ -162,12 +158,9 @@ void Span::end() {
   }
 }
 
-Scope::Scope(std::shared_ptr<Span> span) : span_(std::move(span)), previous_(gActive) {
-  gActive = span_;
-}
+Scope::Scope(std::shared_ptr<Span> span) : span_(std::move(span)), previous_(gActive) { gActive = span_; }
 
-Scope::Scope(Scope&& other) noexcept
-    : span_(std::move(other.span_)), previous_(std::move(other.previous_)) {}
+Scope::Scope(Scope&& other) noexcept : span_(std::move(other.span_)), previous_(std::move(other.previous_)) {}
 
 Scope::~Scope() {
   if (!span_) return;

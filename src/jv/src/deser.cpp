@@ -1,6 +1,7 @@
 #include "oxbeam/jv/deser.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +13,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/foundation/memory.hpp"
@@ -191,8 +190,8 @@ void writeReplacement(const Replacement& replacement, std::string_view content) 
   }
   const fs::path& target = replacement.target;
   fs::path directory = target.parent_path();
-  std::string pattern = (directory.empty() ? fs::path(".") : directory).string() + "/." +
-                        target.filename().string() + ".XXXXXX";
+  std::string pattern =
+      (directory.empty() ? fs::path(".") : directory).string() + "/." + target.filename().string() + ".XXXXXX";
   int fd = mkstemp(pattern.data());
   if (fd < 0) failToOpen(shown);
   auto fail = [&](FileOperation operation) {

@@ -23,9 +23,7 @@ inline uint64_t bytesEqual(uint64_t word, uint64_t value) { return bytesBelow(wo
 
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-inline bool isHex(unsigned char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+inline bool isHex(unsigned char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 inline uint32_t hexValue(unsigned char c) {
   if (c <= '9') return c - '0';
@@ -38,8 +36,7 @@ inline bool isStringSpecial(unsigned char c) { return c == '"' || c == '\\' || c
 
 }  // namespace
 
-JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const char*& text,
-                         size_t& textLength) {
+JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const char*& text, size_t& textLength) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input);
   size_t i = offset;
   // White space; line ends are counted here, since strings cannot hold them.
@@ -122,8 +119,7 @@ JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const
               return JSONToken::Error;
             }
             p += 6;
-          } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
-                     e == 't') {
+          } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
             p += 2;
           } else {
             return JSONToken::Error;
@@ -466,8 +462,8 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
   JV* container = top.container;
   if (container->kind_ == JVKind::Object) {
     if (!top.hasKey) {
-      throw JSONReaderError(std::string("context_add_value: Object key is not a string (") +
-                            kindName(value->kind()) + ")");
+      throw JSONReaderError(std::string("context_add_value: Object key is not a string (") + kindName(value->kind()) +
+                            ")");
     }
     detail::ObjectData& data = *container->object_;
     Members& members = data.members;
@@ -582,8 +578,7 @@ namespace detail {
 std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text) {
   DefaultHandler handler(false);
   JSONParser parser(handler);
-  if (parser.parse(text.data(), text.size()) != JSONParser::Result::Ok ||
-      parser.finish() != JSONParser::Result::Ok) {
+  if (parser.parse(text.data(), text.size()) != JSONParser::Result::Ok || parser.finish() != JSONParser::Result::Ok) {
     throw JSONReaderError("JSON parse error");
   }
   return handler.takeDocument();

@@ -94,10 +94,7 @@ namespace {
 
 [[noreturn]] void badAccess() { throw BadVariantAccess(); }
 
-
-uint64_t combine(uint64_t seed, uint64_t value) {
-  return seed ^ (value + 0x9e3779b9ULL + (seed << 6) + (seed >> 2));
-}
+uint64_t combine(uint64_t seed, uint64_t value) { return seed ^ (value + 0x9e3779b9ULL + (seed << 6) + (seed >> 2)); }
 
 uint64_t fnv1a(const char* data, size_t size) {
   uint64_t hash = 0xcbf29ce484222325ULL;
@@ -300,15 +297,11 @@ const JV* JV::requireTyped(const char* key, JVKind kind, const char* message) co
 }
 
 const JV* JV::findArray(const char* key) const { return findTyped(key, JVKind::Array, kArrayExpected); }
-JV* JV::findArray(const char* key) {
-  return const_cast<JV*>(std::as_const(*this).findArray(key));
-}
+JV* JV::findArray(const char* key) { return const_cast<JV*>(std::as_const(*this).findArray(key)); }
 const JV* JV::findBoolean(const char* key) const { return findTyped(key, JVKind::Boolean, kBooleanExpected); }
 const JV* JV::findNumber(const char* key) const { return findTyped(key, JVKind::Number, kNumberExpected); }
 const JV* JV::findObject(const char* key) const { return findTyped(key, JVKind::Object, kObjectExpected); }
-JV* JV::findObject(const char* key) {
-  return const_cast<JV*>(std::as_const(*this).findObject(key));
-}
+JV* JV::findObject(const char* key) { return const_cast<JV*>(std::as_const(*this).findObject(key)); }
 const JV* JV::findString(const char* key) const { return findTyped(key, JVKind::String, kStringExpected); }
 
 const JV* JV::findInteger(const char* key) const {
@@ -322,13 +315,9 @@ const JV* JV::requireMember(std::string_view key) const {
   if (member == nullptr) throw JVError(this, withKey(kMissing, std::string(key).c_str()));
   return member;
 }
-JV* JV::requireMember(std::string_view key) {
-  return const_cast<JV*>(std::as_const(*this).requireMember(key));
-}
+JV* JV::requireMember(std::string_view key) { return const_cast<JV*>(std::as_const(*this).requireMember(key)); }
 const JV* JV::requireObject(const char* key) const { return requireTyped(key, JVKind::Object, kObjectExpected); }
-JV* JV::requireObject(const char* key) {
-  return const_cast<JV*>(std::as_const(*this).requireObject(key));
-}
+JV* JV::requireObject(const char* key) { return const_cast<JV*>(std::as_const(*this).requireObject(key)); }
 const JV* JV::requireBoolean(const char* key) const { return requireTyped(key, JVKind::Boolean, kBooleanExpected); }
 const JV* JV::requireString(const char* key) const { return requireTyped(key, JVKind::String, kStringExpected); }
 const std::string& JV::requireStringValue(const char* key) const {

@@ -125,8 +125,7 @@ bool segmentMatches(std::string_view segment, std::string_view pattern) {
     size_t start = 0;
     while (true) {
       size_t end = alternatives.find(',', start);
-      if (alternatives.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) ==
-          segment) {
+      if (alternatives.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) == segment) {
         return true;
       }
       if (end == std::string_view::npos) return false;

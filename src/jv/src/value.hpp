@@ -2,10 +2,10 @@
 
 // Object storage shared by the value model and the document.
 
+#include <cstdint>
 #include <forward_list>
 #include <memory_resource>
 #include <string>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +22,9 @@ struct MemberAllocator {
   MemberAllocator() = default;
   template <typename U>
   MemberAllocator(const MemberAllocator<U>&) noexcept {}
-  T* allocate(size_t count) { return static_cast<T*>(foundation::poolResource()->allocate(count * sizeof(T), alignof(T))); }
+  T* allocate(size_t count) {
+    return static_cast<T*>(foundation::poolResource()->allocate(count * sizeof(T), alignof(T)));
+  }
   void deallocate(T* pointer, size_t count) noexcept {
     foundation::poolResource()->deallocate(pointer, count * sizeof(T), alignof(T));
   }

@@ -89,9 +89,9 @@ struct Entry {
   /// recorded order once it ends. Recording the members rather than the key
   /// texts spares a copy of every key and a lookup per member on every write.
   std::vector<const Members::value_type*> order;
-  uint64_t nodes = 1;   // nodes of the subtree, for the alias budget
-  uint64_t bytes = 0;   // key and scalar text of the subtree, likewise
-  size_t height = 1;    // collections on the longest downward path
+  uint64_t nodes = 1;  // nodes of the subtree, for the alias budget
+  uint64_t bytes = 0;  // key and scalar text of the subtree, likewise
+  size_t height = 1;   // collections on the longest downward path
 };
 
 }  // namespace
@@ -104,8 +104,7 @@ public:
 
   std::unique_ptr<JVDocument> run() {
     Parser parser;
-    yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(text_.data()),
-                                 text_.size());
+    yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(text_.data()), text_.size());
     for (;;) {
       Event event;
       if (!yaml_parser_parse(&parser.parser, &event.event)) fail();
@@ -123,17 +122,10 @@ private:
     switch (event.type) {
       case YAML_NO_EVENT:
       case YAML_STREAM_START_EVENT:
-      case YAML_STREAM_END_EVENT:
-        return;
-      case YAML_DOCUMENT_START_EVENT:
-        startDocument();
-        return;
-      case YAML_DOCUMENT_END_EVENT:
-        endDocument();
-        return;
-      case YAML_ALIAS_EVENT:
-        alias(anchorOf(event.data.alias.anchor), event.start_mark);
-        return;
+      case YAML_STREAM_END_EVENT: return;
+      case YAML_DOCUMENT_START_EVENT: startDocument(); return;
+      case YAML_DOCUMENT_END_EVENT: endDocument(); return;
+      case YAML_ALIAS_EVENT: alias(anchorOf(event.data.alias.anchor), event.start_mark); return;
       case YAML_SCALAR_EVENT:
         scalar(textOf(event.data.scalar.value, event.data.scalar.length), event.data.scalar.quoted_implicit != 0,
                anchorOf(event.data.scalar.anchor), event.start_mark);
@@ -145,9 +137,7 @@ private:
         startCollection(true, event.start_mark, anchorOf(event.data.mapping_start.anchor));
         return;
       case YAML_SEQUENCE_END_EVENT:
-      case YAML_MAPPING_END_EVENT:
-        endCollection();
-        return;
+      case YAML_MAPPING_END_EVENT: endCollection(); return;
     }
     foundation::unreachable("unknown YAML event");
   }
@@ -174,8 +164,9 @@ private:
 
   // A collection opened where a key is expected would have no key to be
   // stored under.
-  bool keyExpected() const { return !stack_.empty() && stack_.back().node->kind() == JVKind::Object &&
-                                    !stack_.back().keyPending; }
+  bool keyExpected() const {
+    return !stack_.empty() && stack_.back().node->kind() == JVKind::Object && !stack_.back().keyPending;
+  }
 
   void startCollection(bool object, const yaml_mark_t& mark, std::string_view anchor) {
     if (keyExpected() || stack_.size() >= kMaxDepth || !current_) fail();

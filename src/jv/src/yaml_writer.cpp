@@ -85,11 +85,9 @@ bool isKeywordOfOtherReaders(std::string_view text) {
   if (std::string_view("~=<.+-NnTFYyOo").find(text.front()) == std::string_view::npos) return false;
   // "=" is the value type and "<<" the merge key of YAML 1.1.
   static constexpr std::string_view words[] = {
-      "~",    "Null",  "NULL",  "True",  "TRUE",  "False", "FALSE", "y",    "Y",    "n",    "N",
-      "yes",  "Yes",   "YES",   "=",     "<<",
-      "no",   "No",    "NO",    "on",    "On",    "ON",    "off",   "Off",  "OFF",  ".inf",
-      ".Inf", ".INF",  "+.inf", "+.Inf", "+.INF", "-.inf", "-.Inf", "-.INF", ".nan", ".NaN",
-      ".NAN",
+      "~",    "Null", "NULL",  "True",  "TRUE",  "False", "FALSE", "y",     "Y",    "n",    "N",    "yes", "Yes",
+      "YES",  "=",    "<<",    "no",    "No",    "NO",    "on",    "On",    "ON",   "off",  "Off",  "OFF", ".inf",
+      ".Inf", ".INF", "+.inf", "+.Inf", "+.INF", "-.inf", "-.Inf", "-.INF", ".nan", ".NaN", ".NAN",
   };
   for (std::string_view word : words) {
     if (text == word) return true;
@@ -250,8 +248,8 @@ struct YAMLWriter::State {
         if (number.isNaN() || number.isInfinite()) throw std::runtime_error("Failed to initialize number scalar event");
         // Every digit is kept: fewer would change the value on a rewrite.
         const std::string text = withPointInMantissa(number.toString(0));
-        scalar(text, YAML_PLAIN_SCALAR_STYLE,
-               "Failed to initialize number scalar event", "Failed to emit number scalar event");
+        scalar(text, YAML_PLAIN_SCALAR_STYLE, "Failed to initialize number scalar event",
+               "Failed to emit number scalar event");
         return;
       }
       case JVKind::String: {
@@ -259,8 +257,7 @@ struct YAMLWriter::State {
         string(text, needsQuotes(text) ? YAML_DOUBLE_QUOTED_SCALAR_STYLE : YAML_ANY_SCALAR_STYLE);
         return;
       }
-      default:
-        return;
+      default: return;
     }
   }
 
@@ -268,14 +265,13 @@ struct YAMLWriter::State {
     yaml_event_t event;
     const bool flow = indent == 0;
     if (node.kind() == JVKind::Array) {
-      const bool ok = yaml_sequence_start_event_initialize(&event, nullptr, nullptr, 1,
-                                                           flow ? YAML_FLOW_SEQUENCE_STYLE
-                                                                : YAML_BLOCK_SEQUENCE_STYLE) != 0;
+      const bool ok =
+          yaml_sequence_start_event_initialize(&event, nullptr, nullptr, 1,
+                                               flow ? YAML_FLOW_SEQUENCE_STYLE : YAML_BLOCK_SEQUENCE_STYLE) != 0;
       emit(ok, "Failed to initialize sequence start event", event, "Failed to emit sequence start event");
     } else {
-      const bool ok = yaml_mapping_start_event_initialize(&event, nullptr, nullptr, 1,
-                                                          flow ? YAML_FLOW_MAPPING_STYLE
-                                                               : YAML_BLOCK_MAPPING_STYLE) != 0;
+      const bool ok = yaml_mapping_start_event_initialize(
+                          &event, nullptr, nullptr, 1, flow ? YAML_FLOW_MAPPING_STYLE : YAML_BLOCK_MAPPING_STYLE) != 0;
       emit(ok, "Failed to initialize mapping start event", event, "Failed to emit mapping start event");
     }
   }
@@ -365,8 +361,8 @@ void YAMLWriter::write(const JVDocument& document) {
   if (!document.root()) return;
   foundation::reserveText(s.output, s.output.size() + estimateSize(*document.root(), s.indent));
   yaml_event_t event;
-  s.emit(yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING) != 0,
-         "Failed to initialize stream start event", event, "Failed to emit stream start event");
+  s.emit(yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING) != 0, "Failed to initialize stream start event",
+         event, "Failed to emit stream start event");
   s.emit(yaml_document_start_event_initialize(&event, nullptr, nullptr, nullptr, 1) != 0,
          "Failed to initialize document start event", event, "Failed to emit document start event");
   s.writeValue(*document.root());

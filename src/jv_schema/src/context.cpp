@@ -1,12 +1,11 @@
 #include "oxbeam/jv_schema/context.hpp"
 
-#include "oxbeam/foundation/text.hpp"
-#include "oxbeam/jv/jv.hpp"
+#include <utility>
 
 #include "dialects.hpp"
+#include "oxbeam/foundation/text.hpp"
+#include "oxbeam/jv/jv.hpp"
 #include "uri.hpp"
-
-#include <utility>
 
 namespace oxbeam::jv::schema {
 
@@ -16,7 +15,6 @@ const std::string& defaultBaseUri() {
   static const std::string uri = "https://oxbeam.invalid/";
   return uri;
 }
-
 
 std::string resolveIdUri(const std::string& id, const std::string& base) {
   auto resolved = detail::resolveUri(id, base);
@@ -123,4 +121,4 @@ std::unique_ptr<JVSchemaDialect> DialectFactory::createFor(const JV* value) cons
   return create(value->asString());
 }
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "oxbeam/jv_schema/context.hpp"
-
 #include <memory>
+
+#include "oxbeam/jv_schema/context.hpp"
 
 namespace oxbeam::jv::schema::detail {
 
@@ -12,4 +12,4 @@ std::unique_ptr<JVSchemaDialect> makeDraft7Dialect(bool formatAssertion);
 std::unique_ptr<JVSchemaDialect> makeDraft201909Dialect(bool formatAssertion);
 std::unique_ptr<JVSchemaDialect> makeDraft202012Dialect(bool formatAssertion);
 
-} // namespace oxbeam::jv::schema::detail
+}  // namespace oxbeam::jv::schema::detail

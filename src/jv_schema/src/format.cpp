@@ -1,10 +1,10 @@
 #include "format.hpp"
 
-#include "oxbeam/foundation/validators.hpp"
-
 #include <array>
 #include <cstdint>
 #include <limits>
+
+#include "oxbeam/foundation/validators.hpp"
 
 namespace oxbeam::jv::schema {
 namespace {
@@ -70,7 +70,7 @@ const std::array<FormatCheck, 24> formats = {{
     {isPassword, JVKind::String, "password"},
 }};
 
-} // namespace
+}  // namespace
 
 const FormatCheck* findFormat(std::string_view name) {
   for (const auto& entry : formats)
@@ -84,4 +84,4 @@ const FormatCheck* findFormat(std::string_view name, JVKind kind) {
   return nullptr;
 }
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "oxbeam/jv/jv.hpp"
-
 #include <string_view>
+
+#include "oxbeam/jv/jv.hpp"
 
 namespace oxbeam::jv::schema {
 
@@ -18,4 +18,4 @@ const FormatCheck* findFormat(std::string_view name);
 /// The first entry of that name and kind, or null.
 const FormatCheck* findFormat(std::string_view name, JVKind kind);
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

@@ -1,11 +1,11 @@
 #include "instance_hash.hpp"
 
-#include "oxbeam/jv/jv.hpp"
-
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <string_view>
+
+#include "oxbeam/jv/jv.hpp"
 
 namespace oxbeam::jv::schema {
 namespace {
@@ -36,44 +36,37 @@ std::uint64_t doubleHash(double d) {
 // Integral values hash as their 64-bit pattern whatever their kind.
 std::uint64_t numberHash(const Number& n) {
   switch (n.kind()) {
-  case number::NumberKind::Int64:
-    return static_cast<std::uint64_t>(n.int64Value());
-  case number::NumberKind::UInt64:
-    return n.uint64Value();
-  case number::NumberKind::Double:
-    return doubleHash(n.doubleValue());
-  default:
-    if (n.isInteger() && n.compare(std::numeric_limits<std::int64_t>::min()) >= 0 &&
-        n.compare(std::numeric_limits<std::uint64_t>::max()) <= 0)
-      return n.compare(std::int64_t{0}) < 0 ? static_cast<std::uint64_t>(n.toInt64()) : n.toUInt64();
-    return doubleHash(n.toDouble());
+    case number::NumberKind::Int64: return static_cast<std::uint64_t>(n.int64Value());
+    case number::NumberKind::UInt64: return n.uint64Value();
+    case number::NumberKind::Double: return doubleHash(n.doubleValue());
+    default:
+      if (n.isInteger() && n.compare(std::numeric_limits<std::int64_t>::min()) >= 0 &&
+          n.compare(std::numeric_limits<std::uint64_t>::max()) <= 0)
+        return n.compare(std::int64_t{0}) < 0 ? static_cast<std::uint64_t>(n.toInt64()) : n.toUInt64();
+      return doubleHash(n.toDouble());
   }
 }
 
-} // namespace
+}  // namespace
 
 std::uint64_t instanceHash(const JV* value) {
   switch (value->kind()) {
-  case JVKind::Null:
-    return combine(0, 0);
-  case JVKind::Boolean:
-    return combine(1, value->asBoolean() ? 1 : 0);
-  case JVKind::Number:
-    return combine(2, numberHash(value->asNumber()));
-  case JVKind::String:
-    return combine(3, fnv(value->asString()));
-  case JVKind::Array: {
-    std::uint64_t h = combine(4, value->size());
-    for (const JV* element : value->elements()) h = combine(h, instanceHash(element));
-    return h;
-  }
-  case JVKind::Object: {
-    std::uint64_t h = combine(5, value->size());
-    for (const auto& [key, member] : value->members()) h = combine(combine(h, fnv(key)), instanceHash(member));
-    return h;
-  }
+    case JVKind::Null: return combine(0, 0);
+    case JVKind::Boolean: return combine(1, value->asBoolean() ? 1 : 0);
+    case JVKind::Number: return combine(2, numberHash(value->asNumber()));
+    case JVKind::String: return combine(3, fnv(value->asString()));
+    case JVKind::Array: {
+      std::uint64_t h = combine(4, value->size());
+      for (const JV* element : value->elements()) h = combine(h, instanceHash(element));
+      return h;
+    }
+    case JVKind::Object: {
+      std::uint64_t h = combine(5, value->size());
+      for (const auto& [key, member] : value->members()) h = combine(combine(h, fnv(key)), instanceHash(member));
+      return h;
+    }
   }
   return 0;
 }
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

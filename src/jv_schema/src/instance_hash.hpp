@@ -13,4 +13,4 @@ namespace oxbeam::jv::schema {
 /// hash alike). Candidates must still be confirmed with JV::equals.
 std::uint64_t instanceHash(const JV* value);
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

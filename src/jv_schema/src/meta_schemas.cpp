@@ -1,11 +1,10 @@
+#include <array>
+#include <string_view>
+
+#include "embedded_resources.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv_schema/context.hpp"
-
-#include "embedded_resources.hpp"
-
-#include <array>
-#include <string_view>
 
 namespace oxbeam::jv::schema {
 namespace {
@@ -30,8 +29,7 @@ constexpr std::array<BuiltIn, 20> builtIns = {{
     {"https://json-schema.org/draft/2020-12/meta/applicator", "json-schema/2020-12/meta/applicator.json"},
     {"https://json-schema.org/draft/2020-12/meta/content", "json-schema/2020-12/meta/content.json"},
     {"https://json-schema.org/draft/2020-12/meta/core", "json-schema/2020-12/meta/core.json"},
-    {"https://json-schema.org/draft/2020-12/meta/format-annotation",
-     "json-schema/2020-12/meta/format-annotation.json"},
+    {"https://json-schema.org/draft/2020-12/meta/format-annotation", "json-schema/2020-12/meta/format-annotation.json"},
     {"https://json-schema.org/draft/2020-12/meta/meta-data", "json-schema/2020-12/meta/meta-data.json"},
     {"https://json-schema.org/draft/2020-12/meta/unevaluated", "json-schema/2020-12/meta/unevaluated.json"},
     {"https://json-schema.org/draft/2020-12/meta/validation", "json-schema/2020-12/meta/validation.json"},
@@ -39,7 +37,7 @@ constexpr std::array<BuiltIn, 20> builtIns = {{
     {"https://spec.openapis.org/oas/3.1/schema/2022-10-07", "openapi/3.1/schema-2022-10-07.json"},
 }};
 
-} // namespace
+}  // namespace
 
 std::unordered_map<std::string, SchemaLoader>& schemaLoaders() {
   static std::unordered_map<std::string, SchemaLoader> loaders;
@@ -75,4 +73,4 @@ JVSchema* openAPI31Schema() {
   return schema;
 }
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

@@ -1,8 +1,8 @@
 #include "regex.hpp"
 
-#include "oxbeam/foundation/regex.hpp"
-
 #include <cstring>
+
+#include "oxbeam/foundation/regex.hpp"
 
 namespace oxbeam::jv::schema {
 
@@ -32,7 +32,7 @@ bool literalPattern(const std::string& pattern, std::string& literal, bool& exac
   }
   return true;
 }
-} // namespace
+}  // namespace
 
 struct Regex::Compiled {
   const foundation::Regex* regex;
@@ -53,12 +53,9 @@ Regex::~Regex() = default;
 
 Regex::Match Regex::search(std::string_view subject) const {
   switch (shortcut_) {
-  case Shortcut::Prefix:
-    return subject.substr(0, literal_.size()) == literal_ ? Match::Yes : Match::No;
-  case Shortcut::Exact:
-    return subject == literal_ ? Match::Yes : Match::No;
-  case Shortcut::None:
-    break;
+    case Shortcut::Prefix: return subject.substr(0, literal_.size()) == literal_ ? Match::Yes : Match::No;
+    case Shortcut::Exact: return subject == literal_ ? Match::Yes : Match::No;
+    case Shortcut::None: break;
   }
   try {
     return compiled_->regex->search(subject) ? Match::Yes : Match::No;
@@ -67,4 +64,4 @@ Regex::Match Regex::search(std::string_view subject) const {
   }
 }
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

@@ -34,4 +34,4 @@ private:
 
 inline constexpr const char* regexLimitMessage = "regular expression match limit exceeded";
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

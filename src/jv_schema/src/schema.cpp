@@ -20,7 +20,7 @@ std::optional<Position> positionOf(const JV* value) {
   if (value == nullptr) return std::nullopt;
   return value->position();
 }
-} // namespace
+}  // namespace
 
 void EvaluationResult::addError(const std::string& message, const JV* value) {
   errors_.emplace_back(std::string_view(), message, std::string_view(), positionOf(value));
@@ -49,9 +49,7 @@ JVAnnotation* EvaluationResult::annotation(const JV* value, const std::string& n
   return it == annotations_.end() ? nullptr : it->second.get();
 }
 
-void EvaluationResult::removeAnnotation(const JV* value, const std::string& name) {
-  annotations_.erase({value, name});
-}
+void EvaluationResult::removeAnnotation(const JV* value, const std::string& name) { annotations_.erase({value, name}); }
 
 bool EvaluationResult::enterSchema() {
   if (depth_ >= maxDepth) return false;
@@ -105,7 +103,7 @@ struct DepthGuard {
   EvaluationResult& result;
   ~DepthGuard() { result.leaveSchema(); }
 };
-} // namespace
+}  // namespace
 
 bool JVSchema::evaluate(const JV* value, EvaluationResult& result) const {
   if (keywords_.empty()) return boolean_;
@@ -119,8 +117,6 @@ bool JVSchema::evaluate(const JV* value, EvaluationResult& result) const {
   return true;
 }
 
-void JVSchemaDialect::setKeywords(JVSchema* target, KeywordList keywords) {
-  target->setKeywords(std::move(keywords));
-}
+void JVSchemaDialect::setKeywords(JVSchema* target, KeywordList keywords) { target->setKeywords(std::move(keywords)); }
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

@@ -5,19 +5,17 @@
 
 #include "uri.hpp"
 
-#include "oxbeam/foundation/text.hpp"
-
 #include <uriparser/Uri.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "oxbeam/foundation/text.hpp"
+
 namespace oxbeam::jv::schema::detail {
 namespace {
 
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 void appendEncoded(std::string& out, unsigned char c) {
   static const char digits[] = "0123456789ABCDEF";
@@ -106,7 +104,7 @@ void urlStandardForm(std::string& uri) {
   if (pathStart == uri.size() || uri[pathStart] != '/') uri.insert(pathStart, 1, '/');
 }
 
-} // namespace
+}  // namespace
 
 std::string canonicalFragment(std::string_view fragment) {
   std::string decoded = foundation::percentDecode(fragment);
@@ -143,17 +141,15 @@ std::optional<std::string> resolveUri(std::string_view reference, std::string_vi
     if (!parsedRef.parse(preEncode(refPart))) return std::nullopt;
     ParsedUri absolute;
     if (parsedRef.get()->scheme.first != nullptr) {
-      if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedRef.get(), URI_RESOLVE_STRICTLY) !=
-          URI_SUCCESS)
+      if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedRef.get(), URI_RESOLVE_STRICTLY) != URI_SUCCESS)
         return std::nullopt;
     } else {
       if (!baseOk || parsedBase.get()->scheme.first == nullptr) return std::nullopt;
-      if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedBase.get(), URI_RESOLVE_STRICTLY) !=
-          URI_SUCCESS)
+      if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedBase.get(), URI_RESOLVE_STRICTLY) != URI_SUCCESS)
         return std::nullopt;
     }
-    unsigned mask = URI_NORMALIZE_SCHEME | URI_NORMALIZE_HOST | URI_NORMALIZE_PATH | URI_NORMALIZE_QUERY |
-                    URI_NORMALIZE_USER_INFO;
+    unsigned mask =
+        URI_NORMALIZE_SCHEME | URI_NORMALIZE_HOST | URI_NORMALIZE_PATH | URI_NORMALIZE_QUERY | URI_NORMALIZE_USER_INFO;
     if (uriNormalizeSyntaxExA(absolute.get(), mask) != URI_SUCCESS) return std::nullopt;
     resolved = serialise(absolute.get());
     if (!resolved) return std::nullopt;
@@ -166,4 +162,4 @@ std::optional<std::string> resolveUri(std::string_view reference, std::string_vi
   return resolved;
 }
 
-} // namespace oxbeam::jv::schema::detail
+}  // namespace oxbeam::jv::schema::detail

@@ -12,4 +12,4 @@ std::optional<std::string> resolveUri(std::string_view reference, std::string_vi
 /// The one spelling of a fragment used in every key.
 std::string canonicalFragment(std::string_view fragment);
 
-} // namespace oxbeam::jv::schema::detail
+}  // namespace oxbeam::jv::schema::detail

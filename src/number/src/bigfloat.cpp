@@ -33,8 +33,8 @@ struct ExponentRange {
 };
 
 ExponentRange exponentRange(std::uint32_t flags) noexcept {
-  const std::int64_t top = (flags & kFlagExtendedRange) == kFlagExtendedRange ? (std::int64_t{1} << 29)
-                                                                             : (std::int64_t{1} << 28);
+  const std::int64_t top =
+      (flags & kFlagExtendedRange) == kFlagExtendedRange ? (std::int64_t{1} << 29) : (std::int64_t{1} << 28);
   return {3 - top, top};
 }
 
@@ -401,8 +401,8 @@ std::uint32_t BigFloat::roundToInteger(std::uint32_t roundingMode) noexcept {
 namespace {
 
 // |a| >= |b|, both finite and non-zero; a subtraction needs |a| > |b|.
-std::uint32_t addMagnitudes(BigFloat& result, const BigFloat& a, const BigFloat& b, std::int32_t sign,
-                            bool subtract, std::int64_t precision, std::uint32_t flags) {
+std::uint32_t addMagnitudes(BigFloat& result, const BigFloat& a, const BigFloat& b, std::int32_t sign, bool subtract,
+                            std::int64_t precision, std::uint32_t flags) {
   const std::int64_t na = a.length();
   const std::int64_t nb = b.length();
   const std::int64_t gap = std::int64_t{a.exponent()} - b.exponent();
@@ -568,7 +568,8 @@ std::vector<Limb> detail::multiply(const Limb* a, std::size_t na, const Limb* b,
   return product;
 }
 
-bool detail::divide(const std::vector<Limb>& dividend, const Limb* divisor, std::size_t n, std::vector<Limb>& quotient) {
+bool detail::divide(const std::vector<Limb>& dividend, const Limb* divisor, std::size_t n,
+                    std::vector<Limb>& quotient) {
   const std::size_t total = dividend.size();
   if (n == 1) {
     const std::uint64_t d = divisor[0];

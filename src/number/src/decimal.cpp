@@ -15,8 +15,7 @@ namespace oxbeam::number {
 namespace {
 
 constexpr std::uint32_t kDecimalBase = 1000000000;
-constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                          100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 // Significant digits kept from a long digit run: every realistic number is far
 // shorter, and beyond it the cost of an exact conversion would grow with the
@@ -188,7 +187,7 @@ std::uint32_t BigFloat::fromText(std::string_view text, std::int64_t precision, 
       sign = text[i] == '-' ? 1 : 0;
       ++i;
     }
-    std::string digits;  // significant digits, the first one non-zero
+    std::string digits;      // significant digits, the first one non-zero
     std::int64_t scale = 0;  // value = digits * 10^scale (before the exponent)
     bool seenPoint = false;
     bool droppedNonZero = false;
@@ -276,7 +275,8 @@ DecimalDigits BigFloat::toDecimalDigits(const BigFloat& value, std::uint64_t n, 
   // E = 1 + floor((exponent - 1) * log10(2)), by a 63-bit fixed-point constant.
   const __int128 product = static_cast<__int128>(std::int64_t{value.exponent()} - 1) * 0x268826a13ef3fde6LL;
   std::int64_t e10 = 1 + static_cast<std::int64_t>(product >> 63);
-  const auto bits = static_cast<std::int64_t>((static_cast<unsigned __int128>(n) * 0x6a4d3c26u + ((1u << 29) - 1)) >> 29);
+  const auto bits =
+      static_cast<std::int64_t>((static_cast<unsigned __int128>(n) * 0x6a4d3c26u + ((1u << 29) - 1)) >> 29);
 
   BigFloat limit;
   out.status |= limit.powerOfRadix(10, n, kInfinitePrecision, working);

@@ -63,18 +63,10 @@ void formatBigFloat(const BigFloat& value, std::uint64_t precision, std::string&
 void NumberFormatter::format(std::string& target) const {
   target.clear();
   switch (number_->kind()) {
-    case NumberKind::Int64:
-      fmt::format_to(std::back_inserter(target), "{}", number_->int64Value());
-      return;
-    case NumberKind::UInt64:
-      fmt::format_to(std::back_inserter(target), "{}", number_->uint64Value());
-      return;
-    case NumberKind::Double:
-      fmt::format_to(std::back_inserter(target), "{}", number_->doubleValue());
-      return;
-    case NumberKind::BigFloat:
-      formatBigFloat(number_->bigFloatValue(), precision_, target);
-      return;
+    case NumberKind::Int64: fmt::format_to(std::back_inserter(target), "{}", number_->int64Value()); return;
+    case NumberKind::UInt64: fmt::format_to(std::back_inserter(target), "{}", number_->uint64Value()); return;
+    case NumberKind::Double: fmt::format_to(std::back_inserter(target), "{}", number_->doubleValue()); return;
+    case NumberKind::BigFloat: formatBigFloat(number_->bigFloatValue(), precision_, target); return;
   }
   foundation::unreachable(nullptr, "src/number/src/formatter", __LINE__);
 }

@@ -36,32 +36,20 @@ int compareDoubles(double a, double b) noexcept {
 // The exact value of a number of a 64-bit kind.
 void exactValue(const Number& number, BigFloat& out) {
   switch (number.kind()) {
-    case NumberKind::Int64:
-      out.setInt64(number.int64Value());
-      return;
-    case NumberKind::UInt64:
-      out.setUInt64(number.uint64Value());
-      return;
-    case NumberKind::Double:
-      out.setDouble(number.doubleValue());
-      return;
-    case NumberKind::BigFloat:
-      out.set(number.bigFloatValue());
-      return;
+    case NumberKind::Int64: out.setInt64(number.int64Value()); return;
+    case NumberKind::UInt64: out.setUInt64(number.uint64Value()); return;
+    case NumberKind::Double: out.setDouble(number.doubleValue()); return;
+    case NumberKind::BigFloat: out.set(number.bigFloatValue()); return;
   }
   badKind();
 }
 
 double machineDouble(const Number& number) noexcept {
   switch (number.kind()) {
-    case NumberKind::Int64:
-      return static_cast<double>(number.int64Value());
-    case NumberKind::UInt64:
-      return static_cast<double>(number.uint64Value());
-    case NumberKind::Double:
-      return number.doubleValue();
-    case NumberKind::BigFloat:
-      return number.toDouble();
+    case NumberKind::Int64: return static_cast<double>(number.int64Value());
+    case NumberKind::UInt64: return static_cast<double>(number.uint64Value());
+    case NumberKind::Double: return number.doubleValue();
+    case NumberKind::BigFloat: return number.toDouble();
   }
   badKind();
 }
@@ -180,15 +168,9 @@ Number::Number(const BigFloat& value) : flags_(static_cast<std::uint32_t>(Number
 
 Number::Number(const Number& other) : flags_(other.flags_) {
   switch (other.kind()) {
-    case NumberKind::Int64:
-      int64_ = other.int64_;
-      return;
-    case NumberKind::UInt64:
-      uint64_ = other.uint64_;
-      return;
-    case NumberKind::Double:
-      double_ = other.double_;
-      return;
+    case NumberKind::Int64: int64_ = other.int64_; return;
+    case NumberKind::UInt64: uint64_ = other.uint64_; return;
+    case NumberKind::Double: double_ = other.double_; return;
     case NumberKind::BigFloat:
       new (&bigFloat_) BigFloat();
       BigFloatContext::instance().acquire();
@@ -221,12 +203,9 @@ void Number::becomeBigFloat() noexcept {
 Number& Number::operator=(const Number& other) {
   if (this == &other) return *this;
   switch (other.kind()) {
-    case NumberKind::Int64:
-      return *this = other.int64_;
-    case NumberKind::UInt64:
-      return *this = other.uint64_;
-    case NumberKind::Double:
-      return *this = other.double_;
+    case NumberKind::Int64: return *this = other.int64_;
+    case NumberKind::UInt64: return *this = other.uint64_;
+    case NumberKind::Double: return *this = other.double_;
     case NumberKind::BigFloat:
       becomeBigFloat();
       bigFloat_.set(other.bigFloat_);
@@ -308,17 +287,14 @@ int Number::compare(const Number& other) const {
   switch (theirs) {
     case NumberKind::Int64:
       switch (mine) {
-        case NumberKind::Int64:
-          return int64_ < other.int64_ ? -1 : (int64_ > other.int64_ ? 1 : 0);
+        case NumberKind::Int64: return int64_ < other.int64_ ? -1 : (int64_ > other.int64_ ? 1 : 0);
         case NumberKind::UInt64: {
           if (other.int64_ < 0) return 1;
           const auto v = static_cast<std::uint64_t>(other.int64_);
           return uint64_ < v ? -1 : (uint64_ > v ? 1 : 0);
         }
-        case NumberKind::Double:
-          return compareDoubles(double_, static_cast<double>(other.int64_));
-        default:
-          break;
+        case NumberKind::Double: return compareDoubles(double_, static_cast<double>(other.int64_));
+        default: break;
       }
       break;
     case NumberKind::UInt64:
@@ -328,18 +304,13 @@ int Number::compare(const Number& other) const {
           const auto v = static_cast<std::uint64_t>(int64_);
           return v < other.uint64_ ? -1 : (v > other.uint64_ ? 1 : 0);
         }
-        case NumberKind::UInt64:
-          return uint64_ < other.uint64_ ? -1 : (uint64_ > other.uint64_ ? 1 : 0);
-        case NumberKind::Double:
-          return compareDoubles(double_, static_cast<double>(other.uint64_));
-        default:
-          break;
+        case NumberKind::UInt64: return uint64_ < other.uint64_ ? -1 : (uint64_ > other.uint64_ ? 1 : 0);
+        case NumberKind::Double: return compareDoubles(double_, static_cast<double>(other.uint64_));
+        default: break;
       }
       break;
-    case NumberKind::Double:
-      return compareDoubles(machineDouble(*this), other.double_);
-    default:
-      break;
+    case NumberKind::Double: return compareDoubles(machineDouble(*this), other.double_);
+    default: break;
   }
   badKind();
 }
@@ -366,8 +337,7 @@ Number& Number::operator-=(const Number& other) {
   if (isIntegerKind(mine) && isIntegerKind(theirs)) {
     // Two's-complement subtraction, wrapping; the kind stays.
     const std::uint64_t left = mine == NumberKind::Int64 ? static_cast<std::uint64_t>(int64_) : uint64_;
-    const std::uint64_t right =
-        theirs == NumberKind::Int64 ? static_cast<std::uint64_t>(other.int64_) : other.uint64_;
+    const std::uint64_t right = theirs == NumberKind::Int64 ? static_cast<std::uint64_t>(other.int64_) : other.uint64_;
     const std::uint64_t result = left - right;
     if (mine == NumberKind::Int64) {
       int64_ = static_cast<std::int64_t>(result);
@@ -392,10 +362,8 @@ Number operator-(const Number& left, const Number& right) {
 bool Number::isInteger() const {
   switch (kind()) {
     case NumberKind::Int64:
-    case NumberKind::UInt64:
-      return true;
-    case NumberKind::Double:
-      return std::isfinite(double_) && std::ceil(double_) == std::floor(double_);
+    case NumberKind::UInt64: return true;
+    case NumberKind::Double: return std::isfinite(double_) && std::ceil(double_) == std::floor(double_);
     case NumberKind::BigFloat: {
       if (bigFloat_.isNaN() || bigFloat_.isInfinity()) return false;
       if (bigFloat_.isZero()) return true;
@@ -449,23 +417,17 @@ bool Number::isMultipleOf(const Number& divisor) const {
 
 bool Number::isInfinite() const noexcept {
   switch (kind()) {
-    case NumberKind::Double:
-      return std::isinf(double_);
-    case NumberKind::BigFloat:
-      return bigFloat_.isInfinity();
-    default:
-      return false;
+    case NumberKind::Double: return std::isinf(double_);
+    case NumberKind::BigFloat: return bigFloat_.isInfinity();
+    default: return false;
   }
 }
 
 bool Number::isNaN() const noexcept {
   switch (kind()) {
-    case NumberKind::Double:
-      return std::isnan(double_);
-    case NumberKind::BigFloat:
-      return bigFloat_.isNaN();
-    default:
-      return false;
+    case NumberKind::Double: return std::isnan(double_);
+    case NumberKind::BigFloat: return bigFloat_.isNaN();
+    default: return false;
   }
 }
 
@@ -474,14 +436,10 @@ bool Number::isNaN() const noexcept {
 
 double Number::toDouble() const noexcept {
   switch (kind()) {
-    case NumberKind::Int64:
-      return static_cast<double>(int64_);
-    case NumberKind::UInt64:
-      return static_cast<double>(uint64_);
-    case NumberKind::Double:
-      return double_;
-    case NumberKind::BigFloat:
-      break;
+    case NumberKind::Int64: return static_cast<double>(int64_);
+    case NumberKind::UInt64: return static_cast<double>(uint64_);
+    case NumberKind::Double: return double_;
+    case NumberKind::BigFloat: break;
   }
   const BigFloat& v = bigFloat_;
   if (v.isNaN()) return std::numeric_limits<double>::quiet_NaN();
@@ -508,12 +466,9 @@ double Number::toDouble() const noexcept {
 
 std::int64_t Number::toInt64() const {
   switch (kind()) {
-    case NumberKind::Int64:
-      return int64_;
-    case NumberKind::UInt64:
-      return static_cast<std::int64_t>(uint64_);
-    case NumberKind::Double:
-      throw std::runtime_error(kCastMessage);
+    case NumberKind::Int64: return int64_;
+    case NumberKind::UInt64: return static_cast<std::int64_t>(uint64_);
+    case NumberKind::Double: throw std::runtime_error(kCastMessage);
     case NumberKind::BigFloat: {
       std::uint64_t m = 0;
       if (!isIntegral(bigFloat_) || !integralMagnitude(bigFloat_, m)) throw std::runtime_error(kCastMessage);
@@ -532,12 +487,9 @@ std::int64_t Number::toInt64() const {
 
 std::uint64_t Number::toUInt64() const {
   switch (kind()) {
-    case NumberKind::Int64:
-      return static_cast<std::uint64_t>(int64_);
-    case NumberKind::UInt64:
-      return uint64_;
-    case NumberKind::Double:
-      throw std::runtime_error(kCastMessage);
+    case NumberKind::Int64: return static_cast<std::uint64_t>(int64_);
+    case NumberKind::UInt64: return uint64_;
+    case NumberKind::Double: throw std::runtime_error(kCastMessage);
     case NumberKind::BigFloat: {
       std::uint64_t m = 0;
       if (!isIntegral(bigFloat_) || !integralMagnitude(bigFloat_, m)) throw std::runtime_error(kCastMessage);
@@ -553,10 +505,8 @@ std::uint64_t Number::toUInt64() const {
 
 std::uint64_t Number::hash() const noexcept {
   switch (kind()) {
-    case NumberKind::Int64:
-      return static_cast<std::uint64_t>(int64_) + kHashOffset;
-    case NumberKind::UInt64:
-      return uint64_ + kHashOffset;
+    case NumberKind::Int64: return static_cast<std::uint64_t>(int64_) + kHashOffset;
+    case NumberKind::UInt64: return uint64_ + kHashOffset;
     case NumberKind::Double: {
       // Truncation toward zero, saturated where the conversion would be undefined.
       const double v = double_;
@@ -576,9 +526,7 @@ std::uint64_t Number::hash() const noexcept {
     }
     case NumberKind::BigFloat: {
       std::uint64_t seed = 0;
-      auto combine = [&seed](std::uint32_t field) {
-        seed ^= fnv1a32(field) + kHashOffset + (seed << 6) + (seed >> 2);
-      };
+      auto combine = [&seed](std::uint32_t field) { seed ^= fnv1a32(field) + kHashOffset + (seed << 6) + (seed >> 2); };
       combine(static_cast<std::uint32_t>(bigFloat_.sign()));
       combine(static_cast<std::uint32_t>(bigFloat_.exponent()));
       combine(bigFloat_.length());

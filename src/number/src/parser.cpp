@@ -68,28 +68,17 @@ std::int32_t NumberParser::scan(const char* begin, const char* end) noexcept {
 
 const char* NumberParser::errorMessage(std::int32_t code) {
   switch (code) {
-    case 0:
-      return "";
-    case 1:
-      return "empty string";
-    case 2:
-      return "Invalid number format - expected sign or digit";
-    case 3:
-      return "Invalid number format - expected digit";
-    case 4:
-      return "Invalid number format - no integral digits found";
-    case 5:
-      return "Invalid number format";
-    case 6:
-      return "Invalid number format - no fractional digits found";
-    case 7:
-      return "Invalid number format - expected exponent sign";
-    case 8:
-      return "Invalid number format - expected exponent sign or digit";
-    case 9:
-      return "Invalid number format - expected end of string";
-    default:
-      foundation::unreachable(nullptr, "src/number/src/parser", __LINE__);
+    case 0: return "";
+    case 1: return "empty string";
+    case 2: return "Invalid number format - expected sign or digit";
+    case 3: return "Invalid number format - expected digit";
+    case 4: return "Invalid number format - no integral digits found";
+    case 5: return "Invalid number format";
+    case 6: return "Invalid number format - no fractional digits found";
+    case 7: return "Invalid number format - expected exponent sign";
+    case 8: return "Invalid number format - expected exponent sign or digit";
+    case 9: return "Invalid number format - expected end of string";
+    default: foundation::unreachable(nullptr, "src/number/src/parser", __LINE__);
   }
 }
 

@@ -215,8 +215,7 @@ private:
   // Each entry of a components section is read on its own: a failure in one
   // leaves the later entries and sections to be read as usual.
   template <class Entry>
-  void readSection(const JV& object, const char* name, Components* components, Entry&& entry,
-                   bool objectsOnly = true);
+  void readSection(const JV& object, const char* name, Components* components, Entry&& entry, bool objectsOnly = true);
   void readComponents(const JV& object, Components* components);
 
   // A scheme of an unknown type, location or HTTP scheme is reported and left

@@ -27,14 +27,10 @@ Examples::~Examples() = default;
 
 ExamplesKind Examples::kind() const {
   switch (content_.index()) {
-    case 0:
-      return ExamplesKind::None;
-    case 1:
-      return ExamplesKind::Embedded;
-    case 2:
-      return ExamplesKind::External;
-    default:
-      foundation::unreachable();
+    case 0: return ExamplesKind::None;
+    case 1: return ExamplesKind::Embedded;
+    case 2: return ExamplesKind::External;
+    default: foundation::unreachable();
   }
 }
 
@@ -102,14 +98,10 @@ SchemaOrMediaType::~SchemaOrMediaType() = default;
 
 SchemaOrMediaTypeKind SchemaOrMediaType::kind() const {
   switch (content_.index()) {
-    case 0:
-      return SchemaOrMediaTypeKind::None;
-    case 1:
-      return SchemaOrMediaTypeKind::Schema;
-    case 2:
-      return SchemaOrMediaTypeKind::MediaType;
-    default:
-      foundation::unreachable();
+    case 0: return SchemaOrMediaTypeKind::None;
+    case 1: return SchemaOrMediaTypeKind::Schema;
+    case 2: return SchemaOrMediaTypeKind::MediaType;
+    default: foundation::unreachable();
   }
 }
 

@@ -12,9 +12,7 @@ Link::Link(Node* parent) : Node(parent, NodeType::Link) {}
 
 Link::~Link() = default;
 
-void Link::setParameter(const std::string& name, const jv::JV& value) {
-  parameters_[name].reset(value.clone());
-}
+void Link::setParameter(const std::string& name, const jv::JV& value) { parameters_[name].reset(value.clone()); }
 
 void Link::setRequestBody(const jv::JV& value) { requestBody_.reset(value.clone()); }
 

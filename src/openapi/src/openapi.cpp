@@ -117,8 +117,9 @@ const PathItem* OpenAPI::webhook(std::string_view name) const {
 }
 
 void OpenAPI::sortTags(const std::function<bool(const Tag*, const Tag*)>& before) {
-  std::stable_sort(tags_.begin(), tags_.end(),
-            [&before](const std::unique_ptr<Tag>& a, const std::unique_ptr<Tag>& b) { return before(a.get(), b.get()); });
+  std::stable_sort(tags_.begin(), tags_.end(), [&before](const std::unique_ptr<Tag>& a, const std::unique_ptr<Tag>& b) {
+    return before(a.get(), b.get());
+  });
   indexTags();
 }
 

@@ -1,10 +1,10 @@
 #include "oxbeam/openapi/paths.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/errors.hpp"

@@ -68,7 +68,8 @@ void DocumentReader::resolvePendingReferences() {
   if (pending_.empty()) return;
   // The summary stands at the first of them.
   addError(placeholder_.get(), pending_.begin()->second.value, "Unresolved references found");
-  for (const auto& [text, pending] : pending_) addError(pending.reference, pending.value, "Unresolved reference: " + text);
+  for (const auto& [text, pending] : pending_)
+    addError(pending.reference, pending.value, "Unresolved reference: " + text);
 }
 
 void DocumentReader::cleanUp() {

@@ -200,7 +200,8 @@ std::optional<NumericBound> Schema::upperBound() const {
     }
     foundation::unreachable();
   }
-  if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMaximum())) return NumericBound{*exclusive, true};
+  if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMaximum()))
+    return NumericBound{*exclusive, true};
   return std::nullopt;
 }
 
@@ -214,7 +215,8 @@ std::optional<NumericBound> Schema::lowerBound() const {
     }
     foundation::unreachable();
   }
-  if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMinimum())) return NumericBound{*exclusive, true};
+  if (const number::Number* exclusive = std::get_if<number::Number>(&exclusiveMinimum()))
+    return NumericBound{*exclusive, true};
   return std::nullopt;
 }
 
@@ -267,9 +269,9 @@ Reference* addMapReference(NodeMap& map, std::string_view key, Schema* owner, No
 
 }  // namespace
 
-#define OXBEAM_SCHEMA_SLOT(name, Name, storage, stored)                                             \
-  const Node* Schema::name##Node() const { return stored; }                                         \
-  Schema* Schema::ensure##Name() { return ensureSlot(storage, this); }                              \
+#define OXBEAM_SCHEMA_SLOT(name, Name, storage, stored)                \
+  const Node* Schema::name##Node() const { return stored; }            \
+  Schema* Schema::ensure##Name() { return ensureSlot(storage, this); } \
   Reference* Schema::set##Name##Reference(Node* target) { return setSlotReference(storage, this, target); }
 #define OXBEAM_INLINE_SLOT(name, Name) OXBEAM_SCHEMA_SLOT(name, Name, name##_, name##_.get())
 #define OXBEAM_EXTRA_SLOT(name, Name) \
@@ -290,13 +292,11 @@ OXBEAM_EXTRA_SLOT(elseSchema, ElseSchema)
 #undef OXBEAM_EXTRA_SLOT
 #undef OXBEAM_SCHEMA_SLOT
 
-#define OXBEAM_SCHEMA_LIST(list, Item, Add, storage, stored)                                             \
-  const NodeList& Schema::list() const { return stored; }                                               \
-  const Schema* Schema::Item##At(std::size_t index) const { return asSchema(elementAt(list(), index)); } \
-  Schema* Schema::Item##At(std::size_t index) {                                                         \
-    return asSchema(const_cast<Node*>(elementAt(list(), index)));                                       \
-  }                                                                                                     \
-  Schema* Schema::add##Add() { return appendSchema(storage, this); }                                    \
+#define OXBEAM_SCHEMA_LIST(list, Item, Add, storage, stored)                                                    \
+  const NodeList& Schema::list() const { return stored; }                                                       \
+  const Schema* Schema::Item##At(std::size_t index) const { return asSchema(elementAt(list(), index)); }        \
+  Schema* Schema::Item##At(std::size_t index) { return asSchema(const_cast<Node*>(elementAt(list(), index))); } \
+  Schema* Schema::add##Add() { return appendSchema(storage, this); }                                            \
   Reference* Schema::add##Add##Reference(Node* target) { return appendReference(storage, this, target); }
 OXBEAM_SCHEMA_LIST(prefixItems, prefixItem, PrefixItem, extra().prefixItems,
                    extra_ ? extra_->prefixItems : detail::noList)
@@ -321,7 +321,9 @@ Schema* Schema::addProperty(std::string_view name) { return addMapSchema(propert
 Reference* Schema::addPropertyReference(std::string_view name, Node* target) {
   return addMapReference(properties_, name, this, target);
 }
-Schema* Schema::addPatternProperty(std::string_view pattern) { return addMapSchema(extra().patternProperties, pattern, this); }
+Schema* Schema::addPatternProperty(std::string_view pattern) {
+  return addMapSchema(extra().patternProperties, pattern, this);
+}
 Reference* Schema::addPatternPropertyReference(std::string_view pattern, Node* target) {
   return addMapReference(extra().patternProperties, pattern, this, target);
 }

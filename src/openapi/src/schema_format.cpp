@@ -10,8 +10,8 @@ namespace oxbeam::openapi {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> typeNames = {"null", "boolean", "object", "array",
-                                                       "number", "string", "integer"};
+constexpr std::array<std::string_view, 7> typeNames = {"null",   "boolean", "object", "array",
+                                                       "number", "string",  "integer"};
 
 struct BuiltinFormats {
   std::array<SchemaFormat, 26> formats{{
@@ -116,8 +116,9 @@ const std::string* SchemaDialectRegistry::find(std::string_view text) const {
 
 SchemaDialectRegistry makeSchemaDialectRegistry() {
   SchemaDialectRegistry registry;
-  for (const std::string* id : {&jv::schema::dialectIdDraft4, &jv::schema::dialectIdDraft6, &jv::schema::dialectIdDraft7,
-                                &jv::schema::dialectId201909, &jv::schema::dialectId202012}) {
+  for (const std::string* id :
+       {&jv::schema::dialectIdDraft4, &jv::schema::dialectIdDraft6, &jv::schema::dialectIdDraft7,
+        &jv::schema::dialectId201909, &jv::schema::dialectId202012}) {
     registry.dialects_.emplace(*id, id);
   }
   return registry;

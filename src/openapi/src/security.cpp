@@ -16,8 +16,9 @@ namespace {
 
 constexpr std::array<std::string_view, 5> typeNames = {"apiKey", "http", "mutualTLS", "oauth2", "openIdConnect"};
 constexpr std::array<std::string_view, 3> locationNames = {"query", "header", "cookie"};
-constexpr std::array<std::string_view, 11> httpSchemeNames = {
-    "Basic", "Bearer", "Digest", "DPoP", "HOBA", "Mutual", "Negotiate", "OAuth", "SCRAM-SHA-1", "SCRAM-SHA-256", "vapid"};
+constexpr std::array<std::string_view, 11> httpSchemeNames = {"Basic",       "Bearer",        "Digest",    "DPoP",
+                                                              "HOBA",        "Mutual",        "Negotiate", "OAuth",
+                                                              "SCRAM-SHA-1", "SCRAM-SHA-256", "vapid"};
 
 template <std::size_t N, class Enum>
 std::string nameOf(const std::array<std::string_view, N>& names, Enum value) {
@@ -78,7 +79,8 @@ HTTPSecurityScheme::HTTPSecurityScheme(Node* parent, HttpAuthScheme scheme)
     : SecurityScheme(parent, SecuritySchemeType::Http), scheme_(scheme) {}
 HTTPSecurityScheme::~HTTPSecurityScheme() = default;
 
-MutualTLSSecurityScheme::MutualTLSSecurityScheme(Node* parent) : SecurityScheme(parent, SecuritySchemeType::MutualTLS) {}
+MutualTLSSecurityScheme::MutualTLSSecurityScheme(Node* parent)
+    : SecurityScheme(parent, SecuritySchemeType::MutualTLS) {}
 MutualTLSSecurityScheme::~MutualTLSSecurityScheme() = default;
 
 OAuth2SecurityScheme::OAuth2SecurityScheme(Node* parent)
@@ -126,8 +128,8 @@ ClientCredentialsOAuthFlow* OAuthFlows::addClientCredentialsFlow(std::string tok
 }
 
 AuthorizationCodeOAuthFlow* OAuthFlows::addAuthorizationCodeFlow(std::string authorizationUrl, std::string tokenUrl) {
-  return addFlow(authorizationCode_, "Authorization code OAuth flow already exists", this,
-                 std::move(authorizationUrl), std::move(tokenUrl));
+  return addFlow(authorizationCode_, "Authorization code OAuth flow already exists", this, std::move(authorizationUrl),
+                 std::move(tokenUrl));
 }
 
 SecurityRequirement::SecurityRequirement(Node* parent) : Node(parent, NodeType::SecurityRequirement) {}

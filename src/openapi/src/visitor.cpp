@@ -62,14 +62,9 @@ public:
   }
   void schemaOrMediaType(const SchemaOrMediaType& holder) {
     switch (holder.kind()) {
-      case SchemaOrMediaTypeKind::None:
-        break;
-      case SchemaOrMediaTypeKind::Schema:
-        add(holder.schema());
-        break;
-      case SchemaOrMediaTypeKind::MediaType:
-        add(holder.mediaType().second);
-        break;
+      case SchemaOrMediaTypeKind::None: break;
+      case SchemaOrMediaTypeKind::Schema: add(holder.schema()); break;
+      case SchemaOrMediaTypeKind::MediaType: add(holder.mediaType().second); break;
     }
   }
 
@@ -127,12 +122,8 @@ void Children::of(const Node* node) {
       add(info.license());
       break;
     }
-    case NodeType::Server:
-      values(static_cast<const Server&>(*node).variables());
-      break;
-    case NodeType::Paths:
-      followedAll<PathItem>(static_cast<const Paths&>(*node).paths());
-      break;
+    case NodeType::Server: values(static_cast<const Server&>(*node).variables()); break;
+    case NodeType::Paths: followedAll<PathItem>(static_cast<const Paths&>(*node).paths()); break;
     case NodeType::PathItem: {
       const auto& item = static_cast<const PathItem&>(*node);
       values(item.operations());
@@ -166,9 +157,7 @@ void Children::of(const Node* node) {
       stored(components.pathItems());
       break;
     }
-    case NodeType::Responses:
-      followedAll<Response>(static_cast<const Responses&>(*node).responses());
-      break;
+    case NodeType::Responses: followedAll<Response>(static_cast<const Responses&>(*node).responses()); break;
     case NodeType::Response: {
       const auto& response = static_cast<const Response&>(*node);
       followedAll<Header>(response.headers());
@@ -176,9 +165,7 @@ void Children::of(const Node* node) {
       followedAll<Link>(response.links());
       break;
     }
-    case NodeType::RequestBody:
-      values(static_cast<const RequestBody&>(*node).content());
-      break;
+    case NodeType::RequestBody: values(static_cast<const RequestBody&>(*node).content()); break;
     case NodeType::MediaType: {
       const auto& mediaType = static_cast<const MediaType&>(*node);
       add(mediaType.schema());
@@ -186,9 +173,7 @@ void Children::of(const Node* node) {
       values(mediaType.encoding());
       break;
     }
-    case NodeType::Encoding:
-      followedAll<Header>(static_cast<const Encoding&>(*node).headers());
-      break;
+    case NodeType::Encoding: followedAll<Header>(static_cast<const Encoding&>(*node).headers()); break;
     case NodeType::PathParameter:
     case NodeType::QueryParameter:
     case NodeType::HeaderParameter:
@@ -205,18 +190,10 @@ void Children::of(const Node* node) {
       schemaOrMediaType(header.schemaOrMediaType());
       break;
     }
-    case NodeType::Link:
-      add(static_cast<const Link&>(*node).server());
-      break;
-    case NodeType::Callback:
-      values(static_cast<const Callback&>(*node).pathItems());
-      break;
-    case NodeType::Tag:
-      add(static_cast<const Tag&>(*node).externalDocs());
-      break;
-    case NodeType::OAuth2SecurityScheme:
-      add(static_cast<const OAuth2SecurityScheme&>(*node).flows());
-      break;
+    case NodeType::Link: add(static_cast<const Link&>(*node).server()); break;
+    case NodeType::Callback: values(static_cast<const Callback&>(*node).pathItems()); break;
+    case NodeType::Tag: add(static_cast<const Tag&>(*node).externalDocs()); break;
+    case NodeType::OAuth2SecurityScheme: add(static_cast<const OAuth2SecurityScheme&>(*node).flows()); break;
     case NodeType::OAuthFlows: {
       const auto& flows = static_cast<const OAuthFlows&>(*node);
       add(flows.implicit());
@@ -225,11 +202,8 @@ void Children::of(const Node* node) {
       add(flows.authorizationCode());
       break;
     }
-    case NodeType::Schema:
-      ofSchema(static_cast<const Schema&>(*node));
-      break;
-    default:
-      break;
+    case NodeType::Schema: ofSchema(static_cast<const Schema&>(*node)); break;
+    default: break;
   }
 }
 
@@ -238,36 +212,16 @@ void Children::of(const Node* node) {
 void NodeVisitor::report(const Node* node) {
   NodeVisitHandler& h = *handler_;
   switch (node->type()) {
-    case NodeType::OpenAPI:
-      h.visitOpenAPI(static_cast<const OpenAPI*>(node));
-      break;
-    case NodeType::Info:
-      h.visitInfo(static_cast<const Info*>(node));
-      break;
-    case NodeType::Contact:
-      h.visitContact(static_cast<const Contact*>(node));
-      break;
-    case NodeType::License:
-      h.visitLicense(static_cast<const License*>(node));
-      break;
-    case NodeType::Server:
-      h.visitServer(static_cast<const Server*>(node));
-      break;
-    case NodeType::ServerVariable:
-      h.visitServerVariable(static_cast<const ServerVariable*>(node));
-      break;
-    case NodeType::Components:
-      h.visitComponents(static_cast<const Components*>(node));
-      break;
-    case NodeType::Paths:
-      h.visitPaths(static_cast<const Paths*>(node));
-      break;
-    case NodeType::PathItem:
-      h.visitPathItem(static_cast<const PathItem*>(node));
-      break;
-    case NodeType::Operation:
-      h.visitOperation(static_cast<const Operation*>(node));
-      break;
+    case NodeType::OpenAPI: h.visitOpenAPI(static_cast<const OpenAPI*>(node)); break;
+    case NodeType::Info: h.visitInfo(static_cast<const Info*>(node)); break;
+    case NodeType::Contact: h.visitContact(static_cast<const Contact*>(node)); break;
+    case NodeType::License: h.visitLicense(static_cast<const License*>(node)); break;
+    case NodeType::Server: h.visitServer(static_cast<const Server*>(node)); break;
+    case NodeType::ServerVariable: h.visitServerVariable(static_cast<const ServerVariable*>(node)); break;
+    case NodeType::Components: h.visitComponents(static_cast<const Components*>(node)); break;
+    case NodeType::Paths: h.visitPaths(static_cast<const Paths*>(node)); break;
+    case NodeType::PathItem: h.visitPathItem(static_cast<const PathItem*>(node)); break;
+    case NodeType::Operation: h.visitOperation(static_cast<const Operation*>(node)); break;
     case NodeType::ExternalDocumentation:
       h.visitExternalDocumentation(static_cast<const ExternalDocumentation*>(node));
       break;
@@ -275,71 +229,36 @@ void NodeVisitor::report(const Node* node) {
     case NodeType::PathParameter:
     case NodeType::QueryParameter:
     case NodeType::HeaderParameter:
-    case NodeType::CookieParameter:
-      h.visitParameter(static_cast<const Parameter*>(node));
-      break;
-    case NodeType::RequestBody:
-      h.visitRequestBody(static_cast<const RequestBody*>(node));
-      break;
-    case NodeType::MediaType:
-      h.visitMediaType(static_cast<const MediaType*>(node));
-      break;
-    case NodeType::Encoding:
-      h.visitEncoding(static_cast<const Encoding*>(node));
-      break;
-    case NodeType::Responses:
-      h.visitResponses(static_cast<const Responses*>(node));
-      break;
-    case NodeType::Response:
-      h.visitResponse(static_cast<const Response*>(node));
-      break;
-    case NodeType::Callback:
-      h.visitCallback(static_cast<const Callback*>(node));
-      break;
-    case NodeType::Example:
-      h.visitExample(static_cast<const Example*>(node));
-      break;
-    case NodeType::Link:
-      h.visitLink(static_cast<const Link*>(node));
-      break;
-    case NodeType::Header:
-      h.visitHeader(static_cast<const Header*>(node));
-      break;
-    case NodeType::Tag:
-      h.visitTag(static_cast<const Tag*>(node));
-      break;
-    case NodeType::Schema:
-      h.visitSchema(static_cast<const Schema*>(node));
-      break;
-    case NodeType::Discriminator:
-      h.visitDiscriminator(static_cast<const Discriminator*>(node));
-      break;
-    case NodeType::XML:
-      h.visitXML(static_cast<const XML*>(node));
-      break;
+    case NodeType::CookieParameter: h.visitParameter(static_cast<const Parameter*>(node)); break;
+    case NodeType::RequestBody: h.visitRequestBody(static_cast<const RequestBody*>(node)); break;
+    case NodeType::MediaType: h.visitMediaType(static_cast<const MediaType*>(node)); break;
+    case NodeType::Encoding: h.visitEncoding(static_cast<const Encoding*>(node)); break;
+    case NodeType::Responses: h.visitResponses(static_cast<const Responses*>(node)); break;
+    case NodeType::Response: h.visitResponse(static_cast<const Response*>(node)); break;
+    case NodeType::Callback: h.visitCallback(static_cast<const Callback*>(node)); break;
+    case NodeType::Example: h.visitExample(static_cast<const Example*>(node)); break;
+    case NodeType::Link: h.visitLink(static_cast<const Link*>(node)); break;
+    case NodeType::Header: h.visitHeader(static_cast<const Header*>(node)); break;
+    case NodeType::Tag: h.visitTag(static_cast<const Tag*>(node)); break;
+    case NodeType::Schema: h.visitSchema(static_cast<const Schema*>(node)); break;
+    case NodeType::Discriminator: h.visitDiscriminator(static_cast<const Discriminator*>(node)); break;
+    case NodeType::XML: h.visitXML(static_cast<const XML*>(node)); break;
     case NodeType::ApiKeySecurityScheme:
     case NodeType::HTTPSecurityScheme:
     case NodeType::MutualTLSSecurityScheme:
     case NodeType::OAuth2SecurityScheme:
-    case NodeType::OpenIdConnectSecurityScheme:
-      h.visitSecurityScheme(static_cast<const SecurityScheme*>(node));
-      break;
-    case NodeType::OAuthFlows:
-      h.visitOAuthFlows(static_cast<const OAuthFlows*>(node));
-      break;
+    case NodeType::OpenIdConnectSecurityScheme: h.visitSecurityScheme(static_cast<const SecurityScheme*>(node)); break;
+    case NodeType::OAuthFlows: h.visitOAuthFlows(static_cast<const OAuthFlows*>(node)); break;
     case NodeType::ImplicitOAuthFlow:
     case NodeType::PasswordOAuthFlow:
     case NodeType::ClientCredentialsOAuthFlow:
-    case NodeType::AuthorizationCodeOAuthFlow:
-      h.visitOAuthFlow(static_cast<const OAuthFlow*>(node));
-      break;
+    case NodeType::AuthorizationCodeOAuthFlow: h.visitOAuthFlow(static_cast<const OAuthFlow*>(node)); break;
     case NodeType::SecurityRequirement:
       h.visitSecurityRequirement(static_cast<const SecurityRequirement*>(node));
       break;
     case NodeType::Reference:
     case NodeType::SecurityScheme:
-    case NodeType::OAuthFlow:
-      foundation::unreachable("Unsupported node type");
+    case NodeType::OAuthFlow: foundation::unreachable("Unsupported node type");
   }
   h.visitNode(node);
 }

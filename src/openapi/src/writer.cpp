@@ -1,5 +1,8 @@
 #include "oxbeam/openapi/writer.hpp"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/difference.hpp"
@@ -13,9 +16,6 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "writer_values.hpp"
 
-#include <algorithm>
-#include <stdexcept>
-
 namespace oxbeam::openapi {
 
 using jv::JV;
@@ -25,25 +25,19 @@ using writer::writeText;
 namespace writer {
 
 void writeExtensions(const Node* node, JV* out) {
-  for (const auto& [name, value] : node->extensions())
-    out->setMember(name, value->clone());
+  for (const auto& [name, value] : node->extensions()) out->setMember(name, value->clone());
 }
 
-} // namespace writer
+}  // namespace writer
 
 namespace {
 
-DocumentWriter::KeyList noKeys(const Node*) {
-  return {};
-}
-DocumentWriter::KeyList noPropertyKeys(const Node*, std::string_view) {
-  return {};
-}
+DocumentWriter::KeyList noKeys(const Node*) { return {}; }
+DocumentWriter::KeyList noPropertyKeys(const Node*, std::string_view) { return {}; }
 
 std::string referencePointer(const Reference* reference) {
   std::optional<std::string> pointer = componentRefPointer(reference);
-  if (!pointer)
-    throwBadOptionalAccess();
+  if (!pointer) throwBadOptionalAccess();
   return std::move(*pointer);
 }
 
@@ -57,53 +51,29 @@ const jv::JVDocument& render(DocumentWriter& writer, const Document& document) {
   return *writer.write(document.openapi());
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> componentRefPointer(const Reference* reference) {
   const Node* target = reference->target();
-  if (target == nullptr)
-    return std::nullopt;
+  if (target == nullptr) return std::nullopt;
   const Node* root = target->root();
-  if (root->type() != NodeType::OpenAPI)
-    return std::nullopt;
+  if (root->type() != NodeType::OpenAPI) return std::nullopt;
   const Components* components = static_cast<const OpenAPI*>(root)->components();
   std::optional<std::string> name = components->componentName(target);
-  if (!name)
-    return std::nullopt;
+  if (!name) return std::nullopt;
   const char* prefix = nullptr;
   switch (baseNodeType(target->type())) {
-  case NodeType::PathItem:
-    prefix = "#/components/pathItems/";
-    break;
-  case NodeType::Parameter:
-    prefix = "#/components/parameters/";
-    break;
-  case NodeType::RequestBody:
-    prefix = "#/components/requestBodies/";
-    break;
-  case NodeType::Response:
-    prefix = "#/components/responses/";
-    break;
-  case NodeType::Callback:
-    prefix = "#/components/callbacks/";
-    break;
-  case NodeType::Example:
-    prefix = "#/components/examples/";
-    break;
-  case NodeType::Link:
-    prefix = "#/components/links/";
-    break;
-  case NodeType::Header:
-    prefix = "#/components/headers/";
-    break;
-  case NodeType::Schema:
-    prefix = "#/components/schemas/";
-    break;
-  case NodeType::SecurityScheme:
-    prefix = "#/components/securitySchemes/";
-    break;
-  default:
-    foundation::unreachable("Unsupported reference type");
+    case NodeType::PathItem: prefix = "#/components/pathItems/"; break;
+    case NodeType::Parameter: prefix = "#/components/parameters/"; break;
+    case NodeType::RequestBody: prefix = "#/components/requestBodies/"; break;
+    case NodeType::Response: prefix = "#/components/responses/"; break;
+    case NodeType::Callback: prefix = "#/components/callbacks/"; break;
+    case NodeType::Example: prefix = "#/components/examples/"; break;
+    case NodeType::Link: prefix = "#/components/links/"; break;
+    case NodeType::Header: prefix = "#/components/headers/"; break;
+    case NodeType::Schema: prefix = "#/components/schemas/"; break;
+    case NodeType::SecurityScheme: prefix = "#/components/securitySchemes/"; break;
+    default: foundation::unreachable("Unsupported reference type");
   }
   return prefix + *name;
 }
@@ -143,8 +113,7 @@ DocumentWriter::DocumentWriter() : keyOrder(noKeys), propertyKeyOrder(noProperty
 DocumentWriter::~DocumentWriter() = default;
 
 jv::JVDocument* DocumentWriter::write(const OpenAPI* root) {
-  if (root == nullptr)
-    throw std::invalid_argument("OpenAPI model must be provided");
+  if (root == nullptr) throw std::invalid_argument("OpenAPI model must be provided");
   openapi_ = root;
   document_.reset();
   schemaPath_.clear();
@@ -164,22 +133,16 @@ jv::JVDocument* DocumentWriter::write(const OpenAPI* root) {
 }
 
 void DocumentWriter::recordKeys(JV* object, KeyList keys) {
-  for (std::string_view key : keys)
-    document_->recordKey(object, key);
+  for (std::string_view key : keys) document_->recordKey(object, key);
 }
 
-void DocumentWriter::recordOrder(const Node* node, JV* object) {
-  recordKeys(object, keyOrder(node));
-}
+void DocumentWriter::recordOrder(const Node* node, JV* object) { recordKeys(object, keyOrder(node)); }
 
 void DocumentWriter::recordPropertyOrder(const Node* node, std::string_view property, JV* object) {
-  if (JV* member = object->findMember(property))
-    recordKeys(member, propertyKeyOrder(node, property));
+  if (JV* member = object->findMember(property)) recordKeys(member, propertyKeyOrder(node, property));
 }
 
-void DocumentWriter::writeExtensions(const Node* node, JV* object) {
-  writer::writeExtensions(node, object);
-}
+void DocumentWriter::writeExtensions(const Node* node, JV* object) { writer::writeExtensions(node, object); }
 
 void DocumentWriter::finishObject(const Node* node, JV* object) {
   writeExtensions(node, object);
@@ -194,26 +157,13 @@ void DocumentWriter::writeEntries(const NodeMap& map, JV* object) {
     }
     JV* out = object->addObject(name);
     switch (node->type()) {
-    case NodeType::PathItem:
-      writePathItem(static_cast<const PathItem*>(node.get()), out);
-      break;
-    case NodeType::Response:
-      writeResponse(static_cast<const Response*>(node.get()), out);
-      break;
-    case NodeType::Callback:
-      writeCallback(static_cast<const Callback*>(node.get()), out);
-      break;
-    case NodeType::Header:
-      writeHeader(static_cast<const Header*>(node.get()), out);
-      break;
-    case NodeType::Link:
-      writeLink(static_cast<const Link*>(node.get()), out);
-      break;
-    case NodeType::Example:
-      writeExample(static_cast<const Example*>(node.get()), out);
-      break;
-    default:
-      foundation::unreachable();
+      case NodeType::PathItem: writePathItem(static_cast<const PathItem*>(node.get()), out); break;
+      case NodeType::Response: writeResponse(static_cast<const Response*>(node.get()), out); break;
+      case NodeType::Callback: writeCallback(static_cast<const Callback*>(node.get()), out); break;
+      case NodeType::Header: writeHeader(static_cast<const Header*>(node.get()), out); break;
+      case NodeType::Link: writeLink(static_cast<const Link*>(node.get()), out); break;
+      case NodeType::Example: writeExample(static_cast<const Example*>(node.get()), out); break;
+      default: foundation::unreachable();
     }
   }
 }
@@ -258,10 +208,8 @@ void DocumentWriter::writeOpenAPI(const OpenAPI* root, JV* out) {
     for (const auto& requirement : root->security())
       writeSecurityRequirement(requirement.get(), security->appendObject());
   }
-  if (!root->tags().empty())
-    writeTags(root, out->addArray("tags"));
-  if (root->externalDocs() != nullptr)
-    writeExternalDocs(root->externalDocs(), out->addObject("externalDocs"));
+  if (!root->tags().empty()) writeTags(root, out->addArray("tags"));
+  if (root->externalDocs() != nullptr) writeExternalDocs(root->externalDocs(), out->addObject("externalDocs"));
   finishObject(root, out);
 }
 
@@ -270,10 +218,8 @@ void DocumentWriter::writeInfo(const Info* info, JV* out) {
   writeText(out, "summary", info->summary());
   writeText(out, "description", info->description());
   writeText(out, "termsOfService", info->termsOfService());
-  if (info->contact() != nullptr)
-    writeContact(info->contact(), out->addObject("contact"));
-  if (info->license() != nullptr)
-    writeLicense(info->license(), out->addObject("license"));
+  if (info->contact() != nullptr) writeContact(info->contact(), out->addObject("contact"));
+  if (info->license() != nullptr) writeLicense(info->license(), out->addObject("license"));
   out->addString("version", info->version());
   finishObject(info, out);
 }
@@ -303,8 +249,7 @@ void DocumentWriter::writeServer(const Server* server, JV* out) {
       writeText(entry, "description", variable->description());
       if (!variable->enumValues().empty()) {
         JV* values = entry->addArray("enum");
-        for (const std::string& value : variable->enumValues())
-          values->appendString(value);
+        for (const std::string& value : variable->enumValues()) values->appendString(value);
       }
       finishObject(variable.get(), entry);
     }
@@ -314,11 +259,9 @@ void DocumentWriter::writeServer(const Server* server, JV* out) {
 }
 
 void DocumentWriter::writeServers(const std::vector<std::unique_ptr<Server>>& servers, JV* parent) {
-  if (servers.empty())
-    return;
+  if (servers.empty()) return;
   JV* array = parent->addArray("servers");
-  for (const auto& server : servers)
-    writeServer(server.get(), array->appendObject());
+  for (const auto& server : servers) writeServer(server.get(), array->appendObject());
 }
 
 void DocumentWriter::writeTags(const OpenAPI* root, JV* out) {
@@ -326,8 +269,7 @@ void DocumentWriter::writeTags(const OpenAPI* root, JV* out) {
     JV* entry = out->appendObject();
     entry->addString("name", tag->name());
     writeText(entry, "description", tag->description());
-    if (tag->externalDocs() != nullptr)
-      writeExternalDocs(tag->externalDocs(), entry->addObject("externalDocs"));
+    if (tag->externalDocs() != nullptr) writeExternalDocs(tag->externalDocs(), entry->addObject("externalDocs"));
     finishObject(tag.get(), entry);
   }
 }
@@ -342,11 +284,9 @@ void DocumentWriter::writeComponents(const Components* components, JV* out) {
   // Entries are concrete objects of the section's kind, never references.
   const auto section = [&]<class T>(const char* name, const NodeMap& map,
                                     void (DocumentWriter::*write)(const T*, JV*)) {
-    if (map.empty())
-      return;
+    if (map.empty()) return;
     JV* object = out->addObject(name);
-    for (const auto& [key, node] : map)
-      (this->*write)(static_cast<const T*>(node.get()), object->addObject(key));
+    for (const auto& [key, node] : map) (this->*write)(static_cast<const T*>(node.get()), object->addObject(key));
     recordPropertyOrder(components, name, out);
   };
   section("schemas", components->schemas(), &DocumentWriter::writeSchema);
@@ -384,11 +324,9 @@ void DocumentWriter::writeOperation(const Operation* operation, JV* out) {
   const std::vector<std::string>& names = operation->tagNames();
   if (!names.empty() || !operation->tags().empty()) {
     JV* tags = out->addArray("tags");
-    for (const std::string& name : names)
-      tags->appendString(name);
+    for (const std::string& name : names) tags->appendString(name);
     for (const Tag* tag : operation->tags()) {
-      if (std::find(names.begin(), names.end(), tag->name()) == names.end())
-        tags->appendString(tag->name());
+      if (std::find(names.begin(), names.end(), tag->name()) == names.end()) tags->appendString(tag->name());
     }
   }
   writeText(out, "summary", operation->summary());
@@ -426,18 +364,16 @@ void DocumentWriter::writeOperation(const Operation* operation, JV* out) {
 }
 
 void DocumentWriter::writeCallback(const Callback* callback, JV* out) {
-  for (const auto& [expression, item] : callback->pathItems())
-    writePathItem(item.get(), out->addObject(expression));
+  for (const auto& [expression, item] : callback->pathItems()) writePathItem(item.get(), out->addObject(expression));
   finishObject(callback, out);
 }
 
 void DocumentWriter::writeSecurityRequirement(const SecurityRequirement* requirement, JV* out) {
   for (const auto& [name, scopes] : requirement->schemes()) {
     JV* array = out->addArray(name);
-    for (const std::string& scope : scopes)
-      array->appendString(scope);
+    for (const std::string& scope : scopes) array->appendString(scope);
   }
   recordOrder(requirement, out);
 }
 
-} // namespace oxbeam::openapi
+}  // namespace oxbeam::openapi

@@ -21,8 +21,7 @@ using writer::writeFlag;
 using writer::writeText;
 
 void DocumentWriter::writeParameterList(const NodeList& parameters, JV* parent) {
-  if (parameters.empty())
-    return;
+  if (parameters.empty()) return;
   JV* array = parent->addArray("parameters");
   for (const auto& node : parameters) {
     if (node->type() == NodeType::Reference) {
@@ -41,34 +40,30 @@ void DocumentWriter::writeParameter(const Parameter* parameter, JV* out) {
   writeSchemaOrMediaType(parameter->schemaOrMediaType(), out);
   writeExamples(parameter->examples(), out);
   switch (parameter->location()) {
-  case ParameterLocation::Path: {
-    const auto* path = static_cast<const PathParameter*>(parameter);
-    out->addBoolean("required", true);
-    if (path->style() != PathParameterStyle::Simple)
-      out->addString("style", pathParameterStyleName(path->style()));
-    writeFlag(out, "explode", path->explode());
-    break;
-  }
-  case ParameterLocation::Query: {
-    const auto* query = static_cast<const QueryParameter*>(parameter);
-    writeFlag(out, "required", query->required());
-    writeFlag(out, "allowEmptyValue", query->allowEmptyValue());
-    const bool form = query->style() == QueryParameterStyle::Form;
-    if (!form)
-      out->addString("style", queryParameterStyleName(query->style()));
-    // Written only where it differs from the style's default.
-    if (query->explode() != form)
-      out->addBoolean("explode", query->explode());
-    writeFlag(out, "allowReserved", query->allowReserved());
-    break;
-  }
-  case ParameterLocation::Header:
-  case ParameterLocation::Cookie:
-    writeFlag(out, "required", parameter->required());
-    writeFlag(out, "explode", parameter->explode());
-    break;
-  default:
-    foundation::unreachable();
+    case ParameterLocation::Path: {
+      const auto* path = static_cast<const PathParameter*>(parameter);
+      out->addBoolean("required", true);
+      if (path->style() != PathParameterStyle::Simple) out->addString("style", pathParameterStyleName(path->style()));
+      writeFlag(out, "explode", path->explode());
+      break;
+    }
+    case ParameterLocation::Query: {
+      const auto* query = static_cast<const QueryParameter*>(parameter);
+      writeFlag(out, "required", query->required());
+      writeFlag(out, "allowEmptyValue", query->allowEmptyValue());
+      const bool form = query->style() == QueryParameterStyle::Form;
+      if (!form) out->addString("style", queryParameterStyleName(query->style()));
+      // Written only where it differs from the style's default.
+      if (query->explode() != form) out->addBoolean("explode", query->explode());
+      writeFlag(out, "allowReserved", query->allowReserved());
+      break;
+    }
+    case ParameterLocation::Header:
+    case ParameterLocation::Cookie:
+      writeFlag(out, "required", parameter->required());
+      writeFlag(out, "explode", parameter->explode());
+      break;
+    default: foundation::unreachable();
   }
   finishObject(parameter, out);
 }
@@ -86,8 +81,7 @@ void DocumentWriter::writeHeader(const Header* header, JV* out) {
 void DocumentWriter::writeRequestBody(const RequestBody* body, JV* out) {
   writeText(out, "description", body->description());
   JV* content = out->addObject("content");
-  for (const auto& [name, mediaType] : body->content())
-    writeMediaType(mediaType.get(), content->addObject(name));
+  for (const auto& [name, mediaType] : body->content()) writeMediaType(mediaType.get(), content->addObject(name));
   recordPropertyOrder(body, "content", out);
   writeFlag(out, "required", body->required());
   finishObject(body, out);
@@ -117,8 +111,7 @@ void DocumentWriter::writeEncoding(const Encoding* encoding, JV* out) {
     writeEntries(encoding->headers(), out->addObject("headers"));
     recordPropertyOrder(encoding, "headers", out);
   }
-  if (encoding->style() != EncodingStyle::Form)
-    out->addString("style", encodingStyleName(encoding->style()));
+  if (encoding->style() != EncodingStyle::Form) out->addString("style", encodingStyleName(encoding->style()));
   writeFlag(out, "explode", encoding->explode());
   writeFlag(out, "allowReserved", encoding->allowReserved());
   finishObject(encoding, out);
@@ -149,62 +142,53 @@ void DocumentWriter::writeLink(const Link* link, JV* out) {
   writeText(out, "operationId", link->operationId());
   if (!link->parameters().empty()) {
     JV* parameters = out->addObject("parameters");
-    for (const auto& [name, value] : link->parameters())
-      parameters->setMember(name, value->clone());
+    for (const auto& [name, value] : link->parameters()) parameters->setMember(name, value->clone());
     recordPropertyOrder(link, "parameters", out);
   }
-  if (link->requestBody() != nullptr)
-    out->setMember("requestBody", link->requestBody()->clone());
+  if (link->requestBody() != nullptr) out->setMember("requestBody", link->requestBody()->clone());
   writeText(out, "description", link->description());
-  if (link->server() != nullptr)
-    writeServer(link->server(), out->addObject("server"));
+  if (link->server() != nullptr) writeServer(link->server(), out->addObject("server"));
   finishObject(link, out);
 }
 
 void DocumentWriter::writeExample(const Example* example, JV* out) {
   writeText(out, "summary", example->summary());
   writeText(out, "description", example->description());
-  if (example->value() != nullptr)
-    out->setMember("value", example->value()->clone());
+  if (example->value() != nullptr) out->setMember("value", example->value()->clone());
   writeText(out, "externalValue", example->externalValue());
   finishObject(example, out);
 }
 
 void DocumentWriter::writeExamples(const Examples& examples, JV* out) {
   switch (examples.kind()) {
-  case ExamplesKind::None:
-    return;
-  case ExamplesKind::Embedded:
-    out->setMember("example", examples.embeddedExample()->clone());
-    return;
-  case ExamplesKind::External: {
-    writeEntries(*examples.externalNodes(), out->addObject("examples"));
-    return;
-  }
+    case ExamplesKind::None: return;
+    case ExamplesKind::Embedded: out->setMember("example", examples.embeddedExample()->clone()); return;
+    case ExamplesKind::External: {
+      writeEntries(*examples.externalNodes(), out->addObject("examples"));
+      return;
+    }
   }
   foundation::unreachable("Unsupported example mode");
 }
 
 void DocumentWriter::writeSchemaOrMediaType(const SchemaOrMediaType& holder, JV* out) {
   switch (holder.kind()) {
-  case SchemaOrMediaTypeKind::None:
-    return;
-  case SchemaOrMediaTypeKind::Schema: {
-    const Node* stored = holder.schemaNode();
-    if (stored == nullptr)
+    case SchemaOrMediaTypeKind::None: return;
+    case SchemaOrMediaTypeKind::Schema: {
+      const Node* stored = holder.schemaNode();
+      if (stored == nullptr) return;
+      if (stored->type() == NodeType::Reference) {
+        writeReference(static_cast<const Reference*>(stored), out, "schema");
+      } else if (const Schema* schema = holder.schema()) {
+        writeSchema(schema, out->addObject("schema"));
+      }
       return;
-    if (stored->type() == NodeType::Reference) {
-      writeReference(static_cast<const Reference*>(stored), out, "schema");
-    } else if (const Schema* schema = holder.schema()) {
-      writeSchema(schema, out->addObject("schema"));
     }
-    return;
-  }
-  case SchemaOrMediaTypeKind::MediaType: {
-    const auto [name, mediaType] = holder.mediaType();
-    writeMediaType(mediaType, out->addObject("content")->addObject(name));
-    return;
-  }
+    case SchemaOrMediaTypeKind::MediaType: {
+      const auto [name, mediaType] = holder.mediaType();
+      writeMediaType(mediaType, out->addObject("content")->addObject(name));
+      return;
+    }
   }
   foundation::unreachable();
 }
@@ -213,29 +197,26 @@ void DocumentWriter::writeSecurityScheme(const SecurityScheme* scheme, JV* out) 
   out->addString("type", securitySchemeTypeName(scheme->schemeType()));
   writeText(out, "description", scheme->description());
   switch (scheme->schemeType()) {
-  case SecuritySchemeType::ApiKey: {
-    const auto* apiKey = static_cast<const ApiKeySecurityScheme*>(scheme);
-    out->addString("name", apiKey->name());
-    out->addString("in", apiKeyLocationName(apiKey->location()));
-    break;
-  }
-  case SecuritySchemeType::Http: {
-    const auto* http = static_cast<const HTTPSecurityScheme*>(scheme);
-    out->addString("scheme", httpAuthSchemeName(http->scheme()));
-    writeText(out, "bearerFormat", http->bearerFormat());
-    break;
-  }
-  case SecuritySchemeType::MutualTLS:
-    break;
-  case SecuritySchemeType::OAuth2:
-    writeOAuthFlows(static_cast<const OAuth2SecurityScheme*>(scheme)->flows(), out->addObject("flows"));
-    break;
-  case SecuritySchemeType::OpenIdConnect:
-    out->addString("openIdConnectUrl",
-                   static_cast<const OpenIdConnectSecurityScheme*>(scheme)->openIdConnectUrl());
-    break;
-  default:
-    foundation::unreachable();
+    case SecuritySchemeType::ApiKey: {
+      const auto* apiKey = static_cast<const ApiKeySecurityScheme*>(scheme);
+      out->addString("name", apiKey->name());
+      out->addString("in", apiKeyLocationName(apiKey->location()));
+      break;
+    }
+    case SecuritySchemeType::Http: {
+      const auto* http = static_cast<const HTTPSecurityScheme*>(scheme);
+      out->addString("scheme", httpAuthSchemeName(http->scheme()));
+      writeText(out, "bearerFormat", http->bearerFormat());
+      break;
+    }
+    case SecuritySchemeType::MutualTLS: break;
+    case SecuritySchemeType::OAuth2:
+      writeOAuthFlows(static_cast<const OAuth2SecurityScheme*>(scheme)->flows(), out->addObject("flows"));
+      break;
+    case SecuritySchemeType::OpenIdConnect:
+      out->addString("openIdConnectUrl", static_cast<const OpenIdConnectSecurityScheme*>(scheme)->openIdConnectUrl());
+      break;
+    default: foundation::unreachable();
   }
   finishObject(scheme, out);
 }
@@ -269,8 +250,7 @@ void DocumentWriter::writeOAuthFlows(const OAuthFlows* flows, JV* out) {
 void DocumentWriter::writeOAuthFlow(const OAuthFlow* flow, JV* out) {
   writeText(out, "refreshUrl", flow->refreshUrl());
   JV* scopes = out->addObject("scopes");
-  for (const auto& [name, description] : flow->scopes())
-    scopes->addString(name, description);
+  for (const auto& [name, description] : flow->scopes()) scopes->addString(name, description);
   recordPropertyOrder(flow, "scopes", out);
   finishObject(flow, out);
 }
@@ -279,8 +259,7 @@ void DocumentWriter::writeDiscriminator(const Discriminator* discriminator, JV* 
   out->addString("propertyName", discriminator->propertyName());
   if (!discriminator->mapping().empty()) {
     JV* mapping = out->addObject("mapping");
-    for (const auto& [value, target] : discriminator->mapping())
-      mapping->addString(value, target);
+    for (const auto& [value, target] : discriminator->mapping()) mapping->addString(value, target);
   }
   finishObject(discriminator, out);
 }
@@ -294,4 +273,4 @@ void DocumentWriter::writeXML(const XML* xml, JV* out) {
   finishObject(xml, out);
 }
 
-} // namespace oxbeam::openapi
+}  // namespace oxbeam::openapi

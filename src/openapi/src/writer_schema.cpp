@@ -1,6 +1,10 @@
 // The schema writers: the document writer's, which keeps references, and the
 // expanded one, which inlines them.
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -12,10 +16,6 @@
 #include "oxbeam/openapi/server.hpp"
 #include "oxbeam/openapi/writer.hpp"
 #include "writer_values.hpp"
-
-#include <algorithm>
-#include <string>
-#include <vector>
 
 namespace oxbeam::openapi {
 
@@ -39,47 +39,35 @@ bool onPath(const std::vector<const Schema*>& path, const Schema* schema) {
 void writeTypes(const Schema* schema, JV* out, bool skipNull) {
   const std::size_t count = schema->typeCount();
   std::size_t listed = count;
-  if (skipNull)
-    --listed;
-  if (listed == 0)
-    return;
+  if (skipNull) --listed;
+  if (listed == 0) return;
   if (listed == 1) {
     for (std::size_t i = 0; i < count; ++i) {
       const SchemaType type = schema->typeAt(i);
-      if (!(skipNull && type == SchemaType::Null))
-        out->addString("type", schemaTypeName(type));
+      if (!(skipNull && type == SchemaType::Null)) out->addString("type", schemaTypeName(type));
     }
     return;
   }
   JV* types = out->addArray("type");
   for (std::size_t i = 0; i < count; ++i) {
     const SchemaType type = schema->typeAt(i);
-    if (!(skipNull && type == SchemaType::Null))
-      types->appendString(schemaTypeName(type));
+    if (!(skipNull && type == SchemaType::Null)) types->appendString(schemaTypeName(type));
   }
 }
 
 void writeBound(const ExclusiveBound& bound, JV* out, std::string_view key) {
   switch (bound.index()) {
-  case 0:
-    return;
-  case 1:
-    out->addBoolean(key, std::get<bool>(bound));
-    return;
-  case 2:
-    out->addNumber(key, std::get<number::Number>(bound));
-    return;
-  default:
-    foundation::unreachable("Unknown index");
+    case 0: return;
+    case 1: out->addBoolean(key, std::get<bool>(bound)); return;
+    case 2: out->addNumber(key, std::get<number::Number>(bound)); return;
+    default: foundation::unreachable("Unknown index");
   }
 }
 
 void writeEnum(const Schema* schema, JV* out) {
-  if (schema->enumValues().empty())
-    return;
+  if (schema->enumValues().empty()) return;
   JV* values = out->addArray("enum");
-  for (const auto& value : schema->enumValues())
-    values->append(value->clone());
+  for (const auto& value : schema->enumValues()) values->append(value->clone());
 }
 
 // The validation keywords both writers share, from "multipleOf" to
@@ -99,14 +87,12 @@ void writeNumericBounds(const Schema* schema, JV* out) {
 }
 
 void writeRequired(const Schema* schema, JV* out) {
-  if (schema->required().empty())
-    return;
+  if (schema->required().empty()) return;
   JV* names = out->addArray("required");
-  for (const std::string& name : schema->required())
-    names->appendString(name);
+  for (const std::string& name : schema->required()) names->appendString(name);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Document writer ----
 
@@ -127,36 +113,30 @@ void DocumentWriter::appendSubschema(const Node* node, JV* parent) {
 }
 
 void DocumentWriter::writeSubschemaMap(const NodeMap& map, JV* out) {
-  for (const auto& [name, node] : map)
-    writeSubschema(node.get(), out, name);
+  for (const auto& [name, node] : map) writeSubschema(node.get(), out, name);
 }
 
 // The keywords that hold a schema written in full rather than as "$ref". A
 // schema already being written is referred to instead, which is lossless
 // where a copy would never end.
-void DocumentWriter::writeExpanded(const Schema* schema, const Node* stored, JV* parent,
-                                   std::string_view key) {
-  if (stored == nullptr)
-    return;
+void DocumentWriter::writeExpanded(const Schema* schema, const Node* stored, JV* parent, std::string_view key) {
+  if (stored == nullptr) return;
   const bool reference = stored->type() == NodeType::Reference;
   if (reference && (schema == nullptr || onPath(schemaPath_, schema))) {
     writeReference(static_cast<const Reference*>(stored), parent, key);
     return;
   }
   const bool outermost = reference && expansionTop_ == nullptr;
-  if (outermost)
-    expansionTop_ = schemaPath_.back();
+  if (outermost) expansionTop_ = schemaPath_.back();
   writeSchema(schema, parent->addObject(key));
-  if (outermost)
-    expansionTop_ = nullptr;
+  if (outermost) expansionTop_ = nullptr;
 }
 
 // Everything but the subschemas; kept out of writeSchema so that the
 // recursion's frames stay small.
 void DocumentWriter::writeSchemaValues(const Schema* schema, JV* out) {
   writeText(out, "$id", schema->id());
-  if (const std::string* dialect = schema->schemaDialect())
-    out->addString("$schema", *dialect);
+  if (const std::string* dialect = schema->schemaDialect()) out->addString("$schema", *dialect);
   writeText(out, "title", schema->title());
   writeText(out, "description", schema->description());
   writeText(out, "$comment", schema->comment());
@@ -164,16 +144,13 @@ void DocumentWriter::writeSchemaValues(const Schema* schema, JV* out) {
   writeText(out, "$dynamicAnchor", schema->dynamicAnchor());
   writeText(out, "$dynamicRef", schema->dynamicRef());
   writeText(out, "$vocabulary", schema->vocabulary());
-  if (schema->defaultValue() != nullptr)
-    out->setMember("default", schema->defaultValue()->clone());
+  if (schema->defaultValue() != nullptr) out->setMember("default", schema->defaultValue()->clone());
   // "nullable" goes back as it was read rather than as a null type, so that
   // a 3.0 file stays valid 3.0.
   const bool nullType = schema->nullFromNullable() && schema->hasType(SchemaType::Null);
   writeTypes(schema, out, nullType);
-  if (nullType || (schema->nullFromNullable() && schema->typeCount() == 0))
-    out->addBoolean("nullable", true);
-  if (schema->format() != nullptr)
-    out->addString("format", schema->format()->name);
+  if (nullType || (schema->nullFromNullable() && schema->typeCount() == 0)) out->addBoolean("nullable", true);
+  if (schema->format() != nullptr) out->addString("format", schema->format()->name);
   if (writeSingleEnumAsConst && schema->enumValues().size() == 1) {
     out->setMember("const", schema->enumValues().front()->clone());
   } else {
@@ -193,8 +170,7 @@ void DocumentWriter::writeSchemaValues(const Schema* schema, JV* out) {
     for (const auto& entry : values) examples->append(entry.second->clone());
   } else if (!schema->examples().empty()) {
     JV* examples = out->addObject("examples");
-    for (const auto& [name, value] : schema->examples())
-      examples->setMember(name, value->clone());
+    for (const auto& [name, value] : schema->examples()) examples->setMember(name, value->clone());
     recordPropertyOrder(schema, "examples", out);
   }
   writeNumericBounds(schema, out);
@@ -209,17 +185,13 @@ void DocumentWriter::writeSchemaValues(const Schema* schema, JV* out) {
     JV* dependent = out->addObject("dependentRequired");
     for (const auto& [property, required] : schema->dependentRequired()) {
       JV* names = dependent->findMember(property);
-      if (names == nullptr)
-        names = dependent->addArray(property);
+      if (names == nullptr) names = dependent->addArray(property);
       names->appendString(required);
     }
   }
-  if (schema->discriminator() != nullptr)
-    writeDiscriminator(schema->discriminator(), out->addObject("discriminator"));
-  if (schema->xml() != nullptr)
-    writeXML(schema->xml(), out->addObject("xml"));
-  if (schema->externalDocs() != nullptr)
-    writeExternalDocs(schema->externalDocs(), out->addObject("externalDocs"));
+  if (schema->discriminator() != nullptr) writeDiscriminator(schema->discriminator(), out->addObject("discriminator"));
+  if (schema->xml() != nullptr) writeXML(schema->xml(), out->addObject("xml"));
+  if (schema->externalDocs() != nullptr) writeExternalDocs(schema->externalDocs(), out->addObject("externalDocs"));
 }
 
 void DocumentWriter::writeSchema(const Schema* schema, JV* out) {
@@ -233,10 +205,8 @@ void DocumentWriter::writeSchema(const Schema* schema, JV* out) {
       return;
     }
   }
-  if (schemaPath_.size() >= kMaxSchemaDepth)
-    throw NodeError(kTooLarge, schema);
-  if (expansionTop_ != nullptr && ++expanded_ > kExpansionBudget)
-    throw NodeError(kTooLarge, expansionTop_);
+  if (schemaPath_.size() >= kMaxSchemaDepth) throw NodeError(kTooLarge, schema);
+  if (expansionTop_ != nullptr && ++expanded_ > kExpansionBudget) throw NodeError(kTooLarge, expansionTop_);
   schemaPath_.push_back(schema);
   writeSchemaValues(schema, out);
   if (!schema->defs().empty()) {
@@ -248,15 +218,11 @@ void DocumentWriter::writeSchema(const Schema* schema, JV* out) {
   writeExpanded(schema->contentSchema(), schema->contentSchemaNode(), out, "contentSchema");
   if (!schema->prefixItems().empty()) {
     JV* items = out->addArray("prefixItems");
-    for (const auto& node : schema->prefixItems())
-      appendSubschema(node.get(), items);
+    for (const auto& node : schema->prefixItems()) appendSubschema(node.get(), items);
   }
-  if (const Node* node = schema->itemsNode())
-    writeSubschema(node, out, "items");
-  if (const Node* node = schema->additionalItemsNode())
-    writeSubschema(node, out, "additionalItems");
-  if (const Node* node = schema->containsNode())
-    writeSubschema(node, out, "contains");
+  if (const Node* node = schema->itemsNode()) writeSubschema(node, out, "items");
+  if (const Node* node = schema->additionalItemsNode()) writeSubschema(node, out, "additionalItems");
+  if (const Node* node = schema->containsNode()) writeSubschema(node, out, "contains");
   writeExpanded(schema->unevaluatedItems(), schema->unevaluatedItemsNode(), out, "unevaluatedItems");
   if (!schema->properties().empty()) {
     writeSubschemaMap(schema->properties(), out->addObject("properties"));
@@ -266,32 +232,23 @@ void DocumentWriter::writeSchema(const Schema* schema, JV* out) {
     writeSubschemaMap(schema->patternProperties(), out->addObject("patternProperties"));
     recordPropertyOrder(schema, "patternProperties", out);
   }
-  if (const Node* node = schema->additionalPropertiesNode())
-    writeSubschema(node, out, "additionalProperties");
-  if (const Node* node = schema->propertyNamesNode())
-    writeSubschema(node, out, "propertyNames");
+  if (const Node* node = schema->additionalPropertiesNode()) writeSubschema(node, out, "additionalProperties");
+  if (const Node* node = schema->propertyNamesNode()) writeSubschema(node, out, "propertyNames");
   if (!schema->dependentSchemas().empty()) {
     writeSubschemaMap(schema->dependentSchemas(), out->addObject("dependentSchemas"));
   }
-  writeExpanded(schema->unevaluatedProperties(), schema->unevaluatedPropertiesNode(), out,
-                "unevaluatedProperties");
+  writeExpanded(schema->unevaluatedProperties(), schema->unevaluatedPropertiesNode(), out, "unevaluatedProperties");
   for (const auto& [key, list] : {std::pair<const char*, const NodeList*>{"allOf", &schema->allOf()},
                                   {"oneOf", &schema->oneOf()},
                                   {"anyOf", &schema->anyOf()}}) {
-    if (list->empty())
-      continue;
+    if (list->empty()) continue;
     JV* array = out->addArray(key);
-    for (const auto& node : *list)
-      appendSubschema(node.get(), array);
+    for (const auto& node : *list) appendSubschema(node.get(), array);
   }
-  if (const Node* node = schema->notSchemaNode())
-    writeSubschema(node, out, "not");
-  if (const Node* node = schema->ifSchemaNode())
-    writeSubschema(node, out, "if");
-  if (const Node* node = schema->thenSchemaNode())
-    writeSubschema(node, out, "then");
-  if (const Node* node = schema->elseSchemaNode())
-    writeSubschema(node, out, "else");
+  if (const Node* node = schema->notSchemaNode()) writeSubschema(node, out, "not");
+  if (const Node* node = schema->ifSchemaNode()) writeSubschema(node, out, "if");
+  if (const Node* node = schema->thenSchemaNode()) writeSubschema(node, out, "then");
+  if (const Node* node = schema->elseSchemaNode()) writeSubschema(node, out, "else");
   schemaPath_.pop_back();
   finishObject(schema, out);
 }
@@ -308,8 +265,7 @@ public:
   explicit ExpandedSchemaWriter(const Schema* top) : top_(top) {}
 
   void write(const Schema* schema, JV* out) {
-    if (onPath(path_, schema))
-      return;
+    if (onPath(path_, schema)) return;
     if (path_.size() >= DocumentWriter::kMaxSchemaDepth || ++written_ > DocumentWriter::kExpansionBudget) {
       throw NodeError(kTooLarge, top_);
     }
@@ -317,8 +273,7 @@ public:
     writeValues(schema, out);
     if (schema->prefixItemCount() != 0) {
       JV* items = out->addArray("prefixItems");
-      for (std::size_t i = 0; i < schema->prefixItemCount(); ++i)
-        append(schema->prefixItemAt(i), items);
+      for (std::size_t i = 0; i < schema->prefixItemCount(); ++i) append(schema->prefixItemAt(i), items);
     }
     slot(schema->items(), out, "items");
     writeCount(out, "maxProperties", schema->maxProperties());
@@ -335,25 +290,20 @@ public:
     list(
         schema->anyOfCount(), [&](std::size_t i) { return schema->anyOfAt(i); }, out, "anyOf");
     slot(schema->notSchema(), out, "not");
-    if (const Discriminator* discriminator = schema->discriminator())
-      writeDiscriminator(discriminator, out);
-    if (const XML* xml = schema->xml())
-      writeXML(xml, out->addObject("xml"));
-    if (const ExternalDocumentation* docs = schema->externalDocs())
-      writeExternalDocs(docs, out);
+    if (const Discriminator* discriminator = schema->discriminator()) writeDiscriminator(discriminator, out);
+    if (const XML* xml = schema->xml()) writeXML(xml, out->addObject("xml"));
+    if (const ExternalDocumentation* docs = schema->externalDocs()) writeExternalDocs(docs, out);
     writeExtensions(schema, out);
     path_.pop_back();
   }
 
 private:
   static void writeValues(const Schema* schema, JV* out) {
-    if (const std::string* dialect = schema->schemaDialect())
-      out->addString("$schema", *dialect);
+    if (const std::string* dialect = schema->schemaDialect()) out->addString("$schema", *dialect);
     writeText(out, "title", schema->title());
     writeText(out, "description", schema->description());
     writeTypes(schema, out, false);
-    if (schema->format() != nullptr)
-      out->addString("format", schema->format()->name);
+    if (schema->format() != nullptr) out->addString("format", schema->format()->name);
     writeEnum(schema, out);
     writeNumericBounds(schema, out);
   }
@@ -363,8 +313,7 @@ private:
     out->addString("propertyName", discriminator->propertyName());
     if (!discriminator->mapping().empty()) {
       JV* mapping = out->addObject("mapping");
-      for (const auto& [value, target] : discriminator->mapping())
-        mapping->addString(value, target);
+      for (const auto& [value, target] : discriminator->mapping()) mapping->addString(value, target);
     }
     writeExtensions(discriminator, out);
   }
@@ -386,29 +335,24 @@ private:
   }
 
   void slot(const Schema* schema, JV* parent, std::string_view key) {
-    if (schema != nullptr)
-      write(schema, parent->addObject(key));
+    if (schema != nullptr) write(schema, parent->addObject(key));
   }
 
   void append(const Schema* schema, JV* array) {
-    if (schema != nullptr)
-      write(schema, array->appendObject());
+    if (schema != nullptr) write(schema, array->appendObject());
   }
 
-  template <class At> void list(std::size_t count, At&& at, JV* parent, const char* key) {
-    if (count == 0)
-      return;
+  template <class At>
+  void list(std::size_t count, At&& at, JV* parent, const char* key) {
+    if (count == 0) return;
     JV* array = parent->addArray(key);
-    for (std::size_t i = 0; i < count; ++i)
-      append(at(i), array);
+    for (std::size_t i = 0; i < count; ++i) append(at(i), array);
   }
 
   void map(const NodeMap& entries, JV* parent, const char* key) {
-    if (entries.empty())
-      return;
+    if (entries.empty()) return;
     JV* object = parent->addObject(key);
-    for (const auto& [name, node] : entries)
-      slot(asSchema(node.get()), object, name);
+    for (const auto& [name, node] : entries) slot(asSchema(node.get()), object, name);
   }
 
   const Schema* top_;
@@ -416,7 +360,7 @@ private:
   std::size_t written_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 void writeSchema(const Schema* schema, std::string& output, jv::DocumentFormat format) {
   jv::JVDocument document;
@@ -425,4 +369,4 @@ void writeSchema(const Schema* schema, std::string& output, jv::DocumentFormat f
   jv::writeString(document, output, format);
 }
 
-} // namespace oxbeam::openapi
+}  // namespace oxbeam::openapi

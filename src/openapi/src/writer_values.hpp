@@ -2,14 +2,14 @@
 
 // Members of optional values, shared by the writers.
 
-#include "oxbeam/jv/jv.hpp"
-#include "oxbeam/number/number.hpp"
-#include "oxbeam/openapi/fwd.hpp"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/number/number.hpp"
+#include "oxbeam/openapi/fwd.hpp"
 
 namespace oxbeam::openapi::writer {
 
@@ -17,25 +17,20 @@ namespace oxbeam::openapi::writer {
 void writeExtensions(const Node* node, oxbeam::jv::JV* out);
 
 inline void writeText(oxbeam::jv::JV* out, std::string_view key, const std::optional<std::string>& text) {
-  if (text)
-    out->addString(key, *text);
+  if (text) out->addString(key, *text);
 }
 
 inline void writeCount(oxbeam::jv::JV* out, std::string_view key, const std::optional<std::uint64_t>& count) {
-  if (count)
-    out->addUnsigned(key, *count);
+  if (count) out->addUnsigned(key, *count);
 }
 
-inline void writeNumber(oxbeam::jv::JV* out, std::string_view key,
-                        const std::optional<oxbeam::number::Number>& value) {
-  if (value)
-    out->addNumber(key, *value);
+inline void writeNumber(oxbeam::jv::JV* out, std::string_view key, const std::optional<oxbeam::number::Number>& value) {
+  if (value) out->addNumber(key, *value);
 }
 
 /// Only true is written: false is every flag's default.
 inline void writeFlag(oxbeam::jv::JV* out, std::string_view key, bool value) {
-  if (value)
-    out->addBoolean(key, true);
+  if (value) out->addBoolean(key, true);
 }
 
-} // namespace oxbeam::openapi::writer
+}  // namespace oxbeam::openapi::writer

@@ -194,8 +194,7 @@ void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, s
       kind == ChangeKind::PropertyRemoved ? oldPosition(frame.oldNode) : newPosition(frame.newNode);
   // The first change of a frame stands for the entry as a whole.
   const bool first = changes_.size() == frame.start;
-  const ChangeSeverity severity =
-      first ? rule.severityFor(keyKindOfProperty(kind)) : rule.severityFor(kind, condition);
+  const ChangeSeverity severity = first ? rule.severityFor(keyKindOfProperty(kind)) : rule.severityFor(kind, condition);
   if (!first && condition.has_value() && severity != ChangeSeverity::Nested &&
       severity != rule.severityFor(kind, !*condition)) {
     frames_.back().conditional = std::max(frames_.back().conditional, severity);
@@ -272,8 +271,7 @@ void ChangeCollector::leave() {
     }
     head.node = frame.newNode != nullptr ? frame.newNode : frame.oldNode;
     passUp(start, std::max(frame.highest, head.severity), frame.allAdditions && isAddition(head.kind),
-           frame.allRemovals && isRemoval(head.kind),
-           whole ? ChangeSeverity::None : frame.conditional);
+           frame.allRemovals && isRemoval(head.kind), whole ? ChangeSeverity::None : frame.conditional);
     return;
   }
 

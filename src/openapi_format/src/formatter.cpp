@@ -1,11 +1,12 @@
+#include "oxbeam/openapi_format/formatter.hpp"
+
+#include <fmt/format.h>
+
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "oxbeam/jv/jv.hpp"
-#include "oxbeam/openapi_format/formatter.hpp"
 
 namespace oxbeam::openapi_format {
 

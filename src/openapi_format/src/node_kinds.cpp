@@ -27,23 +27,54 @@ using jv::JV;
 using jv::JVKind;
 
 enum Kind : uint32_t {
-  OpenAPI, Info, Contact, License, Server, ServerVariable, PathItem, Operation, Components,
-  ExternalDocumentation, Parameter, RequestBody, MediaType, Responses, Response, Tag, Encoding,
-  Example, Link, Header, Reference, Schema, Discriminator, XML, SecurityScheme, OAuthFlows,
+  OpenAPI,
+  Info,
+  Contact,
+  License,
+  Server,
+  ServerVariable,
+  PathItem,
+  Operation,
+  Components,
+  ExternalDocumentation,
+  Parameter,
+  RequestBody,
+  MediaType,
+  Responses,
+  Response,
+  Tag,
+  Encoding,
+  Example,
+  Link,
+  Header,
+  Reference,
+  Schema,
+  Discriminator,
+  XML,
+  SecurityScheme,
+  OAuthFlows,
   KindCount
 };
 
-constexpr std::array<std::string_view, KindCount> kKindNames = {
-    "openapi", "info", "contact", "license", "server", "serverVariable", "pathItem", "operation",
-    "components", "externalDocumentation", "parameter", "requestBody", "mediaType", "responses",
-    "response", "tag", "encoding", "example", "link", "header", "reference", "schema", "discriminator",
-    "xml", "securityScheme", "oauthFlows"};
+constexpr std::array<std::string_view, KindCount> kKindNames = {"openapi",        "info",
+                                                                "contact",        "license",
+                                                                "server",         "serverVariable",
+                                                                "pathItem",       "operation",
+                                                                "components",     "externalDocumentation",
+                                                                "parameter",      "requestBody",
+                                                                "mediaType",      "responses",
+                                                                "response",       "tag",
+                                                                "encoding",       "example",
+                                                                "link",           "header",
+                                                                "reference",      "schema",
+                                                                "discriminator",  "xml",
+                                                                "securityScheme", "oauthFlows"};
 
 using Mask = uint32_t;
 constexpr Mask bit(Kind kind) { return Mask{1} << kind; }
 
 bool isOperationName(std::string_view text) {
-  static constexpr std::array<std::string_view, 8> kNames = {"get", "put", "post", "delete",
+  static constexpr std::array<std::string_view, 8> kNames = {"get",     "put",  "post",  "delete",
                                                              "options", "head", "patch", "trace"};
   for (std::string_view name : kNames) {
     if (text == name) return true;
@@ -87,8 +118,8 @@ bool holds(Kind kind, const V& v) {
              (v.prefixEquals("/components") || v.prefixIs(Parameter) || v.prefixIs(MediaType));
     case Link: return v.tailMatches("links") && (v.prefixEquals("/components") || v.prefixIs(Response));
     case Header:
-      return v.tailMatches("headers") && (v.prefixEquals("/components") || v.prefixIs(Response) ||
-                                          v.prefixIs(Encoding) || v.prefixIs(Parameter));
+      return v.tailMatches("headers") &&
+             (v.prefixEquals("/components") || v.prefixIs(Response) || v.prefixIs(Encoding) || v.prefixIs(Parameter));
     case Reference: return false;
     case Schema:
       return (v.tailMatches("schemas") && v.prefixEquals("/components")) ||
@@ -110,7 +141,6 @@ Mask maskOf(const V& view) {
   }
   return mask;
 }
-
 
 // ---- the text view: a pointer string split as written ----
 
@@ -160,12 +190,12 @@ private:
 // ---- the derived view: a node at depth 1 or more whose pointer is not "/" ----
 
 struct DerivedView {
-  std::string_view p;     // the node's pointer
-  size_t depth;           // number of tokens
-  size_t parentLength;    // the parent string is p[0, parentLength)
-  size_t prefixLength;    // the prefix string is p[0, prefixLength)
-  size_t lastStart;       // the last segment is p[lastStart, end)
-  size_t tailStart;       // the tail is p[tailStart, end)
+  std::string_view p;   // the node's pointer
+  size_t depth;         // number of tokens
+  size_t parentLength;  // the parent string is p[0, parentLength)
+  size_t prefixLength;  // the prefix string is p[0, prefixLength)
+  size_t lastStart;     // the last segment is p[lastStart, end)
+  size_t tailStart;     // the tail is p[tailStart, end)
   Mask parentMask;
   Mask prefixMask;
 
@@ -244,9 +274,7 @@ NodeKindIndex::NodeKindIndex(const jv::JVDocument& document) : table_(std::make_
       }
     }
   };
-  auto isContainer = [](const JV* node) {
-    return node->kind() == JVKind::Object || node->kind() == JVKind::Array;
-  };
+  auto isContainer = [](const JV* node) { return node->kind() == JVKind::Object || node->kind() == JVKind::Array; };
   if (!isContainer(root)) return;
 
   std::string path;

@@ -22,8 +22,7 @@ namespace oxbeam::openapi_i18n {
 
 using namespace oxbeam::openapi;
 
-VisitorHandler::VisitorHandler(jv::JV* target, KeyMaker keyMaker)
-    : target_(target), keyMaker_(std::move(keyMaker)) {}
+VisitorHandler::VisitorHandler(jv::JV* target, KeyMaker keyMaker) : target_(target), keyMaker_(std::move(keyMaker)) {}
 
 void VisitorHandler::add(const Node* node, std::string_view field, const std::string& text) {
   target_->addString(keyMaker_(node, field), text);
@@ -42,9 +41,7 @@ void VisitorHandler::visitInfo(const Info* node) {
 void VisitorHandler::visitContact(const Contact* node) { add(node, "name", node->name()); }
 void VisitorHandler::visitLicense(const License* node) { add(node, "name", node->name()); }
 void VisitorHandler::visitServer(const Server* node) { add(node, "description", node->description()); }
-void VisitorHandler::visitServerVariable(const ServerVariable* node) {
-  add(node, "description", node->description());
-}
+void VisitorHandler::visitServerVariable(const ServerVariable* node) { add(node, "description", node->description()); }
 
 void VisitorHandler::visitPathItem(const PathItem* node) {
   add(node, "summary", node->summary());
@@ -57,9 +54,7 @@ void VisitorHandler::visitOperation(const Operation* node) {
 }
 
 void VisitorHandler::visitParameter(const Parameter* node) { add(node, "description", node->description()); }
-void VisitorHandler::visitRequestBody(const RequestBody* node) {
-  add(node, "description", node->description());
-}
+void VisitorHandler::visitRequestBody(const RequestBody* node) { add(node, "description", node->description()); }
 // Always present, even when empty: translators see every response.
 void VisitorHandler::visitResponse(const Response* node) { add(node, "description", node->description()); }
 void VisitorHandler::visitHeader(const Header* node) { add(node, "description", node->description()); }
@@ -76,9 +71,7 @@ void VisitorHandler::visitSchema(const Schema* node) {
   add(node, "description", node->description());
 }
 
-void VisitorHandler::visitSecurityScheme(const SecurityScheme* node) {
-  add(node, "description", node->description());
-}
+void VisitorHandler::visitSecurityScheme(const SecurityScheme* node) { add(node, "description", node->description()); }
 
 // A tag's name is its identity, not a text to translate.
 void VisitorHandler::visitTag(const Tag* node) { add(node, "description", node->description()); }
@@ -96,9 +89,8 @@ std::string textKey(const Document& document, const Node* node, std::string_view
 std::unique_ptr<jv::JVDocument> extractTexts(const Document& document) {
   auto texts = std::make_unique<jv::JVDocument>();
   jv::JV* root = texts->reset(jv::JVKind::Object);
-  VisitorHandler handler(root, [&document](const Node* node, std::string_view field) {
-    return textKey(document, node, field);
-  });
+  VisitorHandler handler(
+      root, [&document](const Node* node, std::string_view field) { return textKey(document, node, field); });
   visit(document.openapi(), handler);
   return texts;
 }

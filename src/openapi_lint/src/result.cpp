@@ -37,8 +37,7 @@ void LintResult::push(const LintIssue& issue) {
       ++warnings_;
       if (issue.fixable()) ++fixableWarnings_;
       break;
-    default:
-      foundation::unreachable("Invalid severity");
+    default: foundation::unreachable("Invalid severity");
   }
   issues_.push_back(issue);
 }

@@ -12,10 +12,8 @@ Severity severityFromText(std::string_view text) {
 
 const char* severityText(Severity severity) {
   switch (severity) {
-    case Severity::warning:
-      return "warning";
-    case Severity::error:
-      return "error";
+    case Severity::warning: return "warning";
+    case Severity::error: return "error";
   }
   foundation::unreachable("Invalid severity");
 }

@@ -84,8 +84,7 @@ bool isBuiltinName(std::string_view name);
 
 std::shared_ptr<const Parsed> parseTemplate(std::string_view text, const CallbackMap& callbacks);
 
-void renderTemplate(const Parsed& parsed, const json& data, const TemplateMap& templates,
-                    std::string& out);
+void renderTemplate(const Parsed& parsed, const json& data, const TemplateMap& templates, std::string& out);
 
 /// Appends a value as "{{ }}" writes it.
 void appendValue(std::string& out, const json& value);

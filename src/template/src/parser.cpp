@@ -14,11 +14,9 @@ struct BuiltinInfo {
 };
 
 constexpr BuiltinInfo kBuiltins[] = {
-    {"length", Builtin::Length, 1},     {"upper", Builtin::Upper, 1},
-    {"join", Builtin::Join, 2},         {"exists", Builtin::Exists, 1},
-    {"existsIn", Builtin::ExistsIn, 2}, {"isString", Builtin::IsString, 1},
-    {"isObject", Builtin::IsObject, 1}, {"isArray", Builtin::IsArray, 1},
-    {"default", Builtin::Default, 2},
+    {"length", Builtin::Length, 1},     {"upper", Builtin::Upper, 1},       {"join", Builtin::Join, 2},
+    {"exists", Builtin::Exists, 1},     {"existsIn", Builtin::ExistsIn, 2}, {"isString", Builtin::IsString, 1},
+    {"isObject", Builtin::IsObject, 1}, {"isArray", Builtin::IsArray, 1},   {"default", Builtin::Default, 2},
 };
 
 const BuiltinInfo* findBuiltin(std::string_view name) {
@@ -84,8 +82,7 @@ struct Token {
 
 class Parser {
 public:
-  Parser(Parsed& parsed, const CallbackMap& callbacks)
-      : parsed_(parsed), src_(parsed.source), callbacks_(callbacks) {}
+  Parser(Parsed& parsed, const CallbackMap& callbacks) : parsed_(parsed), src_(parsed.source), callbacks_(callbacks) {}
 
   void run() {
     parseBody(parsed_.body, {}, {});
@@ -318,23 +315,16 @@ private:
       return single(Token::Type::Name, i - pos_);
     }
     switch (c) {
-    case '(':
-      return single(Token::Type::LParen, 1);
-    case ')':
-      return single(Token::Type::RParen, 1);
-    case ',':
-      return single(Token::Type::Comma, 1);
-    case '=':
-      return at("==") ? compare(CompareOp::Equal, 2) : single(Token::Type::Assign, 1);
-    case '!':
-      if (at("!=")) return compare(CompareOp::NotEqual, 2);
-      break;
-    case '<':
-      return at("<=") ? compare(CompareOp::LessEqual, 2) : compare(CompareOp::Less, 1);
-    case '>':
-      return at(">=") ? compare(CompareOp::GreaterEqual, 2) : compare(CompareOp::Greater, 1);
-    default:
-      break;
+      case '(': return single(Token::Type::LParen, 1);
+      case ')': return single(Token::Type::RParen, 1);
+      case ',': return single(Token::Type::Comma, 1);
+      case '=': return at("==") ? compare(CompareOp::Equal, 2) : single(Token::Type::Assign, 1);
+      case '!':
+        if (at("!=")) return compare(CompareOp::NotEqual, 2);
+        break;
+      case '<': return at("<=") ? compare(CompareOp::LessEqual, 2) : compare(CompareOp::Less, 1);
+      case '>': return at(">=") ? compare(CompareOp::GreaterEqual, 2) : compare(CompareOp::Greater, 1);
+      default: break;
     }
     return single(Token::Type::Other, 1);
   }
@@ -408,35 +398,33 @@ private:
     Token token = lex();
     std::string_view text = textOf(token);
     switch (token.type) {
-    case Token::Type::String: {
-      auto node = makeExpr(Expr::Kind::Literal, token.begin);
-      node->literal = decodeString(token);
-      return node;
-    }
-    case Token::Type::Number: {
-      auto node = makeExpr(Expr::Kind::Literal, token.begin);
-      std::uint64_t value = 0;
-      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-      if (error != std::errc() || end != text.data() + text.size()) fail(token.begin, "number out of range");
-      if (value <= static_cast<std::uint64_t>(INT64_MAX)) {
-        node->literal = static_cast<std::int64_t>(value);
-      } else {
-        node->literal = value;
+      case Token::Type::String: {
+        auto node = makeExpr(Expr::Kind::Literal, token.begin);
+        node->literal = decodeString(token);
+        return node;
       }
-      return node;
-    }
-    case Token::Type::LParen: {
-      enter(token.begin);
-      auto inner = parseLogical(Expr::Kind::Or);
-      Token close = lex();
-      if (close.type != Token::Type::RParen) fail(close.begin, "expected ')'");
-      leave();
-      return inner;
-    }
-    case Token::Type::Name:
-      return parseName(token, text);
-    default:
-      fail(token.begin, "expected an expression");
+      case Token::Type::Number: {
+        auto node = makeExpr(Expr::Kind::Literal, token.begin);
+        std::uint64_t value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) fail(token.begin, "number out of range");
+        if (value <= static_cast<std::uint64_t>(INT64_MAX)) {
+          node->literal = static_cast<std::int64_t>(value);
+        } else {
+          node->literal = value;
+        }
+        return node;
+      }
+      case Token::Type::LParen: {
+        enter(token.begin);
+        auto inner = parseLogical(Expr::Kind::Or);
+        Token close = lex();
+        if (close.type != Token::Type::RParen) fail(close.begin, "expected ')'");
+        leave();
+        return inner;
+      }
+      case Token::Type::Name: return parseName(token, text);
+      default: fail(token.begin, "expected an expression");
     }
   }
 

@@ -44,22 +44,15 @@ struct Local {
 
 bool truthy(const json& value) {
   switch (value.type()) {
-  case json::value_t::boolean:
-    return value.get<bool>();
-  case json::value_t::number_integer:
-    return value.get<std::int64_t>() != 0;
-  case json::value_t::number_unsigned:
-    return value.get<std::uint64_t>() != 0;
-  case json::value_t::number_float:
-    return value.get<double>() != 0.0;
-  case json::value_t::string:
-    return !value.get_ref<const std::string&>().empty();
-  case json::value_t::array:
-  case json::value_t::object:
-  case json::value_t::binary:
-    return !value.empty();
-  default:
-    return false;
+    case json::value_t::boolean: return value.get<bool>();
+    case json::value_t::number_integer: return value.get<std::int64_t>() != 0;
+    case json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
+    case json::value_t::number_float: return value.get<double>() != 0.0;
+    case json::value_t::string: return !value.get_ref<const std::string&>().empty();
+    case json::value_t::array:
+    case json::value_t::object:
+    case json::value_t::binary: return !value.empty();
+    default: return false;
   }
 }
 
@@ -122,45 +115,36 @@ private:
 
   bool renderNode(const Parsed& parsed, const Node& node) {
     switch (node.kind) {
-    case Node::Kind::Text:
-      out_.append(node.text);
-      return false;
-    case Node::Kind::Output:
-      appendValue(out_, evaluate(parsed, *node.expr).get());
-      return false;
-    case Node::Kind::If: {
-      DepthGuard guard(*this, parsed, node.offset);
-      for (const IfBranch& branch : node.branches) {
-        if (!branch.condition || truthy(evaluate(parsed, *branch.condition).get())) {
-          return renderBody(parsed, branch.body);
+      case Node::Kind::Text: out_.append(node.text); return false;
+      case Node::Kind::Output: appendValue(out_, evaluate(parsed, *node.expr).get()); return false;
+      case Node::Kind::If: {
+        DepthGuard guard(*this, parsed, node.offset);
+        for (const IfBranch& branch : node.branches) {
+          if (!branch.condition || truthy(evaluate(parsed, *branch.condition).get())) {
+            return renderBody(parsed, branch.body);
+          }
         }
+        return false;
       }
-      return false;
-    }
-    case Node::Kind::For:
-      return renderFor(parsed, node);
-    case Node::Kind::Include:
-      renderInclude(parsed, node);
-      return false;
-    case Node::Kind::Extends: {
-      DepthGuard guard(*this, parsed, node.offset);
-      auto base = findTemplate(parsed, node);
-      overrides_.push_back(&parsed);
-      renderBody(*base, base->body);
-      overrides_.pop_back();
-      return true;
-    }
-    case Node::Kind::Block: {
-      DepthGuard guard(*this, parsed, node.offset);
-      for (const Parsed* derived : overrides_) {
-        auto found = derived->blocks.find(node.name);
-        if (found != derived->blocks.end()) return renderBody(*derived, found->second->body);
+      case Node::Kind::For: return renderFor(parsed, node);
+      case Node::Kind::Include: renderInclude(parsed, node); return false;
+      case Node::Kind::Extends: {
+        DepthGuard guard(*this, parsed, node.offset);
+        auto base = findTemplate(parsed, node);
+        overrides_.push_back(&parsed);
+        renderBody(*base, base->body);
+        overrides_.pop_back();
+        return true;
       }
-      return renderBody(parsed, node.body);
-    }
-    case Node::Kind::Set:
-      assign(node.name, evaluate(parsed, *node.expr));
-      return false;
+      case Node::Kind::Block: {
+        DepthGuard guard(*this, parsed, node.offset);
+        for (const Parsed* derived : overrides_) {
+          auto found = derived->blocks.find(node.name);
+          if (found != derived->blocks.end()) return renderBody(*derived, found->second->body);
+        }
+        return renderBody(parsed, node.body);
+      }
+      case Node::Kind::Set: assign(node.name, evaluate(parsed, *node.expr)); return false;
     }
     return false;
   }
@@ -300,32 +284,28 @@ private:
 
   Value evaluate(const Parsed& parsed, const Expr& expr) {
     switch (expr.kind) {
-    case Expr::Kind::Literal:
-      return Value::ref(&expr.literal);
-    case Expr::Kind::Path: {
-      Value result;
-      if (!lookup(expr, result)) fail(parsed, expr.offset, "variable '" + expr.path + "' not found");
-      return result;
-    }
-    case Expr::Kind::Not:
-      return Value::of(!truthy(evaluate(parsed, *expr.operands[0]).get()));
-    case Expr::Kind::And:
-      for (const auto& operand : expr.operands) {
-        if (!truthy(evaluate(parsed, *operand).get())) return Value::of(false);
+      case Expr::Kind::Literal: return Value::ref(&expr.literal);
+      case Expr::Kind::Path: {
+        Value result;
+        if (!lookup(expr, result)) fail(parsed, expr.offset, "variable '" + expr.path + "' not found");
+        return result;
       }
-      return Value::of(true);
-    case Expr::Kind::Or:
-      for (const auto& operand : expr.operands) {
-        if (truthy(evaluate(parsed, *operand).get())) return Value::of(true);
-      }
-      return Value::of(false);
-    case Expr::Kind::Compare:
-      return Value::of(compare(expr.op, evaluate(parsed, *expr.operands[0]).get(),
-                               evaluate(parsed, *expr.operands[1]).get()));
-    case Expr::Kind::Builtin:
-      return callBuiltin(parsed, expr);
-    case Expr::Kind::Callback:
-      return call(parsed, expr);
+      case Expr::Kind::Not: return Value::of(!truthy(evaluate(parsed, *expr.operands[0]).get()));
+      case Expr::Kind::And:
+        for (const auto& operand : expr.operands) {
+          if (!truthy(evaluate(parsed, *operand).get())) return Value::of(false);
+        }
+        return Value::of(true);
+      case Expr::Kind::Or:
+        for (const auto& operand : expr.operands) {
+          if (truthy(evaluate(parsed, *operand).get())) return Value::of(true);
+        }
+        return Value::of(false);
+      case Expr::Kind::Compare:
+        return Value::of(
+            compare(expr.op, evaluate(parsed, *expr.operands[0]).get(), evaluate(parsed, *expr.operands[1]).get()));
+      case Expr::Kind::Builtin: return callBuiltin(parsed, expr);
+      case Expr::Kind::Callback: return call(parsed, expr);
     }
     return {};
   }
@@ -370,33 +350,21 @@ private:
     if (mixed) {
       int order = compareMixedIntegers(left, right);
       switch (op) {
-      case CompareOp::Equal:
-        return order == 0;
-      case CompareOp::NotEqual:
-        return order != 0;
-      case CompareOp::Less:
-        return order < 0;
-      case CompareOp::LessEqual:
-        return order <= 0;
-      case CompareOp::Greater:
-        return order > 0;
-      case CompareOp::GreaterEqual:
-        return order >= 0;
+        case CompareOp::Equal: return order == 0;
+        case CompareOp::NotEqual: return order != 0;
+        case CompareOp::Less: return order < 0;
+        case CompareOp::LessEqual: return order <= 0;
+        case CompareOp::Greater: return order > 0;
+        case CompareOp::GreaterEqual: return order >= 0;
       }
     }
     switch (op) {
-    case CompareOp::Equal:
-      return left == right;
-    case CompareOp::NotEqual:
-      return left != right;
-    case CompareOp::Less:
-      return left < right;
-    case CompareOp::LessEqual:
-      return left <= right;
-    case CompareOp::Greater:
-      return left > right;
-    case CompareOp::GreaterEqual:
-      return left >= right;
+      case CompareOp::Equal: return left == right;
+      case CompareOp::NotEqual: return left != right;
+      case CompareOp::Less: return left < right;
+      case CompareOp::LessEqual: return left <= right;
+      case CompareOp::Greater: return left > right;
+      case CompareOp::GreaterEqual: return left >= right;
     }
     return false;
   }
@@ -418,55 +386,51 @@ private:
            expr.path + " expects " + expected + ", not a value of type " + value.type_name());
     };
     switch (expr.builtin) {
-    case Builtin::Length:
-      if (value.is_string()) return Value::of(value.get_ref<const std::string&>().size());
-      if (!value.is_array() && !value.is_object()) wrongType("a string, an array or an object");
-      return Value::of(value.size());
-    case Builtin::Upper: {
-      if (!value.is_string()) wrongType("a string");
-      std::string text = value.get<std::string>();
-      for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      case Builtin::Length:
+        if (value.is_string()) return Value::of(value.get_ref<const std::string&>().size());
+        if (!value.is_array() && !value.is_object()) wrongType("a string, an array or an object");
+        return Value::of(value.size());
+      case Builtin::Upper: {
+        if (!value.is_string()) wrongType("a string");
+        std::string text = value.get<std::string>();
+        for (char& c : text) {
+          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        return Value::of(std::move(text));
       }
-      return Value::of(std::move(text));
-    }
-    case Builtin::Join: {
-      if (!value.is_array()) wrongType("an array");
-      Value second = evaluate(parsed, *operands[1]);
-      const json& separator = second.get();
-      if (!separator.is_string()) {
-        fail(parsed, operands[1]->offset,
-             std::string("join expects a string separator, not a value of type ") + separator.type_name());
+      case Builtin::Join: {
+        if (!value.is_array()) wrongType("an array");
+        Value second = evaluate(parsed, *operands[1]);
+        const json& separator = second.get();
+        if (!separator.is_string()) {
+          fail(parsed, operands[1]->offset,
+               std::string("join expects a string separator, not a value of type ") + separator.type_name());
+        }
+        std::string text;
+        bool firstItem = true;
+        for (const json& item : value) {
+          if (!firstItem) text += separator.get_ref<const std::string&>();
+          firstItem = false;
+          appendValue(text, item);
+        }
+        return Value::of(std::move(text));
       }
-      std::string text;
-      bool firstItem = true;
-      for (const json& item : value) {
-        if (!firstItem) text += separator.get_ref<const std::string&>();
-        firstItem = false;
-        appendValue(text, item);
+      case Builtin::Exists:
+        if (!value.is_string()) wrongType("a string");
+        return Value::of(existsInData(value.get_ref<const std::string&>()));
+      case Builtin::ExistsIn: {
+        Value second = evaluate(parsed, *operands[1]);
+        const json& key = second.get();
+        if (!key.is_string()) {
+          fail(parsed, operands[1]->offset,
+               std::string("existsIn expects a string key, not a value of type ") + key.type_name());
+        }
+        return Value::of(value.is_object() && value.contains(key.get_ref<const std::string&>()));
       }
-      return Value::of(std::move(text));
-    }
-    case Builtin::Exists:
-      if (!value.is_string()) wrongType("a string");
-      return Value::of(existsInData(value.get_ref<const std::string&>()));
-    case Builtin::ExistsIn: {
-      Value second = evaluate(parsed, *operands[1]);
-      const json& key = second.get();
-      if (!key.is_string()) {
-        fail(parsed, operands[1]->offset,
-             std::string("existsIn expects a string key, not a value of type ") + key.type_name());
-      }
-      return Value::of(value.is_object() && value.contains(key.get_ref<const std::string&>()));
-    }
-    case Builtin::IsString:
-      return Value::of(value.is_string());
-    case Builtin::IsObject:
-      return Value::of(value.is_object());
-    case Builtin::IsArray:
-      return Value::of(value.is_array());
-    case Builtin::Default:
-      break;
+      case Builtin::IsString: return Value::of(value.is_string());
+      case Builtin::IsObject: return Value::of(value.is_object());
+      case Builtin::IsArray: return Value::of(value.is_array());
+      case Builtin::Default: break;
     }
     return {};
   }
@@ -477,28 +441,23 @@ private:
 void appendValue(std::string& out, const json& value) {
   char buffer[24];
   switch (value.type()) {
-  case json::value_t::string:
-    out += value.get_ref<const std::string&>();
-    return;
-  case json::value_t::null:
-    return;
-  case json::value_t::boolean:
-    out += value.get<bool>() ? "true" : "false";
-    return;
-  case json::value_t::number_integer: {
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<std::int64_t>()).ptr;
-    out.append(buffer, end);
-    return;
-  }
-  case json::value_t::number_unsigned: {
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<std::uint64_t>()).ptr;
-    out.append(buffer, end);
-    return;
-  }
-  default:
-    // Document text may hold invalid UTF-8; it must not make rendering fail.
-    out += value.dump(-1, ' ', false, json::error_handler_t::replace);
-    return;
+    case json::value_t::string: out += value.get_ref<const std::string&>(); return;
+    case json::value_t::null: return;
+    case json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case json::value_t::number_integer: {
+      auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<std::int64_t>()).ptr;
+      out.append(buffer, end);
+      return;
+    }
+    case json::value_t::number_unsigned: {
+      auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<std::uint64_t>()).ptr;
+      out.append(buffer, end);
+      return;
+    }
+    default:
+      // Document text may hold invalid UTF-8; it must not make rendering fail.
+      out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+      return;
   }
 }
 

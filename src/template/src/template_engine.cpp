@@ -1,5 +1,5 @@
-#include <oxbeam/template/template_engine.hpp>
 #include <ostream>
+#include <oxbeam/template/template_engine.hpp>
 
 #include "ast.hpp"
 
@@ -74,23 +74,12 @@ std::string escapeXml(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char* entity = nullptr;
     switch (text[i]) {
-    case '&':
-      entity = "&amp;";
-      break;
-    case '<':
-      entity = "&lt;";
-      break;
-    case '>':
-      entity = "&gt;";
-      break;
-    case '"':
-      entity = "&quot;";
-      break;
-    case '\'':
-      entity = "&#39;";
-      break;
-    default:
-      continue;
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '"': entity = "&quot;"; break;
+      case '\'': entity = "&#39;"; break;
+      default: continue;
     }
     out.append(text.substr(run, i - run));
     out += entity;

@@ -7,31 +7,23 @@ namespace oxbeam::URI::Template {
 
 namespace {
 
-constexpr bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+constexpr bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 constexpr bool isUnreserved(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
 }
 
-constexpr bool isReserved(char c) {
-  return std::string_view(":/?#[]@!$&'()*+,;=").find(c) != std::string_view::npos;
-}
+constexpr bool isReserved(char c) { return std::string_view(":/?#[]@!$&'()*+,;=").find(c) != std::string_view::npos; }
 
-bool isExplode(const VarSpec& spec) {
-  return dynamic_cast<const ModExplode*>(spec.modifier.get()) != nullptr;
-}
+bool isExplode(const VarSpec& spec) { return dynamic_cast<const ModExplode*>(spec.modifier.get()) != nullptr; }
 
-bool isPrefix(const VarSpec& spec) {
-  return dynamic_cast<const ModLength*>(spec.modifier.get()) != nullptr;
-}
+bool isPrefix(const VarSpec& spec) { return dynamic_cast<const ModLength*>(spec.modifier.get()) != nullptr; }
 
 // Writes the values of one expression, which share the operator and whether
 // the first value has been written.
 class ExpressionWriter {
- public:
+public:
   explicit ExpressionWriter(const Operator& op) : op_(op) {}
 
   void leading() {
@@ -43,8 +35,7 @@ class ExpressionWriter {
     }
   }
 
-  void value(const std::string& name, const std::string& text, std::int32_t prefix, bool named,
-             bool encodeValue) {
+  void value(const std::string& name, const std::string& text, std::int32_t prefix, bool named, bool encodeValue) {
     leading();
     if (named) nameAndEquals(name, text.empty());
     out_ += encodeValue ? encode(text, op_.allowsReserved(), prefix) : text;
@@ -65,7 +56,7 @@ class ExpressionWriter {
 
   std::string take() { return std::move(out_); }
 
- private:
+private:
   void nameAndEquals(const std::string& name, bool emptyValue) {
     out_ += name;
     if (!emptyValue || op_.emptyGetsEquals()) out_ += '=';
@@ -145,8 +136,7 @@ std::string expandExpression(const Expression& expression, const Variables& vari
           writer.value(spec.name, joined, -1, op.named(), false);
         }
         break;
-      default:
-        break;  // undefined: nothing, and the first value is still to come
+      default: break;  // undefined: nothing, and the first value is still to come
     }
   }
   return writer.take();

@@ -10,9 +10,8 @@ char ModNoop::start() const { throw std::runtime_error("NONE modifier has no sta
 
 const std::vector<std::shared_ptr<const Operator>>& operators() {
   static const std::vector<std::shared_ptr<const Operator>> list = {
-      std::make_shared<OpReservedChars>(), std::make_shared<OpFragment>(),
-      std::make_shared<OpLabel>(),         std::make_shared<OpPath>(),
-      std::make_shared<OpPathParam>(),     std::make_shared<OpQuery>(),
+      std::make_shared<OpReservedChars>(), std::make_shared<OpFragment>(),  std::make_shared<OpLabel>(),
+      std::make_shared<OpPath>(),          std::make_shared<OpPathParam>(), std::make_shared<OpQuery>(),
       std::make_shared<OpQueryContinue>(),
   };
   return list;
@@ -37,9 +36,7 @@ const std::shared_ptr<const Modifier>& noopModifier() {
 }
 
 VarSpec::VarSpec(std::string name, std::shared_ptr<const Modifier> modifier, std::int32_t length)
-    : name(std::move(name)),
-      modifier(modifier ? std::move(modifier) : noopModifier()),
-      length(length) {}
+    : name(std::move(name)), modifier(modifier ? std::move(modifier) : noopModifier()), length(length) {}
 
 Expression::Expression(std::shared_ptr<const Operator> op, std::vector<VarSpec> variables)
     : op_(op ? std::move(op) : noopOperator()), variables_(std::move(variables)) {}

@@ -22,13 +22,11 @@ constexpr ByteSet kForbiddenInLiterals = makeForbiddenInLiterals();
 
 // Bytes from 0x80 up pass in names as in literals; only ASCII is checked.
 constexpr bool isNameChar(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '%' || c == '.' || c >= 0x80;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '%' ||
+         c == '.' || c >= 0x80;
 }
 
-[[noreturn]] void notAllowed(char c) {
-  throw std::runtime_error(std::string("character '") + c + "' is not allowed");
-}
+[[noreturn]] void notAllowed(char c) { throw std::runtime_error(std::string("character '") + c + "' is not allowed"); }
 
 std::int32_t prefixLength(const std::string& digits) {
   if (digits.size() > 10) throw std::runtime_error("Number " + digits + " is too big");

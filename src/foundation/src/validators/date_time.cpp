@@ -10,7 +10,7 @@ namespace oxbeam::foundation {
 namespace {
 
 class Scanner {
- public:
+public:
   explicit Scanner(std::string_view text) : text_(text) {}
 
   // Reads exactly `count` digits as a number.
@@ -44,7 +44,7 @@ class Scanner {
     return pos_ > start;
   }
 
- private:
+private:
   std::string_view text_;
   std::size_t pos_ = 0;
 };
@@ -55,10 +55,9 @@ struct LeapDay {
 };
 
 constexpr std::array<LeapDay, 27> kLeapSecondDays = {{
-    {1972, 6},  {1981, 6},  {1982, 6},  {1983, 6},  {1985, 6},  {1992, 6},  {1993, 6},
-    {1994, 6},  {1997, 6},  {2012, 6},  {2015, 6},  {1972, 12}, {1973, 12}, {1974, 12},
-    {1975, 12}, {1976, 12}, {1977, 12}, {1978, 12}, {1979, 12}, {1987, 12}, {1989, 12},
-    {1990, 12}, {1995, 12}, {1998, 12}, {2005, 12}, {2008, 12}, {2016, 12},
+    {1972, 6},  {1981, 6},  {1982, 6},  {1983, 6},  {1985, 6},  {1992, 6},  {1993, 6},  {1994, 6},  {1997, 6},
+    {2012, 6},  {2015, 6},  {1972, 12}, {1973, 12}, {1974, 12}, {1975, 12}, {1976, 12}, {1977, 12}, {1978, 12},
+    {1979, 12}, {1987, 12}, {1989, 12}, {1990, 12}, {1995, 12}, {1998, 12}, {2005, 12}, {2008, 12}, {2016, 12},
 }};
 
 bool isLeapSecondDay(int year, int month, int day) {
@@ -71,21 +70,18 @@ bool isLeapSecondDay(int year, int month, int day) {
 
 std::uint32_t daysInMonth(std::uint32_t year, std::uint32_t month) {
   switch (month) {
-    case 2:
-      return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 29 : 28;
+    case 2: return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 29 : 28;
     case 4:
     case 6:
     case 9:
-    case 11:
-      return 30;
+    case 11: return 30;
     case 1:
     case 3:
     case 5:
     case 7:
     case 8:
     case 10:
-    case 12:
-      return 31;
+    case 12: return 31;
   }
   unreachable("Invalid month");
 }

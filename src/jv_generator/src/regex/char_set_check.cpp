@@ -194,9 +194,9 @@ void CharSet::check(const NfaPath& path, RegexSpan span) {
       if (meantRange(e.from, e.to, negated)) {
         for (unsigned c = byte(e.from); c <= byte(e.to); ++c) note(static_cast<char>(c));
       } else if (!reported("bad range")) {
-        settings.addAlert(RegexAlert(
-            "bad range", std::string("The fragment ") + e.from + "-" + e.to + " is interpreted as a range",
-            badRangeFix(span), span));
+        settings.addAlert(RegexAlert("bad range",
+                                     std::string("The fragment ") + e.from + "-" + e.to + " is interpreted as a range",
+                                     badRangeFix(span), span));
       }
     }
   }

@@ -135,7 +135,8 @@ std::string NfaEdge::excludePunctuationFix(char c) const {
     text = regex.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1));
   }
   // What follows the dot (the quantifier of a letter run) stays.
-  if (text.empty() || text.front() == '.') return "[^" + mark + "]" + text.substr(std::min<std::size_t>(1, text.size()));
+  if (text.empty() || text.front() == '.')
+    return "[^" + mark + "]" + text.substr(std::min<std::size_t>(1, text.size()));
   const std::size_t bracket = text.rfind(']');
   if (bracket == std::string::npos) return "[^" + mark + "]";
   return text.insert(bracket, mark);

@@ -1,6 +1,5 @@
-#include "keywords.hpp"
-
 #include "../dialects.hpp"
+#include "keywords.hpp"
 
 namespace oxbeam::jv::schema::draft2019_09 {
 
@@ -20,7 +19,7 @@ bool isAnchorName(const std::string& text) {
     if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_' && c != ':' && c != '.') return false;
   return true;
 }
-} // namespace
+}  // namespace
 
 AnchorKeyword::AnchorKeyword(SchemaContext& context, JVSchema* target, const JV* value) {
   const std::string& text = value->asString();
@@ -85,8 +84,7 @@ bool ItemsKeywordGroup::evaluate(const JV* value, EvaluationResult& result) cons
     ok = false;
   }
   std::size_t covered = 0;
-  if (auto* count = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, "itemsCount")))
-    covered = count->count;
+  if (auto* count = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, "itemsCount"))) covered = count->count;
   if (additionalItems) {
     if (!additionalItems->evaluate(value, result)) {
       result.addError(draft4::itemMismatch, {}, {}, value);
@@ -166,7 +164,7 @@ void compileNamed(const Context& context, KeywordList& list, const JV* object, c
     list.push_back(std::make_unique<Keyword>(std::forward<Args>(args)..., value));
   }
 }
-} // namespace
+}  // namespace
 
 void compileDefs(const Context& c, KeywordList& l, const JV* o) { compileNamed<DefsKeyword>(c, l, o, "$defs", c); }
 void compileAnchor(const Context& c, KeywordList& l, const JV* o, JVSchema* target) {
@@ -208,8 +206,7 @@ void compileItemsGroup(const Context& context, KeywordList& list, const JV* obje
     list.push_back(std::make_unique<ItemsKeywordGroup>(context, object));
 }
 
-void Draft201909Dialect::compile(const std::shared_ptr<SchemaContext>& context, JVSchema* target,
-                                 const JV* object) {
+void Draft201909Dialect::compile(const std::shared_ptr<SchemaContext>& context, JVSchema* target, const JV* object) {
   using namespace draft4;
   KeywordList list;
   std::size_t bases = context->baseDepth();
@@ -226,23 +223,41 @@ void Draft201909Dialect::compile(const std::shared_ptr<SchemaContext>& context, 
                           draft7::compileConditionalGroup, compileType})
     factory(context, list, object);
   compileFormat(context, list, object, formatAssertion);
-  for (Factory factory :
-       {draft6::compileConst, compileEnum, draft6::compileMinimum, draft6::compileMaximum,
-        draft6::compileExclusiveMinimum, draft6::compileExclusiveMaximum, compileMultipleOf, compileMinLength,
-        compileMaxLength, compilePattern, draft2019_09::compileContentGroup, compileMinItems, compileMaxItems,
-        compileUniqueItems, draft2019_09::compileItemsGroup, draft6::compileContainsGroup, compilePropertiesGroup,
-        compileMinProperties, compileMaxProperties, compileRequired, draft6::compilePropertyNames,
-        compileDependentSchemas, compileDependentRequired, compileDependencies, compileUnevaluatedItems,
-        compileUnevaluatedProperties})
+  for (Factory factory : {draft6::compileConst,
+                          compileEnum,
+                          draft6::compileMinimum,
+                          draft6::compileMaximum,
+                          draft6::compileExclusiveMinimum,
+                          draft6::compileExclusiveMaximum,
+                          compileMultipleOf,
+                          compileMinLength,
+                          compileMaxLength,
+                          compilePattern,
+                          draft2019_09::compileContentGroup,
+                          compileMinItems,
+                          compileMaxItems,
+                          compileUniqueItems,
+                          draft2019_09::compileItemsGroup,
+                          draft6::compileContainsGroup,
+                          compilePropertiesGroup,
+                          compileMinProperties,
+                          compileMaxProperties,
+                          compileRequired,
+                          draft6::compilePropertyNames,
+                          compileDependentSchemas,
+                          compileDependentRequired,
+                          compileDependencies,
+                          compileUnevaluatedItems,
+                          compileUnevaluatedProperties})
     factory(context, list, object);
   setKeywords(target, std::move(list));
   if (ownId) context->popBase();
 }
 
-} // namespace oxbeam::jv::schema::draft2019_09
+}  // namespace oxbeam::jv::schema::draft2019_09
 
 namespace oxbeam::jv::schema::detail {
 std::unique_ptr<JVSchemaDialect> makeDraft201909Dialect(bool formatAssertion) {
   return std::make_unique<draft2019_09::Draft201909Dialect>(formatAssertion);
 }
-} // namespace oxbeam::jv::schema::detail
+}  // namespace oxbeam::jv::schema::detail

@@ -117,4 +117,4 @@ public:
   void compile(const std::shared_ptr<SchemaContext>& context, JVSchema* target, const JV* object) override;
 };
 
-} // namespace oxbeam::jv::schema::draft2019_09
+}  // namespace oxbeam::jv::schema::draft2019_09

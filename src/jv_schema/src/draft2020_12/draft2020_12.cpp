@@ -1,8 +1,8 @@
 // The 2020-12 dialect: 2019-09 with "$dynamicAnchor"/"$dynamicRef" and the
 // "prefixItems"/"items" pair, whose judged positions feed "unevaluatedItems".
 
-#include "../draft2019_09/keywords.hpp"
 #include "../dialects.hpp"
+#include "../draft2019_09/keywords.hpp"
 
 namespace oxbeam::jv::schema::draft2020_12 {
 
@@ -28,13 +28,13 @@ namespace {
 void markEvaluated(const JV* array, std::size_t position, EvaluationResult& result) {
   if (auto* evaluated = draft2019_09::evaluatedIndices(array, result)) evaluated->indices.insert(position);
 }
-} // namespace
+}  // namespace
 
 class PrefixItemsKeyword : public JVKeyword {
 public:
   PrefixItemsKeyword(const Context& context, const JV* value) {
     if (value->kind() != JVKind::Array && value->size() == 0) return;
-    const auto& elements = value->elements(); // an object with members is the kind error
+    const auto& elements = value->elements();  // an object with members is the kind error
     for (std::size_t i = 0; i < elements.size(); ++i)
       schemas.push_back(draft4::compileUnder(context, std::to_string(i), elements[i]));
   }
@@ -130,7 +130,7 @@ void compileNamed(const Context& context, KeywordList& list, const JV* object, c
     list.push_back(std::make_unique<Keyword>(value));
   }
 }
-} // namespace
+}  // namespace
 
 void compileDynamicAnchor(const Context& c, KeywordList& l, const JV* o) {
   compileNamed<DynamicAnchorKeyword>(c, l, o, "$dynamicAnchor");
@@ -156,33 +156,51 @@ public:
     bool ownId = context->baseDepth() > bases;
     if (ownId) context->registerSchema(target);
     compileRef(context, list, object, ownId);
-    for (Factory factory : {compileSchema, compileTitle, compileDescription, draft7::compileComment,
-                            compileDefault, d19::compileDefs, compileDynamicAnchor, compileDynamicRef})
+    for (Factory factory : {compileSchema, compileTitle, compileDescription, draft7::compileComment, compileDefault,
+                            d19::compileDefs, compileDynamicAnchor, compileDynamicRef})
       factory(context, list, object);
     d19::compileAnchor(context, list, object, target);
     for (Factory factory : {d19::compileVocabulary, d19::compileDeprecated, draft6::compileExamples,
-                            draft7::compileReadOnly, draft7::compileWriteOnly, compileAllOf, compileAnyOf,
-                            compileOneOf, compileNot, draft7::compileConditionalGroup, compileType})
+                            draft7::compileReadOnly, draft7::compileWriteOnly, compileAllOf, compileAnyOf, compileOneOf,
+                            compileNot, draft7::compileConditionalGroup, compileType})
       factory(context, list, object);
     compileFormat(context, list, object, formatAssertion);
-    for (Factory factory :
-         {draft6::compileConst, compileEnum, draft6::compileMinimum, draft6::compileMaximum,
-          draft6::compileExclusiveMinimum, draft6::compileExclusiveMaximum, compileMultipleOf, compileMinLength,
-          compileMaxLength, compilePattern, d19::compileContentGroup, draft2020_12::compileItemsGroup,
-          compileMinItems, compileMaxItems, compileUniqueItems, draft6::compileContainsGroup,
-          compilePropertiesGroup, compileMinProperties, compileMaxProperties, compileRequired,
-          draft6::compilePropertyNames, d19::compileDependentSchemas, d19::compileDependentRequired,
-          compileDependencies, d19::compileUnevaluatedItems, d19::compileUnevaluatedProperties})
+    for (Factory factory : {draft6::compileConst,
+                            compileEnum,
+                            draft6::compileMinimum,
+                            draft6::compileMaximum,
+                            draft6::compileExclusiveMinimum,
+                            draft6::compileExclusiveMaximum,
+                            compileMultipleOf,
+                            compileMinLength,
+                            compileMaxLength,
+                            compilePattern,
+                            d19::compileContentGroup,
+                            draft2020_12::compileItemsGroup,
+                            compileMinItems,
+                            compileMaxItems,
+                            compileUniqueItems,
+                            draft6::compileContainsGroup,
+                            compilePropertiesGroup,
+                            compileMinProperties,
+                            compileMaxProperties,
+                            compileRequired,
+                            draft6::compilePropertyNames,
+                            d19::compileDependentSchemas,
+                            d19::compileDependentRequired,
+                            compileDependencies,
+                            d19::compileUnevaluatedItems,
+                            d19::compileUnevaluatedProperties})
       factory(context, list, object);
     setKeywords(target, std::move(list));
     if (ownId) context->popBase();
   }
 };
 
-} // namespace oxbeam::jv::schema::draft2020_12
+}  // namespace oxbeam::jv::schema::draft2020_12
 
 namespace oxbeam::jv::schema::detail {
 std::unique_ptr<JVSchemaDialect> makeDraft202012Dialect(bool formatAssertion) {
   return std::make_unique<draft2020_12::Draft202012Dialect>(formatAssertion);
 }
-} // namespace oxbeam::jv::schema::detail
+}  // namespace oxbeam::jv::schema::detail

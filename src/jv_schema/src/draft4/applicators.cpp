@@ -1,5 +1,4 @@
 #include "keywords.hpp"
-
 #include "oxbeam/foundation/text.hpp"
 
 namespace oxbeam::jv::schema::draft4 {
@@ -10,7 +9,7 @@ struct TokenScope {
   TokenScope(SchemaContext& c, std::string token) : context(c) { context.pushToken(std::move(token)); }
   ~TokenScope() { context.popToken(); }
 };
-} // namespace
+}  // namespace
 
 std::unique_ptr<JVSchema> compileUnder(const Context& context, const std::string& token, const JV* value) {
   TokenScope scope(*context, token);
@@ -56,7 +55,7 @@ DefinitionsKeyword::DefinitionsKeyword(const Context& context, const JV* value) 
 SchemaList compileSchemaArray(const Context& context, const JV* value) {
   SchemaList list;
   if (value->kind() != JVKind::Array && value->size() == 0) return list;
-  const auto& elements = value->elements(); // an object with members is the kind error
+  const auto& elements = value->elements();  // an object with members is the kind error
   for (std::size_t i = 0; i < elements.size(); ++i)
     list.push_back(compileUnder(context, std::to_string(i), elements[i]));
   return list;
@@ -81,9 +80,7 @@ bool OneOfKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   return passed == 1;
 }
 
-bool NotKeyword::evaluate(const JV* value, EvaluationResult& result) const {
-  return !schema->evaluate(value, result);
-}
+bool NotKeyword::evaluate(const JV* value, EvaluationResult& result) const { return !schema->evaluate(value, result); }
 
 ItemsKeyword::ItemsKeyword(const Context& context, const JV* value) {
   if (value->kind() == JVKind::Boolean || value->kind() == JVKind::Object) {
@@ -116,8 +113,7 @@ bool ItemsKeyword::evaluate(const JV* value, EvaluationResult& result) const {
 
 bool AdditionalItemsKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   std::size_t start = 0;
-  if (auto* count = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, "itemsCount")))
-    start = count->count;
+  if (auto* count = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, "itemsCount"))) start = count->count;
   const auto& elements = value->elements();
   bool ok = true;
   for (std::size_t i = start; i < elements.size(); ++i) {
@@ -285,4 +281,4 @@ bool DependenciesKeyword::evaluate(const JV* value, EvaluationResult& result) co
   return ok;
 }
 
-} // namespace oxbeam::jv::schema::draft4
+}  // namespace oxbeam::jv::schema::draft4

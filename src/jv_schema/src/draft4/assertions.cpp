@@ -1,8 +1,7 @@
-#include "keywords.hpp"
+#include <unordered_set>
 
 #include "../format.hpp"
-
-#include <unordered_set>
+#include "keywords.hpp"
 
 namespace oxbeam::jv::schema::draft4 {
 
@@ -43,7 +42,7 @@ std::uint64_t codePoints(const std::string& text) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   return count;
 }
-} // namespace
+}  // namespace
 
 TypeKeyword::TypeKeyword(const JV* value) {
   if (value->kind() == JVKind::String) {
@@ -62,24 +61,12 @@ TypeKeyword::TypeKeyword(const JV* value) {
 bool TypeKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   unsigned accepted = 0;
   switch (value->kind()) {
-  case JVKind::Null:
-    accepted = NullBit;
-    break;
-  case JVKind::Boolean:
-    accepted = BooleanBit;
-    break;
-  case JVKind::Number:
-    accepted = value->asNumber().isInteger() ? (IntegerBit | NumberBit) : NumberBit;
-    break;
-  case JVKind::String:
-    accepted = StringBit;
-    break;
-  case JVKind::Array:
-    accepted = ArrayBit;
-    break;
-  case JVKind::Object:
-    accepted = ObjectBit;
-    break;
+    case JVKind::Null: accepted = NullBit; break;
+    case JVKind::Boolean: accepted = BooleanBit; break;
+    case JVKind::Number: accepted = value->asNumber().isInteger() ? (IntegerBit | NumberBit) : NumberBit; break;
+    case JVKind::String: accepted = StringBit; break;
+    case JVKind::Array: accepted = ArrayBit; break;
+    case JVKind::Object: accepted = ObjectBit; break;
   }
   if ((mask_ & accepted) != 0) return true;
   result.addError("type mismatch", {}, {}, value);
@@ -151,7 +138,7 @@ MultipleOfKeyword::MultipleOfKeyword(const JV* value) {
 
 bool MultipleOfKeyword::evaluate(const JV* value, EvaluationResult&) const {
   if (value->kind() != JVKind::Number) return true;
-  if (divisor.compare(std::int64_t{0}) == 0) return false; // nothing is a multiple of zero
+  if (divisor.compare(std::int64_t{0}) == 0) return false;  // nothing is a multiple of zero
   return value->asNumber().isMultipleOf(divisor);
 }
 
@@ -164,18 +151,18 @@ CountLimitKeyword::CountLimitKeyword(const JV* value, CountOf what, bool minimum
 bool CountLimitKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   std::uint64_t count = 0;
   switch (what_) {
-  case CountOf::StringLength:
-    if (value->kind() != JVKind::String) return true;
-    count = codePoints(value->asString());
-    break;
-  case CountOf::Items:
-    if (value->kind() != JVKind::Array) return true;
-    count = value->size();
-    break;
-  case CountOf::Properties:
-    if (value->kind() != JVKind::Object) return true;
-    count = value->size();
-    break;
+    case CountOf::StringLength:
+      if (value->kind() != JVKind::String) return true;
+      count = codePoints(value->asString());
+      break;
+    case CountOf::Items:
+      if (value->kind() != JVKind::Array) return true;
+      count = value->size();
+      break;
+    case CountOf::Properties:
+      if (value->kind() != JVKind::Object) return true;
+      count = value->size();
+      break;
   }
   int c = limit.compare(count);
   if (minimum_ ? (c == -1 || c == 0) : (c == 1 || c == 0)) return true;
@@ -188,14 +175,9 @@ PatternKeyword::PatternKeyword(const JV* value) : regex(value->asString()) {}
 bool PatternKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::String) return true;
   switch (regex.search(value->asString())) {
-  case Regex::Match::Yes:
-    return true;
-  case Regex::Match::No:
-    result.addError("string does not match pattern", {}, {}, value);
-    return false;
-  case Regex::Match::LimitExceeded:
-    result.addError(regexLimitMessage, {}, {}, value);
-    return false;
+    case Regex::Match::Yes: return true;
+    case Regex::Match::No: result.addError("string does not match pattern", {}, {}, value); return false;
+    case Regex::Match::LimitExceeded: result.addError(regexLimitMessage, {}, {}, value); return false;
   }
   return false;
 }
@@ -244,4 +226,4 @@ bool RequiredKeyword::evaluate(const JV* value, EvaluationResult& result) const 
   return ok;
 }
 
-} // namespace oxbeam::jv::schema::draft4
+}  // namespace oxbeam::jv::schema::draft4

@@ -1,6 +1,5 @@
-#include "keywords.hpp"
-
 #include "../dialects.hpp"
+#include "keywords.hpp"
 
 namespace oxbeam::jv::schema::draft4 {
 
@@ -15,7 +14,7 @@ template <typename Keyword, typename... Args>
 void append(KeywordList& list, Args&&... args) {
   list.push_back(std::make_unique<Keyword>(std::forward<Args>(args)...));
 }
-} // namespace
+}  // namespace
 
 void compileId(const Context& context, KeywordList& list, const JV* object) {
   if (const JV* value = object->findMember("id")) append<IdKeyword>(list, *context, value);
@@ -126,8 +125,7 @@ void compileMinItems(const Context&, KeywordList& list, const JV* object) {
 
 void compileMaxItems(const Context&, KeywordList& list, const JV* object) {
   if (const JV* value = object->findMember("maxItems"))
-    append<CountLimitKeyword>(list, value, CountOf::Items, false, "maxItems cannot be negative",
-                              "array is too long");
+    append<CountLimitKeyword>(list, value, CountOf::Items, false, "maxItems cannot be negative", "array is too long");
 }
 
 void compileUniqueItems(const Context&, KeywordList& list, const JV* object) {
@@ -178,12 +176,32 @@ void Draft4Dialect::compile(const std::shared_ptr<SchemaContext>& context, JVSch
   compileRef(context, list, object, ownId);
   if (list.size() == before) {
     static constexpr Factory factories[] = {
-        compileSchema,    compileTitle,     compileDescription,  compileDefault,        compileDefinitions,
-        compileAllOf,     compileAnyOf,     compileOneOf,        compileNot,            compileType,
-        nullptr, // format
-        compileEnum,      compileMinimum,   compileMaximum,      compileMultipleOf,     compileMinLength,
-        compileMaxLength, compilePattern,   compileMinItems,     compileMaxItems,       compileUniqueItems,
-        compileItemsGroup, compilePropertiesGroup, compileMinProperties, compileMaxProperties, compileRequired,
+        compileSchema,
+        compileTitle,
+        compileDescription,
+        compileDefault,
+        compileDefinitions,
+        compileAllOf,
+        compileAnyOf,
+        compileOneOf,
+        compileNot,
+        compileType,
+        nullptr,  // format
+        compileEnum,
+        compileMinimum,
+        compileMaximum,
+        compileMultipleOf,
+        compileMinLength,
+        compileMaxLength,
+        compilePattern,
+        compileMinItems,
+        compileMaxItems,
+        compileUniqueItems,
+        compileItemsGroup,
+        compilePropertiesGroup,
+        compileMinProperties,
+        compileMaxProperties,
+        compileRequired,
         compileDependencies,
     };
     for (Factory factory : factories) {
@@ -197,10 +215,10 @@ void Draft4Dialect::compile(const std::shared_ptr<SchemaContext>& context, JVSch
   if (ownId) context->popBase();
 }
 
-} // namespace oxbeam::jv::schema::draft4
+}  // namespace oxbeam::jv::schema::draft4
 
 namespace oxbeam::jv::schema::detail {
 std::unique_ptr<JVSchemaDialect> makeDraft4Dialect(bool formatAssertion) {
   return std::make_unique<draft4::Draft4Dialect>(formatAssertion);
 }
-} // namespace oxbeam::jv::schema::detail
+}  // namespace oxbeam::jv::schema::detail

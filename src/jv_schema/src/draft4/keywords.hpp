@@ -2,18 +2,17 @@
 
 // Draft-04 keyword classes and factories; the later dialects reuse them.
 
-#include "oxbeam/jv/jv.hpp"
-#include "oxbeam/jv_schema/context.hpp"
-#include "oxbeam/jv_schema/schema.hpp"
-
-#include "../instance_hash.hpp"
-#include "../regex.hpp"
-
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "../instance_hash.hpp"
+#include "../regex.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv_schema/context.hpp"
+#include "oxbeam/jv_schema/schema.hpp"
 
 namespace oxbeam::jv::schema::draft4 {
 
@@ -82,7 +81,7 @@ public:
   std::vector<std::unique_ptr<JV>> values;
 
 private:
-  std::unordered_multimap<std::uint64_t, const JV*> index_; // members other than numbers
+  std::unordered_multimap<std::uint64_t, const JV*> index_;  // members other than numbers
   std::vector<const JV*> numbers_;
 };
 
@@ -311,4 +310,4 @@ public:
 // Messages shared with the later dialects.
 inline constexpr const char* itemMismatch = "array item does not match schema";
 
-} // namespace oxbeam::jv::schema::draft4
+}  // namespace oxbeam::jv::schema::draft4

@@ -1,6 +1,5 @@
-#include "keywords.hpp"
-
 #include "../dialects.hpp"
+#include "keywords.hpp"
 
 namespace oxbeam::jv::schema::draft6 {
 
@@ -18,16 +17,12 @@ bool ConstKeyword::evaluate(const JV* instance, EvaluationResult& result) const 
 
 bool BoundKeyword::evaluate(const JV* value, EvaluationResult&) const {
   if (value->kind() != JVKind::Number) return true;
-  int c = value->asNumber().compare(limit); // 2 when unordered
+  int c = value->asNumber().compare(limit);  // 2 when unordered
   switch (accept_) {
-  case Accept::AtLeast:
-    return c >= 0;
-  case Accept::AtMost:
-    return c <= 0;
-  case Accept::Above:
-    return c > 0;
-  case Accept::Below:
-    return c < 0;
+    case Accept::AtLeast: return c >= 0;
+    case Accept::AtMost: return c <= 0;
+    case Accept::Above: return c > 0;
+    case Accept::Below: return c < 0;
   }
   return false;
 }
@@ -55,7 +50,7 @@ Number nonNegative(const JV* value, const char* message) {
   if (limit.compare(std::int64_t{0}) < 0) throw JVError(value, message);
   return limit;
 }
-} // namespace
+}  // namespace
 
 MinContainsKeyword::MinContainsKeyword(const JV* value)
     : limit(nonNegative(value, "minContains value cannot be negative")) {}
@@ -132,12 +127,14 @@ void compilePlain(const Context& context, KeywordList& list, const JV* object, c
     append<Keyword>(list, value);
   }
 }
-} // namespace
+}  // namespace
 
 void compileId(const Context& context, KeywordList& list, const JV* object) {
   if (const JV* value = object->findMember("$id")) append<IdKeyword>(list, *context, value);
 }
-void compileExamples(const Context& c, KeywordList& l, const JV* o) { compilePlain<ExamplesKeyword>(c, l, o, "examples"); }
+void compileExamples(const Context& c, KeywordList& l, const JV* o) {
+  compilePlain<ExamplesKeyword>(c, l, o, "examples");
+}
 void compileConst(const Context& c, KeywordList& l, const JV* o) { compilePlain<ConstKeyword>(c, l, o, "const"); }
 void compileMinimum(const Context& c, KeywordList& l, const JV* o) { compilePlain<MinimumKeyword>(c, l, o, "minimum"); }
 void compileMaximum(const Context& c, KeywordList& l, const JV* o) { compilePlain<MaximumKeyword>(c, l, o, "maximum"); }
@@ -170,29 +167,44 @@ void Draft6Dialect::compile(const std::shared_ptr<SchemaContext>& context, JVSch
   std::size_t before = list.size();
   compileRef(context, list, object, ownId);
   bool hasRef = list.size() != before;
-  for (Factory factory : {compileSchema, compileTitle, compileDescription, compileDefault, compileDefinitions,
-                          draft6::compileExamples})
+  for (Factory factory :
+       {compileSchema, compileTitle, compileDescription, compileDefault, compileDefinitions, draft6::compileExamples})
     factory(context, list, object);
   if (!hasRef) {
     for (Factory factory : {compileAllOf, compileAnyOf, compileOneOf, compileNot, compileType})
       factory(context, list, object);
     compileFormat(context, list, object, formatAssertion);
-    for (Factory factory :
-         {draft6::compileConst, compileEnum, draft6::compileMinimum, draft6::compileMaximum,
-          draft6::compileExclusiveMinimum, draft6::compileExclusiveMaximum, compileMultipleOf, compileMinLength,
-          compileMaxLength, compilePattern, compileMinItems, compileMaxItems, compileUniqueItems,
-          draft6::compileContainsGroup, compileItemsGroup, compilePropertiesGroup, draft6::compilePropertyNames,
-          compileMinProperties, compileMaxProperties, compileRequired, compileDependencies})
+    for (Factory factory : {draft6::compileConst,
+                            compileEnum,
+                            draft6::compileMinimum,
+                            draft6::compileMaximum,
+                            draft6::compileExclusiveMinimum,
+                            draft6::compileExclusiveMaximum,
+                            compileMultipleOf,
+                            compileMinLength,
+                            compileMaxLength,
+                            compilePattern,
+                            compileMinItems,
+                            compileMaxItems,
+                            compileUniqueItems,
+                            draft6::compileContainsGroup,
+                            compileItemsGroup,
+                            compilePropertiesGroup,
+                            draft6::compilePropertyNames,
+                            compileMinProperties,
+                            compileMaxProperties,
+                            compileRequired,
+                            compileDependencies})
       factory(context, list, object);
   }
   setKeywords(target, std::move(list));
   if (ownId) context->popBase();
 }
 
-} // namespace oxbeam::jv::schema::draft6
+}  // namespace oxbeam::jv::schema::draft6
 
 namespace oxbeam::jv::schema::detail {
 std::unique_ptr<JVSchemaDialect> makeDraft6Dialect(bool formatAssertion) {
   return std::make_unique<draft6::Draft6Dialect>(formatAssertion);
 }
-} // namespace oxbeam::jv::schema::detail
+}  // namespace oxbeam::jv::schema::detail

@@ -91,8 +91,7 @@ public:
 
 class PropertyNamesKeyword : public JVKeyword {
 public:
-  PropertyNamesKeyword(const Context& context, const JV* value)
-      : schema(std::make_unique<JVSchema>(context, value)) {}
+  PropertyNamesKeyword(const Context& context, const JV* value) : schema(std::make_unique<JVSchema>(context, value)) {}
   bool evaluate(const JV* value, EvaluationResult& result) const override;
   std::unique_ptr<JVSchema> schema;
 };
@@ -120,4 +119,4 @@ struct TokenScope {
   ~TokenScope() { context.popToken(); }
 };
 
-} // namespace oxbeam::jv::schema::draft6
+}  // namespace oxbeam::jv::schema::draft6

@@ -1,10 +1,8 @@
+#include "../dialects.hpp"
 #include "keywords.hpp"
-
 #include "oxbeam/foundation/base64.hpp"
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/deser.hpp"
-
-#include "../dialects.hpp"
 
 namespace oxbeam::jv::schema::draft7 {
 
@@ -44,8 +42,7 @@ ContentKeywordGroup::ContentKeywordGroup(const JV* object, bool annotationOnly) 
     contentEncoding = value->asString();
   }
   if (const JV* value = object->findString("contentMediaType")) {
-    if (!foundation::isMediaType(value->asString()))
-      throw JVError(value, "Invalid media type: " + value->asString());
+    if (!foundation::isMediaType(value->asString())) throw JVError(value, "Invalid media type: " + value->asString());
     contentMediaType = value->asString();
   }
 }
@@ -80,10 +77,14 @@ void compilePlain(const Context& context, KeywordList& list, const JV* object, c
     list.push_back(std::make_unique<Keyword>(value));
   }
 }
-} // namespace
+}  // namespace
 
-void compileComment(const Context& c, KeywordList& l, const JV* o) { compilePlain<CommentKeyword>(c, l, o, "$comment"); }
-void compileReadOnly(const Context& c, KeywordList& l, const JV* o) { compilePlain<ReadOnlyKeyword>(c, l, o, "readOnly"); }
+void compileComment(const Context& c, KeywordList& l, const JV* o) {
+  compilePlain<CommentKeyword>(c, l, o, "$comment");
+}
+void compileReadOnly(const Context& c, KeywordList& l, const JV* o) {
+  compilePlain<ReadOnlyKeyword>(c, l, o, "readOnly");
+}
 void compileWriteOnly(const Context& c, KeywordList& l, const JV* o) {
   compilePlain<WriteOnlyKeyword>(c, l, o, "writeOnly");
 }
@@ -108,29 +109,44 @@ void Draft7Dialect::compile(const std::shared_ptr<SchemaContext>& context, JVSch
   std::size_t before = list.size();
   compileRef(context, list, object, ownId);
   if (list.size() == before) {
-    for (Factory factory : {compileSchema, compileTitle, compileDescription, draft7::compileComment, compileDefault,
-                            compileDefinitions, draft6::compileExamples, draft7::compileReadOnly,
-                            draft7::compileWriteOnly, compileAllOf, compileAnyOf, compileOneOf, compileNot,
-                            draft7::compileConditionalGroup, compileType})
+    for (Factory factory :
+         {compileSchema, compileTitle, compileDescription, draft7::compileComment, compileDefault, compileDefinitions,
+          draft6::compileExamples, draft7::compileReadOnly, draft7::compileWriteOnly, compileAllOf, compileAnyOf,
+          compileOneOf, compileNot, draft7::compileConditionalGroup, compileType})
       factory(context, list, object);
     compileFormat(context, list, object, formatAssertion);
-    for (Factory factory :
-         {draft6::compileConst, compileEnum, draft6::compileMinimum, draft6::compileMaximum,
-          draft6::compileExclusiveMinimum, draft6::compileExclusiveMaximum, compileMultipleOf, compileMinLength,
-          compileMaxLength, compilePattern, draft7::compileContentGroup, compileMinItems, compileMaxItems,
-          compileUniqueItems, draft6::compileContainsGroup, compileItemsGroup, compilePropertiesGroup,
-          compileMinProperties, compileMaxProperties, compileRequired, draft6::compilePropertyNames,
-          compileDependencies})
+    for (Factory factory : {draft6::compileConst,
+                            compileEnum,
+                            draft6::compileMinimum,
+                            draft6::compileMaximum,
+                            draft6::compileExclusiveMinimum,
+                            draft6::compileExclusiveMaximum,
+                            compileMultipleOf,
+                            compileMinLength,
+                            compileMaxLength,
+                            compilePattern,
+                            draft7::compileContentGroup,
+                            compileMinItems,
+                            compileMaxItems,
+                            compileUniqueItems,
+                            draft6::compileContainsGroup,
+                            compileItemsGroup,
+                            compilePropertiesGroup,
+                            compileMinProperties,
+                            compileMaxProperties,
+                            compileRequired,
+                            draft6::compilePropertyNames,
+                            compileDependencies})
       factory(context, list, object);
   }
   setKeywords(target, std::move(list));
   if (ownId) context->popBase();
 }
 
-} // namespace oxbeam::jv::schema::draft7
+}  // namespace oxbeam::jv::schema::draft7
 
 namespace oxbeam::jv::schema::detail {
 std::unique_ptr<JVSchemaDialect> makeDraft7Dialect(bool formatAssertion) {
   return std::make_unique<draft7::Draft7Dialect>(formatAssertion);
 }
-} // namespace oxbeam::jv::schema::detail
+}  // namespace oxbeam::jv::schema::detail

@@ -2,9 +2,9 @@
 
 // Draft-07 keyword classes; 2019-09 and 2020-12 reuse the conditional group.
 
-#include "../draft6/keywords.hpp"
-
 #include <optional>
+
+#include "../draft6/keywords.hpp"
 
 namespace oxbeam::jv::schema::draft7 {
 
@@ -78,4 +78,4 @@ public:
   void compile(const std::shared_ptr<SchemaContext>& context, JVSchema* target, const JV* object) override;
 };
 
-} // namespace oxbeam::jv::schema::draft7
+}  // namespace oxbeam::jv::schema::draft7

@@ -27,8 +27,7 @@ void ExamplesDiff::compare(const openapi::Examples* oldHolder, const openapi::Ex
   const openapi::Node* oldOwner = ownerOf(oldHolder);
   const openapi::Node* newOwner = ownerOf(newHolder);
   const auto inlineValue = [](const openapi::Examples* holder) -> const jv::JV* {
-    return holder != nullptr && holder->kind() == openapi::ExamplesKind::Embedded ? holder->embeddedExample()
-                                                                                 : nullptr;
+    return holder != nullptr && holder->kind() == openapi::ExamplesKind::Embedded ? holder->embeddedExample() : nullptr;
   };
   collector.compareProperty(exampleKey_, newOwner != nullptr ? newOwner : oldOwner, inlineValue(oldHolder),
                             inlineValue(newHolder));
@@ -37,9 +36,11 @@ void ExamplesDiff::compare(const openapi::Examples* oldHolder, const openapi::Ex
   if (oldNamed == nullptr && newNamed == nullptr) return;
   auto scope = collector.enter(oldOwner, newOwner, examplesKey_);
   // A holder of another form holds no named examples.
-  steps::resolvingMapStep<openapi::Example>(collector, oldOwner, newOwner, examplesKey_, oldNamed, newNamed, [&](const openapi::Example* oldExample, const openapi::Example* newExample) {
-                                              ExampleDiff(this).compare(oldExample, newExample, collector);
-                                            });
+  steps::resolvingMapStep<openapi::Example>(
+      collector, oldOwner, newOwner, examplesKey_, oldNamed, newNamed,
+      [&](const openapi::Example* oldExample, const openapi::Example* newExample) {
+        ExampleDiff(this).compare(oldExample, newExample, collector);
+      });
 }
 
 void SchemaOrMediaTypeDiff::compare(const openapi::SchemaOrMediaType* oldHolder,
@@ -47,8 +48,7 @@ void SchemaOrMediaTypeDiff::compare(const openapi::SchemaOrMediaType* oldHolder,
   const openapi::Node* oldOwner = ownerOf(oldHolder);
   const openapi::Node* newOwner = ownerOf(newHolder);
   const auto schemaOf = [](const openapi::SchemaOrMediaType* holder) -> const openapi::Schema* {
-    return holder != nullptr && holder->kind() == openapi::SchemaOrMediaTypeKind::Schema ? holder->schema()
-                                                                                        : nullptr;
+    return holder != nullptr && holder->kind() == openapi::SchemaOrMediaTypeKind::Schema ? holder->schema() : nullptr;
   };
   const openapi::Schema* oldSchema = schemaOf(oldHolder);
   const openapi::Schema* newSchema = schemaOf(newHolder);
@@ -82,14 +82,17 @@ void ExampleDiff::compare(const openapi::Example* oldNode, const openapi::Exampl
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::ExampleSummary, oldNode, newNode,
-                  [](const openapi::Example& example) -> const auto& { return example.summary(); });
-  steps::property(collector, ConfigKey::ExampleDescription, oldNode, newNode,
-                  [](const openapi::Example& example) -> const auto& { return example.description(); });
+  steps::property(
+      collector, ConfigKey::ExampleSummary, oldNode, newNode,
+      [](const openapi::Example& example) -> const auto& { return example.summary(); });
+  steps::property(
+      collector, ConfigKey::ExampleDescription, oldNode, newNode,
+      [](const openapi::Example& example) -> const auto& { return example.description(); });
   steps::property(collector, ConfigKey::ExampleValue, oldNode, newNode,
                   [](const openapi::Example& example) { return example.value(); });
-  steps::property(collector, ConfigKey::ExampleExternalValue, oldNode, newNode,
-                  [](const openapi::Example& example) -> const auto& { return example.externalValue(); });
+  steps::property(
+      collector, ConfigKey::ExampleExternalValue, oldNode, newNode,
+      [](const openapi::Example& example) -> const auto& { return example.externalValue(); });
   compareExtensions(oldNode, newNode, collector);
 }
 
@@ -98,8 +101,9 @@ void HeaderDiff::compare(const openapi::Header* oldNode, const openapi::Header* 
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::HeaderDescription, oldNode, newNode,
-                  [](const openapi::Header& header) -> const auto& { return header.description(); });
+  steps::property(
+      collector, ConfigKey::HeaderDescription, oldNode, newNode,
+      [](const openapi::Header& header) -> const auto& { return header.description(); });
   steps::flag(collector, ConfigKey::HeaderRequired, oldNode, newNode,
               [](const openapi::Header& header) { return header.required(); });
   steps::flag(collector, ConfigKey::HeaderDeprecated, oldNode, newNode,
@@ -107,8 +111,8 @@ void HeaderDiff::compare(const openapi::Header* oldNode, const openapi::Header* 
   steps::flag(collector, ConfigKey::HeaderExplode, oldNode, newNode,
               [](const openapi::Header& header) { return header.explode(); });
   ExamplesDiff(this, ConfigKey::HeaderExample, ConfigKey::HeaderExamples)
-      .compare(oldNode != nullptr ? &oldNode->examples() : nullptr,
-               newNode != nullptr ? &newNode->examples() : nullptr, collector);
+      .compare(oldNode != nullptr ? &oldNode->examples() : nullptr, newNode != nullptr ? &newNode->examples() : nullptr,
+               collector);
   SchemaOrMediaTypeDiff(this, ConfigKey::HeaderSchema, ConfigKey::HeaderContent)
       .compare(oldNode != nullptr ? &oldNode->schemaOrMediaType() : nullptr,
                newNode != nullptr ? &newNode->schemaOrMediaType() : nullptr, collector);
@@ -126,8 +130,8 @@ void MediaTypeDiff::compare(const openapi::MediaType* oldNode, const openapi::Me
                              newNode != nullptr ? newNode->schema() : nullptr, collector);
   }
   ExamplesDiff(this, ConfigKey::MediaTypeExample, ConfigKey::MediaTypeExamples)
-      .compare(oldNode != nullptr ? &oldNode->examples() : nullptr,
-               newNode != nullptr ? &newNode->examples() : nullptr, collector);
+      .compare(oldNode != nullptr ? &oldNode->examples() : nullptr, newNode != nullptr ? &newNode->examples() : nullptr,
+               collector);
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::MediaTypeEncoding);
     steps::mapStep(collector, oldNode, newNode, ConfigKey::MediaTypeEncoding,
@@ -144,8 +148,9 @@ void EncodingDiff::compare(const openapi::Encoding* oldNode, const openapi::Enco
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::EncodingContentType, oldNode, newNode,
-                  [](const openapi::Encoding& encoding) -> const auto& { return encoding.contentType(); });
+  steps::property(
+      collector, ConfigKey::EncodingContentType, oldNode, newNode,
+      [](const openapi::Encoding& encoding) -> const auto& { return encoding.contentType(); });
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::EncodingHeaders);
     steps::resolvingMapStep<openapi::Header>(collector, oldNode, newNode, ConfigKey::EncodingHeaders,
@@ -174,8 +179,9 @@ void RequestBodyDiff::compare(const openapi::RequestBody* oldNode, const openapi
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::RequestBodyDescription, oldNode, newNode,
-                  [](const openapi::RequestBody& body) -> const auto& { return body.description(); });
+  steps::property(
+      collector, ConfigKey::RequestBodyDescription, oldNode, newNode,
+      [](const openapi::RequestBody& body) -> const auto& { return body.description(); });
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::RequestBodyContent);
     steps::mapStep(collector, oldNode, newNode, ConfigKey::RequestBodyContent,
@@ -191,12 +197,12 @@ void RequestBodyDiff::compare(const openapi::RequestBody* oldNode, const openapi
 
 void ResponsesDiff::compare(const openapi::Responses* oldNode, const openapi::Responses* newNode,
                             ChangeCollector& collector) const {
-  steps::resolvingMapStep<openapi::Response>(collector, oldNode, newNode, ConfigKey::Responses,
-                                             mapOf(oldNode, &openapi::Responses::responses),
-                                             mapOf(newNode, &openapi::Responses::responses),
-                                             [&](const openapi::Response* oldResponse, const openapi::Response* newResponse) {
-                                               ResponseDiff(this).compare(oldResponse, newResponse, collector);
-                                             });
+  steps::resolvingMapStep<openapi::Response>(
+      collector, oldNode, newNode, ConfigKey::Responses, mapOf(oldNode, &openapi::Responses::responses),
+      mapOf(newNode, &openapi::Responses::responses),
+      [&](const openapi::Response* oldResponse, const openapi::Response* newResponse) {
+        ResponseDiff(this).compare(oldResponse, newResponse, collector);
+      });
   compareExtensions(oldNode, newNode, collector);
 }
 
@@ -205,8 +211,9 @@ void ResponseDiff::compare(const openapi::Response* oldNode, const openapi::Resp
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::ResponseDescription, oldNode, newNode,
-                  [](const openapi::Response& response) -> const auto& { return response.description(); });
+  steps::property(
+      collector, ConfigKey::ResponseDescription, oldNode, newNode,
+      [](const openapi::Response& response) -> const auto& { return response.description(); });
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::ResponseHeaders);
     steps::resolvingMapStep<openapi::Header>(collector, oldNode, newNode, ConfigKey::ResponseHeaders,
@@ -218,20 +225,19 @@ void ResponseDiff::compare(const openapi::Response* oldNode, const openapi::Resp
   }
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::ResponseContent);
-    steps::mapStep(collector, oldNode, newNode, ConfigKey::ResponseContent,
-                   mapOf(oldNode, &openapi::Response::content), mapOf(newNode, &openapi::Response::content),
+    steps::mapStep(collector, oldNode, newNode, ConfigKey::ResponseContent, mapOf(oldNode, &openapi::Response::content),
+                   mapOf(newNode, &openapi::Response::content),
                    [&](const openapi::MediaType* oldMediaType, const openapi::MediaType* newMediaType) {
                      MediaTypeDiff(this).compare(oldMediaType, newMediaType, collector);
                    });
   }
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::ResponseLinks);
-    steps::resolvingMapStep<openapi::Link>(collector, oldNode, newNode, ConfigKey::ResponseLinks,
-                                           mapOf(oldNode, &openapi::Response::links),
-                                           mapOf(newNode, &openapi::Response::links),
-                                           [&](const openapi::Link* oldLink, const openapi::Link* newLink) {
-                                             LinkDiff(this).compare(oldLink, newLink, collector);
-                                           });
+    steps::resolvingMapStep<openapi::Link>(
+        collector, oldNode, newNode, ConfigKey::ResponseLinks, mapOf(oldNode, &openapi::Response::links),
+        mapOf(newNode, &openapi::Response::links), [&](const openapi::Link* oldLink, const openapi::Link* newLink) {
+          LinkDiff(this).compare(oldLink, newLink, collector);
+        });
   }
   compareExtensions(oldNode, newNode, collector);
 }

@@ -54,19 +54,17 @@ void compareSecuritySchemes(const NodeDiff* owner, const openapi::Node* oldEntry
   const openapi::SecurityScheme* either = oldScheme != nullptr ? oldScheme : newScheme;
   switch (either->schemeType()) {
     case openapi::SecuritySchemeType::ApiKey:
-      return compareAs<ApiKeySecuritySchemeDiff, openapi::ApiKeySecurityScheme>(owner, oldEntry, newEntry,
-                                                                                 collector);
+      return compareAs<ApiKeySecuritySchemeDiff, openapi::ApiKeySecurityScheme>(owner, oldEntry, newEntry, collector);
     case openapi::SecuritySchemeType::Http:
       return compareAs<HTTPSecuritySchemeDiff, openapi::HTTPSecurityScheme>(owner, oldEntry, newEntry, collector);
     case openapi::SecuritySchemeType::MutualTLS:
       return compareAs<MutualTLSSecuritySchemeDiff, openapi::MutualTLSSecurityScheme>(owner, oldEntry, newEntry,
-                                                                                       collector);
+                                                                                      collector);
     case openapi::SecuritySchemeType::OAuth2:
-      return compareAs<OAuth2SecuritySchemeDiff, openapi::OAuth2SecurityScheme>(owner, oldEntry, newEntry,
-                                                                                 collector);
+      return compareAs<OAuth2SecuritySchemeDiff, openapi::OAuth2SecurityScheme>(owner, oldEntry, newEntry, collector);
     case openapi::SecuritySchemeType::OpenIdConnect:
-      return compareAs<OpenIDConnectSecuritySchemeDiff, openapi::OpenIdConnectSecurityScheme>(owner, oldEntry,
-                                                                                               newEntry, collector);
+      return compareAs<OpenIDConnectSecuritySchemeDiff, openapi::OpenIdConnectSecurityScheme>(owner, oldEntry, newEntry,
+                                                                                              collector);
   }
   foundation::unreachable("A security scheme type outside the five");
 }

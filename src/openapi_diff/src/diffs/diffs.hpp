@@ -28,7 +28,8 @@ public:
 class ExternalDocumentationDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
-  void compare(const openapi::ExternalDocumentation* oldNode, const openapi::ExternalDocumentation* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::ExternalDocumentation* oldNode, const openapi::ExternalDocumentation* newNode,
+               ChangeCollector& collector) const;
 };
 
 class PathsDiff final : public NodeDiff {
@@ -46,7 +47,8 @@ public:
 class ComponentsDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
-  void compare(const openapi::Components* oldNode, const openapi::Components* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::Components* oldNode, const openapi::Components* newNode,
+               ChangeCollector& collector) const;
 };
 
 // Small objects.
@@ -71,7 +73,8 @@ public:
 class ServerVariableDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
-  void compare(const openapi::ServerVariable* oldNode, const openapi::ServerVariable* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::ServerVariable* oldNode, const openapi::ServerVariable* newNode,
+               ChangeCollector& collector) const;
 };
 
 class TagDiff final : public NodeDiff {
@@ -89,7 +92,8 @@ public:
 class SecurityRequirementDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
-  void compare(const openapi::SecurityRequirement* oldNode, const openapi::SecurityRequirement* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::SecurityRequirement* oldNode, const openapi::SecurityRequirement* newNode,
+               ChangeCollector& collector) const;
 };
 
 // Operations, parameters, bodies, responses, schemas and security schemes.
@@ -126,7 +130,8 @@ public:
 class RequestBodyDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
-  void compare(const openapi::RequestBody* oldNode, const openapi::RequestBody* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::RequestBody* oldNode, const openapi::RequestBody* newNode,
+               ChangeCollector& collector) const;
 };
 
 /// The inline example or the named examples of a parameter, header or media
@@ -233,37 +238,43 @@ protected:
 class ApiKeySecuritySchemeDiff final : public SecuritySchemeDiff {
 public:
   using SecuritySchemeDiff::SecuritySchemeDiff;
-  void compare(const openapi::ApiKeySecurityScheme* oldNode, const openapi::ApiKeySecurityScheme* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::ApiKeySecurityScheme* oldNode, const openapi::ApiKeySecurityScheme* newNode,
+               ChangeCollector& collector) const;
 };
 
 class HTTPSecuritySchemeDiff final : public SecuritySchemeDiff {
 public:
   using SecuritySchemeDiff::SecuritySchemeDiff;
-  void compare(const openapi::HTTPSecurityScheme* oldNode, const openapi::HTTPSecurityScheme* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::HTTPSecurityScheme* oldNode, const openapi::HTTPSecurityScheme* newNode,
+               ChangeCollector& collector) const;
 };
 
 class MutualTLSSecuritySchemeDiff final : public SecuritySchemeDiff {
 public:
   using SecuritySchemeDiff::SecuritySchemeDiff;
-  void compare(const openapi::MutualTLSSecurityScheme* oldNode, const openapi::MutualTLSSecurityScheme* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::MutualTLSSecurityScheme* oldNode, const openapi::MutualTLSSecurityScheme* newNode,
+               ChangeCollector& collector) const;
 };
 
 class OAuth2SecuritySchemeDiff final : public SecuritySchemeDiff {
 public:
   using SecuritySchemeDiff::SecuritySchemeDiff;
-  void compare(const openapi::OAuth2SecurityScheme* oldNode, const openapi::OAuth2SecurityScheme* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::OAuth2SecurityScheme* oldNode, const openapi::OAuth2SecurityScheme* newNode,
+               ChangeCollector& collector) const;
 };
 
 class OpenIDConnectSecuritySchemeDiff final : public SecuritySchemeDiff {
 public:
   using SecuritySchemeDiff::SecuritySchemeDiff;
-  void compare(const openapi::OpenIdConnectSecurityScheme* oldNode, const openapi::OpenIdConnectSecurityScheme* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::OpenIdConnectSecurityScheme* oldNode, const openapi::OpenIdConnectSecurityScheme* newNode,
+               ChangeCollector& collector) const;
 };
 
 class OAuthFlowsDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
-  void compare(const openapi::OAuthFlows* oldNode, const openapi::OAuthFlows* newNode, ChangeCollector& collector) const;
+  void compare(const openapi::OAuthFlows* oldNode, const openapi::OAuthFlows* newNode,
+               ChangeCollector& collector) const;
 };
 
 /// What every OAuth flow holds; each typed class records the head and its own
@@ -311,8 +322,7 @@ class ServerListDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
   void compare(const openapi::OpenAPI* oldOwner, const openapi::OpenAPI* newOwner, ChangeCollector& collector) const;
-  void compare(const openapi::PathItem* oldOwner, const openapi::PathItem* newOwner,
-               ChangeCollector& collector) const;
+  void compare(const openapi::PathItem* oldOwner, const openapi::PathItem* newOwner, ChangeCollector& collector) const;
   void compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
                ChangeCollector& collector) const;
 };
@@ -340,8 +350,7 @@ public:
 class ParameterListDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
-  void compare(const openapi::PathItem* oldOwner, const openapi::PathItem* newOwner,
-               ChangeCollector& collector) const;
+  void compare(const openapi::PathItem* oldOwner, const openapi::PathItem* newOwner, ChangeCollector& collector) const;
   void compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
                ChangeCollector& collector) const;
 };
@@ -353,8 +362,8 @@ void compareParameters(const NodeDiff& owner, const openapi::Parameter* oldParam
 
 /// Starts the comparison of the pair by `diff`; false when it must not run
 /// (see ComparisonGuard).
-inline ComparisonGuard beginComparison(const NodeDiff& diff, const openapi::Node* oldNode,
-                                       const openapi::Node* newNode, ChangeCollector& collector) {
+inline ComparisonGuard beginComparison(const NodeDiff& diff, const openapi::Node* oldNode, const openapi::Node* newNode,
+                                       ChangeCollector& collector) {
   return collector.beginComparison(typeid(diff), oldNode, newNode);
 }
 

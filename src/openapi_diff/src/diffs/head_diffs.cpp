@@ -6,7 +6,8 @@
 
 namespace oxbeam::openapi_diff {
 
-void SchemaDiff::compare(const openapi::Schema* oldNode, const openapi::Schema* newNode, ChangeCollector& collector) const {
+void SchemaDiff::compare(const openapi::Schema* oldNode, const openapi::Schema* newNode,
+                         ChangeCollector& collector) const {
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);

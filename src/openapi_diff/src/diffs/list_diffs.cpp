@@ -20,8 +20,8 @@ namespace {
 /// indexed frames: their index in the list that holds them, the new one for
 /// pairs. A name seen twice pairs both times with the same partner.
 template <class List, class Name, class Compare>
-void pairByName(ChangeCollector& collector, const openapi::Node* oldOwner, const openapi::Node* newOwner,
-                ConfigKey key, const List* oldList, const List* newList, Name name, Compare compare) {
+void pairByName(ChangeCollector& collector, const openapi::Node* oldOwner, const openapi::Node* newOwner, ConfigKey key,
+                const List* oldList, const List* newList, Name name, Compare compare) {
   const auto firstIndex = [&](const List* list) {
     std::unordered_map<std::string_view, std::size_t> index;
     if (list == nullptr) return index;
@@ -76,7 +76,9 @@ void compareTags(const NodeDiff* diff, const openapi::Node* oldOwner, const open
   pairByName(
       collector, oldOwner, newOwner, key, oldList, newList,
       [](const openapi::Tag& tag) -> std::string_view { return tag.name(); },
-      [&](const openapi::Tag* oldTag, const openapi::Tag* newTag) { TagDiff(diff).compare(oldTag, newTag, collector); });
+      [&](const openapi::Tag* oldTag, const openapi::Tag* newTag) {
+        TagDiff(diff).compare(oldTag, newTag, collector);
+      });
 }
 
 template <class Owner>
@@ -116,9 +118,8 @@ void TagListDiff::compare(const openapi::OpenAPI* oldOwner, const openapi::OpenA
 
 void TagListDiff::compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
                           ChangeCollector& collector) const {
-  compareTags(this, oldOwner, newOwner, ConfigKey::OperationTags,
-              oldOwner != nullptr ? &oldOwner->tags() : nullptr, newOwner != nullptr ? &newOwner->tags() : nullptr,
-              collector);
+  compareTags(this, oldOwner, newOwner, ConfigKey::OperationTags, oldOwner != nullptr ? &oldOwner->tags() : nullptr,
+              newOwner != nullptr ? &newOwner->tags() : nullptr, collector);
 }
 
 void SecurityRequirementListDiff::compare(const openapi::OpenAPI* oldOwner, const openapi::OpenAPI* newOwner,

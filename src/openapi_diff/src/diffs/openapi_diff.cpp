@@ -24,8 +24,8 @@ void OpenAPIDiff::compare(const openapi::OpenAPI* oldNode, const openapi::OpenAP
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OpenAPIWebhooks);
     // An entry that is no path item, or a reference to none, counts as absent.
-    steps::mapStep(collector, oldNode, newNode, ConfigKey::OpenAPIWebhooks, &oldNode->webhooks(),
-                   &newNode->webhooks(), [&](const openapi::Node* oldEntry, const openapi::Node* newEntry) {
+    steps::mapStep(collector, oldNode, newNode, ConfigKey::OpenAPIWebhooks, &oldNode->webhooks(), &newNode->webhooks(),
+                   [&](const openapi::Node* oldEntry, const openapi::Node* newEntry) {
                      PathItemDiff(this).compare(openapi::resolveAs<openapi::PathItem>(oldEntry),
                                                 openapi::resolveAs<openapi::PathItem>(newEntry), collector);
                    });
@@ -72,10 +72,12 @@ void ExternalDocumentationDiff::compare(const openapi::ExternalDocumentation* ol
                                         const openapi::ExternalDocumentation* newNode,
                                         ChangeCollector& collector) const {
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::ExternalDocumentationDescription, oldNode, newNode,
-                  [](const openapi::ExternalDocumentation& docs) -> const auto& { return docs.description(); });
-  steps::property(collector, ConfigKey::ExternalDocumentationUrl, oldNode, newNode,
-                  [](const openapi::ExternalDocumentation& docs) -> const auto& { return docs.url(); });
+  steps::property(
+      collector, ConfigKey::ExternalDocumentationDescription, oldNode, newNode,
+      [](const openapi::ExternalDocumentation& docs) -> const auto& { return docs.description(); });
+  steps::property(
+      collector, ConfigKey::ExternalDocumentationUrl, oldNode, newNode,
+      [](const openapi::ExternalDocumentation& docs) -> const auto& { return docs.url(); });
   compareExtensions(oldNode, newNode, collector);
 }
 

@@ -16,17 +16,20 @@ void OperationDiff::compare(const openapi::Operation* oldNode, const openapi::Op
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OperationTags);
     TagListDiff(this).compare(oldNode, newNode, collector);
   }
-  steps::property(collector, ConfigKey::OperationSummary, oldNode, newNode,
-                  [](const openapi::Operation& operation) -> const auto& { return operation.summary(); });
-  steps::property(collector, ConfigKey::OperationDescription, oldNode, newNode,
-                  [](const openapi::Operation& operation) -> const auto& { return operation.description(); });
+  steps::property(
+      collector, ConfigKey::OperationSummary, oldNode, newNode,
+      [](const openapi::Operation& operation) -> const auto& { return operation.summary(); });
+  steps::property(
+      collector, ConfigKey::OperationDescription, oldNode, newNode,
+      [](const openapi::Operation& operation) -> const auto& { return operation.description(); });
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OperationExternalDocs);
     ExternalDocumentationDiff(this).compare(oldNode != nullptr ? oldNode->externalDocs() : nullptr,
                                             newNode != nullptr ? newNode->externalDocs() : nullptr, collector);
   }
-  steps::property(collector, ConfigKey::OperationOperationId, oldNode, newNode,
-                  [](const openapi::Operation& operation) -> const auto& { return operation.operationId(); });
+  steps::property(
+      collector, ConfigKey::OperationOperationId, oldNode, newNode,
+      [](const openapi::Operation& operation) -> const auto& { return operation.operationId(); });
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OperationParameters);
     ParameterListDiff(this).compare(oldNode, newNode, collector);
@@ -68,8 +71,7 @@ void CallbackDiff::compare(const openapi::Callback* oldNode, const openapi::Call
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::mapStep(collector, oldNode, newNode, ConfigKey::Callback,
-                 oldNode != nullptr ? &oldNode->pathItems() : nullptr,
+  steps::mapStep(collector, oldNode, newNode, ConfigKey::Callback, oldNode != nullptr ? &oldNode->pathItems() : nullptr,
                  newNode != nullptr ? &newNode->pathItems() : nullptr,
                  [&](const openapi::PathItem* oldItem, const openapi::PathItem* newItem) {
                    PathItemDiff(this).compare(oldItem, newItem, collector);

@@ -129,20 +129,22 @@ void compareParameter(const NodeDiff& diff, const openapi::Parameter* oldNode, c
 
 void ParameterDiff::compareCommon(const openapi::Parameter* oldNode, const openapi::Parameter* newNode,
                                   ChangeCollector& collector) const {
-  steps::property(collector, ConfigKey::ParameterName, oldNode, newNode,
-                  [](const openapi::Parameter& parameter) -> const auto& { return parameter.name(); });
+  steps::property(
+      collector, ConfigKey::ParameterName, oldNode, newNode,
+      [](const openapi::Parameter& parameter) -> const auto& { return parameter.name(); });
   steps::property(collector, ConfigKey::ParameterIn, oldNode, newNode, [](const openapi::Parameter& parameter) {
     return openapi::parameterLocationName(parameter.location());
   });
-  steps::property(collector, ConfigKey::ParameterDescription, oldNode, newNode,
-                  [](const openapi::Parameter& parameter) -> const auto& { return parameter.description(); });
+  steps::property(
+      collector, ConfigKey::ParameterDescription, oldNode, newNode,
+      [](const openapi::Parameter& parameter) -> const auto& { return parameter.description(); });
   steps::flag(collector, ConfigKey::ParameterDeprecated, oldNode, newNode,
               [](const openapi::Parameter& parameter) { return parameter.deprecated(); });
   steps::flag(collector, ConfigKey::ParameterExplode, oldNode, newNode,
               [](const openapi::Parameter& parameter) { return parameter.explode(); });
   ExamplesDiff(this, ConfigKey::ParameterExample, ConfigKey::ParameterExamples)
-      .compare(oldNode != nullptr ? &oldNode->examples() : nullptr,
-               newNode != nullptr ? &newNode->examples() : nullptr, collector);
+      .compare(oldNode != nullptr ? &oldNode->examples() : nullptr, newNode != nullptr ? &newNode->examples() : nullptr,
+               collector);
   SchemaOrMediaTypeDiff(this, ConfigKey::ParameterSchema, ConfigKey::ParameterContent)
       .compare(oldNode != nullptr ? &oldNode->schemaOrMediaType() : nullptr,
                newNode != nullptr ? &newNode->schemaOrMediaType() : nullptr, collector);
@@ -169,10 +171,9 @@ void QueryParameterDiff::compare(const openapi::Parameter* oldNode, const openap
                 [](const openapi::QueryParameter& parameter) { return parameter.required(); });
     steps::flag(collector, ConfigKey::ParameterAllowEmptyValue, oldQuery, newQuery,
                 [](const openapi::QueryParameter& parameter) { return parameter.allowEmptyValue(); });
-    steps::property(collector, ConfigKey::ParameterStyle, oldQuery, newQuery,
-                    [](const openapi::QueryParameter& parameter) {
-                      return openapi::queryParameterStyleName(parameter.style());
-                    });
+    steps::property(
+        collector, ConfigKey::ParameterStyle, oldQuery, newQuery,
+        [](const openapi::QueryParameter& parameter) { return openapi::queryParameterStyleName(parameter.style()); });
     steps::flag(collector, ConfigKey::ParameterAllowReserved, oldQuery, newQuery,
                 [](const openapi::QueryParameter& parameter) { return parameter.allowReserved(); });
     compareCommon(oldNode, newNode, collector);

@@ -21,10 +21,12 @@ void PathItemDiff::compare(const openapi::PathItem* oldNode, const openapi::Path
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::PathItemSummary, oldNode, newNode,
-                  [](const openapi::PathItem& item) -> const auto& { return item.summary(); });
-  steps::property(collector, ConfigKey::PathItemDescription, oldNode, newNode,
-                  [](const openapi::PathItem& item) -> const auto& { return item.description(); });
+  steps::property(
+      collector, ConfigKey::PathItemSummary, oldNode, newNode,
+      [](const openapi::PathItem& item) -> const auto& { return item.summary(); });
+  steps::property(
+      collector, ConfigKey::PathItemDescription, oldNode, newNode,
+      [](const openapi::PathItem& item) -> const auto& { return item.description(); });
   if (oldNode != nullptr || newNode != nullptr) {
     steps::mapStep(collector, oldNode, newNode, ConfigKey::PathItemOperations,
                    oldNode != nullptr ? &oldNode->operations() : nullptr,

@@ -6,8 +6,9 @@ namespace oxbeam::openapi_diff {
 
 void SecuritySchemeDiff::compareCommon(const openapi::SecurityScheme* oldNode, const openapi::SecurityScheme* newNode,
                                        ChangeCollector& collector) const {
-  steps::property(collector, ConfigKey::SecuritySchemeDescription, oldNode, newNode,
-                  [](const openapi::SecurityScheme& scheme) -> const auto& { return scheme.description(); });
+  steps::property(
+      collector, ConfigKey::SecuritySchemeDescription, oldNode, newNode,
+      [](const openapi::SecurityScheme& scheme) -> const auto& { return scheme.description(); });
   compareExtensions(oldNode, newNode, collector);
 }
 
@@ -16,12 +17,12 @@ void ApiKeySecuritySchemeDiff::compare(const openapi::ApiKeySecurityScheme* oldN
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::SecuritySchemeName, oldNode, newNode,
-                  [](const openapi::ApiKeySecurityScheme& scheme) -> const auto& { return scheme.name(); });
-  steps::property(collector, ConfigKey::SecuritySchemeIn, oldNode, newNode,
-                  [](const openapi::ApiKeySecurityScheme& scheme) {
-                    return openapi::apiKeyLocationName(scheme.location());
-                  });
+  steps::property(
+      collector, ConfigKey::SecuritySchemeName, oldNode, newNode,
+      [](const openapi::ApiKeySecurityScheme& scheme) -> const auto& { return scheme.name(); });
+  steps::property(
+      collector, ConfigKey::SecuritySchemeIn, oldNode, newNode,
+      [](const openapi::ApiKeySecurityScheme& scheme) { return openapi::apiKeyLocationName(scheme.location()); });
   compareCommon(oldNode, newNode, collector);
 }
 
@@ -30,10 +31,12 @@ void HTTPSecuritySchemeDiff::compare(const openapi::HTTPSecurityScheme* oldNode,
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::SecuritySchemeScheme, oldNode, newNode,
-                  [](const openapi::HTTPSecurityScheme& scheme) { return openapi::httpAuthSchemeName(scheme.scheme()); });
-  steps::property(collector, ConfigKey::SecuritySchemeBearerFormat, oldNode, newNode,
-                  [](const openapi::HTTPSecurityScheme& scheme) -> const auto& { return scheme.bearerFormat(); });
+  steps::property(
+      collector, ConfigKey::SecuritySchemeScheme, oldNode, newNode,
+      [](const openapi::HTTPSecurityScheme& scheme) { return openapi::httpAuthSchemeName(scheme.scheme()); });
+  steps::property(
+      collector, ConfigKey::SecuritySchemeBearerFormat, oldNode, newNode,
+      [](const openapi::HTTPSecurityScheme& scheme) -> const auto& { return scheme.bearerFormat(); });
   compareCommon(oldNode, newNode, collector);
 }
 
@@ -66,10 +69,9 @@ void OpenIDConnectSecuritySchemeDiff::compare(const openapi::OpenIdConnectSecuri
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::SecuritySchemeOpenIdConnectUrl, oldNode, newNode,
-                  [](const openapi::OpenIdConnectSecurityScheme& scheme) -> const auto& {
-                    return scheme.openIdConnectUrl();
-                  });
+  steps::property(
+      collector, ConfigKey::SecuritySchemeOpenIdConnectUrl, oldNode, newNode,
+      [](const openapi::OpenIdConnectSecurityScheme& scheme) -> const auto& { return scheme.openIdConnectUrl(); });
   compareCommon(oldNode, newNode, collector);
 }
 
@@ -112,15 +114,15 @@ void OAuthFlowsDiff::compare(const openapi::OAuthFlows* oldNode, const openapi::
 
 void OAuthFlowDiff::compareCommon(const openapi::OAuthFlow* oldNode, const openapi::OAuthFlow* newNode,
                                   ChangeCollector& collector) const {
-  steps::property(collector, ConfigKey::OAuthFlowRefreshUrl, oldNode, newNode,
-                  [](const openapi::OAuthFlow& flow) -> const auto& { return flow.refreshUrl(); });
+  steps::property(
+      collector, ConfigKey::OAuthFlowRefreshUrl, oldNode, newNode,
+      [](const openapi::OAuthFlow& flow) -> const auto& { return flow.refreshUrl(); });
   {
     // A scope's description is its value: one added or removed with an empty
     // description leaves its keyed frame empty.
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OAuthFlowScopes);
     steps::mapStep(collector, oldNode, newNode, ConfigKey::OAuthFlowScopes,
-                   oldNode != nullptr ? &oldNode->scopes() : nullptr,
-                   newNode != nullptr ? &newNode->scopes() : nullptr,
+                   oldNode != nullptr ? &oldNode->scopes() : nullptr, newNode != nullptr ? &newNode->scopes() : nullptr,
                    [&](const std::string* oldValue, const std::string* newValue) {
                      if (oldValue == nullptr) {
                        collector.propertyAdded(ConfigKey::OAuthFlowScopes, newNode, *newValue);
@@ -150,14 +152,16 @@ void compareFlow(const OAuthFlowDiff& diff, const Flow* oldNode, const Flow* new
 
 template <class Flow>
 void authorizationUrl(ChangeCollector& collector, const Flow* oldNode, const Flow* newNode) {
-  steps::property(collector, ConfigKey::OAuthFlowAuthorizationUrl, oldNode, newNode,
-                  [](const Flow& flow) -> const auto& { return flow.authorizationUrl(); });
+  steps::property(
+      collector, ConfigKey::OAuthFlowAuthorizationUrl, oldNode, newNode,
+      [](const Flow& flow) -> const auto& { return flow.authorizationUrl(); });
 }
 
 template <class Flow>
 void tokenUrl(ChangeCollector& collector, const Flow* oldNode, const Flow* newNode) {
-  steps::property(collector, ConfigKey::OAuthFlowTokenUrl, oldNode, newNode,
-                  [](const Flow& flow) -> const auto& { return flow.tokenUrl(); });
+  steps::property(
+      collector, ConfigKey::OAuthFlowTokenUrl, oldNode, newNode,
+      [](const Flow& flow) -> const auto& { return flow.tokenUrl(); });
 }
 
 }  // namespace

@@ -8,10 +8,12 @@ void ServerDiff::compare(const openapi::Server* oldNode, const openapi::Server* 
                          ChangeCollector& collector) const {
   if (oldNode == nullptr && newNode == nullptr) return;
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::ServerUrl, oldNode, newNode,
-                  [](const openapi::Server& server) -> const auto& { return server.url(); });
-  steps::property(collector, ConfigKey::ServerDescription, oldNode, newNode,
-                  [](const openapi::Server& server) -> const auto& { return server.description(); });
+  steps::property(
+      collector, ConfigKey::ServerUrl, oldNode, newNode,
+      [](const openapi::Server& server) -> const auto& { return server.url(); });
+  steps::property(
+      collector, ConfigKey::ServerDescription, oldNode, newNode,
+      [](const openapi::Server& server) -> const auto& { return server.description(); });
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::ServerVariables);
     steps::mapStep(collector, oldNode, newNode, ConfigKey::ServerVariables,
@@ -27,10 +29,12 @@ void ServerDiff::compare(const openapi::Server* oldNode, const openapi::Server* 
 void ServerVariableDiff::compare(const openapi::ServerVariable* oldNode, const openapi::ServerVariable* newNode,
                                  ChangeCollector& collector) const {
   collector.recordNode(oldNode, newNode);
-  steps::property(collector, ConfigKey::ServerVariableDefault, oldNode, newNode,
-                  [](const openapi::ServerVariable& variable) -> const auto& { return variable.defaultValue(); });
-  steps::property(collector, ConfigKey::ServerVariableDescription, oldNode, newNode,
-                  [](const openapi::ServerVariable& variable) -> const auto& { return variable.description(); });
+  steps::property(
+      collector, ConfigKey::ServerVariableDefault, oldNode, newNode,
+      [](const openapi::ServerVariable& variable) -> const auto& { return variable.defaultValue(); });
+  steps::property(
+      collector, ConfigKey::ServerVariableDescription, oldNode, newNode,
+      [](const openapi::ServerVariable& variable) -> const auto& { return variable.description(); });
   steps::valueSetStep(collector, oldNode, newNode, ConfigKey::ServerVariableEnum,
                       oldNode != nullptr ? &oldNode->enumValues() : nullptr,
                       newNode != nullptr ? &newNode->enumValues() : nullptr);

@@ -75,11 +75,11 @@ void flag(ChangeCollector& collector, ConfigKey key, const NodeClass* oldNode, c
 /// target, and one whose target is no T counts as absent.
 template <class T, class Compare>
 void resolvingMapStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent,
-                      ConfigKey key, const openapi::NodeMap* oldMap, const openapi::NodeMap* newMap,
-                      Compare compare) {
-  mapStep(collector, oldParent, newParent, key, oldMap, newMap, [&](const openapi::Node* oldEntry, const openapi::Node* newEntry) {
-    compare(openapi::resolveAs<T>(oldEntry), openapi::resolveAs<T>(newEntry));
-  });
+                      ConfigKey key, const openapi::NodeMap* oldMap, const openapi::NodeMap* newMap, Compare compare) {
+  mapStep(collector, oldParent, newParent, key, oldMap, newMap,
+          [&](const openapi::Node* oldEntry, const openapi::Node* newEntry) {
+            compare(openapi::resolveAs<T>(oldEntry), openapi::resolveAs<T>(newEntry));
+          });
 }
 
 /// The three passes over two ordered maps, each entry in a keyed frame: the
@@ -87,8 +87,8 @@ void resolvingMapStep(ChangeCollector& collector, const openapi::Node* oldParent
 /// those both hold, each pass in name order. A null map belongs to an absent
 /// parent. The two maps are walked together once.
 template <class Map, class Compare>
-void mapStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent,
-             ConfigKey key, const Map* oldMap, const Map* newMap, Compare compare) {
+void mapStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent, ConfigKey key,
+             const Map* oldMap, const Map* newMap, Compare compare) {
   using Iterator = typename Map::const_iterator;
   std::vector<Iterator> added;
   std::vector<Iterator> removed;

@@ -50,8 +50,14 @@ void walkChangelog(const ChangelogReport& report, Emit emit) {
   if (!report.metadataUnchanged()) emit(Finding{FindingKind::Metadata, 1, 1, report.metadataSeverity, {}, {}, {}, {}});
   const auto operations = [&](const std::vector<ChangelogOperation>& list, FindingKind kind) {
     for (const ChangelogOperation& operation : list) {
-      emit(Finding{kind, jv::lineOrNone(operation.pos), jv::columnOrNone(operation.pos), operation.severity,
-                   foundation::toUpper(operation.method), operation.path, {}, {}});
+      emit(Finding{kind,
+                   jv::lineOrNone(operation.pos),
+                   jv::columnOrNone(operation.pos),
+                   operation.severity,
+                   foundation::toUpper(operation.method),
+                   operation.path,
+                   {},
+                   {}});
     }
   };
   operations(report.addedOperations, FindingKind::AddedOperation);
@@ -63,8 +69,14 @@ void walkChangelog(const ChangelogReport& report, Emit emit) {
     const auto detail = [&](FindingKind kind, std::string_view name = {}, std::string_view location = {}) {
       emit(Finding{kind, line, column, operation.severity, {}, {}, name, location});
     };
-    emit(Finding{FindingKind::ModifiedOperation, line, column, operation.severity,
-                 foundation::toUpper(operation.method), operation.path, {}, {}});
+    emit(Finding{FindingKind::ModifiedOperation,
+                 line,
+                 column,
+                 operation.severity,
+                 foundation::toUpper(operation.method),
+                 operation.path,
+                 {},
+                 {}});
     if (operation.summaryChanged() || operation.descriptionChanged() || operation.operationIdChanged()) {
       detail(FindingKind::OperationMetadata);
     }

@@ -1,8 +1,8 @@
+#include <fmt/format.h>
+
 #include <array>
 #include <stdexcept>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "formatters/document_formatters.hpp"
 #include "formatters/text_formatters.hpp"

@@ -1,7 +1,7 @@
+#include <fmt/format.h>
+
 #include <iterator>
 #include <ostream>
-
-#include <fmt/format.h>
 
 #include "formatters/changelog_walk.hpp"
 #include "formatters/text_formatters.hpp"
@@ -31,16 +31,16 @@ void unixLine(fmt::memory_buffer& out, std::string_view file, const Finding& fin
                      severity);
       return;
     case FindingKind::RemovedOperation:
-      fmt::format_to(to, "{}:{}:{}: Operation removed {} {}. [{}]\n", file, line, column, finding.method,
-                     finding.path, severity);
+      fmt::format_to(to, "{}:{}:{}: Operation removed {} {}. [{}]\n", file, line, column, finding.method, finding.path,
+                     severity);
       return;
     case FindingKind::DeprecatedOperation:
       fmt::format_to(to, "{}:{}:{}: Operation deprecated {} {}. [{}]\n", file, line, column, finding.method,
                      finding.path, severity);
       return;
     case FindingKind::ModifiedOperation:
-      fmt::format_to(to, "{}:{}:{}: Operation modified {} {}. [{}]\n", file, line, column, finding.method,
-                     finding.path, severity);
+      fmt::format_to(to, "{}:{}:{}: Operation modified {} {}. [{}]\n", file, line, column, finding.method, finding.path,
+                     severity);
       return;
     case FindingKind::OperationMetadata:
       fmt::format_to(to, "{}:{}:{}: Operation metadata changed. [{}]\n", file, line, column, severity);

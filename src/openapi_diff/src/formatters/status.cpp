@@ -6,7 +6,9 @@ namespace oxbeam::openapi_diff {
 
 namespace {
 
-void writeStatus(std::ostream& stream, const Report& report) { stream << statusDescription(report.status) << std::endl; }
+void writeStatus(std::ostream& stream, const Report& report) {
+  stream << statusDescription(report.status) << std::endl;
+}
 
 }  // namespace
 

@@ -1,10 +1,10 @@
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "formatters/changelog_walk.hpp"
 #include "formatters/text_formatters.hpp"
@@ -54,8 +54,7 @@ void writeTable(std::ostream& stream, const Report& report, const std::vector<Ro
     widths[1] = std::max(widths[1], row.column.size());
     widths[2] = std::max(widths[2], std::char_traits<char>::length(row.severity));
   }
-  const std::string rowFormat =
-      fmt::format("  {{:>{}}}  {{:>{}}}  {{:>{}}}  {{}}\n", widths[0], widths[1], widths[2]);
+  const std::string rowFormat = fmt::format("  {{:>{}}}  {{:>{}}}  {{:>{}}}  {{}}\n", widths[0], widths[1], widths[2]);
   fmt::memory_buffer out;
   for (const Row& row : rows) {
     fmt::format_to(std::back_inserter(out), fmt::runtime(rowFormat), row.line, row.column, row.severity, row.message);
@@ -80,8 +79,10 @@ void StylishDetailsFormatter::format(const Report& report) {
   std::vector<Row> rows;
   rows.reserve(detailed.changes.size());
   for (const Change& change : detailed.changes) {
-    rows.push_back(Row{std::to_string(jv::lineOrNone(change.pos)), std::to_string(jv::columnOrNone(change.pos)),
-                       severityName(change.severity), {}});
+    rows.push_back(Row{std::to_string(jv::lineOrNone(change.pos)),
+                       std::to_string(jv::columnOrNone(change.pos)),
+                       severityName(change.severity),
+                       {}});
   }
   writeTable(*stream, report, rows);
 }

@@ -1,9 +1,9 @@
 #include "formatters/stylish.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <ostream>
-
-#include <fmt/format.h>
 
 #include "oxbeam/openapi_lint/result.hpp"
 

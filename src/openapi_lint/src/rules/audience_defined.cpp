@@ -1,7 +1,7 @@
+#include <fmt/format.h>
+
 #include <array>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/openapi/document.hpp"

@@ -1,6 +1,6 @@
-#include <random>
-
 #include <fmt/format.h>
+
+#include <random>
 
 #include "oxbeam/foundation/regex.hpp"
 #include "oxbeam/openapi/openapi.hpp"

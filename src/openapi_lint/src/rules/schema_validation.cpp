@@ -13,8 +13,8 @@ void JSONSchemaValidation::check(LintResult& result) {
   const openapi::OpenAPI* root = document->openapi();
   const jv::JV* source = document->jvDocument() == nullptr ? nullptr : document->jvDocument()->root();
   if (source == nullptr) return;
-  jv::schema::JVSchema* schema = root->openapi().starts_with("3.0") ? jv::schema::openAPI30Schema()
-                                                                      : jv::schema::openAPI31Schema();
+  jv::schema::JVSchema* schema =
+      root->openapi().starts_with("3.0") ? jv::schema::openAPI30Schema() : jv::schema::openAPI31Schema();
   jv::schema::EvaluationResult evaluation;
   if (schema->evaluate(source, evaluation)) return;
   if (evaluation.errors().empty()) {

@@ -9,7 +9,7 @@ namespace oxbeam {
 /// The files the generators read and write, behind an interface so that they
 /// can run against something other than the local disk.
 class FileSystem {
- public:
+public:
   virtual ~FileSystem() = default;
 
   /// True when the path names an existing file or directory.
@@ -44,7 +44,7 @@ class FileSystem {
 };
 
 class LocalFileSystem : public FileSystem {
- public:
+public:
   bool exists(const std::string& path) override;
   std::string readFile(const std::string& path) override;
   void createDirectories(const std::string& filePath) override;

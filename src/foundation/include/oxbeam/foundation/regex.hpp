@@ -9,20 +9,20 @@ namespace oxbeam::foundation {
 
 /// A pattern that does not compile, or a match that hit a resource limit.
 class RegexError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 
 /// A match that gave up after too much backtracking or memory.
 class RegexLimitError : public RegexError {
- public:
+public:
   using RegexError::RegexError;
 };
 
 /// A regular expression from a document or configuration (ECMAScript-like
 /// syntax over UTF-8, matched by PCRE2 under match, depth and memory limits).
 class Regex {
- public:
+public:
   /// Compiles the pattern. Throws RegexError when it does not compile.
   explicit Regex(std::string_view pattern);
   ~Regex();
@@ -44,7 +44,7 @@ class Regex {
 
   const std::string& pattern() const { return pattern_; }
 
- private:
+private:
   bool run(std::string_view subject, bool whole) const;
 
   std::string pattern_;

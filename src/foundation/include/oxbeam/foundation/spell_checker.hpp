@@ -9,7 +9,7 @@ namespace oxbeam::foundation {
 
 /// Spell checking over a Hunspell dictionary.
 class SpellChecker {
- public:
+public:
   SpellChecker();
   ~SpellChecker();
   SpellChecker(SpellChecker&&) noexcept;
@@ -23,7 +23,7 @@ class SpellChecker {
   /// successful load.
   bool spell(const std::string& word) const;
 
- private:
+private:
   std::unique_ptr<Hunspell> hunspell_;
 };
 

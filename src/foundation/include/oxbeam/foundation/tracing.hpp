@@ -15,7 +15,7 @@ struct TraceProvider;
 /// The process-wide trace file. Opened without following a symbolic link, so
 /// a planted link cannot make a run truncate some other file.
 class TraceStream : public std::ostream {
- public:
+public:
   TraceStream();
   ~TraceStream() override;
   TraceStream(const TraceStream&) = delete;
@@ -27,7 +27,7 @@ class TraceStream : public std::ostream {
   /// Flushes and closes; a failure sets the failure state.
   void close();
 
- private:
+private:
   class Buffer;
   std::unique_ptr<Buffer> buffer_;
 };
@@ -35,7 +35,7 @@ class TraceStream : public std::ostream {
 /// A named span. It ends on `end()` or when its last holder releases it, and
 /// is then written to the trace file (when tracing was started before it).
 class Span {
- public:
+public:
   ~Span();
   Span(const Span&) = delete;
   Span& operator=(const Span&) = delete;
@@ -43,7 +43,7 @@ class Span {
   void end();
   const std::string& name() const { return name_; }
 
- private:
+private:
   friend std::shared_ptr<Span> startSpan(const char* name);
 
   Span(std::string name, std::shared_ptr<detail::TraceProvider> provider);
@@ -63,7 +63,7 @@ class Span {
 /// holds it; destroying the scope restores the previous active span and
 /// releases the span.
 class Scope {
- public:
+public:
   explicit Scope(std::shared_ptr<Span> span);
   ~Scope();
   Scope(Scope&& other) noexcept;
@@ -73,7 +73,7 @@ class Scope {
 
   Span& span() const { return *span_; }
 
- private:
+private:
   std::shared_ptr<Span> span_;
   std::shared_ptr<Span> previous_;
 };

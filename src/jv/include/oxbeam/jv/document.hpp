@@ -65,7 +65,7 @@ using KeyOrderFunction = std::function<SortedProperties(const JV*)>;
 namespace detail {
 class LocationArena;
 class YamlBuilder;
-}
+}  // namespace detail
 
 /// A value tree with the source key order of its objects and the JSON pointer of every node.
 class JVDocument {

@@ -51,9 +51,7 @@ public:
   /// Offset of the first character of the last token.
   size_t tokenStart() const { return tokenStart_; }
   /// Line and byte column of the last token, both from 1.
-  Position position() const {
-    return {line_, static_cast<int32_t>(tokenStart_ - lineStart_ + 1)};
-  }
+  Position position() const { return {line_, static_cast<int32_t>(tokenStart_ - lineStart_ + 1)}; }
   /// Appends the bytes of an escaped string token to out.
   static void decodeString(const char* text, size_t length, std::string& out);
 

@@ -17,8 +17,6 @@ struct Position {
 /// The line of a position as reports print it: -1 when there is none.
 inline std::int32_t lineOrNone(const std::optional<Position>& position) { return position ? position->line : -1; }
 /// The column of a position as reports print it: -1 when there is none.
-inline std::int32_t columnOrNone(const std::optional<Position>& position) {
-  return position ? position->column : -1;
-}
+inline std::int32_t columnOrNone(const std::optional<Position>& position) { return position ? position->column : -1; }
 
 }  // namespace oxbeam::jv

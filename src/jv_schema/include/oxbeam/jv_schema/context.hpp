@@ -1,14 +1,14 @@
 #pragma once
 
-#include "oxbeam/jv/pointer.hpp"
-#include "oxbeam/jv_schema/schema.hpp"
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/jv_schema/schema.hpp"
 
 namespace oxbeam::jv::schema {
 
@@ -108,4 +108,4 @@ JVSchema* lookupSchema(const std::string& uri);
 JVSchema* openAPI30Schema();
 JVSchema* openAPI31Schema();
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

@@ -79,9 +79,9 @@ public:
   std::string message() const;
 
 private:
-  std::string_view prefix_; // static text
+  std::string_view prefix_;  // static text
   std::string argument_;
-  std::string_view suffix_; // static text
+  std::string_view suffix_;  // static text
 
 public:
   /// The position of the value the error concerns, if it has one.
@@ -161,4 +161,4 @@ private:
   KeywordList keywords_;
 };
 
-} // namespace oxbeam::jv::schema
+}  // namespace oxbeam::jv::schema

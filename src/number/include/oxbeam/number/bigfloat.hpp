@@ -13,7 +13,7 @@ using Limb = std::uint32_t;
 inline constexpr std::int64_t kInfinitePrecision = 0x3fffffff;
 
 /// Rounding modes (the low bits of the flags word).
-inline constexpr std::uint32_t kRoundNearest = 0;   ///< to nearest, ties to even
+inline constexpr std::uint32_t kRoundNearest = 0;  ///< to nearest, ties to even
 inline constexpr std::uint32_t kRoundTowardZero = 1;
 inline constexpr std::uint32_t kRoundingMask = 7;
 /// The precision counts bits after the binary point instead of significant bits.
@@ -57,7 +57,7 @@ struct DecimalDigits {
 /// Binary floating point of any precision: sign, exponent and a mantissa of
 /// 32-bit limbs (least significant first) read as a fraction in [1/2, 1).
 class BigFloat {
- public:
+public:
   static constexpr std::int32_t kExponentZero = INT32_MIN;
   static constexpr std::int32_t kExponentInfinity = 0x7ffffffe;
   static constexpr std::int32_t kExponentNaN = 0x7fffffff;
@@ -130,7 +130,7 @@ class BigFloat {
     exponent_ = exponent;
   }
 
- private:
+private:
   std::int32_t sign_ = 0;
   std::int32_t exponent_ = kExponentZero;
   std::uint32_t length_ = 0;

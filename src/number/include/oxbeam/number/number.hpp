@@ -25,18 +25,18 @@ inline constexpr std::int64_t kNumberPrecision = 1000;
 /// A number of the value model: signed or unsigned 64-bit, double, or
 /// arbitrary-precision binary floating point, whichever its text allows exactly.
 class Number {
- public:
+public:
   Number() noexcept : flags_(static_cast<std::uint32_t>(NumberKind::Int64)), int64_(0) {}
   Number(std::int64_t value) noexcept : flags_(static_cast<std::uint32_t>(NumberKind::Int64)), int64_(value) {}
   Number(std::uint64_t value) noexcept : flags_(static_cast<std::uint32_t>(NumberKind::UInt64)), uint64_(value) {}
   Number(double value) noexcept : flags_(static_cast<std::uint32_t>(NumberKind::Double)), double_(value) {}
   /// Any other signed integer type is Int64, any unsigned one UInt64.
   template <std::signed_integral T>
-    requires(!std::same_as<T, std::int64_t>)
-  Number(T value) noexcept : Number(static_cast<std::int64_t>(value)) {}
+  requires(!std::same_as<T, std::int64_t>) Number(T value)
+  noexcept : Number(static_cast<std::int64_t>(value)) {}
   template <std::unsigned_integral T>
-    requires(!std::same_as<T, std::uint64_t> && !std::same_as<T, bool>)
-  Number(T value) noexcept : Number(static_cast<std::uint64_t>(value)) {}
+  requires(!std::same_as<T, std::uint64_t> && !std::same_as<T, bool>) Number(T value)
+  noexcept : Number(static_cast<std::uint64_t>(value)) {}
   /// A BigFloat number holding a copy of the value.
   explicit Number(const BigFloat& value);
 
@@ -78,13 +78,11 @@ class Number {
   int compare(std::int64_t other) const;
   int compare(std::uint64_t other) const;
   template <std::signed_integral T>
-    requires(!std::same_as<T, std::int64_t>)
-  int compare(T other) const {
+  requires(!std::same_as<T, std::int64_t>) int compare(T other) const {
     return compare(static_cast<std::int64_t>(other));
   }
   template <std::unsigned_integral T>
-    requires(!std::same_as<T, std::uint64_t> && !std::same_as<T, bool>)
-  int compare(T other) const {
+  requires(!std::same_as<T, std::uint64_t> && !std::same_as<T, bool>) int compare(T other) const {
     return compare(static_cast<std::uint64_t>(other));
   }
 
@@ -109,7 +107,7 @@ class Number {
 
   std::uint64_t hash() const noexcept;
 
- private:
+private:
   void releaseBigFloat() noexcept;
   void becomeBigFloat() noexcept;
 

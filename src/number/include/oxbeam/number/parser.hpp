@@ -7,7 +7,7 @@ namespace oxbeam::number {
 /// Checks that a text is a decimal number and records where its parts lie.
 /// The positions point into the caller's text, which must outlive the record.
 class NumberParser {
- public:
+public:
   /// Scans [begin, end); with check set, throws std::runtime_error with the
   /// message of a non-zero code, otherwise only records it.
   NumberParser(const char* begin, const char* end, bool check = true);
@@ -34,7 +34,7 @@ class NumberParser {
   /// The message of an error code.
   static const char* errorMessage(std::int32_t code);
 
- private:
+private:
   std::int32_t scan(const char* begin, const char* end) noexcept;
 
   std::int32_t error_ = 0;

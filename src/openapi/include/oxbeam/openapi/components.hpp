@@ -80,7 +80,7 @@ public:
   /// True when all ten maps are empty; extensions do not count.
   bool isEmpty() const;
 
-#define OXBEAM_COMPONENTS_RANGE(map)                                                       \
+#define OXBEAM_COMPONENTS_RANGE(map)                                             \
   NodeMapIterator map##Begin() const { return NodeMapIterator(map##_.begin()); } \
   NodeMapIterator map##End() const { return NodeMapIterator(map##_.end()); }
   OXBEAM_COMPONENTS_RANGE(callbacks)

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "oxbeam/openapi/fwd.hpp"
-#include "oxbeam/openapi/node_map.hpp"
-
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -10,6 +7,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "oxbeam/openapi/fwd.hpp"
+#include "oxbeam/openapi/node_map.hpp"
 
 namespace oxbeam::openapi {
 
@@ -114,4 +114,4 @@ private:
   std::size_t expanded_ = 0;
 };
 
-} // namespace oxbeam::openapi
+}  // namespace oxbeam::openapi

@@ -132,7 +132,9 @@ public:
   bool deprecated() const { return deprecated_; }
   bool readOnly() const { return readOnly_; }
   bool writeOnly() const { return writeOnly_; }
-  const std::optional<oxbeam::number::Number>& multipleOf() const { return extra_ ? extra_->multipleOf : detail::noNumber; }
+  const std::optional<oxbeam::number::Number>& multipleOf() const {
+    return extra_ ? extra_->multipleOf : detail::noNumber;
+  }
   const std::optional<oxbeam::number::Number>& maximum() const { return extra_ ? extra_->maximum : detail::noNumber; }
   const ExclusiveBound& exclusiveMaximum() const { return extra_ ? extra_->exclusiveMaximum : detail::noBound; }
   const std::optional<oxbeam::number::Number>& minimum() const { return extra_ ? extra_->minimum : detail::noNumber; }
@@ -140,8 +142,12 @@ public:
   const std::optional<std::uint64_t>& maxLength() const { return maxLength_; }
   const std::optional<std::uint64_t>& minLength() const { return minLength_; }
   const std::optional<std::string>& pattern() const { return pattern_; }
-  const std::optional<std::string>& contentEncoding() const { return extra_ ? extra_->contentEncoding : detail::noText; }
-  const std::optional<std::string>& contentMediaType() const { return extra_ ? extra_->contentMediaType : detail::noText; }
+  const std::optional<std::string>& contentEncoding() const {
+    return extra_ ? extra_->contentEncoding : detail::noText;
+  }
+  const std::optional<std::string>& contentMediaType() const {
+    return extra_ ? extra_->contentMediaType : detail::noText;
+  }
   const std::optional<std::uint64_t>& maxItems() const { return maxItems_; }
   const std::optional<std::uint64_t>& minItems() const { return minItems_; }
   bool uniqueItems() const { return uniqueItems_; }
@@ -250,11 +256,11 @@ public:
   // Single subschema slots: the resolving accessor, the stored node, the
   // creating operation (null when the slot holds a reference) and the
   // reference setter (replaces the slot).
-#define OXBEAM_SCHEMA_SLOT(name, Name)                                        \
-  const Schema* name() const { return asSchema(name##Node()); }                \
-  Schema* name() { return asSchema(const_cast<Node*>(name##Node())); }         \
-  const Node* name##Node() const;                                              \
-  Schema* ensure##Name();                                                      \
+#define OXBEAM_SCHEMA_SLOT(name, Name)                                 \
+  const Schema* name() const { return asSchema(name##Node()); }        \
+  Schema* name() { return asSchema(const_cast<Node*>(name##Node())); } \
+  const Node* name##Node() const;                                      \
+  Schema* ensure##Name();                                              \
   Reference* set##Name##Reference(Node* target);
   OXBEAM_SCHEMA_SLOT(contentSchema, ContentSchema)
   OXBEAM_SCHEMA_SLOT(items, Items)
@@ -272,10 +278,10 @@ public:
 
   // Subschema lists: the stored elements, a resolved element ("invalid vector
   // subscript" past the end), the count and the two appends.
-#define OXBEAM_SCHEMA_LIST(list, Item)                        \
-  const NodeList& list() const;                               \
-  const Schema* Item##At(std::size_t index) const;            \
-  Schema* Item##At(std::size_t index);                        \
+#define OXBEAM_SCHEMA_LIST(list, Item)             \
+  const NodeList& list() const;                    \
+  const Schema* Item##At(std::size_t index) const; \
+  Schema* Item##At(std::size_t index);             \
   std::size_t Item##Count() const { return list().size(); }
   OXBEAM_SCHEMA_LIST(prefixItems, prefixItem)
   OXBEAM_SCHEMA_LIST(allOf, allOf)

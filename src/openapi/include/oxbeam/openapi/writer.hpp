@@ -3,17 +3,17 @@
 // Writing a model back to JSON or YAML. Light on purpose: commands that only
 // rewrite documents include this and nothing of the writer's machinery.
 
-#include "oxbeam/openapi/fwd.hpp"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "oxbeam/openapi/fwd.hpp"
+
 namespace oxbeam::jv {
 enum class DocumentFormat : std::int32_t;
-} // namespace oxbeam::jv
+}  // namespace oxbeam::jv
 
 namespace oxbeam::openapi {
 
@@ -66,4 +66,4 @@ void writeSchema(const Schema* schema, std::string& output, oxbeam::jv::Document
 /// and its name, unescaped; empty when the target is no named component.
 std::optional<std::string> componentRefPointer(const Reference* reference);
 
-} // namespace oxbeam::openapi
+}  // namespace oxbeam::openapi

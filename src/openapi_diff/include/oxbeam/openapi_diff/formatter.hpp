@@ -32,6 +32,6 @@ protected:
 /// stream. std::runtime_error "Invalid formatter ({formatter}) or report
 /// ({report}) name" for other names.
 std::unique_ptr<oxbeam::openapi_diff::Formatter> makeFormatter(std::string_view report, std::string_view formatter,
-                                                                 std::ostream& stream);
+                                                               std::ostream& stream);
 
 }  // namespace oxbeam::openapi_diff

@@ -19,8 +19,7 @@ namespace oxbeam::openapi_lint {
 /// rule table reads the same two members.
 class Rule {
 public:
-  Rule(std::string_view name, bool fixable, Severity severity)
-      : name_(name), severity_(severity), fixable_(fixable) {}
+  Rule(std::string_view name, bool fixable, Severity severity) : name_(name), severity_(severity), fixable_(fixable) {}
   virtual ~Rule();
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;

@@ -14,7 +14,7 @@ namespace oxbeam::URI::Template {
 
 /// The behaviour of an expression's operator character.
 class Operator {
- public:
+public:
   virtual ~Operator() = default;
   virtual int id() const = 0;
   /// The character that selects the operator in a template.
@@ -33,7 +33,7 @@ class Operator {
 };
 
 class OpNoop : public Operator {
- public:
+public:
   int id() const override { return 0; }
   char start() const override;  // throws: there is none
   char first() const override { return 0; }
@@ -44,14 +44,14 @@ class OpNoop : public Operator {
 };
 
 class OpReservedChars : public OpNoop {
- public:
+public:
   int id() const override { return 1; }
   char start() const override { return '+'; }
   bool allowsReserved() const override { return true; }
 };
 
 class OpFragment : public Operator {
- public:
+public:
   int id() const override { return 2; }
   char start() const override { return '#'; }
   char first() const override { return '#'; }
@@ -62,7 +62,7 @@ class OpFragment : public Operator {
 };
 
 class OpLabel : public Operator {
- public:
+public:
   int id() const override { return 3; }
   char start() const override { return '.'; }
   char first() const override { return '.'; }
@@ -73,7 +73,7 @@ class OpLabel : public Operator {
 };
 
 class OpPath : public Operator {
- public:
+public:
   int id() const override { return 4; }
   char start() const override { return '/'; }
   char first() const override { return '/'; }
@@ -84,7 +84,7 @@ class OpPath : public Operator {
 };
 
 class OpPathParam : public Operator {
- public:
+public:
   int id() const override { return 5; }
   char start() const override { return ';'; }
   char first() const override { return ';'; }
@@ -95,7 +95,7 @@ class OpPathParam : public Operator {
 };
 
 class OpQuery : public Operator {
- public:
+public:
   int id() const override { return 6; }
   char start() const override { return '?'; }
   char first() const override { return '?'; }
@@ -106,7 +106,7 @@ class OpQuery : public Operator {
 };
 
 class OpQueryContinue : public Operator {
- public:
+public:
   int id() const override { return 7; }
   char start() const override { return '&'; }
   char first() const override { return '&'; }
@@ -118,26 +118,26 @@ class OpQueryContinue : public Operator {
 
 /// A variable's modifier.
 class Modifier {
- public:
+public:
   virtual ~Modifier() = default;
   virtual int id() const = 0;
   virtual char start() const = 0;
 };
 
 class ModNoop : public Modifier {
- public:
+public:
   int id() const override { return 0; }
   char start() const override;  // throws: there is none
 };
 
 class ModLength : public Modifier {
- public:
+public:
   int id() const override { return 1; }
   char start() const override { return ':'; }
 };
 
 class ModExplode : public Modifier {
- public:
+public:
   int id() const override { return 2; }
   char start() const override { return '*'; }
 };
@@ -161,7 +161,7 @@ struct VarSpec {
 };
 
 class Expression {
- public:
+public:
   /// A null operator stands for none.
   Expression(std::shared_ptr<const Operator> op, std::vector<VarSpec> variables);
 
@@ -169,7 +169,7 @@ class Expression {
   const std::shared_ptr<const Operator>& opPointer() const { return op_; }
   const std::vector<VarSpec>& variables() const { return variables_; }
 
- private:
+private:
   std::shared_ptr<const Operator> op_;
   std::vector<VarSpec> variables_;
 };
