@@ -30,6 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::expectGolden;
 using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
@@ -38,15 +39,6 @@ const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "diff";
 const fs::path realDir = fs::path(OXBEAM_TESTDATA_DIR) / "real";
 const std::string realConfig = (fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml").string();
 const std::vector<const char*> forms = {"stylish", "unix", "visualstudio", "json", "markdown", "html"};
-
-void compareOrUpdate(const fs::path& golden, const std::string& actual) {
-  if (oxbeam::test::updateGoldens()) {
-    std::ofstream(golden, std::ios::binary) << actual;
-    return;
-  }
-  ASSERT_TRUE(fs::exists(golden)) << golden << ": no golden; OXBEAM_UPDATE_GOLDENS=1 writes it";
-  EXPECT_EQ(actual, readFile(golden)) << golden;
-}
 
 class DiffRun : public testing::Test {
 public:
@@ -72,7 +64,7 @@ public:
       EXPECT_EQ(result.err, "") << args;
       shown += "$ oxbeam " + args + "\n" + result.out + "exit " + std::to_string(result.status) + "\n\n";
     }
-    compareOrUpdate(directory_ / "expected.txt", shown);
+    expectGolden(directory_ / "expected.txt", shown);
   }
 
 private:

@@ -16,19 +16,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::expectGolden;
 using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
 const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_patterns";
-
-void expectGolden(const std::string& name, const std::string& actual) {
-  if (oxbeam::test::updateGoldens()) {
-    std::ofstream(fixtures / name, std::ios::binary) << actual;
-    return;
-  }
-  EXPECT_EQ(actual, readFile(fixtures / name)) << name;
-}
 
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
@@ -64,12 +57,12 @@ TEST(CliGeneratePatterns, CorpusAndHandList) {
   const auto result =
       runOxbeam("generate data " + document + " -p /components/schemas/Samples -o samples.json", dir.str());
   EXPECT_EQ(result.status, 0) << result.out;
-  expectGolden("samples.json", readFile(dir.path() / "samples.json"));
+  expectGolden(fixtures / "samples.json", readFile(dir.path() / "samples.json"));
 
   const auto lengths =
       runOxbeam("generate data " + document + " -p /components/schemas/Lengths -o lengths.json", dir.str());
   EXPECT_EQ(lengths.status, 0) << lengths.out;
-  expectGolden("lengths.json", readFile(dir.path() / "lengths.json"));
+  expectGolden(fixtures / "lengths.json", readFile(dir.path() / "lengths.json"));
 
   // The patterns without a sample (listed with their reasons in
   // tests/jv_generator/regex_corpus_failures.txt) and a length no test string has.
@@ -77,7 +70,7 @@ TEST(CliGeneratePatterns, CorpusAndHandList) {
   for (const char* name : {"P32", "P33", "P34", "P41", "P45", "P47", "P57", "P59", "P62", "P72", "TooLong"}) {
     errors += std::string("$ ") + name + "\n" + run(dir, document, std::string("/components/schemas/") + name);
   }
-  expectGolden("errors.out", errors);
+  expectGolden(fixtures / "errors.out", errors);
 }
 
 TEST(CliGeneratePatterns, HostilePatterns) {
@@ -89,7 +82,7 @@ TEST(CliGeneratePatterns, HostilePatterns) {
                                   jsonString(hostile.regex) + "}}}}");
     all += "$ " + hostile.name + "\n" + run(dir, "hostile.json", "/components/schemas/S");
   }
-  expectGolden("hostile.out", all);
+  expectGolden(fixtures / "hostile.out", all);
 }
 
 }  // namespace

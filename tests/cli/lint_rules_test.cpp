@@ -21,7 +21,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::expectGolden;
 using oxbeam::test::readFile;
+using oxbeam::test::replaceAll;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
@@ -30,22 +32,6 @@ const fs::path cases = fs::path(OXBEAM_TEST_SOURCE_DIR) / "lint_rules";
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-void compareOrUpdate(const fs::path& golden, const std::string& actual) {
-  if (oxbeam::test::updateGoldens()) {
-    std::ofstream(golden, std::ios::binary) << actual;
-    return;
-  }
-  ASSERT_TRUE(fs::exists(golden)) << golden << ": no golden; OXBEAM_UPDATE_GOLDENS=1 writes it";
-  EXPECT_EQ(actual, readFile(golden)) << golden;
 }
 
 class LintRuleRun : public testing::Test {
@@ -62,10 +48,10 @@ public:
     const auto result = runOxbeam("lint --config config.yaml " + args + " " + name, dir.str());
     EXPECT_EQ(result.err, "");
     const std::string shown = replaceAll(result.out, fs::canonical(dir.path()).string(), "<dir>");
-    compareOrUpdate(directory_ / "expected.txt", shown + "exit " + std::to_string(result.status) + "\n");
+    expectGolden(directory_ / "expected.txt", shown + "exit " + std::to_string(result.status) + "\n");
     if (args.find("--fix") != std::string::npos) {
       const std::string fixed = readFile(dir.path() / name);
-      compareOrUpdate(directory_ / ("fixed" + fs::path(name).extension().string()), fixed);
+      expectGolden(directory_ / ("fixed" + fs::path(name).extension().string()), fixed);
       // A failed fix leaves the file as it was.
       if (result.status != 0) {
         EXPECT_EQ(fixed, source);
@@ -166,7 +152,7 @@ TEST(LintRealDocument, IssueCountsPerRule) {
     counts += ruleset + ": exit " + std::to_string(result.status) + "\n";
     for (const auto& [rule, count] : perRule) counts += "  " + rule + " " + std::to_string(count) + "\n";
   }
-  compareOrUpdate(cases.parent_path() / "lint_counts.txt", counts);
+  expectGolden(cases.parent_path() / "lint_counts.txt", counts);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Documents, configurations and changes for the diff tests.
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "openapi_text.hpp"
@@ -10,6 +11,8 @@
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi_diff/change.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
+#include "oxbeam/openapi_diff/formatter.hpp"
+#include "oxbeam/openapi_diff/report.hpp"
 
 namespace oxbeam::openapi_diff::test {
 
@@ -33,6 +36,13 @@ inline Configuration recommended() { return configuration(R"({"extends": ["recom
 inline Change change(ChangeKind kind, ChangeSeverity severity, ConfigKey key, const openapi::Node* node,
                      std::string mapKey = {}, std::int64_t index = -1, std::optional<jv::Position> pos = std::nullopt) {
   return Change{kind, severity, key, node, std::move(mapKey), index, pos};
+}
+
+/// The report as the named report formatter writes it.
+inline std::string format(const char* report, const char* formatter, const Report& value) {
+  std::ostringstream out;
+  makeFormatter(report, formatter, out)->format(value);
+  return out.str();
 }
 
 }  // namespace oxbeam::openapi_diff::test

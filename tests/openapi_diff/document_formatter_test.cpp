@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "diff_test_support.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -15,11 +16,7 @@
 namespace oxbeam::openapi_diff {
 namespace {
 
-std::string format(const char* report, const char* formatter, const Report& value) {
-  std::ostringstream out;
-  makeFormatter(report, formatter, out)->format(value);
-  return out.str();
-}
+using test::format;
 
 const std::string pageHead(const std::string& title) {
   return "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n  <meta charset=\"utf-8\"/>\r\n  <title>" + title +

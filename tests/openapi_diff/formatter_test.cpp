@@ -6,16 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "diff_test_support.hpp"
 #include "oxbeam/openapi_diff/report.hpp"
 
 namespace oxbeam::openapi_diff {
 namespace {
 
-std::string format(const char* report, const char* formatter, const Report& value) {
-  std::ostringstream out;
-  makeFormatter(report, formatter, out)->format(value);
-  return out.str();
-}
+using test::format;
 
 std::string failure(const char* report, const char* formatter) {
   std::ostringstream out;

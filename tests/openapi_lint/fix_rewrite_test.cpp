@@ -97,7 +97,7 @@ public:
     formats.loadCustomFormats(oxbeam::jv::load(kFormats)->findByPointer("/openapi/custom_formats"));
     size_t fixed = 0;
     for (const auto& entry : oxbeam::openapi_lint::ruleTable()) {
-      if (!entry.fixable || entry.create == nullptr) continue;
+      if (!entry.fixable) continue;
       SCOPED_TRACE(std::string(entry.id));
       oxbeam::test::TempDir dir;
       const fs::path copy = dir.path() / input_.filename();

@@ -11,7 +11,6 @@
 #include "formatters/stylish.hpp"
 #include "lint_test_support.hpp"
 #include "rules/info.hpp"
-#include "rules/not_built_yet.hpp"
 #include "rules/schema_validation.hpp"
 #include "rulesets.hpp"
 
@@ -104,7 +103,6 @@ TEST(Registry, TablesAgreeWithThemselves) {
     const std::unique_ptr<Rule> rule = createRule(entry.id, Severity::warning);
     EXPECT_EQ(rule->name(), entry.id);
     EXPECT_EQ(rule->isFixable(), entry.fixable);
-    EXPECT_EQ(dynamic_cast<RuleNotBuiltYet*>(rule.get()) == nullptr, entry.create != nullptr);
   }
   for (const RulesetEntry& entry : rulesetTable()) {
     SCOPED_TRACE(entry.id);
@@ -152,27 +150,6 @@ TEST(Registry, BuiltRulesHaveTheirClasses) {
   EXPECT_TRUE(is("license-defined", static_cast<LicenseDefined*>(nullptr)));
   EXPECT_TRUE(is("json-schema-validation", static_cast<JSONSchemaValidation*>(nullptr)));
   EXPECT_TRUE(is("openapi-json-schema-validation", static_cast<OpenAPIJSONSchemaValidation*>(nullptr)));
-}
-
-// Each rule leaves this list when its checks land.
-TEST(Registry, RulesNotBuiltYet) {
-  const std::vector<std::string> expected = {};
-  std::vector<std::string> names(rulesNotBuiltYet().begin(), rulesNotBuiltYet().end());
-  EXPECT_EQ(names, expected);
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    std::unique_ptr<Rule> rule = createRule(name, Severity::error);
-    EXPECT_NE(dynamic_cast<RuleNotBuiltYet*>(rule.get()), nullptr);
-    // Reports nothing, whatever the document and options.
-    auto document = test::readText(R"({"openapi": "3.1.0", "info": {"title": "", "version": ""}})");
-    LintResult result;
-    result.setDocument(document.get());
-    rule->configure(*test::json("{}")->root());
-    rule->fix(result);
-    rule->check(result);
-    EXPECT_TRUE(result.issues().empty());
-    EXPECT_FALSE(result.documentChanged());
-  }
 }
 
 TEST(Registry, UnknownNames) {

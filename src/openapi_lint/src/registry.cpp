@@ -3,7 +3,6 @@
 #include <array>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "formatters/checkstyle.hpp"
 #include "formatters/html.hpp"
@@ -15,7 +14,6 @@
 #include "oxbeam/openapi_lint/rule.hpp"
 #include "rules/document_rules.hpp"
 #include "rules/info.hpp"
-#include "rules/not_built_yet.hpp"
 #include "rules/operations.hpp"
 #include "rules/parameters.hpp"
 #include "rules/paths.hpp"
@@ -43,16 +41,8 @@ constexpr RuleEntry rule(RulesetLevel all, RulesetLevel strict, RulesetLevel rec
   return {T::id, T::fixable, &makeRule<T>, all, strict, recommended, jsonApi};
 }
 
-// A rule whose checks are not written yet: registered under its name so that
-// the rulesets and configurations naming it load. Its row becomes a rule<>
-// row when its class lands.
-constexpr RuleEntry notBuilt(std::string_view id, bool fixable, RulesetLevel all, RulesetLevel strict,
-                             RulesetLevel recommended, RulesetLevel jsonApi) {
-  return {id, fixable, nullptr, all, strict, recommended, jsonApi};
-}
-
 // Every rule, by id, with its level in "all", "strict", "recommended" and
-// "json-api"; for a rule not built yet, its id and whether it is fixable.
+// "json-api".
 constexpr std::array rules = {
     rule<AudienceDefined>(E, E, _, _),
     rule<ContactDefined>(E, E, _, _),
@@ -156,15 +146,6 @@ const Entry& find(const Registry<Entry>& registry, std::string_view name, const 
   return *found->second;
 }
 
-template <class Entry>
-std::vector<std::string_view> notBuiltIds(std::span<const Entry> table) {
-  std::vector<std::string_view> ids;
-  for (const Entry& entry : table) {
-    if (entry.create == nullptr) ids.push_back(entry.id);
-  }
-  return ids;
-}
-
 }  // namespace
 
 std::span<const RuleEntry> ruleTable() { return rules; }
@@ -191,18 +172,11 @@ std::unique_ptr<Formatter> createFormatter(std::string_view name, std::ostream& 
 }
 
 std::unique_ptr<Rule> createRule(std::string_view name, Severity severity) {
-  const RuleEntry& entry = find(ruleRegistry(), name, "Rule");
-  if (entry.create == nullptr) return std::make_unique<RuleNotBuiltYet>(entry.id, entry.fixable, severity);
-  return entry.create(severity);
+  return find(ruleRegistry(), name, "Rule").create(severity);
 }
 
 std::unique_ptr<Ruleset> createRuleset(std::string_view name) {
   return find(rulesetRegistry(), name, "Ruleset").create();
-}
-
-std::span<const std::string_view> rulesNotBuiltYet() {
-  static const std::vector<std::string_view> ids = notBuiltIds(ruleTable());
-  return ids;
 }
 
 }  // namespace oxbeam::openapi_lint

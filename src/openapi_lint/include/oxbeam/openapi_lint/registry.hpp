@@ -23,8 +23,6 @@ enum class RulesetLevel : std::uint8_t { Off, Warning, Error };
 struct RuleEntry {
   std::string_view id;
   bool fixable;
-  /// Null while the rule's checks are not built: it is then made as a rule
-  /// that reports nothing.
   std::unique_ptr<Rule> (*create)(Severity severity);
   /// The rule's level in the rulesets "all", "strict", "recommended" and
   /// "json-api".
@@ -62,8 +60,5 @@ std::unique_ptr<Formatter> createFormatter(std::string_view name, std::ostream& 
 std::unique_ptr<Rule> createRule(std::string_view name, Severity severity);
 /// std::runtime_error "Ruleset not found: " + name for an unknown name.
 std::unique_ptr<Ruleset> createRuleset(std::string_view name);
-
-/// Registered rules that have no checks yet: they report nothing.
-std::span<const std::string_view> rulesNotBuiltYet();
 
 }  // namespace oxbeam::openapi_lint
