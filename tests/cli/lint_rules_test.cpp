@@ -155,6 +155,24 @@ TEST(LintRealDocument, IssueCountsPerRule) {
   expectGolden(cases.parent_path() / "lint_counts.txt", counts);
 }
 
+// With an English dictionary the real document's texts are words the
+// dictionary knows but for its title and description (OpenAPI, Octokit).
+TEST(LintRealDocument, SpellCheckWithAnEnglishDictionary) {
+  const fs::path document = fs::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.json";
+  TempDir dir;
+  // The ruleset's configuration for its schema formats, with spell-check alone.
+  const std::string all = readFile(fs::path(OXBEAM_REAL_CONFIG_DIR) / "lint-all.yaml");
+  dir.write("config.yaml",
+            replaceAll(all, "extends: [all]",
+                       "rules:\n      spell-check: [warning, {dictionary: /usr/share/hunspell/en_US.dic, "
+                       "affix: /usr/share/hunspell/en_US.aff}]"));
+  const auto result = runOxbeam("lint --config config.yaml --formatter unix \"" + document.string() + "\"", dir.str());
+  const std::string shown = fs::canonical(document).string();
+  EXPECT_EQ(result.out, shown + ":3:11: Misspelled title. [Warning/spell-check]\n" + shown +
+                            ":3:11: Misspelled description. [Warning/spell-check]\n\n2 problems\n");
+  EXPECT_EQ(result.status, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
