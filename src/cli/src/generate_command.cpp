@@ -16,6 +16,7 @@
 #include "oxbeam/openapi_generator/announce.hpp"
 #include "oxbeam/openapi_generator/data_plugin.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator_doc_html/plugin.hpp"
 
 namespace oxbeam::cli {
 
@@ -83,6 +84,29 @@ int runData(const CLI::App& target) {
   return 0;
 }
 
+/// A value of --i18n: "locale=file", split at the first "=".
+std::pair<std::string, std::string> splitLocaleFile(const std::string& value) {
+  const auto equals = value.find('=');
+  if (equals == std::string::npos) throw std::runtime_error("Invalid --i18n argument");
+  return {value.substr(0, equals), value.substr(equals + 1)};
+}
+
+int runDocHtml(const CLI::App& target) {
+  const std::string output = requiredValue(target, "--output");
+  std::vector<std::pair<std::string, std::string>> localeFiles;
+  for (const std::string& value : target.get_option("--i18n")->results()) localeFiles.push_back(splitLocaleFile(value));
+  openapi_generator::GenerationDriver driver(std::cout);
+  driver.setInputPath(inputPath(target));
+  openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<openapi_generator::doc_html::Plugin>(driver));
+  plugin->setOption("outputPath", output);
+  if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
+  if (auto version = optionalValue(target, "--package-version")) plugin->setOption("packageVersion", *version);
+  if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
+  for (const auto& [locale, path] : localeFiles) driver.loadLocale(locale, path);
+  driver.run();
+  return 0;
+}
+
 /// The targets that print the line naming their plugin and write nothing.
 template <class AnnouncingPlugin>
 int runAnnouncing(const CLI::App& target) {
@@ -135,7 +159,7 @@ const std::vector<GenerateTarget>& generateTargets() {
       {"", "data", "Generate data from an OpenAPI file.",
        {&kSpecFile, &kConfig, &kPointer, &kOutputFile, &kMimeType, &kNumber}, runData},
       {"doc", "html", "Generate HTML documentation from an OpenAPI file.",
-       {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, targetNotBuiltYet},
+       {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, runDocHtml},
       {"doc", "markdown", "Generate Markdown documentation from an OpenAPI file.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::doc_markdown::Plugin>},
       {"client", "cpp", "Generate a C++ client using the fetch API.", {&kFile, &kOutput},

@@ -1,0 +1,279 @@
+#include "configuration.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "oxbeam/foundation/validators.hpp"
+#include "oxbeam/openapi_generator/plugin.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+// The components the site imports from the template package, by name.
+constexpr std::pair<const char*, const char*> kComponents[] = {
+    {"astroConfig", "astro.config.mjs"},
+    {"CodeBlock", "src/components/code/CodeBlock.astro"},
+    {"Layout", "src/layouts/Layout.astro"},
+    {"Header", "src/components/Header.astro"},
+    {"Group", "src/components/Group.astro"},
+    {"Operation", "src/components/Operation.astro"},
+    {"Resource", "src/components/Resource.astro"},
+    {"ExternalLink", "src/components/ExternalLink.astro"},
+    {"SearchForm", "src/components/search/SearchForm.astro"},
+    {"SearchResults", "src/components/search/SearchResults.astro"},
+    {"SearchEntry", "src/components/search/SearchEntry.astro"},
+    {"SecurityRequirements", "src/components/operation/SecurityRequirements.astro"},
+    {"SecurityRequirement", "src/components/operation/SecurityRequirement.astro"},
+    {"Parameter", "src/components/operation/Parameter.astro"},
+    {"RequestBody", "src/components/operation/RequestBody.astro"},
+    {"Response", "src/components/operation/Response.astro"},
+    {"Responses", "src/components/operation/Responses.astro"},
+    {"OperationUsageList", "src/components/operation/UsageList.astro"},
+    {"OperationUsageEntry", "src/components/operation/UsageEntry.astro"},
+    {"ResponseExamples", "src/components/operation/ResponseExamples.astro"},
+    {"Property", "src/components/schema/Property.astro"},
+    {"ResourceUsageList", "src/components/schema/UsageList.astro"},
+    {"ResourceUsageEntry", "src/components/schema/UsageEntry.astro"},
+    {"Sidebar", "src/components/Sidebar.astro"},
+    {"OverviewItem", "src/components/sidebar/OverviewItem.astro"},
+    {"OperationItem", "src/components/sidebar/OperationItem.astro"},
+    {"OperationItemGroup", "src/components/sidebar/OperationItemGroup.astro"},
+    {"OperationsWrapper", "src/components/sidebar/OperationsWrapper.astro"},
+    {"ResourceItem", "src/components/sidebar/ResourceItem.astro"},
+    {"ResourcesWrapper", "src/components/sidebar/ResourcesWrapper.astro"},
+    {"CustomItem", "src/components/sidebar/CustomItem.astro"},
+    {"CustomItemGroup", "src/components/sidebar/CustomItemGroup.astro"},
+    {"Overview", "src/components/Overview.astro"},
+    {"Contact", "src/components/overview/Contact.astro"},
+    {"License", "src/components/overview/License.astro"},
+    {"Server", "src/components/overview/Server.astro"},
+    {"Tag", "src/components/overview/Tag.astro"},
+    {"SecurityScheme", "src/components/overview/SecurityScheme.astro"},
+    {"RequestExample", "src/components/operation/RequestExample.astro"},
+    {"RequestExamples", "src/components/operation/RequestExamples.astro"},
+    {"ResponseSchemas", "src/components/operation/ResponseSchemas.astro"},
+};
+
+constexpr PredefinedSidebarItem kPredefinedItems[] = {
+    PredefinedSidebarItem::Overview, PredefinedSidebarItem::Operations, PredefinedSidebarItem::Resources};
+
+std::optional<PredefinedSidebarItem> predefinedItemOf(const std::string& word) {
+  for (PredefinedSidebarItem item : kPredefinedItems) {
+    if (word == predefinedSidebarItemWord(item)) return item;
+  }
+  return std::nullopt;
+}
+
+/// The string of an optional member: absent clears the target.
+void readOptionalString(const jv::JV& object, const char* key, std::optional<std::string>& target) {
+  const jv::JV* value = object.findString(key);
+  target = value != nullptr ? std::optional<std::string>(value->asString()) : std::nullopt;
+}
+
+void readBoolean(const jv::JV& object, const char* key, bool& target) {
+  if (const jv::JV* value = object.findBoolean(key)) target = value->asBoolean();
+}
+
+CustomSidebarItem readLink(const jv::JV& object) {
+  return {object.requireStringValue("text"), object.requireStringValue("href")};
+}
+
+SidebarItem readSidebarItem(const jv::JV& element) {
+  switch (element.kind()) {
+    case jv::JVKind::String: {
+      if (auto item = predefinedItemOf(element.asString())) return *item;
+      throw ConfigError("Unrecognized predefined sidebar item", &element);
+    }
+    case jv::JVKind::Object: {
+      const jv::JV* type = element.findMember("type");
+      if (type == nullptr || type->kind() != jv::JVKind::String || type->asString() != "group") {
+        return readLink(element);
+      }
+      CustomSidebarGroup group{element.requireStringValue("text"), {}};
+      if (const jv::JV* items = element.findArray("items")) {
+        for (const jv::JV* link : items->elements()) {
+          if (link->kind() != jv::JVKind::Object) throw ConfigError("Custom navigation item must be an object", link);
+          group.items.push_back(readLink(*link));
+        }
+      }
+      return group;
+    }
+    default: throw ConfigError("Invalid sidebar item", &element);
+  }
+}
+
+}  // namespace
+
+const char* predefinedSidebarItemWord(PredefinedSidebarItem item) {
+  switch (item) {
+    case PredefinedSidebarItem::Overview: return "overview";
+    case PredefinedSidebarItem::Operations: return "operations";
+    case PredefinedSidebarItem::Resources: return "resources";
+  }
+  throw std::logic_error("unknown sidebar item");
+}
+
+Configuration::Configuration() {
+  for (const auto& [name, path] : kComponents) components.emplace(name, path);
+  for (PredefinedSidebarItem item : kPredefinedItems) sidebarItems.emplace_back(item);
+}
+
+void Configuration::addSidebarItem(SidebarItem item) {
+  if (const auto* predefined = std::get_if<PredefinedSidebarItem>(&item)) {
+    if (std::find(sidebarItems.begin(), sidebarItems.end(), item) != sidebarItems.end()) {
+      throw std::runtime_error(std::string("Duplicate predefined sidebar item: ") +
+                               predefinedSidebarItemWord(*predefined));
+    }
+  }
+  sidebarItems.push_back(std::move(item));
+}
+
+void Configuration::checkPredefinedSidebarItems() const {
+  for (PredefinedSidebarItem item : kPredefinedItems) {
+    if (std::find(sidebarItems.begin(), sidebarItems.end(), SidebarItem(item)) == sidebarItems.end()) {
+      throw std::runtime_error(std::string("Missing predefined sidebar item: ") + predefinedSidebarItemWord(item));
+    }
+  }
+}
+
+bool Configuration::hasLocale(const std::string& locale) const {
+  return std::find(locales.begin(), locales.end(), locale) != locales.end();
+}
+
+bool Configuration::hasRequestCodeExample(RequestCodeExample example) const {
+  return example == RequestCodeExample::Curl ? curl_ : vanillaJs_;
+}
+
+void Configuration::setAllRequestCodeExamples(bool on) {
+  curl_ = on;
+  vanillaJs_ = on;
+}
+
+void Configuration::read(const jv::JV& section) {
+  readOptionalString(section, "html_title_prefix", htmlTitlePrefix);
+  if (const jv::JV* meta = section.findObject("html_meta")) {
+    readOptionalString(*meta, "author", author);
+    readOptionalString(*meta, "description", description);
+    readOptionalString(*meta, "generator", generator);
+    readOptionalString(*meta, "keywords", keywords);
+  }
+  readBoolean(section, "pages", pages);
+  if (const jv::JV* value = section.findString("operations")) {
+    const std::string& word = value->asString();
+    if (word == "merge") {
+      operationGranularity = OperationGranularity::Merge;
+    } else if (word == "group") {
+      operationGranularity = OperationGranularity::Group;
+    } else if (word == "separate") {
+      operationGranularity = OperationGranularity::Separate;
+    } else {
+      throw ConfigError("Unrecognized operation granularity", value);
+    }
+  }
+  if (const jv::JV* value = section.findString("resources")) {
+    const std::string& word = value->asString();
+    if (word == "merge") {
+      resourceGranularity = ResourceGranularity::Merge;
+    } else if (word == "separate") {
+      resourceGranularity = ResourceGranularity::Separate;
+    } else {
+      throw ConfigError("Unrecognized resource granularity", value);
+    }
+  }
+  readBoolean(section, "search", search);
+  readBoolean(section, "changelog", changelog);
+  if (const jv::JV* value = section.findMember("openapi_schema")) {
+    if (value->kind() == jv::JVKind::Boolean) {
+      openapiSchema = value->asBoolean();
+    } else if (value->kind() == jv::JVKind::String) {
+      openapiSchema = value->asString();
+    } else {
+      throw ConfigError("openapi_schema must be a boolean or a string", value);
+    }
+  }
+  if (const jv::JV* templateSection = section.findObject("template")) {
+    if (const jv::JV* package = templateSection->findString("package")) templatePackageName = package->asString();
+    if (const jv::JV* version = templateSection->findString("version")) templatePackageSpec = version->asString();
+    if (const jv::JV* package = templateSection->findString("package")) templatePackageDir = package->asString();
+  }
+  if (const jv::JV* sidebar = section.findObject("sidebar")) readSidebar(*sidebar);
+  if (const jv::JV* i18n = section.findObject("i18n")) readI18n(*i18n);
+  if (const jv::JV* value = section.findMember("request_code_examples")) readRequestCodeExamples(*value);
+  readBoolean(section, "use_request_body_examples", useRequestBodyExamples);
+  readBoolean(section, "generate_response_schema", generateResponseSchema);
+  readBoolean(section, "use_response_examples", useResponseExamples);
+  readBoolean(section, "fail_on_generator_error", failOnGeneratorError);
+}
+
+void Configuration::readSidebar(const jv::JV& sidebar) {
+  if (const jv::JV* items = sidebar.findArray("items")) {
+    clearSidebarItems();
+    for (const jv::JV* element : items->elements()) addSidebarItem(readSidebarItem(*element));
+  }
+  checkPredefinedSidebarItems();
+  if (const jv::JV* value = sidebar.findString("operation_item_layout")) {
+    constexpr std::pair<const char*, OperationItemLayout> kLayouts[] = {
+        {"method_url_summary", OperationItemLayout::MethodUrlSummary},
+        {"url_method_summary", OperationItemLayout::UrlMethodSummary},
+        {"method_url", OperationItemLayout::MethodUrl},
+        {"url_method", OperationItemLayout::UrlMethod},
+        {"summary", OperationItemLayout::Summary},
+    };
+    const auto found = std::find_if(std::begin(kLayouts), std::end(kLayouts),
+                                    [&](const auto& layout) { return value->asString() == layout.first; });
+    if (found == std::end(kLayouts)) throw ConfigError("Invalid operation item layout", value);
+    operationItemLayout = found->second;
+  }
+}
+
+void Configuration::readI18n(const jv::JV& i18n) {
+  locales.clear();
+  defaultLocale.reset();
+  if (const jv::JV* list = i18n.findArray("locales")) {
+    if (list->elements().empty()) throw ConfigError("Locales array cannot be empty", list);
+    for (const jv::JV* element : list->elements()) {
+      if (element->kind() != jv::JVKind::String) throw ConfigError("Locale must be a string", element);
+      const std::string& locale = element->asString();
+      if (!foundation::isLanguageCode(locale)) throw ConfigError("Not a valid ISO 639-1 language code", element);
+      if (!hasLocale(locale)) locales.push_back(locale);
+    }
+  }
+  if (const jv::JV* value = i18n.findString("default_locale")) {
+    if (!hasLocale(value->asString())) {
+      throw ConfigError("Value of the default_locale is not in the locales array", value);
+    }
+    defaultLocale = value->asString();
+  } else if (!locales.empty()) {
+    defaultLocale = locales.front();
+  }
+  if (const jv::JV* value = i18n.findBoolean("prefix_default_locale")) {
+    if (!defaultLocale) {
+      throw ConfigError("When prefix_defule_locale is used, default_locale must also be set", &i18n);
+    }
+    prefixDefaultLocale = value->asBoolean();
+  }
+}
+
+void Configuration::readRequestCodeExamples(const jv::JV& value) {
+  if (value.kind() == jv::JVKind::Boolean) {
+    setAllRequestCodeExamples(value.asBoolean());
+    return;
+  }
+  if (value.kind() != jv::JVKind::Array) {
+    throw ConfigError("request_code_examples must be an array or a boolean", &value);
+  }
+  setAllRequestCodeExamples(false);
+  for (const jv::JV* element : value.elements()) {
+    if (element->kind() != jv::JVKind::String) throw ConfigError("Request code example must be a string", element);
+    const std::string& word = element->asString();
+    if (word == "curl") {
+      curl_ = true;
+    } else if (word == "vanilla_js") {
+      vanillaJs_ = true;
+    } else {
+      throw ConfigError("Invalid request body example variant", element);
+    }
+  }
+}
+
+}  // namespace oxbeam::openapi_generator::doc_html

@@ -1,0 +1,311 @@
+#include "context.hpp"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "oxbeam/foundation/case_style.hpp"
+#include "oxbeam/foundation/text.hpp"
+#include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi/server.hpp"
+#include "oxbeam/openapi_generator/template_environment.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+// A name that comes out empty takes this one instead; two such names then
+// meet as one file, which the project reports.
+constexpr const char* kUnnamed = "Unnamed";
+
+template_engine::Environment makeEnvironment() {
+  const NamedTemplate partials[] = {
+      {"partial_html_attributes.jinja", templateText(TemplateId::PartialHtmlAttributes)},
+      {"partial_imports.jinja", templateText(TemplateId::PartialImports)},
+  };
+  return makeTemplateEnvironment(kAstroTextCallbacks, partials);
+}
+
+bool isSafeByte(unsigned char c, std::string_view extra) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         extra.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string replaced(std::string text, std::string_view characters) {
+  foundation::replaceChars(text, characters, "_");
+  return text;
+}
+
+}  // namespace
+
+void to_json(nlohmann::json& json, const ImportEntry& entry) {
+  json = nlohmann::json{{"name", entry.name}, {"path", entry.path}};
+}
+
+std::string safeName(std::string_view text, std::string_view extra) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isSafeByte(byte, extra)) {
+      out += c;
+    } else {
+      out += '_';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    }
+  }
+  return out;
+}
+
+Context::Context(FileSystem* fileSystem) : environment_(makeEnvironment()), project_(fileSystem) {}
+
+Context::~Context() = default;
+
+template_engine::Template Context::parseTemplate(TemplateId id) {
+  auto found = parsed_.find(id);
+  if (found == parsed_.end()) found = parsed_.emplace(id, environment_.parse(templateText(id))).first;
+  return found->second;
+}
+
+void Context::render(const template_engine::Template& tmpl, const nlohmann::json& data,
+                     code_morph::base::SourceFile& file) const {
+  file.setContent(environment_.render(tmpl, data));
+}
+
+std::optional<std::string> Context::localePrefix(const Locale& locale) const {
+  if (!locale) return std::nullopt;
+  if (configuration_.locales.empty()) throw std::runtime_error("Not in multi-language mode");
+  if (locale == configuration_.defaultLocale && !configuration_.prefixDefaultLocale) return std::nullopt;
+  return locale;
+}
+
+std::string Context::pageName(const std::string& name, const Locale& locale) const {
+  const auto prefix = localePrefix(locale);
+  return prefix ? *prefix + "/" + name : name;
+}
+
+std::string Context::localizedPath(const std::optional<std::string>& firstPart,
+                                   const std::optional<std::string>& subdirectory, const std::string& name,
+                                   const Locale& locale, bool withExtension) const {
+  std::string path;
+  if (firstPart) path += *firstPart + "/";
+  if (const auto prefix = localePrefix(locale)) path += *prefix + "/";
+  if (subdirectory) path += *subdirectory + "/";
+  path += name;
+  if (withExtension) path += ".astro";
+  return path;
+}
+
+std::string Context::operationComponentPath(const openapi::OperationEntry& entry, const Locale& locale) const {
+  return localizedPath("src/components", "operations", operationName(entry), locale, true);
+}
+
+std::string Context::operationUsagePath(const openapi::OperationEntry& entry, const Locale& locale) const {
+  return localizedPath("src/components", "operation_usage", operationName(entry), locale, true);
+}
+
+std::string Context::operationPagePath(const openapi::OperationEntry& entry, const Locale& locale) const {
+  return localizedPath("src/pages", "operations", foundation::toKebabCase(operationName(entry)), locale, true);
+}
+
+std::string Context::groupPagePath(const openapi::Tag& tag, const Locale& locale) const {
+  return localizedPath("src/pages", "groups", tagSlug(tag), locale, true);
+}
+
+std::string Context::resourceComponentPath(const openapi::Schema* schema, const std::string& key,
+                                           const Locale& locale) const {
+  return localizedPath("src/components", "schemas", resourceName(schema, key), locale, true);
+}
+
+std::string Context::resourceUsagePath(const openapi::Schema* schema, const std::string& key,
+                                       const Locale& locale) const {
+  return localizedPath("src/components", "schema_usage", resourceName(schema, key), locale, true);
+}
+
+std::string Context::resourcePagePath(const openapi::Schema* schema, const std::string& key,
+                                      const Locale& locale) const {
+  return localizedPath("src/pages", "resources", foundation::toKebabCase(resourceName(schema, key)), locale, true);
+}
+
+ImportEntry Context::componentImport(const std::string& name, const Locale& locale) const {
+  return {name, localizedPath("@components", std::nullopt, name, locale, true)};
+}
+
+ImportEntry Context::sidebarComponentImport(const std::string& name, const Locale& locale) const {
+  return {name, localizedPath("@components", "sidebar", name, locale, true)};
+}
+
+ImportEntry Context::operationImport(const openapi::OperationEntry& entry, const Locale& locale) const {
+  const std::string name = operationName(entry);
+  return {"Operation_" + name, localizedPath("@components", "operations", name, locale, true)};
+}
+
+ImportEntry Context::operationUsageImport(const openapi::OperationEntry& entry, const Locale& locale) const {
+  const std::string name = operationName(entry);
+  return {"OperationUsage_" + name, localizedPath("@components", "operation_usage", name, locale, true)};
+}
+
+ImportEntry Context::resourceImport(const openapi::Schema* schema, const std::string& key, const Locale& locale) const {
+  const std::string name = resourceName(schema, key);
+  return {"Resource_" + name, localizedPath("@components", "schemas", name, locale, true)};
+}
+
+ImportEntry Context::resourceUsageImport(const openapi::Schema* schema, const std::string& key,
+                                         const Locale& locale) const {
+  const std::string name = resourceName(schema, key);
+  return {"ResourceUsage_" + name, localizedPath("@components", "schema_usage", name, locale, true)};
+}
+
+std::string Context::operationName(const openapi::OperationEntry& entry) const {
+  std::string name;
+  if (const auto& id = entry.operation->operationId()) name = foundation::toPascalCase(*id);
+  // An operationId of separators only names nothing; the method and path do.
+  if (name.empty()) name = fmt::format("{}_{}", openapi::operationKeyName(entry.method), entry.path);
+  return safeName(replaced(std::move(name), "/{}"));
+}
+
+std::string Context::operationAnchor(const openapi::OperationEntry& entry) const {
+  return replaced(fmt::format("operation_{}/{}", openapi::operationKeyName(entry.method), entry.path), "/{}");
+}
+
+std::string Context::withLocale(const std::string& base, const std::string& anchor, const Locale& locale) const {
+  if (const auto prefix = localePrefix(locale)) return fmt::format("/{}{}#{}", *prefix, base, anchor);
+  return fmt::format("{}#{}", base, anchor);
+}
+
+std::string Context::operationUrl(const openapi::OperationEntry& entry, const Locale& locale) const {
+  std::string base;
+  switch (configuration_.operationGranularity) {
+    case OperationGranularity::Merge:
+      base = configuration_.resourceGranularity != ResourceGranularity::Merge ? "/operations" : "/";
+      break;
+    case OperationGranularity::Group: {
+      const auto& tags = entry.operation->tags();
+      base = tags.empty() ? "/operations" : "/groups/" + tagSlug(*tags.front());
+      break;
+    }
+    case OperationGranularity::Separate: base = "/operations/" + foundation::toKebabCase(operationName(entry)); break;
+  }
+  return withLocale(base, operationAnchor(entry), locale);
+}
+
+std::string Context::tagSlug(const openapi::Tag& tag) const {
+  std::string slug = foundation::toSnakeCase(safeName(tag.name(), " -"));
+  return slug.empty() ? foundation::toSnakeCase(kUnnamed) : slug;
+}
+
+std::string Context::tagAnchor(const openapi::Tag& tag) const { return "tag_" + tagSlug(tag); }
+
+std::string Context::groupUrl(const openapi::Tag& tag, const Locale& locale) const {
+  if (configuration_.operationGranularity == OperationGranularity::Separate) {
+    foundation::unreachable("group address without groups");
+  }
+  return withLocale("/groups/" + tagSlug(tag), tagAnchor(tag), locale);
+}
+
+std::string Context::overviewUrl(const Locale& locale) const {
+  if (const auto prefix = localePrefix(locale)) return fmt::format("/{}#overview", *prefix);
+  return "/#overview";
+}
+
+std::string Context::resourceName(const openapi::Schema* schema, const std::string& key) const {
+  std::string text;
+  if (!key.empty()) {
+    text = key;
+  } else if (schema != nullptr && schema->title()) {
+    text = *schema->title();
+  }
+  std::string name = safeName(foundation::toPascalCase(replaced(std::move(text), "/ .")));
+  return name.empty() ? kUnnamed : name;
+}
+
+std::string Context::resourceAnchor(const openapi::Schema* schema, const std::string& key) const {
+  return replaced("resource_" + resourceName(schema, key), "/{}");
+}
+
+std::string Context::resourceUrl(const openapi::Schema* schema, const std::string& key, const Locale& locale) const {
+  std::string base;
+  if (configuration_.resourceGranularity == ResourceGranularity::Separate) {
+    base = "/resources/" + foundation::toKebabCase(resourceName(schema, key));
+  } else if (configuration_.operationGranularity != OperationGranularity::Merge) {
+    base = "/resources";
+  }
+  return withLocale(base, resourceAnchor(schema, key), locale);
+}
+
+std::string Context::pageUrl(const std::string& page, const Locale& locale) const {
+  std::string url = "/";
+  if (const auto prefix = localePrefix(locale)) url += *prefix + "/";
+  std::string_view name = page;
+  if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  if (name != "index") url += name;
+  return url;
+}
+
+nlohmann::json Context::htmlMeta(const std::optional<std::string>& title, const Locale& locale) const {
+  nlohmann::json meta = nlohmann::json::object();
+  if (locale) meta["lang"] = *locale;
+  const auto& prefix = configuration_.htmlTitlePrefix;
+  if (prefix || title) {
+    std::string text = prefix.value_or("");
+    if (!text.empty() && title) text += " - ";
+    if (title) text += *title;
+    meta["title"] = text;
+  }
+  if (configuration_.author) meta["author"] = *configuration_.author;
+  if (configuration_.description) meta["description"] = *configuration_.description;
+  if (configuration_.generator) meta["generator"] = *configuration_.generator;
+  if (configuration_.keywords) meta["keywords"] = *configuration_.keywords;
+  return meta;
+}
+
+std::optional<std::string> Context::localeSelectorData(const std::function<std::string(const std::string&)>& urlOf,
+                                                       const Locale& locale) const {
+  if (configuration_.locales.size() < 2) return std::nullopt;
+  nlohmann::json selector = {{"options", nlohmann::json::array()}};
+  for (const std::string& each : configuration_.locales) {
+    const std::string href = urlOf(each);
+    selector["options"].push_back({{"href", href}, {"label", each}});
+    if (each == locale) selector["value"] = href;
+  }
+  return selector.dump();
+}
+
+const nlohmann::json& Context::templateData() const {
+  if (templateData_) return *templateData_;
+  const Configuration& c = configuration_;
+  nlohmann::json imports = nlohmann::json::object();
+  for (const auto& [name, path] : c.components) {
+    std::string absolute = path;
+    if (!absolute.starts_with(c.templatePackageName)) {
+      absolute = c.templatePackageDir + (absolute.starts_with('/') ? "" : "/") + absolute;
+    }
+    imports[name] = foundation::singleQuoted(absolute);
+  }
+  templateData_ = nlohmann::json{{"packageName", c.templatePackageName},
+                                 {"packageSpec", c.templatePackageSpec},
+                                 {"packageDir", c.templatePackageDir},
+                                 {"imports", std::move(imports)}};
+  return *templateData_;
+}
+
+std::string Context::translate(const Locale& locale, const openapi::Node* node, const std::string& key,
+                               const std::string& fallback) const {
+  return translateOptional(locale, node, key, fallback).value_or(fallback);
+}
+
+std::optional<std::string> Context::translateOptional(const Locale& locale, const openapi::Node* node,
+                                                      const std::string& key,
+                                                      const std::optional<std::string>& fallback) const {
+  if (!locale) return fallback;
+  const std::string pointer = propertyPointer_(node, key);
+  if (catalogue_ != nullptr) {
+    if (auto found = catalogue_->find(*locale, pointer)) return found;
+  }
+  return fallback;
+}
+
+}  // namespace oxbeam::openapi_generator::doc_html

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "configuration.hpp"
+#include "oxbeam/code_morph/astro.hpp"
+#include "oxbeam/openapi/fwd.hpp"
+#include "oxbeam/openapi/visitor.hpp"
+#include "oxbeam/openapi_generator/locale_catalogue.hpp"
+#include "oxbeam/template/template_engine.hpp"
+#include "templates.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+
+/// The locale of a part's pass; absent in a site without languages.
+using Locale = std::optional<std::string>;
+
+/// One import line of a generated Astro file.
+struct ImportEntry {
+  std::string name;
+  std::string path;
+};
+
+void to_json(nlohmann::json& json, const ImportEntry& entry);
+
+/// What every part of the documentation site shares, and the one place that
+/// decides names: file paths, imports, addresses, anchors, page data and
+/// translations.
+///
+/// Names taken from the document become file names and JavaScript
+/// identifiers, so they keep only ASCII letters, digits and '_' (file names
+/// also '-'); every other byte becomes '_' and its two hex digits, which keeps
+/// distinct names distinct.
+class Context {
+public:
+  using PropertyPointer = std::function<std::string(const openapi::Node*, const std::string&)>;
+
+  explicit Context(FileSystem* fileSystem);
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  void setDocument(const openapi::OpenAPI* document) { document_ = document; }
+  void setLocaleCatalogue(const LocaleCatalogue* catalogue) { catalogue_ = catalogue; }
+  void setPropertyPointer(PropertyPointer callback) { propertyPointer_ = std::move(callback); }
+
+  const openapi::OpenAPI* document() const { return document_; }
+  Configuration& configuration() { return configuration_; }
+  const Configuration& configuration() const { return configuration_; }
+  code_morph::astro::Project& project() { return project_; }
+  const template_engine::Environment& environment() const { return environment_; }
+
+  // Templates.
+  template_engine::Template parseTemplate(std::string_view text) const { return environment_.parse(text); }
+  /// The embedded template, parsed once per context.
+  template_engine::Template parseTemplate(TemplateId id);
+  /// Renders and replaces the file's content with the text.
+  void render(const template_engine::Template& tmpl, const nlohmann::json& data,
+              code_morph::base::SourceFile& file) const;
+
+  // Locales. localePrefix: std::runtime_error "Not in multi-language mode"
+  // for a locale without configured locales.
+  std::optional<std::string> localePrefix(const Locale& locale) const;
+  std::string pageName(const std::string& name, const Locale& locale) const;
+  std::string localizedPath(const std::optional<std::string>& firstPart, const std::optional<std::string>& subdirectory,
+                            const std::string& name, const Locale& locale, bool withExtension) const;
+
+  // Files of the site, relative to the project root.
+  std::string operationComponentPath(const openapi::OperationEntry& entry, const Locale& locale) const;
+  std::string operationUsagePath(const openapi::OperationEntry& entry, const Locale& locale) const;
+  std::string operationPagePath(const openapi::OperationEntry& entry, const Locale& locale) const;
+  std::string groupPagePath(const openapi::Tag& tag, const Locale& locale) const;
+  std::string resourceComponentPath(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
+  std::string resourceUsagePath(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
+  std::string resourcePagePath(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
+
+  // Imports of generated components.
+  ImportEntry componentImport(const std::string& name, const Locale& locale) const;
+  ImportEntry sidebarComponentImport(const std::string& name, const Locale& locale) const;
+  ImportEntry operationImport(const openapi::OperationEntry& entry, const Locale& locale) const;
+  ImportEntry operationUsageImport(const openapi::OperationEntry& entry, const Locale& locale) const;
+  ImportEntry resourceImport(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
+  ImportEntry resourceUsageImport(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
+
+  // Names, anchors and addresses.
+  std::string operationName(const openapi::OperationEntry& entry) const;
+  std::string operationAnchor(const openapi::OperationEntry& entry) const;
+  std::string operationUrl(const openapi::OperationEntry& entry, const Locale& locale) const;
+  std::string tagAnchor(const openapi::Tag& tag) const;
+  std::string groupUrl(const openapi::Tag& tag, const Locale& locale) const;
+  std::string overviewUrl(const Locale& locale) const;
+  std::string resourceName(const openapi::Schema* schema, const std::string& key) const;
+  std::string resourceAnchor(const openapi::Schema* schema, const std::string& key) const;
+  std::string resourceUrl(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
+  std::string pageUrl(const std::string& page, const Locale& locale) const;
+
+  // Page data.
+  nlohmann::json htmlMeta(const std::optional<std::string>& title, const Locale& locale) const;
+  std::optional<std::string> localeSelectorData(const std::function<std::string(const std::string&)>& urlOf,
+                                                const Locale& locale) const;
+  /// The template package's names and imports; built on the first call, as
+  /// the configuration no longer changes once parts render.
+  const nlohmann::json& templateData() const;
+
+  // Translations. Without a locale the fallback, without asking the
+  // property-pointer callback; std::bad_function_call before it is set.
+  std::string translate(const Locale& locale, const openapi::Node* node, const std::string& key,
+                        const std::string& fallback) const;
+  std::optional<std::string> translateOptional(const Locale& locale, const openapi::Node* node, const std::string& key,
+                                               const std::optional<std::string>& fallback) const;
+
+private:
+  std::string withLocale(const std::string& base, const std::string& anchor, const Locale& locale) const;
+  std::string tagSlug(const openapi::Tag& tag) const;
+
+  const openapi::OpenAPI* document_ = nullptr;
+  Configuration configuration_;
+  template_engine::Environment environment_;
+  const LocaleCatalogue* catalogue_ = nullptr;
+  PropertyPointer propertyPointer_;
+  code_morph::astro::Project project_;
+  std::map<TemplateId, template_engine::Template> parsed_;
+  mutable std::optional<nlohmann::json> templateData_;
+};
+
+/// The name kept to the bytes safe in an identifier (ASCII letters, digits,
+/// '_') and those in `extra`; every other byte becomes '_' and two lower-case
+/// hex digits.
+std::string safeName(std::string_view text, std::string_view extra = {});
+
+}  // namespace oxbeam::openapi_generator::doc_html

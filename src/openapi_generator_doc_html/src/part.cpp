@@ -1,0 +1,24 @@
+#include "part.hpp"
+
+#include "oxbeam/foundation/unreachable.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+
+Part::Part(Context& context, code_morph::astro::SourceFile* file, const Locale& locale)
+    : context(&context), file(file), locale_(locale) {}
+
+void Part::generateCode() {
+  data_["template"] = context->templateData();
+  context->render(tmpl, data_, *file);
+}
+
+void AstroConfig::collectData() {
+  const Configuration& configuration = context->configuration();
+  if (configuration.locales.empty()) return;
+  if (!configuration.defaultLocale) foundation::unreachable("locales without a default locale");
+  data_["locales"] = configuration.locales;
+  data_["defaultLocale"] = *configuration.defaultLocale;
+  data_["prefixDefaultLocale"] = configuration.prefixDefaultLocale;
+}
+
+}  // namespace oxbeam::openapi_generator::doc_html

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "context.hpp"
+#include "oxbeam/openapi_generator/plugin.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+
+/// One file of the site: its template, the data gathered in collectData and
+/// the file its rendering fills.
+class Part : public openapi_generator::Part {
+public:
+  Part(Context& context, code_morph::astro::SourceFile* file, const Locale& locale);
+
+  void collectData() override {}
+  /// Adds "template" (the template package's names and imports) to the data
+  /// and renders into the file.
+  void generateCode() override;
+
+  const nlohmann::json& data() const { return data_; }
+  const Locale& locale() const { return locale_; }
+
+protected:
+  Context* context;
+  template_engine::Template tmpl;
+  nlohmann::json data_ = nlohmann::json::object();
+  code_morph::astro::SourceFile* file;
+  Locale locale_;
+};
+
+/// A part that renders one embedded template with the data its collectData
+/// leaves; the parts of the site derive from it.
+template <TemplateId Id>
+class TemplatePart : public Part {
+public:
+  TemplatePart(Context& context, code_morph::astro::SourceFile* file, const Locale& locale = std::nullopt)
+      : Part(context, file, locale) {
+    tmpl = context.parseTemplate(Id);
+  }
+};
+
+/// "astro.config.mjs": the template package's configuration, with the
+/// site's languages when it has any.
+class AstroConfig : public TemplatePart<TemplateId::AstroConfig> {
+public:
+  using TemplatePart::TemplatePart;
+  void collectData() override;
+};
+
+}  // namespace oxbeam::openapi_generator::doc_html

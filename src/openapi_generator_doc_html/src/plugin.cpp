@@ -1,0 +1,164 @@
+#include "oxbeam/openapi_generator_doc_html/plugin.hpp"
+
+#include <filesystem>
+
+#include "context.hpp"
+#include "operation.hpp"
+#include "overview.hpp"
+#include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi/server.hpp"
+#include "oxbeam/openapi_generator/driver.hpp"
+#include "pages.hpp"
+#include "resource.hpp"
+#include "sidebar.hpp"
+#include "site_files.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+
+Plugin::Plugin(GenerationDriver& driver)
+    : openapi_generator::Plugin(driver), context_(std::make_unique<Context>(driver.fileSystem())) {}
+
+Plugin::~Plugin() {
+  // The parts point into the context's project.
+  parts.clear();
+}
+
+void Plugin::configure(const jv::JV& root) {
+  if (const jv::JV* section = findConfigSection(root, "/commands/generate/doc_html")) {
+    if (section->kind() != jv::JVKind::Object)
+      throw jv::JVError(section, "An object value is expected for 'doc_html'.");
+    context_->configuration().read(*section);
+  }
+}
+
+void Plugin::applyDefaults() {
+  Configuration& configuration = context_->configuration();
+  configuration.setOperationGranularity(OperationGranularity::Merge);
+  configuration.setResourceGranularity(ResourceGranularity::Merge);
+  configuration.setSearch(true);
+  configuration.clearSidebarItems();
+  configuration.addSidebarItem(PredefinedSidebarItem::Overview);
+  configuration.addSidebarItem(PredefinedSidebarItem::Operations);
+  configuration.addSidebarItem(PredefinedSidebarItem::Resources);
+}
+
+void Plugin::configureSelf() {
+  context_->project().setRootDir(outputPath);
+  context_->setDocument(document);
+  context_->configuration().setPackageName(packageName);
+  context_->configuration().setPackageVersion(packageVersion);
+  context_->setLocaleCatalogue(driver->localeCatalogue());
+  context_->setPropertyPointer(driver->propertyPointer());
+}
+
+void Plugin::configureParts() {
+  Context& context = *context_;
+  const Configuration& configuration = context.configuration();
+  code_morph::astro::Project& project = context.project();
+  std::vector<Locale> passes;
+  for (const std::string& locale : configuration.locales) passes.emplace_back(locale);
+  if (passes.empty()) passes.emplace_back(std::nullopt);
+
+  std::vector<std::pair<std::string, const openapi::Schema*>> schemas;
+  if (const openapi::Components* components = document->components()) {
+    for (const auto& [key, node] : components->schemas()) {
+      schemas.emplace_back(key, openapi::resolveAs<openapi::Schema>(node.get()));
+    }
+  }
+  const auto add = [&](auto part) { parts.push_back(std::move(part)); };
+  const auto component = [&](const std::string& name, const Locale& locale) {
+    return project.addComponent(context.pageName(name, locale));
+  };
+  const auto page = [&](const std::string& name, const Locale& locale) {
+    return project.addPage(context.pageName(name, locale));
+  };
+
+  for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+    const Locale& locale = passes[pass];
+    add(std::make_unique<Sidebar>(context, component("Sidebar", locale), locale));
+    add(std::make_unique<SidebarOperations>(context, component("sidebar/Operations", locale), locale));
+    add(std::make_unique<SidebarResources>(context, component("sidebar/Resources", locale), locale));
+    add(std::make_unique<Overview>(context, component("Overview", locale), locale));
+    for (const openapi::OperationEntry& entry : openapi::operations(document)) {
+      add(std::make_unique<Operation>(context, entry,
+                                      project.addSourceFile(context.operationComponentPath(entry, locale)), locale));
+      add(std::make_unique<OperationUsage>(context, entry,
+                                           project.addSourceFile(context.operationUsagePath(entry, locale)), locale));
+    }
+    for (const auto& [key, schema] : schemas) {
+      add(std::make_unique<Resource>(
+          context, schema, key, project.addSourceFile(context.resourceComponentPath(schema, key, locale)), locale));
+      add(std::make_unique<ResourceUsage>(
+          context, schema, key, project.addSourceFile(context.resourceUsagePath(schema, key, locale)), locale));
+    }
+    if (!configuration.pages) continue;
+    if (configuration.search) add(std::make_unique<SearchPage>(context, page("search", locale), locale));
+    if (configuration.changelog) add(std::make_unique<ChangelogPage>(context, page("changelog", locale), locale));
+    if (pass == 0) addOpenAPISchemaFile();
+    if (configuration.operationGranularity == OperationGranularity::Merge &&
+        configuration.resourceGranularity == ResourceGranularity::Merge) {
+      add(std::make_unique<SinglePage>(context, page("index", locale), locale));
+      continue;
+    }
+    add(std::make_unique<OverviewPage>(context, page("index", locale), locale));
+    switch (configuration.operationGranularity) {
+      case OperationGranularity::Merge:
+        add(std::make_unique<OperationIndexPage>(context, page("operations", locale), locale));
+        break;
+      case OperationGranularity::Group:
+        for (const auto& tag : document->tags()) {
+          add(std::make_unique<OperationGroupPage>(context, tag.get(),
+                                                   project.addSourceFile(context.groupPagePath(*tag, locale)), locale));
+        }
+        add(std::make_unique<UngroupedOperationsPage>(context, page("operations", locale), locale));
+        break;
+      case OperationGranularity::Separate:
+        for (const openapi::OperationEntry& entry : openapi::operations(document)) {
+          add(std::make_unique<OperationPage>(context, entry,
+                                              project.addSourceFile(context.operationPagePath(entry, locale)), locale));
+        }
+        break;
+    }
+    if (configuration.resourceGranularity == ResourceGranularity::Merge) {
+      add(std::make_unique<ResourceIndexPage>(context, page("resources", locale), locale));
+    } else {
+      for (const auto& [key, schema] : schemas) {
+        add(std::make_unique<ResourcePage>(
+            context, schema, key, project.addSourceFile(context.resourcePagePath(schema, key, locale)), locale));
+      }
+    }
+  }
+
+  const bool multiLocale = configuration.localeCount() > 1;
+  if (configuration.pages && multiLocale && configuration.prefixDefaultLocale) {
+    add(std::make_unique<MultiLocaleIndexPage>(context, project.addPage("index")));
+  }
+  if (multiLocale) add(std::make_unique<I18nMiddleware>(context, project.addSourceFile("src/middleware/index.ts")));
+  add(std::make_unique<PackageJson>(context, project.packageJsonFile()));
+  add(std::make_unique<TypeScriptConfig>(context, project.tsConfigFile()));
+  add(std::make_unique<AstroConfig>(context, project.astroConfigFile()));
+  add(std::make_unique<TailwindConfig>(context, project.tailwindConfigFile()));
+}
+
+void Plugin::addOpenAPISchemaFile() {
+  const auto& setting = context_->configuration().openapiSchema;
+  std::string path;
+  if (const auto* named = std::get_if<std::string>(&setting)) {
+    path = *named;
+  } else if (std::get<bool>(setting)) {
+    path = std::filesystem::path(driver->inputPath()).filename().string();
+  } else {
+    return;
+  }
+  parts.push_back(
+      std::make_unique<OpenAPISchemaFile>(*context_, context_->project().addSourceFile(path), driver->inputPath()));
+}
+
+void Plugin::generateCode() {
+  openapi_generator::Plugin::generateCode();
+  context_->project().writeFiles();
+}
+
+}  // namespace oxbeam::openapi_generator::doc_html

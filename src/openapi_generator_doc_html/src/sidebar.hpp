@@ -1,0 +1,25 @@
+#pragma once
+
+#include "part.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+
+/// The sidebar of every page.
+class Sidebar : public TemplatePart<TemplateId::Sidebar> {
+public:
+  using TemplatePart::TemplatePart;
+};
+
+/// The sidebar's list of operations.
+class SidebarOperations : public TemplatePart<TemplateId::SidebarOperations> {
+public:
+  using TemplatePart::TemplatePart;
+};
+
+/// The sidebar's list of schemas.
+class SidebarResources : public TemplatePart<TemplateId::SidebarResources> {
+public:
+  using TemplatePart::TemplatePart;
+};
+
+}  // namespace oxbeam::openapi_generator::doc_html

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace oxbeam::openapi_generator::doc_html {
+
+/// The templates of the site, in order of their names; each part renders one.
+enum class TemplateId : std::size_t {
+  AstroConfig,
+  Blank,
+  ChangelogPage,
+  I18nMiddleware,
+  MultiLocaleIndexPage,
+  Operation,
+  OperationBlank,
+  OperationGroupPage,
+  OperationIndexPage,
+  OperationPage,
+  OperationUsage,
+  Overview,
+  OverviewPage,
+  PackageJson,
+  PartialHtmlAttributes,
+  PartialImports,
+  Resource,
+  ResourceBlank,
+  ResourceIndexPage,
+  ResourcePage,
+  ResourceUsage,
+  SearchPage,
+  Sidebar,
+  SidebarOperations,
+  SidebarResources,
+  SinglePage,
+  TailwindConfig,
+  TypeScriptConfig,
+  UngroupedOperationsPage,
+};
+
+struct EmbeddedTemplate {
+  std::string_view name;  ///< the file name under resources/templates
+  std::string_view text;  ///< CR LF line ends, which reach the generated files
+};
+
+/// Every template, indexed by TemplateId.
+std::span<const EmbeddedTemplate> embeddedTemplates();
+
+inline std::string_view templateText(TemplateId id) { return embeddedTemplates()[static_cast<std::size_t>(id)].text; }
+
+}  // namespace oxbeam::openapi_generator::doc_html

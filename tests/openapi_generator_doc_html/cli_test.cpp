@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "golden.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::readFile;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "site";
+
+/// Every file below the directory, by its relative path in byte-wise order,
+/// which is the order the site is written in.
+std::string fileList(const fs::path& directory) {
+  if (!fs::exists(directory)) return "(no output directory)\n";
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    if (!entry.is_directory()) paths.push_back(entry.path().lexically_relative(directory).generic_string());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::string text;
+  for (const std::string& path : paths) text += path + "\n";
+  return text;
+}
+
+/// A configuration file holding the section of the documentation generator.
+std::string configWith(const std::string& section) {
+  return "{\n\"commands\": {\n\"generate\": {\n\"doc_html\": " + section + "\n}\n}\n}\n";
+}
+
+/// Runs generate doc html on a fixture into "site" of the directory, with the
+/// section in cfg.json when one is given.
+oxbeam::test::ProcessResult generate(const TempDir& run, const std::string& document, const char* section) {
+  std::string args = "generate doc html " + (fixtures / document).string() + " -o site";
+  if (section != nullptr) {
+    // A section of "-" stands for a configuration file without one.
+    run.write("cfg.json", std::string_view(section) == "-" ? "{\"version\": 1}" : configWith(section));
+    args += " -c cfg.json";
+  }
+  return runOxbeam(args, run.str());
+}
+
+TEST(DocHtmlCli, FilesOfTheSiteInWriteOrder) {
+  struct Case {
+    const char* golden;  // site/<golden>.files
+    const char* document;
+    const char* section;  // null: no configuration file
+  };
+  const Case cases[] = {
+      {"no-config", "petstore.yaml", nullptr},
+      {"no-config", "petstore.yaml", "-"},
+      {"pages-false", "petstore.yaml", R"({"pages": false, "openapi_schema": true, "changelog": true})"},
+      {"group-merge", "petstore.yaml", R"({"operations": "group", "resources": "merge", "changelog": true})"},
+      {"separate", "petstore.yaml", R"({"operations": "separate", "resources": "separate", "search": false})"},
+      {"en-de", "petstore.yaml", R"({"i18n": {"locales": ["en", "de"], "prefix_default_locale": false}})"},
+      {"en-de-prefixed", "petstore.yaml", R"({"i18n": {"locales": ["en", "de"], "prefix_default_locale": true}})"},
+      {"fr", "petstore.yaml", R"({"i18n": {"locales": ["fr"], "prefix_default_locale": true}})"},
+      {"schema-copy-two-locales", "petstore.yaml", R"({"openapi_schema": true, "i18n": {"locales": ["en", "de"]}})"},
+      {"schema-copy-path", "petstore.json", R"({"openapi_schema": "spec/openapi.json"})"},
+      {"odd-names", "odd-names.yaml", R"({"operations": "separate", "resources": "separate"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden + std::string(" ") + (c.section ? c.section : "without configuration"));
+    TempDir run;
+    const auto result = generate(run, c.document, c.section);
+    const std::string actual =
+        result.out + result.err + "[exit " + std::to_string(result.status) + "]\n" + fileList(run.path() / "site");
+    const fs::path golden = fixtures / (std::string(c.golden) + ".files");
+    if (oxbeam::test::updateGoldens()) {
+      std::ofstream(golden, std::ios::binary) << actual;
+    } else {
+      EXPECT_EQ(actual, readFile(golden));
+    }
+  }
+}
+
+TEST(DocHtmlCli, CopyOfTheDocumentIsByteIdentical) {
+  for (const char* document : {"petstore.yaml", "petstore.json"}) {
+    SCOPED_TRACE(document);
+    TempDir run;
+    const auto result = generate(run, document, R"({"openapi_schema": true, "i18n": {"locales": ["en", "de"]}})");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(readFile(run.path() / "site" / document), readFile(fixtures / document));
+  }
+}
+
+TEST(DocHtmlCli, ConfigurationErrorsWriteNothing) {
+  struct Case {
+    const char* name;
+    std::string section;
+    const char* expected;
+  };
+  // The section starts on line 4 of the file; each value below on its own line.
+  const Case cases[] = {
+      {"operation granularity is case-sensitive", "{\n\"operations\": \"Group\"\n}",
+       "Error reading configuration file (line 5): Unrecognized operation granularity"},
+      {"sidebar without operations", "{\n\"sidebar\": {\"items\": [\"overview\", \"resources\"]}\n}",
+       "Error reading configuration file: Missing predefined sidebar item: operations"},
+      {"sidebar with overview twice",
+       "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"overview\", \"resources\"]}\n}",
+       "Error reading configuration file: Duplicate predefined sidebar item: overview"},
+      {"group holding a string",
+       "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"resources\",\n"
+       "{\"type\": \"group\", \"text\": \"G\", \"items\": [\n\"x\"]}]}\n}",
+       "Error reading configuration file (line 7): Custom navigation item must be an object"},
+      {"locale spelled out", "{\n\"i18n\": {\"locales\": [\n\"english\"]}\n}",
+       "Error reading configuration file (line 6): Not a valid ISO 639-1 language code"},
+      {"no locales", "{\n\"i18n\": {\"locales\":\n[]}\n}",
+       "Error reading configuration file (line 6): Locales array cannot be empty"},
+      {"prefix without default locale", "{\n\"i18n\":\n{\"prefix_default_locale\": true}\n}",
+       "Error reading configuration file (line 6): When prefix_defule_locale is used, default_locale must also "
+       "be set"},
+      {"request code examples as a string", "{\n\"request_code_examples\":\n\"curl\"\n}",
+       "Error reading configuration file (line 6): request_code_examples must be an array or a boolean"},
+      {"openapi_schema as a number", "{\n\"openapi_schema\":\n3\n}",
+       "Error reading configuration file (line 6): openapi_schema must be a boolean or a string"},
+      {"wrong kind", "{\n\"pages\": \"yes\"\n}",
+       "Error reading configuration file: A boolean value is expected for 'pages'."},
+      {"section that is no object", "null",
+       "Error reading configuration file: An object value is expected for 'doc_html'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir run;
+    const auto result = generate(run, "petstore.yaml", c.section.c_str());
+    EXPECT_EQ(result.out + result.err, std::string(c.expected) + "\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(fs::exists(run.path() / "site"));
+  }
+}
+
+TEST(DocHtmlCli, FailuresLeaveNothingBehind) {
+  struct Case {
+    const char* name;
+    const char* document;
+    const char* section;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"two operations with one component", "collision.yaml", nullptr,
+       "Source file already exists: src/components/operations/ListPets.astro\n"},
+      {"copy above the output directory", "petstore.yaml", R"({"openapi_schema": "../escape.yaml"})",
+       "Path leaves the output directory: ../escape.yaml\n"},
+      {"copy at an absolute path", "petstore.yaml", R"({"openapi_schema": "/tmp/oxbeam-escape.yaml"})",
+       "Path leaves the output directory: /tmp/oxbeam-escape.yaml\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir run;
+    const auto result = generate(run, c.document, c.section);
+    EXPECT_EQ(result.out + result.err, c.expected);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(fs::exists(run.path() / "site"));
+    EXPECT_FALSE(fs::exists(run.path() / "escape.yaml"));
+    EXPECT_FALSE(fs::exists("/tmp/oxbeam-escape.yaml"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "templates.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "context.hpp"
+#include "memory_file_system.hpp"
+#include "part.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+std::string crlf(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+class DocTemplates : public testing::Test {
+protected:
+  test::MemoryFileSystem files_;
+  Context context_{&files_};
+};
+
+TEST_F(DocTemplates, EveryEntryRendersWithMinimalAndMaximalData) {
+  const nlohmann::json minimal = {{"template", context_.templateData()}};
+  // Every key a template may test for, each with a value that needs escaping.
+  nlohmann::json maximal = minimal;
+  maximal.update(nlohmann::json{
+      {"locales", {"en", "d'e"}},
+      {"defaultLocale", "en"},
+      {"prefixDefaultLocale", true},
+      {"html",
+       {{"lang", "en"},
+        {"title", "A \"T\" <b>"},
+        {"author", "{a}"},
+        {"description", "d & e"},
+        {"generator", "g"},
+        {"keywords", "k"}}},
+      {"imports", {{{"name", "Sidebar"}, {"path", "@components/Side'bar.astro"}}}},
+      {"name", "site"},
+      {"version", "1.0.0"},
+      {"localeSelectorData", R"({"options":[]})"},
+  });
+  const auto templates = embeddedTemplates();
+  ASSERT_EQ(templates.size(), 29u);
+  for (std::size_t i = 0; i < templates.size(); ++i) {
+    SCOPED_TRACE(templates[i].name);
+    EXPECT_TRUE(templates[i].text.starts_with("---\r\n---") || templates[i].text.find("\r\n") != std::string::npos);
+    const auto tmpl = context_.environment().parse(templates[i].text);
+    EXPECT_NO_THROW(context_.environment().render(tmpl, minimal));
+    EXPECT_NO_THROW(context_.environment().render(tmpl, maximal));
+  }
+}
+
+TEST_F(DocTemplates, TableIsOrderedByNameWithOneSharedText) {
+  const auto templates = embeddedTemplates();
+  for (std::size_t i = 1; i < templates.size(); ++i) EXPECT_LT(templates[i - 1].name, templates[i].name);
+  EXPECT_EQ(templateText(TemplateId::UngroupedOperationsPage), templateText(TemplateId::OperationGroupPage));
+  for (TemplateId blank : {TemplateId::Blank, TemplateId::OperationBlank, TemplateId::ResourceBlank}) {
+    EXPECT_EQ(templateText(blank), "---\r\n---");
+  }
+}
+
+TEST_F(DocTemplates, PartialsWriteAttributesAndImports) {
+  struct Case {
+    const char* name;
+    bool imports;  // else the attributes
+    nlohmann::json data;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"lang and title only",
+       false,
+       {{"html", {{"lang", "de"}, {"title", "<API>"}}}},
+       crlf("<Layout\n    lang=\"de\"\n    title=\"&lt;API&gt;\"\n    \n    \n    \n    \n>")},
+      {"no html object", false, nlohmann::json::object(), crlf("<Layout\n    \n    \n    \n    \n    \n    \n>")},
+      {"every member",
+       false,
+       {{"html",
+         {{"lang", "en"},
+          {"title", "t"},
+          {"author", "{a}"},
+          {"description", "\"d\"\n"},
+          {"generator", "g"},
+          {"keywords", "k"}}}},
+       crlf("<Layout\n    lang=\"en\"\n    title=\"t\"\n    author=\"&lcub;a&rcub;\"\n"
+            "    description=\"&quot;d&quot;\\n\"\n    generator=\"g\"\n    keywords=\"k\"\n>")},
+      {"imports",
+       true,
+       {{"imports", {{{"name", "A"}, {"path", "@components/A.astro"}}, {{"name", "B"}, {"path", "it's"}}}}},
+       crlf("---\nimport A from '@components/A.astro';\nimport B from 'it\\'s';\n---")},
+      {"no imports", true, nlohmann::json::object(), crlf("---\n---")},
+  };
+  const auto attributes =
+      context_.parseTemplate(std::string_view("<Layout\r\n{% include \"partial_html_attributes.jinja\" %}>"));
+  const auto imports = context_.parseTemplate(std::string_view("---\r\n{% include \"partial_imports.jinja\" %}---"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(context_.environment().render(c.imports ? imports : attributes, c.data), c.expected);
+  }
+}
+
+TEST_F(DocTemplates, NumberGivenToJsonLiteralEndsTheRendering) {
+  const auto tmpl = context_.parseTemplate(std::string_view("name: {{ toJsonLiteral(version) }}"));
+  try {
+    context_.environment().render(tmpl, {{"version", 3}});
+    ADD_FAILURE() << "rendered";
+  } catch (const nlohmann::json::type_error& error) {
+    EXPECT_THAT(error.what(), testing::HasSubstr("type must be string, but is number"));
+  }
+}
+
+TEST_F(DocTemplates, AstroConfigWithAndWithoutLocales) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> locales;
+    bool prefix;
+    std::string expected;
+  };
+  const std::string import = "import baseConfig from '@tarnwell/oxbeam-doc-html-template/astro.config.mjs';\n\n";
+  const Case cases[] = {
+      {"without locales", {}, false, crlf(import + "export default baseConfig;\n")},
+      {"en and de, not prefixed",
+       {"en", "de"},
+       false,
+       crlf("import { defineConfig } from 'astro/config';\n" + import +
+            "export default defineConfig({\n  ...baseConfig,\n  i18n: {\n    locales: ['en', 'de'],\n"
+            "    defaultLocale: 'en',\n    routing: {\n      prefixDefaultLocale: false,\n    },\n  },\n});\n")},
+      {"one locale, prefixed",
+       {"fr"},
+       true,
+       crlf("import { defineConfig } from 'astro/config';\n" + import +
+            "export default defineConfig({\n  ...baseConfig,\n  i18n: {\n    locales: ['fr'],\n"
+            "    defaultLocale: 'fr',\n    routing: {\n      prefixDefaultLocale: true,\n    },\n  },\n});\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::MemoryFileSystem files;
+    Context context(&files);
+    context.configuration().locales = c.locales;
+    if (!c.locales.empty()) context.configuration().defaultLocale = c.locales.front();
+    context.configuration().prefixDefaultLocale = c.prefix;
+    AstroConfig part(context, context.project().astroConfigFile());
+    part.collectData();
+    part.generateCode();
+    EXPECT_EQ(context.project().astroConfigFile()->content(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_generator::doc_html
