@@ -167,8 +167,6 @@ TEST(CliApplication, CommandsWithoutEngine) {
     const char* span;
   };
   const Case cases[] = {
-      {"generate doc html --i18n de=de.yaml --i18n fr=fr.yaml -o out a.yaml",
-       "The generate command is not available yet.\n", "cli_command_generate"},
       {"generate server spring -o out --package-name p a.yaml", "The generate command is not available yet.\n",
        "cli_command_generate"},
   };

@@ -167,4 +167,27 @@ TEST(DocHtmlCli, FailuresLeaveNothingBehind) {
   }
 }
 
+TEST(DocHtmlCli, LocaleFilesAreReadFirst) {
+  struct Case {
+    const char* name;
+    const char* i18n;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"value without a locale", "--i18n de", "Invalid --i18n argument\n"},
+      {"missing file", "--i18n de=de.yaml --i18n fr=fr.yaml", "Cannot open file: de.yaml\n"},
+      {"file of no object", "--i18n de=list.json", "Invalid locale data\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir run;
+    run.write("list.json", "[]");
+    // The document is not read: the locale files fail first.
+    const auto result = runOxbeam(std::string("generate doc html missing.yaml -o site ") + c.i18n, run.str());
+    EXPECT_EQ(result.out + result.err, c.expected);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(fs::exists(run.path() / "site"));
+  }
+}
+
 }  // namespace
