@@ -55,14 +55,15 @@ function(oxbeam_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# oxbeam_test(NAME SOURCES ... [DEPS ...] [NO_GTEST_MAIN] [WHOLE])
+# oxbeam_test(NAME SOURCES ... [DEPS ...] [NO_GTEST_MAIN] [WHOLE] [PROPERTIES ...])
 # A GoogleTest program; each test case becomes one CTest test, unless WHOLE,
 # which registers the program as a single CTest test (for suites with
-# thousands of cases). Tests find the external suites through
+# thousands of cases). PROPERTIES (name value pairs) go to every CTest test of
+# the program. Tests find the external suites through
 # OXBEAM_TESTDATA_DIR, their own fixtures through OXBEAM_TEST_SOURCE_DIR and the
 # configuration files for the real documents through OXBEAM_REAL_CONFIG_DIR.
 function(oxbeam_test name)
-  cmake_parse_arguments(ARG "NO_GTEST_MAIN;WHOLE" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;WHOLE" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS})
   target_compile_definitions(${name} PRIVATE
@@ -77,8 +78,11 @@ function(oxbeam_test name)
   endif()
   if(ARG_WHOLE)
     add_test(NAME ${name} COMMAND ${name})
+    if(ARG_PROPERTIES)
+      set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
+    endif()
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${ARG_PROPERTIES})
   endif()
 endfunction()
 

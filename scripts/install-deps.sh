@@ -13,6 +13,12 @@ packages=(
   python3 python3-yaml python3-html5lib
 )
 
+# Tests build generated npm projects. Look for the commands, not the packages:
+# a node from another source conflicts with Debian's npm package.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

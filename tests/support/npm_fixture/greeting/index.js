@@ -1,0 +1,1 @@
+module.exports = { text: "hello from the linked install" };

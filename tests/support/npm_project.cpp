@@ -1,0 +1,123 @@
+#include "npm_project.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace oxbeam::test {
+
+namespace {
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// FNV-1a: the same text gives the same stamp in every build and run.
+std::string textHash(const std::string& text) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ULL;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+void checkKind(const std::string& kind) {
+  bool ok = !kind.empty();
+  for (char c : kind) ok = ok && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-');
+  if (!ok) throw std::invalid_argument("not a name for a kind of npm project: '" + kind + "'");
+}
+
+// Holds an exclusive lock on a file while it lives.
+class FileLock {
+public:
+  explicit FileLock(const std::filesystem::path& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+    if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + path.string());
+  }
+  ~FileLock() {
+    flock(fd_, LOCK_UN);
+    close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+private:
+  int fd_;
+};
+
+constexpr const char* kStampName = ".oxbeam-install-stamp";
+
+}  // namespace
+
+bool nodeAndNpmInstalled() {
+  static const bool installed =
+      runCommand("command -v node >/dev/null && command -v npm >/dev/null", {}, std::chrono::seconds(30)).status == 0;
+  return installed;
+}
+
+std::filesystem::path buildDirectory() { return OXBEAM_TEST_BUILD_DIR; }
+
+std::filesystem::path npmProjectDirectory(const std::string& kind) {
+  checkKind(kind);
+  return buildDirectory() / "npm" / kind;
+}
+
+std::filesystem::path npmCacheDirectory() { return buildDirectory() / "npm-cache"; }
+
+std::string toolEnvironment() {
+  return "env npm_config_cache=" + shellQuote(npmCacheDirectory().string()) +
+         " npm_config_update_notifier=false ASTRO_TELEMETRY_DISABLED=1";
+}
+
+NpmInstall installNpmProject(const std::string& kind, const std::string& packageJson, std::chrono::seconds deadline) {
+  NpmInstall install{npmProjectDirectory(kind), false};
+  std::filesystem::create_directories(install.dir);
+  FileLock lock(install.dir.parent_path() / (kind + ".lock"));
+  const auto stamp = install.dir / kStampName;
+  const std::string hash = textHash(packageJson);
+  if (readText(stamp) == hash && std::filesystem::is_directory(install.dir / "node_modules")) return install;
+
+  std::filesystem::remove(stamp);
+  writeText(install.dir / "package.json", packageJson);
+  const auto result =
+      runNpm("install --cache " + shellQuote(npmCacheDirectory().string()) + " --prefer-offline --no-audit --no-fund",
+             install.dir, deadline);
+  if (result.status != 0) {
+    const std::string how = result.timedOut ? "ran past its deadline of " + std::to_string(deadline.count()) + " s"
+                                            : "failed with exit status " + std::to_string(result.status);
+    throw std::runtime_error("npm install of the " + kind + " project in " + install.dir.string() + " " + how + ":\n" +
+                             result.out + result.err);
+  }
+  // A package without dependencies leaves no node_modules; projects still link one.
+  std::filesystem::create_directories(install.dir / "node_modules");
+  writeText(stamp, hash);
+  install.ranNpm = true;
+  return install;
+}
+
+void linkNodeModules(const std::filesystem::path& project, const std::string& kind) {
+  const auto link = project / "node_modules";
+  std::filesystem::remove_all(link);
+  std::filesystem::create_directory_symlink(npmProjectDirectory(kind) / "node_modules", link);
+}
+
+ProcessResult runNpm(const std::string& args, const std::filesystem::path& workdir, std::chrono::seconds deadline) {
+  return runCommand(toolEnvironment() + " npm " + args, workdir.string(), deadline);
+}
+
+}  // namespace oxbeam::test
