@@ -104,17 +104,26 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   open();
   const std::string target = (fs::path(output_) / relative).string();
   // The part of the path that exists already, its links followed, must stay
-  // below the output directory; what is created below it then stays too.
-  if (!isWithin(base_, files_.resolvePath(target))) {
-    refuse(relativePath, "Path leaves the output directory: ");
+  // below the output directory; what is created below it then stays too. A
+  // directory is resolved once, however many files it takes; the file's own
+  // name only when something is there, which may be a link out.
+  const std::string directory = relative.parent_path().string();
+  if (!checkedDirectories_.contains(directory)) {
+    if (!isWithin(base_, files_.resolvePath((fs::path(output_) / relative.parent_path()).string()))) {
+      refuse(relativePath, "Path leaves the output directory: ");
+    }
+    checkedDirectories_.insert(directory);
   }
+  const bool exists = files_.exists(target);
+  if (exists && !isWithin(base_, files_.resolvePath(target)))
+    refuse(relativePath, "Path leaves the output directory: ");
   if (auto found = stagedIndex_.find(target); found != stagedIndex_.end()) {
     files_.writeFile(staged_[found->second].temporary, content);
     return;
   }
-  makeDirectories(relative.parent_path().string());
+  makeDirectories(directory);
   // A rename would fail on it only after every other file was written.
-  if (files_.isDirectory(target)) {
+  if (exists && files_.isDirectory(target)) {
     throw FileError(FileOperation::Open, target, fmt::format("Failed to open file for writing: {}", target));
   }
   std::string temporary = writeTemporary(target, content);

@@ -107,6 +107,12 @@ public:
   /// The template package's names and imports; built on the first call, as
   /// the configuration no longer changes once parts render.
   const nlohmann::json& templateData() const;
+  /// The same object, for parts that lend it to their data while they render
+  /// and give it back unchanged.
+  nlohmann::json& sharedTemplateData() {
+    templateData();
+    return *templateData_;
+  }
 
   // Translations. Without a locale the fallback, without asking the
   // property-pointer callback; std::bad_function_call before it is set.

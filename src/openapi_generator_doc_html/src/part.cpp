@@ -8,7 +8,18 @@ Part::Part(Context& context, code_morph::astro::SourceFile* file, const Locale& 
     : context(&context), file(file), locale_(locale) {}
 
 void Part::generateCode() {
-  data_["template"] = context->templateData();
+  // The template data is lent to each part in turn rather than copied: a
+  // site has thousands of parts and every one renders with the same data.
+  nlohmann::json& shared = context->sharedTemplateData();
+  data_["template"] = std::move(shared);
+  struct GiveBack {
+    nlohmann::json& data;
+    nlohmann::json& shared;
+    ~GiveBack() {
+      shared = std::move(data["template"]);
+      data.erase("template");
+    }
+  } giveBack{data_, shared};
   context->render(tmpl, data_, *file);
 }
 

@@ -60,6 +60,7 @@ private:
   std::unordered_map<std::string, std::size_t> stagedIndex_;  // target -> staged_
   std::vector<std::string> createdDirectories_;               // in creation order
   std::unordered_set<std::string> knownDirectories_;
+  std::unordered_set<std::string> checkedDirectories_;  // relative, resolved inside
   std::size_t temporaryCount_ = 0;
 };
 
