@@ -2,16 +2,26 @@
 
 // Documents, configurations and changes for the diff tests.
 
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "openapi_text.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/position.hpp"
 #include "oxbeam/openapi/document.hpp"
+#include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi_diff/change.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
+#include "oxbeam/openapi_diff/differ.hpp"
 #include "oxbeam/openapi_diff/formatter.hpp"
+#include "oxbeam/openapi_diff/formatters/utils.hpp"
 #include "oxbeam/openapi_diff/report.hpp"
 
 namespace oxbeam::openapi_diff::test {
@@ -43,6 +53,66 @@ inline std::string format(const char* report, const char* formatter, const Repor
   std::ostringstream out;
   makeFormatter(report, formatter, out)->format(value);
   return out.str();
+}
+
+/// The start of a 3.1 document; "paths" or "components" follow.
+inline constexpr const char* head = "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: 1.0.0\n";
+
+/// One change as a line: kind, severity, rule, key, index and position.
+inline std::string describe(const Change& change) {
+  // Extension changes have no rule of the table.
+  const bool extension = change.kind == ChangeKind::ExtensionAdded || change.kind == ChangeKind::ExtensionRemoved ||
+                         change.kind == ChangeKind::ExtensionModified;
+  std::string line = fmt::format("{} {} {}", changeTypeName(change.kind), severityName(change.severity),
+                                 extension ? "-" : configKeyName(change.configKey));
+  if (!change.key.empty()) line += fmt::format(" key={}", change.key);
+  if (change.index != -1) line += fmt::format(" index={}", change.index);
+  line += fmt::format(" at {}:{}", jv::lineOrNone(change.pos), jv::columnOrNone(change.pos));
+  return line;
+}
+
+struct Outcome {
+  std::vector<std::string> changes;
+  DiffResult result;
+  std::string newVersion;
+};
+
+/// The detailed report of the pair under the configuration (JSON; empty: the
+/// default rules).
+inline Outcome compare(const std::string& oldText, const std::string& newText, const std::string& config = {},
+                       bool updateVersion = false) {
+  Differ differ;
+  if (config.empty()) {
+    differ.configureDefault();
+  } else {
+    differ.configure(jv::parse(config, jv::DocumentFormat::Json)->root());
+  }
+  differ.setReport("detailed");
+  differ.setUpdateVersion(updateVersion);
+  auto oldDocument = readYaml(oldText, "old.yaml");
+  auto newDocument = readYaml(newText, "new.yaml");
+  Outcome run;
+  run.result = differ.process(*oldDocument, *newDocument);
+  for (const Change& change : dynamic_cast<const DetailedReport&>(differ.report()).changes) {
+    run.changes.push_back(describe(change));
+  }
+  run.newVersion = newDocument->openapi()->info()->version();
+  return run;
+}
+
+struct PairCase {
+  const char* name;
+  std::string oldText;
+  std::string newText;
+  std::vector<std::string> changes;
+};
+
+/// Runs each case and compares its detailed report line for line.
+inline void expectChanges(const std::vector<PairCase>& cases, const std::string& config = {}) {
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(compare(c.oldText, c.newText, config).changes, c.changes);
+  }
 }
 
 }  // namespace oxbeam::openapi_diff::test

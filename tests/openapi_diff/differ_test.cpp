@@ -22,49 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One change as a line: kind, severity, rule, key, index and position.
-std::string describe(const Change& change) {
-  // Extension changes have no rule of the table.
-  const bool extension = change.kind == ChangeKind::ExtensionAdded || change.kind == ChangeKind::ExtensionRemoved ||
-                         change.kind == ChangeKind::ExtensionModified;
-  std::string line = fmt::format("{} {} {}", changeTypeName(change.kind), severityName(change.severity),
-                                 extension ? "-" : configKeyName(change.configKey));
-  if (!change.key.empty()) line += fmt::format(" key={}", change.key);
-  if (change.index != -1) line += fmt::format(" index={}", change.index);
-  line += fmt::format(" at {}:{}", jv::lineOrNone(change.pos), jv::columnOrNone(change.pos));
-  return line;
-}
-
-struct Outcome {
-  std::vector<std::string> changes;
-  DiffResult result;
-  std::string newVersion;
-};
-
-// The detailed report of the pair under the configuration (JSON; empty: the
-// default rules).
-Outcome compare(const std::string& oldText, const std::string& newText, const std::string& config = {},
-                bool updateVersion = false) {
-  Differ differ;
-  if (config.empty()) {
-    differ.configureDefault();
-  } else {
-    differ.configure(jv::parse(config, jv::DocumentFormat::Json)->root());
-  }
-  differ.setReport("detailed");
-  differ.setUpdateVersion(updateVersion);
-  auto oldDocument = test::readYaml(oldText, "old.yaml");
-  auto newDocument = test::readYaml(newText, "new.yaml");
-  Outcome run;
-  run.result = differ.process(*oldDocument, *newDocument);
-  for (const Change& change : dynamic_cast<const DetailedReport&>(differ.report()).changes) {
-    run.changes.push_back(describe(change));
-  }
-  run.newVersion = newDocument->openapi()->info()->version();
-  return run;
-}
-
-constexpr const char* head = "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: 1.0.0\n";
+using test::compare;
+using test::expectChanges;
+using test::head;
+using test::Outcome;
 
 TEST(Differ, RootAndStructuralComparisons) {
   struct Case {
@@ -211,21 +172,6 @@ TEST(Differ, RootAndStructuralComparisons) {
   }
 }
 
-// Runs each case and compares its detailed report line for line.
-struct PairCase {
-  const char* name;
-  std::string oldText;
-  std::string newText;
-  std::vector<std::string> changes;
-};
-
-void expectChanges(const std::vector<PairCase>& cases, const std::string& config = {}) {
-  for (const PairCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(compare(c.oldText, c.newText, config).changes, c.changes);
-  }
-}
-
 std::string schemes(const std::string& body) { return std::string(head) + "components:\n  securitySchemes:\n" + body; }
 
 TEST(Differ, SecuritySchemeComparisons) {
@@ -284,7 +230,8 @@ TEST(Differ, BodyAndResponseComparisons) {
        operation(ok + "          headers:\n            X-Rate: {schema: {type: integer}, required: true}\n"),
        {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
         "key_modified breaking responses key=200 at 10:11", "key_added breaking headers key=X-Rate at 12:21",
-        "property_added breaking required at 10:11"}},
+        "property_added breaking required at 10:11", "property_added breaking schema at 12:30",
+        "element_added breaking type index=0 at 12:30"}},
       {"a new status code",
        operation(ok),
        operation(ok + "        '404':\n          description: gone\n"),
@@ -323,8 +270,10 @@ TEST(Differ, BodyAndResponseComparisons) {
                  "            application/json: {schema: {type: string}, example: a}\n" +
                  ok),
        {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
-        "element_modified breaking parameters index=0 at 9:11",
-        "key_added breaking content key=application/json at 12:31", "property_added breaking example at 9:11"}},
+        "element_modified breaking parameters index=0 at 9:11", "property_removed breaking schema at 9:40",
+        "element_removed breaking type index=0 at 9:40", "key_added breaking content key=application/json at 12:31",
+        "property_added breaking schema at 12:40", "element_added breaking type index=0 at 12:40",
+        "property_added breaking example at 9:11"}},
   });
 }
 

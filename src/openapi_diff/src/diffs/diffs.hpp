@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "oxbeam/openapi/fwd.hpp"
+#include "oxbeam/openapi/node_map.hpp"
 #include "oxbeam/openapi_diff/change_collector.hpp"
 
 namespace oxbeam::openapi_diff {
@@ -113,6 +114,35 @@ class SchemaDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
   void compare(const openapi::Schema* oldNode, const openapi::Schema* newNode, ChangeCollector& collector) const;
+
+private:
+  using Slot = const openapi::Node* (openapi::Schema::*)() const;
+  using List = const openapi::NodeList& (openapi::Schema::*)() const;
+  using Map = const openapi::NodeMap& (openapi::Schema::*)() const;
+
+  /// One sub-schema keyword in a plain frame.
+  void child(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, Slot slot,
+             ChangeCollector& collector) const;
+  /// A sub-schema list compared position by position, each in an indexed
+  /// frame.
+  void list(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, List read,
+            ChangeCollector& collector) const;
+  /// A sub-schema map in a plain frame, each entry in a keyed one.
+  void map(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, Map read,
+           ChangeCollector& collector) const;
+};
+
+class DiscriminatorDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::Discriminator* oldNode, const openapi::Discriminator* newNode,
+               ChangeCollector& collector) const;
+};
+
+class XMLDiff final : public NodeDiff {
+public:
+  using NodeDiff::NodeDiff;
+  void compare(const openapi::XML* oldNode, const openapi::XML* newNode, ChangeCollector& collector) const;
 };
 
 class ResponseDiff final : public NodeDiff {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -111,28 +112,39 @@ void mapStep(ChangeCollector& collector, const openapi::Node* oldParent, const o
   } else if (oldMap != nullptr) {
     for (Iterator o = oldMap->begin(); o != oldMap->end(); ++o) removed.push_back(o);
   }
+  // A comparison may also take the entry's key first.
+  const auto run = [&](const auto& name, const auto* oldEntry, const auto* newEntry) {
+    if constexpr (std::is_invocable_v<Compare&, decltype(name), decltype(oldEntry), decltype(newEntry)>) {
+      compare(name, oldEntry, newEntry);
+    } else {
+      compare(oldEntry, newEntry);
+    }
+  };
+  using Entry = std::remove_cvref_t<decltype(*get(std::declval<const typename Map::mapped_type&>()))>;
   for (Iterator entry : added) {
     auto scope = collector.enter(oldParent, newParent, key, keyText(entry->first));
-    compare(nullptr, get(entry->second));
+    run(entry->first, static_cast<const Entry*>(nullptr), get(entry->second));
   }
   for (Iterator entry : removed) {
     auto scope = collector.enter(oldParent, newParent, key, keyText(entry->first));
-    compare(get(entry->second), nullptr);
+    run(entry->first, get(entry->second), static_cast<const Entry*>(nullptr));
   }
   for (const auto& [oldEntry, newEntry] : common) {
     auto scope = collector.enter(oldParent, newParent, key, keyText(newEntry->first));
-    compare(get(oldEntry->second), get(newEntry->second));
+    run(newEntry->first, get(oldEntry->second), get(newEntry->second));
   }
 }
 
 /// A list of texts compared as a set, in a plain frame: each value only the
 /// new list holds is added at its position there, each only the old one
 /// holds removed at its position there.
-inline void valueSetStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent,
-                         ConfigKey key, const std::vector<std::string>* oldList,
-                         const std::vector<std::string>* newList) {
+/// The index of a change is the value's position in the list (for a set, in
+/// its order).
+template <class List>
+void valueSetStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent,
+                  ConfigKey key, const List* oldList, const List* newList) {
   auto scope = collector.enter(oldParent, newParent, key);
-  const auto setOf = [](const std::vector<std::string>* list) {
+  const auto setOf = [](const List* list) {
     std::unordered_set<std::string_view> set;
     if (list == nullptr) return set;
     set.reserve(list->size());
@@ -142,17 +154,23 @@ inline void valueSetStep(ChangeCollector& collector, const openapi::Node* oldPar
   const std::unordered_set<std::string_view> oldSet = setOf(oldList);
   const std::unordered_set<std::string_view> newSet = setOf(newList);
   if (newList != nullptr) {
-    for (std::size_t i = 0; i < newList->size(); ++i) {
-      if (oldSet.contains((*newList)[i])) continue;
-      auto element = collector.enter(oldParent, newParent, key, static_cast<std::int64_t>(i));
-      collector.propertyAdded(key, newParent, (*newList)[i]);
+    std::int64_t i = 0;
+    for (const std::string& value : *newList) {
+      if (!oldSet.contains(value)) {
+        auto element = collector.enter(oldParent, newParent, key, i);
+        collector.propertyAdded(key, newParent, value);
+      }
+      ++i;
     }
   }
   if (oldList != nullptr) {
-    for (std::size_t j = 0; j < oldList->size(); ++j) {
-      if (newSet.contains((*oldList)[j])) continue;
-      auto element = collector.enter(oldParent, newParent, key, static_cast<std::int64_t>(j));
-      collector.propertyRemoved(key, oldParent, (*oldList)[j]);
+    std::int64_t j = 0;
+    for (const std::string& value : *oldList) {
+      if (!newSet.contains(value)) {
+        auto element = collector.enter(oldParent, newParent, key, j);
+        collector.propertyRemoved(key, oldParent, value);
+      }
+      ++j;
     }
   }
 }
