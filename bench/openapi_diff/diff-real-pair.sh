@@ -18,7 +18,7 @@ for report in changelog detailed; do
   for ((i = 0; i < runs; i++)); do
     /usr/bin/time -f "%e %M" -o time.txt taskset -c 0 "$bin" diff --config "$config" --report "$report" \
       "$real/ghes-3.17.json" "$real/ghes-3.18.json" >/dev/null || true
-    read -r seconds kb <time.txt
+    read -r seconds kb < <(tail -n 1 time.txt)
     if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; peak=$kb; fi
   done
   printf '%-10s best %6.3f s, peak %6.1f MB\n' "$report" "$best" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"

@@ -155,6 +155,11 @@ TEST(CliDiff, UpdateVersionLeavesTheFileOtherwise) {
     int status;
   };
   const std::string unchanged = document("1.0.0", onePath) + "# a comment\n";
+  std::string chain = "components:\n  schemas:\n";
+  for (int i = 0; i < 2000; ++i) {
+    chain += "    S" + std::to_string(i) + ": {items: {$ref: '#/components/schemas/S" + std::to_string(i + 1) + "'}}\n";
+  }
+  chain += "    S2000: {type: string}\n";
   const Case cases[] = {
       {"identical documents", unchanged, unchanged, "", 0},
       {"the new version is already high enough", document("1.4.2", onePath), document("3.0.0", " {}\n"), "", 1},
@@ -162,6 +167,8 @@ TEST(CliDiff, UpdateVersionLeavesTheFileOtherwise) {
        "semver::version::from_string invalid version.\n", 1},
       {"a version that cannot be raised", document("1.255.0", " {}\n"), document("1.255.0", onePath),
        "Cannot raise version 1.255.0: the minor number would exceed 255\n", 1},
+      {"references chained deeper than a comparison may go", document("1.0.0", onePath) + chain,
+       document("1.0.0", " {}\n") + chain, "Cannot compare documents nested deeper than 1000 levels\n", 1},
       {"a stream of several documents", document("1.0.0", onePath), "a: 1\n---\n" + document("1.0.0", " {}\n"),
        "Cannot rewrite new.yaml in place: it holds 2 YAML documents and only the last one was read\n", 1},
   };
@@ -400,9 +407,110 @@ TEST_F(CliDiffReal, EveryReportInEveryForm) {
   }
   EXPECT_EQ(added, operationsOnlyIn(newer, older));
   EXPECT_EQ(added.size(), 14U);
-  for (const char* form : {"json", "markdown", "html"}) {
-    const std::string options = std::string("--report changelog --formatter ") + form;
-    EXPECT_EQ(runOxbeam(args(options, older, newer), dir.str()).out, outputs.at(options)) << form;
+  // A second run of every report gives the same bytes (the forms only lay out
+  // the same report).
+  for (const char* report : {"status", "changelog", "detailed"}) {
+    for (const char* form : {"stylish", "json"}) {
+      const std::string options = std::string("--report ") + report + " --formatter " + form;
+      EXPECT_EQ(runOxbeam(args(options, older, newer), dir.str()).out, outputs.at(options)) << options;
+    }
+  }
+}
+
+// What one operation's own parameters and response codes are, read with the
+// value layer: "name in location" after following references, and the codes.
+struct Interface {
+  std::set<std::string> parameters;
+  std::set<std::string> codes;
+  bool operator==(const Interface&) const = default;
+};
+
+std::map<std::string, Interface> interfaces(const oxbeam::jv::JVDocument& document) {
+  static const std::set<std::string> methods = {"get", "put", "post", "delete", "options", "head", "patch", "trace"};
+  std::map<std::string, Interface> result;
+  for (const auto& [path, item] : document.root()->findMember("paths")->members()) {
+    for (const auto& [method, operation] : item->members()) {
+      if (!methods.contains(method)) continue;
+      Interface& entry = result[method + " " + path];
+      if (const auto* parameters = operation->findMember("parameters")) {
+        for (const auto* parameter : parameters->elements()) {
+          if (const auto* ref = parameter->findMember("$ref")) {
+            parameter = document.findByPointer(ref->asString().substr(1));
+          }
+          entry.parameters.insert(parameter->requireStringValue("name") + " in " + parameter->requireStringValue("in"));
+        }
+      }
+      for (const auto& [code, response] : operation->findMember("responses")->members()) {
+        if (!code.starts_with("x-")) entry.codes.insert(code);
+      }
+    }
+  }
+  return result;
+}
+
+// The detail lines of each operation a unix changelog lists as modified.
+std::map<std::string, std::set<std::string>> changelogDetails(const std::string& out) {
+  std::map<std::string, std::set<std::string>> result;
+  std::set<std::string>* current = nullptr;
+  std::size_t start = 0;
+  for (std::size_t end = out.find('\n'); end != std::string::npos; start = end + 1, end = out.find('\n', start)) {
+    const std::string line = out.substr(start, end - start);
+    // file:line:column: text. [severity]
+    std::size_t at = line.find(": ");
+    if (at == std::string::npos) continue;
+    const std::string text = line.substr(at + 2, line.rfind(". [") - at - 2);
+    if (text.starts_with("Operation modified ")) {
+      current = &result[text.substr(std::string("Operation modified ").size())];
+    } else if (text.starts_with("Operation added ") || text.starts_with("Operation removed ") ||
+               text.starts_with("Operation deprecated ") || text.starts_with("Metadata ")) {
+      current = nullptr;
+    } else if (current != nullptr) {
+      current->insert(text);
+    }
+  }
+  return result;
+}
+
+// The operations in both files whose parameters or response codes differ
+// show each difference in their changelog entry.
+TEST_F(CliDiffReal, ChangedParametersAndResponseCodes) {
+  const auto oldInterfaces = interfaces(*oxbeam::jv::load(older));
+  const auto newInterfaces = interfaces(*oxbeam::jv::load(newer));
+  std::map<std::string, std::set<std::string>> expected;
+  for (const auto& [operation, after] : newInterfaces) {
+    const auto before = oldInterfaces.find(operation);
+    if (before == oldInterfaces.end() || before->second == after) continue;
+    std::string method = operation.substr(0, operation.find(' '));
+    std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::set<std::string>& details = expected[method + operation.substr(operation.find(' '))];
+    const auto only = [](const std::set<std::string>& a, const std::set<std::string>& b) {
+      std::set<std::string> result;
+      std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(result, result.end()));
+      return result;
+    };
+    for (const auto& parameter : only(after.parameters, before->second.parameters))
+      details.insert("Added parameter " + parameter);
+    for (const auto& parameter : only(before->second.parameters, after.parameters))
+      details.insert("Removed parameter " + parameter);
+    for (const auto& code : only(after.codes, before->second.codes)) details.insert("Added response code " + code);
+    for (const auto& code : only(before->second.codes, after.codes)) details.insert("Removed response code " + code);
+  }
+  const std::map<std::string, std::set<std::string>> named = {
+      {"GET /enterprises/{enterprise}/secret-scanning/alerts", {"Added parameter hide_secret in query"}},
+      {"GET /orgs/{org}/secret-scanning/alerts", {"Added parameter hide_secret in query"}},
+      {"GET /repos/{owner}/{repo}/secret-scanning/alerts", {"Added parameter hide_secret in query"}},
+      {"GET /repos/{owner}/{repo}/secret-scanning/alerts/{alert_number}", {"Added parameter hide_secret in query"}},
+      {"GET /repos/{owner}/{repo}/code-scanning/analyses/{analysis_id}", {"Added response code 422"}},
+  };
+  EXPECT_EQ(expected, named);
+
+  TempDir dir;
+  const auto result = runOxbeam(args("--formatter unix", older, newer), dir.str());
+  const auto details = changelogDetails(result.out);
+  for (const auto& [operation, lines] : expected) {
+    SCOPED_TRACE(operation);
+    ASSERT_TRUE(details.contains(operation));
+    for (const std::string& line : lines) EXPECT_TRUE(details.at(operation).contains(line)) << line;
   }
 }
 

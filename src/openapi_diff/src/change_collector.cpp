@@ -50,7 +50,7 @@ ComparisonGuard::~ComparisonGuard() {
 }
 
 std::size_t ChangeCollector::PairKeyHash::operator()(const PairKey& key) const {
-  std::size_t hash = key.type.hash_code();
+  std::size_t hash = std::hash<const void*>{}(key.type);
   hash = hash * 1000003U ^ std::hash<const void*>{}(key.oldNode);
   hash = hash * 1000003U ^ std::hash<const void*>{}(key.newNode);
   return hash;
@@ -91,24 +91,23 @@ ChangeScope ChangeCollector::enter(const Node* oldNode, const Node* newNode, Con
 
 ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, const Node* oldNode, const Node* newNode) {
   if (oldNode == nullptr && newNode == nullptr) return ComparisonGuard(this, true, false);
-  const PairKey key{std::type_index(type), oldNode, newNode};
-  if (active_.contains(key)) {
+  auto& pair = *pairs_.try_emplace(PairKey{&type, oldNode, newNode}).first;
+  PairState& state = pair.second;
+  if (state.active) {
     // A reference cycle: the pair is being compared further up, which
     // reports whatever it holds.
     ++guardSkips_;
     return ComparisonGuard(this, false, false);
   }
-  if (skipUnchanged_ && oldNode != nullptr && newNode != nullptr && unchanged_.contains(key)) {
-    return ComparisonGuard(this, false, false);
-  }
+  if (skipUnchanged_ && state.unchanged) return ComparisonGuard(this, false, false);
   if (comparisonDepth_ >= maxDepth) {
     throw std::runtime_error("Cannot compare documents nested deeper than 1000 levels");
   }
-  if (++repeats_[key] > maxRepeats) {
+  if (++state.repeats > maxRepeats) {
     throw std::runtime_error("Cannot compare documents: references repeat one comparison more than 100000 times");
   }
-  active_.insert(key);
-  activeStack_.push_back(key);
+  state.active = true;
+  activeStack_.push_back(&pair);
   ++comparisonDepth_;
   ComparisonGuard guard(this, true, true);
   guard.frameDepth_ = frames_.size();
@@ -118,9 +117,9 @@ ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, con
 }
 
 void ChangeCollector::endComparison(const ComparisonGuard& guard, bool completed) {
-  const PairKey key = activeStack_.back();
+  auto& [key, state] = *activeStack_.back();
   activeStack_.pop_back();
-  active_.erase(key);
+  state.active = false;
   --comparisonDepth_;
   if (!completed || !skipUnchanged_ || key.oldNode == nullptr || key.newNode == nullptr) return;
   // Only its Modified head, which its frame drops: met again anywhere, the
@@ -130,7 +129,13 @@ void ChangeCollector::endComparison(const ComparisonGuard& guard, bool completed
                         frames_.size() == guard.frameDepth_ && frames_.back().start == guard.changeCount_ &&
                         changes_.size() == guard.changeCount_ + 1 &&
                         changes_[guard.changeCount_].kind == ChangeKind::Modified;
-  if (onlyHead) unchanged_.insert(key);
+  if (onlyHead) state.unchanged = true;
+}
+
+std::uint32_t ChangeCollector::highestRepeatCount() const {
+  std::uint32_t highest = 0;
+  for (const auto& [key, state] : pairs_) highest = std::max(highest, state.repeats);
+  return highest;
 }
 
 std::optional<oxbeam::jv::Position> ChangeCollector::oldPosition(const Node* node) const {
@@ -160,8 +165,9 @@ void ChangeCollector::recordHead(ChangeKind kind, const Node* node) {
   if (kind == ChangeKind::Added) slot = item ? Slot::AddItem : Slot::Add;
   if (kind == ChangeKind::Removed) slot = item ? Slot::RemoveItem : Slot::Remove;
   if (kind == ChangeKind::Modified) slot = item ? Slot::ModifyItem : Slot::Modify;
-  const std::optional<oxbeam::jv::Position> pos = kind == ChangeKind::Removed ? oldPosition(node) : newPosition(node);
-  append(Change{kind, rule.slot(slot), frame.configKey, node, {}, -1, pos});
+  // Most heads are dropped with their frame: the position is looked up when
+  // the head leaves it (see leave).
+  append(Change{kind, rule.slot(slot), frame.configKey, node, {}, -1, std::nullopt});
 }
 
 void ChangeCollector::append(Change change) {
@@ -245,6 +251,7 @@ void ChangeCollector::leave() {
       changes_.resize(start);
       return;
     }
+    const bool removed = head.kind == ChangeKind::Removed;
     const bool whole = head.kind == ChangeKind::Added || head.kind == ChangeKind::Removed;
     if (head.severity == ChangeSeverity::Nested) {
       head.severity = frame.highest;
@@ -269,6 +276,7 @@ void ChangeCollector::leave() {
       changes_.resize(start);
       return;
     }
+    head.pos = removed ? oldPosition(head.node) : newPosition(head.node);
     head.node = frame.newNode != nullptr ? frame.newNode : frame.oldNode;
     passUp(start, std::max(frame.highest, head.severity), frame.allAdditions && isAddition(head.kind),
            frame.allRemovals && isRemoval(head.kind), whole ? ChangeSeverity::None : frame.conditional);

@@ -124,8 +124,8 @@ private:
   void child(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, Slot slot,
              ChangeCollector& collector) const;
   /// A sub-schema list compared position by position, each in an indexed
-  /// frame.
-  void list(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, List read,
+  /// frame, all of them in a plain one when `enclosed`.
+  void list(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, List read, bool enclosed,
             ChangeCollector& collector) const;
   /// A sub-schema map in a plain frame, each entry in a keyed one.
   void map(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, Map read,

@@ -78,11 +78,23 @@ private:
   std::vector<std::size_t> next_;
 };
 
+// Equal lists, or none on either side: no pass would record anything.
+bool sameValues(const openapi::ValueList* oldValues, const openapi::ValueList* newValues) {
+  const std::size_t oldSize = oldValues != nullptr ? oldValues->size() : 0;
+  const std::size_t newSize = newValues != nullptr ? newValues->size() : 0;
+  if (oldSize != newSize) return false;
+  for (std::size_t i = 0; i < oldSize; ++i) {
+    if (!(*oldValues)[i]->equals(*(*newValues)[i])) return false;
+  }
+  return true;
+}
+
 [[gnu::noinline]] void enumerationStep(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
   constexpr ConfigKey key = ConfigKey::SchemaEnum;
-  auto scope = collector.enter(oldNode, newNode, key);
   const openapi::ValueList* oldValues = oldNode != nullptr ? &oldNode->enumValues() : nullptr;
   const openapi::ValueList* newValues = newNode != nullptr ? &newNode->enumValues() : nullptr;
+  if (sameValues(oldValues, newValues)) return;
+  auto scope = collector.enter(oldNode, newNode, key);
   const ValueIndex oldIndex(oldValues);
   const ValueIndex newIndex(newValues);
   if (newValues != nullptr) {
@@ -110,14 +122,26 @@ private:
   }
 }
 
-std::vector<std::string> typeNames(const Schema* schema) {
-  std::vector<std::string> names;
-  if (schema == nullptr) return names;
-  names.reserve(schema->typeCount());
-  for (std::size_t i = 0; i < schema->typeCount(); ++i) {
-    names.emplace_back(openapi::schemaTypeName(schema->typeAt(i)));
+// Compared by membership: a type that only moved in the list is no change.
+void typeStep(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
+  constexpr ConfigKey key = ConfigKey::SchemaType;
+  const std::uint64_t oldTypes = oldNode != nullptr ? oldNode->types() : 0;
+  const std::uint64_t newTypes = newNode != nullptr ? newNode->types() : 0;
+  if (oldTypes == newTypes) return;
+  auto scope = collector.enter(oldNode, newNode, key);
+  const auto name = [](const Schema& schema, std::size_t i) {
+    return std::string(openapi::schemaTypeName(schema.typeAt(i)));
+  };
+  for (std::size_t i = 0; newNode != nullptr && i < newNode->typeCount(); ++i) {
+    if (oldNode != nullptr && oldNode->hasType(newNode->typeAt(i))) continue;
+    auto element = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(i));
+    collector.propertyAdded(key, newNode, name(*newNode, i));
   }
-  return names;
+  for (std::size_t j = 0; oldNode != nullptr && j < oldNode->typeCount(); ++j) {
+    if (newNode != nullptr && newNode->hasType(oldNode->typeAt(j))) continue;
+    auto element = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(j));
+    collector.propertyRemoved(key, oldNode, name(*oldNode, j));
+  }
 }
 
 // From `$id` to the string constraints.
@@ -148,13 +172,7 @@ std::vector<std::string> typeNames(const Schema* schema) {
       [](const Schema& schema) -> const auto& { return schema.vocabulary(); });
   steps::property(collector, ConfigKey::SchemaDefault, oldNode, newNode,
                   [](const Schema& schema) { return schema.defaultValue(); });
-  {
-    // Compared by membership: a type that only moved in the list is no change.
-    const std::vector<std::string> oldTypes = typeNames(oldNode);
-    const std::vector<std::string> newTypes = typeNames(newNode);
-    steps::valueSetStep(collector, oldNode, newNode, ConfigKey::SchemaType, oldNode != nullptr ? &oldTypes : nullptr,
-                        newNode != nullptr ? &newTypes : nullptr);
-  }
+  typeStep(oldNode, newNode, collector);
   // Both documents resolve formats through one registry: one name, one
   // descriptor.
   collector.compareProperty(ConfigKey::SchemaFormat, newNode != nullptr ? newNode : oldNode,
@@ -245,10 +263,7 @@ void SchemaDiff::compare(const Schema* oldNode, const Schema* newNode, ChangeCol
   compareValueKeywords(oldNode, newNode, collector);
   child(ConfigKey::SchemaContentSchema, oldNode, newNode, &Schema::contentSchemaNode, collector);
   compareItemCounts(oldNode, newNode, collector);
-  {
-    auto scope = collector.enter(oldNode, newNode, ConfigKey::SchemaPrefixItems);
-    list(ConfigKey::SchemaPrefixItems, oldNode, newNode, &Schema::prefixItems, collector);
-  }
+  list(ConfigKey::SchemaPrefixItems, oldNode, newNode, &Schema::prefixItems, true, collector);
   child(ConfigKey::SchemaItems, oldNode, newNode, &Schema::itemsNode, collector);
   child(ConfigKey::SchemaContains, oldNode, newNode, &Schema::containsNode, collector);
   compareContainsCounts(oldNode, newNode, collector);
@@ -259,9 +274,9 @@ void SchemaDiff::compare(const Schema* oldNode, const Schema* newNode, ChangeCol
   child(ConfigKey::SchemaAdditionalProperties, oldNode, newNode, &Schema::additionalPropertiesNode, collector);
   child(ConfigKey::SchemaPropertyNames, oldNode, newNode, &Schema::propertyNamesNode, collector);
   child(ConfigKey::SchemaUnevaluatedProperties, oldNode, newNode, &Schema::unevaluatedPropertiesNode, collector);
-  list(ConfigKey::SchemaAllOf, oldNode, newNode, &Schema::allOf, collector);
-  list(ConfigKey::SchemaOneOf, oldNode, newNode, &Schema::oneOf, collector);
-  list(ConfigKey::SchemaAnyOf, oldNode, newNode, &Schema::anyOf, collector);
+  list(ConfigKey::SchemaAllOf, oldNode, newNode, &Schema::allOf, false, collector);
+  list(ConfigKey::SchemaOneOf, oldNode, newNode, &Schema::oneOf, false, collector);
+  list(ConfigKey::SchemaAnyOf, oldNode, newNode, &Schema::anyOf, false, collector);
   child(ConfigKey::SchemaNot, oldNode, newNode, &Schema::notSchemaNode, collector);
   child(ConfigKey::SchemaIf, oldNode, newNode, &Schema::ifSchemaNode, collector);
   child(ConfigKey::SchemaThen, oldNode, newNode, &Schema::thenSchemaNode, collector);
@@ -285,19 +300,26 @@ void SchemaDiff::compare(const Schema* oldNode, const Schema* newNode, ChangeCol
   compareExtensions(oldNode, newNode, collector);
 }
 
+// A step with nothing on either side would open a frame that stays empty and
+// passes nothing up: skipping it changes nothing.
+
 void SchemaDiff::child(ConfigKey key, const Schema* oldNode, const Schema* newNode, Slot slot,
                        ChangeCollector& collector) const {
+  const Schema* oldChild = oldNode != nullptr ? openapi::resolveAs<Schema>((oldNode->*slot)()) : nullptr;
+  const Schema* newChild = newNode != nullptr ? openapi::resolveAs<Schema>((newNode->*slot)()) : nullptr;
+  if (oldChild == nullptr && newChild == nullptr) return;
   auto scope = collector.enter(oldNode, newNode, key);
-  compare(oldNode != nullptr ? openapi::resolveAs<Schema>((oldNode->*slot)()) : nullptr,
-          newNode != nullptr ? openapi::resolveAs<Schema>((newNode->*slot)()) : nullptr, collector);
+  compare(oldChild, newChild, collector);
 }
 
-void SchemaDiff::list(ConfigKey key, const Schema* oldNode, const Schema* newNode, List read,
+void SchemaDiff::list(ConfigKey key, const Schema* oldNode, const Schema* newNode, List read, bool enclosed,
                       ChangeCollector& collector) const {
   const openapi::NodeList* oldList = oldNode != nullptr ? &(oldNode->*read)() : nullptr;
   const openapi::NodeList* newList = newNode != nullptr ? &(newNode->*read)() : nullptr;
   const std::size_t oldSize = oldList != nullptr ? oldList->size() : 0;
   const std::size_t newSize = newList != nullptr ? newList->size() : 0;
+  if (oldSize == 0 && newSize == 0) return;
+  auto frame = enclosed ? std::optional<ChangeScope>(collector.enter(oldNode, newNode, key)) : std::nullopt;
   for (std::size_t i = 0; i < std::max(oldSize, newSize); ++i) {
     auto scope = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(i));
     compare(i < oldSize ? openapi::resolveAs<Schema>((*oldList)[i].get()) : nullptr,
@@ -307,10 +329,12 @@ void SchemaDiff::list(ConfigKey key, const Schema* oldNode, const Schema* newNod
 
 void SchemaDiff::map(ConfigKey key, const Schema* oldNode, const Schema* newNode, Map read,
                      ChangeCollector& collector) const {
+  const openapi::NodeMap* oldMap = oldNode != nullptr ? &(oldNode->*read)() : nullptr;
+  const openapi::NodeMap* newMap = newNode != nullptr ? &(newNode->*read)() : nullptr;
+  if ((oldMap == nullptr || oldMap->empty()) && (newMap == nullptr || newMap->empty())) return;
   auto scope = collector.enter(oldNode, newNode, key);
   steps::resolvingMapStep<Schema>(
-      collector, oldNode, newNode, key, oldNode != nullptr ? &(oldNode->*read)() : nullptr,
-      newNode != nullptr ? &(newNode->*read)() : nullptr,
+      collector, oldNode, newNode, key, oldMap, newMap,
       [&](const Schema* oldSchema, const Schema* newSchema) { compare(oldSchema, newSchema, collector); });
 }
 

@@ -2,6 +2,7 @@
 
 // The steps the node comparisons are built from.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -143,6 +144,12 @@ void mapStep(ChangeCollector& collector, const openapi::Node* oldParent, const o
 template <class List>
 void valueSetStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent,
                   ConfigKey key, const List* oldList, const List* newList) {
+  // Equal lists (none on either side included) hold the same values.
+  const auto size = [](const List* list) -> std::size_t { return list != nullptr ? list->size() : 0; };
+  if (size(oldList) == size(newList) &&
+      (size(oldList) == 0 || std::equal(oldList->begin(), oldList->end(), newList->begin()))) {
+    return;
+  }
   auto scope = collector.enter(oldParent, newParent, key);
   const auto setOf = [](const List* list) {
     std::unordered_set<std::string_view> set;

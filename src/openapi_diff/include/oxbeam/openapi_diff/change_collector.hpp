@@ -5,10 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "oxbeam/number/number.hpp"
@@ -178,6 +176,10 @@ public:
 
   /// Open frames; 0 at top level.
   std::size_t depth() const { return frames_.size(); }
+  /// Comparisons not run because their pair was being compared further up.
+  std::uint64_t cutCycles() const { return guardSkips_; }
+  /// The most comparisons of one pair so far.
+  std::uint32_t highestRepeatCount() const;
 
 private:
   friend class ChangeScope;
@@ -204,8 +206,10 @@ private:
     bool indexed() const { return index != -1; }
   };
 
+  /// The comparing class by its type_info object: one per class in the
+  /// program, so its address names the class without hashing the name.
   struct PairKey {
-    std::type_index type;
+    const std::type_info* type;
     const oxbeam::openapi::Node* oldNode;
     const oxbeam::openapi::Node* newNode;
     bool operator==(const PairKey&) const = default;
@@ -213,6 +217,14 @@ private:
   struct PairKeyHash {
     std::size_t operator()(const PairKey& key) const;
   };
+  struct PairState {
+    std::uint32_t repeats = 0;
+    /// Being compared further up.
+    bool active = false;
+    /// Seen to leave nothing.
+    bool unchanged = false;
+  };
+  using Pairs = std::unordered_map<PairKey, PairState, PairKeyHash>;
 
   ChangeScope push(Frame frame);
   void leave();
@@ -240,10 +252,10 @@ private:
   std::vector<Frame> frames_;
   std::vector<oxbeam::openapi_diff::Change> changes_;
 
-  std::unordered_set<PairKey, PairKeyHash> active_;
-  std::unordered_set<PairKey, PairKeyHash> unchanged_;
-  std::unordered_map<PairKey, std::uint32_t, PairKeyHash> repeats_;
-  std::vector<PairKey> activeStack_;
+  /// One entry per pair compared; the stack points at the active ones (map
+  /// entries stay where they are).
+  Pairs pairs_;
+  std::vector<Pairs::value_type*> activeStack_;
   std::size_t comparisonDepth_ = 0;
   std::uint64_t guardSkips_ = 0;
   bool skipUnchanged_ = true;
