@@ -234,22 +234,31 @@ void typeStep(const Schema* oldNode, const Schema* newNode, ChangeCollector& col
                       newNode != nullptr ? &newNode->required() : nullptr);
 }
 
-// Each named example is one keyed change: added and removed ones record
-// their name, changed ones their value.
-[[gnu::noinline]] void compareExamples(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
-  constexpr ConfigKey key = ConfigKey::SchemaExamples;
+const jv::JV* valueOf(const jv::JV* value) { return value; }
+const std::string& valueOf(const std::string* value) { return *value; }
+
+/// A value map in a plain frame, each entry one keyed change: an added or
+/// removed entry records its name, a changed one its value.
+template <class Map>
+void namedValueStep(ChangeCollector& collector, ConfigKey key, const openapi::Node* oldNode,
+                    const openapi::Node* newNode, const Map* oldMap, const Map* newMap) {
   auto scope = collector.enter(oldNode, newNode, key);
-  steps::mapStep(collector, oldNode, newNode, key, oldNode != nullptr ? &oldNode->examples() : nullptr,
-                 newNode != nullptr ? &newNode->examples() : nullptr,
-                 [&](const std::string& name, const jv::JV* oldValue, const jv::JV* newValue) {
+  steps::mapStep(collector, oldNode, newNode, key, oldMap, newMap,
+                 [&](const std::string& name, const auto* oldValue, const auto* newValue) {
                    if (oldValue == nullptr) {
                      collector.propertyAdded(key, newNode, name);
                    } else if (newValue == nullptr) {
                      collector.propertyRemoved(key, oldNode, name);
                    } else {
-                     collector.compareProperty(key, newNode, oldValue, newValue);
+                     collector.compareProperty(key, newNode, valueOf(oldValue), valueOf(newValue));
                    }
                  });
+}
+
+[[gnu::noinline]] void compareExamples(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
+  namedValueStep(collector, ConfigKey::SchemaExamples, oldNode, newNode,
+                 oldNode != nullptr ? &oldNode->examples() : nullptr,
+                 newNode != nullptr ? &newNode->examples() : nullptr);
 }
 
 }  // namespace
@@ -347,21 +356,10 @@ void DiscriminatorDiff::compare(const openapi::Discriminator* oldNode, const ope
   steps::property(
       collector, ConfigKey::DiscriminatorPropertyName, oldNode, newNode,
       [](const openapi::Discriminator& discriminator) -> const auto& { return discriminator.propertyName(); });
-  {
-    constexpr ConfigKey key = ConfigKey::DiscriminatorMapping;
-    auto scope = collector.enter(oldNode, newNode, key);
-    steps::mapStep(collector, oldNode, newNode, key, oldNode != nullptr ? &oldNode->mapping() : nullptr,
-                   newNode != nullptr ? &newNode->mapping() : nullptr,
-                   [&](const std::string& value, const std::string* oldTarget, const std::string* newTarget) {
-                     if (oldTarget == nullptr) {
-                       collector.propertyAdded(key, newNode, value);
-                     } else if (newTarget == nullptr) {
-                       collector.propertyRemoved(key, oldNode, value);
-                     } else {
-                       collector.compareProperty(key, newNode, *oldTarget, *newTarget);
-                     }
-                   });
-  }
+  // Discriminator values to the schema reference texts.
+  namedValueStep(collector, ConfigKey::DiscriminatorMapping, oldNode, newNode,
+                 oldNode != nullptr ? &oldNode->mapping() : nullptr,
+                 newNode != nullptr ? &newNode->mapping() : nullptr);
   compareExtensions(oldNode, newNode, collector);
 }
 
