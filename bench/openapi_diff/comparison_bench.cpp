@@ -45,7 +45,8 @@ void compare(benchmark::State& state, const char* oldName, const char* newName) 
     collector.setOldDocument(older);
     collector.setNewDocument(newer);
     openapi_diff::OpenAPIDiff(nullptr).compare(older.openapi(), newer.openapi(), collector);
-    state.counters["changes"] = static_cast<double>(dynamic_cast<openapi_diff::DetailedReport&>(*report).changes.size());
+    state.counters["changes"] =
+        static_cast<double>(dynamic_cast<openapi_diff::DetailedReport&>(*report).changes.size());
     state.counters["highest_repeat"] = collector.highestRepeatCount();
     state.counters["cut_cycles"] = static_cast<double>(collector.cutCycles());
   }
