@@ -85,6 +85,29 @@ TEST(DocHtmlCli, FilesOfTheSiteInWriteOrder) {
   }
 }
 
+TEST(DocHtmlCli, AstroConfigurationFile) {
+  struct Case {
+    const char* golden;  // site/<golden>
+    const char* section;
+  };
+  const Case cases[] = {
+      {"astro.config.mjs", nullptr},
+      {"astro.config.en-de.mjs", R"({"i18n": {"locales": ["en", "de"], "default_locale": "en"}})"},
+      {"astro.config.fr-prefixed.mjs", R"({"i18n": {"locales": ["fr"], "prefix_default_locale": true}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    TempDir run;
+    ASSERT_EQ(generate(run, "petstore.yaml", c.section).status, 0);
+    const std::string actual = readFile(run.path() / "site" / "astro.config.mjs");
+    if (oxbeam::test::updateGoldens()) {
+      std::ofstream(fixtures / c.golden, std::ios::binary) << actual;
+    } else {
+      EXPECT_EQ(actual, readFile(fixtures / c.golden));
+    }
+  }
+}
+
 TEST(DocHtmlCli, CopyOfTheDocumentIsByteIdentical) {
   for (const char* document : {"petstore.yaml", "petstore.json"}) {
     SCOPED_TRACE(document);
