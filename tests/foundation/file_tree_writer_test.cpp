@@ -90,6 +90,39 @@ TEST(FileTreeWriterTest, AFailedWriteLeavesNothingBehind) {
   }
 }
 
+// In an output directory of its own the writer puts files straight in place;
+// a failure or an abandoned run still leaves nothing, and a commit keeps them.
+TEST(FileTreeWriterTest, FilesOfANewOutputDirectoryGoStraightToTheirPlaces) {
+  for (size_t failAt = 0; failAt < 3; ++failAt) {
+    SCOPED_TRACE(failAt);
+    MemoryFileSystem files;
+    files.addFile("/keep.txt", "keep");
+    files.failWritesAfter(failAt);
+    {
+      FileTreeWriter writer(files, "/gen/out");
+      EXPECT_EQ(fileErrorOf([&] {
+                  writer.add("a.txt", "a");
+                  EXPECT_EQ(files.readFile("/gen/out/a.txt"), "a");
+                  writer.add("b/c.txt", "c");
+                  writer.add("b/d.txt", "d");
+                }),
+                std::string("Failed to write file: ") + (failAt == 0   ? "/gen/out/a.txt"
+                                                         : failAt == 1 ? "/gen/out/b/c.txt"
+                                                                       : "/gen/out/b/d.txt"));
+    }
+    EXPECT_EQ(files.paths(), (std::vector<std::string>{"/keep.txt"}));
+  }
+  MemoryFileSystem files;
+  FileTreeWriter writer(files, "/gen/out");
+  writer.add("a.txt", "first");
+  writer.add("a.txt", "a");
+  writer.add("b/c.txt", "c");
+  writer.commit();
+  writer.discard();
+  EXPECT_EQ(files.files(), (std::map<std::string, std::string>{{"/gen/out/a.txt", "a"}, {"/gen/out/b/c.txt", "c"}}));
+  EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/", "/gen", "/gen/out", "/gen/out/b"}));
+}
+
 TEST(FileTreeWriterTest, AFailedRenameTakesBackTheNewFiles) {
   for (size_t failAt = 0; failAt < 3; ++failAt) {
     SCOPED_TRACE(failAt);
@@ -200,15 +233,24 @@ TEST(FileTreeWriterLocalTest, RefusesLinksOutAndLeavesNothingOnFailure) {
   EXPECT_EQ(outside.entryCount(), 0u);
 
   fs::remove(dir.path() / "out" / "link");
-  // A name the system takes, whose temporary name is too long for it.
+  // A name the system takes, whose temporary name is too long for it; the
+  // output directory exists, so files go to temporary names first.
   const std::string longName(250, 'n');
+  fs::create_directories(dir.path() / "out" / "gen");
   {
     FileTreeWriter writer(files, (dir.path() / "out" / "gen").string());
     writer.add("a/b.txt", "b");
     writer.add("c.txt", "c");
     EXPECT_THROW(writer.add("a/" + longName, "x"), FileError);
   }
-  EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "out" / "gen"));
+  // In an output directory of its own, a name too long for the system.
+  {
+    FileTreeWriter writer(files, (dir.path() / "out" / "new").string());
+    writer.add("a/b.txt", "b");
+    EXPECT_THROW(writer.add("a/" + std::string(300, 'n'), "x"), FileError);
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "out" / "new"));
 
   FileTreeWriter writer(files, (dir.path() / "out" / "gen").string());
   writer.add("a/b.txt", "b");

@@ -72,7 +72,8 @@ void FileTreeWriter::open() {
   for (const fs::path& part : fs::path(output_)) {
     prefix /= part;
     if (part.empty() || part == ".") continue;
-    if (files_.createDirectory(prefix.string())) createdDirectories_.push_back(prefix.string());
+    fresh_ = files_.createDirectory(prefix.string());
+    if (fresh_) createdDirectories_.push_back(prefix.string());
   }
   base_ = files_.resolvePath(output_);
   opened_ = true;
@@ -114,14 +115,23 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
     }
     checkedDirectories_.insert(directory);
   }
-  const bool exists = files_.exists(target);
-  if (exists && !isWithin(base_, files_.resolvePath(target)))
-    refuse(relativePath, "Path leaves the output directory: ");
   if (auto found = stagedIndex_.find(target); found != stagedIndex_.end()) {
-    files_.writeFile(staged_[found->second].temporary, content);
+    const Staged& staged = staged_[found->second];
+    files_.writeFile(staged.direct ? staged.target : staged.temporary, content);
     return;
   }
   makeDirectories(directory);
+  // In an output directory this writer made there is nothing to keep: the
+  // file goes straight to its place, and abandoning removes it again.
+  if (fresh_ && files_.createFile(target, content)) {
+    stagedIndex_.emplace(target, staged_.size());
+    staged_.push_back(Staged{target, std::string(), true});
+    return;
+  }
+  const bool exists = files_.exists(target);
+  if (exists && !isWithin(base_, files_.resolvePath(target))) {
+    refuse(relativePath, "Path leaves the output directory: ");
+  }
   // A rename would fail on it only after every other file was written.
   if (exists && files_.isDirectory(target)) {
     throw FileError(FileOperation::Open, target, fmt::format("Failed to open file for writing: {}", target));
@@ -135,6 +145,7 @@ void FileTreeWriter::commit() {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
   std::vector<std::string> added;  // renamed in where nothing was
   for (Staged& staged : staged_) {
+    if (staged.direct) continue;
     const bool existed = files_.exists(staged.target);
     try {
       files_.rename(staged.temporary, staged.target);
@@ -149,6 +160,7 @@ void FileTreeWriter::commit() {
     if (!existed) added.push_back(staged.target);
   }
   finished_ = true;
+  committed_ = true;
   // Every directory that got a new name: the files' own and the parents of
   // the directories made.
   std::set<std::string> directories;
@@ -158,9 +170,14 @@ void FileTreeWriter::commit() {
 }
 
 void FileTreeWriter::discard() noexcept {
+  if (committed_) return;
   finished_ = true;
   for (const Staged& staged : staged_) {
-    if (!staged.temporary.empty()) removeQuietly(files_, staged.temporary);
+    if (staged.direct) {
+      removeQuietly(files_, staged.target);
+    } else if (!staged.temporary.empty()) {
+      removeQuietly(files_, staged.temporary);
+    }
   }
   for (auto it = createdDirectories_.rbegin(); it != createdDirectories_.rend(); ++it) removeQuietly(files_, *it);
   staged_.clear();

@@ -13,8 +13,10 @@ namespace oxbeam {
 /// Writes a tree of files below one output directory as one change. Each file
 /// goes to a temporary name beside its place; only once every file is written
 /// are they renamed into place, and each directory is synced once at the end
-/// rather than each file on its own. A run that fails or is abandoned before
-/// `commit` leaves nothing behind, the directories it made included.
+/// rather than each file on its own. In an output directory that the writer
+/// made itself, files go straight to their places. A run that fails or is
+/// abandoned before `commit` leaves nothing behind, the directories it made
+/// included.
 ///
 /// Paths are relative to the output directory and use "/"; one that would leave
 /// it (absolute, with "..", or through a symbolic link that points outside) is
@@ -34,8 +36,9 @@ public:
   /// rename fails, the files this writer added where none was are removed
   /// again, with its temporary files and directories.
   void commit();
-  /// Removes the temporary files and the directories made so far; what was
-  /// already there stays as it was.
+  /// Removes the temporary files, the files written at their places and the
+  /// directories made so far; what was already there stays as it was. Does
+  /// nothing once committed.
   void discard() noexcept;
 
   /// The output directory as given.
@@ -45,6 +48,7 @@ private:
   struct Staged {
     std::string target;
     std::string temporary;  // empty once renamed into place
+    bool direct = false;    // written at its place, in a directory of our own
   };
 
   void open();
@@ -56,6 +60,8 @@ private:
   std::string base_;  // the output directory resolved, once it exists
   bool opened_ = false;
   bool finished_ = false;
+  bool committed_ = false;
+  bool fresh_ = false;  // the output directory was made by this writer
   std::vector<Staged> staged_;
   std::unordered_map<std::string, std::size_t> stagedIndex_;  // target -> staged_
   std::vector<std::string> createdDirectories_;               // in creation order
