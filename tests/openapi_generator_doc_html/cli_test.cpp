@@ -190,6 +190,16 @@ TEST(DocHtmlCli, FailuresLeaveNothingBehind) {
   }
 }
 
+TEST(DocHtmlCli, OutputDirectoryThatIsAFile) {
+  TempDir run;
+  run.write("site", "a file");
+  const auto result = generate(run, "petstore.yaml", nullptr);
+  EXPECT_EQ(result.out + result.err, "Failed to create directory: site\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(readFile(run.path() / "site"), "a file");
+  EXPECT_EQ(run.entryCount(), 2u);  // the file and the trace
+}
+
 TEST(DocHtmlCli, LocaleFilesAreReadFirst) {
   struct Case {
     const char* name;
