@@ -4,11 +4,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace oxbeam::test {
 
@@ -26,15 +28,44 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
 }
 
 // FNV-1a: the same text gives the same stamp in every build and run.
-std::string textHash(const std::string& text) {
-  std::uint64_t hash = 14695981039346656037ULL;
+std::uint64_t addToHash(std::uint64_t hash, const std::string& text) {
   for (unsigned char c : text) {
     hash ^= c;
     hash *= 1099511628211ULL;
   }
+  return hash;
+}
+
+constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
+
+std::string hexText(std::uint64_t hash) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
   return hex;
+}
+
+std::string textHash(const std::string& text) { return hexText(addToHash(kHashStart, text)); }
+
+// The hash of every file below the directory: its relative path and content.
+std::string directoryHash(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(dir));
+  }
+  std::sort(files.begin(), files.end());
+  std::uint64_t hash = kHashStart;
+  for (const auto& file : files) {
+    hash = addToHash(hash, file.generic_string() + '\0');
+    hash = addToHash(hash, readText(dir / file) + '\0');
+  }
+  return hexText(hash);
+}
+
+ProcessResult checked(const ProcessResult& result, const std::string& what, std::chrono::seconds deadline) {
+  if (result.status == 0) return result;
+  const std::string how = result.timedOut ? "ran past its deadline of " + std::to_string(deadline.count()) + " s"
+                                          : "failed with exit status " + std::to_string(result.status);
+  throw std::runtime_error(what + " " + how + ":\n" + result.out + result.err);
 }
 
 void checkKind(const std::string& kind) {
@@ -114,6 +145,30 @@ void linkNodeModules(const std::filesystem::path& project, const std::string& ki
   const auto link = project / "node_modules";
   std::filesystem::remove_all(link);
   std::filesystem::create_directory_symlink(npmProjectDirectory(kind) / "node_modules", link);
+}
+
+std::filesystem::path packNpmPackage(const std::filesystem::path& packageDir, std::chrono::seconds deadline) {
+  const auto packs = buildDirectory() / "npm" / "packs";
+  std::filesystem::create_directories(packs);
+  FileLock lock(packs / ".lock");
+  const std::string hash = directoryHash(packageDir);
+  for (const auto& entry : std::filesystem::directory_iterator(packs)) {
+    if (entry.path().filename().string().ends_with("-" + hash + ".tgz")) return entry.path();
+  }
+  const auto scratch = packs / ("scratch-" + hash);
+  std::filesystem::remove_all(scratch);
+  std::filesystem::create_directories(scratch);
+  const auto result = checked(runNpm("pack --pack-destination " + shellQuote(scratch.string()) + " " +
+                                         shellQuote(std::filesystem::absolute(packageDir).string()),
+                                     packs, deadline),
+                              "npm pack of " + packageDir.string(), deadline);
+  std::filesystem::path tarball;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch)) tarball = entry.path();
+  if (tarball.extension() != ".tgz") throw std::runtime_error("npm pack left no tarball: " + result.out);
+  const auto named = packs / (tarball.stem().string() + "-" + hash + ".tgz");
+  std::filesystem::rename(tarball, named);
+  std::filesystem::remove_all(scratch);
+  return named;
 }
 
 ProcessResult runNpm(const std::string& args, const std::filesystem::path& workdir, std::chrono::seconds deadline) {

@@ -81,6 +81,13 @@ NpmInstall installNpmProject(const std::string& kind, const std::string& package
 /// (replacing what is there).
 void linkNodeModules(const std::filesystem::path& project, const std::string& kind);
 
+/// `npm pack`s the package in `packageDir` into <build>/npm/packs, as
+/// <its tarball name>-<hash of its files>.tgz, and returns that path. npm
+/// keeps an installed copy of a version it has seen, so a changed package
+/// needs a new name; an unchanged one is not packed again.
+std::filesystem::path packNpmPackage(const std::filesystem::path& packageDir,
+                                     std::chrono::seconds deadline = std::chrono::minutes(2));
+
 /// Runs `npm <args>` in `workdir` under toolEnvironment().
 ProcessResult runNpm(const std::string& args, const std::filesystem::path& workdir, std::chrono::seconds deadline);
 

@@ -6,10 +6,12 @@
 
 namespace oxbeam::openapi_generator::doc_html {
 
-/// "package.json".
+/// "package.json": the site's name and version and its dependencies, the
+/// template package first.
 class PackageJson : public TemplatePart<TemplateId::PackageJson> {
 public:
   using TemplatePart::TemplatePart;
+  void collectData() override;
 };
 
 /// "tsconfig.json".
@@ -24,10 +26,12 @@ public:
   using TemplatePart::TemplatePart;
 };
 
-/// "src/middleware/index.ts" of a site with several languages.
+/// "src/middleware/index.ts" of a site with several languages: hands the
+/// default locale to every page through locals.i18n.
 class I18nMiddleware : public TemplatePart<TemplateId::I18nMiddleware> {
 public:
   using TemplatePart::TemplatePart;
+  void collectData() override;
 };
 
 /// The root page of a site whose every language has its prefix.

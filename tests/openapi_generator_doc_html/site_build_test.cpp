@@ -1,0 +1,117 @@
+// The generated site installs and builds with the real Astro toolchain, on the
+// stand-in template package under template_package/.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "npm_project.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace oxbeam::test;
+
+const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR);
+constexpr const char* kKind = "site";
+
+/// Generates the site of the pet store into `site` of the directory, on the
+/// packed stand-in template package, with the given "i18n" object (none when
+/// empty).
+fs::path generateSite(const TempDir& run, const std::string& i18n) {
+  const fs::path tarball = packNpmPackage(fixtures / "template_package");
+  std::string section =
+      R"({"template": {"package": "@tarnwell/oxbeam-doc-html-template", "version": "file:)" + tarball.string() + "\"}";
+  if (!i18n.empty()) section += ", \"i18n\": " + i18n;
+  section += "}";
+  run.write("cfg.json", R"({"commands": {"generate": {"doc_html": )" + section + "}}}");
+  const auto result = runOxbeam("generate doc html " + (fixtures / "site" / "petstore.yaml").string() +
+                                    " -o site -c cfg.json --package-name pet-docs --package-version 1.0.0",
+                                run.str());
+  if (result.status != 0) throw std::runtime_error("generate failed: " + result.out + result.err);
+  return run.path() / "site";
+}
+
+/// The install every site of this program uses: the dependencies of the
+/// generated package.json, which is the same for every locale setting.
+NpmInstall installSiteDependencies() {
+  TempDir run;
+  return installNpmProject(kKind, readFile(generateSite(run, "") / "package.json"), 15min);
+}
+
+// The setup of the npm_site fixture.
+TEST(NpmInstall, Site) {
+  OXBEAM_SKIP_WITHOUT_NODE();
+  installSiteDependencies();
+  EXPECT_FALSE(installSiteDependencies().ranNpm);
+}
+
+/// `npm run build` (astro check, then astro build) of a generated site.
+void buildSite(const fs::path& site) {
+  installSiteDependencies();
+  linkNodeModules(site, kKind);
+  const auto build = runNpm("run build", site, 10min);
+  ASSERT_EQ(build.status, 0) << (build.timedOut ? "timed out\n" : "") << build.out << build.err;
+}
+
+/// A page that uses every component of the stand-in template package, each
+/// with one attribute and one named slot that tell it apart, inside its
+/// Layout; returns how many components it holds.
+int writeStandInPage(const fs::path& site) {
+  const fs::path components = fixtures / "template_package" / "src" / "components";
+  std::string imports = "import Layout from '@tarnwell/oxbeam-doc-html-template/src/layouts/Layout.astro';\n";
+  std::string body;
+  int count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(components)) {
+    if (entry.path().extension() != ".astro") continue;
+    const std::string name = "C" + std::to_string(count++);
+    imports += "import " + name + " from '@tarnwell/oxbeam-doc-html-template/src/components/" +
+               entry.path().lexically_relative(components).generic_string() + "';\n";
+    body += "  <" + name + " marker=\"attribute-" + name + "\">content-" + name + "<span slot=\"description\">slot-" +
+            name + "</span></" + name + ">\n";
+  }
+  std::ofstream(site / "src" / "pages" / "stand-ins.astro")
+      << "---\n"
+      << imports << "---\n<Layout lang=\"en\" title=\"Stand-ins\">\n"
+      << body << "</Layout>\n";
+  return count;
+}
+
+TEST(AstroSite, SiteWithoutLocalesBuilds) {
+  OXBEAM_SKIP_WITHOUT_NODE();
+  TempDir run;
+  const fs::path site = generateSite(run, "");
+  const int components = writeStandInPage(site);
+  buildSite(site);
+  EXPECT_TRUE(fs::exists(site / "dist" / "index.html"));
+  EXPECT_TRUE(fs::exists(site / "dist" / "search" / "index.html"));
+
+  const std::string page = readFile(site / "dist" / "stand-ins" / "index.html");
+  EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos) << page;
+  EXPECT_NE(page.find("<title>Stand-ins</title>"), std::string::npos) << page;
+  for (int i = 0; i < components; ++i) {
+    const std::string name = "C" + std::to_string(i);
+    SCOPED_TRACE(name);
+    EXPECT_NE(page.find("<dt>marker</dt><dd>attribute-" + name + "</dd>"), std::string::npos);
+    EXPECT_NE(page.find("content-" + name), std::string::npos);
+    EXPECT_NE(page.find("<span>slot-" + name + "</span>"), std::string::npos);
+  }
+}
+
+TEST(AstroSite, TwoPrefixedLocalesBuildWithARootRedirect) {
+  OXBEAM_SKIP_WITHOUT_NODE();
+  TempDir run;
+  const fs::path site = generateSite(run, R"({"locales": ["en", "de"], "prefix_default_locale": true})");
+  buildSite(site);
+  EXPECT_TRUE(fs::exists(site / "dist" / "en" / "index.html"));
+  EXPECT_TRUE(fs::exists(site / "dist" / "de" / "index.html"));
+  const std::string root = readFile(site / "dist" / "index.html");
+  EXPECT_NE(root.find("url=/en/"), std::string::npos) << root;
+}
+
+}  // namespace
