@@ -58,6 +58,12 @@ TEST(SchemaDiff, Keywords) {
        schemas("    Pet:\n      allOf: [{title: a}, {title: b}]\n"),
        {"key_modified breaking schemas key=Pet at 8:7", "element_removed breaking allOf index=2 at 8:39",
         "property_removed breaking title at 8:7", "element_removed breaking type index=0 at 8:39"}},
+      {"dialects: one descriptor per dialect",
+       schemas("    A: {$schema: 'http://json-schema.org/draft-07/schema#'}\n"
+               "    B: {$schema: 'http://json-schema.org/draft-07/schema#'}\n"),
+       schemas("    A: {$schema: 'http://json-schema.org/draft-07/schema#'}\n"
+               "    B: {$schema: 'https://json-schema.org/draft/2020-12/schema'}\n"),
+       {"key_modified breaking schemas key=B at 8:8", "property_modified breaking dialect at 6:3"}},
       {"formats",
        schemas("    Day: {type: string, format: date}\n    Time: {type: string}\n"),
        schemas("    Day: {type: string, format: date}\n    Time: {type: string, format: date-time}\n"),

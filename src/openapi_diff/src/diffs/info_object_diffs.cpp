@@ -6,6 +6,8 @@ namespace oxbeam::openapi_diff {
 
 void ContactDiff::compare(const openapi::Contact* oldNode, const openapi::Contact* newNode,
                           ChangeCollector& collector) const {
+  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  if (!guard) return;
   collector.recordNode(oldNode, newNode);
   steps::property(
       collector, ConfigKey::ContactName, oldNode, newNode,
@@ -21,6 +23,8 @@ void ContactDiff::compare(const openapi::Contact* oldNode, const openapi::Contac
 
 void LicenseDiff::compare(const openapi::License* oldNode, const openapi::License* newNode,
                           ChangeCollector& collector) const {
+  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  if (!guard) return;
   collector.recordNode(oldNode, newNode);
   steps::property(
       collector, ConfigKey::LicenseName, oldNode, newNode,
@@ -35,6 +39,8 @@ void LicenseDiff::compare(const openapi::License* oldNode, const openapi::Licens
 }
 
 void TagDiff::compare(const openapi::Tag* oldNode, const openapi::Tag* newNode, ChangeCollector& collector) const {
+  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  if (!guard) return;
   collector.recordNode(oldNode, newNode);
   steps::property(
       collector, ConfigKey::TagName, oldNode, newNode,

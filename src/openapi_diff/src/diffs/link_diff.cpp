@@ -6,6 +6,8 @@
 namespace oxbeam::openapi_diff {
 
 void LinkDiff::compare(const openapi::Link* oldNode, const openapi::Link* newNode, ChangeCollector& collector) const {
+  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  if (!guard) return;
   collector.recordNode(oldNode, newNode);
   steps::property(
       collector, ConfigKey::LinkOperationRef, oldNode, newNode,

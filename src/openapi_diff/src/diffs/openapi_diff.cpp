@@ -50,6 +50,8 @@ void OpenAPIDiff::compare(const openapi::OpenAPI* oldNode, const openapi::OpenAP
 }
 
 void InfoDiff::compare(const openapi::Info* oldNode, const openapi::Info* newNode, ChangeCollector& collector) const {
+  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  if (!guard) return;
   collector.recordNode(oldNode, newNode);
   collector.compareProperty(ConfigKey::InfoTitle, newNode, oldNode->title(), newNode->title());
   collector.compareProperty(ConfigKey::InfoSummary, newNode, oldNode->summary(), newNode->summary());
@@ -71,6 +73,8 @@ void InfoDiff::compare(const openapi::Info* oldNode, const openapi::Info* newNod
 void ExternalDocumentationDiff::compare(const openapi::ExternalDocumentation* oldNode,
                                         const openapi::ExternalDocumentation* newNode,
                                         ChangeCollector& collector) const {
+  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  if (!guard) return;
   collector.recordNode(oldNode, newNode);
   steps::property(
       collector, ConfigKey::ExternalDocumentationDescription, oldNode, newNode,

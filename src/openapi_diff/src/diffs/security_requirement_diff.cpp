@@ -24,6 +24,8 @@ bool sameScopes(const std::vector<std::string>& oldScopes, const std::vector<std
 void SecurityRequirementDiff::compare(const openapi::SecurityRequirement* oldNode,
                                       const openapi::SecurityRequirement* newNode, ChangeCollector& collector) const {
   constexpr ConfigKey rule = ConfigKey::SecurityRequirement;
+  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  if (!guard) return;
   collector.recordNode(oldNode, newNode);
   auto scope = collector.enter(oldNode, newNode, rule);
   // A scheme change names no scheme: the first change of its own frame, it is

@@ -7,6 +7,8 @@ namespace oxbeam::openapi_diff {
 void ServerDiff::compare(const openapi::Server* oldNode, const openapi::Server* newNode,
                          ChangeCollector& collector) const {
   if (oldNode == nullptr && newNode == nullptr) return;
+  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  if (!guard) return;
   collector.recordNode(oldNode, newNode);
   steps::property(
       collector, ConfigKey::ServerUrl, oldNode, newNode,
@@ -28,6 +30,8 @@ void ServerDiff::compare(const openapi::Server* oldNode, const openapi::Server* 
 
 void ServerVariableDiff::compare(const openapi::ServerVariable* oldNode, const openapi::ServerVariable* newNode,
                                  ChangeCollector& collector) const {
+  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  if (!guard) return;
   collector.recordNode(oldNode, newNode);
   steps::property(
       collector, ConfigKey::ServerVariableDefault, oldNode, newNode,
