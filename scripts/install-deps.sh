@@ -11,7 +11,11 @@ packages=(
   libcli11-dev liburiparser-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-yaml python3-html5lib
+  # The generated Spring trees are compiled and run against these jars.
+  libspring-web-java libspring-context-java libjakarta-validation-api-java
+  libjackson2-annotations-java libjackson2-databind-java junit5
 )
+if ! command -v javac >/dev/null; then packages+=(default-jdk-headless); fi
 
 # Tests build generated npm projects. Look for the commands, not the packages:
 # a node from another source conflicts with Debian's npm package.

@@ -134,7 +134,7 @@ TEST_F(CliGenerate, AnnouncingTargetsPrintTheirLine) {
        {"doc markdown",  "client cpp",     "client python", "client swift", "client kotlin",  "client elixir",
         "client rust",   "mock miragejs",  "mock msw",      "server cpp",   "server fastapi", "server fastify",
         "server csharp", "server elixir",  "server rust",   "server rails", "server go",      "server php",
-        "client fetch",  "server express", "server nestjs", "server spring"}) {
+        "client fetch",  "server express", "server nestjs"}) {
     all += std::string("$ generate ") + target + "\n" +
            run(std::string("generate ") + target + " " + petstore + " -o out");
   }

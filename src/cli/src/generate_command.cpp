@@ -17,6 +17,7 @@
 #include "oxbeam/openapi_generator/data_plugin.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
+#include "oxbeam/openapi_generator_server_spring/plugin.hpp"
 
 namespace oxbeam::cli {
 
@@ -118,6 +119,21 @@ int runAnnouncing(const CLI::App& target) {
   return 0;
 }
 
+/// Exit 1 when the plugin found errors in the document and wrote nothing.
+int runSpring(const CLI::App& target) {
+  const std::string output = requiredValue(target, "--output");
+  openapi_generator::GenerationDriver driver(std::cout);
+  driver.setInputPath(inputPath(target));
+  auto* plugin = static_cast<openapi_generator::server_spring::Plugin*>(
+      driver.addPlugin(std::make_unique<openapi_generator::server_spring::Plugin>(driver)));
+  if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
+  plugin->setOption("outputPath", output);
+  if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
+  if (auto version = optionalValue(target, "--package-version")) plugin->setOption("packageVersion", *version);
+  driver.run();
+  return plugin->issuesReported() ? 1 : 0;
+}
+
 // The generators not part of this build. The values a generator reads first
 // are still checked, so a missing one is reported before anything else.
 int targetNotBuiltYet(const CLI::App& target) {
@@ -192,7 +208,7 @@ const std::vector<GenerateTarget>& generateTargets() {
       {"server", "csharp", "Generate a C# server.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::server_csharp::Plugin>},
       {"server", "spring", "Generate a Java Spring server.",
-       {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, targetNotBuiltYet},
+       {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, runSpring},
       {"server", "elixir", "Generate an Elixir server.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::server_elixir::Plugin>},
       {"server", "rust", "Generate a Rust server.", {&kFile, &kOutput},

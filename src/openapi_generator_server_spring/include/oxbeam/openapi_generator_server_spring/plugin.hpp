@@ -1,0 +1,195 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "oxbeam/code_morph_java/java.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi_generator/issue.hpp"
+#include "oxbeam/openapi_generator/operation_grouping.hpp"
+#include "oxbeam/openapi_generator/plugin.hpp"
+#include "oxbeam/template/template_engine.hpp"
+
+/// generate server spring: a Java Spring server skeleton with one service,
+/// implementation, controller and test per group of operations and one
+/// record per object schema they use.
+namespace oxbeam::openapi_generator::server_spring {
+
+class NamedType;
+
+/// The plugin's settings, from "/commands/generate/server_spring" or the
+/// command line.
+struct Configuration {
+  std::string packageName = "com.oxbeam";
+  std::string packageVersion = "0.1.0";
+  bool skipDeprecated = false;
+  bool skipDisabled = false;
+  std::vector<GroupingCriterion> controllerGrouping;
+  std::optional<std::string> webPackageNameSuffix;
+  std::optional<std::string> domainPackageNameSuffix;
+  bool serviceClasses = true;
+  bool controllerTests = true;
+  /// Whether "package_name" was read from the configuration file.
+  bool packageNameConfigured = false;
+
+  /// JVError for a value of the wrong kind, std::invalid_argument for an
+  /// invalid package name or suffix, ConfigError for "controller_grouping".
+  void read(const jv::JV& section);
+  /// std::invalid_argument "Invalid package name: '{name}'".
+  void setPackageName(const std::string& name);
+  void setPackageVersion(const std::string& version) { packageVersion = version; }
+  void setControllerGrouping(GroupingCriterion criterion);
+  /// std::runtime_error "Element already exists".
+  void addControllerGrouping(GroupingCriterion criterion);
+};
+
+/// The Java type of a schema.
+struct JavaType {
+  /// "String", "Boolean", "Integer", "Double", "Object", "java.util.List" or
+  /// the qualified name of a data class.
+  std::string name;
+  /// The item's name for a list.
+  std::string elementType;
+  /// The data class of the schema, or of a list's item.
+  NamedType* part = nullptr;
+  /// Validation annotations, each after one space.
+  std::string annotations;
+  std::string elementAnnotations;
+  /// What the annotations need imported.
+  std::vector<std::string> imports;
+  /// The type as written in Java, e.g. List<List<Pet>>, and the qualified
+  /// names it needs imported.
+  std::string text;
+  std::vector<std::string> textImports;
+};
+
+/// Annotations of a schema with the classes they need.
+struct Annotations {
+  std::string text;
+  std::vector<std::string> imports;
+};
+
+/// The Java type of every schema met so far, and the lists still waiting for
+/// the type of their item.
+class TypeRegistry {
+public:
+  struct PendingList {
+    const openapi::Schema* schema;
+    std::string className;
+    Annotations annotations;
+  };
+
+  void add(const openapi::Schema* schema, const std::string& name, NamedType* part, const Annotations& annotations);
+  void addList(const openapi::Schema* list, const openapi::Schema* item, const std::string& className,
+               const Annotations& annotations);
+  const JavaType* find(const openapi::Schema* schema) const;
+  /// The class names of the lists still pending, sorted.
+  std::vector<std::string> unresolved() const;
+
+private:
+  void setList(const openapi::Schema* list, const JavaType& item, const Annotations& annotations);
+  void resolvePending(const openapi::Schema* item);
+
+  std::unordered_map<const openapi::Schema*, JavaType> types_;
+  std::unordered_multimap<const openapi::Schema*, PendingList> pending_;
+};
+
+/// What every Spring part shares: the configuration, the issues, the types,
+/// the names and the project.
+class Context {
+public:
+  using Position = std::function<jv::Position(const openapi::Node*)>;
+
+  explicit Context(FileSystem* fileSystem);
+  ~Context();
+
+  /// Reads the section, then its "action_naming".
+  void configure(const jv::JV& section);
+  void setDocument(const openapi::OpenAPI* document) { document_ = document; }
+  const openapi::OpenAPI* document() const { return document_; }
+  void setPosition(Position position) { position_ = std::move(position); }
+
+  void addIssue(IssueSeverity severity, std::string message, const openapi::Node* node);
+  bool hasErrors() const;
+  const std::vector<Issue>& issues() const { return issues_; }
+
+  template_engine::Template parseTemplate(std::string_view text) const;
+  /// The template of one of the program's texts, parsed on first use.
+  template_engine::Template parsedTemplate(const std::string& text);
+  std::string render(const template_engine::Template& tmpl, const nlohmann::json& data) const;
+  void renderToFile(const template_engine::Template& tmpl, const nlohmann::json& data,
+                    code_morph::java::SourceFile* file) const;
+
+  /// The schema's entry; a schema without one gets Object and a Warning.
+  JavaType lookupType(const openapi::Schema* schema);
+  /// The schema's validation annotations; several size bounds give an Error.
+  Annotations validationAnnotations(const openapi::Schema* schema);
+
+  // Names, all fully qualified.
+  std::optional<std::string> actionName(const openapi::OperationEntry& entry, std::string_view prefix = "") const;
+  std::string applicationClassName() const;
+  std::string domainPackage() const;
+  std::string webPackage() const;
+  std::string groupPackage(const std::string& group) const;
+  std::string webGroupPackage(const std::string& group) const;
+  std::string sharedPackage() const;
+  std::string serviceInterfaceName(const std::string& group) const;
+  std::string serviceClassName(const std::string& group) const;
+  std::string controllerClassName(const std::string& group) const;
+  std::string controllerTestClassName(const std::string& group) const;
+  std::string componentDtoClassName(const openapi::Schema* schema) const;
+  std::string paramDtoClassName(const std::string& group, const openapi::Operation* operation,
+                                const openapi::Parameter* parameter) const;
+  std::string requestDtoClassName(const std::string& group, const openapi::Operation* operation,
+                                  const openapi::RequestBody* body, const openapi::MediaType* mediaType) const;
+  std::string responseDtoClassName(const std::string& group, const openapi::Operation* operation,
+                                   const openapi::Response* response, const openapi::MediaType* mediaType) const;
+
+  Configuration configuration;
+  ActionNamer actionNamer;
+  TypeRegistry types;
+  code_morph::java::Project project;
+
+private:
+  std::string dtoClassName(const std::string& group, const openapi::Node* node, const openapi::Operation* operation,
+                           const std::optional<std::string>& status, const openapi::Schema* schema,
+                           std::string_view suffix) const;
+
+  const openapi::OpenAPI* document_ = nullptr;
+  template_engine::Environment environment_;
+  std::vector<Issue> issues_;
+  Position position_;
+  std::unordered_map<const std::string*, template_engine::Template> parsedTemplates_;
+};
+
+class Plugin final : public openapi_generator::Plugin {
+public:
+  explicit Plugin(GenerationDriver& driver);
+  ~Plugin() override;
+
+  void setOption(const std::string& name, const std::string& value) override;
+  void configure(const jv::JV& root) override;
+  /// Groups by tag and names by operationId, then method and path.
+  void applyDefaults() override;
+
+  /// Whether the run printed Error issues and wrote nothing.
+  bool issuesReported() const { return issuesReported_; }
+  Context& context() { return *context_; }
+
+protected:
+  void configureSelf() override;
+  void configureParts() override;
+  void generateCode() override;
+
+private:
+  std::unique_ptr<Context> context_;
+  bool packageNameGiven_ = false;
+  bool issuesReported_ = false;
+};
+
+}  // namespace oxbeam::openapi_generator::server_spring

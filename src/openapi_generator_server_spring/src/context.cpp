@@ -1,0 +1,248 @@
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "oxbeam/foundation/case_style.hpp"
+#include "oxbeam/foundation/text.hpp"
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi_generator_server_spring/plugin.hpp"
+#include "templates.hpp"
+
+namespace oxbeam::openapi_generator::server_spring {
+
+namespace java = code_morph::java;
+
+void Configuration::read(const jv::JV& section) {
+  if (const jv::JV* value = section.findString("package_name")) {
+    setPackageName(value->asString());
+    packageNameConfigured = true;
+  }
+  if (const jv::JV* value = section.findString("web_package_name_suffix")) {
+    java::validatePackageName(value->asString());
+    webPackageNameSuffix = value->asString();
+  }
+  if (const jv::JV* value = section.findBoolean("skip_deprecated")) skipDeprecated = value->asBoolean();
+  if (const jv::JV* value = section.findBoolean("skip_disabled")) skipDisabled = value->asBoolean();
+  if (const jv::JV* value = section.findString("domain_package_name_suffix")) {
+    java::validatePackageName(value->asString());
+    domainPackageNameSuffix = value->asString();
+  }
+  if (const jv::JV* value = section.findBoolean("service_classes")) serviceClasses = value->asBoolean();
+  if (const jv::JV* value = section.findBoolean("controller_tests")) controllerTests = value->asBoolean();
+  if (const jv::JV* value = section.findMember("controller_grouping")) {
+    controllerGrouping.clear();
+    auto add = [this](const jv::JV& element) {
+      try {
+        addControllerGrouping(parseGroupingCriterion(element.asString()));
+      } catch (const std::exception& error) {
+        throw ConfigError(error.what(), &element);
+      }
+    };
+    if (value->kind() == jv::JVKind::String) {
+      add(*value);
+    } else if (value->kind() == jv::JVKind::Array) {
+      for (const jv::JV* element : value->elements()) add(*element);
+    } else {
+      throw ConfigError("controller_grouping must be a string or an array", value);
+    }
+  }
+}
+
+void Configuration::setPackageName(const std::string& name) {
+  java::validatePackageName(name);
+  packageName = name;
+}
+
+void Configuration::setControllerGrouping(GroupingCriterion criterion) {
+  controllerGrouping.clear();
+  controllerGrouping.push_back(criterion);
+}
+
+void Configuration::addControllerGrouping(GroupingCriterion criterion) {
+  if (std::find(controllerGrouping.begin(), controllerGrouping.end(), criterion) != controllerGrouping.end()) {
+    throw std::runtime_error("Element already exists");
+  }
+  controllerGrouping.push_back(criterion);
+}
+
+Context::Context(FileSystem* fileSystem)
+    : project(fileSystem), environment_(templates::makeEnvironment()), position_([](const openapi::Node*) {
+        return jv::Position{-1, -1};
+      }) {}
+
+Context::~Context() = default;
+
+void Context::configure(const jv::JV& section) {
+  configuration.read(section);
+  if (const jv::JV* value = findConfigSection(section, "/action_naming")) actionNamer.configure(*value);
+}
+
+void Context::addIssue(IssueSeverity severity, std::string message, const openapi::Node* node) {
+  issues_.push_back(Issue{severity, std::move(message), node != nullptr ? position_(node) : jv::Position{-1, -1}});
+}
+
+bool Context::hasErrors() const {
+  return std::any_of(issues_.begin(), issues_.end(), [](const Issue& issue) {
+    return issue.severity == IssueSeverity::Error || issue.severity == IssueSeverity::Fatal;
+  });
+}
+
+template_engine::Template Context::parseTemplate(std::string_view text) const { return environment_.parse(text); }
+
+template_engine::Template Context::parsedTemplate(const std::string& text) {
+  auto found = parsedTemplates_.find(&text);
+  if (found == parsedTemplates_.end()) found = parsedTemplates_.emplace(&text, parseTemplate(text)).first;
+  return found->second;
+}
+
+std::string Context::render(const template_engine::Template& tmpl, const nlohmann::json& data) const {
+  return environment_.render(tmpl, data);
+}
+
+void Context::renderToFile(const template_engine::Template& tmpl, const nlohmann::json& data,
+                           java::SourceFile* file) const {
+  file->setContent(render(tmpl, data));
+}
+
+JavaType Context::lookupType(const openapi::Schema* schema) {
+  if (const JavaType* type = types.find(schema)) return *type;
+  addIssue(IssueSeverity::Warning, "Schema has no Java type. Falling back to Object", schema);
+  return JavaType{"Object", {}, nullptr, {}, {}, {}, "Object", {}};
+}
+
+Annotations Context::validationAnnotations(const openapi::Schema* schema) {
+  static constexpr const char* severalSizes = "Schema has multiple Size annotations for multiple types, skipping";
+  Annotations result;
+  const openapi::ConstraintSummary summary = schema->constraintSummary();
+  if (!summary.nullable) {
+    result.text += " " + java::NotNull.annotation;
+    result.imports.push_back(java::NotNull.import);
+  }
+  bool sized = false;
+  auto addSize = [&](const std::optional<std::uint64_t>& min, const std::optional<std::uint64_t>& max) {
+    if (!min && !max) return;
+    if (sized) {
+      addIssue(IssueSeverity::Error, severalSizes, schema);
+      return;
+    }
+    sized = true;
+    result.imports.push_back(java::Size.import);
+    result.text += " " + java::sizeAnnotation(min, max);
+  };
+  addSize(summary.minLength, summary.maxLength);
+  addSize(summary.minItems, summary.maxItems);
+  addSize(summary.minProperties, summary.maxProperties);
+  if (summary.patterns && !summary.patterns->empty()) {
+    result.imports.push_back(java::Pattern.import);
+    for (const std::string& pattern : *summary.patterns) {
+      result.text += fmt::format(" {}(regexp = {})", java::Pattern.annotation, foundation::doubleQuoted(pattern));
+    }
+  }
+  return result;
+}
+
+std::optional<std::string> Context::actionName(const openapi::OperationEntry& entry, std::string_view prefix) const {
+  std::optional<std::string> name = actionNamer.name(entry);
+  if (!name) return std::nullopt;
+  return java::javaIdentifier(std::string(prefix) + *name);
+}
+
+std::string Context::applicationClassName() const { return configuration.packageName + ".Application"; }
+
+std::string Context::domainPackage() const {
+  const auto& suffix = configuration.domainPackageNameSuffix;
+  return suffix ? configuration.packageName + "." + *suffix : configuration.packageName;
+}
+
+std::string Context::webPackage() const {
+  const auto& suffix = configuration.webPackageNameSuffix;
+  return suffix ? configuration.packageName + "." + *suffix : configuration.packageName;
+}
+
+// Group names come from tags, hints and paths: their package segments and
+// class names are made valid Java.
+std::string Context::groupPackage(const std::string& group) const {
+  return group.empty() ? domainPackage() : domainPackage() + "." + java::javaPackageSegment(group);
+}
+
+std::string Context::webGroupPackage(const std::string& group) const {
+  return webPackage() + "." + java::javaPackageSegment(group);
+}
+
+std::string Context::sharedPackage() const { return domainPackage() + ".shared"; }
+
+std::string Context::serviceInterfaceName(const std::string& group) const {
+  return groupPackage(group) + "." + java::javaClassName(group) + "Service";
+}
+
+std::string Context::serviceClassName(const std::string& group) const {
+  return groupPackage(group) + "." + java::javaClassName(group) + "ServiceImpl";
+}
+
+std::string Context::controllerClassName(const std::string& group) const {
+  return webGroupPackage(group) + "." + java::javaClassName(group) + "Controller";
+}
+
+std::string Context::controllerTestClassName(const std::string& group) const {
+  return webGroupPackage(group) + "." + java::javaClassName(group) + "ControllerTest";
+}
+
+namespace {
+
+/// The name under which the node is stored in the components, when it is one.
+std::optional<std::string> componentName(const openapi::OpenAPI* document, const openapi::Node* node) {
+  if (document == nullptr || node == nullptr || document->components() == nullptr) return std::nullopt;
+  const openapi::Components* components = document->components();
+  if (node->parent() != components) return std::nullopt;
+  return components->componentName(node);
+}
+
+}  // namespace
+
+std::string Context::componentDtoClassName(const openapi::Schema* schema) const {
+  return sharedPackage() + ".dto." + java::javaClassName(componentName(document_, schema).value_or(""));
+}
+
+std::string Context::dtoClassName(const std::string& group, const openapi::Node* node,
+                                  const openapi::Operation* operation, const std::optional<std::string>& status,
+                                  const openapi::Schema* schema, std::string_view suffix) const {
+  if (std::optional<std::string> name = componentName(document_, node)) {
+    return sharedPackage() + ".dto." + java::javaClassName(*name);
+  }
+  std::string phrase;
+  if (operation->operationId()) phrase += *operation->operationId() + " ";
+  if (status) phrase += *status + " ";
+  if (schema != nullptr) {
+    if (std::optional<std::string> name = componentName(document_, schema)) {
+      phrase += *name + " ";
+    } else if (schema->title()) {
+      phrase += *schema->title() + " ";
+    }
+  }
+  phrase += suffix;
+  return groupPackage(group) + "." + java::javaClassName(phrase);
+}
+
+std::string Context::paramDtoClassName(const std::string& group, const openapi::Operation* operation,
+                                       const openapi::Parameter* parameter) const {
+  return dtoClassName(group, parameter, operation, std::nullopt, parameter->schemaOrMediaType().effectiveSchema(),
+                      "ParamDTO");
+}
+
+std::string Context::requestDtoClassName(const std::string& group, const openapi::Operation* operation,
+                                         const openapi::RequestBody* body, const openapi::MediaType* mediaType) const {
+  return dtoClassName(group, body, operation, std::nullopt, mediaType->schema(), "RequestDTO");
+}
+
+std::string Context::responseDtoClassName(const std::string& group, const openapi::Operation* operation,
+                                          const openapi::Response* response,
+                                          const openapi::MediaType* mediaType) const {
+  const openapi::Responses* responses = operation->responses();
+  return dtoClassName(group, response, operation, responses ? responses->responseCode(response) : std::nullopt,
+                      mediaType->schema(), "ResponseDTO");
+}
+
+}  // namespace oxbeam::openapi_generator::server_spring

@@ -1,0 +1,15 @@
+package com.oxbeam.streams;
+
+import jakarta.validation.constraints.NotNull;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.RequestParam;
+
+@Service
+public class StreamsServiceImpl implements StreamsService {
+
+    @Override
+    public _201ResponseDTO postStreams(@NotNull String callbackUrl) {
+        return new _201ResponseDTO();
+    }
+
+}

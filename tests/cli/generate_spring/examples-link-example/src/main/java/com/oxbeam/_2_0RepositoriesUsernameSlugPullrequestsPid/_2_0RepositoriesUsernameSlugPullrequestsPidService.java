@@ -1,0 +1,13 @@
+package com.oxbeam._2_0RepositoriesUsernameSlugPullrequestsPid;
+
+import com.oxbeam.shared.dto.Pullrequest;
+import jakarta.validation.constraints.NotNull;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.PathVariable;
+
+@Service
+public interface _2_0RepositoriesUsernameSlugPullrequestsPidService {
+
+    Pullrequest getPullRequestsById(@NotNull String username, @NotNull String slug, @NotNull String pid);
+
+}

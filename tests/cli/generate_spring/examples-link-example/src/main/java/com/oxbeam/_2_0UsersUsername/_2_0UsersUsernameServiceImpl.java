@@ -1,0 +1,16 @@
+package com.oxbeam._2_0UsersUsername;
+
+import com.oxbeam.shared.dto.User;
+import jakarta.validation.constraints.NotNull;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.PathVariable;
+
+@Service
+public class _2_0UsersUsernameServiceImpl implements _2_0UsersUsernameService {
+
+    @Override
+    public User getUserByName(@NotNull String username) {
+        return new User();
+    }
+
+}

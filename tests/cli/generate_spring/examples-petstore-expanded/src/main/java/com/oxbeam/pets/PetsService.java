@@ -1,0 +1,17 @@
+package com.oxbeam.pets;
+
+import com.oxbeam.shared.dto.NewPet;
+import jakarta.validation.constraints.NotNull;
+import java.util.List;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.RequestBody;
+import org.springframework.web.bind.annotation.RequestParam;
+
+@Service
+public interface PetsService {
+
+    List<Object> findPets(@NotNull List<String> tags, @NotNull Integer limit);
+
+    Object addPet(@NotNull NewPet body);
+
+}

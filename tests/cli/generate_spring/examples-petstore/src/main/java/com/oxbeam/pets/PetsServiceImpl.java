@@ -1,0 +1,23 @@
+package com.oxbeam.pets;
+
+import com.oxbeam.shared.dto.Pet;
+import jakarta.validation.constraints.NotNull;
+import jakarta.validation.constraints.Size;
+import java.util.List;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.RequestBody;
+import org.springframework.web.bind.annotation.RequestParam;
+
+@Service
+public class PetsServiceImpl implements PetsService {
+
+    @Override
+    public List<Pet> listPets(@NotNull Integer limit) {
+        return List.of();
+    }
+
+    @Override
+    public void createPets(@NotNull Pet body) {
+    }
+
+}

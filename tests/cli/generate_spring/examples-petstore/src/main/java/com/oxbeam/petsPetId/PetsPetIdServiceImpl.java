@@ -1,0 +1,16 @@
+package com.oxbeam.petsPetId;
+
+import com.oxbeam.shared.dto.Pet;
+import jakarta.validation.constraints.NotNull;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.PathVariable;
+
+@Service
+public class PetsPetIdServiceImpl implements PetsPetIdService {
+
+    @Override
+    public Pet showPetById(@NotNull String petId) {
+        return new Pet();
+    }
+
+}

@@ -1,0 +1,12 @@
+package com.oxbeam.petsPetId;
+
+import org.junit.jupiter.api.Test;
+
+class PetsPetIdControllerTest {
+
+    @Test
+    void testShowPetById() {
+        // ADD YOUR CODE HERE
+    }
+
+}

@@ -1,0 +1,28 @@
+package com.oxbeam.gameplay;
+
+import com.oxbeam.shared.dto.Status;
+import jakarta.validation.constraints.NotNull;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.PathVariable;
+import org.springframework.web.bind.annotation.RequestBody;
+import org.springframework.web.bind.annotation.RequestHeader;
+
+@Service
+public class GameplayServiceImpl implements GameplayService {
+
+    @Override
+    public Status getBoard() {
+        return new Status();
+    }
+
+    @Override
+    public String getSquare(@NotNull Integer row, @NotNull Integer column) {
+        return "some_string";
+    }
+
+    @Override
+    public Status putSquare(@NotNull String body, @NotNull String progressUrl, @NotNull Integer row, @NotNull Integer column) {
+        return new Status();
+    }
+
+}

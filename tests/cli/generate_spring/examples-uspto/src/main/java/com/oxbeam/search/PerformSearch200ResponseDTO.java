@@ -1,0 +1,4 @@
+package com.oxbeam.search;
+
+public record PerformSearch200ResponseDTO() {
+}

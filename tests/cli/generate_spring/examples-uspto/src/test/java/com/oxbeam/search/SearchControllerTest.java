@@ -1,0 +1,12 @@
+package com.oxbeam.search;
+
+import org.junit.jupiter.api.Test;
+
+class SearchControllerTest {
+
+    @Test
+    void testPerformSearch() {
+        // ADD YOUR CODE HERE
+    }
+
+}

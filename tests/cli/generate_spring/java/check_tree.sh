@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Compiles a generated Spring tree with javac against the Debian jars, reads
+# its records and handler mappings back (compared with the expected listing)
+# and runs its test stubs. Exit 77 (skipped) when javac is missing.
+set -euo pipefail
+tree=$1
+expected=$2
+here=$(cd "$(dirname "$0")" && pwd)
+if ! command -v javac >/dev/null; then
+  echo "javac not found: the generated Java is not compiled"
+  exit 77
+fi
+jars=/usr/share/java
+classpath=
+for jar in spring3-web spring3-context spring3-core jakarta-validation-api jackson-annotations \
+  junit-jupiter-api junit-platform-commons opentest4j apiguardian-api; do
+  [ -f "$jars/$jar.jar" ] || { echo "missing $jars/$jar.jar (scripts/install-deps.sh installs it)"; exit 1; }
+  classpath=$classpath${classpath:+:}$jars/$jar.jar
+done
+runtime=$classpath:$jars/jackson-databind.jar:$jars/jackson-core.jar
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mapfile -d '' sources < <(find "$tree/src" "$here/stubs" -name '*.java' -print0)
+javac --release 17 -encoding UTF-8 -Xlint:all -Werror -cp "$classpath" -d "$work/classes" "${sources[@]}"
+javac --release 17 -encoding UTF-8 -Xlint:all -Werror -cp "$runtime" -d "$work/check" "$here/TreeCheck.java"
+java -cp "$work/check:$work/classes:$runtime" TreeCheck "$work/classes" > "$work/check.out"
+if [ "${OXBEAM_UPDATE_GOLDENS:-}" = "1" ]; then
+  cp "$work/check.out" "$expected"
+else
+  diff -u "$expected" "$work/check.out"
+fi
+java -jar "$jars/junit-platform-console-standalone.jar" --disable-banner --details=summary \
+  --class-path "$work/classes:$classpath" --scan-class-path > "$work/junit.out" ||
+  { cat "$work/junit.out"; exit 1; }

@@ -1,0 +1,32 @@
+package org.acme.api.pets;
+
+import jakarta.validation.constraints.NotNull;
+import jakarta.validation.constraints.Size;
+import java.util.List;
+import org.acme.api.shared.dto.Pet;
+import org.springframework.web.bind.annotation.GetMapping;
+import org.springframework.web.bind.annotation.PostMapping;
+import org.springframework.web.bind.annotation.RequestBody;
+import org.springframework.web.bind.annotation.RequestParam;
+import org.springframework.web.bind.annotation.RestController;
+
+@RestController
+class PetsController {
+
+    private final PetsService service;
+
+    PetsController(PetsService service) {
+        this.service = service;
+    }
+
+    @GetMapping("/pets")
+    @NotNull @Size(max = 100) List<Pet> handleListPets(@RequestParam(required=false) @NotNull Integer limit) {
+        return this.service.listPets(limit);
+    }
+
+    @PostMapping("/pets")
+    void handleCreatePets(@RequestBody @NotNull Pet body) {
+        this.service.createPets(body);
+    }
+
+}

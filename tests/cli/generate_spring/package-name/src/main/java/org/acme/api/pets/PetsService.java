@@ -1,0 +1,18 @@
+package org.acme.api.pets;
+
+import jakarta.validation.constraints.NotNull;
+import jakarta.validation.constraints.Size;
+import java.util.List;
+import org.acme.api.shared.dto.Pet;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.RequestBody;
+import org.springframework.web.bind.annotation.RequestParam;
+
+@Service
+public interface PetsService {
+
+    List<Pet> listPets(@NotNull Integer limit);
+
+    void createPets(@NotNull Pet body);
+
+}

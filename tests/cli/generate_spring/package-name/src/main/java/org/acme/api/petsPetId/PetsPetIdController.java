@@ -1,0 +1,23 @@
+package org.acme.api.petsPetId;
+
+import jakarta.validation.constraints.NotNull;
+import org.acme.api.shared.dto.Pet;
+import org.springframework.web.bind.annotation.GetMapping;
+import org.springframework.web.bind.annotation.PathVariable;
+import org.springframework.web.bind.annotation.RestController;
+
+@RestController
+class PetsPetIdController {
+
+    private final PetsPetIdService service;
+
+    PetsPetIdController(PetsPetIdService service) {
+        this.service = service;
+    }
+
+    @GetMapping("/pets/{petId}")
+    @NotNull Pet handleShowPetById(@PathVariable @NotNull String petId) {
+        return this.service.showPetById(petId);
+    }
+
+}

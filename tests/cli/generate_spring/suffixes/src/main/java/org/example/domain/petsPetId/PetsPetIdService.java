@@ -1,0 +1,13 @@
+package org.example.domain.petsPetId;
+
+import jakarta.validation.constraints.NotNull;
+import org.example.domain.shared.dto.Pet;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.PathVariable;
+
+@Service
+public interface PetsPetIdService {
+
+    Pet showPetById(@NotNull String petId);
+
+}

@@ -1,0 +1,17 @@
+package org.example.web.pets;
+
+import org.junit.jupiter.api.Test;
+
+class PetsControllerTest {
+
+    @Test
+    void testListPets() {
+        // ADD YOUR CODE HERE
+    }
+
+    @Test
+    void testCreatePets() {
+        // ADD YOUR CODE HERE
+    }
+
+}

@@ -1,0 +1,12 @@
+package org.example.web.petsPetId;
+
+import org.junit.jupiter.api.Test;
+
+class PetsPetIdControllerTest {
+
+    @Test
+    void testShowPetById() {
+        // ADD YOUR CODE HERE
+    }
+
+}

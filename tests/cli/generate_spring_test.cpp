@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "golden.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::readFile;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+const std::string examples = std::string(OXBEAM_TESTDATA_DIR) + "/openapi-spec/examples/";
+const fs::path goldens = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_spring";
+
+// Grouping by tag, then path; naming by operationId, then method and path.
+constexpr const char* tagUrlConfig = R"(commands:
+  generate:
+    server_spring:
+      controller_grouping: [tag, url]
+      action_naming: [id, url]
+)";
+
+std::string portable(std::string text) {
+  for (std::size_t at; (at = text.find(examples)) != std::string::npos;) {
+    text.replace(at, examples.size(), "<examples>/");
+  }
+  return text;
+}
+
+/// Every file below the directory by its relative path, with its bytes.
+std::map<std::string, std::string> tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+class CliGenerateSpring : public testing::Test {
+protected:
+  /// Runs the command; its output and exit code must match <name>.out, and
+  /// the tree it writes under "out" the golden directory <name>.
+  void expectRun(const std::string& name, const std::string& args) {
+    SCOPED_TRACE(name);
+    fs::remove_all(dir_.path() / "out");
+    const auto result = runOxbeam(args + " -o out", dir_.str());
+    EXPECT_EQ(result.err, "");
+    const std::string out = portable(result.out) + "[exit " + std::to_string(result.status) + "]\n";
+    const std::map<std::string, std::string> written = tree(dir_.path() / "out");
+    const fs::path expectedOut = goldens / (name + ".out");
+    const fs::path expectedTree = goldens / name;
+    if (oxbeam::test::updateGoldens()) {
+      std::ofstream(expectedOut, std::ios::binary) << out;
+      fs::remove_all(expectedTree);
+      for (const auto& [path, content] : written) {
+        fs::create_directories((expectedTree / path).parent_path());
+        std::ofstream(expectedTree / path, std::ios::binary) << content;
+      }
+      return;
+    }
+    EXPECT_EQ(out, readFile(expectedOut));
+    const std::map<std::string, std::string> expected = tree(expectedTree);
+    std::vector<std::string> writtenPaths;
+    std::vector<std::string> expectedPaths;
+    for (const auto& [path, content] : written) writtenPaths.push_back(path);
+    for (const auto& [path, content] : expected) expectedPaths.push_back(path);
+    ASSERT_EQ(writtenPaths, expectedPaths);
+    for (const auto& [path, content] : expected) EXPECT_EQ(written.at(path), content) << path;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(CliGenerateSpring, TreesOfTheExamples) {
+  dir_.write("tag-url.yaml", tagUrlConfig);
+  // Without a configuration file: grouped by tag, named by id, then path.
+  expectRun("uspto", "generate server spring " + examples + "v3.0/uspto.yaml");
+  expectRun("tictactoe", "generate server spring " + examples + "v3.1/tictactoe.yaml");
+  for (const char* document : {"v3.0/api-with-examples.yaml", "v3.0/callback-example.yaml", "v3.0/link-example.yaml",
+                               "v3.0/petstore-expanded.yaml", "v3.0/petstore.yaml", "v3.0/uspto.yaml",
+                               "v3.1/non-oauth-scopes.yaml", "v3.1/tictactoe.yaml", "v3.1/webhook-example.yaml"}) {
+    expectRun("examples-" + fs::path(document).stem().string(),
+              "generate server spring " + examples + document + " -c tag-url.yaml");
+  }
+}
+
+TEST_F(CliGenerateSpring, PackagesAndParts) {
+  dir_.write("tag-url.yaml", tagUrlConfig);
+  dir_.write("suffixes.yaml", std::string(tagUrlConfig) +
+                                  "      web_package_name_suffix: web\n"
+                                  "      domain_package_name_suffix: domain\n"
+                                  "      package_name: org.example\n");
+  dir_.write("fewer.yaml", std::string(tagUrlConfig) +
+                               "      service_classes: false\n"
+                               "      controller_tests: false\n");
+  const std::string petstore = examples + "v3.0/petstore.yaml";
+  expectRun("package-name", "generate server spring " + petstore + " -c tag-url.yaml --package-name org.acme.api");
+  // "package_name" of the file holds when no option is given.
+  expectRun("suffixes", "generate server spring " + petstore + " -c suffixes.yaml");
+  expectRun("no-service-classes-or-tests", "generate server spring " + petstore + " -c fewer.yaml");
+}
+
+// Every method, every parameter location, bodies, inline and component
+// records, lists, hints, deprecated operations, and names and patterns that
+// are not Java: see fixture.yaml.
+TEST_F(CliGenerateSpring, Fixture) {
+  expectRun("fixture", "generate server spring " + (goldens / "fixture.yaml").string() + " -c " +
+                           (goldens / "fixture-config.yaml").string());
+}
+
+TEST_F(CliGenerateSpring, FailuresWriteNothing) {
+  const std::string petstore = examples + "v3.0/petstore.yaml";
+  auto config = [](const std::string& lines) {
+    return "{\"commands\": {\"generate\": {\"server_spring\": {\n" + lines + "\n}}}}";
+  };
+  dir_.write("grouping-twice.json", config(R"("controller_grouping": ["tag",
+  "tag"])"));
+  dir_.write("grouping-number.json", config(R"("controller_grouping": 5)"));
+  dir_.write("grouping-path.json", config(R"("controller_grouping": "path")"));
+  dir_.write("naming-twice.json", config(R"("controller_grouping": "tag", "action_naming": ["id",
+  "id"])"));
+  dir_.write("naming-number.json", config(R"("action_naming": 5)"));
+  dir_.write("suffix.json", config(R"("web_package_name_suffix": "Web")"));
+  dir_.write("no-section.json", R"({"commands": {}})");
+  dir_.write("broken.yaml", "openapi: 3.0.0\ninfo: [\n");
+  struct Case {
+    const char* name;
+    std::string args;
+  };
+  const Case cases[] = {
+      // The reader drops the undeclared tag "pets": nothing can be grouped.
+      {"error-petstore-ungrouped", petstore},
+      // A configuration file without "controller_grouping" groups nothing.
+      {"error-no-section", petstore + " -c no-section.json"},
+      {"error-grouping-twice", petstore + " -c grouping-twice.json"},
+      {"error-grouping-number", petstore + " -c grouping-number.json"},
+      {"error-grouping-path", petstore + " -c grouping-path.json"},
+      {"error-naming-twice", petstore + " -c naming-twice.json"},
+      {"error-naming-number", petstore + " -c naming-number.json"},
+      {"error-suffix", petstore + " -c suffix.json"},
+      {"error-package-name", petstore + " --package-name Org.Acme"},
+      {"error-unreadable-document", "broken.yaml"},
+  };
+  for (const Case& c : cases) expectRun(c.name, "generate server spring " + c.args);
+}
+
+}  // namespace
