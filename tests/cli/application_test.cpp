@@ -167,7 +167,9 @@ TEST(CliApplication, CommandsWithoutEngine) {
     const char* span;
   };
   const Case cases[] = {
-      {"generate server spring -o out --package-name p a.yaml", "The generate command is not available yet.\n",
+      {"generate server express -o out --package-name p a.yaml",
+       "The generate command is not available yet.
+       ",
        "cli_command_generate"},
   };
   for (const Case& c : cases) {
