@@ -28,13 +28,6 @@ constexpr const char* tagUrlConfig = R"(commands:
       action_naming: [id, url]
 )";
 
-std::string portable(std::string text) {
-  for (std::size_t at; (at = text.find(examples)) != std::string::npos;) {
-    text.replace(at, examples.size(), "<examples>/");
-  }
-  return text;
-}
-
 /// Every file below the directory by its relative path, with its bytes.
 std::map<std::string, std::string> tree(const fs::path& root) {
   std::map<std::string, std::string> files;
@@ -54,12 +47,12 @@ protected:
     fs::remove_all(dir_.path() / "out");
     const auto result = runOxbeam(args + " -o out", dir_.str());
     EXPECT_EQ(result.err, "");
-    const std::string out = portable(result.out) + "[exit " + std::to_string(result.status) + "]\n";
+    const std::string out = oxbeam::test::replaceAll(result.out, examples, "<examples>/") + "[exit " +
+                            std::to_string(result.status) + "]\n";
     const std::map<std::string, std::string> written = tree(dir_.path() / "out");
-    const fs::path expectedOut = goldens / (name + ".out");
+    oxbeam::test::expectGolden(goldens / (name + ".out"), out);
     const fs::path expectedTree = goldens / name;
     if (oxbeam::test::updateGoldens()) {
-      std::ofstream(expectedOut, std::ios::binary) << out;
       fs::remove_all(expectedTree);
       for (const auto& [path, content] : written) {
         fs::create_directories((expectedTree / path).parent_path());
@@ -67,7 +60,6 @@ protected:
       }
       return;
     }
-    EXPECT_EQ(out, readFile(expectedOut));
     const std::map<std::string, std::string> expected = tree(expectedTree);
     std::vector<std::string> writtenPaths;
     std::vector<std::string> expectedPaths;
@@ -82,15 +74,16 @@ protected:
 
 TEST_F(CliGenerateSpring, TreesOfTheExamples) {
   dir_.write("tag-url.yaml", tagUrlConfig);
-  // Without a configuration file: grouped by tag, named by id, then path.
-  expectRun("uspto", "generate server spring " + examples + "v3.0/uspto.yaml");
-  expectRun("tictactoe", "generate server spring " + examples + "v3.1/tictactoe.yaml");
   for (const char* document : {"v3.0/api-with-examples.yaml", "v3.0/callback-example.yaml", "v3.0/link-example.yaml",
                                "v3.0/petstore-expanded.yaml", "v3.0/petstore.yaml", "v3.0/uspto.yaml",
                                "v3.1/non-oauth-scopes.yaml", "v3.1/tictactoe.yaml", "v3.1/webhook-example.yaml"}) {
     expectRun("examples-" + fs::path(document).stem().string(),
               "generate server spring " + examples + document + " -c tag-url.yaml");
   }
+  // Without a configuration file grouping is by tag and naming by id, then
+  // path: the same trees for these two, whose operations all have tags.
+  expectRun("examples-uspto", "generate server spring " + examples + "v3.0/uspto.yaml");
+  expectRun("examples-tictactoe", "generate server spring " + examples + "v3.1/tictactoe.yaml");
 }
 
 TEST_F(CliGenerateSpring, PackagesAndParts) {
