@@ -167,9 +167,7 @@ TEST(CliApplication, CommandsWithoutEngine) {
     const char* span;
   };
   const Case cases[] = {
-      {"generate server express -o out --package-name p a.yaml",
-       "The generate command is not available yet.
-       ",
+      {"generate server express -o out --package-name p a.yaml", "The generate command is not available yet.\n",
        "cli_command_generate"},
   };
   for (const Case& c : cases) {
