@@ -54,6 +54,8 @@ void Plugin::configureSelf() {
   if (packageNameGiven_ || !configuration.packageNameConfigured) configuration.setPackageName(packageName);
   configuration.setPackageVersion(packageVersion);
   GenerationDriver::Position position = driver->position();
+  // A plugin run outside the driver's run has no positions to give.
+  if (!position) return;
   context_->setPosition([position](const openapi::Node* node) {
     const std::optional<jv::Position> found = position(node);
     return found ? *found : jv::Position{-1, -1};

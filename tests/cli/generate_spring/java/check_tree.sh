@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles a generated Spring tree with javac against the Debian jars, reads
-# its records and handler mappings back (compared with the expected listing)
-# and runs its test stubs. Exit 77 (skipped) when javac is missing.
+# its records and handler mappings back (compared with the expected listing;
+# "-" only asks that every record reads back the same) and runs its test
+# stubs. Exit 77 (skipped) when javac is missing.
 set -euo pipefail
 tree=$1
 expected=$2
@@ -24,7 +25,9 @@ mapfile -d '' sources < <(find "$tree/src" "$here/stubs" -name '*.java' -print0)
 javac --release 17 -encoding UTF-8 -Xlint:all -Werror -cp "$classpath" -d "$work/classes" "${sources[@]}"
 javac --release 17 -encoding UTF-8 -Xlint:all -Werror -cp "$runtime" -d "$work/check" "$here/TreeCheck.java"
 java -cp "$work/check:$work/classes:$runtime" TreeCheck "$work/classes" > "$work/check.out"
-if [ "${OXBEAM_UPDATE_GOLDENS:-}" = "1" ]; then
+if [ "$expected" = "-" ]; then
+  grep -v '^record \|^mapping ' "$work/check.out" && exit 1
+elif [ "${OXBEAM_UPDATE_GOLDENS:-}" = "1" ]; then
   cp "$work/check.out" "$expected"
 else
   diff -u "$expected" "$work/check.out"
