@@ -1,0 +1,336 @@
+#include "utils.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/examples.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/parameter.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi/security.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+using openapi::Node;
+using openapi::NodeType;
+using openapi::Schema;
+using openapi::SchemaType;
+
+// Deeper arrays of arrays are no longer readable as words, and a limit keeps
+// a document nesting thousands of them from growing every summary above it.
+constexpr std::size_t kMaxArrayDepth = 32;
+
+bool summarisesItems(const Schema* schema) {
+  return !schema->isAlwaysTrue() && !schema->isAlwaysFalse() && schema->hasType(SchemaType::Array) &&
+         schema->items() != nullptr;
+}
+
+std::string nameOfRepeated(const Schema* schema) {
+  const Node* parent = schema->parent();
+  if (parent != nullptr && parent->type() == NodeType::Components) {
+    for (const auto& [name, node] : static_cast<const openapi::Components*>(parent)->schemas()) {
+      if (node.get() == schema) return name;
+    }
+  }
+  return "<recursive>";
+}
+
+// The words of one schema; `items` is the summary of its items when it has
+// them.
+std::string levelSummary(const Schema* schema, bool plural, const std::string* items) {
+  if (schema->isAlwaysTrue()) return "<any>";
+  if (schema->isAlwaysFalse()) return "<empty>";
+  const openapi::SchemaFormat* format = schema->format();
+  std::vector<std::string> words;
+  auto add = [&](SchemaType type, std::string_view singular, std::string_view plurals, bool formatted) {
+    if (!schema->hasType(type)) return;
+    std::string word(plural ? plurals : singular);
+    if (formatted && format != nullptr) word += "(" + format->name + ")";
+    words.push_back(std::move(word));
+  };
+  add(SchemaType::Boolean, "boolean", "booleans", false);
+  add(SchemaType::Integer, "integer", "integers", true);
+  add(SchemaType::Number, "number", "numbers", true);
+  add(SchemaType::String, "string", "strings", true);
+  if (schema->hasType(SchemaType::Array)) {
+    std::string word = plural ? "arrays" : "array";
+    if (items != nullptr) word += " of " + *items;
+    words.push_back(std::move(word));
+  }
+  add(SchemaType::Object, "object", "objects", false);
+  add(SchemaType::Null, "null", "nulls", false);
+  if (words.empty()) return "<any>";
+  std::string text = words[0];
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+bool isOperation(const Node* node) { return node->type() == NodeType::Operation; }
+
+void addMediaTypeSchemas(const openapi::MediaTypeMap& content, std::unordered_set<const Schema*>& roots) {
+  for (const auto& [name, mediaType] : content) roots.insert(mediaType->schema());
+}
+
+}  // namespace
+
+bool OperationEntryLess::operator()(const openapi::OperationEntry& a, const openapi::OperationEntry& b) const {
+  if (a.path != b.path) return a.path < b.path;
+  return a.method < b.method;
+}
+
+std::string typeSummary(const Schema* schema, bool plural) {
+  // The items chain is followed with a loop and summarised from its end up,
+  // so a chain of references of any length costs no stack.
+  std::vector<const Schema*> levels;
+  std::unordered_set<const Schema*> seen;
+  std::optional<std::string> tail;
+  for (const Schema* current = schema;;) {
+    levels.push_back(current);
+    seen.insert(current);
+    if (!summarisesItems(current)) break;
+    const Schema* items = current->items();
+    if (seen.count(items) != 0) {
+      tail = nameOfRepeated(items);
+      break;
+    }
+    if (levels.size() == kMaxArrayDepth) {
+      tail = "<nested>";
+      break;
+    }
+    current = items;
+  }
+  std::string text = tail.value_or(std::string());
+  for (std::size_t i = levels.size(); i-- > 0;) {
+    const bool hasItems = i + 1 < levels.size() || tail.has_value();
+    text = levelSummary(levels[i], i == 0 ? plural : true, hasItems ? &text : nullptr);
+  }
+  return text;
+}
+
+void schemaConstraints(const Schema* schema, nlohmann::json& target) {
+  const bool numeric = schema->hasType(SchemaType::Integer) || schema->hasType(SchemaType::Number);
+  if (numeric && schema->minimum()) target["minimum"] = schema->minimum()->toDouble();
+  if (numeric && schema->maximum()) target["maximum"] = schema->maximum()->toDouble();
+  auto count = [&](SchemaType type, const char* key, const std::optional<std::uint64_t>& value) {
+    if (schema->hasType(type) && value) target[key] = *value;
+  };
+  count(SchemaType::String, "minLength", schema->minLength());
+  count(SchemaType::String, "maxLength", schema->maxLength());
+  count(SchemaType::Array, "minItems", schema->minItems());
+  count(SchemaType::Array, "maxItems", schema->maxItems());
+  count(SchemaType::Object, "minProperties", schema->minProperties());
+  count(SchemaType::Object, "maxProperties", schema->maxProperties());
+  if (schema->enumValues().empty()) return;
+  nlohmann::json values = nlohmann::json::array();
+  for (const auto& value : schema->enumValues()) {
+    switch (value->kind()) {
+      case jv::JVKind::Null: values.push_back(nullptr); break;
+      case jv::JVKind::Boolean: values.push_back(value->asBoolean()); break;
+      case jv::JVKind::Number: values.push_back(value->asNumber().toString()); break;
+      case jv::JVKind::String: values.push_back(value->asString()); break;
+      case jv::JVKind::Array:
+      case jv::JVKind::Object: break;
+    }
+  }
+  target["enum"] = std::move(values);
+}
+
+SecuritySummary securityRequirements(const openapi::Operation* operation) {
+  SecuritySummary summary;
+  const std::vector<std::unique_ptr<openapi::SecurityRequirement>>* list = &operation->security();
+  if (operation->securityInherited()) {
+    summary.inherited = true;
+    const auto* document = openapi::resolveAs<openapi::OpenAPI>(operation->root());
+    if (document == nullptr) return summary;
+    list = &document->security();
+  }
+  for (const auto& requirement : *list) {
+    for (const auto& [name, scopes] : requirement->schemes()) {
+      std::set<std::string>& entry = summary.requirements[name];
+      entry.clear();
+      entry.insert(scopes.begin(), scopes.end());
+    }
+  }
+  return summary;
+}
+
+void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, const Node*>& out) {
+  const openapi::Operation* operation = entry.operation;
+  std::unordered_set<const Schema*> roots;
+  for (const openapi::Parameter* parameter : operation->effectiveParameters()) {
+    const openapi::SchemaOrMediaType& holder = parameter->schemaOrMediaType();
+    switch (holder.kind()) {
+      case openapi::SchemaOrMediaTypeKind::None: break;
+      case openapi::SchemaOrMediaTypeKind::Schema: roots.insert(holder.schema()); break;
+      case openapi::SchemaOrMediaTypeKind::MediaType: roots.insert(holder.mediaType().second->schema()); break;
+    }
+  }
+  if (const openapi::RequestBody* body = operation->requestBody()) addMediaTypeSchemas(body->content(), roots);
+  if (const openapi::Responses* responses = operation->responses()) {
+    for (const auto& [code, node] : responses->responses()) {
+      if (const auto* response = openapi::resolveAs<openapi::Response>(node.get())) {
+        addMediaTypeSchemas(response->content(), roots);
+      }
+    }
+  }
+  roots.erase(nullptr);
+
+  std::unordered_set<const Schema*> reached;
+  SchemaVisitHandler handler(&reached);
+  openapi::NodeVisitor visitor(&handler);
+  for (const Schema* root : roots) visitor.visitSchema(root);
+
+  const auto* document = openapi::resolveAs<openapi::OpenAPI>(operation->root());
+  if (document == nullptr || document->components() == nullptr) return;
+  for (const auto& [name, node] : document->components()->schemas()) {
+    if (node->type() == NodeType::Schema && reached.count(static_cast<const Schema*>(node.get())) != 0) {
+      out.emplace(name, node.get());
+    }
+  }
+}
+
+// Tarjan's strongly connected components over the graph in which a node
+// leads to its parent and to the parents of the references that point to
+// it; an operation ends the way up. Groups are finished successors first, so
+// each group's operations are its own plus those of the groups it leads to.
+struct OperationUsageIndex::Walk {
+  struct Mark {
+    int order;
+    int low;
+    bool onStack;
+  };
+  struct Frame {
+    const Node* node;
+    std::vector<const Node*> next;
+    std::size_t position;
+  };
+
+  explicit Walk(OperationUsageIndex& index) : index(index) {}
+
+  static std::vector<const Node*> successors(const Node* node) {
+    std::vector<const Node*> next;
+    if (isOperation(node)) return next;
+    const Node* parent = node->parent();
+    if (parent == nullptr) return next;
+    next.push_back(parent);
+    if (isOperation(parent)) return next;
+    for (const openapi::Reference* reference : node->references()) {
+      if (reference->parent() != nullptr) next.push_back(reference->parent());
+    }
+    return next;
+  }
+
+  void enter(const Node* node) {
+    marks.emplace(node, Mark{counter, counter, true});
+    ++counter;
+    stack.push_back(node);
+    frames.push_back(Frame{node, successors(node), 0});
+  }
+
+  void finishGroup(const Node* root) {
+    const int group = static_cast<int>(index.groupOperations_.size());
+    index.groupOperations_.emplace_back();
+    std::vector<const Node*> members;
+    const Node* member = nullptr;
+    do {
+      member = stack.back();
+      stack.pop_back();
+      marks[member].onStack = false;
+      index.groupOf_.emplace(member, group);
+      members.push_back(member);
+    } while (member != root);
+    std::vector<int> operations;
+    for (const Node* m : members) {
+      if (isOperation(m)) {
+        auto found = index.operationIndex_.find(static_cast<const openapi::Operation*>(m));
+        if (found != index.operationIndex_.end()) operations.push_back(found->second);
+      }
+      for (const Node* next : successors(m)) {
+        const int other = index.groupOf_.at(next);
+        if (other == group) continue;
+        const std::vector<int>& more = index.groupOperations_[other];
+        operations.insert(operations.end(), more.begin(), more.end());
+      }
+    }
+    std::sort(operations.begin(), operations.end());
+    operations.erase(std::unique(operations.begin(), operations.end()), operations.end());
+    index.groupOperations_[group] = std::move(operations);
+  }
+
+  void run(const Node* start) {
+    enter(start);
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      Mark& mark = marks[frame.node];
+      if (frame.position < frame.next.size()) {
+        const Node* next = frame.next[frame.position++];
+        if (index.groupOf_.count(next) != 0) continue;
+        auto seen = marks.find(next);
+        if (seen == marks.end()) {
+          enter(next);
+        } else if (seen->second.onStack) {
+          mark.low = std::min(mark.low, seen->second.order);
+        }
+        continue;
+      }
+      const Node* node = frame.node;
+      const int low = mark.low;
+      if (low == mark.order) finishGroup(node);
+      frames.pop_back();
+      if (!frames.empty()) {
+        Mark& parent = marks[frames.back().node];
+        parent.low = std::min(parent.low, low);
+      }
+    }
+  }
+
+  OperationUsageIndex& index;
+  std::unordered_map<const Node*, Mark> marks;
+  std::vector<const Node*> stack;
+  std::vector<Frame> frames;
+  int counter = 0;
+};
+
+OperationUsageIndex::OperationUsageIndex(const openapi::OpenAPI* document) {
+  for (const openapi::OperationEntry& entry : openapi::operations(document)) {
+    operationIndex_.emplace(entry.operation, static_cast<int>(operations_.size()));
+    operations_.push_back(entry);
+  }
+}
+
+OperationUsageIndex::~OperationUsageIndex() = default;
+
+const std::vector<int>& OperationUsageIndex::resultOf(const Node* node) {
+  auto found = groupOf_.find(node);
+  if (found == groupOf_.end()) {
+    Walk(*this).run(node);
+    found = groupOf_.find(node);
+  }
+  return groupOperations_[found->second];
+}
+
+std::vector<openapi::OperationEntry> OperationUsageIndex::operationsUsing(const Node* node) {
+  std::vector<openapi::OperationEntry> entries;
+  if (node == nullptr) return entries;
+  for (int i : resultOf(node)) entries.push_back(operations_[static_cast<std::size_t>(i)]);
+  return entries;
+}
+
+void operationsUsing(const Node* node, OperationEntrySet& out) {
+  if (node == nullptr) return;
+  const auto* document = openapi::resolveAs<openapi::OpenAPI>(node->root());
+  if (document == nullptr) return;
+  OperationUsageIndex index(document);
+  for (openapi::OperationEntry& entry : index.operationsUsing(node)) out.insert(std::move(entry));
+}
+
+}  // namespace oxbeam::openapi_generator::doc_html

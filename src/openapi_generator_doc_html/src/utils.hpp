@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "oxbeam/openapi/fwd.hpp"
+#include "oxbeam/openapi/visitor.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+
+/// Orders operations by path (byte-wise), then by method.
+struct OperationEntryLess {
+  bool operator()(const openapi::OperationEntry& a, const openapi::OperationEntry& b) const;
+};
+
+using OperationEntrySet = std::set<openapi::OperationEntry, OperationEntryLess>;
+
+/// The type of a schema in short words: "integer(int64) or null",
+/// "array of strings". A schema met again below itself is named by its
+/// component name (or "<recursive>"), and arrays nested deeper than a page
+/// could show end in "<nested>".
+std::string typeSummary(const openapi::Schema* schema, bool plural);
+
+/// Adds the bounds, lengths, counts and enum values of the schema that apply
+/// to its types to the object.
+void schemaConstraints(const openapi::Schema* schema, nlohmann::json& target);
+
+struct SecuritySummary {
+  /// The operation has no security list of its own; the document's applies.
+  bool inherited = false;
+  /// Scheme name to scopes; a scheme named by several requirement objects
+  /// keeps the scopes of the last one.
+  std::map<std::string, std::set<std::string>> requirements;
+};
+
+SecuritySummary securityRequirements(const openapi::Operation* operation);
+
+/// Collects every schema the visitor reaches into a caller's set.
+class SchemaVisitHandler final : public openapi::NodeVisitHandler {
+public:
+  explicit SchemaVisitHandler(std::unordered_set<const openapi::Schema*>* schemas) : schemas_(schemas) {}
+  void visitSchema(const openapi::Schema* schema) override { schemas_->insert(schema); }
+
+private:
+  std::unordered_set<const openapi::Schema*>* schemas_;
+};
+
+/// The component schemas, by name, that the operation's parameters (its own
+/// and its path item's), request body and responses reach.
+void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, const openapi::Node*>& out);
+
+/// The operations under "paths" from which nodes can be reached, through
+/// their children and references. Answers are kept per node, so asking for
+/// many nodes of one document costs about one pass over the nodes they share;
+/// the walk keeps its own stack, so reference chains of any length are fine.
+class OperationUsageIndex {
+public:
+  explicit OperationUsageIndex(const openapi::OpenAPI* document);
+  ~OperationUsageIndex();
+  OperationUsageIndex(const OperationUsageIndex&) = delete;
+  OperationUsageIndex& operator=(const OperationUsageIndex&) = delete;
+
+  /// The operations that use the node, ordered by path, then method.
+  std::vector<openapi::OperationEntry> operationsUsing(const openapi::Node* node);
+
+private:
+  struct Walk;
+  const std::vector<int>& resultOf(const openapi::Node* node);
+
+  std::vector<openapi::OperationEntry> operations_;
+  std::unordered_map<const openapi::Operation*, int> operationIndex_;
+  // Per node reached so far: its strongly connected group of the graph
+  // "node -> parent, node -> parents of the references to it".
+  std::unordered_map<const openapi::Node*, int> groupOf_;
+  // Per group: the indices of its operations, ascending.
+  std::vector<std::vector<int>> groupOperations_;
+};
+
+/// Adds the operations under "paths" that use the node to out.
+void operationsUsing(const openapi::Node* node, OperationEntrySet& out);
+
+}  // namespace oxbeam::openapi_generator::doc_html

@@ -1,0 +1,319 @@
+#include "utils.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/openapi_text.hpp"
+#include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+using jv::DocumentFormat;
+
+std::unique_ptr<openapi::Document> readYaml(const std::string& text) {
+  return test::readDocumentText(text, DocumentFormat::Yaml);
+}
+
+const openapi::Schema* componentSchema(const openapi::Document& document, const std::string& name) {
+  return openapi::asSchema(document.openapi()->components()->schemas().at(name).get());
+}
+
+// One document whose component schemas are the cases, so that references
+// between them resolve.
+std::unique_ptr<openapi::Document> schemasDocument(const std::string& schemas) {
+  return readYaml("openapi: 3.1.0\ninfo: {title: t, version: '1'}\npaths: {}\ncomponents:\n  schemas:\n" + schemas);
+}
+
+TEST(TypeSummary, DescribesTypesFormatsAndItems) {
+  const auto document = schemasDocument(R"(
+    any: {}
+    never: {not: {}}
+    untyped: {properties: {a: {type: string}}}
+    nullableString: {type: [string, 'null']}
+    several: {type: ['null', boolean, integer]}
+    int64: {type: integer, format: int64}
+    formattedTwice: {type: [integer, string], format: int64}
+    strings: {type: array, items: {type: string}}
+    nested: {type: array, items: {type: array, items: {type: integer}}}
+    bareArray: {type: array}
+    allButObject: {type: ['null', array, string, number, integer, boolean]}
+    everything: {type: [object, 'null', array, string, number, integer, boolean]}
+    legacy: {type: string, format: date-time}
+)");
+  const struct {
+    const char* name;
+    const char* singular;
+    const char* plural;
+  } cases[] = {
+      {"any", "<any>", "<any>"},
+      {"never", "<empty>", "<empty>"},
+      {"untyped", "<any>", "<any>"},
+      {"nullableString", "string or null", "strings or nulls"},
+      {"several", "boolean, integer or null", "booleans, integers or nulls"},
+      {"int64", "integer(int64)", "integers(int64)"},
+      {"formattedTwice", "integer(int64) or string(int64)", "integers(int64) or strings(int64)"},
+      {"strings", "array of strings", "arrays of strings"},
+      {"nested", "array of arrays of integers", "arrays of arrays of integers"},
+      {"bareArray", "array", "arrays"},
+      {"allButObject", "boolean, integer, number, string, array or null",
+       "booleans, integers, numbers, strings, arrays or nulls"},
+      {"everything", "<any>", "<any>"},
+      {"legacy", "string(date-time)", "strings(date-time)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const openapi::Schema* schema = componentSchema(*document, c.name);
+    EXPECT_EQ(typeSummary(schema, false), c.singular);
+    EXPECT_EQ(typeSummary(schema, true), c.plural);
+  }
+}
+
+TEST(TypeSummary, NamesAnItemsCycleInsteadOfFollowingIt) {
+  const auto document = schemasDocument(R"(
+    A: {type: array, items: {$ref: '#/components/schemas/A'}}
+    B: {type: array, items: {type: array, items: {$ref: '#/components/schemas/B'}}}
+    C: {type: [array, 'null'], items: {$ref: '#/components/schemas/D'}}
+    D: {type: array, items: {$ref: '#/components/schemas/C'}}
+)");
+  EXPECT_EQ(typeSummary(componentSchema(*document, "A"), false), "array of A");
+  EXPECT_EQ(typeSummary(componentSchema(*document, "B"), false), "array of arrays of B");
+  EXPECT_EQ(typeSummary(componentSchema(*document, "C"), false), "array of arrays of C or null");
+}
+
+TEST(TypeSummary, EndsVeryDeepNestingWithoutExhaustingTheStack) {
+  std::string schemas;
+  const int depth = 10000;
+  for (int i = 0; i < depth; ++i) {
+    schemas += "    S" + std::to_string(i) + ": {type: array, items: {$ref: '#/components/schemas/S" +
+               std::to_string(i + 1) + "'}}\n";
+  }
+  schemas += "    S" + std::to_string(depth) + ": {type: string}\n";
+  const auto document = schemasDocument(schemas);
+  const std::string summary = typeSummary(componentSchema(*document, "S0"), false);
+  EXPECT_EQ(summary.rfind("array of arrays of arrays of ", 0), 0u);
+  EXPECT_EQ(summary.substr(summary.size() - 8), "<nested>");
+  EXPECT_EQ(typeSummary(componentSchema(*document, "S9999"), false), "array of strings");
+}
+
+TEST(SchemaConstraints, AddsOnlyWhatTheTypesTakeAndEnumValues) {
+  const auto document = schemasDocument(R"(
+    stringWithMinimum: {type: string, minimum: 1, minLength: 2, maxLength: 3, minItems: 4}
+    integerWithMinimum: {type: integer, minimum: 1, maximum: 2.5, exclusiveMinimum: 0}
+    bounded: {type: [array, object], minItems: 1, maxItems: 2, minProperties: 3, maxProperties: 4, maxLength: 5}
+    mixedEnum: {enum: [1, text, null, true, [1], {a: 1}, 1.50]}
+    onlyStructures: {enum: [[1], {}]}
+    constant: {const: 7}
+    hugeBound: {type: number, maximum: 123456789012345678901234567890}
+)");
+  const struct {
+    const char* name;
+    const char* json;
+  } cases[] = {
+      {"stringWithMinimum", R"({"maxLength":3,"minLength":2})"},
+      {"integerWithMinimum", R"({"maximum":2.5,"minimum":1.0})"},
+      {"bounded", R"({"maxItems":2,"maxProperties":4,"minItems":1,"minProperties":3})"},
+      {"mixedEnum", R"({"enum":["1","text",null,true,"1.5"]})"},
+      {"onlyStructures", R"({"enum":[]})"},
+      {"constant", R"({"enum":["7"]})"},
+      {"hugeBound", R"({"maximum":1.2345678901234568e+29})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json target = nlohmann::json::object();
+    schemaConstraints(componentSchema(*document, c.name), target);
+    EXPECT_EQ(target.dump(), c.json);
+  }
+  nlohmann::json target = nlohmann::json::object();
+  schemaConstraints(componentSchema(*document, "integerWithMinimum"), target);
+  EXPECT_TRUE(target["minimum"].is_number_float());
+}
+
+constexpr const char* kSecurityDocument = R"(
+openapi: 3.0.3
+info: {title: t, version: '1'}
+security: [{A: [read]}]
+paths:
+  /merged:
+    get:
+      security: [{A: [read]}, {A: [write], B: []}]
+      responses: {'200': {description: ok}}
+  /inherited:
+    get:
+      responses: {'200': {description: ok}}
+  /none:
+    get:
+      security: []
+      responses: {'200': {description: ok}}
+components:
+  securitySchemes:
+    A: {type: apiKey, name: k, in: header}
+    B: {type: http, scheme: bearer}
+)";
+
+TEST(SecurityRequirements, MergesRequirementObjectsAndInheritsTheDocumentList) {
+  const auto document = readYaml(kSecurityDocument);
+  const openapi::OpenAPI* api = document->openapi();
+  auto operationAt = [&](const std::string& path) {
+    for (const openapi::OperationEntry& entry : openapi::operations(api)) {
+      if (entry.path == path) return entry.operation;
+    }
+    return static_cast<const openapi::Operation*>(nullptr);
+  };
+  using Requirements = std::map<std::string, std::set<std::string>>;
+
+  const SecuritySummary merged = securityRequirements(operationAt("/merged"));
+  EXPECT_FALSE(merged.inherited);
+  EXPECT_EQ(merged.requirements, (Requirements{{"A", {"write"}}, {"B", {}}}));
+
+  const SecuritySummary inherited = securityRequirements(operationAt("/inherited"));
+  EXPECT_TRUE(inherited.inherited);
+  EXPECT_EQ(inherited.requirements, (Requirements{{"A", {"read"}}}));
+
+  const SecuritySummary none = securityRequirements(operationAt("/none"));
+  EXPECT_FALSE(none.inherited);
+  EXPECT_TRUE(none.requirements.empty());
+}
+
+constexpr const char* kUsageDocument = R"(
+openapi: 3.1.0
+info: {title: t, version: '1'}
+paths:
+  /pets:
+    parameters:
+      - {name: filter, in: query, schema: {$ref: '#/components/schemas/Filter'}}
+    get:
+      responses:
+        '200':
+          description: ok
+          content: {application/json: {schema: {$ref: '#/components/schemas/Pet'}}}
+          headers: {X-Only-Header: {schema: {$ref: '#/components/schemas/HeaderOnly'}}}
+    post:
+      requestBody: {$ref: '#/components/requestBodies/NewPet'}
+      responses: {'204': {description: none}}
+  /pets/{id}:
+    put:
+      parameters: [{name: id, in: path, required: true, schema: {type: string}}]
+      requestBody: {$ref: '#/components/requestBodies/NewPet'}
+      responses: {'204': {description: none}}
+    delete:
+      responses: {'204': {description: none}}
+webhooks:
+  newPet:
+    post:
+      requestBody: {$ref: '#/components/requestBodies/NewPet'}
+      responses: {'200': {description: ok}}
+components:
+  requestBodies:
+    NewPet:
+      content: {application/json: {schema: {$ref: '#/components/schemas/Pet'}}}
+  schemas:
+    Pet:
+      type: object
+      properties:
+        tag: {$ref: '#/components/schemas/Tag'}
+        self: {$ref: '#/components/schemas/Pet'}
+    Tag: {type: string}
+    Filter: {type: string}
+    HeaderOnly: {type: string}
+    Unused: {type: integer}
+    Alias: {$ref: '#/components/schemas/Tag'}
+)";
+
+const openapi::OperationEntry& entryAt(const openapi::OpenAPI* api, const std::string& path,
+                                       openapi::OperationKey key) {
+  static std::vector<openapi::OperationEntry> kept;
+  for (const openapi::OperationEntry& entry : openapi::operations(api)) {
+    if (entry.path == path && entry.method == key) return kept.emplace_back(entry);
+  }
+  throw std::runtime_error("no such operation");
+}
+
+std::vector<std::string> names(const std::map<std::string, const openapi::Node*>& map) {
+  std::vector<std::string> out;
+  for (const auto& [name, node] : map) out.push_back(name);
+  return out;
+}
+
+TEST(UsedSchemas, ReportsComponentSchemasReachedFromParametersBodiesAndResponses) {
+  const auto document = readYaml(kUsageDocument);
+  const openapi::OpenAPI* api = document->openapi();
+  using Names = std::vector<std::string>;
+
+  std::map<std::string, const openapi::Node*> get;
+  usedSchemas(entryAt(api, "/pets", openapi::OperationKey::Get), get);
+  EXPECT_EQ(names(get), (Names{"Filter", "Pet", "Tag"}));
+  EXPECT_EQ(get.at("Pet"), api->components()->schemas().at("Pet").get());
+
+  std::map<std::string, const openapi::Node*> put;
+  usedSchemas(entryAt(api, "/pets/{id}", openapi::OperationKey::Put), put);
+  EXPECT_EQ(names(put), (Names{"Pet", "Tag"}));
+
+  std::map<std::string, const openapi::Node*> none;
+  usedSchemas(entryAt(api, "/pets/{id}", openapi::OperationKey::Delete), none);
+  EXPECT_TRUE(none.empty());
+}
+
+std::vector<std::string> labels(const OperationEntrySet& set) {
+  std::vector<std::string> out;
+  for (const openapi::OperationEntry& entry : set)
+    out.push_back(openapi::operationKeyName(entry.method) + " " + entry.path);
+  return out;
+}
+
+TEST(OperationsUsing, FollowsReferencesUpToOperationsUnderPaths) {
+  const auto document = readYaml(kUsageDocument);
+  const openapi::OpenAPI* api = document->openapi();
+  const auto& schemas = api->components()->schemas();
+  using Labels = std::vector<std::string>;
+  const struct {
+    const char* schema;
+    Labels operations;
+  } cases[] = {
+      // Through the component request body, and the get's response; the
+      // webhook that posts a Pet is no operation of the site.
+      {"Pet", {"get /pets", "post /pets", "put /pets/{id}"}},
+      {"Tag", {"get /pets", "post /pets", "put /pets/{id}"}},
+      {"HeaderOnly", {"get /pets"}},
+      // A path-level parameter belongs to no single operation.
+      {"Filter", {}},
+      {"Unused", {}},
+  };
+  OperationUsageIndex index(api);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.schema);
+    OperationEntrySet found;
+    operationsUsing(schemas.at(c.schema).get(), found);
+    EXPECT_EQ(labels(found), c.operations);
+    // The shared index answers the same, whatever it was asked before.
+    OperationEntrySet indexed;
+    for (auto& entry : index.operationsUsing(schemas.at(c.schema).get())) indexed.insert(entry);
+    EXPECT_EQ(labels(indexed), c.operations);
+  }
+}
+
+TEST(OperationsUsing, WalksLongReferenceChainsWithoutRecursion) {
+  const int length = 100000;
+  std::string text =
+      "openapi: 3.1.0\ninfo: {title: t, version: '1'}\npaths:\n  /a:\n    get:\n      responses:\n"
+      "        '200':\n          description: ok\n          content: {application/json: {schema: {$ref: "
+      "'#/components/schemas/S0'}}}\ncomponents:\n  schemas:\n";
+  for (int i = 0; i < length; ++i) {
+    text += "    S" + std::to_string(i) + ": {properties: {next: {$ref: '#/components/schemas/S" +
+            std::to_string(i + 1) + "'}}}\n";
+  }
+  text += "    S" + std::to_string(length) + ": {type: object}\n";
+  const auto document = readYaml(text);
+  const openapi::OpenAPI* api = document->openapi();
+  OperationEntrySet found;
+  operationsUsing(api->components()->schemas().at("S" + std::to_string(length)).get(), found);
+  EXPECT_EQ(labels(found), std::vector<std::string>{"get /a"});
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_generator::doc_html
