@@ -11,6 +11,7 @@
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/server.hpp"
 #include "oxbeam/openapi_generator/template_environment.hpp"
+#include "utils.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
@@ -63,6 +64,11 @@ std::string safeName(std::string_view text, std::string_view extra) {
 Context::Context(FileSystem* fileSystem) : environment_(makeEnvironment()), project_(fileSystem) {}
 
 Context::~Context() = default;
+
+OperationUsageIndex& Context::operationUsage() const {
+  if (!operationUsage_) operationUsage_ = std::make_unique<OperationUsageIndex>(document_);
+  return *operationUsage_;
+}
 
 template_engine::Template Context::parseTemplate(TemplateId id) {
   auto found = parsed_.find(id);

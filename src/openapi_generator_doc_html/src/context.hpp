@@ -18,6 +18,8 @@
 
 namespace oxbeam::openapi_generator::doc_html {
 
+class OperationUsageIndex;
+
 /// The locale of a part's pass; absent in a site without languages.
 using Locale = std::optional<std::string>;
 
@@ -121,6 +123,10 @@ public:
   std::optional<std::string> translateOptional(const Locale& locale, const openapi::Node* node, const std::string& key,
                                                const std::optional<std::string>& fallback) const;
 
+  /// Which operations use which nodes of the document, built on first use
+  /// and shared by every part of the run.
+  OperationUsageIndex& operationUsage() const;
+
 private:
   std::string withLocale(const std::string& base, const std::string& anchor, const Locale& locale) const;
   std::string tagSlug(const openapi::Tag& tag) const;
@@ -133,6 +139,7 @@ private:
   code_morph::astro::Project project_;
   std::map<TemplateId, template_engine::Template> parsed_;
   mutable std::optional<nlohmann::json> templateData_;
+  mutable std::unique_ptr<OperationUsageIndex> operationUsage_;
 };
 
 /// The name kept to the bytes safe in an identifier (ASCII letters, digits,

@@ -8,12 +8,14 @@ namespace oxbeam::openapi_generator::doc_html {
 class Overview : public TemplatePart<TemplateId::Overview> {
 public:
   using TemplatePart::TemplatePart;
+  void collectData() override;
 };
 
 /// The page that shows the overview.
 class OverviewPage : public TemplatePart<TemplateId::OverviewPage> {
 public:
   using TemplatePart::TemplatePart;
+  void collectData() override;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html

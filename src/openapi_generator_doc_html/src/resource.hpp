@@ -23,24 +23,28 @@ protected:
 class Resource : public ResourcePart<TemplateId::Resource> {
 public:
   using ResourcePart::ResourcePart;
+  void collectData() override;
 };
 
 /// The component listing the operations that use a schema.
 class ResourceUsage : public ResourcePart<TemplateId::ResourceUsage> {
 public:
   using ResourcePart::ResourcePart;
+  void collectData() override;
 };
 
 /// The page of one schema.
 class ResourcePage : public ResourcePart<TemplateId::ResourcePage> {
 public:
   using ResourcePart::ResourcePart;
+  void collectData() override;
 };
 
 /// The page of every schema.
 class ResourceIndexPage : public TemplatePart<TemplateId::ResourceIndexPage> {
 public:
   using TemplatePart::TemplatePart;
+  void collectData() override;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html

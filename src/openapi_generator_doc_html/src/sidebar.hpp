@@ -8,6 +8,7 @@ namespace oxbeam::openapi_generator::doc_html {
 class Sidebar : public TemplatePart<TemplateId::Sidebar> {
 public:
   using TemplatePart::TemplatePart;
+  void collectData() override;
 };
 
 /// The sidebar's list of operations.
@@ -20,6 +21,7 @@ public:
 class SidebarResources : public TemplatePart<TemplateId::SidebarResources> {
 public:
   using TemplatePart::TemplatePart;
+  void collectData() override;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -1,0 +1,104 @@
+// The overview, sidebar and resource files of generated sites, byte for byte
+// (their templates' CR LF line ends included), through the real binary.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "golden.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::readFile;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "parts";
+const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
+
+bool isOverviewSidebarOrResourceFile(std::string_view path) {
+  // Components and pages of every locale: "de/" may follow "components/" or
+  // "pages/".
+  for (std::string_view part : {"/Overview.astro", "/Sidebar.astro", "sidebar/Resources.astro", "/schemas/",
+                                "/schema_usage/", "index.astro", "pages/resources", "pages/de/resources"}) {
+    if (path.find(part) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+/// Those files of the site, each after a line naming it, in path order.
+std::string partsOf(const fs::path& site) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(site)) {
+    const std::string path = entry.path().lexically_relative(site).generic_string();
+    if (!entry.is_directory() && isOverviewSidebarOrResourceFile(path)) paths.push_back(path);
+  }
+  std::sort(paths.begin(), paths.end());
+  std::string text;
+  for (const std::string& path : paths) text += "=== " + path + "\n" + readFile(site / path);
+  return text;
+}
+
+std::string configWith(const std::string& section) {
+  return "{\"commands\": {\"generate\": {\"doc_html\": " + section + "}}}\n";
+}
+
+constexpr const char* kMerge = R"({"operations": "separate", "resources": "merge"})";
+constexpr const char* kSeparate = R"({"resources": "separate"})";
+
+TEST(DocHtmlParts, GoldenFilesOfTheOverviewSidebarAndResources) {
+  struct Case {
+    const char* golden;
+    fs::path document;
+    std::string section;
+    const char* extraArguments;
+  };
+  const fs::path v30 = examples / "v3.0";
+  const Case cases[] = {
+      {"petstore-expanded-merge", v30 / "petstore-expanded.yaml", kMerge, ""},
+      {"petstore-expanded-separate", v30 / "petstore-expanded.yaml", kSeparate, ""},
+      {"uspto-merge", v30 / "uspto.yaml", kMerge, ""},
+      {"uspto-separate", v30 / "uspto.yaml", kSeparate, ""},
+      {"tictactoe-merge", examples / "v3.1" / "tictactoe.yaml", kMerge, ""},
+      {"tictactoe-separate", examples / "v3.1" / "tictactoe.yaml", kSeparate, ""},
+      {"link-example-merge", v30 / "link-example.yaml", kMerge, ""},
+      {"link-example-separate", v30 / "link-example.yaml", kSeparate, ""},
+      // Only the info texts are translated; server and tag descriptions stay.
+      {"en-de", v30 / "petstore-expanded.yaml",
+       R"({"resources": "separate", "i18n": {"locales": ["en", "de"], "default_locale": "en"}})", " --i18n de=de.yaml"},
+      {"cases", fixtures / "cases.yaml", kSeparate, ""},
+      {"bare", fixtures / "bare.yaml", kMerge, ""},
+      {"custom-sidebar", fixtures / "bare.yaml",
+       R"({"resources": "separate", "sidebar": {"items": ["resources", {"type": "group", "text": "Guides \"{g}\"",
+          "items": [{"text": "Start", "href": "/start?a=1&b=2"}]}, "operations", {"text": "Home", "href": "/"},
+          "overview"]}})",
+       ""},
+      {"hostile", fixtures / "hostile.yaml", kSeparate, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    TempDir run;
+    run.write("cfg.json", configWith(c.section));
+    fs::copy_file(fixtures / "de.yaml", run.path() / "de.yaml");
+    const auto result =
+        runOxbeam("generate doc html " + c.document.string() + " -o site -c cfg.json" + c.extraArguments, run.str());
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const std::string actual = result.out + result.err + partsOf(run.path() / "site");
+    const fs::path golden = fixtures / (std::string(c.golden) + ".golden");
+    if (oxbeam::test::updateGoldens()) {
+      std::ofstream(golden, std::ios::binary) << actual;
+    } else {
+      EXPECT_EQ(actual, readFile(golden));
+    }
+  }
+}
+
+}  // namespace
