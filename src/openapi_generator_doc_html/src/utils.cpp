@@ -26,11 +26,6 @@ using openapi::SchemaType;
 // a document nesting thousands of them from growing every summary above it.
 constexpr std::size_t kMaxArrayDepth = 32;
 
-bool summarisesItems(const Schema* schema) {
-  return !schema->isAlwaysTrue() && !schema->isAlwaysFalse() && schema->hasType(SchemaType::Array) &&
-         schema->items() != nullptr;
-}
-
 std::string nameOfRepeated(const Schema* schema) {
   const Node* parent = schema->parent();
   if (parent != nullptr && parent->type() == NodeType::Components) {
@@ -41,11 +36,27 @@ std::string nameOfRepeated(const Schema* schema) {
   return "<recursive>";
 }
 
+// One schema of an items chain, with the tests that decide its words, made
+// once: they walk the schema's subschemas.
+struct Level {
+  explicit Level(const Schema* schema)
+      : schema(schema), alwaysTrue(schema->isAlwaysTrue()), alwaysFalse(!alwaysTrue && schema->isAlwaysFalse()) {}
+
+  bool summarisesItems() const {
+    return !alwaysTrue && !alwaysFalse && schema->hasType(SchemaType::Array) && schema->items() != nullptr;
+  }
+
+  const Schema* schema;
+  bool alwaysTrue;
+  bool alwaysFalse;
+};
+
 // The words of one schema; `items` is the summary of its items when it has
 // them.
-std::string levelSummary(const Schema* schema, bool plural, const std::string* items) {
-  if (schema->isAlwaysTrue()) return "<any>";
-  if (schema->isAlwaysFalse()) return "<empty>";
+std::string levelSummary(const Level& level, bool plural, const std::string* items) {
+  if (level.alwaysTrue) return "<any>";
+  if (level.alwaysFalse) return "<empty>";
+  const Schema* schema = level.schema;
   const openapi::SchemaFormat* format = schema->format();
   std::vector<std::string> words;
   auto add = [&](SchemaType type, std::string_view singular, std::string_view plurals, bool formatted) {
@@ -90,13 +101,13 @@ bool OperationEntryLess::operator()(const openapi::OperationEntry& a, const open
 std::string typeSummary(const Schema* schema, bool plural) {
   // The items chain is followed with a loop and summarised from its end up,
   // so a chain of references of any length costs no stack.
-  std::vector<const Schema*> levels;
+  std::vector<Level> levels;
   std::unordered_set<const Schema*> seen;
   std::optional<std::string> tail;
   for (const Schema* current = schema;;) {
-    levels.push_back(current);
+    levels.emplace_back(current);
     seen.insert(current);
-    if (!summarisesItems(current)) break;
+    if (!levels.back().summarisesItems()) break;
     const Schema* items = current->items();
     if (seen.count(items) != 0) {
       tail = nameOfRepeated(items);
@@ -203,6 +214,8 @@ void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, con
 // it; an operation ends the way up. Groups are finished successors first, so
 // each group's operations are its own plus those of the groups it leads to.
 struct OperationUsageIndex::Walk {
+  using Range = OperationUsageIndex::Range;
+
   struct Mark {
     int order;
     int low;
@@ -238,7 +251,7 @@ struct OperationUsageIndex::Walk {
 
   void finishGroup(const Node* root) {
     const int group = static_cast<int>(index.groupOperations_.size());
-    index.groupOperations_.emplace_back();
+    index.groupOperations_.push_back(Range{0, 0});
     std::vector<const Node*> members;
     const Node* member = nullptr;
     do {
@@ -249,6 +262,8 @@ struct OperationUsageIndex::Walk {
       members.push_back(member);
     } while (member != root);
     std::vector<int> operations;
+    std::optional<Range> shared;
+    bool several = false;
     for (const Node* m : members) {
       if (isOperation(m)) {
         auto found = index.operationIndex_.find(static_cast<const openapi::Operation*>(m));
@@ -257,13 +272,30 @@ struct OperationUsageIndex::Walk {
       for (const Node* next : successors(m)) {
         const int other = index.groupOf_.at(next);
         if (other == group) continue;
-        const std::vector<int>& more = index.groupOperations_[other];
-        operations.insert(operations.end(), more.begin(), more.end());
+        const Range range = index.groupOperations_[other];
+        if (range.begin == range.end) continue;
+        if (!shared) {
+          shared = range;
+        } else if (shared->begin != range.begin || shared->end != range.end) {
+          several = true;
+          const auto* pool = index.pool_.data();
+          operations.insert(operations.end(), pool + range.begin, pool + range.end);
+        }
       }
+    }
+    if (operations.empty() && !several) {
+      index.groupOperations_[group] = shared.value_or(Range{0, 0});
+      return;
+    }
+    if (shared) {
+      const auto* pool = index.pool_.data();
+      operations.insert(operations.end(), pool + shared->begin, pool + shared->end);
     }
     std::sort(operations.begin(), operations.end());
     operations.erase(std::unique(operations.begin(), operations.end()), operations.end());
-    index.groupOperations_[group] = std::move(operations);
+    const auto begin = static_cast<std::uint32_t>(index.pool_.size());
+    index.pool_.insert(index.pool_.end(), operations.begin(), operations.end());
+    index.groupOperations_[group] = Range{begin, static_cast<std::uint32_t>(index.pool_.size())};
   }
 
   void run(const Node* start) {
@@ -309,7 +341,7 @@ OperationUsageIndex::OperationUsageIndex(const openapi::OpenAPI* document) {
 
 OperationUsageIndex::~OperationUsageIndex() = default;
 
-const std::vector<int>& OperationUsageIndex::resultOf(const Node* node) {
+OperationUsageIndex::Range OperationUsageIndex::resultOf(const Node* node) {
   auto found = groupOf_.find(node);
   if (found == groupOf_.end()) {
     Walk(*this).run(node);
@@ -321,7 +353,10 @@ const std::vector<int>& OperationUsageIndex::resultOf(const Node* node) {
 std::vector<openapi::OperationEntry> OperationUsageIndex::operationsUsing(const Node* node) {
   std::vector<openapi::OperationEntry> entries;
   if (node == nullptr) return entries;
-  for (int i : resultOf(node)) entries.push_back(operations_[static_cast<std::size_t>(i)]);
+  const Range range = resultOf(node);
+  for (std::uint32_t i = range.begin; i < range.end; ++i) {
+    entries.push_back(operations_[static_cast<std::size_t>(pool_[i])]);
+  }
   return entries;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -71,15 +72,22 @@ public:
 
 private:
   struct Walk;
-  const std::vector<int>& resultOf(const openapi::Node* node);
+  /// Indices into pool_ of a group's operation indices, ascending.
+  struct Range {
+    std::uint32_t begin;
+    std::uint32_t end;
+  };
+  Range resultOf(const openapi::Node* node);
 
   std::vector<openapi::OperationEntry> operations_;
   std::unordered_map<const openapi::Operation*, int> operationIndex_;
   // Per node reached so far: its strongly connected group of the graph
   // "node -> parent, node -> parents of the references to it".
   std::unordered_map<const openapi::Node*, int> groupOf_;
-  // Per group: the indices of its operations, ascending.
-  std::vector<std::vector<int>> groupOperations_;
+  // Per group: its operations in pool_. Most groups lead on to exactly one
+  // other and share its range instead of copying it.
+  std::vector<Range> groupOperations_;
+  std::vector<int> pool_;
 };
 
 /// Adds the operations under "paths" that use the node to out.
