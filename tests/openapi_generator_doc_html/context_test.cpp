@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kDocument = R"(
 openapi: 3.0.3
 info: {title: Pets, version: '1'}
-tags: [{name: Pet Store}, {name: 用户}, {name: 订单}]
+tags: [{name: Pet Store}, {name: 用户}, {name: 订单}, {name: v1.0}, {name: "!?"}]
 paths:
   /pets/{id}:
     get: {operationId: getPet, tags: [Pet Store], responses: {'200': {description: ok}}}
@@ -233,6 +233,8 @@ TEST_F(DocContext, NamesFromTheDocumentAreSafeIdentifiersAndFileNames) {
       {"resource page", context_.resourcePagePath(schema("Pet;x<y"), "Pet;x<y", std::nullopt),
        "src/pages/resources/pet-3bx-3cy.astro"},
       {"tag in CJK", context_.groupPagePath(tag(1), std::nullopt), "src/pages/groups/e7_94_a8_e6_88_b7.astro"},
+      {"tag with a dot", context_.groupPagePath(tag(3), std::nullopt), "src/pages/groups/v1_0.astro"},
+      {"tag of punctuation only", context_.tagAnchor(tag(4)), "tag_unnamed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

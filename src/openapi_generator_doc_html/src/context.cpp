@@ -199,7 +199,14 @@ std::string Context::operationUrl(const openapi::OperationEntry& entry, const Lo
 }
 
 std::string Context::tagSlug(const openapi::Tag& tag) const {
-  std::string slug = foundation::toSnakeCase(safeName(tag.name(), " -"));
+  // The snake form keeps only ASCII letters and digits, so it is safe as it
+  // is; only the bytes beyond ASCII, which it would drop, are written out
+  // first, so that tags in other scripts neither vanish nor meet.
+  std::string ascii;
+  for (char c : tag.name()) {
+    ascii += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : safeName(std::string_view(&c, 1));
+  }
+  std::string slug = foundation::toSnakeCase(ascii);
   return slug.empty() ? foundation::toSnakeCase(kUnnamed) : slug;
 }
 
