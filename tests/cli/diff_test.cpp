@@ -339,6 +339,80 @@ TEST(CliDiff, HtmlPageEscapesDocumentText) {
   EXPECT_EQ(htmlProblems(dir.path() / "page.html"), "");
 }
 
+// Paths and parameter names with non-ASCII text, backslashes, a control
+// character and 100 KB lengths: every report in every form is well formed in
+// its syntax and carries them whole (the page escapes them, the control
+// character as U+FFFD).
+TEST(CliDiff, UnusualTextsInEveryForm) {
+  const std::string longName(100'000, 'n');
+  const std::string longPath = "/" + std::string(100'000, 'p');
+  const std::string nonAscii = "/caf\xC3\xA9/\xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string backslashes = "/a\\b\\\\c";
+  const auto operation = [](const std::string& parameters) {
+    return R"({"get": {"x-a": 1, "parameters": [)" + parameters + R"(], "responses": {}}})";
+  };
+  const std::string limit = R"({"name": "limit", "in": "query"})";
+  const std::string head = R"({"openapi": "3.0.3", "info": {"title": "Pets", "version": "1.0.0"}, "paths": {)";
+  TempDir dir;
+  dir.write("old.json", head + R"("/pets": )" + operation(limit) + "}}");
+  dir.write("new.json", head + R"("/pets": )" +
+                            operation(limit + R"(, {"name": "na\u00efve\\name\u0001", "in": "query"}, {"name": ")" +
+                                      longName + R"(", "in": "query"})") +
+                            R"(, ")" + longPath + R"(": )" + operation("") + R"(, "/caf\u00e9/\u65e5\u672c": )" +
+                            operation("") + R"(, "/a\\b\\\\c": )" + operation("") + "}}");
+  const std::string oddName = "na\xC3\xAFve\\name\x01";
+  const std::set<std::string> addedPaths = {longPath, nonAscii, backslashes};
+  for (const char* report : {"status", "changelog", "detailed"}) {
+    for (const char* form : {"json", "markdown", "html"}) {
+      SCOPED_TRACE(std::string(report) + " " + form);
+      const auto result =
+          runOxbeam(std::string("diff --report ") + report + " --formatter " + form + " old.json new.json", dir.str());
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.status, 0);
+      const std::string_view shown(form);
+      if (shown == "json") {
+        const auto parsed = oxbeam::jv::parse(result.out, oxbeam::jv::DocumentFormat::Json);
+        if (std::string_view(report) == "changelog") {
+          std::set<std::string> urls;
+          for (const auto* added : parsed->root()->findArray("added")->elements()) {
+            urls.insert(added->requireStringValue("url"));
+          }
+          EXPECT_EQ(urls, addedPaths);
+          std::set<std::string> names;
+          const auto* modified = parsed->root()->findArray("modified")->elements().at(0);
+          for (const auto* parameter : modified->requireObject("parameters")->findArray("added")->elements()) {
+            names.insert(parameter->requireStringValue("name"));
+          }
+          EXPECT_EQ(names, (std::set<std::string>{oddName, longName}));
+        }
+        if (std::string_view(report) == "detailed") {
+          std::set<std::string> keys;
+          for (const auto* change : parsed->root()->elements()) {
+            if (const auto* key = change->findMember("key")) keys.insert(key->asString());
+          }
+          for (const std::string& path : addedPaths) EXPECT_TRUE(keys.contains(path)) << path.substr(0, 20);
+        }
+      }
+      if (shown == "markdown" && std::string_view(report) == "changelog") {
+        for (const std::string& path : addedPaths) {
+          EXPECT_NE(result.out.find("- GET " + path + " at ("), std::string::npos) << path.substr(0, 20);
+        }
+      }
+      if (shown == "html") {
+        dir.write("page.html", result.out);
+        EXPECT_EQ(htmlProblems(dir.path() / "page.html"), "");
+        EXPECT_EQ(result.out.find('\x01'), std::string::npos);
+        if (std::string_view(report) == "changelog") {
+          for (const std::string& text :
+               {longPath, nonAscii, backslashes, longName, std::string("na\xC3\xAFve\\name\xEF\xBF\xBD")}) {
+            EXPECT_NE(result.out.find(text), std::string::npos) << text.substr(0, 20);
+          }
+        }
+      }
+    }
+  }
+}
+
 class CliDiffReal : public testing::Test {
 protected:
   static std::string args(const std::string& options, const fs::path& oldFile, const fs::path& newFile) {
