@@ -160,5 +160,14 @@ TEST(TypeScriptProject, PlacesModulesAndFixedFiles) {
   }
 }
 
+TEST(TypeScriptNames, ReservedWords) {
+  for (const char* word : {"delete", "arguments", "await", "break", "yield", "require", "undefined", "interface"}) {
+    EXPECT_TRUE(isReservedWord(word)) << word;
+  }
+  for (const char* name : {"", "deletes", "Delete", "string", "init", "yields", "_delete"}) {
+    EXPECT_FALSE(isReservedWord(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace oxbeam::code_morph::typescript

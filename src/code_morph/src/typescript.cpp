@@ -2,11 +2,31 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "oxbeam/foundation/text.hpp"
 
 namespace oxbeam::code_morph::typescript {
+
+namespace {
+
+// Sorted for the binary search.
+constexpr std::array<std::string_view, 51> kReservedWords = {
+    "arguments", "await",   "break", "case",     "catch",   "class",      "const",     "continue", "debugger",
+    "default",   "delete",  "do",    "else",     "enum",    "eval",       "export",    "exports",  "extends",
+    "false",     "finally", "for",   "function", "if",      "implements", "import",    "in",       "instanceof",
+    "interface", "let",     "new",   "null",     "package", "private",    "protected", "public",   "require",
+    "return",    "static",  "super", "switch",   "this",    "throw",      "true",      "try",      "typeof",
+    "undefined", "var",     "void",  "while",    "with",    "yield"};
+
+}  // namespace
+
+bool isReservedWord(std::string_view name) {
+  static_assert(std::ranges::is_sorted(kReservedWords));
+  return std::ranges::binary_search(kReservedWords, name);
+}
 
 ModuleDeclaration::ModuleDeclaration(base::Node* parent, const char* keyword, std::string module)
     : base::Node(parent), keyword_(keyword), module_(std::move(module)) {}

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -11,6 +12,11 @@
 /// TypeScript modules modelled as imports, functions and exports, rendered to
 /// text when the project is written.
 namespace oxbeam::code_morph::typescript {
+
+/// True for the words a strict-mode module cannot declare as a function or
+/// variable: the reserved words, "await", "eval", "arguments", "undefined",
+/// and "require" and "exports", which the compiler keeps for CommonJS output.
+bool isReservedWord(std::string_view name);
 
 /// The names one module statement takes from, or gives to, one module;
 /// "*" stands for the whole module and hides every other name.
