@@ -43,18 +43,27 @@ std::string fileList(const fs::path& directory) {
   return list;
 }
 
-/// Runs each document through the target and compares every written file.
-void expectGoldenOutputs(const char* target, const char* goldens, std::initializer_list<Document> documents) {
+/// Runs each document through the target and compares every written file:
+/// the files that are the same for every document with one golden each in
+/// <goldens>/common, the others with the document's golden tree.
+void expectGoldenOutputs(const char* target, const char* goldens, std::initializer_list<const char*> common,
+                         std::initializer_list<Document> documents) {
   for (const Document& document : documents) {
     SCOPED_TRACE(document.name);
     TempDir dir;
     EXPECT_EQ(run(dir, std::string("generate ") + target + " " + document.path + " -o out"), "[exit 0]\n");
+    for (const char* path : common) {
+      ASSERT_TRUE(fs::exists(dir.path() / "out" / path)) << path;
+      fs::create_directories((fixtures / goldens / "common" / path).parent_path());
+      expectGolden(fixtures / goldens / "common" / path, readFile(dir.path() / "out" / path));
+      fs::remove(dir.path() / "out" / path);
+    }
     expectGoldenTree(fixtures / goldens / document.name, dir.path() / "out");
   }
 }
 
 TEST(CliGenerateTypeScript, FetchClientOfEachDocument) {
-  expectGoldenOutputs("client fetch", "client-fetch",
+  expectGoldenOutputs("client fetch", "client-fetch", {"src/utils.ts"},
                       {
                           {"petstore", examples + "v3.0/petstore.yaml"},
                           {"petstore-expanded", examples + "v3.0/petstore-expanded.yaml"},
@@ -68,6 +77,7 @@ TEST(CliGenerateTypeScript, FetchClientOfEachDocument) {
 
 TEST(CliGenerateTypeScript, ExpressProjectOfEachDocument) {
   expectGoldenOutputs("server express", "server-express",
+                      {"package.json", "tsconfig.json", "src/app.ts", "src/server.ts"},
                       {
                           {"uspto", examples + "v3.0/uspto.yaml"},
                           {"tictactoe", examples + "v3.1/tictactoe.yaml"},
@@ -76,7 +86,7 @@ TEST(CliGenerateTypeScript, ExpressProjectOfEachDocument) {
 }
 
 TEST(CliGenerateTypeScript, NestSkeletonOfEachDocument) {
-  expectGoldenOutputs("server nestjs", "server-nestjs",
+  expectGoldenOutputs("server nestjs", "server-nestjs", {},
                       {
                           {"petstore", examples + "v3.0/petstore.yaml"},
                           {"groups", (fixtures / "nestjs.yaml").string()},
@@ -113,10 +123,11 @@ TEST(CliGenerateTypeScript, ExpressSettings) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir.path() / "out");
     dir.write("config.yaml", std::string("commands:\n  generate:\n    server_express:\n      ") + c.section + "\n");
-    all += std::string("# ") + c.name + "\n" +
-           run(dir, "generate server express " + uspto + " -o out -c config.yaml " + c.extra) +
-           fileList(dir.path() / "out");
+    all += std::string("# ") + c.name + "\n";
+    all += run(dir, "generate server express " + uspto + " -o out -c config.yaml " + c.extra);
+    all += fileList(dir.path() / "out");
   }
+  all += readFile(dir.path() / "out/package.json");
   expectGolden(fixtures / "server-express-settings.out", all);
 
   // The copy is the input, byte for byte, in its own format.
@@ -124,7 +135,6 @@ TEST(CliGenerateTypeScript, ExpressSettings) {
   dir.write("config.yaml", "commands:\n  generate:\n    server_express:\n      openapi_schema: docs/api.yaml\n");
   EXPECT_EQ(run(dir, "generate server express " + uspto + " -o out -c config.yaml"), "[exit 0]\n");
   EXPECT_EQ(readFile(dir.path() / "out/docs/api.yaml"), readFile(uspto));
-  EXPECT_EQ(readFile(dir.path() / "out/package.json").find("\"name\": \"@tarnwell/server-express\""), 4u);
 }
 
 TEST(CliGenerateTypeScript, RefusesBadInputAndWritesNothing) {
@@ -143,7 +153,9 @@ TEST(CliGenerateTypeScript, RefusesBadInputAndWritesNothing) {
   commands.push_back("generate server express " + (fixtures / "collision.yaml").string() + " -o out");
   std::string all;
   for (const std::string& args : commands) {
-    all += "$ " + oxbeam::test::replaceAll(args, examples, "<examples>/") + "\n" + run(dir, args);
+    const std::string shown = oxbeam::test::replaceAll(args, examples, "<examples>/");
+    all += "$ " + oxbeam::test::replaceAll(shown, fixtures.string(), "<fixtures>") + "\n";
+    all += run(dir, args);
     EXPECT_FALSE(fs::exists(dir.path() / "out")) << args;
   }
   expectGolden(fixtures / "errors.out", all);
