@@ -154,13 +154,6 @@ int runAnnouncing(const CLI::App& target) {
   return runWithOutput<AnnouncingPlugin, false>(target);
 }
 
-// The generators not part of this build. The values a generator reads first
-// are still checked, so a missing one is reported before anything else.
-int targetNotBuiltYet(const CLI::App& target) {
-  requiredValue(target, "--output");
-  return notAvailable("generate");
-}
-
 /// A group of targets: a sub-command of generate that only holds targets.
 struct TargetGroup {
   const char* name;
