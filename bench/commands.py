@@ -42,6 +42,12 @@ def commands(real: Path, out: Path):
             (f"format-yaml-{name}", ["format", str(path), "--output", str(out / "out.yaml")], path),
             (f"i18n-{name}", ["i18n", str(path)], path),
         ]
+    generate = ["--config", str(config / "generate.yaml"), "-o", str(out / "generated")]
+    for name, path in (("json", doc), ("deref", deref)):
+        table += [
+            (f"fetch-{name}", ["generate", "client", "fetch", str(path)] + generate, path),
+            (f"express-{name}", ["generate", "server", "express", str(path)] + generate, path),
+        ]
     if small.exists():
         table += [
             ("lint-small", rec + [str(small)], small),

@@ -158,31 +158,6 @@ TEST(CliApplication, ServerRecordsOneSpan) {
   EXPECT_EQ(spans[0].parentSpanId, "0000000000000000");
 }
 
-// Commands whose engines are not part of this build parse their options,
-// record their span and say so.
-TEST(CliApplication, CommandsWithoutEngine) {
-  struct Case {
-    const char* args;
-    const char* out;
-    const char* span;
-  };
-  const Case cases[] = {
-      {"generate server express -o out --package-name p a.yaml", "The generate command is not available yet.\n",
-       "cli_command_generate"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    oxbeam::test::TempDir dir;
-    auto result = runOxbeam(c.args, dir.str());
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.status, 1);
-    auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
-    ASSERT_EQ(spans.size(), 1u);
-    EXPECT_EQ(spans[0].name, c.span);
-    EXPECT_EQ(spans[0].parentSpanId, "0000000000000000");
-  }
-}
-
 TEST(CliApplication, ExceptionFromACommandEndsTheRun) {
   struct Case {
     const char* args;

@@ -131,10 +131,9 @@ TEST_F(CliGenerate, AnnouncingTargetsPrintTheirLine) {
   dir_.write("invalid.json", "{\"openapi\": \"3.0.0\",\n \"info\": 5}");
   std::string all;
   for (const char* target :
-       {"doc markdown",  "client cpp",     "client python", "client swift", "client kotlin",  "client elixir",
-        "client rust",   "mock miragejs",  "mock msw",      "server cpp",   "server fastapi", "server fastify",
-        "server csharp", "server elixir",  "server rust",   "server rails", "server go",      "server php",
-        "client fetch",  "server express", "server nestjs"}) {
+       {"doc markdown", "client cpp", "client python", "client swift", "client kotlin", "client elixir", "client rust",
+        "mock miragejs", "mock msw", "server cpp", "server fastapi", "server fastify", "server csharp", "server elixir",
+        "server rust", "server rails", "server go", "server php"}) {
     all += std::string("$ generate ") + target + "\n" +
            run(std::string("generate ") + target + " " + petstore + " -o out");
   }

@@ -14,9 +14,12 @@
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/openapi_generator/announce.hpp"
+#include "oxbeam/openapi_generator/client_fetch.hpp"
 #include "oxbeam/openapi_generator/data_plugin.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
+#include "oxbeam/openapi_generator_server_express/plugin.hpp"
+#include "oxbeam/openapi_generator_server_nestjs/plugin.hpp"
 #include "oxbeam/openapi_generator_server_spring/plugin.hpp"
 
 namespace oxbeam::cli {
@@ -92,13 +95,18 @@ std::pair<std::string, std::string> splitLocaleFile(const std::string& value) {
   return {value.substr(0, equals), value.substr(equals + 1)};
 }
 
-int runDocHtml(const CLI::App& target) {
+/// The targets that write a package: output directory, package name and
+/// version, configuration file and, where the target has them, locale files.
+template <class PackagePlugin>
+int runPackage(const CLI::App& target) {
   const std::string output = requiredValue(target, "--output");
   std::vector<std::pair<std::string, std::string>> localeFiles;
-  for (const std::string& value : target.get_option("--i18n")->results()) localeFiles.push_back(splitLocaleFile(value));
+  if (const CLI::Option* i18n = target.get_option_no_throw("--i18n")) {
+    for (const std::string& value : i18n->results()) localeFiles.push_back(splitLocaleFile(value));
+  }
   openapi_generator::GenerationDriver driver(std::cout);
   driver.setInputPath(inputPath(target));
-  openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<openapi_generator::doc_html::Plugin>(driver));
+  openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<PackagePlugin>(driver));
   plugin->setOption("outputPath", output);
   if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
   if (auto version = optionalValue(target, "--package-version")) plugin->setOption("packageVersion", *version);
@@ -108,13 +116,19 @@ int runDocHtml(const CLI::App& target) {
   return 0;
 }
 
-/// The targets that print the line naming their plugin and write nothing.
-template <class AnnouncingPlugin>
-int runAnnouncing(const CLI::App& target) {
+/// The targets whose options are the output directory and, with
+/// `withConfig`, the configuration file, which may name the schema formats
+/// that the document needs.
+template <class TargetPlugin, bool withConfig>
+int runWithOutput(const CLI::App& target) {
   const std::string output = requiredValue(target, "--output");
   openapi_generator::GenerationDriver driver(std::cout);
   driver.setInputPath(inputPath(target));
-  driver.addPlugin(std::make_unique<AnnouncingPlugin>(driver))->setOption("outputPath", output);
+  openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<TargetPlugin>(driver));
+  if constexpr (withConfig) {
+    if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
+  }
+  plugin->setOption("outputPath", output);
   driver.run();
   return 0;
 }
@@ -134,11 +148,10 @@ int runSpring(const CLI::App& target) {
   return plugin->issuesReported() ? 1 : 0;
 }
 
-// The generators not part of this build. The values a generator reads first
-// are still checked, so a missing one is reported before anything else.
-int targetNotBuiltYet(const CLI::App& target) {
-  requiredValue(target, "--output");
-  return notAvailable("generate");
+/// The targets that print the line naming their plugin and write nothing.
+template <class AnnouncingPlugin>
+int runAnnouncing(const CLI::App& target) {
+  return runWithOutput<AnnouncingPlugin, false>(target);
 }
 
 /// A group of targets: a sub-command of generate that only holds targets.
@@ -175,13 +188,13 @@ const std::vector<GenerateTarget>& generateTargets() {
       {"", "data", "Generate data from an OpenAPI file.",
        {&kSpecFile, &kConfig, &kPointer, &kOutputFile, &kMimeType, &kNumber}, runData},
       {"doc", "html", "Generate HTML documentation from an OpenAPI file.",
-       {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, runDocHtml},
+       {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::doc_html::Plugin>},
       {"doc", "markdown", "Generate Markdown documentation from an OpenAPI file.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::doc_markdown::Plugin>},
       {"client", "cpp", "Generate a C++ client using the fetch API.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::client_cpp::Plugin>},
       {"client", "fetch", "Generate a TypeScript client using the fetch API.", {&kFile, &kConfig, &kOutput},
-       targetNotBuiltYet},
+       runWithOutput<openapi_generator::client_fetch::Plugin, true>},
       {"client", "python", "Generate a Python client.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::client_python::Plugin>},
       {"client", "swift", "Generate a Swift client.", {&kFile, &kOutput},
@@ -198,9 +211,10 @@ const std::vector<GenerateTarget>& generateTargets() {
        runAnnouncing<openapi_generator::mock_msw::Plugin>},
       {"server", "cpp", "Generate a C++ server.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::server_cpp::Plugin>},
-      {"server", "nestjs", "Generate a NestJS server.", {&kFile, &kConfig, &kOutput}, targetNotBuiltYet},
+      {"server", "nestjs", "Generate a NestJS server.", {&kFile, &kConfig, &kOutput},
+       runWithOutput<openapi_generator::server_nestjs::Plugin, true>},
       {"server", "express", "Generate an Express server.",
-       {&kFile, &kConfig, &kOutput, &kPackageName, &kPackageVersion}, targetNotBuiltYet},
+       {&kFile, &kConfig, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_express::Plugin>},
       {"server", "fastapi", "Generate a FastAPI server.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::server_fastapi::Plugin>},
       {"server", "fastify", "Generate a Fastify server.", {&kFile, &kConfig, &kOutput},

@@ -1,0 +1,210 @@
+#include "oxbeam/openapi_generator_server_express/plugin.hpp"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "embedded_resources.hpp"
+#include "oxbeam/code_morph/typescript.hpp"
+#include "oxbeam/foundation/case_style.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator/operation_grouping.hpp"
+#include "oxbeam/openapi_generator/template_environment.hpp"
+
+namespace oxbeam::openapi_generator::server_express {
+
+namespace base = code_morph::base;
+namespace typescript = code_morph::typescript;
+
+void Configuration::read(const jv::JV& section) {
+  if (const jv::JV* value = section.findBoolean("package_files")) packageFiles = value->asBoolean();
+  if (const jv::JV* value = section.findBoolean("app_object")) appObject = value->asBoolean();
+  if (const jv::JV* value = section.findBoolean("server_object")) serverObject = value->asBoolean();
+  if (const jv::JV* value = section.findMember("openapi_schema")) {
+    switch (value->kind()) {
+      case jv::JVKind::Boolean: openapiSchema = value->asBoolean(); break;
+      case jv::JVKind::String: openapiSchema = value->asString(); break;
+      default: throw ConfigError("openapi_schema must be a boolean or a string", value);
+    }
+  }
+}
+
+std::string moduleName(const std::string& group) {
+  std::string name = foundation::toSnakeCase(group);
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9') || typescript::isReservedWord(name)) name.insert(0, "m_");
+  return name;
+}
+
+std::string moduleIndexPath(const std::string& group) { return fmt::format("modules/{}/index", moduleName(group)); }
+
+std::string moduleRoutesPath(const std::string& group) { return fmt::format("modules/{}/routes", moduleName(group)); }
+
+/// What the parts share: the settings, the templates' environment and the
+/// output files.
+class Context {
+public:
+  explicit Context(FileSystem* fileSystem)
+      : environment(makeTemplateEnvironment(kCodeTextCallbacks)), project(fileSystem) {}
+
+  Configuration configuration;
+  template_engine::Environment environment;
+  typescript::Project project;
+};
+
+namespace {
+
+/// A file rendered from one embedded template with the data the part collects.
+class TemplatePart : public Part {
+public:
+  TemplatePart(Context* context, std::string_view templateName, base::SourceFile* file)
+      : context_(context),
+        template_(context->environment.parse(embeddedResource(templateName))),
+        data_(nlohmann::json::object()),
+        file_(file) {}
+
+  void collectData() override {}
+  void generateCode() override { file_->setContent(context_->environment.render(template_, data_)); }
+
+protected:
+  Context* context_;
+  template_engine::Template template_;
+  nlohmann::json data_;
+  base::SourceFile* file_;
+};
+
+class ModuleRouter final : public TemplatePart {
+public:
+  ModuleRouter(Context* context, base::SourceFile* file, std::vector<openapi::OperationEntry> operations)
+      : TemplatePart(context, "templates/module_router.jinja", file), operations_(std::move(operations)) {}
+
+  void collectData() override {
+    nlohmann::json& operations = data_["operations"] = nlohmann::json::array();
+    for (const openapi::OperationEntry& entry : operations_) {
+      operations.push_back(
+          {{"method", openapi::operationKeyName(entry.method)}, {"url", expressRoutePath(entry.path)}});
+    }
+  }
+
+private:
+  std::vector<openapi::OperationEntry> operations_;
+};
+
+class ModulesIndex final : public TemplatePart {
+public:
+  ModulesIndex(Context* context, base::SourceFile* file, std::vector<std::string> modules)
+      : TemplatePart(context, "templates/modules_index.jinja", file), modules_(std::move(modules)) {}
+
+  void collectData() override {
+    nlohmann::json& imports = data_["imports"] = nlohmann::json::array();
+    for (const std::string& name : modules_) imports.push_back({{"name", name}, {"path", "./" + name}});
+  }
+
+private:
+  std::vector<std::string> modules_;
+};
+
+class PackageJson final : public TemplatePart {
+public:
+  PackageJson(Context* context, base::SourceFile* file) : TemplatePart(context, "templates/package_json.jinja", file) {}
+
+  void collectData() override {
+    data_["name"] = context_->configuration.packageName;
+    data_["version"] = context_->configuration.packageVersion;
+  }
+};
+
+/// The input document, byte for byte.
+class OpenAPISchemaFile final : public Part {
+public:
+  OpenAPISchemaFile(Context* context, base::SourceFile* file, std::string inputPath)
+      : context_(context), file_(file), inputPath_(std::move(inputPath)) {}
+
+  void collectData() override {}
+  void generateCode() override { file_->setContent(context_->project.fileSystem()->readFile(inputPath_)); }
+
+private:
+  Context* context_;
+  base::SourceFile* file_;
+  std::string inputPath_;
+};
+
+}  // namespace
+
+Plugin::Plugin(GenerationDriver& driver)
+    : openapi_generator::Plugin(driver), context_(std::make_unique<Context>(driver.fileSystem())) {
+  packageName = context_->configuration.packageName;
+  packageVersion = context_->configuration.packageVersion;
+}
+
+Plugin::~Plugin() {
+  // The parts point into the context.
+  parts.clear();
+}
+
+void Plugin::configure(const jv::JV& root) {
+  if (const jv::JV* section = findConfigSection(root, "/commands/generate/server_express")) {
+    context_->configuration.read(*section);
+  }
+}
+
+void Plugin::configureSelf() {
+  context_->project.setRootDir(outputPath);
+  context_->configuration.packageName = packageName;
+  context_->configuration.packageVersion = packageVersion;
+}
+
+void Plugin::configureParts() {
+  Context* context = context_.get();
+  typescript::Project& project = context->project;
+  OperationGrouper grouper;
+  grouper.addCriterion(GroupingCriterion::Tag);
+  grouper.group(document);
+  std::vector<std::string> modules;
+  for (const auto& [group, entries] : grouper.groups) {
+    parts.push_back(std::make_unique<TemplatePart>(context, "templates/module_index.jinja",
+                                                   project.addModule(moduleIndexPath(group))));
+    parts.push_back(std::make_unique<ModuleRouter>(context, project.addModule(moduleRoutesPath(group)), entries));
+    modules.push_back(moduleName(group));
+  }
+  parts.push_back(std::make_unique<ModulesIndex>(context, project.addModule("modules/index"), std::move(modules)));
+  const Configuration& configuration = context->configuration;
+  if (configuration.appObject) {
+    parts.push_back(std::make_unique<TemplatePart>(context, "templates/app.jinja", project.addModule("app")));
+    if (configuration.serverObject) {
+      parts.push_back(std::make_unique<TemplatePart>(context, "templates/server.jinja", project.addModule("server")));
+    }
+  }
+  if (configuration.packageFiles) {
+    parts.push_back(std::make_unique<PackageJson>(context, project.packageJsonFile()));
+    parts.push_back(std::make_unique<TemplatePart>(context, "templates/tsconfig_json.jinja", project.tsConfigFile()));
+  }
+  addOpenAPISchemaFile();
+}
+
+void Plugin::addOpenAPISchemaFile() {
+  const auto& setting = context_->configuration.openapiSchema;
+  std::string path;
+  if (const std::string* given = std::get_if<std::string>(&setting)) {
+    path = *given;
+  } else if (std::get<bool>(setting)) {
+    path = std::filesystem::path(driver->inputPath()).filename().string();
+  } else {
+    return;
+  }
+  // A path that leads out of the output directory is refused when the
+  // project is written, before any file is.
+  base::SourceFile* file = context_->project.addSourceFile(path);
+  parts.push_back(std::make_unique<OpenAPISchemaFile>(context_.get(), file, driver->inputPath()));
+}
+
+void Plugin::generateCode() {
+  openapi_generator::Plugin::generateCode();
+  context_->project.writeFiles();
+}
+
+}  // namespace oxbeam::openapi_generator::server_express
