@@ -1,0 +1,23 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "configuration.hpp"
+#include "oxbeam/openapi/visitor.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+
+/// Adds an operation's snippets and response bodies to its component data:
+/// "curlRequest" and "vanillaJsRequest" when the configuration asks for them,
+/// "responseSchemas" when on and not empty, and "jsonResponses".
+///
+/// An example that cannot be made (openapi::NodeError: a schema without a
+/// sample, an example nested too deeply) ends the run when the configuration
+/// says to fail on generator errors; otherwise it is left out and a line
+/// saying so goes to `messages`. A response schema nested too deeply to
+/// write is left out. Every other error passes through.
+void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
+                          nlohmann::json& data, std::ostream& messages);
+
+}  // namespace oxbeam::openapi_generator::doc_html

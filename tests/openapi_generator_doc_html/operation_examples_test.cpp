@@ -1,0 +1,158 @@
+#include "utils/operation_examples.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "error_of.hpp"
+#include "openapi_text.hpp"
+#include "oxbeam/openapi/node.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/visitor.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+// No servers anywhere; one body and one response admit no value.
+constexpr std::string_view kDocument = R"(
+openapi: 3.0.3
+info: {title: E, version: "1"}
+paths:
+  /x:
+    get:
+      responses:
+        "404":
+          description: text
+          content:
+            text/plain: {schema: {type: string}}
+        "200":
+          description: ok
+          content:
+            application/json: {example: {b: 2, a: 1}}
+        default:
+          description: impossible
+          content:
+            application/json: {schema: {type: string, minLength: 5, maxLength: 2}}
+    post:
+      requestBody:
+        content:
+          application/json: {schema: {type: string, minLength: 5, maxLength: 2}}
+      responses:
+        "201":
+          description: made
+          content:
+            application/json: {schema: {type: integer, minimum: 4, maximum: 4}}
+)";
+
+struct Result {
+  nlohmann::json data = nlohmann::json::object();
+  std::string messages;
+};
+
+class OperationExamples : public ::testing::Test {
+protected:
+  OperationExamples() : document_(test::readDocumentText(kDocument, jv::DocumentFormat::Yaml)) {}
+
+  openapi::OperationEntry entry(openapi::OperationKey method) const {
+    for (const openapi::OperationEntry& entry : openapi::operations(document_->openapi())) {
+      if (entry.method == method) return entry;
+    }
+    throw std::runtime_error("no such operation");
+  }
+
+  Result run(openapi::OperationKey method, const std::function<void(Configuration&)>& configure = {}) const {
+    Configuration configuration;
+    if (configure) configure(configuration);
+    Result result;
+    std::ostringstream messages;
+    addOperationExamples(entry(method), configuration, result.data, messages);
+    result.messages = messages.str();
+    return result;
+  }
+
+  std::unique_ptr<openapi::Document> document_;
+};
+
+TEST_F(OperationExamples, DefaultsGiveSnippetsSchemasAndExamplesWithoutServers) {
+  const Result get = run(openapi::OperationKey::Get);
+  EXPECT_EQ(get.data["curlRequest"], nlohmann::json({{"code", "curl -L \\\n  '/x'"}, {"generated", false}}));
+  EXPECT_EQ(get.data["vanillaJsRequest"],
+            nlohmann::json({{"code", "const json = await fetch('/x');"}, {"generated", false}}));
+  // The plain-text schema is shown; the example-only response has no schema.
+  EXPECT_EQ(get.data["responseSchemas"],
+            nlohmann::json::parse(R"([
+              {"status": "404", "mediaType": "text/plain", "code": "{\n  \"type\": \"string\"\n}\n"},
+              {"status": "default", "mediaType": "application/json",
+               "code": "{\n  \"maxLength\": 2,\n  \"minLength\": 5,\n  \"type\": \"string\"\n}\n"}])"));
+  EXPECT_EQ(get.data["jsonResponses"], nlohmann::json::parse(R"([
+              {"status": "200", "code": "{\n  \"a\": 1,\n  \"b\": 2\n}\n", "generated": false}])"));
+  EXPECT_EQ(get.messages, "Cannot generate response example: Cannot generate a JV object for a falsy schema\n");
+
+  const Result post = run(openapi::OperationKey::Post);
+  EXPECT_FALSE(post.data.contains("curlRequest"));
+  EXPECT_FALSE(post.data.contains("vanillaJsRequest"));
+  EXPECT_EQ(post.data["jsonResponses"],
+            nlohmann::json::parse(R"([{"status": "201", "code": "4\n", "generated": true}])"));
+  EXPECT_EQ(post.messages,
+            "Cannot generate cURL request example: Cannot generate a JV object for a falsy schema\n"
+            "Cannot generate JavaScript request example: Cannot generate a JV object for a falsy schema\n");
+}
+
+TEST_F(OperationExamples, ConfigurationSwitches) {
+  const Result off = run(openapi::OperationKey::Post, [](Configuration& c) {
+    c.setAllRequestCodeExamples(false);
+    c.generateResponseSchema = false;
+  });
+  EXPECT_FALSE(off.data.contains("curlRequest"));
+  EXPECT_FALSE(off.data.contains("vanillaJsRequest"));
+  EXPECT_FALSE(off.data.contains("responseSchemas"));
+  EXPECT_EQ(off.messages, "");
+
+  const Result generated = run(openapi::OperationKey::Get, [](Configuration& c) { c.useResponseExamples = false; });
+  EXPECT_EQ(generated.data["jsonResponses"], nlohmann::json::array());
+
+  for (const openapi::OperationKey method : {openapi::OperationKey::Get, openapi::OperationKey::Post}) {
+    EXPECT_EQ(test::errorOf<openapi::NodeError>(
+                  [&] { run(method, [](Configuration& c) { c.failOnGeneratorError = true; }); }),
+              "Cannot generate a JV object for a falsy schema");
+  }
+}
+
+TEST(OperationExamplesDepth, SchemaTooDeepToWriteIsLeftOut) {
+  std::string schema;
+  for (int i = 0; i < 200; ++i) schema += "{type: array, items: ";
+  schema += "{type: integer}" + std::string(200, '}');
+  const auto document = test::readDocumentText(R"(
+openapi: 3.0.3
+info: {title: D, version: "1"}
+paths:
+  /d:
+    get:
+      responses:
+        "200":
+          description: deep
+          content:
+            application/json: {schema: )" + schema + R"(}
+        "201":
+          description: flat
+          content:
+            application/json: {schema: {type: boolean}}
+)",
+                                               jv::DocumentFormat::Yaml);
+  const openapi::OperationEntry entry = *openapi::operations(document->openapi()).begin();
+  Configuration configuration;
+  nlohmann::json data = nlohmann::json::object();
+  std::ostringstream messages;
+  addOperationExamples(entry, configuration, data, messages);
+  ASSERT_TRUE(data.contains("responseSchemas"));
+  ASSERT_EQ(data["responseSchemas"].size(), 1u);
+  EXPECT_EQ(data["responseSchemas"][0]["status"], "201");
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_generator::doc_html
