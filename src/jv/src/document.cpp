@@ -1,5 +1,6 @@
 #include "oxbeam/jv/document.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -42,6 +43,53 @@ private:
   std::vector<std::pair<char*, size_t>> chunks_;
   char* cursor_ = nullptr;
   size_t remaining_ = 0;
+};
+
+/// Where each node of a tree without locations hangs, sorted by the node's
+/// address: a pointer is then worked out for the few nodes that need one,
+/// instead of one text per node kept for all of them.
+class ParentIndex {
+public:
+  struct Entry {
+    const JV* node;
+    const JV* parent;
+    /// The member that holds the node, or the element index shifted left
+    /// with the lowest bit set.
+    uintptr_t token;
+  };
+
+  explicit ParentIndex(const JV* root) {
+    std::vector<const JV*> pending{root};
+    while (!pending.empty()) {
+      const JV* node = pending.back();
+      pending.pop_back();
+      if (node->kind() == JVKind::Array) {
+        const Elements& elements = node->elements();
+        for (size_t i = 0; i < elements.size(); ++i) add(elements[i], node, (uintptr_t{i} << 1) | 1, pending);
+      } else if (node->kind() == JVKind::Object) {
+        for (const auto& member : node->members()) {
+          add(member.second, node, reinterpret_cast<uintptr_t>(&member), pending);
+        }
+      }
+    }
+    // Nodes are mostly handed out in document order, so this is nearly sorted.
+    auto byNode = [](const Entry& a, const Entry& b) { return a.node < b.node; };
+    if (!std::is_sorted(entries_.begin(), entries_.end(), byNode)) std::sort(entries_.begin(), entries_.end(), byNode);
+  }
+
+  const Entry* find(const JV* node) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), node,
+                               [](const Entry& entry, const JV* wanted) { return entry.node < wanted; });
+    return it == entries_.end() || it->node != node ? nullptr : &*it;
+  }
+
+private:
+  void add(const JV* child, const JV* parent, uintptr_t token, std::vector<const JV*>& pending) {
+    entries_.push_back(Entry{child, parent, token});
+    if (child->kind() == JVKind::Array || child->kind() == JVKind::Object) pending.push_back(child);
+  }
+
+  std::vector<Entry> entries_;
 };
 
 }  // namespace detail
@@ -181,6 +229,7 @@ JVDocument::~JVDocument() { delete root_; }
 JVDocument::JVDocument(JVDocument&& other) noexcept
     : root_(std::exchange(other.root_, nullptr)),
       locations_(std::move(other.locations_)),
+      parents_(std::move(other.parents_)),
       documentCount_(other.documentCount_) {}
 
 JVDocument& JVDocument::operator=(JVDocument&& other) noexcept {
@@ -188,6 +237,7 @@ JVDocument& JVDocument::operator=(JVDocument&& other) noexcept {
     delete root_;
     root_ = std::exchange(other.root_, nullptr);
     locations_ = std::move(other.locations_);
+    parents_ = std::move(other.parents_);
     documentCount_ = other.documentCount_;
   }
   return *this;
@@ -206,6 +256,7 @@ void JVDocument::adoptRoot(JV* root) {
   delete root_;
   root_ = root;
   locations_.reset();
+  parents_.reset();
 }
 
 void JVDocument::swapRoot(std::unique_ptr<JV>& root) {
@@ -346,7 +397,34 @@ KeyOrderFunction JVDocument::defaultKeyOrder() const {
   return [this](const JV* object) { return sortedProperties(object); };
 }
 
+std::string JVDocument::pointerOf(const JV* node) const {
+  if (node == nullptr || root_ == nullptr || node == root_) return {};
+  if (locations_ != nullptr) return std::string(node->location());
+  if (parents_ == nullptr) parents_ = std::make_unique<detail::ParentIndex>(root_);
+  std::vector<const detail::ParentIndex::Entry*> chain;
+  for (const JV* current = node; current != root_;) {
+    const detail::ParentIndex::Entry* entry = parents_->find(current);
+    if (entry == nullptr) return {};
+    chain.push_back(entry);
+    current = entry->parent;
+  }
+  std::string pointer;
+  char digits[24];
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    pointer.push_back('/');
+    const uintptr_t token = (*it)->token;
+    if ((token & 1) != 0) {
+      auto result = std::to_chars(digits, digits + sizeof digits, token >> 1);
+      pointer.append(digits, result.ptr);
+    } else {
+      appendEscapedToken(pointer, reinterpret_cast<const Members::value_type*>(token)->first);
+    }
+  }
+  return pointer;
+}
+
 void JVDocument::rebuildLocations() {
+  parents_.reset();
   auto arena = std::make_unique<detail::LocationArena>();
   if (root_ != nullptr) {
     root_->location_ = nullptr;
