@@ -227,10 +227,13 @@ TEST(JVDocumentTest, PointersWithoutLocationsAreTheLocations) {
     EXPECT_EQ(bare->pointerOf(&stray), "");
     EXPECT_EQ(bare->pointerOf(nullptr), "");
   }
-  // A new root forgets the old tree's index.
+  // A node added after the first request is not indexed; a new root forgets
+  // the old tree's index.
   auto bare = detail::readJsonUnindexed(R"({"a": [1]})");
   EXPECT_EQ(bare->pointerOf(bare->root()->findMember("a")->elements()[0]), "/a/0");
   JV* b = bare->root()->addNull("b");
+  EXPECT_EQ(bare->pointerOf(b), "");
+  EXPECT_EQ(b->location(), "");
   bare->setRoot(bare->root(), true);
   EXPECT_EQ(bare->pointerOf(b), "/b");
 }

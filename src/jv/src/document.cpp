@@ -45,12 +45,13 @@ private:
   size_t remaining_ = 0;
 };
 
-/// Where each node of a tree without locations hangs, sorted by the node's
-/// address: a pointer is then worked out for the few nodes that need one,
-/// instead of one text per node kept for all of them.
+/// Where each node of a tree without locations hangs: one edge per node,
+/// which the node's location field points at while its length stays zero (the
+/// node still shows no location). A pointer is then worked out for the few
+/// nodes that need one, instead of one text per node kept for all of them.
 class ParentIndex {
 public:
-  struct Entry {
+  struct Edge {
     const JV* node;
     const JV* parent;
     /// The member that holds the node, or the element index shifted left
@@ -58,38 +59,42 @@ public:
     uintptr_t token;
   };
 
-  explicit ParentIndex(const JV* root) {
-    std::vector<const JV*> pending{root};
-    while (!pending.empty()) {
-      const JV* node = pending.back();
-      pending.pop_back();
-      if (node->kind() == JVKind::Array) {
-        const Elements& elements = node->elements();
-        for (size_t i = 0; i < elements.size(); ++i) add(elements[i], node, (uintptr_t{i} << 1) | 1, pending);
-      } else if (node->kind() == JVKind::Object) {
-        for (const auto& member : node->members()) {
-          add(member.second, node, reinterpret_cast<uintptr_t>(&member), pending);
-        }
-      }
-    }
-    // Nodes are mostly handed out in document order, so this is nearly sorted.
-    auto byNode = [](const Entry& a, const Entry& b) { return a.node < b.node; };
-    if (!std::is_sorted(entries_.begin(), entries_.end(), byNode)) std::sort(entries_.begin(), entries_.end(), byNode);
+  ParentIndex() = default;
+  ParentIndex(const ParentIndex&) = delete;
+  ParentIndex& operator=(const ParentIndex&) = delete;
+  ~ParentIndex() {
+    for (auto& [chunk, size] : chunks_) foundation::freeChunk(chunk, size);
   }
 
-  const Entry* find(const JV* node) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), node,
-                               [](const Entry& entry, const JV* wanted) { return entry.node < wanted; });
-    return it == entries_.end() || it->node != node ? nullptr : &*it;
+  const Edge* add(const Edge& edge) {
+    if (used_ == capacity_) {
+      capacity_ = capacity_ == 0 ? kFirstEdges : std::min(capacity_ * 2, kMostEdges);
+      current_ = static_cast<Edge*>(foundation::allocateChunk(capacity_ * sizeof(Edge)));
+      chunks_.emplace_back(current_, capacity_ * sizeof(Edge));
+      used_ = 0;
+    }
+    current_[used_] = edge;
+    return &current_[used_++];
+  }
+
+  /// Whether the address is an edge of this index: a node that left the tree
+  /// may still point at an edge of an index since released.
+  bool holds(const void* address) const {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    for (const auto& [chunk, size] : chunks_) {
+      const auto begin = reinterpret_cast<uintptr_t>(chunk);
+      if (at >= begin && at < begin + size && (at - begin) % sizeof(Edge) == 0) return true;
+    }
+    return false;
   }
 
 private:
-  void add(const JV* child, const JV* parent, uintptr_t token, std::vector<const JV*>& pending) {
-    entries_.push_back(Entry{child, parent, token});
-    if (child->kind() == JVKind::Array || child->kind() == JVKind::Object) pending.push_back(child);
-  }
-
-  std::vector<Entry> entries_;
+  static constexpr size_t kFirstEdges = 1024;
+  static constexpr size_t kMostEdges = (size_t{2} << 20) / sizeof(Edge);
+  std::vector<std::pair<Edge*, size_t>> chunks_;
+  Edge* current_ = nullptr;
+  size_t used_ = 0;
+  size_t capacity_ = 0;
 };
 
 }  // namespace detail
@@ -400,13 +405,34 @@ KeyOrderFunction JVDocument::defaultKeyOrder() const {
 std::string JVDocument::pointerOf(const JV* node) const {
   if (node == nullptr || root_ == nullptr || node == root_) return {};
   if (locations_ != nullptr) return std::string(node->location());
-  if (parents_ == nullptr) parents_ = std::make_unique<detail::ParentIndex>(root_);
-  std::vector<const detail::ParentIndex::Entry*> chain;
+  using Edge = detail::ParentIndex::Edge;
+  if (parents_ == nullptr) {
+    parents_ = std::make_unique<detail::ParentIndex>();
+    std::vector<JV*> pending{root_};
+    auto hang = [&](JV* child, const JV* parent, uintptr_t token) {
+      child->location_ = reinterpret_cast<const char*>(parents_->add(Edge{child, parent, token}));
+      child->locationLength_ = 0;
+      if (child->kind_ >= JVKind::Array) pending.push_back(child);
+    };
+    while (!pending.empty()) {
+      JV* parent = pending.back();
+      pending.pop_back();
+      if (parent->kind_ == JVKind::Array) {
+        for (size_t i = 0; i < parent->elements_.size(); ++i)
+          hang(parent->elements_[i], parent, (uintptr_t{i} << 1) | 1);
+      } else {
+        for (auto& member : parent->object_->members) hang(member.second, parent, reinterpret_cast<uintptr_t>(&member));
+      }
+    }
+  }
+  std::vector<const Edge*> chain;
   for (const JV* current = node; current != root_;) {
-    const detail::ParentIndex::Entry* entry = parents_->find(current);
-    if (entry == nullptr) return {};
-    chain.push_back(entry);
-    current = entry->parent;
+    const char* field = current->location_;
+    if (field == nullptr || !parents_->holds(field)) return {};
+    const auto* edge = reinterpret_cast<const Edge*>(field);
+    if (edge->node != current) return {};
+    chain.push_back(edge);
+    current = edge->parent;
   }
   std::string pointer;
   char digits[24];
