@@ -102,6 +102,7 @@ std::unique_ptr<jv::JVDocument> I18NExtractor::extractTranslations(std::unique_p
   // a location per node, and the document works them out on request.
   jv::LoadOptions load;
   load.locations = false;
+  load.recycleText = true;
   std::unique_ptr<Document> document = readDocumentWithBuiltinFormats(jv::load(input_, load).document);
   document->setFileName(input_);
   span->end();
