@@ -38,6 +38,25 @@ void readReal(benchmark::State& state, const char* name) {
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The model alone, from a tree parsed beforehand without locations, as lint
+// reads it: the share of a read that is not parsing.
+void buildModel(benchmark::State& state, const char* name) {
+  const fs::path path = real / name;
+  jv::LoadOptions load;
+  load.locations = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = jv::load(path, load).document;
+    state.ResumeTiming();
+    auto document = openapi::readDocument(std::move(tree), &formats());
+    benchmark::DoNotOptimize(document.get());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
+}
+
 void readGithub(benchmark::State& state) { readReal(state, "api.github.com.json"); }
 void readGithubYaml(benchmark::State& state) { readReal(state, "api.github.com.yaml"); }
 void readGithubDereferenced(benchmark::State& state) { readReal(state, "api.github.com.deref.json"); }
@@ -47,5 +66,7 @@ void readGithubDereferenced(benchmark::State& state) { readReal(state, "api.gith
 BENCHMARK(readGithub)->Unit(benchmark::kMillisecond);
 BENCHMARK(readGithubYaml)->Unit(benchmark::kMillisecond);
 BENCHMARK(readGithubDereferenced)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(buildModel, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(buildModel, github_deref, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
 
 }  // namespace

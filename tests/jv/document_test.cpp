@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/jv/yaml.hpp"
 
 namespace oxbeam::jv {
 namespace {
@@ -178,6 +179,63 @@ TEST(JVDocumentTest, RebuiltLocationsNameEveryNode) {
   }
   auto duplicates = readJson(R"({"a": {"k": 1}, "b": 2, "a": {"k": [3]}})");
   EXPECT_EQ(checkLocations(*duplicates), 5u);
+}
+
+// A tree read without locations works each pointer out on request; it must
+// be the location the same text gets when read with them.
+TEST(JVDocumentTest, PointersWithoutLocationsAreTheLocations) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool yaml;
+  };
+  const Case cases[] = {
+      {"escapes, arrays, nesting", R"({"p": {"/a~b": [1, {"~1": [[], {}]}]}, "": {"": 0}, "é/": [null, true]})", false},
+      {"duplicate keys", R"({"a": {"k": 1}, "b": 2, "a": {"k": [3]}})", false},
+      {"array root", R"([[0, [1, {"x": 2}]], "s"])", false},
+      {"aliases and merges", "a: &x {k: [1, 2]}\nb: *x\nc:\n  <<: *x\n  m: 3\nd/e~: [*x]\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto indexed = c.yaml ? readYaml(c.text) : readJson(c.text);
+    auto bare = c.yaml ? detail::readYamlUnindexed(c.text) : detail::readJsonUnindexed(c.text);
+    ASSERT_TRUE(indexed && bare);
+    std::vector<std::pair<const JV*, const JV*>> pending{{indexed->root(), bare->root()}};
+    size_t checked = 0;
+    while (!pending.empty()) {
+      auto [withLocation, without] = pending.back();
+      pending.pop_back();
+      ++checked;
+      EXPECT_EQ(without->location(), "");
+      EXPECT_EQ(bare->pointerOf(without), withLocation->location());
+      EXPECT_EQ(indexed->pointerOf(withLocation), withLocation->location());
+      ASSERT_EQ(withLocation->size(), without->size());
+      if (withLocation->kind() == JVKind::Object) {
+        for (auto a = withLocation->members().begin(), b = without->members().begin();
+             a != withLocation->members().end(); ++a, ++b) {
+          pending.emplace_back(a->second, b->second);
+        }
+      } else if (withLocation->kind() == JVKind::Array) {
+        for (size_t i = 0; i < withLocation->size(); ++i) {
+          pending.emplace_back(withLocation->elements()[i], without->elements()[i]);
+        }
+      }
+    }
+    EXPECT_GE(checked, 5u);
+    // A node the tree does not hold has no pointer.
+    JV stray(ObjectTag{});
+    EXPECT_EQ(bare->pointerOf(&stray), "");
+    EXPECT_EQ(bare->pointerOf(nullptr), "");
+  }
+  // A node added after the first request is not indexed; a new root forgets
+  // the old tree's index.
+  auto bare = detail::readJsonUnindexed(R"({"a": [1]})");
+  EXPECT_EQ(bare->pointerOf(bare->root()->findMember("a")->elements()[0]), "/a/0");
+  JV* b = bare->root()->addNull("b");
+  EXPECT_EQ(bare->pointerOf(b), "");
+  EXPECT_EQ(b->location(), "");
+  bare->setRoot(bare->root(), true);
+  EXPECT_EQ(bare->pointerOf(b), "/b");
 }
 
 TEST(JVDocumentTest, SwapRootHandsBackTheOldTree) {

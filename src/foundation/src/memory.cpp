@@ -35,11 +35,20 @@ public:
     }
     size_t blockSize = slot * 8;
     if (remaining_ < blockSize) {
-      // A small document never touches a huge page, whose first use clears
-      // 2 MB; a large one reaches them after a few hundred kilobytes.
-      chunkSize_ = chunkSize_ == 0 ? kFirstChunk : std::min(chunkSize_ * 2, kHugePage);
-      cursor_ = static_cast<char*>(allocateChunk(chunkSize_));
-      remaining_ = chunkSize_;
+      if (spare_ != nullptr) {
+        // A released chunk: its pages are in place already, and a fresh page
+        // costs more to clear than a block costs to build.
+        cursor_ = spare_;
+        remaining_ = spareSize_;
+        spare_ = nullptr;
+        spareSize_ = 0;
+      } else {
+        // A small document never touches a huge page, whose first use clears
+        // 2 MB; a large one reaches them after a few hundred kilobytes.
+        chunkSize_ = chunkSize_ == 0 ? kFirstChunk : std::min(chunkSize_ * 2, kHugePage);
+        cursor_ = static_cast<char*>(allocateChunk(chunkSize_));
+        remaining_ = chunkSize_;
+      }
     }
     void* result = cursor_;
     cursor_ += blockSize;
@@ -57,6 +66,14 @@ public:
     free_[slot] = block;
   }
 
+  // Takes a released chunk for the next blocks; false when one is held already.
+  bool adopt(void* chunk, size_t size) noexcept {
+    if (spare_ != nullptr) return false;
+    spare_ = static_cast<char*>(chunk);
+    spareSize_ = size;
+    return true;
+  }
+
 private:
   static constexpr size_t kSlots = 97;  // blocks up to 768 bytes; larger ones use the heap
   static constexpr size_t kFirstChunk = size_t{32} << 10;
@@ -64,6 +81,8 @@ private:
   size_t chunkSize_ = 0;
   char* cursor_ = nullptr;
   size_t remaining_ = 0;
+  char* spare_ = nullptr;
+  size_t spareSize_ = 0;
 };
 
 // Never destroyed: nodes held in static storage may outlive any other static,
@@ -103,9 +122,18 @@ void* allocateChunk(size_t size) {
 void freeChunk(void* chunk, size_t size) noexcept {
   if (kPlainHeap || size < kMmapThreshold) {
     ::operator delete(chunk);
-  } else {
-    munmap(chunk, roundUp(size, kHugePage));
+    return;
   }
+  munmap(chunk, roundUp(size, kHugePage));
+}
+
+void recycleChunk(void* chunk, size_t size) noexcept {
+  if (kPlainHeap || size < kMmapThreshold) {
+    freeChunk(chunk, size);
+    return;
+  }
+  const size_t length = roundUp(size, kHugePage);
+  if (!nodePool().adopt(chunk, length)) munmap(chunk, length);
 }
 
 void reserveText(std::string& text, size_t capacity) {

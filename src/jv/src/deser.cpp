@@ -82,8 +82,15 @@ public:
     return true;
   }
 
-  void release() {
-    if (data_ != nullptr) foundation::freeChunk(data_, capacity_);
+  // toPool: the memory goes to the node pool for the nodes built next.
+  void release(bool toPool = false) {
+    if (data_ != nullptr) {
+      if (toPool) {
+        foundation::recycleChunk(data_, capacity_);
+      } else {
+        foundation::freeChunk(data_, capacity_);
+      }
+    }
     data_ = nullptr;
     size_ = 0;
   }
@@ -223,12 +230,12 @@ LoadedDocument load(const fs::path& path, const LoadOptions& options) {
   if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
   if (*format == DocumentFormat::Json) {
     std::unique_ptr<JVDocument> document = detail::readJsonUnindexed(file.text());
-    file.release();
+    file.release(options.recycleText);
     if (options.locations) document->rebuildLocations();
     return LoadedDocument{std::move(document), *format};
   }
   std::unique_ptr<JVDocument> document = detail::readYamlUnindexed(file.text());
-  file.release();
+  file.release(options.recycleText);
   if (document && options.locations) document->rebuildLocations();
   return LoadedDocument{documentOrEmpty(std::move(document)), *format};
 }

@@ -1,5 +1,6 @@
 #include "oxbeam/jv/document.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -42,6 +43,58 @@ private:
   std::vector<std::pair<char*, size_t>> chunks_;
   char* cursor_ = nullptr;
   size_t remaining_ = 0;
+};
+
+/// Where each node of a tree without locations hangs: one edge per node,
+/// which the node's location field points at while its length stays zero (the
+/// node still shows no location). A pointer is then worked out for the few
+/// nodes that need one, instead of one text per node kept for all of them.
+class ParentIndex {
+public:
+  struct Edge {
+    const JV* node;
+    const JV* parent;
+    /// The member that holds the node, or the element index shifted left
+    /// with the lowest bit set.
+    uintptr_t token;
+  };
+
+  ParentIndex() = default;
+  ParentIndex(const ParentIndex&) = delete;
+  ParentIndex& operator=(const ParentIndex&) = delete;
+  ~ParentIndex() {
+    for (auto& [chunk, size] : chunks_) foundation::freeChunk(chunk, size);
+  }
+
+  const Edge* add(const Edge& edge) {
+    if (used_ == capacity_) {
+      capacity_ = capacity_ == 0 ? kFirstEdges : std::min(capacity_ * 2, kMostEdges);
+      current_ = static_cast<Edge*>(foundation::allocateChunk(capacity_ * sizeof(Edge)));
+      chunks_.emplace_back(current_, capacity_ * sizeof(Edge));
+      used_ = 0;
+    }
+    current_[used_] = edge;
+    return &current_[used_++];
+  }
+
+  /// Whether the address is an edge of this index: a node that left the tree
+  /// may still point at an edge of an index since released.
+  bool holds(const void* address) const {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    for (const auto& [chunk, size] : chunks_) {
+      const auto begin = reinterpret_cast<uintptr_t>(chunk);
+      if (at >= begin && at < begin + size && (at - begin) % sizeof(Edge) == 0) return true;
+    }
+    return false;
+  }
+
+private:
+  static constexpr size_t kFirstEdges = 1024;
+  static constexpr size_t kMostEdges = (size_t{2} << 20) / sizeof(Edge);
+  std::vector<std::pair<Edge*, size_t>> chunks_;
+  Edge* current_ = nullptr;
+  size_t used_ = 0;
+  size_t capacity_ = 0;
 };
 
 }  // namespace detail
@@ -181,6 +234,7 @@ JVDocument::~JVDocument() { delete root_; }
 JVDocument::JVDocument(JVDocument&& other) noexcept
     : root_(std::exchange(other.root_, nullptr)),
       locations_(std::move(other.locations_)),
+      parents_(std::move(other.parents_)),
       documentCount_(other.documentCount_) {}
 
 JVDocument& JVDocument::operator=(JVDocument&& other) noexcept {
@@ -188,6 +242,7 @@ JVDocument& JVDocument::operator=(JVDocument&& other) noexcept {
     delete root_;
     root_ = std::exchange(other.root_, nullptr);
     locations_ = std::move(other.locations_);
+    parents_ = std::move(other.parents_);
     documentCount_ = other.documentCount_;
   }
   return *this;
@@ -206,6 +261,7 @@ void JVDocument::adoptRoot(JV* root) {
   delete root_;
   root_ = root;
   locations_.reset();
+  parents_.reset();
 }
 
 void JVDocument::swapRoot(std::unique_ptr<JV>& root) {
@@ -346,7 +402,55 @@ KeyOrderFunction JVDocument::defaultKeyOrder() const {
   return [this](const JV* object) { return sortedProperties(object); };
 }
 
+std::string JVDocument::pointerOf(const JV* node) const {
+  if (node == nullptr || root_ == nullptr || node == root_) return {};
+  if (locations_ != nullptr) return std::string(node->location());
+  using Edge = detail::ParentIndex::Edge;
+  if (parents_ == nullptr) {
+    parents_ = std::make_unique<detail::ParentIndex>();
+    std::vector<JV*> pending{root_};
+    auto hang = [&](JV* child, const JV* parent, uintptr_t token) {
+      child->location_ = reinterpret_cast<const char*>(parents_->add(Edge{child, parent, token}));
+      child->locationLength_ = 0;
+      if (child->kind_ >= JVKind::Array) pending.push_back(child);
+    };
+    while (!pending.empty()) {
+      JV* parent = pending.back();
+      pending.pop_back();
+      if (parent->kind_ == JVKind::Array) {
+        for (size_t i = 0; i < parent->elements_.size(); ++i)
+          hang(parent->elements_[i], parent, (uintptr_t{i} << 1) | 1);
+      } else {
+        for (auto& member : parent->object_->members) hang(member.second, parent, reinterpret_cast<uintptr_t>(&member));
+      }
+    }
+  }
+  std::vector<const Edge*> chain;
+  for (const JV* current = node; current != root_;) {
+    const char* field = current->location_;
+    if (field == nullptr || !parents_->holds(field)) return {};
+    const auto* edge = reinterpret_cast<const Edge*>(field);
+    if (edge->node != current) return {};
+    chain.push_back(edge);
+    current = edge->parent;
+  }
+  std::string pointer;
+  char digits[24];
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    pointer.push_back('/');
+    const uintptr_t token = (*it)->token;
+    if ((token & 1) != 0) {
+      auto result = std::to_chars(digits, digits + sizeof digits, token >> 1);
+      pointer.append(digits, result.ptr);
+    } else {
+      appendEscapedToken(pointer, reinterpret_cast<const Members::value_type*>(token)->first);
+    }
+  }
+  return pointer;
+}
+
 void JVDocument::rebuildLocations() {
+  parents_.reset();
   auto arena = std::make_unique<detail::LocationArena>();
   if (root_ != nullptr) {
     root_->location_ = nullptr;

@@ -133,8 +133,11 @@ std::optional<std::string> Document::propertyPointer(const Node* node, std::stri
   if (!hasSource(node)) throwInvalidUnorderedMapKey();
   const jv::JV* value = source(node);
   if (value == nullptr) return std::nullopt;
-  std::string pointer;
-  jv::childPointer(pointer, value->location(), property);
+  // A tree read without locations still gives the pointer, worked out from
+  // where the value hangs.
+  std::string pointer = jvDocument_ != nullptr ? jvDocument_->pointerOf(value) : std::string(value->location());
+  pointer.push_back('/');
+  jv::appendEscapedToken(pointer, property);
   return pointer;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -97,7 +98,13 @@ std::unique_ptr<jv::JVDocument> extractTexts(const Document& document) {
 
 std::unique_ptr<jv::JVDocument> I18NExtractor::extractTranslations(std::unique_ptr<Document>* source) const {
   std::shared_ptr<tracing::Span> span = tracing::startSpan("read");
-  std::unique_ptr<Document> document = readDocumentWithBuiltinFormats(input_);
+  // Only the nodes with texts need their pointers: the tree is read without
+  // a location per node, and the document works them out on request.
+  jv::LoadOptions load;
+  load.locations = false;
+  load.recycleText = true;
+  std::unique_ptr<Document> document = readDocumentWithBuiltinFormats(jv::load(input_, load).document);
+  document->setFileName(input_);
   span->end();
   // The reader goes on after errors, but a file without any document would
   // only give the made-up texts of a model it invented.

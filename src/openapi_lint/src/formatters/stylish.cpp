@@ -31,9 +31,17 @@ void StylishFormatter::format(const LintResult& result) {
   IssueGroups groups;
   result.groupByFile(groups);
 
-  // One write for the whole report.
+  // Written in pieces of about a megabyte: a report of many issues would
+  // otherwise hold its whole text, and twice that while the text grows.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
   std::string text;
+  text.reserve(kPiece + 4096);
   auto to = std::back_inserter(text);
+  auto flushFull = [&] {
+    if (text.size() < kPiece) return;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
+  };
   for (const auto& [file, indices] : groups) {
     text += file;
     text += '\n';
@@ -65,6 +73,7 @@ void StylishFormatter::format(const LintResult& result) {
       appendAnsiStyle(text, dimWhite);
       appendLeft(text, issue.ruleId(), ruleWidth);
       text += '\n';
+      flushFull();
     }
   }
   if (!issues.empty()) {

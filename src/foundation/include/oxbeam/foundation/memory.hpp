@@ -22,6 +22,11 @@ inline constexpr bool kPlainHeap = false;
 /// A block of at least `size` bytes for bulk data; release with freeChunk.
 void* allocateChunk(size_t size);
 void freeChunk(void* chunk, size_t size) noexcept;
+/// Releases a chunk into the calling thread's pool, which hands it out again
+/// in small blocks: its pages are in place already, and a fresh page costs
+/// more to clear than a node costs to build. Only for a chunk whose memory
+/// the next allocations will fill, or the pool keeps memory nobody uses.
+void recycleChunk(void* chunk, size_t size) noexcept;
 
 /// Small blocks from the calling thread's pool, 8-byte aligned; a block may
 /// be released on any thread.

@@ -20,6 +20,11 @@ struct LoadOptions {
   /// False leaves every node without its location pointer, which saves a
   /// pointer text per node for callers that never ask for one.
   bool locations = true;
+  /// True hands the memory of the file's text, once parsed, to the node pool
+  /// for what the caller builds next from the tree (a model): those nodes
+  /// then take pages that are in place already. Left false when nothing
+  /// follows, the pool would keep memory that nobody uses.
+  bool recycleText = false;
 };
 
 struct ParseOptions {

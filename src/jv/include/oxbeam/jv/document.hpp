@@ -64,6 +64,7 @@ using KeyOrderFunction = std::function<SortedProperties(const JV*)>;
 
 namespace detail {
 class LocationArena;
+class ParentIndex;
 class YamlBuilder;
 }  // namespace detail
 
@@ -107,6 +108,12 @@ public:
   /// Gives every node of the tree its location again.
   void rebuildLocations();
 
+  /// The JSON pointer of a node of this tree: its location when the tree has
+  /// locations, else worked out from where the node hangs now (the first call
+  /// indexes the tree, which must not change while such pointers are asked
+  /// for). Empty for the root and for a node the tree does not hold.
+  std::string pointerOf(const JV* node) const;
+
   /// How many documents the source held: 1 for JSON and for documents built in
   /// memory, 0 for an empty YAML stream, more when a YAML stream held several
   /// and only the last was read. Rewriting such a file would drop the others.
@@ -121,6 +128,7 @@ private:
 
   JV* root_ = nullptr;
   std::unique_ptr<detail::LocationArena> locations_;
+  mutable std::unique_ptr<detail::ParentIndex> parents_;
   uint32_t documentCount_ = 1;
 };
 

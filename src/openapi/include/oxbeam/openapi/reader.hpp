@@ -12,8 +12,8 @@ namespace oxbeam::openapi {
 
 struct ReadOptions {
   /// False leaves the source values without their location pointers (about
-  /// twice the file's size in memory); Document::propertyPointer then has no
-  /// pointer to give. Positions and the key order are kept either way.
+  /// twice the file's size in memory); Document::propertyPointer then works
+  /// each pointer out on request. Positions and the key order are kept either way.
   bool locations = true;
 };
 
