@@ -84,8 +84,7 @@ TEST_F(OperationExamples, DefaultsGiveSnippetsSchemasAndExamplesWithoutServers) 
   EXPECT_EQ(get.data["vanillaJsRequest"],
             nlohmann::json({{"code", "const json = await fetch('/x');"}, {"generated", false}}));
   // The plain-text schema is shown; the example-only response has no schema.
-  EXPECT_EQ(get.data["responseSchemas"],
-            nlohmann::json::parse(R"([
+  EXPECT_EQ(get.data["responseSchemas"], nlohmann::json::parse(R"([
               {"status": "404", "mediaType": "text/plain", "code": "{\n  \"type\": \"string\"\n}\n"},
               {"status": "default", "mediaType": "application/json",
                "code": "{\n  \"maxLength\": 2,\n  \"minLength\": 5,\n  \"type\": \"string\"\n}\n"}])"));
@@ -137,7 +136,8 @@ paths:
         "200":
           description: deep
           content:
-            application/json: {schema: )" + schema + R"(}
+            application/json: {schema: )" + schema +
+                                                   R"(}
         "201":
           description: flat
           content:

@@ -207,7 +207,8 @@ paths:
       responses: {default: {description: d}}
 )");
   const auto root = server("/");
-  EXPECT_EQ(requestUrl(operations.entry("get", "/q"), root.get()), "/q?sort%20order=SORT_ORDER&api-version=API_VERSION");
+  EXPECT_EQ(requestUrl(operations.entry("get", "/q"), root.get()),
+            "/q?sort%20order=SORT_ORDER&api-version=API_VERSION");
 }
 
 TEST(RequestHeaders, ContentTypeSortsBeforeHeaderParameters) {
@@ -243,8 +244,8 @@ TEST(ExampleValue, FromDocumentOrGenerated) {
   };
   const Case cases[] = {
       {"embedded, keys sorted", responseMedia(list, "200"), true, 0, R"({"a":[true,null],"b":1})", false},
-      {"embedded, indented", responseMedia(list, "200"), true, 1, "{\n  \"a\": [\n    true,\n    null\n  ],\n  \"b\": 1\n}\n",
-       false},
+      {"embedded, indented", responseMedia(list, "200"), true, 1,
+       "{\n  \"a\": [\n    true,\n    null\n  ],\n  \"b\": 1\n}\n", false},
       {"named, the one with a value", responseMedia(one, "200"), true, 0, R"({"id":7})", false},
       {"example preferred", putBody, true, 0, R"({"name":"Rex"})", false},
       {"examples off", putBody, false, 0, R"({"name":3})", true},
@@ -283,13 +284,15 @@ paths:
       requestBody:
         content:
           application/json:
-            example: )" + nested + R"(
+            example: )" +
+                        nested + R"(
       responses:
         default:
           description: d
           content:
             application/json:
-              example: )" + nested + R"(
+              example: )" +
+                        nested + R"(
 )");
   const OperationEntry entry = deep.entry("post", "/d");
   const openapi::MediaType* body = entry.operation->requestBody()->mediaType("application/json");
@@ -346,7 +349,8 @@ TEST(Snippets, Layouts) {
 
   const openapi::Responses* responses = get.operation->responses();
   EXPECT_EQ(responseExample(responses->response("200"), true).code, "{\n  \"id\": 7\n}\n");
-  const ExampleCode none = responseExample(pets.entry("put", "/pets/{petId}").operation->responses()->response("204"), true);
+  const ExampleCode none =
+      responseExample(pets.entry("put", "/pets/{petId}").operation->responses()->response("204"), true);
   EXPECT_EQ(none.code, "");
   EXPECT_FALSE(none.generated);
 }
@@ -390,16 +394,16 @@ TEST(Snippets, HostileTextStaysData) {
 
   const std::string fetch = fetchExample(entry, true).code;
   {
-    std::ofstream(dir.path() / "snippet.mjs") << "const fetch = async (...args) => args;\n" << fetch << "\n"
+    std::ofstream(dir.path() / "snippet.mjs") << "const fetch = async (...args) => args;\n"
+                                              << fetch << "\n"
                                               << "console.log(JSON.stringify(json));\n";
   }
   const test::ProcessResult node = test::runCommand("node snippet.mjs", dir.path().string());
   EXPECT_EQ(node.status, 0) << fetch << node.err;
-  EXPECT_EQ(node.out,
-            R"(["https://api.example.com/it's/$(touch server)/o'k/ID?limit=LIMIT&offset=OFFSET",)"
-            R"({"method":"POST","headers":{"Content-Type":"application/json","X-It-S":"X_IT'S"},)"
-            R"("body":"{\"note\":\"it's $(touch pwned) `touch tick` \\\\ done\"}"}])"
-            "\n");
+  EXPECT_EQ(node.out, R"(["https://api.example.com/it's/$(touch server)/o'k/ID?limit=LIMIT&offset=OFFSET",)"
+                      R"({"method":"POST","headers":{"Content-Type":"application/json","X-It-S":"X_IT'S"},)"
+                      R"("body":"{\"note\":\"it's $(touch pwned) `touch tick` \\\\ done\"}"}])"
+                      "\n");
 
   std::vector<std::string> files;
   for (const auto& file : std::filesystem::directory_iterator(dir.path())) files.push_back(file.path().filename());

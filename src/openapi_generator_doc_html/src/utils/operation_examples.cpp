@@ -33,9 +33,8 @@ void tryExample(const Configuration& configuration, std::ostream& messages, std:
 void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
                           nlohmann::json& data, std::ostream& messages) {
   if (configuration.hasRequestCodeExample(RequestCodeExample::Curl)) {
-    tryExample(configuration, messages, "cURL request", [&] {
-      data["curlRequest"] = codeObject(curlExample(entry, configuration.useRequestBodyExamples));
-    });
+    tryExample(configuration, messages, "cURL request",
+               [&] { data["curlRequest"] = codeObject(curlExample(entry, configuration.useRequestBodyExamples)); });
   }
   if (configuration.hasRequestCodeExample(RequestCodeExample::VanillaJs)) {
     tryExample(configuration, messages, "JavaScript request", [&] {
