@@ -294,7 +294,8 @@ int GenerateCommand::run() {
   for (const auto& [target, targetParser] : targets_) {
     if (targetParser->parsed()) return target->run(*targetParser);
   }
-  return notAvailable(name());
+  // The parser requires a target under every group, so one of them has always been parsed.
+  throw std::logic_error("generate ran without a target");
 }
 
 }  // namespace oxbeam::cli

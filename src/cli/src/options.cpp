@@ -44,9 +44,4 @@ std::vector<std::string> allValues(const CLI::App& app, const std::string& name)
   return values;
 }
 
-int notAvailable(std::string_view command) {
-  write(fmt::format("The {} command is not available yet.\n", command));
-  return 1;
-}
-
 }  // namespace oxbeam::cli

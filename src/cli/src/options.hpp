@@ -47,7 +47,4 @@ void releaseAtExit(std::unique_ptr<T> object) {
   }
 }
 
-/// Prints that the command has no engine in this build and returns 1.
-int notAvailable(std::string_view command);
-
 }  // namespace oxbeam::cli
