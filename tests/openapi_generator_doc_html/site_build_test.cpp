@@ -20,17 +20,17 @@ using namespace oxbeam::test;
 const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR);
 constexpr const char* kKind = "site";
 
-/// Generates the site of the pet store into `site` of the directory, on the
-/// packed stand-in template package, with the given "i18n" object (none when
-/// empty).
-fs::path generateSite(const TempDir& run, const std::string& i18n) {
+/// Generates the site of a fixture document (the pet store unless named) into
+/// `site` of the directory, on the packed stand-in template package, with the
+/// given "i18n" object (none when empty).
+fs::path generateSite(const TempDir& run, const std::string& i18n, const std::string& document = "petstore.yaml") {
   const fs::path tarball = packNpmPackage(fixtures / "template_package");
   std::string section =
       R"({"template": {"package": "@tarnwell/oxbeam-doc-html-template", "version": "file:)" + tarball.string() + "\"}";
   if (!i18n.empty()) section += ", \"i18n\": " + i18n;
   section += "}";
   run.write("cfg.json", R"({"commands": {"generate": {"doc_html": )" + section + "}}}");
-  const auto result = runOxbeam("generate doc html " + (fixtures / "site" / "petstore.yaml").string() +
+  const auto result = runOxbeam("generate doc html " + (fixtures / "site" / document).string() +
                                     " -o site -c cfg.json --package-name pet-docs --package-version 1.0.0",
                                 run.str());
   if (result.status != 0) throw std::runtime_error("generate failed: " + result.out + result.err);
@@ -103,10 +103,13 @@ TEST(AstroSite, SiteWithoutLocalesBuilds) {
   }
 }
 
-TEST(AstroSite, TwoPrefixedLocalesBuildWithARootRedirect) {
+// The document's operationIds and schema keys hold quotes, braces, '<', ';'
+// and '/': the file names and imports made of them must still build.
+TEST(AstroSite, TwoPrefixedLocalesOfOddNamesBuildWithARootRedirect) {
   OXBEAM_SKIP_WITHOUT_NODE();
   TempDir run;
-  const fs::path site = generateSite(run, R"({"locales": ["en", "de"], "prefix_default_locale": true})");
+  const fs::path site =
+      generateSite(run, R"({"locales": ["en", "de"], "prefix_default_locale": true})", "odd-names.yaml");
   buildSite(site);
   EXPECT_TRUE(fs::exists(site / "dist" / "en" / "index.html"));
   EXPECT_TRUE(fs::exists(site / "dist" / "de" / "index.html"));
