@@ -22,39 +22,4 @@ public:
   using OperationPart::OperationPart;
 };
 
-/// The component listing where an operation is documented.
-class OperationUsage : public OperationPart<TemplateId::OperationUsage> {
-public:
-  using OperationPart::OperationPart;
-};
-
-/// The page of one operation.
-class OperationPage : public OperationPart<TemplateId::OperationPage> {
-public:
-  using OperationPart::OperationPart;
-};
-
-/// The page of every operation.
-class OperationIndexPage : public TemplatePart<TemplateId::OperationIndexPage> {
-public:
-  using TemplatePart::TemplatePart;
-};
-
-/// The page of the operations of one tag.
-class OperationGroupPage : public TemplatePart<TemplateId::OperationGroupPage> {
-public:
-  OperationGroupPage(Context& context, const openapi::Tag* tag, code_morph::astro::SourceFile* file,
-                     const Locale& locale)
-      : TemplatePart(context, file, locale), tag(tag) {}
-
-protected:
-  const openapi::Tag* tag;
-};
-
-/// The page of the operations that no group page shows.
-class UngroupedOperationsPage : public TemplatePart<TemplateId::UngroupedOperationsPage> {
-public:
-  using TemplatePart::TemplatePart;
-};
-
 }  // namespace oxbeam::openapi_generator::doc_html

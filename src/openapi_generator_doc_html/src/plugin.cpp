@@ -4,6 +4,7 @@
 
 #include "context.hpp"
 #include "operation.hpp"
+#include "operation_pages.hpp"
 #include "overview.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/openapi.hpp"

@@ -11,10 +11,11 @@ public:
   void collectData() override;
 };
 
-/// The sidebar's list of operations.
+/// The sidebar's list of operations, grouped by first tag.
 class SidebarOperations : public TemplatePart<TemplateId::SidebarOperations> {
 public:
   using TemplatePart::TemplatePart;
+  void collectData() override;
 };
 
 /// The sidebar's list of schemas.

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "operation.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+
+/// The component listing the component schemas an operation uses, each
+/// linked to its section.
+class OperationUsage : public OperationPart<TemplateId::OperationUsage> {
+public:
+  using OperationPart::OperationPart;
+  void collectData() override;
+};
+
+/// The page of one operation.
+class OperationPage : public OperationPart<TemplateId::OperationPage> {
+public:
+  using OperationPart::OperationPart;
+  void collectData() override;
+};
+
+/// The page of every operation, grouped by first tag.
+class OperationIndexPage : public TemplatePart<TemplateId::OperationIndexPage> {
+public:
+  using TemplatePart::TemplatePart;
+  void collectData() override;
+};
+
+/// The page of the operations of one tag.
+class OperationGroupPage : public TemplatePart<TemplateId::OperationGroupPage> {
+public:
+  OperationGroupPage(Context& context, const openapi::Tag* tag, code_morph::astro::SourceFile* file,
+                     const Locale& locale)
+      : TemplatePart(context, file, locale), tag(tag) {}
+  void collectData() override;
+
+protected:
+  const openapi::Tag* tag;
+};
+
+/// The page of the operations without tags, which no group page shows.
+class UngroupedOperationsPage : public TemplatePart<TemplateId::UngroupedOperationsPage> {
+public:
+  using TemplatePart::TemplatePart;
+  void collectData() override;
+};
+
+}  // namespace oxbeam::openapi_generator::doc_html

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "context.hpp"
+#include "oxbeam/openapi_generator/operation_grouping.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+
+/// The address of a page in another locale, for the locale selector.
+using PageUrlOf = std::function<std::string(const std::string&)>;
+
+/// The data every page starts with: "html" with the title, "localeSelectorData"
+/// when the site has several locales, and "imports" holding the sidebar.
+void startPageData(nlohmann::json& data, const Context& context, const std::optional<std::string>& title,
+                   const PageUrlOf& urlOf, const Locale& locale);
+
+/// The document's operations filed under the name of their first tag;
+/// deprecated and disabled operations stay in.
+OperationGrouper groupByFirstTag(const openapi::OpenAPI* document);
+
+/// Appends the import of the operation's component to the page's "imports"
+/// and returns the name the page writes it by.
+std::string importOperation(nlohmann::json& data, const Context& context, const openapi::OperationEntry& entry,
+                            const Locale& locale);
+
+/// "operationGroups" (name and component names per first tag, groups in name
+/// order) and "operations" (the operations without tags), each operation
+/// imported once.
+void listOperationsByFirstTag(nlohmann::json& data, const Context& context, const Locale& locale);
+
+}  // namespace oxbeam::openapi_generator::doc_html

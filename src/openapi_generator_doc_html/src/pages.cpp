@@ -1,0 +1,60 @@
+#include "pages.hpp"
+
+#include <set>
+
+#include "oxbeam/foundation/text.hpp"
+#include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "page_data.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+PageUrlOf pageUrlOf(const Context& context, const char* page) {
+  return [&context, page](const std::string& locale) { return context.pageUrl(page, locale); };
+}
+
+}  // namespace
+
+void SearchPage::collectData() {
+  startPageData(data_, *context, "Search", pageUrlOf(*context, "search"), locale_);
+  nlohmann::json operations = nlohmann::json::array();
+  std::set<std::string> methods;
+  for (const openapi::OperationEntry& entry : openapi::operations(context->document())) {
+    std::string method = foundation::toUpper(openapi::operationKeyName(entry.method));
+    auto summary = context->translateOptional(locale_, entry.operation, "summary", entry.operation->summary());
+    operations.push_back({{"method", method},
+                          {"url", entry.path},
+                          {"href", context->operationUrl(entry, locale_)},
+                          {"summary", summary ? std::move(*summary) : std::string()}});
+    methods.insert(std::move(method));
+  }
+  data_["operations"] = std::move(operations);
+  data_["httpMethods"] = methods;
+}
+
+void ChangelogPage::collectData() {
+  startPageData(data_, *context, "Changelog", pageUrlOf(*context, "changelog"), locale_);
+}
+
+void SinglePage::collectData() {
+  startPageData(data_, *context, "Index", pageUrlOf(*context, "index"), locale_);
+  data_["imports"].push_back(context->componentImport("Overview", locale_));
+  listOperationsByFirstTag(data_, *context, locale_);
+  const openapi::Components* components = context->document()->components();
+  if (components == nullptr || components->schemas().empty()) {
+    data_["resources"] = false;
+    return;
+  }
+  nlohmann::json resources = nlohmann::json::array();
+  for (const auto& [key, node] : components->schemas()) {
+    ImportEntry import = context->resourceImport(openapi::resolveAs<openapi::Schema>(node.get()), key, locale_);
+    resources.push_back(import.name);
+    data_["imports"].push_back(std::move(import));
+  }
+  data_["resources"] = std::move(resources);
+}
+
+}  // namespace oxbeam::openapi_generator::doc_html
