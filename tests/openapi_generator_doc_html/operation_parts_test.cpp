@@ -4,21 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "golden.hpp"
 #include "process.hpp"
+#include "site_text.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
@@ -37,19 +34,6 @@ bool isOperationPageFile(std::string_view path) {
     if (path.find(part) != std::string_view::npos) return true;
   }
   return false;
-}
-
-/// Those files of the site, each after a line naming it, in path order.
-std::string pagesOf(const fs::path& site) {
-  std::vector<std::string> paths;
-  for (const auto& entry : fs::recursive_directory_iterator(site)) {
-    const std::string path = entry.path().lexically_relative(site).generic_string();
-    if (!entry.is_directory() && isOperationPageFile(path)) paths.push_back(path);
-  }
-  std::sort(paths.begin(), paths.end());
-  std::string text;
-  for (const std::string& path : paths) text += "=== " + path + "\n" + readFile(site / path);
-  return text;
 }
 
 TEST(DocHtmlOperationPages, GoldenFilesAcrossTheGranularities) {
@@ -85,13 +69,8 @@ TEST(DocHtmlOperationPages, GoldenFilesAcrossTheGranularities) {
     fs::copy_file(fixtures / "de.yaml", run.path() / "de.yaml");
     const auto result = runOxbeam("generate doc html " + c.document.string() + " -o site" + arguments, run.str());
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    const std::string actual = result.out + result.err + pagesOf(run.path() / "site");
-    const fs::path golden = fixtures / (std::string(c.golden) + ".golden");
-    if (oxbeam::test::updateGoldens()) {
-      std::ofstream(golden, std::ios::binary) << actual;
-    } else {
-      EXPECT_EQ(actual, readFile(golden));
-    }
+    const std::string actual = result.out + result.err + oxbeam::test::siteFilesText(run.path() / "site", isOperationPageFile);
+    oxbeam::test::expectGolden(fixtures / (std::string(c.golden) + ".golden"), actual);
   }
 }
 

@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "golden.hpp"
 #include "process.hpp"
+#include "site_text.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -32,19 +31,6 @@ bool isOverviewSidebarOrResourceFile(std::string_view path) {
     if (path.find(part) != std::string_view::npos) return true;
   }
   return false;
-}
-
-/// Those files of the site, each after a line naming it, in path order.
-std::string partsOf(const fs::path& site) {
-  std::vector<std::string> paths;
-  for (const auto& entry : fs::recursive_directory_iterator(site)) {
-    const std::string path = entry.path().lexically_relative(site).generic_string();
-    if (!entry.is_directory() && isOverviewSidebarOrResourceFile(path)) paths.push_back(path);
-  }
-  std::sort(paths.begin(), paths.end());
-  std::string text;
-  for (const std::string& path : paths) text += "=== " + path + "\n" + readFile(site / path);
-  return text;
 }
 
 std::string configWith(const std::string& section) {
@@ -91,7 +77,7 @@ TEST(DocHtmlParts, GoldenFilesOfTheOverviewSidebarAndResources) {
     const auto result =
         runOxbeam("generate doc html " + c.document.string() + " -o site -c cfg.json" + c.extraArguments, run.str());
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    const std::string actual = result.out + result.err + partsOf(run.path() / "site");
+    const std::string actual = result.out + result.err + oxbeam::test::siteFilesText(run.path() / "site", isOverviewSidebarOrResourceFile);
     const fs::path golden = fixtures / (std::string(c.golden) + ".golden");
     if (oxbeam::test::updateGoldens()) {
       std::ofstream(golden, std::ios::binary) << actual;
