@@ -1,0 +1,69 @@
+// Whole generated documentation sites, every file byte for byte, through the
+// real binary: one document through the page granularities and two locales.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "golden_tree.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "operation_parts";
+const fs::path trees = fs::path(OXBEAM_TEST_SOURCE_DIR) / "trees";
+
+/// Generates into out/site of a scratch directory and compares out/ (the site
+/// and what the run printed, in out/stdout) with the golden tree.
+void expectSiteTree(const std::string& golden, const fs::path& document, const std::string& section,
+                    const std::string& extraArguments = "") {
+  SCOPED_TRACE(golden);
+  TempDir run;
+  std::string arguments = extraArguments;
+  if (!section.empty()) {
+    run.write("cfg.json", R"({"commands": {"generate": {"doc_html": )" + section + "}}}\n");
+    arguments += " -c cfg.json";
+  }
+  fs::copy_file(fixtures / "matrix-de.yaml", run.path() / "de.yaml");
+  const auto result = runOxbeam("generate doc html " + document.string() + " -o out/site" + arguments, run.str());
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  std::ofstream(run.path() / "out" / "stdout", std::ios::binary) << result.out << result.err;
+  oxbeam::test::expectGoldenTree(trees / golden, run.path() / "out");
+}
+
+// Generated examples differ between runs unless seeded.
+class DocHtmlSiteMatrix : public testing::Test {
+protected:
+  void SetUp() override { setenv("OXBEAM_SAMPLE_SEED", "7", 1); }
+  void TearDown() override { unsetenv("OXBEAM_SAMPLE_SEED"); }
+};
+
+TEST_F(DocHtmlSiteMatrix, GranularitiesAndLocales) {
+  struct Case {
+    const char* golden;
+    const char* section;
+  };
+  const Case cases[] = {
+      {"matrix-merge", R"({"changelog": true, "openapi_schema": true})"},
+      {"matrix-merge-resources-separate", R"({"resources": "separate"})"},
+      {"matrix-group", R"({"operations": "group"})"},
+      {"matrix-separate", R"({"operations": "separate", "resources": "separate", "search": false})"},
+      {"matrix-en-de", R"({"i18n": {"locales": ["en", "de"], "default_locale": "en"}})"},
+      {"matrix-en-de-prefixed",
+       R"({"operations": "group", "resources": "separate",
+           "i18n": {"locales": ["en", "de"], "default_locale": "en", "prefix_default_locale": true}})"},
+  };
+  for (const Case& c : cases) {
+    expectSiteTree(c.golden, fixtures / "matrix.yaml", c.section, " --i18n de=de.yaml");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+import { defineConfig } from 'astro/config';
+import baseConfig from '@tarnwell/oxbeam-doc-html-template/astro.config.mjs';
+
+export default defineConfig({
+  ...baseConfig,
+  i18n: {
+    locales: ['en', 'de'],
+    defaultLocale: 'en',
+    routing: {
+      prefixDefaultLocale: true,
+    },
+  },
+});

@@ -1,0 +1,6 @@
+export function onRequest({ locals }, next) {
+  locals.i18n = {
+    defaultLocale: 'en',
+  };
+  return next();
+}
