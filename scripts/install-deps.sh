@@ -14,6 +14,8 @@ packages=(
   # The generated Spring trees are compiled and run against these jars.
   libspring-web-java libspring-context-java libjakarta-validation-api-java
   libjackson2-annotations-java libjackson2-databind-java junit5
+  # The built documentation sites are opened in it.
+  chromium
 )
 if ! command -v javac >/dev/null; then packages+=(default-jdk-headless); fi
 

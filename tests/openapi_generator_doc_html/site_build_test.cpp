@@ -1,62 +1,25 @@
 // The generated site installs and builds with the real Astro toolchain, on the
 // stand-in template package under template_package/.
 
+#include "site_build.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "npm_project.hpp"
-#include "process.hpp"
-#include "temp_dir.hpp"
-
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using namespace oxbeam::test;
-
-const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR);
-constexpr const char* kKind = "site";
-
-/// Generates the site of a fixture document (the pet store unless named) into
-/// `site` of the directory, on the packed stand-in template package, with the
-/// given "i18n" object (none when empty).
-fs::path generateSite(const TempDir& run, const std::string& i18n, const std::string& document = "petstore.yaml") {
-  const fs::path tarball = packNpmPackage(fixtures / "template_package");
-  std::string section =
-      R"({"template": {"package": "@tarnwell/oxbeam-doc-html-template", "version": "file:)" + tarball.string() + "\"}";
-  if (!i18n.empty()) section += ", \"i18n\": " + i18n;
-  section += "}";
-  run.write("cfg.json", R"({"commands": {"generate": {"doc_html": )" + section + "}}}");
-  const auto result = runOxbeam("generate doc html " + (fixtures / "site" / document).string() +
-                                    " -o site -c cfg.json --package-name pet-docs --package-version 1.0.0",
-                                run.str());
-  if (result.status != 0) throw std::runtime_error("generate failed: " + result.out + result.err);
-  return run.path() / "site";
-}
-
-/// The install every site of this program uses: the dependencies of the
-/// generated package.json, which is the same for every locale setting.
-NpmInstall installSiteDependencies() {
-  TempDir run;
-  return installNpmProject(kKind, readFile(generateSite(run, "") / "package.json"), 15min);
-}
+using namespace oxbeam::test::site;
 
 // The setup of the npm_site fixture.
 TEST(NpmInstall, Site) {
   OXBEAM_SKIP_WITHOUT_NODE();
   installSiteDependencies();
   EXPECT_FALSE(installSiteDependencies().ranNpm);
-}
-
-/// `npm run build` (astro check, then astro build) of a generated site.
-void buildSite(const fs::path& site) {
-  installSiteDependencies();
-  linkNodeModules(site, kKind);
-  const auto build = runNpm("run build", site, 10min);
-  ASSERT_EQ(build.status, 0) << (build.timedOut ? "timed out\n" : "") << build.out << build.err;
 }
 
 /// A page that uses every component of the stand-in template package, each

@@ -1,0 +1,61 @@
+#pragma once
+
+// Generating a documentation site on the stand-in template package under
+// template_package/ and building it with the real Astro toolchain.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "npm_project.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+
+namespace oxbeam::test::site {
+
+inline const std::filesystem::path fixtures = std::filesystem::path(OXBEAM_TEST_SOURCE_DIR);
+inline constexpr const char* kKind = "site";
+
+/// Generates the site of `document` into `site` of the directory, on the
+/// packed stand-in template package, with further members of the
+/// configuration section (such as `"resources": "separate"`) when not empty.
+inline std::filesystem::path generateSiteOf(const TempDir& run, const std::filesystem::path& document,
+                                            const std::string& members) {
+  const std::filesystem::path tarball = packNpmPackage(fixtures / "template_package");
+  std::string section =
+      R"({"template": {"package": "@tarnwell/oxbeam-doc-html-template", "version": "file:)" + tarball.string() + "\"}";
+  if (!members.empty()) section += ", " + members;
+  section += "}";
+  run.write("cfg.json", R"({"commands": {"generate": {"doc_html": )" + section + "}}}");
+  const auto result = runOxbeam(
+      "generate doc html " + document.string() + " -o site -c cfg.json --package-name pet-docs --package-version 1.0.0",
+      run.str());
+  if (result.status != 0) throw std::runtime_error("generate failed: " + result.out + result.err);
+  return run.path() / "site";
+}
+
+/// The site of a fixture document of site/ (the pet store unless named) with
+/// the given "i18n" object (none when empty).
+inline std::filesystem::path generateSite(const TempDir& run, const std::string& i18n,
+                                          const std::string& document = "petstore.yaml") {
+  return generateSiteOf(run, fixtures / "site" / document, i18n.empty() ? "" : "\"i18n\": " + i18n);
+}
+
+/// The install every site uses: the dependencies of the generated
+/// package.json, which is the same for every document and setting.
+inline NpmInstall installSiteDependencies() {
+  TempDir run;
+  return installNpmProject(kKind, readFile(generateSite(run, "") / "package.json"), std::chrono::minutes(15));
+}
+
+/// `npm run build` (astro check, then astro build) of a generated site.
+inline void buildSite(const std::filesystem::path& site) {
+  installSiteDependencies();
+  linkNodeModules(site, kKind);
+  const auto build = runNpm("run build", site, std::chrono::minutes(10));
+  ASSERT_EQ(build.status, 0) << (build.timedOut ? "timed out\n" : "") << build.out << build.err;
+}
+
+}  // namespace oxbeam::test::site
