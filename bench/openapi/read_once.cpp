@@ -2,6 +2,7 @@
 // back: the whole process is what a command pays.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +63,17 @@ int main(int argc, char** argv) {
     }
     for (const std::string& name : extraFormats) formats.addFormat(name, openapi::SchemaType::String);
     const bool configured = !config.empty() || !extraFormats.empty();
-    const auto document = configured ? openapi::readDocument(argv[1], &formats, options)
-                                     : openapi::readDocumentWithBuiltinFormats(argv[1]);
+    std::unique_ptr<openapi::Document> document;
+    if (configured) {
+      document = openapi::readDocument(argv[1], &formats, options);
+    } else {
+      // The file-name form takes no options: load the tree here so that
+      // --no-locations holds without a configuration too.
+      jv::LoadOptions load;
+      load.locations = options.locations;
+      load.recycleText = true;
+      document = openapi::readDocumentWithBuiltinFormats(jv::load(argv[1], load).document);
+    }
     if (!output.empty()) openapi::writeDocument(*document, output);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

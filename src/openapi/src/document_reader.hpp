@@ -11,7 +11,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "member_index.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/errors.hpp"
@@ -46,6 +48,31 @@ constexpr std::string_view sectionPrefix(Section section) {
   }
   return {};
 }
+
+// The keywords the schema reader asks for, with "$ref" first.
+enum SchemaKeyword : std::size_t {
+  kRef, kId, kSchema, kType, kConst, kEnum, kTitle, kDescription, kComment, kAnchor, kDynamicAnchor, kDynamicRef,
+  kVocabulary, kDefault, kDeprecated, kReadOnly, kWriteOnly, kDefs, kDefinitions, kNullable, kFormat, kMultipleOf,
+  kMaximum, kExclusiveMaximum, kMinimum, kExclusiveMinimum, kMaxLength, kMinLength, kPattern, kContentEncoding,
+  kContentMediaType, kContentSchema, kMaxItems, kMinItems, kUniqueItems, kPrefixItems, kItems, kAdditionalItems,
+  kContains, kMaxContains, kMinContains, kUnevaluatedItems, kMaxProperties, kMinProperties, kRequired, kProperties,
+  kPatternProperties, kAdditionalProperties, kPropertyNames, kDependentRequired, kDependentSchemas,
+  kUnevaluatedProperties, kAllOf, kOneOf, kAnyOf, kNot, kIf, kThen, kElse, kExamples, kDiscriminator, kXml,
+  kExternalDocs, kSchemaKeywordCount
+};
+
+inline constexpr KeywordTable<kSchemaKeywordCount> schemaKeywords({
+    "$ref", "$id", "$schema", "type", "const", "enum", "title", "description", "$comment", "$anchor",
+    "$dynamicAnchor", "$dynamicRef", "$vocabulary", "default", "deprecated", "readOnly", "writeOnly", "$defs",
+    "definitions", "nullable", "format", "multipleOf", "maximum", "exclusiveMaximum", "minimum", "exclusiveMinimum",
+    "maxLength", "minLength", "pattern", "contentEncoding", "contentMediaType", "contentSchema", "maxItems",
+    "minItems", "uniqueItems", "prefixItems", "items", "additionalItems", "contains", "maxContains", "minContains",
+    "unevaluatedItems", "maxProperties", "minProperties", "required", "properties", "patternProperties",
+    "additionalProperties", "propertyNames", "dependentRequired", "dependentSchemas", "unevaluatedProperties",
+    "allOf", "oneOf", "anyOf", "not", "if", "then", "else", "examples", "discriminator", "xml", "externalDocs",
+});
+
+using SchemaMembers = MemberIndex<schemaKeywords>;
 
 // The reading state of one document.
 class DocumentReader {
@@ -113,13 +140,14 @@ private:
   // A count keyword: negative and arbitrary-precision integers are refused
   // rather than wrapped into a huge unsigned bound.
   template <class Setter>
-  void readCount(const JV& object, const char* key, Schema* schema, Setter&& setter) {
-    capture(schema, object, [&] {
-      const JV* member = object.findInteger(key);
+  void readCount(const SchemaMembers& members, SchemaKeyword keyword, Schema* schema, Setter&& setter) {
+    capture(schema, members.object(), [&] {
+      const JV* member = members.findInteger(keyword);
       if (member == nullptr) return;
       const number::Number& value = member->asNumber();
       if (value.isBigFloat() || (value.isInt64() && value.int64Value() < 0)) {
-        addError(schema, member, fmt::format("A non-negative integer value is expected for '{}'.", key));
+        addError(schema, member,
+                 fmt::format("A non-negative integer value is expected for '{}'.", schemaKeywords.name(keyword)));
         return;
       }
       if (value.isUInt64()) {
@@ -169,21 +197,40 @@ private:
   // A schema reference; one to a component not read yet waits for the end.
   template <class Set>
   Reference* schemaReference(const JV& value, Set&& set) {
-    const std::string text = value.requireStringValue("$ref");
+    return schemaReference(value, value.requireStringValue("$ref"), set);
+  }
+  template <class Set>
+  Reference* schemaReference(const JV& value, const std::string& text, Set&& set) {
     if (Node* target = lookup(Section::Schemas, text)) return set(target);
     Reference* reference = set(placeholder_.get());
     pending_.emplace(text, PendingReference{reference, &value});
     return reference;
   }
 
+  // What a subschema is read into: a reference setter and a schema creator
+  // (null when the place is taken), passed without their types so that each
+  // nesting level of schemas is read in one small frame.
+  struct SubschemaPlace {
+    const void* context;
+    Reference* (*setReference)(const void* context, Node* target);
+    Schema* (*create)(const void* context);
+  };
+
   template <class SetReference, class Create>
   void subschema(const JV& value, SetReference&& setReference, Create&& create) {
-    if (isReference(value)) {
-      schemaReference(value, setReference);
-    } else if (Schema* schema = create()) {
-      readSchema(value, schema);
-    }
+    struct Actions {
+      std::remove_reference_t<SetReference>* setReference;
+      std::remove_reference_t<Create>* create;
+    } actions{&setReference, &create};
+    readSubschema(value, SubschemaPlace{
+                             &actions,
+                             [](const void* context, Node* target) -> Reference* {
+                               return (*static_cast<const Actions*>(context)->setReference)(target);
+                             },
+                             [](const void* context) -> Schema* { return (*static_cast<const Actions*>(context)->create)(); },
+                         });
   }
+  [[gnu::noinline]] void readSubschema(const JV& value, const SubschemaPlace& place);
 
   void resolvePendingReferences();
   void cleanUp();
@@ -258,23 +305,27 @@ private:
   // Schemas.
 
   void readSchema(const JV& value, Schema* schema);
-  void readSchemaKeywords(const JV& object, Schema* schema);
-  [[gnu::noinline]] void textKeyword(const JV& object, const char* key, Schema* s, void (Schema::*setter)(std::string));
-  [[gnu::noinline]] void countKeyword(const JV& object, const char* key, Schema* s,
+  void readSchemaObject(const SchemaMembers& members, Schema* schema);
+  void readSchemaKeywords(const SchemaMembers& members, Schema* schema);
+  [[gnu::noinline]] void textKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                     void (Schema::*setter)(std::string));
+  [[gnu::noinline]] void countKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
                                       void (Schema::*setter)(std::uint64_t));
-  [[gnu::noinline]] void flagKeyword(const JV& object, const char* key, Schema* s, void (Schema::*setter)(bool));
-  [[gnu::noinline]] void readSchemaAnnotations(const JV& object, Schema* s);
-  [[gnu::noinline]] void readSchemaValueKeywords(const JV& object, Schema* s);
-  [[gnu::noinline]] void readRequiredKeywords(const JV& object, Schema* s);
-  [[gnu::noinline]] void readDependentRequired(const JV& object, Schema* s);
-  [[gnu::noinline]] void readSchemaTail(const JV& object, Schema* s);
-  void readTypes(const JV& object, Schema* schema);
-  void readEnum(const JV& object, Schema* schema);
-  void readDefinitions(const JV& object, Schema* schema);
+  [[gnu::noinline]] void flagKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                     void (Schema::*setter)(bool));
+  [[gnu::noinline]] void readSchemaAnnotations(const SchemaMembers& members, Schema* s);
+  [[gnu::noinline]] void readSchemaValueKeywords(const SchemaMembers& members, Schema* s);
+  [[gnu::noinline]] void readRequiredKeywords(const SchemaMembers& members, Schema* s);
+  [[gnu::noinline]] void readDependentRequired(const SchemaMembers& members, Schema* s);
+  [[gnu::noinline]] void readSchemaTail(const SchemaMembers& members, Schema* s);
+  void readTypes(const SchemaMembers& members, Schema* schema);
+  void readEnum(const SchemaMembers& members, Schema* schema);
+  void readDefinitions(const SchemaMembers& members, Schema* schema);
   template <class SetBool, class SetNumber>
-  void readExclusiveBound(const JV& object, const char* key, Schema* schema, SetBool&& setBool, SetNumber&& setNumber);
+  void readExclusiveBound(const SchemaMembers& members, SchemaKeyword keyword, Schema* schema, SetBool&& setBool,
+                          SetNumber&& setNumber);
   template <class Set>
-  void readContent(const JV& object, const char* key, Schema* schema, Set&& set);
+  void readContent(const SchemaMembers& members, SchemaKeyword keyword, Schema* schema, Set&& set);
 
   Document& document_;
   const SchemaDialectRegistry& dialects_;

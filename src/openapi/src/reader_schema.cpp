@@ -12,20 +12,40 @@
 namespace oxbeam::openapi::reader {
 
 void DocumentReader::readSchema(const JV& value, Schema* schema) {
-  if (value.kind() != JVKind::Boolean && value.kind() != JVKind::Object) {
+  if (value.kind() == JVKind::Object) {
+    const SchemaMembers members(value);
+    readSchemaObject(members, schema);
+    return;
+  }
+  if (value.kind() != JVKind::Boolean) {
     addError(schema, &value, "Schema must be an object or boolean");
     return;
   }
   record(schema, value);
-  if (value.kind() == JVKind::Boolean) {
-    if (!value.asBoolean()) schema->ensureNotSchema();
-    return;
-  }
-  readSchemaKeywords(value, schema);
+  if (!value.asBoolean()) schema->ensureNotSchema();
 }
 
-void DocumentReader::readTypes(const JV& object, Schema* schema) {
-  const JV* type = object.findMember("type");
+void DocumentReader::readSchemaObject(const SchemaMembers& members, Schema* schema) {
+  record(schema, members.object());
+  readSchemaKeywords(members, schema);
+}
+
+void DocumentReader::readSubschema(const JV& value, const SubschemaPlace& place) {
+  if (value.kind() != JVKind::Object) {
+    if (Schema* schema = place.create(place.context)) readSchema(value, schema);
+    return;
+  }
+  const SchemaMembers members(value);
+  if (const JV* ref = members.find(kRef)) {
+    const std::string& text = ref->kind() == JVKind::String ? ref->asString() : value.requireStringValue("$ref");
+    schemaReference(value, text, [&](Node* target) { return place.setReference(place.context, target); });
+  } else if (Schema* schema = place.create(place.context)) {
+    readSchemaObject(members, schema);
+  }
+}
+
+void DocumentReader::readTypes(const SchemaMembers& members, Schema* schema) {
+  const JV* type = members.find(kType);
   if (type == nullptr) return;
   schema->clearTypes();
   if (type->kind() == JVKind::String) {
@@ -43,32 +63,32 @@ void DocumentReader::readTypes(const JV& object, Schema* schema) {
   }
 }
 
-void DocumentReader::readEnum(const JV& object, Schema* schema) {
-  const JV* constValue = object.findMember("const");
+void DocumentReader::readEnum(const SchemaMembers& members, Schema* schema) {
+  const JV* constValue = members.find(kConst);
   if (constValue != nullptr) {
     if (isOpenAPI30_) {
-      addError(schema, &object, "const keyword is only supported in OpenAPI 3.1");
+      addError(schema, &members.object(), "const keyword is only supported in OpenAPI 3.1");
     } else {
       schema->addEnumValue(*constValue);
     }
   }
-  if (const JV* values = object.findMember("enum")) {
+  if (const JV* values = members.find(kEnum)) {
     if (constValue != nullptr) {
-      addError(schema, &object, "const and enum keywords are mutually exclusive");
+      addError(schema, &members.object(), "const and enum keywords are mutually exclusive");
     } else if (values->kind() == JVKind::Array) {
       for (const JV* element : values->elements()) schema->addEnumValue(*element);
     }
   }
 }
 
-void DocumentReader::readDefinitions(const JV& object, Schema* schema) {
-  const JV* definitions = object.findObject("$defs");
+void DocumentReader::readDefinitions(const SchemaMembers& members, Schema* schema) {
+  const JV* definitions = members.findObject(kDefs);
   if (definitions != nullptr) {
-    if (object.hasMember("definitions")) {
-      addError(schema, &object, "definitions and $defs are mutually exclusive");
+    if (members.has(kDefinitions)) {
+      addError(schema, &members.object(), "definitions and $defs are mutually exclusive");
     }
   } else {
-    definitions = object.findObject("definitions");
+    definitions = members.findObject(kDefinitions);
   }
   if (definitions == nullptr) return;
   document_.recordProperty(schema, "definitions", definitions);
@@ -76,26 +96,26 @@ void DocumentReader::readDefinitions(const JV& object, Schema* schema) {
 }
 
 template <class SetBool, class SetNumber>
-void DocumentReader::readExclusiveBound(const JV& object, const char* key, Schema* schema, SetBool&& setBool,
-                                        SetNumber&& setNumber) {
-  const JV* value = object.findMember(key);
+void DocumentReader::readExclusiveBound(const SchemaMembers& members, SchemaKeyword keyword, Schema* schema,
+                                        SetBool&& setBool, SetNumber&& setNumber) {
+  const JV* value = members.find(keyword);
   if (value == nullptr) return;
   if (isOpenAPI30_) {
     if (value->kind() == JVKind::Boolean) {
       setBool(value->asBoolean());
     } else {
-      addError(schema, value, fmt::format("A boolean value is expected for '{}'.", key));
+      addError(schema, value, fmt::format("A boolean value is expected for '{}'.", schemaKeywords.name(keyword)));
     }
   } else if (value->kind() == JVKind::Number) {
     setNumber(value->asNumber());
   } else {
-    addError(schema, value, fmt::format("A numeric value is expected for '{}'.", key));
+    addError(schema, value, fmt::format("A numeric value is expected for '{}'.", schemaKeywords.name(keyword)));
   }
 }
 
 template <class Set>
-void DocumentReader::readContent(const JV& object, const char* key, Schema* schema, Set&& set) {
-  const JV* value = object.findString(key);
+void DocumentReader::readContent(const SchemaMembers& members, SchemaKeyword keyword, Schema* schema, Set&& set) {
+  const JV* value = members.findString(keyword);
   if (value == nullptr) return;
   try {
     set(value->asString());
@@ -104,45 +124,52 @@ void DocumentReader::readContent(const JV& object, const char* key, Schema* sche
   }
 }
 
-void DocumentReader::textKeyword(const JV& object, const char* key, Schema* s, void (Schema::*setter)(std::string)) {
-  readString(object, key, s, [&](const std::string& value) { (s->*setter)(value); });
+void DocumentReader::textKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                 void (Schema::*setter)(std::string)) {
+  capture(s, members.object(), [&] {
+    if (const JV* value = members.findString(keyword)) (s->*setter)(value->asString());
+  });
 }
 
-void DocumentReader::countKeyword(const JV& object, const char* key, Schema* s, void (Schema::*setter)(std::uint64_t)) {
-  readCount(object, key, s, [&](std::uint64_t value) { (s->*setter)(value); });
+void DocumentReader::countKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                  void (Schema::*setter)(std::uint64_t)) {
+  readCount(members, keyword, s, [&](std::uint64_t value) { (s->*setter)(value); });
 }
 
-void DocumentReader::flagKeyword(const JV& object, const char* key, Schema* s, void (Schema::*setter)(bool)) {
-  readBoolean(object, key, s, [&](bool value) { (s->*setter)(value); });
+void DocumentReader::flagKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                 void (Schema::*setter)(bool)) {
+  capture(s, members.object(), [&] {
+    if (const JV* value = members.findBoolean(keyword)) (s->*setter)(value->asBoolean());
+  });
 }
 
-void DocumentReader::readSchemaAnnotations(const JV& object, Schema* s) {
-  textKeyword(object, "$id", s, &Schema::setId);
-  if (const JV* dialect = object.findString("$schema")) {
+void DocumentReader::readSchemaAnnotations(const SchemaMembers& members, Schema* s) {
+  textKeyword(members, kId, s, &Schema::setId);
+  if (const JV* dialect = members.findString(kSchema)) {
     if (const std::string* id = dialects_.find(dialect->asString())) {
       s->setSchemaDialect(id);
     } else {
       addError(s, dialect, fmt::format("Unknown schema dialect: {}", dialect->asString()));
     }
   }
-  readTypes(object, s);
-  readEnum(object, s);
-  readExtensions(object, s);
-  textKeyword(object, "title", s, &Schema::setTitle);
-  textKeyword(object, "description", s, &Schema::setDescription);
-  textKeyword(object, "$comment", s, &Schema::setComment);
-  textKeyword(object, "$anchor", s, &Schema::setAnchor);
-  textKeyword(object, "$dynamicAnchor", s, &Schema::setDynamicAnchor);
-  textKeyword(object, "$dynamicRef", s, &Schema::setDynamicRef);
-  textKeyword(object, "$vocabulary", s, &Schema::setVocabulary);
-  if (const JV* value = object.findMember("default")) s->setDefault(*value);
-  flagKeyword(object, "deprecated", s, &Schema::setDeprecated);
-  flagKeyword(object, "readOnly", s, &Schema::setReadOnly);
-  flagKeyword(object, "writeOnly", s, &Schema::setWriteOnly);
+  readTypes(members, s);
+  readEnum(members, s);
+  if (members.hasExtensions()) readExtensions(members.object(), s);
+  textKeyword(members, kTitle, s, &Schema::setTitle);
+  textKeyword(members, kDescription, s, &Schema::setDescription);
+  textKeyword(members, kComment, s, &Schema::setComment);
+  textKeyword(members, kAnchor, s, &Schema::setAnchor);
+  textKeyword(members, kDynamicAnchor, s, &Schema::setDynamicAnchor);
+  textKeyword(members, kDynamicRef, s, &Schema::setDynamicRef);
+  textKeyword(members, kVocabulary, s, &Schema::setVocabulary);
+  if (const JV* value = members.find(kDefault)) s->setDefault(*value);
+  flagKeyword(members, kDeprecated, s, &Schema::setDeprecated);
+  flagKeyword(members, kReadOnly, s, &Schema::setReadOnly);
+  flagKeyword(members, kWriteOnly, s, &Schema::setWriteOnly);
 }
 
-void DocumentReader::readSchemaValueKeywords(const JV& object, Schema* s) {
-  if (const JV* nullable = object.findBoolean("nullable"); nullable != nullptr && nullable->asBoolean()) {
+void DocumentReader::readSchemaValueKeywords(const SchemaMembers& members, Schema* s) {
+  if (const JV* nullable = members.findBoolean(kNullable); nullable != nullptr && nullable->asBoolean()) {
     // Without a type, "nullable" adds nothing: a null-only type list would
     // turn an unconstrained schema into one accepting null alone.
     if (s->typeCount() == 0) {
@@ -153,7 +180,7 @@ void DocumentReader::readSchemaValueKeywords(const JV& object, Schema* s) {
       s->setNullFromNullable(true);
     }
   }
-  if (const JV* format = object.findString("format")) {
+  if (const JV* format = members.findString(kFormat)) {
     if (const SchemaFormat* descriptor = formats_->find(format->asString())) {
       s->setFormat(descriptor);
     } else {
@@ -161,34 +188,34 @@ void DocumentReader::readSchemaValueKeywords(const JV& object, Schema* s) {
       document_.errors().back().unknownFormat = true;
     }
   }
-  if (const JV* value = object.findNumber("multipleOf")) s->setMultipleOf(value->asNumber());
-  if (const JV* value = object.findNumber("maximum")) s->setMaximum(value->asNumber());
+  if (const JV* value = members.findNumber(kMultipleOf)) s->setMultipleOf(value->asNumber());
+  if (const JV* value = members.findNumber(kMaximum)) s->setMaximum(value->asNumber());
   readExclusiveBound(
-      object, "exclusiveMaximum", s, [&](bool value) { s->setExclusiveMaximum(value); },
+      members, kExclusiveMaximum, s, [&](bool value) { s->setExclusiveMaximum(value); },
       [&](const number::Number& value) { s->setExclusiveMaximum(value); });
-  if (const JV* value = object.findNumber("minimum")) s->setMinimum(value->asNumber());
+  if (const JV* value = members.findNumber(kMinimum)) s->setMinimum(value->asNumber());
   readExclusiveBound(
-      object, "exclusiveMinimum", s, [&](bool value) { s->setExclusiveMinimum(value); },
+      members, kExclusiveMinimum, s, [&](bool value) { s->setExclusiveMinimum(value); },
       [&](const number::Number& value) { s->setExclusiveMinimum(value); });
-  countKeyword(object, "maxLength", s, &Schema::setMaxLength);
-  countKeyword(object, "minLength", s, &Schema::setMinLength);
-  textKeyword(object, "pattern", s, &Schema::setPattern);
-  readContent(object, "contentEncoding", s, [&](const std::string& value) { s->setContentEncoding(value); });
-  readContent(object, "contentMediaType", s, [&](const std::string& value) { s->setContentMediaType(value); });
+  countKeyword(members, kMaxLength, s, &Schema::setMaxLength);
+  countKeyword(members, kMinLength, s, &Schema::setMinLength);
+  textKeyword(members, kPattern, s, &Schema::setPattern);
+  readContent(members, kContentEncoding, s, [&](const std::string& value) { s->setContentEncoding(value); });
+  readContent(members, kContentMediaType, s, [&](const std::string& value) { s->setContentMediaType(value); });
 }
 
-void DocumentReader::readRequiredKeywords(const JV& object, Schema* s) {
-  countKeyword(object, "maxProperties", s, &Schema::setMaxProperties);
-  countKeyword(object, "minProperties", s, &Schema::setMinProperties);
-  if (const JV* required = object.findArray("required")) {
+void DocumentReader::readRequiredKeywords(const SchemaMembers& members, Schema* s) {
+  countKeyword(members, kMaxProperties, s, &Schema::setMaxProperties);
+  countKeyword(members, kMinProperties, s, &Schema::setMinProperties);
+  if (const JV* required = members.findArray(kRequired)) {
     for (const JV* name : required->elements()) {
       if (name->kind() == JVKind::String) s->addRequired(name->asString());
     }
   }
 }
 
-void DocumentReader::readDependentRequired(const JV& object, Schema* s) {
-  const JV* dependent = object.findObject("dependentRequired");
+void DocumentReader::readDependentRequired(const SchemaMembers& members, Schema* s) {
+  const JV* dependent = members.findObject(kDependentRequired);
   if (dependent == nullptr) return;
   for (const auto& [name, value] : dependent->members()) {
     if (value->kind() != JVKind::Array) {
@@ -205,17 +232,22 @@ void DocumentReader::readDependentRequired(const JV& object, Schema* s) {
   }
 }
 
-void DocumentReader::readSchemaTail(const JV& object, Schema* s) {
-  const JV* values = object.findMember("examples");
+void DocumentReader::readSchemaTail(const SchemaMembers& members, Schema* s) {
+  const JV* values = members.find(kExamples);
   if (values != nullptr && values->kind() == JVKind::Array && !isOpenAPI30_) {
     s->setExamplesFromArray(true);
     const jv::Elements& elements = values->elements();
     for (std::size_t i = 0; i < elements.size(); ++i) elements[i]->copyTo(*s->addExample(std::to_string(i)));
-  } else if (const JV* examples = object.findObject("examples")) {
+  } else if (const JV* examples = members.findObject(kExamples)) {
     for (const auto& [name, value] : examples->members()) value->copyTo(*s->addExample(name));
     document_.recordProperty(s, "examples", examples);
   }
-  readObject(object, "discriminator", s, [&](const JV& value) {
+  const auto objectKeyword = [&](SchemaKeyword keyword, auto&& action) {
+    capture(s, members.object(), [&] {
+      if (const JV* value = members.findObject(keyword)) action(*value);
+    });
+  };
+  objectKeyword(kDiscriminator, [&](const JV& value) {
     Discriminator* discriminator = s->setDiscriminator(value.requireStringValue("propertyName"));
     if (const JV* mapping = value.findObject("mapping")) {
       for (const auto& [key, target] : mapping->members()) discriminator->setMapping(key, target->asString());
@@ -223,7 +255,7 @@ void DocumentReader::readSchemaTail(const JV& object, Schema* s) {
     record(discriminator, value);
     readExtensions(value, discriminator);
   });
-  readObject(object, "xml", s, [&](const JV& value) {
+  objectKeyword(kXml, [&](const JV& value) {
     XML* xml = s->createXML();
     readString(value, "name", xml, [&](const std::string& t) { xml->setName(t); });
     readString(value, "namespace", xml, [&](const std::string& t) { xml->setXmlNamespace(t); });
@@ -233,7 +265,7 @@ void DocumentReader::readSchemaTail(const JV& object, Schema* s) {
     readExtensions(value, xml);
     record(xml, value);
   });
-  readObject(object, "externalDocs", s, [&](const JV& docs) {
+  objectKeyword(kExternalDocs, [&](const JV& docs) {
     readExternalDocs(docs, [&](const std::string& url) { return s->setExternalDocs(url); });
   });
 }
@@ -241,25 +273,26 @@ void DocumentReader::readSchemaTail(const JV& object, Schema* s) {
 // Subschemas recurse through here once per nesting level, so everything else
 // is read by the helpers above, keeping this frame small; the keyword order,
 // and with it the order of the errors, stays that of the list.
-void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
+void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* schema) {
   Schema* s = schema;
-  const auto slot = [&](const char* key, Reference* (Schema::*setReference)(Node*), Schema* (Schema::*ensure)()) {
-    if (const JV* value = object.findMember(key)) {
+  const auto slot = [&](SchemaKeyword keyword, Reference* (Schema::*setReference)(Node*),
+                        Schema* (Schema::*ensure)()) {
+    if (const JV* value = members.find(keyword)) {
       subschema(
           *value, [&](Node* target) { return (s->*setReference)(target); }, [&] { return (s->*ensure)(); });
     }
   };
-  const auto list = [&](const char* key, Reference* (Schema::*addReference)(Node*), Schema* (Schema::*add)()) {
-    if (const JV* values = object.findArray(key)) {
+  const auto list = [&](SchemaKeyword keyword, Reference* (Schema::*addReference)(Node*), Schema* (Schema::*add)()) {
+    if (const JV* values = members.findArray(keyword)) {
       for (const JV* value : values->elements()) {
         subschema(
             *value, [&](Node* target) { return (s->*addReference)(target); }, [&] { return (s->*add)(); });
       }
     }
   };
-  const auto map = [&](const char* key, Reference* (Schema::*addReference)(std::string_view, Node*),
+  const auto map = [&](SchemaKeyword keyword, Reference* (Schema::*addReference)(std::string_view, Node*),
                        Schema* (Schema::*add)(std::string_view)) -> const JV* {
-    const JV* values = object.findObject(key);
+    const JV* values = members.findObject(keyword);
     if (values == nullptr) return nullptr;
     for (const auto& [name, value] : values->members()) {
       subschema(
@@ -269,41 +302,40 @@ void DocumentReader::readSchemaKeywords(const JV& object, Schema* schema) {
     return values;
   };
 
-  readSchemaAnnotations(object, s);
-  readDefinitions(object, s);
-  readSchemaValueKeywords(object, s);
-  slot("contentSchema", &Schema::setContentSchemaReference, &Schema::ensureContentSchema);
-  countKeyword(object, "maxItems", s, &Schema::setMaxItems);
-  countKeyword(object, "minItems", s, &Schema::setMinItems);
-  flagKeyword(object, "uniqueItems", s, &Schema::setUniqueItems);
-  list("prefixItems", &Schema::addPrefixItemReference, &Schema::addPrefixItem);
-  slot("items", &Schema::setItemsReference, &Schema::ensureItems);
-  slot("additionalItems", &Schema::setAdditionalItemsReference, &Schema::ensureAdditionalItems);
-  slot("contains", &Schema::setContainsReference, &Schema::ensureContains);
-  countKeyword(object, "maxContains", s, &Schema::setMaxContains);
-  countKeyword(object, "minContains", s, &Schema::setMinContains);
-  slot("unevaluatedItems", &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
-  readRequiredKeywords(object, s);
-  if (const JV* properties = map("properties", &Schema::addPropertyReference, &Schema::addProperty)) {
+  readSchemaAnnotations(members, s);
+  readDefinitions(members, s);
+  readSchemaValueKeywords(members, s);
+  slot(kContentSchema, &Schema::setContentSchemaReference, &Schema::ensureContentSchema);
+  countKeyword(members, kMaxItems, s, &Schema::setMaxItems);
+  countKeyword(members, kMinItems, s, &Schema::setMinItems);
+  flagKeyword(members, kUniqueItems, s, &Schema::setUniqueItems);
+  list(kPrefixItems, &Schema::addPrefixItemReference, &Schema::addPrefixItem);
+  slot(kItems, &Schema::setItemsReference, &Schema::ensureItems);
+  slot(kAdditionalItems, &Schema::setAdditionalItemsReference, &Schema::ensureAdditionalItems);
+  slot(kContains, &Schema::setContainsReference, &Schema::ensureContains);
+  countKeyword(members, kMaxContains, s, &Schema::setMaxContains);
+  countKeyword(members, kMinContains, s, &Schema::setMinContains);
+  slot(kUnevaluatedItems, &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
+  readRequiredKeywords(members, s);
+  if (const JV* properties = map(kProperties, &Schema::addPropertyReference, &Schema::addProperty)) {
     document_.recordProperty(s, "properties", properties);
   }
-  if (const JV* patterns =
-          map("patternProperties", &Schema::addPatternPropertyReference, &Schema::addPatternProperty)) {
+  if (const JV* patterns = map(kPatternProperties, &Schema::addPatternPropertyReference, &Schema::addPatternProperty)) {
     document_.recordProperty(s, "patternProperties", patterns);
   }
-  slot("additionalProperties", &Schema::setAdditionalPropertiesReference, &Schema::ensureAdditionalProperties);
-  slot("propertyNames", &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
-  readDependentRequired(object, s);
-  map("dependentSchemas", &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
-  slot("unevaluatedProperties", &Schema::setUnevaluatedPropertiesReference, &Schema::ensureUnevaluatedProperties);
-  list("allOf", &Schema::addAllOfReference, &Schema::addAllOf);
-  list("oneOf", &Schema::addOneOfReference, &Schema::addOneOf);
-  list("anyOf", &Schema::addAnyOfReference, &Schema::addAnyOf);
-  slot("not", &Schema::setNotSchemaReference, &Schema::ensureNotSchema);
-  slot("if", &Schema::setIfSchemaReference, &Schema::ensureIfSchema);
-  slot("then", &Schema::setThenSchemaReference, &Schema::ensureThenSchema);
-  slot("else", &Schema::setElseSchemaReference, &Schema::ensureElseSchema);
-  readSchemaTail(object, s);
+  slot(kAdditionalProperties, &Schema::setAdditionalPropertiesReference, &Schema::ensureAdditionalProperties);
+  slot(kPropertyNames, &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
+  readDependentRequired(members, s);
+  map(kDependentSchemas, &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
+  slot(kUnevaluatedProperties, &Schema::setUnevaluatedPropertiesReference, &Schema::ensureUnevaluatedProperties);
+  list(kAllOf, &Schema::addAllOfReference, &Schema::addAllOf);
+  list(kOneOf, &Schema::addOneOfReference, &Schema::addOneOf);
+  list(kAnyOf, &Schema::addAnyOfReference, &Schema::addAnyOf);
+  slot(kNot, &Schema::setNotSchemaReference, &Schema::ensureNotSchema);
+  slot(kIf, &Schema::setIfSchemaReference, &Schema::ensureIfSchema);
+  slot(kThen, &Schema::setThenSchemaReference, &Schema::ensureThenSchema);
+  slot(kElse, &Schema::setElseSchemaReference, &Schema::ensureElseSchema);
+  readSchemaTail(members, s);
 }
 
 }  // namespace oxbeam::openapi::reader
