@@ -156,19 +156,46 @@ PropertiesKeyword::PropertiesKeyword(const Context& context, const JV* value) {
 
 bool PropertiesKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::Object) return true;
+  // Both sides are in byte order of names, so the matches come in that order
+  // whichever side is walked: walk the shorter and look names up in the other.
+  // The matches are gathered first, their values fetched into the cache
+  // together rather than one miss after another.
+  struct Match {
+    const std::string* name;
+    const JVSchema* schema;
+    const JV* member;
+  };
+  constexpr std::size_t batch = 32;
+  Match matches[batch];
+  std::size_t count = 0;
   bool ok = true;
+  const auto flush = [&] {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!matches[i].schema->evaluate(matches[i].member, result)) {
+        result.addError("property ", *matches[i].name, " is invalid", value);
+        ok = false;
+      }
+    }
+    count = 0;
+  };
+  const auto add = [&](const std::string& name, const JVSchema& schema, const JV* member) {
+    __builtin_prefetch(member);
+    matches[count++] = Match{&name, &schema, member};
+    if (count == batch) flush();
+  };
   const auto& members = value->members();
-  // Both sides are in byte order of names: walk them together.
-  auto member = members.begin();
-  for (const auto& [name, schema] : schemas) {
-    member = members.lower_bound(name);
-    if (member == members.end()) break;
-    if (member->first != name) continue;
-    if (!schema->evaluate(member->second, result)) {
-      result.addError("property ", name, " is invalid", value);
-      ok = false;
+  if (members.size() < schemas.size()) {
+    for (const auto& [name, member] : members) {
+      const auto found = schemas.find(name);
+      if (found != schemas.end()) add(found->first, *found->second, member);
+    }
+  } else {
+    for (const auto& [name, schema] : schemas) {
+      const auto found = members.find(name);
+      if (found != members.end()) add(name, *schema, found->second);
     }
   }
+  flush();
   return ok;
 }
 
