@@ -71,6 +71,19 @@ void load(benchmark::State& state, const char* name) {
   state.counters["file_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
 }
 
+// The tree without locations, as the commands that read a model load it.
+void loadWithoutLocations(benchmark::State& state, const char* name) {
+  const std::string& text = document(name);
+  for (auto _ : state) {
+    auto result = oxbeam::jv::detail::readYamlUnindexed(text);
+    benchmark::DoNotOptimize(result.get());
+    state.PauseTiming();
+    result.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 void save(benchmark::State& state, const char* name) {
   auto loaded = oxbeam::jv::readYaml(document(name));
   size_t written = 0;
@@ -87,4 +100,5 @@ void save(benchmark::State& state, const char* name) {
 
 BENCHMARK_CAPTURE(libyamlEvents, api_github_yaml, "api.github.com.yaml")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, api_github_yaml, "api.github.com.yaml")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadWithoutLocations, api_github_yaml, "api.github.com.yaml")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(save, api_github_yaml, "api.github.com.yaml")->Unit(benchmark::kMillisecond);

@@ -111,7 +111,7 @@ public:
       if (event.event.type == YAML_STREAM_END_EVENT) break;
       handle(event.event);
     }
-    stack_.clear();
+    closeAll();
     current_.reset();
     if (result_) result_->setDocumentCount(documents_);
     return std::move(result_);
@@ -144,7 +144,7 @@ private:
 
   void startDocument() {
     ++documents_;
-    stack_.clear();
+    closeAll();
     anchors_.clear();
     anchorOfNode_.clear();
     orphans_.clear();
@@ -155,7 +155,7 @@ private:
   }
 
   void endDocument() {
-    stack_.clear();
+    closeAll();
     anchors_.clear();
     anchorOfNode_.clear();
     orphans_.clear();
@@ -165,14 +165,33 @@ private:
   // A collection opened where a key is expected would have no key to be
   // stored under.
   bool keyExpected() const {
-    return !stack_.empty() && stack_.back().node->kind() == JVKind::Object && !stack_.back().keyPending;
+    return depth_ != 0 && top().node->kind() == JVKind::Object && !top().keyPending;
+  }
+
+  Entry& top() { return levels_[depth_ - 1]; }
+  const Entry& top() const { return levels_[depth_ - 1]; }
+
+  // Releases the collections still open.
+  void closeAll() {
+    for (size_t i = 0; i < depth_; ++i) levels_[i].node.reset();
+    depth_ = 0;
   }
 
   void startCollection(bool object, const yaml_mark_t& mark, std::string_view anchor) {
-    if (keyExpected() || stack_.size() >= kMaxDepth || !current_) fail();
+    if (keyExpected() || depth_ >= kMaxDepth || !current_) fail();
     ++parsed_;
-    Entry entry;
+    // The entry of each depth is used again by every collection at that
+    // depth, its key, anchor and order keeping their memory.
+    if (depth_ == levels_.size()) levels_.emplace_back();
+    Entry& entry = levels_[depth_];
     entry.node.reset(object ? new JV(ObjectTag{}) : new JV(ArrayTag{}));
+    entry.keyPending = false;
+    entry.anchor.clear();
+    entry.order.clear();
+    entry.nodes = 1;
+    entry.bytes = 0;
+    entry.height = 1;
+    ++depth_;
     current_->setPosition(entry.node.get(), positionOf(mark));
     if (!anchor.empty()) {
       // The anchor names this node only once it is complete: an alias inside
@@ -180,32 +199,31 @@ private:
       forgetAnchor(anchor);
       entry.anchor = anchor;
     }
-    stack_.push_back(std::move(entry));
   }
 
   void endCollection() {
-    if (stack_.empty()) fail();
-    Entry entry = std::move(stack_.back());
-    stack_.pop_back();
-    if (!entry.order.empty()) entry.node->object_->adoptOrder(entry.order);
+    if (depth_ == 0) fail();
+    Entry& entry = levels_[--depth_];
+    std::unique_ptr<JV> node = std::move(entry.node);
+    if (!entry.order.empty()) node->object_->adoptOrder(entry.order);
     if (!entry.anchor.empty()) {
       forgetAnchor(entry.anchor);
       Anchor& a = anchors_[entry.anchor];
-      a.node = entry.node.get();
+      a.node = node.get();
       a.nodes = entry.nodes;
       a.bytes = entry.bytes;
       a.height = entry.height;
       anchorOfNode_[a.node] = entry.anchor;
     }
-    attachCollection(std::move(entry.node), entry.nodes, entry.bytes, entry.height);
+    attachCollection(std::move(node), entry.nodes, entry.bytes, entry.height);
   }
 
   void attachCollection(std::unique_ptr<JV> node, uint64_t nodes, uint64_t bytes, size_t height) {
-    if (stack_.empty()) {
+    if (depth_ == 0) {
       current_->adoptRoot(node.release());
       return;
     }
-    Entry& top = stack_.back();
+    Entry& top = this->top();
     top.nodes += nodes;
     top.bytes += bytes;
     top.height = std::max(top.height, height + 1);
@@ -231,14 +249,14 @@ private:
   }
 
   void attachScalar(std::string_view text, bool quoted, const yaml_mark_t& mark) {
-    if (stack_.empty()) {
+    if (depth_ == 0) {
       std::unique_ptr<JV> node(new JV());
       resolveInto(*node, text, quoted);
       current_->setPosition(node.get(), positionOf(mark));
       current_->adoptRoot(node.release());
       return;
     }
-    Entry& top = stack_.back();
+    Entry& top = this->top();
     JV& container = *top.node;
     top.bytes += text.size();
     if (container.kind() == JVKind::Object) {
@@ -337,7 +355,7 @@ private:
       attachScalar(anchor.text, anchor.quoted, mark);
       return;
     }
-    if (keyExpected() || stack_.size() + anchor.height > kMaxDepth) fail();
+    if (keyExpected() || depth_ + anchor.height > kMaxDepth) fail();
     spend(anchor.nodes, anchor.bytes);
     std::unique_ptr<JV> copy = copyWithKeyOrders(*anchor.node);
     current_->setPosition(copy.get(), positionOf(mark));
@@ -420,7 +438,9 @@ private:
   std::string_view text_;
   std::unique_ptr<JVDocument> result_;
   std::unique_ptr<JVDocument> current_;
-  std::vector<Entry> stack_;
+  // The open collections: the first depth_ entries.
+  std::vector<Entry> levels_;
+  size_t depth_ = 0;
   std::unordered_map<std::string, Anchor> anchors_;
   // The anchor that names each collection node, to find those inside a replaced member.
   std::unordered_map<const JV*, std::string> anchorOfNode_;
