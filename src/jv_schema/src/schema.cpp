@@ -58,11 +58,32 @@ bool EvaluationResult::enterSchema() {
 }
 
 bool EvaluationResult::enterReference(const JVSchema* target, const JV* value) {
-  return activeReferences_.emplace(target, value).second;
+  std::size_t run = 0;
+  if (!activeReferences_.empty() && activeReferences_.back().value == value) run = activeReferences_.back().run + 1;
+  if (run < kScannedRun) {
+    for (std::size_t i = 0; i < run; ++i) {
+      if (activeReferences_[activeReferences_.size() - 1 - i].target == target) return false;
+    }
+    activeReferences_.push_back({target, value, run, false});
+    return true;
+  }
+  if (run == kScannedRun) {
+    for (std::size_t i = activeReferences_.size() - run; i < activeReferences_.size(); ++i) {
+      ActiveReference& below = activeReferences_[i];
+      longRuns_.emplace(below.target, below.value);
+      below.inSet = true;
+    }
+  }
+  if (!longRuns_.emplace(target, value).second) return false;
+  activeReferences_.push_back({target, value, run, true});
+  return true;
 }
 
 void EvaluationResult::leaveReference(const JVSchema* target, const JV* value) {
-  activeReferences_.erase({target, value});
+  // Calls pair up with successful enters, innermost first.
+  const ActiveReference& top = activeReferences_.back();
+  if (top.inSet) longRuns_.erase({target, value});
+  activeReferences_.pop_back();
 }
 
 JVSchema::JVSchema() : JVSchema(defaultBaseUri()) {}

@@ -191,6 +191,21 @@ bool UniqueItemsKeyword::evaluate(const JV* value, EvaluationResult& result) con
   if (!unique || value->kind() != JVKind::Array) return true;
   const auto& elements = value->elements();
   if (elements.size() < 2) return true;
+  // Short arrays, the usual case, compare hashes pairwise without a table.
+  constexpr std::size_t shortArray = 16;
+  if (elements.size() <= shortArray) {
+    std::uint64_t hashes[shortArray];
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      hashes[i] = instanceHash(elements[i]);
+      for (std::size_t j = 0; j < i; ++j) {
+        if (hashes[j] == hashes[i] && elements[j]->equals(*elements[i])) {
+          result.addError("array has duplicate items", {}, {}, value);
+          return false;
+        }
+      }
+    }
+    return true;
+  }
   std::unordered_multimap<std::uint64_t, const JV*> seen;
   seen.reserve(elements.size());
   for (const JV* element : elements) {

@@ -124,9 +124,22 @@ private:
     std::size_t operator()(const std::pair<const void*, const void*>& key) const noexcept;
   };
 
+  // A "$ref" being evaluated. Those of one instance value lie together at the
+  // top: evaluation only moves from a value to its children. A short run is
+  // searched in place; from the length below on, its entries are also held in
+  // a set, so that a long chain of references costs no more per step.
+  struct ActiveReference {
+    const void* target;
+    const void* value;
+    std::size_t run;  // entries of the same value below this one
+    bool inSet;
+  };
+  static constexpr std::size_t kScannedRun = 16;
+
   std::vector<EvaluationError> errors_;
   std::unordered_map<std::pair<const JV*, std::string>, std::unique_ptr<JVAnnotation>, KeyHash> annotations_;
-  std::unordered_set<std::pair<const void*, const void*>, PairHash> activeReferences_;
+  std::vector<ActiveReference> activeReferences_;
+  std::unordered_set<std::pair<const void*, const void*>, PairHash> longRuns_;
   std::size_t depth_ = 0;
 };
 
