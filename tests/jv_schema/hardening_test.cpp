@@ -83,6 +83,54 @@ TEST(Hardening, ReferenceCyclesWithoutDescentFail) {
   }
 }
 
+// Chains of references longer than the stretch that is searched in place:
+// definitions d0 … d(n-1), each naming the next, the last naming `last`.
+std::string referenceChain(int length, const std::string& last) {
+  std::string defs;
+  for (int i = 0; i < length; ++i) {
+    if (i > 0) defs += ", ";
+    const std::string next = i + 1 < length ? R"({"$ref": "#/$defs/d)" + std::to_string(i + 1) + R"("})" : last;
+    defs += R"("d)" + std::to_string(i) + R"(": )" + next;
+  }
+  return R"({"$defs": {)" + defs + R"(}, "$ref": "#/$defs/d0"})";
+}
+
+TEST(Hardening, LongReferenceChains) {
+  struct Case {
+    const char* name;
+    std::string schema;
+    const char* instance;
+    bool valid;
+    const char* firstError;
+  };
+  const Case cases[] = {
+      {"a cycle through forty references", referenceChain(40, R"({"$ref": "#/$defs/d0"})"), "1", false,
+       "infinite $ref recursion"},
+      {"a cycle into the middle of the chain", referenceChain(40, R"({"$ref": "#/$defs/d25"})"), "1", false,
+       "infinite $ref recursion"},
+      {"a chain that ends", referenceChain(40, R"({"type": "integer"})"), "1", true, nullptr},
+      {"a chain that ends in a failure", referenceChain(40, R"({"type": "integer"})"), "\"x\"", false,
+       "type mismatch"},
+      {"a chain at every level of the instance",
+       referenceChain(30, R"({"properties": {"child": {"$ref": "#"}}, "required": ["leaf"]})"),
+       R"({"leaf": 1, "child": {"leaf": 2, "child": {"leaf": 3}}})", true, nullptr},
+      {"a chain at every level, the innermost level failing",
+       referenceChain(30, R"({"properties": {"child": {"$ref": "#"}}, "required": ["leaf"]})"),
+       R"({"leaf": 1, "child": {"leaf": 2, "child": {}}})", false, "Required property 'leaf' is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto compiled = compile(c.schema);
+    auto instance = json(c.instance);
+    auto outcome = evaluate(*compiled.schema, instance->root());
+    EXPECT_EQ(outcome.valid, c.valid);
+    if (c.firstError != nullptr) {
+      ASSERT_FALSE(outcome.errors.empty());
+      EXPECT_EQ(outcome.errors[0], c.firstError);
+    }
+  }
+}
+
 TEST(Hardening, RecursionThatDescendsIsFine) {
   auto compiled = compile(R"({"type": "object", "properties": {"child": {"$ref": "#"}}})");
   auto good = json(R"({"child": {"child": {"child": {}}}})");
