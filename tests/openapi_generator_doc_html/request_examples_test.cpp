@@ -174,6 +174,10 @@ TEST(RequestUrl, JoinsServerPathAndQuery) {
       {&plain, "/pets/{petId}", server("https://api.example.com/api"), "https://api.example.com/api/pets/PET_ID"},
       {&plain, "/v/{version}", server("https://{host}/{version}", {{"host", "h.example"}, {"version", "beta"}}),
        "https://h.example/beta/v/VERSION"},
+      // A URL the template syntax refuses ("'" is no template literal) takes
+      // its defaults as text rather than ending the run.
+      {&plain, "/pets", server("https://{host}/it's/\"{v}\"", {{"host", "h.example"}, {"v", "1"}}),
+       "https://h.example/it's/\"1\"/pets"},
       {&plain, "/pets", server("/"), "/pets"},
       {&plain, "/pets", server("https://api.example.com/"), "https://api.example.com/pets"},
       {&plain, "pets", server("https://api.example.com"), "https://api.example.com/pets"},

@@ -65,7 +65,7 @@ TEST_F(DocTemplates, EveryEntryRendersWithMinimalAndMaximalData) {
         // single and changelog pages.
         "operation_usage.jinja", "operation_index_page.jinja", "operation_group_page.jinja",
         "ungrouped_operations_page.jinja", "operation_page.jinja", "sidebar_operations.jinja", "search_page.jinja",
-        "single_page.jinja", "changelog_page.jinja"};
+        "single_page.jinja", "changelog_page.jinja", "operation.jinja"};
     if (std::find(std::begin(kRenderedByTheirParts), std::end(kRenderedByTheirParts), templates[i].name) !=
         std::end(kRenderedByTheirParts)) {
       continue;

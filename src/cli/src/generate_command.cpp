@@ -104,6 +104,7 @@ int runPackage(const CLI::App& target) {
   if (const CLI::Option* i18n = target.get_option_no_throw("--i18n")) {
     for (const std::string& value : i18n->results()) localeFiles.push_back(splitLocaleFile(value));
   }
+  seedSamplesFromEnvironment();
   openapi_generator::GenerationDriver driver(std::cout);
   driver.setInputPath(inputPath(target));
   openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<PackagePlugin>(driver));

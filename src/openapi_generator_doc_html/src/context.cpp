@@ -65,6 +65,13 @@ Context::Context(FileSystem* fileSystem) : environment_(makeEnvironment()), proj
 
 Context::~Context() = default;
 
+std::ostream& Context::messages() const {
+  if (messages_ != nullptr) return *messages_;
+  // A stream without a buffer accepts and drops everything.
+  static std::ostream discard(nullptr);
+  return discard;
+}
+
 OperationUsageIndex& Context::operationUsage() const {
   if (!operationUsage_) operationUsage_ = std::make_unique<OperationUsageIndex>(document_);
   return *operationUsage_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ public:
   void setDocument(const openapi::OpenAPI* document) { document_ = document; }
   void setLocaleCatalogue(const LocaleCatalogue* catalogue) { catalogue_ = catalogue; }
   void setPropertyPointer(PropertyPointer callback) { propertyPointer_ = std::move(callback); }
+  /// Where parts report what they leave out of the site; nothing is shown
+  /// until it is set.
+  void setMessages(std::ostream* messages) { messages_ = messages; }
+  std::ostream& messages() const;
 
   const openapi::OpenAPI* document() const { return document_; }
   Configuration& configuration() { return configuration_; }
@@ -136,6 +141,7 @@ private:
   template_engine::Environment environment_;
   const LocaleCatalogue* catalogue_ = nullptr;
   PropertyPointer propertyPointer_;
+  std::ostream* messages_ = nullptr;
   code_morph::astro::Project project_;
   std::map<TemplateId, template_engine::Template> parsed_;
   mutable std::optional<nlohmann::json> templateData_;

@@ -20,6 +20,12 @@ protected:
 class Operation : public OperationPart<TemplateId::Operation> {
 public:
   using OperationPart::OperationPart;
+  void collectData() override;
+
+private:
+  void addParameters(const openapi::Operation* operation);
+  void addRequestBody(const openapi::RequestBody* body);
+  void addResponses(const openapi::Operation* operation);
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html

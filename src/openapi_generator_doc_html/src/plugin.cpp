@@ -52,6 +52,7 @@ void Plugin::configureSelf() {
   context_->configuration().setPackageVersion(packageVersion);
   context_->setLocaleCatalogue(driver->localeCatalogue());
   context_->setPropertyPointer(driver->propertyPointer());
+  context_->setMessages(&driver->output());
 }
 
 void Plugin::configureParts() {

@@ -42,27 +42,42 @@ std::string placeholder(std::string_view name) {
   return foundation::toConstCase(text);
 }
 
-/// Each "{name}" of the path becomes its placeholder as plain text: path
-/// names are any text, not URI template variables. An unclosed brace and
-/// what follows it stay as written.
-void appendPath(std::string& out, std::string_view path) {
+/// The text with each "{name}" replaced by what `replacement` gives for the
+/// name. An unclosed brace and what follows it stay as written.
+template <class Replacement>
+void appendReplacingNames(std::string& out, std::string_view text, Replacement&& replacement) {
   std::size_t position = 0;
-  while (position < path.size()) {
-    const std::size_t open = path.find('{', position);
-    const std::size_t close = open == std::string_view::npos ? open : path.find('}', open + 1);
+  while (position < text.size()) {
+    const std::size_t open = text.find('{', position);
+    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open + 1);
     if (close == std::string_view::npos) break;
-    out.append(path.substr(position, open - position));
-    out += placeholder(path.substr(open + 1, close - open - 1));
+    out.append(text.substr(position, open - position));
+    out += replacement(text.substr(open + 1, close - open - 1));
     position = close + 1;
   }
-  out.append(path.substr(position));
+  out.append(text.substr(position));
 }
+
+/// Each "{name}" of the path becomes its placeholder as plain text: path
+/// names are any text, not URI template variables.
+void appendPath(std::string& out, std::string_view path) { appendReplacingNames(out, path, placeholder); }
 
 std::string serverBase(const openapi::Server* server) {
   if (server->variables().empty()) return server->url();
   URI::Template::Variables variables;
   for (const auto& [name, variable] : server->variables()) variables.emplace(name, variable->defaultValue());
-  return URI::Template::expand(URI::Template::parse(server->url()), variables);
+  try {
+    return URI::Template::expand(URI::Template::parse(server->url()), variables);
+  } catch (const std::runtime_error&) {
+    // A valid server URL may hold what the template syntax refuses, such as
+    // "'"; its variables then take their defaults as plain text.
+    std::string url;
+    appendReplacingNames(url, server->url(), [&](std::string_view name) {
+      const openapi::ServerVariable* variable = server->variable(name);
+      return variable == nullptr ? std::string() : variable->defaultValue();
+    });
+    return url;
+  }
 }
 
 /// The form-style query of the query parameters, as "{?a,b}" expands with

@@ -28,7 +28,7 @@ void requestHeaders(const openapi::Operation* operation, HeaderMap& headers);
 
 /// The server URL (variables at their defaults), the path with a placeholder
 /// for each "{name}", and a query with a placeholder per query parameter.
-/// Template errors of the server URL pass through as std::runtime_error.
+/// A server URL that is no valid URI template takes its defaults as text.
 std::string requestUrl(const openapi::OperationEntry& entry, const openapi::Server* server);
 
 /// The media type's JSON example (from the document when useExamples, else

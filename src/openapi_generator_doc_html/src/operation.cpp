@@ -1,0 +1,137 @@
+#include "operation.hpp"
+
+#include "oxbeam/foundation/text.hpp"
+#include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/markdown/to_html.hpp"
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/examples.hpp"
+#include "oxbeam/openapi/parameter.hpp"
+#include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "utils.hpp"
+#include "utils/operation_examples.hpp"
+
+namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+constexpr std::string_view kJson = "application/json";
+
+std::string renderedTrimmed(const std::string& markdown) { return foundation::trim(markdown::toHtml(markdown)); }
+
+/// The type words and constraints of a schema; a parameter with neither
+/// schema nor content, or a body without schema, admits anything.
+void describeSchema(const openapi::Schema* schema, nlohmann::json& target) {
+  if (schema == nullptr) {
+    target["type"] = "<any>";
+    return;
+  }
+  target["type"] = typeSummary(schema, false);
+  schemaConstraints(schema, target);
+}
+
+const char* parameterSlot(openapi::ParameterLocation location) {
+  switch (location) {
+    case openapi::ParameterLocation::Path: return "path_parameters";
+    case openapi::ParameterLocation::Query: return "query_parameters";
+    case openapi::ParameterLocation::Header: return "header_parameters";
+    case openapi::ParameterLocation::Cookie: return "cookie_parameters";
+  }
+  foundation::unreachable("Handle all cases");
+}
+
+}  // namespace
+
+void Operation::collectData() {
+  const openapi::Operation* operation = entry.operation;
+  data_["id"] = context->operationAnchor(entry);
+  data_["method"] = openapi::operationKeyName(entry.method);
+  data_["path"] = entry.path;
+  if (operation->operationId()) data_["operationId"] = *operation->operationId();
+  if (auto summary = context->translateOptional(locale_, operation, "summary", operation->summary())) {
+    data_["summary"] = *summary;
+  }
+  if (auto description = context->translateOptional(locale_, operation, "description", operation->description())) {
+    data_["description"] = renderedTrimmed(*description);
+  }
+
+  const SecuritySummary security = securityRequirements(operation);
+  nlohmann::json requirements = nlohmann::json::array();
+  for (const auto& [scheme, scopes] : security.requirements) {
+    requirements.push_back({{"scheme", scheme}, {"scopes", scopes}});
+  }
+  data_["security"] = {{"inherited", security.inherited}, {"requirements", std::move(requirements)}};
+  data_["deprecated"] = operation->deprecated();
+
+  addParameters(operation);
+  if (const openapi::RequestBody* body = operation->requestBody(); body != nullptr && body->mediaType(kJson)) {
+    addRequestBody(body);
+  }
+  addResponses(operation);
+  addOperationExamples(entry, context->configuration(), data_, context->messages());
+
+  const ImportEntry usage = context->operationUsageImport(entry, locale_);
+  data_["imports"] = nlohmann::json::array({usage});
+  data_["usageComponentName"] = usage.name;
+}
+
+void Operation::addParameters(const openapi::Operation* operation) {
+  nlohmann::json parameters = nlohmann::json::array();
+  for (const auto& node : operation->parameters()) {
+    const auto* parameter = openapi::resolveAs<openapi::Parameter>(node.get());
+    if (parameter == nullptr) continue;
+    nlohmann::json object = {{"name", parameter->name()}};
+    if (auto description =
+            context->translateOptional(locale_, parameter, "description", parameter->description())) {
+      object["description"] = renderedTrimmed(*description);
+    }
+    // A parameter described by "content" takes the schema of its media type.
+    const openapi::Schema* schema = parameter->schemaOrMediaType().effectiveSchema();
+    describeSchema(schema, object);
+    object["required"] = parameter->required();
+    object["slot"] = parameterSlot(parameter->location());
+    parameters.push_back(std::move(object));
+  }
+  data_["parameters"] = std::move(parameters);
+}
+
+void Operation::addRequestBody(const openapi::RequestBody* body) {
+  nlohmann::json object = nlohmann::json::object();
+  if (auto description = context->translateOptional(locale_, body, "description", body->description())) {
+    object["description"] = renderedTrimmed(*description);
+  }
+  object["required"] = body->required();
+  const openapi::Schema* schema = body->mediaType(kJson)->schema();
+  describeSchema(schema, object);
+  if (schema != nullptr && schema->hasType(openapi::SchemaType::Object)) {
+    nlohmann::json properties = nlohmann::json::array();
+    for (const auto& [name, node] : schema->properties()) {
+      const openapi::Schema* property = openapi::asSchema(node.get());
+      nlohmann::json item = {{"name", name}};
+      describeSchema(property, item);
+      item["required"] = schema->required().count(name) != 0;
+      if (property != nullptr) {
+        if (auto description = context->translateOptional(locale_, property, "description", property->description())) {
+          item["description"] = renderedTrimmed(*description);
+        }
+      }
+      properties.push_back(std::move(item));
+    }
+    object["properties"] = std::move(properties);
+  }
+  data_["requestBody"] = std::move(object);
+}
+
+void Operation::addResponses(const openapi::Operation* operation) {
+  nlohmann::json responses = nlohmann::json::array();
+  if (const openapi::Responses* map = operation->responses()) {
+    for (const auto& [status, response] : *map) {
+      if (response == nullptr) continue;
+      responses.push_back(
+          {{"status", status},
+           {"description", renderedTrimmed(context->translate(locale_, response, "description", response->description()))}});
+    }
+  }
+  data_["responses"] = std::move(responses);
+}
+
+}  // namespace oxbeam::openapi_generator::doc_html

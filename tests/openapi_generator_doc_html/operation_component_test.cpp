@@ -1,0 +1,107 @@
+// The operation components of generated sites, byte for byte, through the
+// real binary; the messages of examples it cannot make; and document text
+// that must not reach the Astro markup as markup.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "golden.hpp"
+#include "process.hpp"
+#include "site_text.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "operation_component";
+const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
+
+/// The operation components of the site, each after a line naming it.
+std::string operationComponents(const fs::path& site) {
+  return oxbeam::test::siteFilesText(
+      site, [](std::string_view path) { return path.starts_with("src/components/operations/"); });
+}
+
+std::string configWith(const std::string& section) {
+  return "{\"commands\": {\"generate\": {\"doc_html\": " + section + "}}}\n";
+}
+
+// The hostile fixture's format names are texts the page shows too.
+constexpr const char* kHostileFormats = R"({"version": "1.0", "openapi": {"custom_formats": [
+  {"name": "{process.version}<script>`f`\"", "type": "string"},
+  {"name": "{x}</Property>", "type": "string"},
+  {"name": "{y}</CodeBlock>", "type": "string"}]}})";
+
+/// Generates the site of the document into "site" of the directory.
+oxbeam::test::ProcessResult generate(const TempDir& run, const fs::path& document, const std::string& config) {
+  std::string arguments = "generate doc html " + document.string() + " -o site";
+  if (!config.empty()) {
+    run.write("cfg.json", config);
+    arguments += " -c cfg.json";
+  }
+  return runOxbeam(arguments, run.str());
+}
+
+// Generated strings of some schemas draw from the fake-data engine.
+class DocHtmlOperationComponent : public testing::Test {
+protected:
+  void SetUp() override { setenv("OXBEAM_SAMPLE_SEED", "1", 1); }
+  void TearDown() override { unsetenv("OXBEAM_SAMPLE_SEED"); }
+};
+
+TEST_F(DocHtmlOperationComponent, GoldenFilesOfTheOperationComponents) {
+  struct Case {
+    const char* golden;
+    fs::path document;
+    std::string config;  ///< empty: no configuration file
+  };
+  const Case cases[] = {
+      {"petstore-expanded", examples / "v3.0" / "petstore-expanded.yaml", ""},
+      {"operations", fixtures / "operations.yaml", ""},
+      {"operations-without-examples", fixtures / "operations.yaml",
+       configWith(R"({"request_code_examples": false, "generate_response_schema": false,
+                      "use_response_examples": false})")},
+      {"hostile", fixtures / "hostile.yaml", kHostileFormats},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    TempDir run;
+    const auto result = generate(run, c.document, c.config);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    oxbeam::test::expectGolden(fixtures / (std::string(c.golden) + ".golden"),
+                               result.out + result.err + operationComponents(run.path() / "site"));
+  }
+}
+
+TEST_F(DocHtmlOperationComponent, DocumentTextNeverBecomesMarkup) {
+  TempDir run;
+  const auto result = generate(run, fixtures / "hostile.yaml", kHostileFormats);
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  const std::string component = operationComponents(run.path() / "site");
+  // Braces would open Astro expressions, tags would close or open elements
+  // and a quote would end an attribute; the fixture puts them in every text
+  // the component shows.
+  for (const char* raw : {"{process", "<script", "</Operation>&", "</Parameter>&", "</Property>&", "</CodeBlock>",
+                          "q\"", "op\"", "\"json\""}) {
+    EXPECT_EQ(component.find(raw), std::string::npos) << raw;
+  }
+  EXPECT_NE(component.find("&lcub;process.version&rcub;"), std::string::npos);
+}
+
+TEST_F(DocHtmlOperationComponent, FailingOnGeneratorErrorsEndsTheRunAndWritesNothing) {
+  TempDir run;
+  const auto result =
+      generate(run, fixtures / "operations.yaml", configWith(R"({"fail_on_generator_error": true})"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "Cannot generate a JV object for a falsy schema\n");
+  EXPECT_FALSE(fs::exists(run.path() / "site"));
+}
+
+}  // namespace
