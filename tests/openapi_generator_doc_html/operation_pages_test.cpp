@@ -183,7 +183,7 @@ TEST_F(OperationPages, OperationPageTitleIsSummaryElseOperationIdElseEmpty) {
 TEST_F(OperationPages, UsageListsTheComponentSchemasByNameLabelledByTitle) {
   read(kDocument);
   EXPECT_EQ(dataOf<OperationUsage>(entry("/pets/{id}", openapi::OperationKey::Get)),
-            R"({"usages":[{"href":"#resource_Pet","label":"A pet"},{"href":"#resource_Tag","label":"Tag"}]})");
+            R"({"usages":[{"href":"/#resource_Pet","label":"A pet"},{"href":"/#resource_Tag","label":"Tag"}]})");
   context_.configuration().setResourceGranularity(ResourceGranularity::Separate);
   EXPECT_EQ(dataOf<OperationUsage>(entry("/pets/{id}", openapi::OperationKey::Get)),
             R"({"usages":[{"href":"/resources/pet#resource_Pet","label":"A pet"},)"

@@ -250,8 +250,10 @@ std::string Context::resourceUrl(const openapi::Schema* schema, const std::strin
   std::string base;
   if (configuration_.resourceGranularity == ResourceGranularity::Separate) {
     base = "/resources/" + foundation::toKebabCase(resourceName(schema, key));
-  } else if (configuration_.operationGranularity != OperationGranularity::Merge) {
-    base = "/resources";
+  } else {
+    // The single page is the site root: a bare anchor would lead nowhere from
+    // the search page, whose sidebar holds the same links.
+    base = configuration_.operationGranularity != OperationGranularity::Merge ? "/resources" : "/";
   }
   return withLocale(base, resourceAnchor(schema, key), locale);
 }
