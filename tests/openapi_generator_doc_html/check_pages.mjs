@@ -1,20 +1,27 @@
-// Opens pages of a built documentation site in Chromium, the way a reader
-// would, and reports everything that reader should never meet.
+// Opens every page of a built documentation site in Chromium, the way a
+// reader would, and reports everything that reader should never meet.
 //
-//   node check_pages.mjs <dist> <screenshot directory> <expectations.json>
+//   node check_pages.mjs <dist> <output directory> <expectations.json>
 //
 // The script serves <dist> itself on 127.0.0.1 (a free port), so that the
-// pages load over HTTP as they would when published. For every page of the
-// expectations file ({"pages": [{"name", "path", "lines", "texts"}]}) it keeps
-// a full-page screenshot <name>.png and checks that
-// - each of "lines" is a whole line of the page text and each of "texts" a
-//   part of it (the document's texts, shown as typed);
+// pages load over HTTP as they would when published. On every page it checks
+// that
 // - there is no console error or warning, no uncaught error, no dialog, no
 //   failed or refused request and no request to another host;
-// - the page has no script element, no event-handler attribute and no
-//   javascript: link, and its text holds neither this node's version nor the
-//   home directory (an expression run while the site was built would);
-// - each of "styles" ({"selector", "property", "value"}) is the computed style.
+// - there is no script element, no event-handler attribute and no
+//   javascript: link, and the text holds neither this node's version nor the
+//   home directory (an expression run while the site was built would).
+// The expectations file names pages to look at more closely:
+//   {"pages": [{"name", "path", "lines", "texts", "styles"}], "crawl": [...]}
+// Each of those gets a full-page screenshot <output>/<name>.png; each of its
+// "lines" must be a whole line of the page text and each of "texts" a part of
+// it, white space aside (the document's texts, shown as typed); each of
+// "styles" ({"selector", "property", "value"}) is a computed style.
+// "crawl" names components (by their data-component) whose links must all
+// lead to a built page and, with a fragment, to an element id on that page;
+// each named component must hold at least one link somewhere in the site.
+// The code of every curl and fetch snippet shown goes to
+// <output>/snippets/<operation id>.sh and .mjs, as a reader would copy it.
 // Every HTML file of <dist> is also read: none may hold a script element.
 // Each problem is printed on a line of its own; the exit status is 1 when
 // there is one, 2 when the check itself could not run.
@@ -24,13 +31,13 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-const [distArgument, screenshotArgument, expectationsArgument] = process.argv.slice(2);
+const [distArgument, outputArgument, expectationsArgument] = process.argv.slice(2);
 if (!expectationsArgument) {
-  console.error('usage: node check_pages.mjs <dist> <screenshot directory> <expectations.json>');
+  console.error('usage: node check_pages.mjs <dist> <output directory> <expectations.json>');
   process.exit(2);
 }
 const dist = path.resolve(distArgument);
-const screenshots = path.resolve(screenshotArgument);
+const output = path.resolve(outputArgument);
 const expectations = JSON.parse(fs.readFileSync(expectationsArgument, 'utf8'));
 
 // The caller has its own deadline; this one ends a hung browser with a
@@ -98,8 +105,22 @@ for (const file of htmlFiles(dist)) {
 // into a page.
 const builderTexts = [process.version, process.env.HOME].filter((text) => text && text.length > 1);
 
-async function checkPage(browser, origin, expected) {
-  const report = (text) => problems.push(`${expected.name}: ${text}`);
+/** The site path of a built HTML file: "/" for index.html, "/a/b/" for a/b/index.html. */
+function sitePath(file) {
+  const relative = path.relative(dist, file).split(path.sep).join('/');
+  if (relative === 'index.html') return '/';
+  return '/' + (relative.endsWith('/index.html') ? relative.slice(0, -'index.html'.length) : relative);
+}
+
+/** The site path a link leads to, in the form sitePath gives. */
+function linkedPath(url) {
+  let pathname = decodeURI(url.pathname);
+  if (pathname.endsWith('/index.html')) pathname = pathname.slice(0, -'index.html'.length);
+  return pathname.endsWith('/') || pathname.endsWith('.html') ? pathname : pathname + '/';
+}
+
+async function checkPage(browser, origin, pagePath, expected) {
+  const report = (text) => problems.push(`${pagePath}: ${text}`);
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   // Nothing leaves the machine: requests to other hosts are refused (and
   // reported below).
@@ -124,11 +145,19 @@ async function checkPage(browser, origin, expected) {
     if (response.status() >= 400) report(`HTTP ${response.status()}: ${response.url()}`);
   });
 
-  await page.goto(origin + expected.path, { waitUntil: 'load', timeout: 30_000 });
-  await page.screenshot({ path: path.join(screenshots, `${expected.name}.png`), fullPage: true });
+  await page.goto(origin + pagePath, { waitUntil: 'load', timeout: 30_000 });
+  if (expected) await page.screenshot({ path: path.join(output, `${expected.name}.png`), fullPage: true });
 
-  const found = await page.evaluate(() => {
+  const found = await page.evaluate((crawled) => {
     const elements = [...document.querySelectorAll('*')];
+    // The attributes a stand-in component shows: <dl><dt>name</dt><dd>value</dd>...
+    const props = (component) => {
+      const list = component.querySelector(':scope > dl');
+      const entries = list ? [...list.children] : [];
+      const result = {};
+      for (let i = 0; i + 1 < entries.length; i += 2) result[entries[i].textContent] = entries[i + 1].textContent;
+      return result;
+    };
     return {
       text: document.body.innerText,
       scripts: document.querySelectorAll('script').length,
@@ -138,14 +167,32 @@ async function checkPage(browser, origin, expected) {
         ['href', 'src', 'action', 'formaction']
           .map((name) => element.getAttribute(name))
           .filter((value) => value !== null && /^\s*javascript:/i.test(value))),
+      ids: elements.map((element) => element.id).filter((id) => id),
+      links: crawled.flatMap((name) =>
+        [...document.querySelectorAll(`[data-component="${name}"] a[href]`)].map((a) => ({
+          component: name,
+          href: a.getAttribute('href'),
+          url: a.href,
+        }))),
+      snippets: [...document.querySelectorAll('[data-component="CodeBlock"]')]
+        .map((block) => ({ ...props(block), operation: block.closest('[data-component="Operation"]') }))
+        .filter((block) => block.slot === 'curl' || block.slot === 'vanilla_js')
+        .map((block) => ({
+          kind: block.slot === 'curl' ? 'sh' : 'mjs',
+          code: block.code,
+          operation: block.operation ? block.operation.id || props(block.operation).id : '',
+        })),
     };
-  });
+  }, expectations.crawl ?? []);
+
   const lines = new Set(found.text.split('\n').map((line) => line.trim()));
-  for (const line of expected.lines ?? []) {
+  for (const line of expected?.lines ?? []) {
     if (!lines.has(line)) report(`no line ${JSON.stringify(line)} in the page text`);
   }
-  for (const text of expected.texts ?? []) {
-    if (!found.text.includes(text)) report(`no ${JSON.stringify(text)} in the page text`);
+  // Texts may span lines (a code block): any run of white space matches any other.
+  const spaced = (text) => text.replace(/\s+/g, ' ').trim();
+  for (const text of expected?.texts ?? []) {
+    if (!spaced(found.text).includes(spaced(text))) report(`no ${JSON.stringify(text)} in the page text`);
   }
   for (const text of builderTexts) {
     if (found.text.includes(text)) report(`the page text holds ${JSON.stringify(text)} of the machine that built it`);
@@ -153,7 +200,7 @@ async function checkPage(browser, origin, expected) {
   if (found.scripts > 0) report(`${found.scripts} script element(s) in the page`);
   for (const handler of found.handlers) report(`event handler attribute ${handler}`);
   for (const url of found.scriptUrls) report(`script URL ${JSON.stringify(url)}`);
-  for (const style of expected.styles ?? []) {
+  for (const style of expected?.styles ?? []) {
     const value = await page
       .locator(style.selector)
       .first()
@@ -162,9 +209,54 @@ async function checkPage(browser, origin, expected) {
   }
   if (!found.text.trim()) report('the page shows no text');
   await context.close();
+  return found;
 }
 
-fs.mkdirSync(screenshots, { recursive: true });
+/** Every crawled link leads to a built page and, with a fragment, to an id on it. */
+function checkLinks(origin, foundByPath) {
+  const linking = new Set();
+  for (const [pagePath, found] of foundByPath) {
+    for (const link of found.links) {
+      linking.add(link.component);
+      const where = `${pagePath}: ${link.component} link ${JSON.stringify(link.href)}`;
+      const url = new URL(link.url);
+      if (url.origin !== origin) {
+        problems.push(`${where} leaves the site`);
+        continue;
+      }
+      const target = foundByPath.get(linkedPath(url));
+      if (!target) {
+        problems.push(`${where}: no built page ${url.pathname}`);
+      } else if (url.hash && !target.ids.includes(decodeURIComponent(url.hash.slice(1)))) {
+        problems.push(`${where}: no element with the id ${JSON.stringify(decodeURIComponent(url.hash.slice(1)))}`);
+      }
+    }
+  }
+  for (const name of expectations.crawl ?? []) {
+    if (!linking.has(name)) problems.push(`no ${name} component with a link in the whole site`);
+  }
+}
+
+/** Writes each snippet once under its operation's id; returns how many. */
+function writeSnippets(foundByPath) {
+  const directory = path.join(output, 'snippets');
+  fs.mkdirSync(directory, { recursive: true });
+  const written = new Map();
+  for (const [pagePath, found] of foundByPath) {
+    for (const snippet of found.snippets) {
+      const name = `${snippet.operation || 'operation'}.${snippet.kind}`;
+      if (written.has(name) && written.get(name) !== snippet.code) {
+        problems.push(`${pagePath}: the snippet ${name} differs from the one on another page`);
+      }
+      written.set(name, snippet.code);
+      fs.writeFileSync(path.join(directory, name), snippet.code);
+    }
+  }
+  return written.size;
+}
+
+fs.rmSync(output, { recursive: true, force: true });
+fs.mkdirSync(output, { recursive: true });
 const server = await serve();
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
@@ -172,13 +264,24 @@ const browser = await chromium.launch({
   args: chromiumFlags,
   timeout: 60_000,
 });
+const foundByPath = new Map();
 try {
-  for (const expected of expectations.pages) await checkPage(browser, origin, expected);
+  const pagePaths = htmlFiles(dist).map(sitePath);
+  for (const expected of expectations.pages) {
+    if (!pagePaths.includes(expected.path)) problems.push(`${expected.path}: no such page was built`);
+  }
+  for (const pagePath of pagePaths) {
+    const expected = expectations.pages.find((page) => page.path === pagePath);
+    foundByPath.set(pagePath, await checkPage(browser, origin, pagePath, expected));
+  }
 } finally {
   await browser.close();
   server.close();
 }
+checkLinks(origin, foundByPath);
+const snippets = writeSnippets(foundByPath);
 
 for (const problem of problems) console.log(problem);
-console.log(`${expectations.pages.length} page(s) checked, ${problems.length} problem(s); screenshots in ${screenshots}`);
+console.log(`${foundByPath.size} page(s) checked, ${snippets} snippet(s) written, ${problems.length} problem(s); ` +
+            `screenshots in ${output}`);
 process.exit(problems.length === 0 ? 0 : 1);

@@ -1,12 +1,15 @@
-// Built sites opened in Chromium: check_pages.mjs serves dist, opens the pages
-// that an expectations file of site/ names and reports what a reader would
-// meet that they should not (see that script). The document's texts must read
-// as typed, hostile ones included.
+// Built sites opened in Chromium: check_pages.mjs serves dist, opens every
+// page, reports what a reader would meet that they should not (see that
+// script), follows the links of the sidebar, the search entries and the usage
+// lists, and copies out the request snippets, which then run here. The
+// document's texts must read as typed, hostile ones included.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <set>
 #include <string>
 
 #include "site_build.hpp"
@@ -42,45 +45,102 @@ TEST(NpmInstall, PageCheck) {
   EXPECT_FALSE(installPageCheck().ranNpm);
 }
 
-/// Opens the pages of the built `site` that site/<name>.pages.json names;
-/// their screenshots go to <build>/screenshots/<name>.
-void checkPages(const fs::path& site, const std::string& name) {
+/// Opens every page of the built `site` in Chromium, with the expectations of
+/// site/<name>.pages.json; returns the directory <build>/screenshots/<name>
+/// that holds the screenshots and, under snippets/, the curl and fetch
+/// snippets the pages show.
+fs::path checkPages(const fs::path& site, const std::string& name) {
   installPageCheck();
   TempDir run;
   fs::copy_file(fixtures / "check_pages.mjs", run.path() / "check_pages.mjs");
   linkNodeModules(run.path(), kPageKind);
-  const fs::path screenshots = buildDirectory() / "screenshots" / name;
-  fs::remove_all(screenshots);
+  const fs::path output = buildDirectory() / "screenshots" / name;
   const auto check = runCommand(toolEnvironment() + " node check_pages.mjs " + shellQuote((site / "dist").string()) +
-                                    " " + shellQuote(screenshots.string()) + " " +
+                                    " " + shellQuote(output.string()) + " " +
                                     shellQuote((fixtures / "site" / (name + ".pages.json")).string()),
                                 run.str(), 3min);
   EXPECT_EQ(check.status, 0) << (check.timedOut ? "timed out\n" : "") << check.out << check.err;
-  std::cout << check.out;
+  if (check.status == 0) std::cout << check.out;
+  return output;
 }
 
-// With resources on pages of their own, index is the overview page and each
-// schema has a page.
-constexpr const char* kSeparateResources = R"("resources": "separate")";
+/// The snippets that the pages show, as check_pages.mjs copied them out: each
+/// curl snippet is read by `bash -n`, and run in an empty directory with
+/// `curl` a function printing its arguments, it ends well, gives the
+/// arguments of `curlArguments` (by operation id, one "<argument>" a line)
+/// and leaves the directory empty; each fetch snippet passes `node --check`
+/// as a module. Every operation has both.
+void checkSnippets(const fs::path& output, const std::map<std::string, std::string>& curlArguments) {
+  std::set<std::string> curl;
+  std::set<std::string> fetch;
+  for (const auto& entry : fs::directory_iterator(output / "snippets")) {
+    const fs::path& file = entry.path();
+    SCOPED_TRACE(file.filename().string() + ":\n" + readFile(file));
+    if (file.extension() == ".sh") {
+      curl.insert(file.stem().string());
+      const auto syntax = runCommand("bash -n " + shellQuote(file.string()), {}, 30s);
+      EXPECT_EQ(syntax.status, 0) << syntax.err;
+      TempDir scratch;
+      const auto ran =
+          runCommand("bash -c " + shellQuote("curl() { printf '<%s>\\n' \"$@\"; }; . " + shellQuote(file.string())),
+                     scratch.str(), 30s);
+      EXPECT_EQ(ran.status, 0) << ran.err;
+      EXPECT_EQ(scratch.entryCount(), 0u) << "the snippet made files";
+      if (const auto expected = curlArguments.find(file.stem().string()); expected != curlArguments.end()) {
+        EXPECT_EQ(ran.out, expected->second);
+      }
+    } else {
+      fetch.insert(file.stem().string());
+      const auto syntax = runCommand(toolEnvironment() + " node --check " + shellQuote(file.string()), {}, 30s);
+      EXPECT_EQ(syntax.status, 0) << syntax.err;
+    }
+  }
+  EXPECT_FALSE(curl.empty());
+  EXPECT_EQ(curl, fetch);
+  for (const auto& [operation, arguments] : curlArguments) EXPECT_TRUE(curl.contains(operation)) << operation;
+}
 
-TEST(SitePages, OverviewAndResourcePageShowTheDocument) {
+const fs::path petstoreExpanded = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec/examples/v3.0/petstore-expanded.yaml";
+
+// With resources on pages of their own, index is the overview page and each
+// schema has a page; every link of the sidebar and the usage lists leads to
+// its target.
+TEST(SitePages, OverviewAndResourcePagesOfThePetStore) {
   SKIP_WITHOUT_NODE_OR_CHROMIUM();
   TempDir run;
-  const fs::path site = generateSiteOf(
-      run, fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec/examples/v3.0/petstore-expanded.yaml", kSeparateResources);
+  const fs::path site = generateSiteOf(run, petstoreExpanded, R"("resources": "separate")");
   ASSERT_NO_FATAL_FAILURE(buildSite(site));
   checkPages(site, "petstore-expanded");
 }
 
-// Astro expressions, markup and script in every text of the document that
-// reaches these pages read as typed: the build evaluates none of them and the
-// browser runs none.
+// The default configuration: one page of overview, operations and resources,
+// whose snippets run as shown.
+TEST(SitePages, SinglePageOfThePetStore) {
+  SKIP_WITHOUT_NODE_OR_CHROMIUM();
+  TempDir run;
+  const fs::path site = generateSiteOf(run, petstoreExpanded, "");
+  ASSERT_NO_FATAL_FAILURE(buildSite(site));
+  checkSnippets(checkPages(site, "petstore-expanded-single"),
+                {{"operation_get__pets", "<-L>\n<https://petstore.swagger.io/v2/pets?tags=TAGS&limit=LIMIT>\n"},
+                 {"operation_delete__pets__id_", "<-L>\n<-X>\n<DELETE>\n<https://petstore.swagger.io/v2/pets/ID>\n"}});
+}
+
+// Astro expressions, markup and script in every text of the document read as
+// typed: the build evaluates none of them and the browser runs none. Every
+// operation and every schema has its page. The snippets run what they show
+// and nothing else, although the example body holds a quote, a command
+// substitution and a backtick.
 TEST(SitePages, HostileTextsReadAsTyped) {
   SKIP_WITHOUT_NODE_OR_CHROMIUM();
   TempDir run;
-  const fs::path site = generateSiteOf(run, fixtures / "site" / "injection.yaml", kSeparateResources);
+  const fs::path site =
+      generateSiteOf(run, fixtures / "site" / "injection.yaml", R"("operations": "separate", "resources": "separate")");
   ASSERT_NO_FATAL_FAILURE(buildSite(site));
-  checkPages(site, "injection");
+  checkSnippets(checkPages(site, "injection"),
+                {{"operation_get__pets", "<-L>\n<https://api.example.com/v1/pets?limit=LIMIT&offset=OFFSET>\n"},
+                 {"operation_post__pets",
+                  "<-L>\n<-X>\n<POST>\n<-H>\n<Content-Type: application/json>\n<https://api.example.com/v1/pets>\n"
+                  "<-d>\n<{\"name\":\"it's $(touch pwned) `touch pwned` ${HOME} </script>\"}>\n"}});
 }
 
 }  // namespace

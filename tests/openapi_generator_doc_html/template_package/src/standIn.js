@@ -1,7 +1,8 @@
 // The stand-in components show what the generated site hands them: each
 // attribute as a name and a text, and each slot's content. The overview, the
-// resources and the entries that link to them also carry their anchor as an
-// element id and their link as an anchor, so that a crawl can follow them.
+// operations, the resources and the entries that link to them also carry their
+// anchor as an element id and their link as an anchor, so that a crawl can
+// follow them.
 
 // Every named slot the generated pages and components fill.
 const slotNames = [
