@@ -38,6 +38,20 @@ void BM_ParseJson(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// The tree alone, as the commands read it: no location texts.
+void BM_ParseJsonTree(benchmark::State& state) {
+  const std::string text = readAll(realPath(static_cast<int>(state.range(0))));
+  state.SetLabel(kFiles[state.range(0)]);
+  for (auto _ : state) {
+    auto document = oxbeam::jv::detail::readJsonUnindexed(text);
+    benchmark::DoNotOptimize(document->root());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 void BM_LoadFile(benchmark::State& state) {
   const fs::path path = realPath(static_cast<int>(state.range(0)));
   state.SetLabel(kFiles[state.range(0)]);
@@ -89,6 +103,7 @@ void BM_ReleaseDocument(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ParseJson)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseJsonTree)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReleaseDocument)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJson)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <span>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "stops.hpp"
 #include "value.hpp"
@@ -34,34 +40,155 @@ inline uint32_t hexValue(unsigned char c) {
 // The bytes that end an ordinary run inside a string.
 inline bool isStringSpecial(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c >= 0x80; }
 
-}  // namespace
+// The end of a run of spaces from i. Indentation comes in long runs.
+inline size_t spacesEnd(const unsigned char* bytes, size_t length, size_t i) {
+#if defined(__SSE2__)
+  const __m128i spaces = _mm_set1_epi8(' ');
+  while (length - i >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces))) ^ 0xFFFFu;
+    if (others != 0) return i + static_cast<size_t>(__builtin_ctz(others));
+    i += 16;
+  }
+#endif
+  uint64_t word;
+  while (length - i >= 8 && (std::memcpy(&word, bytes + i, 8), word == kOnes * ' ')) i += 8;
+  while (i < length && bytes[i] == ' ') ++i;
+  return i;
+}
 
-JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const char*& text, size_t& textLength) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(input);
-  size_t i = offset;
-  // White space; line ends are counted here, since strings cannot hold them.
+// Skips white space from i; line ends are counted here, since strings cannot
+// hold them.
+inline size_t skipSpace(const unsigned char* bytes, size_t length, size_t i, int32_t& line, size_t& lineStart) {
   while (i < length) {
-    unsigned char c = bytes[i];
+    const unsigned char c = bytes[i];
+    if (c > ' ') break;
     if (c == ' ') {
-      // Indentation comes in long runs of spaces: eight at a time.
-      ++i;
-      uint64_t word;
-      while (length - i >= 8 && (std::memcpy(&word, bytes + i, 8), word == kOnes * ' ')) i += 8;
-    } else if (c == '\t' || c == '\v' || c == '\f') {
-      ++i;
+      i = spacesEnd(bytes, length, i + 1);
     } else if (c == '\n') {
       ++i;
-      ++line_;
-      lineStart_ = i;
+      ++line;
+      lineStart = i;
+    } else if (c == '\t' || c == '\v' || c == '\f') {
+      ++i;
     } else if (c == '\r') {
       ++i;
       if (i < length && bytes[i] == '\n') ++i;
-      ++line_;
-      lineStart_ = i;
+      ++line;
+      lineStart = i;
     } else {
       break;
     }
   }
+  return i;
+}
+
+// The end of the ordinary bytes of a string from p: no quote, backslash,
+// control character or non-ASCII byte before it.
+inline size_t ordinaryEnd(const unsigned char* bytes, size_t length, size_t p) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  // Compared as signed bytes, those from 0x80 count as below the blank too.
+  const __m128i blank = _mm_set1_epi8(0x20);
+  while (length - p >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                         _mm_cmplt_epi8(chunk, blank));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) return p + static_cast<size_t>(__builtin_ctz(mask));
+    p += 16;
+  }
+#endif
+  while (length - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + p, 8);
+    uint64_t special = bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\') | (word & kHighs);
+    if (special != 0) return p + static_cast<size_t>(__builtin_ctzll(special)) / 8;
+    p += 8;
+  }
+  while (p < length && !isStringSpecial(bytes[p])) ++p;
+  return p;
+}
+
+// Moves p from the first byte of a string's text to its closing quote; false
+// when the string is malformed. Escaped tells whether it holds escapes.
+inline bool scanString(const unsigned char* bytes, size_t length, size_t& p, bool& escaped) {
+  while (true) {
+    p = ordinaryEnd(bytes, length, p);
+    if (p >= length) return false;
+    unsigned char c = bytes[p];
+    if (c == '"') return true;
+    if (c < 0x20) return false;
+    if (c == '\\') {
+      if (p + 1 >= length) return false;
+      unsigned char e = bytes[p + 1];
+      escaped = true;
+      if (e == 'u') {
+        if (length - p < 6 || !isHex(bytes[p + 2]) || !isHex(bytes[p + 3]) || !isHex(bytes[p + 4]) ||
+            !isHex(bytes[p + 5])) {
+          return false;
+        }
+        p += 6;
+      } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
+        p += 2;
+      } else {
+        return false;
+      }
+      continue;
+    }
+    // A UTF-8 lead byte and its continuation bytes; overlong forms and
+    // surrogates are not judged here.
+    size_t continuation;
+    if (c >= 0xC0 && c <= 0xDF) {
+      continuation = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      continuation = 2;
+    } else if (c >= 0xF0 && c <= 0xF7) {
+      continuation = 3;
+    } else {
+      return false;
+    }
+    if (length - p <= continuation) return false;
+    for (size_t k = 1; k <= continuation; ++k) {
+      if ((bytes[p + k] & 0xC0) != 0x80) return false;
+    }
+    p += continuation + 1;
+  }
+}
+
+// Moves p from the first byte of a number past its last; false when no number
+// starts there. A fraction or an exponent makes it a double.
+inline bool scanNumber(const unsigned char* bytes, size_t length, size_t& p, bool& isDouble) {
+  if (bytes[p] == '-') ++p;
+  if (p >= length || !isDigit(bytes[p])) return false;
+  if (bytes[p] == '0') {
+    ++p;
+  } else {
+    while (p < length && isDigit(bytes[p])) ++p;
+  }
+  isDouble = false;
+  if (p < length && bytes[p] == '.') {
+    ++p;
+    if (p >= length || !isDigit(bytes[p])) return false;
+    while (p < length && isDigit(bytes[p])) ++p;
+    isDouble = true;
+  }
+  if (p < length && (bytes[p] == 'e' || bytes[p] == 'E')) {
+    ++p;
+    if (p < length && (bytes[p] == '+' || bytes[p] == '-')) ++p;
+    if (p >= length || !isDigit(bytes[p])) return false;
+    while (p < length && isDigit(bytes[p])) ++p;
+    isDouble = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const char*& text, size_t& textLength) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input);
+  size_t i = skipSpace(bytes, length, offset, line_, lineStart_);
   tokenStart_ = i;
   text = input + i;
   textLength = 0;
@@ -93,57 +220,7 @@ JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const
     case '"': {
       size_t p = i + 1;
       bool escaped = false;
-      while (true) {
-        while (length - p >= 8) {
-          uint64_t word;
-          std::memcpy(&word, bytes + p, 8);
-          uint64_t special = bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\') | (word & kHighs);
-          if (special != 0) {
-            p += static_cast<size_t>(__builtin_ctzll(special)) / 8;
-            break;
-          }
-          p += 8;
-        }
-        while (p < length && !isStringSpecial(bytes[p])) ++p;
-        if (p >= length) return JSONToken::Error;
-        unsigned char c = bytes[p];
-        if (c == '"') break;
-        if (c < 0x20) return JSONToken::Error;
-        if (c == '\\') {
-          if (p + 1 >= length) return JSONToken::Error;
-          unsigned char e = bytes[p + 1];
-          escaped = true;
-          if (e == 'u') {
-            if (length - p < 6 || !isHex(bytes[p + 2]) || !isHex(bytes[p + 3]) || !isHex(bytes[p + 4]) ||
-                !isHex(bytes[p + 5])) {
-              return JSONToken::Error;
-            }
-            p += 6;
-          } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
-            p += 2;
-          } else {
-            return JSONToken::Error;
-          }
-          continue;
-        }
-        // A UTF-8 lead byte and its continuation bytes; overlong forms and
-        // surrogates are not judged here.
-        size_t continuation;
-        if (c >= 0xC0 && c <= 0xDF) {
-          continuation = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-          continuation = 2;
-        } else if (c >= 0xF0 && c <= 0xF7) {
-          continuation = 3;
-        } else {
-          return JSONToken::Error;
-        }
-        if (length - p <= continuation) return JSONToken::Error;
-        for (size_t k = 1; k <= continuation; ++k) {
-          if ((bytes[p + k] & 0xC0) != 0x80) return JSONToken::Error;
-        }
-        p += continuation + 1;
-      }
+      if (!scanString(bytes, length, p, escaped)) return JSONToken::Error;
       text = input + i + 1;
       textLength = p - i - 1;
       offset = p + 1;
@@ -154,27 +231,8 @@ JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const
   unsigned char first = bytes[i];
   if (first != '-' && !isDigit(first)) return JSONToken::Error;
   size_t p = i;
-  if (bytes[p] == '-') ++p;
-  if (p >= length || !isDigit(bytes[p])) return JSONToken::Error;
-  if (bytes[p] == '0') {
-    ++p;
-  } else {
-    while (p < length && isDigit(bytes[p])) ++p;
-  }
   bool isDouble = false;
-  if (p < length && bytes[p] == '.') {
-    ++p;
-    if (p >= length || !isDigit(bytes[p])) return JSONToken::Error;
-    while (p < length && isDigit(bytes[p])) ++p;
-    isDouble = true;
-  }
-  if (p < length && (bytes[p] == 'e' || bytes[p] == 'E')) {
-    ++p;
-    if (p < length && (bytes[p] == '+' || bytes[p] == '-')) ++p;
-    if (p >= length || !isDigit(bytes[p])) return JSONToken::Error;
-    while (p < length && isDigit(bytes[p])) ++p;
-    isDouble = true;
-  }
+  if (!scanNumber(bytes, length, p, isDouble)) return JSONToken::Error;
   textLength = p - i;
   offset = p;
   return isDouble ? JSONToken::Double : JSONToken::Integer;
@@ -571,17 +629,231 @@ void DefaultHandler::installRoot(JV* root) {
 
 std::unique_ptr<JVDocument> DefaultHandler::takeDocument() { return std::move(document_); }
 
+// ---- the tree reader ----
+
+// Reads a whole text straight into a tree: no tokens, no events. The children
+// of an open container wait on a stack until it closes, so that an array's
+// elements are stored at once and an object's members go into its map in one
+// pass. Until then the reader owns every node it made, and a fault releases
+// them all.
+class DefaultHandler::TreeReader {
+public:
+  explicit TreeReader(std::string_view text)
+      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), length_(text.size()) {}
+  TreeReader(const TreeReader&) = delete;
+  TreeReader& operator=(const TreeReader&) = delete;
+  ~TreeReader() {
+    for (const Slot& slot : slots_) delete slot.value;
+    for (const Frame& frame : frames_) delete frame.container;
+    delete loose_;
+  }
+
+  std::unique_ptr<JVDocument> read() {
+    while (true) {
+      skipSpace();
+      if (offset_ >= length_) fail();
+      const unsigned char c = bytes_[offset_];
+      if (c == '{' || c == '[') {
+        if (!open(c)) continue;
+      } else {
+        scalar();
+      }
+      // A value is complete: it joins its container, and closes those it ends.
+      while (true) {
+        if (frames_.empty()) return finish();
+        Frame& frame = frames_.back();
+        slots_.push_back(Slot{loose_, frame.keyStart, frame.keyLength, frame.keyDecoded});
+        loose_ = nullptr;
+        skipSpace();
+        if (offset_ >= length_) fail();
+        const unsigned char next = bytes_[offset_++];
+        const bool object = frame.container->kind_ == JVKind::Object;
+        if (next == ',') {
+          if (object) readKey();
+          break;
+        }
+        if (next != (object ? '}' : ']')) fail();
+        close();
+      }
+    }
+  }
+
+private:
+  /// A finished child of an open container, and its key in an object: at
+  /// keyStart in the text, or in keys_ when its escapes were decoded.
+  struct Slot {
+    JV* value;
+    size_t keyStart;
+    size_t keyLength;
+    bool keyDecoded;
+  };
+  struct Frame {
+    JV* container;
+    size_t firstSlot;
+    size_t keysMark;
+    /// The key of the member being read.
+    size_t keyStart;
+    size_t keyLength;
+    bool keyDecoded;
+  };
+
+  [[noreturn]] static void fail() { throw JSONReaderError("JSON parse error"); }
+
+  void skipSpace() { offset_ = jv::skipSpace(bytes_, length_, offset_, line_, lineStart_); }
+
+  void place(JV* node) {
+    node->line_ = line_;
+    node->column_ = static_cast<int32_t>(offset_ - lineStart_ + 1);
+  }
+
+  // Opens a container at the bracket; true when it closed at once, empty.
+  bool open(unsigned char bracket) {
+    if (frames_.size() >= JSONParser::kMaxDepth) fail();
+    frames_.push_back(Frame{nullptr, slots_.size(), keys_.size(), 0, 0, false});
+    JV* container = bracket == '{' ? new JV(ObjectTag{}) : new JV(ArrayTag{});
+    frames_.back().container = container;
+    place(container);
+    ++offset_;
+    skipSpace();
+    if (offset_ < length_ && bytes_[offset_] == (bracket == '{' ? '}' : ']')) {
+      ++offset_;
+      close();
+      return true;
+    }
+    if (bracket == '{') readKey();
+    return false;
+  }
+
+  void readKey() {
+    skipSpace();
+    if (offset_ >= length_ || bytes_[offset_] != '"') fail();
+    size_t end = offset_ + 1;
+    bool escaped = false;
+    if (!scanString(bytes_, length_, end, escaped)) fail();
+    Frame& frame = frames_.back();
+    const size_t start = offset_ + 1;
+    if (escaped) {
+      frame.keyStart = keys_.size();
+      JSONLexer::decodeString(reinterpret_cast<const char*>(bytes_ + start), end - start, keys_);
+      frame.keyLength = keys_.size() - frame.keyStart;
+    } else {
+      frame.keyStart = start;
+      frame.keyLength = end - start;
+    }
+    frame.keyDecoded = escaped;
+    offset_ = end + 1;
+    skipSpace();
+    if (offset_ >= length_ || bytes_[offset_] != ':') fail();
+    ++offset_;
+  }
+
+  // Reads the scalar at the offset into loose_.
+  void scalar() {
+    const unsigned char c = bytes_[offset_];
+    const char* text = reinterpret_cast<const char*>(bytes_ + offset_);
+    size_t end = offset_;
+    if (c == '"') {
+      bool escaped = false;
+      ++end;
+      if (!scanString(bytes_, length_, end, escaped)) fail();
+      if (escaped) {
+        decoded_.clear();
+        JSONLexer::decodeString(text + 1, end - offset_ - 1, decoded_);
+        loose_ = new JV(std::string_view(decoded_));
+      } else {
+        loose_ = new JV(std::string_view(text + 1, end - offset_ - 1));
+      }
+      ++end;
+    } else if (c == 't' || c == 'f' || c == 'n') {
+      const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
+      if (length_ - offset_ < word.size() || std::memcmp(text, word.data(), word.size()) != 0) fail();
+      loose_ = c == 'n' ? new JV() : new JV(c == 't');
+      end += word.size();
+    } else {
+      bool isDouble = false;
+      if (c != '-' && !isDigit(c)) fail();
+      if (!scanNumber(bytes_, length_, end, isDouble)) fail();
+      loose_ = new JV();
+      new (&loose_->number_) Number(Number::parse(text, end - offset_));
+      loose_->kind_ = JVKind::Number;
+    }
+    place(loose_);
+    offset_ = end;
+  }
+
+  std::string_view keyOf(const Slot& slot) const {
+    if (slot.keyDecoded) return {keys_.data() + slot.keyStart, slot.keyLength};
+    return {reinterpret_cast<const char*>(bytes_) + slot.keyStart, slot.keyLength};
+  }
+
+  // Closes the innermost container; it becomes loose_.
+  void close() {
+    Frame& frame = frames_.back();
+    JV* container = frame.container;
+    const std::span<Slot> children(slots_.data() + frame.firstSlot, slots_.size() - frame.firstSlot);
+    if (container->kind_ == JVKind::Array) {
+      Elements& elements = container->elements_;
+      elements.reserve(children.size());
+      for (Slot& child : children) elements.push_back(std::exchange(child.value, nullptr));
+    } else if (!children.empty()) {
+      detail::ObjectData& data = *container->object_;
+      Members& members = data.members;
+      order_.clear();
+      order_.reserve(children.size());
+      for (Slot& child : children) {
+        const std::string_view key = keyOf(child);
+        Members::iterator it;
+        // Keys that come in order go to the end of the map without a search.
+        if (members.empty() || KeyLess{}(std::prev(members.end())->first, key)) {
+          it = members.emplace_hint(members.end(), key, child.value);
+        } else {
+          it = members.lower_bound(key);
+          if (it != members.end() && it->first == key) {
+            delete it->second;
+            it->second = child.value;
+          } else {
+            it = members.emplace_hint(it, key, child.value);
+          }
+        }
+        child.value = nullptr;
+        order_.push_back(&*it);
+      }
+      data.adoptOrder(order_);
+    }
+    slots_.resize(frame.firstSlot);
+    keys_.resize(frame.keysMark);
+    loose_ = container;
+    frames_.pop_back();
+  }
+
+  std::unique_ptr<JVDocument> finish() {
+    skipSpace();
+    if (offset_ != length_) fail();
+    auto document = std::make_unique<JVDocument>();
+    document->adoptRoot(std::exchange(loose_, nullptr));
+    return document;
+  }
+
+  const unsigned char* bytes_;
+  size_t length_;
+  size_t offset_ = 0;
+  int32_t line_ = 1;
+  size_t lineStart_ = 0;
+  /// The finished value not yet in a container.
+  JV* loose_ = nullptr;
+  std::vector<Frame> frames_;
+  std::vector<Slot> slots_;
+  std::string keys_;
+  std::string decoded_;
+  std::vector<const Members::value_type*> order_;
+};
+
 // ---- entry points ----
 
 namespace detail {
 
 std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text) {
-  DefaultHandler handler(false);
-  JSONParser parser(handler);
-  if (parser.parse(text.data(), text.size()) != JSONParser::Result::Ok || parser.finish() != JSONParser::Result::Ok) {
-    throw JSONReaderError("JSON parse error");
-  }
-  return handler.takeDocument();
+  return DefaultHandler::TreeReader(text).read();
 }
 
 }  // namespace detail

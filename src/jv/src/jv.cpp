@@ -144,32 +144,11 @@ JV::JV(const JV& other) : kind_(JVKind::Null) { other.copyTo(*this); }
 
 JV::~JV() { releaseValue(); }
 
-// Releases the value without recursion: children that hold children of their
-// own are emptied first and then deleted from an explicit stack.
+// Releases the value without recursion, from an explicit stack. Nodes go in
+// the reverse of the order a reader made them: each pool hands its blocks out
+// again last freed first, so the next tree read takes them in ascending
+// address order, which the memory system fetches ahead.
 void JV::releaseValue() noexcept {
-  // Children are released in the order they were made, which is the order
-  // their memory was handed out: the walk stays sequential.
-  auto detachChildren = [](JV& node, std::vector<JV*>& pending) {
-    auto handle = [&pending](JV* child) {
-      if (child == nullptr) return;
-      if (child->size() > 0) {
-        pending.push_back(child);
-      } else {
-        delete child;
-      }
-    };
-    size_t first = pending.size();
-    if (node.kind_ == JVKind::Array) {
-      for (JV* child : node.elements_) __builtin_prefetch(child);
-      for (JV* child : node.elements_) handle(child);
-      node.elements_.clear();
-    } else if (node.kind_ == JVKind::Object) {
-      for (auto& member : node.object_->members) __builtin_prefetch(member.second);
-      for (auto& member : node.object_->members) handle(member.second);
-      node.object_->members.clear();
-    }
-    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
-  };
   switch (kind_) {
     case JVKind::Null:
     case JVKind::Boolean: break;
@@ -178,13 +157,48 @@ void JV::releaseValue() noexcept {
     case JVKind::Array:
     case JVKind::Object: {
       if (size() > 0) {
-        std::vector<JV*> pending;
-        detachChildren(*this, pending);
+        // A node whose children are still to go, or, with the lowest bit
+        // set, a container to delete once they have gone.
+        std::vector<uintptr_t> pending;
+        // Queues the children in the order they were made, then releases
+        // what the container made after them: its map and its key order.
+        auto expand = [&pending](JV& node) {
+          if (node.kind_ == JVKind::Array) {
+            for (JV* child : node.elements_) {
+              __builtin_prefetch(child);
+              pending.push_back(reinterpret_cast<uintptr_t>(child));
+            }
+            node.elements_.clear();
+            return;
+          }
+          detail::ObjectData& data = *node.object_;
+          if (const detail::KeyOrderData* order = data.exactOrder()) {
+            for (uintptr_t entry : order->entries) {
+              JV* child = detail::KeyOrderData::memberOf(entry)->second;
+              __builtin_prefetch(child);
+              pending.push_back(reinterpret_cast<uintptr_t>(child));
+            }
+          } else {
+            for (auto& member : data.members) {
+              __builtin_prefetch(member.second);
+              pending.push_back(reinterpret_cast<uintptr_t>(member.second));
+            }
+          }
+          delete data.order;
+          data.order = nullptr;
+          data.members.clear();
+        };
+        expand(*this);
         while (!pending.empty()) {
-          JV* node = pending.back();
+          const uintptr_t entry = pending.back();
           pending.pop_back();
-          detachChildren(*node, pending);
-          delete node;
+          JV* node = reinterpret_cast<JV*>(entry & ~uintptr_t{1});
+          if ((entry & 1) == 0 && node->kind_ >= JVKind::Array) {
+            pending.push_back(entry | 1);
+            expand(*node);
+          } else {
+            delete node;
+          }
         }
       }
       if (kind_ == JVKind::Array) {

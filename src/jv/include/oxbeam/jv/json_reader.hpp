@@ -80,6 +80,10 @@ public:
   bool wantsNumberText = false;
 };
 
+namespace detail {
+std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text);
+}  // namespace detail
+
 /// Builds a document from the events: positions, key orders and locations.
 class DefaultHandler : public Handler {
 public:
@@ -107,6 +111,10 @@ public:
   std::unique_ptr<JVDocument> takeDocument();
 
 private:
+  /// The tree reader of readJson: the same grammar without the events.
+  class TreeReader;
+  friend std::unique_ptr<JVDocument> detail::readJsonUnindexed(std::string_view text);
+
   struct Entry {
     JV* container;
     std::string key;
