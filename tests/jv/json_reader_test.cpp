@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace oxbeam::jv {
 namespace {
@@ -216,6 +218,91 @@ TEST(JSONReaderTest, ReadsFromAStream) {
   Breaking broken;
   std::istream in2(&broken);
   EXPECT_THROW((void)readJson(in2), JSONReaderError);
+}
+
+// The event parser with the tree-building handler, as a second reading of the
+// same text: readJson must accept the same texts and build the same tree.
+std::unique_ptr<JVDocument> readByEvents(const std::string& text) {
+  DefaultHandler handler;
+  JSONParser parser(handler);
+  if (parser.parse(text.data(), text.size()) != JSONParser::Result::Ok || parser.finish() != JSONParser::Result::Ok) {
+    return nullptr;
+  }
+  return handler.takeDocument();
+}
+
+// Every node's kind, value, position, location and key order, in one text.
+std::string describe(const JVDocument& document) {
+  std::string out;
+  std::vector<const JV*> pending{document.root()};
+  while (!pending.empty()) {
+    const JV* node = pending.back();
+    pending.pop_back();
+    out += std::string(kindName(node->kind())) + "@" + std::to_string(node->line()) + ":" +
+           std::to_string(node->column()) + " " + std::string(node->location());
+    if (node->kind() == JVKind::String) out += " =" + node->asString();
+    if (node->kind() == JVKind::Number) out += " =" + node->asNumber().toString();
+    if (node->kind() == JVKind::Array) {
+      for (auto it = node->elements().rbegin(); it != node->elements().rend(); ++it) pending.push_back(*it);
+    }
+    if (node->kind() == JVKind::Object) {
+      out += " keys";
+      for (std::string_view key : document.keyOrder(node)) out += " " + std::string(key);
+      for (const auto& member : node->members()) pending.push_back(member.second);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(JSONReaderTest, AgreesWithTheEventParser) {
+  std::vector<std::string> texts = {
+      R"({"b": [1, -2.5e3, true, false, null, "s"], "a": {}, "c": [], "a": {"x": [[]]}})",
+      R"({"z": 1, "y": 2, "x": 3, "y": 4, "w~/": {"a/b": {"~1": 0}}})",
+      R"({"k\u00e9y": "v\u00e9", "k\"1": {"k\"2": "\ud83d\ude00"}, "plain": "x"})",
+      "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 tail\"",
+      "\t\v\f\r\n{\r\"a\":\r\n[1,\n2\r]\n}\n\r ",
+      "[1,]",
+      R"({"a":[1,{"b":"c"},[2)",
+      R"({"a":1,"a":2,)",
+      R"({"a":{"b":[1,2,{"c":3}]}, "d": tru})",
+      "[\"\\u12\"]",
+      "[01]",
+      "[1.]",
+      "{\"a\"\n:\n1\n,\n\"b\":2}",
+      "[] x",
+      "",
+  };
+  // Special bytes at every offset of a long string, and long runs of spaces
+  // before a token: the scans take several bytes at a time.
+  for (size_t at = 0; at < 40; ++at) {
+    for (const char* special : {"\\n", "\"", "\xC3\xA9", "\x01", "\xFF"}) {
+      std::string body(40, 'x');
+      body.insert(at, special);
+      texts.push_back("[\"" + body + "\", \"" + body + "\"]");
+      texts.push_back("{\"" + body + "\": 1}");
+    }
+    texts.push_back("{" + std::string(at, ' ') + "\"a\":" + std::string(at * 3, ' ') + "\n" + std::string(at, ' ') + "1}");
+  }
+  for (int depth : {999, 1000, 1001}) {
+    std::string nested;
+    for (int i = 0; i < depth; ++i) nested += i % 2 == 0 ? "[" : "{\"k\":";
+    nested += "0";
+    for (int i = depth - 1; i >= 0; --i) nested += i % 2 == 0 ? "]" : "}";
+    texts.push_back(nested);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text.substr(0, 80)));
+    std::unique_ptr<JVDocument> expected = readByEvents(text);
+    std::unique_ptr<JVDocument> read;
+    try {
+      read = readJson(text);
+    } catch (const JSONReaderError& e) {
+      EXPECT_STREQ(e.what(), "JSON parse error");
+    }
+    ASSERT_EQ(read != nullptr, expected != nullptr);
+    if (read != nullptr) EXPECT_EQ(describe(*read), describe(*expected));
+  }
 }
 
 // A handler that stops the parse makes it fail.

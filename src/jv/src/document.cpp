@@ -5,45 +5,13 @@
 #include <cstring>
 
 #include "oxbeam/foundation/memory.hpp"
+#include "location_arena.hpp"
 #include "stops.hpp"
 #include "value.hpp"
 
 namespace oxbeam::jv {
 
 namespace detail {
-
-/// Storage for the locations of one indexing pass; chunks never move.
-class LocationArena {
-public:
-  LocationArena() = default;
-  LocationArena(const LocationArena&) = delete;
-  LocationArena& operator=(const LocationArena&) = delete;
-  ~LocationArena() {
-    for (auto& [chunk, size] : chunks_) foundation::freeChunk(chunk, size);
-  }
-
-  char* allocate(size_t size) {
-    if (size > remaining_) {
-      // Small documents stay small; big ones soon take whole huge pages.
-      nextChunk_ = std::min(nextChunk_ * 2, kChunk);
-      size_t chunkSize = std::max(size, nextChunk_);
-      cursor_ = static_cast<char*>(foundation::allocateChunk(chunkSize));
-      remaining_ = chunkSize;
-      chunks_.emplace_back(cursor_, chunkSize);
-    }
-    char* result = cursor_;
-    cursor_ += size;
-    remaining_ -= size;
-    return result;
-  }
-
-private:
-  static constexpr size_t kChunk = size_t{2} << 20;
-  size_t nextChunk_ = 2048;
-  std::vector<std::pair<char*, size_t>> chunks_;
-  char* cursor_ = nullptr;
-  size_t remaining_ = 0;
-};
 
 /// Where each node of a tree without locations hangs: one edge per node,
 /// which the node's location field points at while its length stays zero (the
@@ -99,17 +67,6 @@ private:
 
 }  // namespace detail
 
-namespace {
-
-bool needsEscape(std::string_view key) {
-  for (char c : key) {
-    if (c == '~' || c == '/') return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 // ---- SortedProperties ----
 
 SortedProperties::SortedProperties(const JV* object) : mapOrder_(true), object_(object) {
@@ -127,6 +84,10 @@ SortedProperties::SortedProperties(const JV* object, KeyList order) : mapOrder_(
 SortedProperties::SortedProperties(const JV* object, const detail::KeyOrderData& order)
     : mapOrder_(false), object_(object) {
   const Members& members = object->members();
+  if (order.exact && order.entries.size() == members.size()) {
+    exact_ = order.entries.data();
+    return;
+  }
   // The members are scattered through memory; ask for all of them at once.
   for (uintptr_t entry : order.entries) __builtin_prefetch(detail::KeyOrderData::memberOf(entry));
   sortRecorded(order.entries.size(), [&](size_t i) -> const Members::value_type* {
@@ -213,6 +174,10 @@ SortedProperties::SortedProperties(const JV* object, const std::vector<std::stri
     : SortedProperties(object, KeyList(std::vector<std::string_view>(order.begin(), order.end()))) {}
 
 std::pair<std::string_view, const JV*> SortedProperties::key(size_t index) const {
+  if (exact_ != nullptr) {
+    const auto* member = reinterpret_cast<const Members::value_type*>(exact_[index]);
+    return {member->first, member->second};
+  }
   if (!mapOrder_) return keys_[index];
   if (index < cursorIndex_) {
     cursor_ = object_->members().begin();
@@ -460,33 +425,11 @@ void JVDocument::rebuildLocations() {
     while (!pending.empty()) {
       JV* node = pending.back();
       pending.pop_back();
-      std::string_view parent = node->location();
-      auto place = [&](JV* child, std::string_view token, bool escape) {
-        size_t length = parent.size() + 1 + token.size();
-        if (escape) {
-          for (char c : token) length += (c == '~' || c == '/') ? 1 : 0;
-        }
-        char* out = arena->allocate(length);
-        if (!parent.empty()) std::memcpy(out, parent.data(), parent.size());
-        char* cursor = out + parent.size();
-        *cursor++ = '/';
-        if (!escape) {
-          std::memcpy(cursor, token.data(), token.size());
-        } else {
-          for (char c : token) {
-            if (c == '~') {
-              *cursor++ = '~';
-              *cursor++ = '0';
-            } else if (c == '/') {
-              *cursor++ = '~';
-              *cursor++ = '1';
-            } else {
-              *cursor++ = c;
-            }
-          }
-        }
-        child->location_ = out;
-        child->locationLength_ = static_cast<uint32_t>(length);
+      const std::string_view parent = node->location();
+      auto place = [&](JV* child, std::string_view token) {
+        const std::string_view location = arena->extend(parent, token);
+        child->location_ = location.data();
+        child->locationLength_ = static_cast<uint32_t>(location.size());
         // The kind is on the line just written; the size would cost a visit
         // to the object's map here and again when it is taken up.
         if (child->kind_ >= JVKind::Array) pending.push_back(child);
@@ -496,7 +439,7 @@ void JVDocument::rebuildLocations() {
         for (JV* element : elements) __builtin_prefetch(element, 1);
         for (size_t i = 0; i < elements.size(); ++i) {
           auto result = std::to_chars(digits, digits + sizeof digits, i);
-          place(elements[i], std::string_view(digits, static_cast<size_t>(result.ptr - digits)), false);
+          place(elements[i], std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
         }
       } else if (node->kind() == JVKind::Object) {
         if (const detail::KeyOrderData* order = node->object_->exactOrder()) {
@@ -507,10 +450,10 @@ void JVDocument::rebuildLocations() {
           for (uintptr_t entry : order->entries) __builtin_prefetch(KeyOrderData::memberOf(entry)->second, 1);
           for (uintptr_t entry : order->entries) {
             const Members::value_type* member = KeyOrderData::memberOf(entry);
-            place(member->second, member->first, needsEscape(member->first));
+            place(member->second, member->first);
           }
         } else {
-          for (auto& [key, value] : node->object_->members) place(value, key, needsEscape(key));
+          for (auto& [key, value] : node->object_->members) place(value, key);
         }
       }
     }

@@ -1,6 +1,7 @@
 #include "oxbeam/jv/json_reader.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "location_arena.hpp"
 #include "stops.hpp"
 #include "value.hpp"
 
@@ -638,8 +640,12 @@ std::unique_ptr<JVDocument> DefaultHandler::takeDocument() { return std::move(do
 // them all.
 class DefaultHandler::TreeReader {
 public:
-  explicit TreeReader(std::string_view text)
-      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), length_(text.size()) {}
+  /// With locations: every node's location is written as the node is made,
+  /// while it is still in the cache.
+  TreeReader(std::string_view text, bool locations)
+      : bytes_(reinterpret_cast<const unsigned char*>(text.data())),
+        length_(text.size()),
+        locations_(locations ? std::make_unique<detail::LocationArena>() : nullptr) {}
   TreeReader(const TreeReader&) = delete;
   TreeReader& operator=(const TreeReader&) = delete;
   ~TreeReader() {
@@ -689,6 +695,7 @@ private:
   };
   struct Frame {
     JV* container;
+    std::string_view location;
     size_t firstSlot;
     size_t keysMark;
     /// The key of the member being read.
@@ -706,13 +713,31 @@ private:
     node->column_ = static_cast<int32_t>(offset_ - lineStart_ + 1);
   }
 
+  // The location of a new node, from its container's and its key or index.
+  void locate(JV* node) {
+    if (locations_ == nullptr || frames_.empty()) return;
+    const Frame& frame = frames_.back();
+    std::string_view token;
+    char digits[24];
+    if (frame.container->kind_ == JVKind::Object) {
+      token = keyText(frame.keyStart, frame.keyLength, frame.keyDecoded);
+    } else {
+      auto result = std::to_chars(digits, digits + sizeof digits, slots_.size() - frame.firstSlot);
+      token = std::string_view(digits, static_cast<size_t>(result.ptr - digits));
+    }
+    const std::string_view location = locations_->extend(frame.location, token);
+    node->location_ = location.data();
+    node->locationLength_ = static_cast<uint32_t>(location.size());
+  }
+
   // Opens a container at the bracket; true when it closed at once, empty.
   bool open(unsigned char bracket) {
     if (frames_.size() >= JSONParser::kMaxDepth) fail();
-    frames_.push_back(Frame{nullptr, slots_.size(), keys_.size(), 0, 0, false});
-    JV* container = bracket == '{' ? new JV(ObjectTag{}) : new JV(ArrayTag{});
-    frames_.back().container = container;
-    place(container);
+    loose_ = bracket == '{' ? new JV(ObjectTag{}) : new JV(ArrayTag{});
+    place(loose_);
+    locate(loose_);
+    frames_.push_back(Frame{loose_, loose_->location(), slots_.size(), keys_.size(), 0, 0, false});
+    loose_ = nullptr;
     ++offset_;
     skipSpace();
     if (offset_ < length_ && bytes_[offset_] == (bracket == '{' ? '}' : ']')) {
@@ -778,12 +803,13 @@ private:
       loose_->kind_ = JVKind::Number;
     }
     place(loose_);
+    locate(loose_);
     offset_ = end;
   }
 
-  std::string_view keyOf(const Slot& slot) const {
-    if (slot.keyDecoded) return {keys_.data() + slot.keyStart, slot.keyLength};
-    return {reinterpret_cast<const char*>(bytes_) + slot.keyStart, slot.keyLength};
+  std::string_view keyText(size_t start, size_t length, bool decoded) const {
+    if (decoded) return {keys_.data() + start, length};
+    return {reinterpret_cast<const char*>(bytes_) + start, length};
   }
 
   // Closes the innermost container; it becomes loose_.
@@ -801,7 +827,7 @@ private:
       order_.clear();
       order_.reserve(children.size());
       for (Slot& child : children) {
-        const std::string_view key = keyOf(child);
+        const std::string_view key = keyText(child.keyStart, child.keyLength, child.keyDecoded);
         Members::iterator it;
         // Keys that come in order go to the end of the map without a search.
         if (members.empty() || KeyLess{}(std::prev(members.end())->first, key)) {
@@ -831,6 +857,7 @@ private:
     if (offset_ != length_) fail();
     auto document = std::make_unique<JVDocument>();
     document->adoptRoot(std::exchange(loose_, nullptr));
+    document->locations_ = std::move(locations_);
     return document;
   }
 
@@ -839,6 +866,7 @@ private:
   size_t offset_ = 0;
   int32_t line_ = 1;
   size_t lineStart_ = 0;
+  std::unique_ptr<detail::LocationArena> locations_;
   /// The finished value not yet in a container.
   JV* loose_ = nullptr;
   std::vector<Frame> frames_;
@@ -853,15 +881,13 @@ private:
 namespace detail {
 
 std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text) {
-  return DefaultHandler::TreeReader(text).read();
+  return DefaultHandler::TreeReader(text, false).read();
 }
 
 }  // namespace detail
 
 std::unique_ptr<JVDocument> readJson(std::string_view text) {
-  std::unique_ptr<JVDocument> document = detail::readJsonUnindexed(text);
-  document->rebuildLocations();
-  return document;
+  return DefaultHandler::TreeReader(text, true).read();
 }
 
 std::unique_ptr<JVDocument> readJson(std::istream& input) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -39,7 +40,12 @@ public:
 
   template <typename F>
   void forEach(F&& visit) const {
-    if (mapOrder_) {
+    if (exact_ != nullptr) {
+      for (size_t i = 0, count = size(); i < count; ++i) {
+        const auto* member = reinterpret_cast<const Members::value_type*>(exact_[i]);
+        visit(std::string_view(member->first), static_cast<const JV*>(member->second));
+      }
+    } else if (mapOrder_) {
       for (const auto& [key, value] : object_->members()) visit(std::string_view(key), static_cast<const JV*>(value));
     } else {
       for (const auto& [key, value] : keys_) visit(key, value);
@@ -55,6 +61,9 @@ private:
 
   bool mapOrder_;
   const JV* object_;
+  /// A recorded order that names each member once, as a reader leaves it:
+  /// the members' addresses, walked as they stand.
+  const uintptr_t* exact_ = nullptr;
   std::vector<std::pair<std::string_view, const JV*>> keys_;
   mutable Members::const_iterator cursor_;
   mutable size_t cursorIndex_ = 0;

@@ -83,6 +83,7 @@ public:
 namespace detail {
 std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text);
 }  // namespace detail
+std::unique_ptr<JVDocument> readJson(std::string_view text);
 
 /// Builds a document from the events: positions, key orders and locations.
 class DefaultHandler : public Handler {
@@ -114,6 +115,7 @@ private:
   /// The tree reader of readJson: the same grammar without the events.
   class TreeReader;
   friend std::unique_ptr<JVDocument> detail::readJsonUnindexed(std::string_view text);
+  friend std::unique_ptr<JVDocument> readJson(std::string_view text);
 
   struct Entry {
     JV* container;
