@@ -1,4 +1,5 @@
-// Reads arbitrary bytes as JSON; whatever is accepted must write and read back equal.
+// Reads arbitrary bytes as JSON; whatever is accepted must write and read back equal,
+// and the event parser must agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,11 +13,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace oxbeam::jv;
   std::unique_ptr<JVDocument> document;
+  // The event parser reads the same language: both accept a text or neither.
+  DefaultHandler handler;
+  JSONParser parser(handler);
+  const bool accepted = parser.parse(reinterpret_cast<const char*>(data), size) == JSONParser::Result::Ok &&
+                        parser.finish() == JSONParser::Result::Ok;
   try {
     document = readJson(std::string_view(reinterpret_cast<const char*>(data), size));
   } catch (const JSONReaderError&) {
+    if (accepted) std::abort();
     return 0;
   }
+  if (!accepted || !handler.takeDocument()->root()->equals(*document->root())) std::abort();
   (void)document->root()->hash();
   for (int indent : {0, 2}) {
     std::string text;

@@ -301,7 +301,9 @@ TEST(JSONReaderTest, AgreesWithTheEventParser) {
       EXPECT_STREQ(e.what(), "JSON parse error");
     }
     ASSERT_EQ(read != nullptr, expected != nullptr);
-    if (read != nullptr) EXPECT_EQ(describe(*read), describe(*expected));
+    if (read != nullptr) {
+      EXPECT_EQ(describe(*read), describe(*expected));
+    }
   }
 }
 
