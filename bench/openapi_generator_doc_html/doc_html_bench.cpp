@@ -1,33 +1,77 @@
 // The documentation site of a large real document: the stages after reading
 // (the driver's "run" span), the document read once beforehand and the site
-// written to a fresh directory in each iteration.
+// written to a fresh directory in each iteration; and the operations' snippets
+// and response examples alone, which sample the schemas most.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "configuration.hpp"
 #include "generator_runs.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/reader.hpp"
+#include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
 #include "real_documents.hpp"
+#include "utils.hpp"
+#include "utils/operation_examples.hpp"
 
 namespace {
 
+using namespace oxbeam;
+
 void generateSite(benchmark::State& state, const char* documentName) {
-  const auto document =
-      oxbeam::openapi::readDocument(oxbeam::bench::realDocuments / documentName, &oxbeam::bench::realDocumentFormats());
-  oxbeam::bench::timeGeneratorRuns(state, *document, "doc-html", [](auto& driver, const std::string& output) {
-    auto plugin = std::make_unique<oxbeam::openapi_generator::doc_html::Plugin>(driver);
+  const auto document = openapi::readDocument(bench::realDocuments / documentName, &bench::realDocumentFormats());
+  bench::timeGeneratorRuns(state, *document, "doc-html", [](auto& driver, const std::string& output) {
+    auto plugin = std::make_unique<openapi_generator::doc_html::Plugin>(driver);
     plugin->setOption("outputPath", output);
     plugin->applyDefaults();
     return plugin;
   });
 }
 
+void operationExamples(benchmark::State& state, const char* documentName) {
+  const auto document = openapi::readDocument(bench::realDocuments / documentName, &bench::realDocumentFormats());
+  const openapi_generator::doc_html::Configuration configuration;
+  std::vector<openapi::OperationEntry> entries;
+  for (const openapi::OperationEntry& entry : openapi::operations(document->openapi())) entries.push_back(entry);
+  for (auto _ : state) {
+    std::ostringstream messages;
+    openapi_generator::doc_html::ExampleTexts texts;
+    for (const openapi::OperationEntry& entry : entries) {
+      nlohmann::json data = nlohmann::json::object();
+      openapi_generator::doc_html::addOperationExamples(entry, configuration, data, messages, texts);
+      benchmark::DoNotOptimize(data);
+    }
+  }
+  state.counters["operations"] = static_cast<double>(entries.size());
+}
+
+void usedSchemasOfOperations(benchmark::State& state) {
+  const auto document =
+      openapi::readDocument(bench::realDocuments / "api.github.com.json", &bench::realDocumentFormats());
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const openapi::OperationEntry& entry : openapi::operations(document->openapi())) {
+      std::map<std::string, const openapi::Node*> schemas;
+      openapi_generator::doc_html::usedSchemas(entry, schemas);
+      found += schemas.size();
+    }
+  }
+  state.counters["schemas"] = static_cast<double>(found);
+}
+
 }  // namespace
 
+BENCHMARK(usedSchemasOfOperations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateSite, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateSite, github_dereferenced, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(operationExamples, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(operationExamples, github_dereferenced, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);

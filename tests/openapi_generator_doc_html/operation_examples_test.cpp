@@ -154,5 +154,80 @@ paths:
   EXPECT_EQ(data["responseSchemas"][0]["status"], "201");
 }
 
+// Texts kept across operations must give each operation what a fresh run
+// gives it: an example shown as a body (one line) and as a response
+// (indented), a schema reached through a shared response, and a schema too
+// deep to write, each met by several operations.
+TEST(OperationExamplesShared, KeptTextsGiveWhatFreshOnesGive) {
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "{type: array, items: ";
+  deep += "{type: integer}" + std::string(200, '}');
+  const auto document = test::readDocumentText(R"(
+openapi: 3.0.3
+info: {title: S, version: "1"}
+paths:
+  /a:
+    get:
+      responses:
+        "200": {$ref: "#/components/responses/Pet"}
+        "500": {$ref: "#/components/responses/Deep"}
+    put:
+      requestBody:
+        content:
+          application/json:
+            schema: {$ref: "#/components/schemas/Pet"}
+            examples: {one: {$ref: "#/components/examples/Rex"}}
+      responses:
+        "200": {$ref: "#/components/responses/Pet"}
+  /b:
+    post:
+      requestBody:
+        content:
+          application/json:
+            examples: {one: {$ref: "#/components/examples/Rex"}}
+      responses:
+        "201": {$ref: "#/components/responses/Pet"}
+        "500": {$ref: "#/components/responses/Deep"}
+        "501": {$ref: "#/components/responses/Deep"}
+components:
+  examples:
+    Rex: {value: {name: Rex, tags: [a, b]}}
+  responses:
+    Pet:
+      description: a pet
+      content:
+        application/json:
+          schema: {$ref: "#/components/schemas/Pet"}
+          examples: {one: {$ref: "#/components/examples/Rex"}}
+    Deep:
+      description: deep
+      content:
+        application/json: {schema: )" + deep + R"(}
+  schemas:
+    Pet:
+      type: object
+      properties:
+        name: {type: string}
+        tags: {type: array, items: {type: string}}
+)",
+                                               jv::DocumentFormat::Yaml);
+  const Configuration configuration;
+  ExampleTexts texts;
+  for (int round = 0; round < 2; ++round) {
+    for (const openapi::OperationEntry& entry : openapi::operations(document->openapi())) {
+      SCOPED_TRACE(entry.path + " round " + std::to_string(round));
+      nlohmann::json fresh = nlohmann::json::object();
+      nlohmann::json kept = nlohmann::json::object();
+      std::ostringstream freshMessages;
+      std::ostringstream keptMessages;
+      addOperationExamples(entry, configuration, fresh, freshMessages);
+      addOperationExamples(entry, configuration, kept, keptMessages, texts);
+      EXPECT_EQ(kept, fresh);
+      EXPECT_EQ(keptMessages.str(), freshMessages.str());
+      EXPECT_NE(fresh.dump().find("Rex"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -32,13 +32,20 @@ void tryExample(const Configuration& configuration, std::ostream& messages, std:
 
 void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
                           nlohmann::json& data, std::ostream& messages) {
+  ExampleTexts texts;
+  addOperationExamples(entry, configuration, data, messages, texts);
+}
+
+void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
+                          nlohmann::json& data, std::ostream& messages, ExampleTexts& texts) {
   if (configuration.hasRequestCodeExample(RequestCodeExample::Curl)) {
-    tryExample(configuration, messages, "cURL request",
-               [&] { data["curlRequest"] = codeObject(curlExample(entry, configuration.useRequestBodyExamples)); });
+    tryExample(configuration, messages, "cURL request", [&] {
+      data["curlRequest"] = codeObject(curlExample(entry, configuration.useRequestBodyExamples, &texts));
+    });
   }
   if (configuration.hasRequestCodeExample(RequestCodeExample::VanillaJs)) {
     tryExample(configuration, messages, "JavaScript request", [&] {
-      data["vanillaJsRequest"] = codeObject(fetchExample(entry, configuration.useRequestBodyExamples));
+      data["vanillaJsRequest"] = codeObject(fetchExample(entry, configuration.useRequestBodyExamples, &texts));
     });
   }
   const openapi::Responses* responses = entry.operation->responses();
@@ -50,7 +57,7 @@ void addOperationExamples(const openapi::OperationEntry& entry, const Configurat
         const openapi::Schema* schema = mediaType->schema();
         if (schema == nullptr) continue;
         try {
-          schemas.push_back({{"status", status}, {"mediaType", mediaTypeName}, {"code", schemaJson(schema)}});
+          schemas.push_back({{"status", status}, {"mediaType", mediaTypeName}, {"code", texts.schemaJson(schema)}});
         } catch (const jv::JSONWriterError&) {
           // Too deep to show as JSON; the page goes on without it.
         }
@@ -63,7 +70,7 @@ void addOperationExamples(const openapi::OperationEntry& entry, const Configurat
     for (const auto& [status, response] : *responses) {
       if (response == nullptr) continue;
       tryExample(configuration, messages, "response", [&] {
-        const ExampleCode example = responseExample(response, configuration.useResponseExamples);
+        const ExampleCode example = responseExample(response, configuration.useResponseExamples, &texts);
         if (example.code.empty()) return;
         nlohmann::json item = codeObject(example);
         item["status"] = status;

@@ -5,6 +5,7 @@
 
 #include "configuration.hpp"
 #include "oxbeam/openapi/visitor.hpp"
+#include "utils/request_examples.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 
@@ -19,5 +20,9 @@ namespace oxbeam::openapi_generator::doc_html {
 /// write is left out. Every other error passes through.
 void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
                           nlohmann::json& data, std::ostream& messages);
+/// The same, with the texts that operations share kept in `texts` for the
+/// operations after this one.
+void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
+                          nlohmann::json& data, std::ostream& messages, ExampleTexts& texts);
 
 }  // namespace oxbeam::openapi_generator::doc_html

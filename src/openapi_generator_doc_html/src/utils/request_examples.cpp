@@ -108,14 +108,13 @@ std::mt19937& choiceEngine() {
   return engine;
 }
 
-std::unique_ptr<jv::JV> documentExample(const openapi::MediaType* mediaType) {
+/// The document's own example of the media type, or null; one of several
+/// named examples is drawn by the example-choosing engine.
+const jv::JV* documentExample(const openapi::MediaType* mediaType) {
   const openapi::Examples& examples = mediaType->examples();
   switch (examples.kind()) {
     case openapi::ExamplesKind::None: return nullptr;
-    case openapi::ExamplesKind::Embedded: {
-      const jv::JV* value = examples.embeddedExample();
-      return value == nullptr ? nullptr : std::unique_ptr<jv::JV>(value->clone());
-    }
+    case openapi::ExamplesKind::Embedded: return examples.embeddedExample();
     case openapi::ExamplesKind::External: break;
   }
   std::vector<const jv::JV*> values;
@@ -126,7 +125,16 @@ std::unique_ptr<jv::JV> documentExample(const openapi::MediaType* mediaType) {
   if (values.empty()) return nullptr;
   std::size_t index = 0;
   if (values.size() > 1) index = std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(choiceEngine());
-  return std::unique_ptr<jv::JV>(values[index]->clone());
+  return values[index];
+}
+
+/// The value as JSON; jv::JSONWriterError when nested too deeply.
+std::string writeJson(std::unique_ptr<jv::JV> value, int indentLevel) {
+  jv::JVDocument document;
+  document.setRoot(value.release());
+  std::string code;
+  jv::writeString(document, code, jv::WriteOptions{jv::DocumentFormat::Json, 2 * indentLevel, {}});
+  return code;
 }
 
 /// The text with each "'" closed, escaped and reopened, for a word that the
@@ -184,21 +192,20 @@ std::string requestUrl(const openapi::OperationEntry& entry, const openapi::Serv
   return url;
 }
 
-ExampleCode exampleValue(const openapi::MediaType* mediaType, bool useExamples, int indentLevel) {
+ExampleCode exampleValue(const openapi::MediaType* mediaType, bool useExamples, int indentLevel, ExampleTexts* texts) {
   ExampleCode result;
-  std::unique_ptr<jv::JV> value;
-  if (useExamples) value = documentExample(mediaType);
-  if (value == nullptr) {
+  try {
+    const jv::JV* own = useExamples ? documentExample(mediaType) : nullptr;
+    if (own != nullptr) {
+      result.code = texts != nullptr ? texts->exampleJson(own, indentLevel)
+                                     : writeJson(std::unique_ptr<jv::JV>(own->clone()), indentLevel);
+      return result;
+    }
     const openapi::Schema* schema = mediaType->schema();
     if (schema == nullptr) return result;
     jv_generator::Generator generator(schema);
-    value = generator.generate();
+    result.code = writeJson(generator.generate(), indentLevel);
     result.generated = true;
-  }
-  jv::JVDocument document;
-  document.setRoot(value.release());
-  try {
-    jv::writeString(document, result.code, jv::WriteOptions{jv::DocumentFormat::Json, 2 * indentLevel, {}});
   } catch (const jv::JSONWriterError&) {
     // A document's own example may nest deeper than JSON can be written;
     // the caller reports it like a schema without a sample.
@@ -207,7 +214,8 @@ ExampleCode exampleValue(const openapi::MediaType* mediaType, bool useExamples, 
   return result;
 }
 
-ExampleCode curlExample(const openapi::OperationEntry& entry, const openapi::Server* server, bool useExamples) {
+ExampleCode curlExample(const openapi::OperationEntry& entry, const openapi::Server* server, bool useExamples,
+                        ExampleTexts* texts) {
   ExampleCode result;
   std::string& code = result.code;
   code = "curl -L";
@@ -217,7 +225,7 @@ ExampleCode curlExample(const openapi::OperationEntry& entry, const openapi::Ser
   for (const auto& [name, value] : headers) code += " \\\n  -H " + shellQuoted(name + ": " + value);
   code += " \\\n  " + shellQuoted(requestUrl(entry, server));
   if (const openapi::MediaType* body = jsonBody(entry.operation)) {
-    const ExampleCode example = exampleValue(body, useExamples, 0);
+    const ExampleCode example = exampleValue(body, useExamples, 0, texts);
     if (!example.code.empty()) {
       code += " \\\n  -d " + shellQuoted(example.code);
       result.generated = example.generated;
@@ -226,11 +234,12 @@ ExampleCode curlExample(const openapi::OperationEntry& entry, const openapi::Ser
   return result;
 }
 
-ExampleCode curlExample(const openapi::OperationEntry& entry, bool useExamples) {
-  return curlExample(entry, firstServer(entry), useExamples);
+ExampleCode curlExample(const openapi::OperationEntry& entry, bool useExamples, ExampleTexts* texts) {
+  return curlExample(entry, firstServer(entry), useExamples, texts);
 }
 
-ExampleCode fetchExample(const openapi::OperationEntry& entry, const openapi::Server* server, bool useExamples) {
+ExampleCode fetchExample(const openapi::OperationEntry& entry, const openapi::Server* server, bool useExamples,
+                         ExampleTexts* texts) {
   ExampleCode result;
   std::string& code = result.code;
   code = "const json = await fetch(" + foundation::singleQuoted(requestUrl(entry, server));
@@ -248,7 +257,7 @@ ExampleCode fetchExample(const openapi::OperationEntry& entry, const openapi::Se
       code += "  },\n";
     }
     if (const openapi::MediaType* body = jsonBody(entry.operation)) {
-      const ExampleCode example = exampleValue(body, useExamples, 0);
+      const ExampleCode example = exampleValue(body, useExamples, 0, texts);
       if (!example.code.empty()) {
         code += "  body: JSON.stringify(" + example.code + ")\n";
         result.generated = example.generated;
@@ -260,20 +269,42 @@ ExampleCode fetchExample(const openapi::OperationEntry& entry, const openapi::Se
   return result;
 }
 
-ExampleCode fetchExample(const openapi::OperationEntry& entry, bool useExamples) {
-  return fetchExample(entry, firstServer(entry), useExamples);
+ExampleCode fetchExample(const openapi::OperationEntry& entry, bool useExamples, ExampleTexts* texts) {
+  return fetchExample(entry, firstServer(entry), useExamples, texts);
 }
 
-ExampleCode responseExample(const openapi::Response* response, bool useExamples) {
+ExampleCode responseExample(const openapi::Response* response, bool useExamples, ExampleTexts* texts) {
   const openapi::MediaType* mediaType = response->mediaType(kJson);
   if (mediaType == nullptr) return {};
-  return exampleValue(mediaType, useExamples, 1);
+  return exampleValue(mediaType, useExamples, 1, texts);
 }
 
 std::string schemaJson(const openapi::Schema* schema) {
   std::string out;
   openapi::writeSchema(schema, out, jv::DocumentFormat::Json);
   return out;
+}
+
+template <class Key, class Make>
+std::string ExampleTexts::text(std::map<Key, std::optional<std::string>>& texts, const Key& key, Make make) {
+  auto found = texts.find(key);
+  if (found == texts.end()) {
+    // A text that cannot be made throws again when asked for again.
+    std::string made = make();
+    texts.emplace(key, std::nullopt);
+    return made;
+  }
+  if (!found->second) found->second = make();
+  return *found->second;
+}
+
+std::string ExampleTexts::schemaJson(const openapi::Schema* schema) {
+  return text(schemas_, schema, [schema] { return doc_html::schemaJson(schema); });
+}
+
+std::string ExampleTexts::exampleJson(const jv::JV* value, int indentLevel) {
+  return text(examples_, std::pair{value, indentLevel},
+              [value, indentLevel] { return writeJson(std::unique_ptr<jv::JV>(value->clone()), indentLevel); });
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/fwd.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 
@@ -13,6 +16,26 @@ namespace oxbeam::openapi_generator::doc_html {
 struct ExampleCode {
   std::string code;
   bool generated = false;
+};
+
+/// Texts that many operations of a document repeat, each made once: a large
+/// document points hundreds of responses at a few shared schemas and
+/// examples. A text is kept from the second time it is asked for, so texts
+/// asked for once cost no copy. Keyed by node: valid while the document lives.
+class ExampleTexts {
+public:
+  /// schemaJson of the schema.
+  std::string schemaJson(const openapi::Schema* schema);
+  /// The document's own example value as JSON, indented by 2 x indentLevel;
+  /// jv::JSONWriterError when nested too deeply.
+  std::string exampleJson(const jv::JV* value, int indentLevel);
+
+private:
+  template <class Key, class Make>
+  std::string text(std::map<Key, std::optional<std::string>>& texts, const Key& key, Make make);
+
+  std::map<const openapi::Schema*, std::optional<std::string>> schemas_;
+  std::map<std::pair<const jv::JV*, int>, std::optional<std::string>> examples_;
 };
 
 /// Header names in byte-wise order, each with its value.
@@ -35,19 +58,23 @@ std::string requestUrl(const openapi::OperationEntry& entry, const openapi::Serv
 /// generated) on one line (indentLevel 0) or indented by 2 x indentLevel.
 /// Empty code when there is neither an example nor a schema. openapi::NodeError
 /// when the schema admits no value or the example is nested too deeply to write.
-ExampleCode exampleValue(const openapi::MediaType* mediaType, bool useExamples, int indentLevel);
+/// `texts`, when given, keeps the JSON of the document's examples.
+ExampleCode exampleValue(const openapi::MediaType* mediaType, bool useExamples, int indentLevel,
+                         ExampleTexts* texts = nullptr);
 
 /// A curl command; every word that carries document text is single-quoted.
-ExampleCode curlExample(const openapi::OperationEntry& entry, const openapi::Server* server, bool useExamples);
-ExampleCode curlExample(const openapi::OperationEntry& entry, bool useExamples);
+ExampleCode curlExample(const openapi::OperationEntry& entry, const openapi::Server* server, bool useExamples,
+                        ExampleTexts* texts = nullptr);
+ExampleCode curlExample(const openapi::OperationEntry& entry, bool useExamples, ExampleTexts* texts = nullptr);
 
 /// A JavaScript fetch call; every string is a JavaScript literal.
-ExampleCode fetchExample(const openapi::OperationEntry& entry, const openapi::Server* server, bool useExamples);
-ExampleCode fetchExample(const openapi::OperationEntry& entry, bool useExamples);
+ExampleCode fetchExample(const openapi::OperationEntry& entry, const openapi::Server* server, bool useExamples,
+                         ExampleTexts* texts = nullptr);
+ExampleCode fetchExample(const openapi::OperationEntry& entry, bool useExamples, ExampleTexts* texts = nullptr);
 
 /// The JSON example of the response's "application/json" content, indented by
 /// 2; empty code when it has none.
-ExampleCode responseExample(const openapi::Response* response, bool useExamples);
+ExampleCode responseExample(const openapi::Response* response, bool useExamples, ExampleTexts* texts = nullptr);
 
 /// The schema with references expanded, as indented JSON.
 std::string schemaJson(const openapi::Schema* schema);
