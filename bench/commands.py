@@ -47,6 +47,8 @@ def commands(real: Path, out: Path):
         table += [
             (f"fetch-{name}", ["generate", "client", "fetch", str(path)] + generate, path),
             (f"express-{name}", ["generate", "server", "express", str(path)] + generate, path),
+            (f"doc-html-{name}", ["generate", "doc", "html", str(path), "--config", str(config / "generate.yaml"),
+                                  "-o", str(out / "site")], path),
         ]
     if small.exists():
         table += [

@@ -53,16 +53,22 @@ void operationExamples(benchmark::State& state, const char* documentName) {
   state.counters["operations"] = static_cast<double>(entries.size());
 }
 
-void usedSchemasOfOperations(benchmark::State& state) {
+// One index for the run, as the site keeps it, against a fresh walk per operation.
+void usedSchemasOfOperations(benchmark::State& state, bool shared) {
   const auto document =
       openapi::readDocument(bench::realDocuments / "api.github.com.json", &bench::realDocumentFormats());
   std::size_t found = 0;
   for (auto _ : state) {
     found = 0;
+    openapi_generator::doc_html::UsedSchemaIndex index(document->openapi());
     for (const openapi::OperationEntry& entry : openapi::operations(document->openapi())) {
-      std::map<std::string, const openapi::Node*> schemas;
-      openapi_generator::doc_html::usedSchemas(entry, schemas);
-      found += schemas.size();
+      if (shared) {
+        found += index.of(entry).size();
+      } else {
+        std::map<std::string, const openapi::Node*> schemas;
+        openapi_generator::doc_html::usedSchemas(entry, schemas);
+        found += schemas.size();
+      }
     }
   }
   state.counters["schemas"] = static_cast<double>(found);
@@ -70,7 +76,8 @@ void usedSchemasOfOperations(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(usedSchemasOfOperations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(usedSchemasOfOperations, fresh, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(usedSchemasOfOperations, shared, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateSite, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateSite, github_dereferenced, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(operationExamples, github, "api.github.com.json")->Unit(benchmark::kMillisecond);

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/jv_generator/generator.hpp"
 #include "oxbeam/jv_schema/schema.hpp"
 #include "oxbeam/openapi/node.hpp"
@@ -140,6 +143,50 @@ TEST(RealDocumentSamples, ValidateAgainstTheirOwnSchemas) {
     EXPECT_TRUE(outcome.failures.contains(listed)) << "listed but passes: " << listed;
   }
   std::cout << outcome.schemas << " schemas, " << outcome.failures.size() << " tolerated failures\n";
+}
+
+// The text of one sample, or the error that took its place.
+std::string sampleText(Generator& generator) {
+  try {
+    jv::JVDocument document;
+    document.setRoot(generator.generate().release());
+    std::string text;
+    jv::writeString(document, text, jv::DocumentFormat::Json);
+    return text;
+  } catch (const openapi::NodeError& error) {
+    return std::string("error: ") + error.what();
+  }
+}
+
+// Generators sharing parts across all schemas of a document, whatever each
+// schema shares with those sampled before it, make what fresh generators
+// make with the same fake-data draws, refusals included.
+TEST(RealDocumentSamples, SharedPartsSampleAsFreshOnes) {
+  const auto document =
+      openapi::readDocument(bench::realDocuments / "api.github.com.json", &bench::realDocumentFormats());
+  SampleParts parts;
+  std::size_t refused = 0;
+  std::uint64_t seed = 0;
+  for (const jv::JV* value : schemaValues(*document->jvDocument()->root())) {
+    const std::string pointer(value->location());
+    const openapi::Schema* schema = openapi::asSchema(document->nodeAt(pointer));
+    ASSERT_NE(schema, nullptr) << pointer;
+    const auto sample = [&](auto make) {
+      fake::makeRepeatable(++seed);
+      try {
+        auto generator = make();
+        return sampleText(*generator) + sampleText(*generator);
+      } catch (const openapi::NodeError& error) {
+        return std::string("refused: ") + error.what();
+      }
+    };
+    const std::string fresh = sample([&] { return std::make_unique<Generator>(schema); });
+    seed -= 1;
+    const std::string shared = sample([&] { return std::make_unique<Generator>(schema, parts); });
+    ASSERT_EQ(shared, fresh) << pointer;
+    refused += fresh.starts_with("refused") || fresh.find("error:") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_LT(refused, seed);
 }
 
 }  // namespace

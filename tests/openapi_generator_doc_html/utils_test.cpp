@@ -257,6 +257,16 @@ TEST(UsedSchemas, ReportsComponentSchemasReachedFromParametersBodiesAndResponses
   std::map<std::string, const openapi::Node*> none;
   usedSchemas(entryAt(api, "/pets/{id}", openapi::OperationKey::Delete), none);
   EXPECT_TRUE(none.empty());
+
+  // One index for all operations shares what their roots reach.
+  UsedSchemaIndex index(api);
+  for (int round = 0; round < 2; ++round) {
+    for (const openapi::OperationEntry& entry : openapi::operations(api)) {
+      std::map<std::string, const openapi::Node*> alone;
+      usedSchemas(entry, alone);
+      EXPECT_EQ(index.of(entry), alone) << entry.path;
+    }
+  }
 }
 
 std::vector<std::string> labels(const OperationEntrySet& set) {

@@ -309,63 +309,13 @@ std::pair<std::uint64_t, std::uint64_t> sizeRange(std::uint64_t min, std::uint64
 // ---------------------------------------------------------------------------
 // The generator
 
-class Generator::Impl final : public Runner {
+// The parts of schema sets, each built when a sample first reaches it and
+// kept for every later sample and generator that shares the builder. Parts
+// hold bounds but no sampling state, so sharing them changes no sample.
+class SampleParts::Impl {
 public:
-  const GeneratorConfig& config() const override { return config_; }
-  std::minstd_rand& engine() override { return engine_; }
-
-  void generate(const Schema* schema, JV& out) override { generateEntry(entryForSchema(schema), out); }
-
-  void generateDefault(JV& out) override { out.setInteger(42); }
-
-  void generateEntry(const Entry* entry, JV& out) override {
-    if (entry == nullptr) {
-      generateDefault(out);
-      return;
-    }
-    if (depth_ >= limits::maxDepth) {
-      throw NodeError("Cannot generate a sample for a recursive schema", entry->origin);
-    }
-    ++depth_;
-    ++values_;
-    struct Leave {
-      std::size_t& depth;
-      ~Leave() { --depth; }
-    } leave{depth_};
-    ensureBuilt(*entry);
-    try {
-      entry->part->generate(*this, out);
-    } catch (const NodeError& error) {
-      if (error.node() != nullptr) throw;
-      throw NodeError(error.what(), entry->origin);
-    }
-  }
-
-  bool shallow() const override { return depth_ > limits::shallowDepth || values_ > limits::valueBudget; }
-
-  void setSchema(const Schema* schema) {
-    if (schema == schema_) return;
-    schema_ = schema;
-    root_ = nullptr;
-    const Entry* entry = entryForSchema(schema);
-    // Errors of the schema itself show here; those of its parts when a sample
-    // first reaches them.
-    ensureBuilt(*entry);
-    root_ = entry;
-  }
-
-  std::unique_ptr<JV> sample() {
-    if (root_ == nullptr) throw std::logic_error("No schema to generate a sample for");
-    depth_ = 0;
-    values_ = 0;
-    auto value = std::make_unique<JV>();
-    generateEntry(root_, *value);
-    return value;
-  }
-
   GeneratorConfig config_;
 
-private:
   const Entry* entryFor(SchemaSet set, const Schema* origin) {
     auto [position, inserted] = entries_.try_emplace(std::move(set));
     if (inserted) {
@@ -776,24 +726,96 @@ private:
                                         maxOptional);
   }
 
-  std::minstd_rand engine_{1};
-  const Schema* schema_ = nullptr;
-  const Entry* root_ = nullptr;
   std::unordered_map<SchemaSet, Entry, SchemaSetHash> entries_;
   std::unordered_map<const Schema*, Entry> singles_;
   std::unordered_map<const Schema*, bool> falsy_;
   std::map<std::vector<std::string>, std::unique_ptr<Schema>> withoutSchemas_;
+};
+
+class Generator::Impl final : public Runner {
+public:
+  explicit Impl(SampleParts::Impl* shared) : parts_(shared != nullptr ? shared : &own_) {}
+
+  const GeneratorConfig& config() const override { return parts_->config_; }
+  GeneratorConfig& config() { return parts_->config_; }
+  std::minstd_rand& engine() override { return engine_; }
+
+  void generate(const Schema* schema, JV& out) override { generateEntry(parts_->entryForSchema(schema), out); }
+
+  void generateDefault(JV& out) override { out.setInteger(42); }
+
+  void generateEntry(const Entry* entry, JV& out) override {
+    if (entry == nullptr) {
+      generateDefault(out);
+      return;
+    }
+    if (depth_ >= limits::maxDepth) {
+      throw NodeError("Cannot generate a sample for a recursive schema", entry->origin);
+    }
+    ++depth_;
+    ++values_;
+    struct Leave {
+      std::size_t& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
+    parts_->ensureBuilt(*entry);
+    try {
+      entry->part->generate(*this, out);
+    } catch (const NodeError& error) {
+      if (error.node() != nullptr) throw;
+      throw NodeError(error.what(), entry->origin);
+    }
+  }
+
+  bool shallow() const override { return depth_ > limits::shallowDepth || values_ > limits::valueBudget; }
+
+  void setSchema(const Schema* schema) {
+    if (schema == schema_) return;
+    schema_ = schema;
+    root_ = nullptr;
+    const Entry* entry = parts_->entryForSchema(schema);
+    // Errors of the schema itself show here; those of its parts when a sample
+    // first reaches them.
+    parts_->ensureBuilt(*entry);
+    root_ = entry;
+  }
+
+  std::unique_ptr<JV> sample() {
+    if (root_ == nullptr) throw std::logic_error("No schema to generate a sample for");
+    depth_ = 0;
+    values_ = 0;
+    auto value = std::make_unique<JV>();
+    generateEntry(root_, *value);
+    return value;
+  }
+
+private:
+  SampleParts::Impl own_;
+  SampleParts::Impl* parts_;
+  std::minstd_rand engine_{1};
+  const Schema* schema_ = nullptr;
+  const Entry* root_ = nullptr;
   std::size_t depth_ = 0;
   std::size_t values_ = 0;
 };
 
-Generator::Generator() : impl_(std::make_unique<Impl>()) {}
+SampleParts::SampleParts() : impl_(std::make_unique<Impl>()) {}
+
+SampleParts::~SampleParts() = default;
+
+GeneratorConfig& SampleParts::config() { return impl_->config_; }
+
+Generator::Generator() : impl_(std::make_unique<Impl>(nullptr)) {}
 
 Generator::Generator(const Schema* schema) : Generator() { setSchema(schema); }
 
+Generator::Generator(const Schema* schema, SampleParts& parts) : impl_(std::make_unique<Impl>(parts.impl_.get())) {
+  setSchema(schema);
+}
+
 Generator::~Generator() = default;
 
-GeneratorConfig& Generator::config() { return impl_->config_; }
+GeneratorConfig& Generator::config() { return impl_->config(); }
 
 void Generator::setSchema(const Schema* schema) { impl_->setSchema(schema); }
 

@@ -12,6 +12,7 @@
 #include "oxbeam/openapi/server.hpp"
 #include "oxbeam/openapi_generator/template_environment.hpp"
 #include "utils.hpp"
+#include "utils/request_examples.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
@@ -75,6 +76,21 @@ std::ostream& Context::messages() const {
 OperationUsageIndex& Context::operationUsage() const {
   if (!operationUsage_) operationUsage_ = std::make_unique<OperationUsageIndex>(document_);
   return *operationUsage_;
+}
+
+UsedSchemaIndex& Context::usedSchemas() const {
+  if (!usedSchemas_) usedSchemas_ = std::make_unique<UsedSchemaIndex>(document_);
+  return *usedSchemas_;
+}
+
+TypeSummaries& Context::typeSummaries() const {
+  if (!typeSummaries_) typeSummaries_ = std::make_unique<TypeSummaries>();
+  return *typeSummaries_;
+}
+
+ExampleTexts& Context::exampleTexts() const {
+  if (!exampleTexts_) exampleTexts_ = std::make_unique<ExampleTexts>();
+  return *exampleTexts_;
 }
 
 template_engine::Template Context::parseTemplate(TemplateId id) {

@@ -19,7 +19,10 @@
 
 namespace oxbeam::openapi_generator::doc_html {
 
+class ExampleTexts;
 class OperationUsageIndex;
+class TypeSummaries;
+class UsedSchemaIndex;
 
 /// The locale of a part's pass; absent in a site without languages.
 using Locale = std::optional<std::string>;
@@ -131,6 +134,11 @@ public:
   /// Which operations use which nodes of the document, built on first use
   /// and shared by every part of the run.
   OperationUsageIndex& operationUsage() const;
+  /// The same for the schemas that operations use, the type words of
+  /// schemas, and the example texts that operations share.
+  UsedSchemaIndex& usedSchemas() const;
+  TypeSummaries& typeSummaries() const;
+  ExampleTexts& exampleTexts() const;
 
 private:
   std::string withLocale(const std::string& base, const std::string& anchor, const Locale& locale) const;
@@ -146,6 +154,9 @@ private:
   std::map<TemplateId, template_engine::Template> parsed_;
   mutable std::optional<nlohmann::json> templateData_;
   mutable std::unique_ptr<OperationUsageIndex> operationUsage_;
+  mutable std::unique_ptr<UsedSchemaIndex> usedSchemas_;
+  mutable std::unique_ptr<TypeSummaries> typeSummaries_;
+  mutable std::unique_ptr<ExampleTexts> exampleTexts_;
 };
 
 /// The name kept to the bytes safe in an identifier (ASCII letters, digits,

@@ -27,10 +27,8 @@ void listOperations(nlohmann::json& data, const Context& context, const Locale& 
 }  // namespace
 
 void OperationUsage::collectData() {
-  std::map<std::string, const openapi::Node*> schemas;
-  usedSchemas(entry, schemas);
   nlohmann::json usages = nlohmann::json::array();
-  for (const auto& [name, node] : schemas) {
+  for (const auto& [name, node] : context->usedSchemas().of(entry)) {
     const auto* schema = static_cast<const openapi::Schema*>(node);
     usages.push_back({{"href", context->resourceUrl(schema, name, locale_)},
                       {"label", schema->title() ? *schema->title() : name}});

@@ -12,14 +12,14 @@
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
-// The type words and constraints of a schema; an entry that resolves to no
-// schema says nothing more than "<any>".
-void describeSchema(const openapi::Schema* schema, nlohmann::json& target) {
+// The type words of a schema; an entry that resolves to no schema says
+// nothing more than "<any>".
+void describeSchema(Context& context, const openapi::Schema* schema, nlohmann::json& target) {
   if (schema == nullptr) {
     target["type"] = "<any>";
     return;
   }
-  target["type"] = typeSummary(schema, false);
+  target["type"] = context.typeSummaries().of(schema);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void describeSchema(const openapi::Schema* schema, nlohmann::json& target) {
 void Resource::collectData() {
   data_["id"] = context->resourceAnchor(schema, key);
   data_["name"] = schema != nullptr && schema->title() ? *schema->title() : key;
-  describeSchema(schema, data_);
+  describeSchema(*context, schema, data_);
   const ImportEntry usage = context->resourceUsageImport(schema, key, locale_);
   data_["usageComponentName"] = usage.name;
   data_["usageComponentImport"] = usage.path;
@@ -41,7 +41,7 @@ void Resource::collectData() {
     for (const auto& [name, node] : schema->properties()) {
       const openapi::Schema* property = openapi::asSchema(node.get());
       nlohmann::json object = {{"name", name}};
-      describeSchema(property, object);
+      describeSchema(*context, property, object);
       object["required"] = schema->required().count(name) != 0;
       if (property != nullptr) {
         if (auto description = context->translateOptional(locale_, property, "description", property->description())) {

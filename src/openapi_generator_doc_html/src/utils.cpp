@@ -174,8 +174,16 @@ SecuritySummary securityRequirements(const openapi::Operation* operation) {
   return summary;
 }
 
-void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, const Node*>& out) {
-  const openapi::Operation* operation = entry.operation;
+const std::string& TypeSummaries::of(const Schema* schema) {
+  auto found = summaries_.find(schema);
+  if (found == summaries_.end()) found = summaries_.emplace(schema, typeSummary(schema, false)).first;
+  return found->second;
+}
+
+namespace {
+
+// The schemas of the operation's parameters, request body and responses.
+std::unordered_set<const Schema*> usedSchemaRoots(const openapi::Operation* operation) {
   std::unordered_set<const Schema*> roots;
   for (const openapi::Parameter* parameter : operation->effectiveParameters()) {
     const openapi::SchemaOrMediaType& holder = parameter->schemaOrMediaType();
@@ -194,11 +202,17 @@ void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, con
     }
   }
   roots.erase(nullptr);
+  return roots;
+}
 
+}  // namespace
+
+void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, const Node*>& out) {
+  const openapi::Operation* operation = entry.operation;
   std::unordered_set<const Schema*> reached;
   SchemaVisitHandler handler(&reached);
   openapi::NodeVisitor visitor(&handler);
-  for (const Schema* root : roots) visitor.visitSchema(root);
+  for (const Schema* root : usedSchemaRoots(operation)) visitor.visitSchema(root);
 
   const auto* document = openapi::resolveAs<openapi::OpenAPI>(operation->root());
   if (document == nullptr || document->components() == nullptr) return;
@@ -207,6 +221,51 @@ void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, con
       out.emplace(name, node.get());
     }
   }
+}
+
+UsedSchemaIndex::UsedSchemaIndex(const openapi::OpenAPI* document) {
+  if (document == nullptr || document->components() == nullptr) return;
+  // Only entries that are schemas themselves: inline schemas and component
+  // entries that are references are not reported.
+  for (const auto& [name, node] : document->components()->schemas()) {
+    if (node->type() != NodeType::Schema) continue;
+    componentIndex_.emplace(static_cast<const Schema*>(node.get()), static_cast<std::uint32_t>(components_.size()));
+    components_.emplace_back(name, node.get());
+  }
+}
+
+UsedSchemaIndex::~UsedSchemaIndex() = default;
+
+const std::vector<std::uint32_t>& UsedSchemaIndex::reachOf(const Schema* root) {
+  auto found = reach_.find(root);
+  if (found != reach_.end()) return found->second;
+  std::unordered_set<const Schema*> reached;
+  SchemaVisitHandler handler(&reached);
+  openapi::NodeVisitor visitor(&handler);
+  visitor.visitSchema(root);
+  std::vector<std::uint32_t> indices;
+  for (const Schema* schema : reached) {
+    auto component = componentIndex_.find(schema);
+    if (component != componentIndex_.end()) indices.push_back(component->second);
+  }
+  std::sort(indices.begin(), indices.end());
+  return reach_.emplace(root, std::move(indices)).first->second;
+}
+
+const UsedSchemaIndex::Names& UsedSchemaIndex::of(const openapi::OperationEntry& entry) {
+  const openapi::Operation* operation = entry.operation;
+  auto [answer, inserted] = answers_.try_emplace(operation);
+  if (!inserted) return answer->second;
+  const std::unordered_set<const Schema*> roots = usedSchemaRoots(operation);
+  if (roots.empty() || components_.empty()) return answer->second;
+  std::vector<bool> used(components_.size(), false);
+  for (const Schema* root : roots) {
+    for (const std::uint32_t index : reachOf(root)) used[index] = true;
+  }
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    if (used[i]) answer->second.emplace_hint(answer->second.end(), components_[i].first, components_[i].second);
+  }
+  return answer->second;
 }
 
 // Tarjan's strongly connected components over the graph in which a node

@@ -28,6 +28,17 @@ using OperationEntrySet = std::set<openapi::OperationEntry, OperationEntryLess>;
 /// could show end in "<nested>".
 std::string typeSummary(const openapi::Schema* schema, bool plural);
 
+/// typeSummary (schema, false) of the schemas of one document, each made
+/// once: properties and parameters name the same component schemas again
+/// and again, and each summary tests the schema's subschemas.
+class TypeSummaries {
+public:
+  const std::string& of(const openapi::Schema* schema);
+
+private:
+  std::unordered_map<const openapi::Schema*, std::string> summaries_;
+};
+
 /// Adds the bounds, lengths, counts and enum values of the schema that apply
 /// to its types to the object.
 void schemaConstraints(const openapi::Schema* schema, nlohmann::json& target);
@@ -55,6 +66,30 @@ private:
 /// The component schemas, by name, that the operation's parameters (its own
 /// and its path item's), request body and responses reach.
 void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, const openapi::Node*>& out);
+
+/// usedSchemas for many operations of one document: what each root schema
+/// reaches is found once, though hundreds of operations share it, and each
+/// operation's answer is kept.
+class UsedSchemaIndex {
+public:
+  using Names = std::map<std::string, const openapi::Node*>;
+
+  explicit UsedSchemaIndex(const openapi::OpenAPI* document);
+  ~UsedSchemaIndex();
+  UsedSchemaIndex(const UsedSchemaIndex&) = delete;
+  UsedSchemaIndex& operator=(const UsedSchemaIndex&) = delete;
+
+  const Names& of(const openapi::OperationEntry& entry);
+
+private:
+  /// Indices into components_ of the component schemas the root reaches, ascending.
+  const std::vector<std::uint32_t>& reachOf(const openapi::Schema* root);
+
+  std::vector<std::pair<std::string, const openapi::Node*>> components_;
+  std::unordered_map<const openapi::Schema*, std::uint32_t> componentIndex_;
+  std::unordered_map<const openapi::Schema*, std::vector<std::uint32_t>> reach_;
+  std::unordered_map<const openapi::Operation*, Names> answers_;
+};
 
 /// The operations under "paths" from which nodes can be reached, through
 /// their children and references. Answers are kept per node, so asking for

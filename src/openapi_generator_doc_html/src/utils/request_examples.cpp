@@ -203,8 +203,9 @@ ExampleCode exampleValue(const openapi::MediaType* mediaType, bool useExamples, 
     }
     const openapi::Schema* schema = mediaType->schema();
     if (schema == nullptr) return result;
-    jv_generator::Generator generator(schema);
-    result.code = writeJson(generator.generate(), indentLevel);
+    result.code = writeJson(texts != nullptr ? jv_generator::Generator(schema, texts->sampleParts()).generate()
+                                             : jv_generator::Generator(schema).generate(),
+                            indentLevel);
     result.generated = true;
   } catch (const jv::JSONWriterError&) {
     // A document's own example may nest deeper than JSON can be written;

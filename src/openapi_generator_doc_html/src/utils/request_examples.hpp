@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv_generator/generator.hpp"
 #include "oxbeam/openapi/fwd.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 
@@ -21,9 +22,12 @@ struct ExampleCode {
 /// Texts that many operations of a document repeat, each made once: a large
 /// document points hundreds of responses at a few shared schemas and
 /// examples. A text is kept from the second time it is asked for, so texts
-/// asked for once cost no copy. Keyed by node: valid while the document lives.
+/// asked for once cost no copy. Generated samples differ each time, but the
+/// generators' parts are shared. Keyed by node: valid while the document lives.
 class ExampleTexts {
 public:
+  jv_generator::SampleParts& sampleParts() { return sampleParts_; }
+
   /// schemaJson of the schema.
   std::string schemaJson(const openapi::Schema* schema);
   /// The document's own example value as JSON, indented by 2 x indentLevel;
@@ -36,6 +40,7 @@ private:
 
   std::map<const openapi::Schema*, std::optional<std::string>> schemas_;
   std::map<std::pair<const jv::JV*, int>, std::optional<std::string>> examples_;
+  jv_generator::SampleParts sampleParts_;
 };
 
 /// Header names in byte-wise order, each with its value.

@@ -62,6 +62,28 @@ public:
   virtual void generate(Context& context, jv::JV& out) const = 0;
 };
 
+/// The parts that generators build for schemas, kept to be shared: a
+/// documentation site makes a generator per example, and its examples reach
+/// the same schemas again and again. Parts hold bounds but no sampling
+/// state, so a generator sharing them makes the samples a fresh one makes.
+/// It must not outlive the schemas, and serves one thread.
+class SampleParts {
+public:
+  SampleParts();
+  ~SampleParts();
+  SampleParts(const SampleParts&) = delete;
+  SampleParts& operator=(const SampleParts&) = delete;
+
+  /// Bounds are copied into the parts when they are built.
+  GeneratorConfig& config();
+
+  class Impl;
+
+private:
+  friend class Generator;
+  std::unique_ptr<Impl> impl_;
+};
+
 /// Random sample values for schemas. Structure and numbers come from an engine
 /// seeded with 1, so they repeat from run to run; format texts come from the
 /// process-wide fake-data engine.
@@ -70,6 +92,9 @@ public:
   Generator();
   /// std::runtime_error and openapi::NodeError from setSchema pass through.
   explicit Generator(const openapi::Schema* schema);
+  /// Builds its parts into `parts` and uses those already there; bounds are
+  /// those of `parts`.
+  Generator(const openapi::Schema* schema, SampleParts& parts);
   ~Generator();
   Generator(const Generator&) = delete;
   Generator& operator=(const Generator&) = delete;
