@@ -122,10 +122,15 @@ TEST_F(OperationExamples, ConfigurationSwitches) {
   }
 }
 
-TEST(OperationExamplesDepth, SchemaTooDeepToWriteIsLeftOut) {
+// Arrays of arrays 200 deep: more than the JSON writer nests.
+std::string tooDeepToWrite() {
   std::string schema;
   for (int i = 0; i < 200; ++i) schema += "{type: array, items: ";
-  schema += "{type: integer}" + std::string(200, '}');
+  return schema + "{type: integer}" + std::string(200, '}');
+}
+
+TEST(OperationExamplesDepth, SchemaTooDeepToWriteIsLeftOut) {
+  const std::string schema = tooDeepToWrite();
   const auto document = test::readDocumentText(R"(
 openapi: 3.0.3
 info: {title: D, version: "1"}
@@ -159,9 +164,7 @@ paths:
 // (indented), a schema reached through a shared response, and a schema too
 // deep to write, each met by several operations.
 TEST(OperationExamplesShared, KeptTextsGiveWhatFreshOnesGive) {
-  std::string deep;
-  for (int i = 0; i < 200; ++i) deep += "{type: array, items: ";
-  deep += "{type: integer}" + std::string(200, '}');
+  const std::string deep = tooDeepToWrite();
   const auto document = test::readDocumentText(R"(
 openapi: 3.0.3
 info: {title: S, version: "1"}
