@@ -20,12 +20,12 @@ std::string renderedTrimmed(const std::string& markdown) { return foundation::tr
 
 /// The type words and constraints of a schema; a parameter with neither
 /// schema nor content, or a body without schema, admits anything.
-void describeSchema(const openapi::Schema* schema, nlohmann::json& target) {
+void describeSchema(Context& context, const openapi::Schema* schema, nlohmann::json& target) {
   if (schema == nullptr) {
     target["type"] = "<any>";
     return;
   }
-  target["type"] = typeSummary(schema, false);
+  target["type"] = context.typeSummaries().of(schema);
   schemaConstraints(schema, target);
 }
 
@@ -67,7 +67,7 @@ void Operation::collectData() {
     addRequestBody(body);
   }
   addResponses(operation);
-  addOperationExamples(entry, context->configuration(), data_, context->messages());
+  addOperationExamples(entry, context->configuration(), data_, context->messages(), context->exampleTexts());
 
   const ImportEntry usage = context->operationUsageImport(entry, locale_);
   data_["imports"] = nlohmann::json::array({usage});
@@ -80,13 +80,12 @@ void Operation::addParameters(const openapi::Operation* operation) {
     const auto* parameter = openapi::resolveAs<openapi::Parameter>(node.get());
     if (parameter == nullptr) continue;
     nlohmann::json object = {{"name", parameter->name()}};
-    if (auto description =
-            context->translateOptional(locale_, parameter, "description", parameter->description())) {
+    if (auto description = context->translateOptional(locale_, parameter, "description", parameter->description())) {
       object["description"] = renderedTrimmed(*description);
     }
     // A parameter described by "content" takes the schema of its media type.
     const openapi::Schema* schema = parameter->schemaOrMediaType().effectiveSchema();
-    describeSchema(schema, object);
+    describeSchema(*context, schema, object);
     object["required"] = parameter->required();
     object["slot"] = parameterSlot(parameter->location());
     parameters.push_back(std::move(object));
@@ -101,13 +100,13 @@ void Operation::addRequestBody(const openapi::RequestBody* body) {
   }
   object["required"] = body->required();
   const openapi::Schema* schema = body->mediaType(kJson)->schema();
-  describeSchema(schema, object);
+  describeSchema(*context, schema, object);
   if (schema != nullptr && schema->hasType(openapi::SchemaType::Object)) {
     nlohmann::json properties = nlohmann::json::array();
     for (const auto& [name, node] : schema->properties()) {
       const openapi::Schema* property = openapi::asSchema(node.get());
       nlohmann::json item = {{"name", name}};
-      describeSchema(property, item);
+      describeSchema(*context, property, item);
       item["required"] = schema->required().count(name) != 0;
       if (property != nullptr) {
         if (auto description = context->translateOptional(locale_, property, "description", property->description())) {
@@ -126,9 +125,9 @@ void Operation::addResponses(const openapi::Operation* operation) {
   if (const openapi::Responses* map = operation->responses()) {
     for (const auto& [status, response] : *map) {
       if (response == nullptr) continue;
-      responses.push_back(
-          {{"status", status},
-           {"description", renderedTrimmed(context->translate(locale_, response, "description", response->description()))}});
+      responses.push_back({{"status", status},
+                           {"description", renderedTrimmed(context->translate(locale_, response, "description",
+                                                                              response->description()))}});
     }
   }
   data_["responses"] = std::move(responses);
