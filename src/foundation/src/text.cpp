@@ -56,23 +56,36 @@ std::size_t leadingSpaces(std::string_view line) {
   return n;
 }
 
+// Runs of characters that need no escape are appended whole: the
+// documentation site quotes megabytes of JSON this way.
 std::string quoted(std::string_view text, char quote) {
   std::string out;
-  out.reserve(text.size() + 2);
+  out.reserve(text.size() + text.size() / 16 + 2);
   out += quote;
-  for (char c : text) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    std::string_view escape;
     switch (c) {
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
+      case '\b': escape = "\\b"; break;
+      case '\t': escape = "\\t"; break;
+      case '\n': escape = "\\n"; break;
+      case '\f': escape = "\\f"; break;
+      case '\r': escape = "\\r"; break;
+      case '\\': escape = "\\\\"; break;
       default:
-        if (c == quote) out += '\\';
-        out += c;
+        if (c != quote) continue;
     }
+    out.append(text.substr(run, i - run));
+    if (escape.empty()) {
+      out += '\\';
+      out += c;
+    } else {
+      out.append(escape);
+    }
+    run = i + 1;
   }
+  out.append(text.substr(run));
   out += quote;
   return out;
 }
@@ -192,18 +205,24 @@ std::string doubleQuoted(std::string_view text) { return quoted(text, '"'); }
 
 std::string escapeHtml(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '{': out += "&lcub;"; break;
-      case '}': out += "&rcub;"; break;
-      default: out += c;
+  out.reserve(text.size() + text.size() / 16);
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
+    switch (text[i]) {
+      case '"': entity = "&quot;"; break;
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '{': entity = "&lcub;"; break;
+      case '}': entity = "&rcub;"; break;
+      default: continue;
     }
+    out.append(text.substr(run, i - run));
+    out.append(entity);
+    run = i + 1;
   }
+  out.append(text.substr(run));
   return out;
 }
 
