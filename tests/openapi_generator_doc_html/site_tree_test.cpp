@@ -1,5 +1,6 @@
 // Whole generated documentation sites, every file byte for byte, through the
-// real binary: one document through the page granularities and two locales.
+// real binary: the example documents with the default configuration, and one
+// document through the page granularities and two locales.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ using oxbeam::test::TempDir;
 
 const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "operation_parts";
 const fs::path trees = fs::path(OXBEAM_TEST_SOURCE_DIR) / "trees";
+const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
 
 /// Generates into out/site of a scratch directory and compares out/ (the site
 /// and what the run printed, in out/stdout) with the golden tree.
@@ -39,14 +41,23 @@ void expectSiteTree(const std::string& golden, const fs::path& document, const s
   oxbeam::test::expectGoldenTree(trees / golden, run.path() / "out");
 }
 
-// Generated examples differ between runs unless seeded.
-class DocHtmlSiteMatrix : public testing::Test {
+// Generated example strings differ between runs unless seeded.
+class DocHtmlSiteTrees : public testing::Test {
 protected:
   void SetUp() override { setenv("OXBEAM_SAMPLE_SEED", "7", 1); }
   void TearDown() override { unsetenv("OXBEAM_SAMPLE_SEED"); }
 };
 
-TEST_F(DocHtmlSiteMatrix, GranularitiesAndLocales) {
+TEST_F(DocHtmlSiteTrees, ExampleDocumentsWithTheDefaultConfiguration) {
+  for (const char* name : {"v3.0/api-with-examples", "v3.0/callback-example", "v3.0/link-example",
+                           "v3.0/petstore-expanded", "v3.0/petstore", "v3.0/uspto", "v3.1/non-oauth-scopes",
+                           "v3.1/tictactoe", "v3.1/webhook-example"}) {
+    const std::string stem = fs::path(name).filename().string();
+    expectSiteTree("example-" + stem, examples / (std::string(name) + ".yaml"), "");
+  }
+}
+
+TEST_F(DocHtmlSiteTrees, OneDocumentThroughTheGranularitiesAndLocales) {
   struct Case {
     const char* golden;
     const char* section;
