@@ -6,6 +6,7 @@
 
 #include "options.hpp"
 #include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 
 namespace oxbeam::cli {
 
@@ -55,14 +56,26 @@ int Application::run(int argc, const char* const* argv) {
 }
 
 int reportFailure(std::exception_ptr failure) {
+  std::string_view end = "\n";
   try {
     std::rethrow_exception(std::move(failure));
-  } catch (const std::exception& error) {
+  } catch (const jv::ParseError& error) {
+    // The reader's message names neither file nor place.
+    if (!error.file().empty()) {
+      write(error.file());
+      write(": ");
+    }
     write(error.what());
+    write(atPosition(error.position()));
+  } catch (const std::exception& error) {
+    const std::string_view message = error.what();
+    write(message);
+    // A report of several lines ends with its own line end.
+    if (message.ends_with('\n')) end = {};
   } catch (...) {
     write("Unknown error.");
   }
-  write("\n");
+  write(end);
   std::cout.flush();
   return 1;
 }

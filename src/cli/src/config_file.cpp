@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <new>
-
-#include "oxbeam/foundation/file_error.hpp"
+#include "options.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
 
 namespace oxbeam::cli {
@@ -24,15 +23,11 @@ std::optional<jv::Position> positionOf(const jv::JV* value) {
 void loadConfigFile(std::unique_ptr<jv::JVDocument>& slot, const std::string& path) {
   try {
     slot = jv::load(path);
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const FileError&) {
-    throw;
-  } catch (const std::exception& error) {
-    // An extension that names no format is reported with the path already;
-    // the readers' syntax errors do not say which file they concern.
-    if (!jv::formatFromPath(path)) throw;
-    throw ConfigFileError(fmt::format("Invalid configuration file {}: {}", path, error.what()));
+  } catch (const jv::ParseError& error) {
+    // The other failures of a load name the path already.
+    throw ConfigFileError(
+        fmt::format("Invalid configuration file {}: {}{}", path, error.what(), atPosition(error.position())),
+        error.position());
   }
   checkConfigVersion(*slot);
 }

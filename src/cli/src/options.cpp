@@ -10,6 +10,11 @@ namespace oxbeam::cli {
 
 void write(std::string_view text) { std::cout.write(text.data(), static_cast<std::streamsize>(text.size())); }
 
+std::string atPosition(const std::optional<jv::Position>& position) {
+  if (!position) return {};
+  return fmt::format(" at ({}, {})", position->line, position->column);
+}
+
 std::optional<std::string> optionalValue(const CLI::App& app, const std::string& name) {
   const CLI::Option* option = app.get_option(name);
   for (const std::string& value : option->results()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oxbeam/foundation/memory.hpp"
+#include "oxbeam/jv/position.hpp"
 
 namespace CLI {
 class App;
@@ -17,6 +18,10 @@ namespace oxbeam::cli {
 /// Writes to standard output. Every byte the program prints goes through
 /// std::cout, so nothing depends on the order of two buffers.
 void write(std::string_view text);
+
+/// " at (line, column)" as reports place a position after a message; empty
+/// without one.
+std::string atPosition(const std::optional<jv::Position>& position);
 
 /// The value of an option that takes 0 or 1 value: absent when the option was
 /// not given or given without a value.

@@ -18,6 +18,7 @@
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "stops.hpp"
 
@@ -228,14 +229,17 @@ LoadedDocument load(const fs::path& path, const LoadOptions& options) {
   if (!file.read(path)) throw FileError(FileOperation::Open, path.string(), "Cannot open file: " + path.string());
   std::optional<DocumentFormat> format = options.format ? options.format : formatFromPath(path);
   if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
-  if (*format == DocumentFormat::Json) {
-    std::unique_ptr<JVDocument> document = detail::readJsonUnindexed(file.text());
-    file.release(options.recycleText);
-    if (options.locations) document->rebuildLocations();
-    return LoadedDocument{std::move(document), *format};
+  std::unique_ptr<JVDocument> document;
+  try {
+    document = *format == DocumentFormat::Json ? detail::readJsonUnindexed(file.text())
+                                               : detail::readYamlUnindexed(file.text());
+  } catch (ParseError& error) {
+    // The readers know the text only; the report names the file.
+    error.setFile(path.string());
+    throw;
   }
-  std::unique_ptr<JVDocument> document = detail::readYamlUnindexed(file.text());
   file.release(options.recycleText);
+  // Only a YAML stream may hold no document.
   if (document && options.locations) document->rebuildLocations();
   return LoadedDocument{documentOrEmpty(std::move(document)), *format};
 }

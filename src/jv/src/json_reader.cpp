@@ -678,7 +678,10 @@ public:
           if (object) readKey();
           break;
         }
-        if (next != (object ? '}' : ']')) fail();
+        if (next != (object ? '}' : ']')) {
+          --offset_;
+          fail();
+        }
         close();
       }
     }
@@ -704,7 +707,11 @@ private:
     bool keyDecoded;
   };
 
-  [[noreturn]] static void fail() { throw JSONReaderError("JSON parse error"); }
+  // The place is worked out only here, so reading pays nothing for it.
+  [[noreturn]] void fail() const {
+    throw JSONReaderError("JSON parse error",
+                          positionAt(std::string_view(reinterpret_cast<const char*>(bytes_), length_), offset_));
+  }
 
   void skipSpace() { offset_ = jv::skipSpace(bytes_, length_, offset_, line_, lineStart_); }
 

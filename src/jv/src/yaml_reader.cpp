@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "oxbeam/number/number.hpp"
 #include "value.hpp"
@@ -33,7 +34,9 @@ constexpr uint64_t kAliasBudgetFactor = 10;
 // ten times the input. Few nodes can still hold long strings.
 constexpr uint64_t kMinAliasBytes = uint64_t{64} << 20;
 
-[[noreturn]] void fail() { throw std::runtime_error("Failed to parse YAML"); }
+[[noreturn]] void fail(std::optional<Position> position = std::nullopt) {
+  throw ParseError("Failed to parse YAML", position);
+}
 
 struct Parser {
   yaml_parser_t parser;
@@ -107,9 +110,15 @@ public:
     yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(text_.data()), text_.size());
     for (;;) {
       Event event;
-      if (!yaml_parser_parse(&parser.parser, &event.event)) fail();
+      if (!yaml_parser_parse(&parser.parser, &event.event)) fail(stopOf(parser.parser));
       if (event.event.type == YAML_STREAM_END_EVENT) break;
-      handle(event.event);
+      try {
+        handle(event.event);
+      } catch (const ParseError& error) {
+        // What the tree refuses (depth, aliases, keys) stands at the event.
+        if (error.position()) throw;
+        fail(positionOf(event.event.start_mark));
+      }
     }
     closeAll();
     current_.reset();
@@ -118,6 +127,17 @@ public:
   }
 
 private:
+  // The parser's marks are set for syntax errors; an undecodable byte is
+  // known by its offset alone.
+  std::optional<Position> stopOf(const yaml_parser_t& parser) const {
+    switch (parser.error) {
+      case YAML_READER_ERROR: return positionAt(text_, parser.problem_offset);
+      case YAML_SCANNER_ERROR:
+      case YAML_PARSER_ERROR: return positionOf(parser.problem_mark);
+      default: return std::nullopt;
+    }
+  }
+
   void handle(const yaml_event_t& event) {
     switch (event.type) {
       case YAML_NO_EVENT:

@@ -109,9 +109,11 @@ void raiseErrors(const Document& document) {
   if (errors.empty()) return;
   std::string report;
   bool customFormats = false;
+  // Each line names the file, as the readers' syntax errors are reported.
+  const std::string file = document.fileName() ? *document.fileName() + ": " : std::string();
   for (const ReadError& error : errors) {
     const auto position = error.value == nullptr ? std::nullopt : error.value->position();
-    fmt::format_to(std::back_inserter(report), "{} at ({}, {})\n", error.message, jv::lineOrNone(position),
+    fmt::format_to(std::back_inserter(report), "{}{} at ({}, {})\n", file, error.message, jv::lineOrNone(position),
                    jv::columnOrNone(position));
     if (error.unknownFormat) customFormats = true;
   }
@@ -135,8 +137,9 @@ std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const 
 std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
                                        const ReadOptions& options) {
   if (formats == nullptr) throw std::invalid_argument("Schema format registry must be provided");
-  auto document = readDocument(load(path, options), formats);
+  auto document = read(load(path, options), formats);
   document->setFileName(path.string());
+  raiseErrors(*document);
   return document;
 }
 

@@ -10,18 +10,16 @@
 #include <vector>
 
 #include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/jv/position.hpp"
 
 namespace oxbeam::jv {
 
-/// Any failure to read a JSON text; the message is "JSON parse error" for every syntax error.
-class JSONReaderError : public std::exception {
+/// Any failure to read a JSON text; the message is "JSON parse error" for every
+/// syntax error, whose position is where the reader stopped.
+class JSONReaderError : public ParseError {
 public:
-  explicit JSONReaderError(std::string message) : message_(std::move(message)) {}
-  const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-  std::string message_;
+  using ParseError::ParseError;
 };
 
 enum class JSONToken {
