@@ -23,23 +23,24 @@ using oxbeam::test::TempDir;
 const std::string examples = std::string(OXBEAM_TESTDATA_DIR) + "/openapi-spec/examples/";
 const fs::path golden = fs::path(OXBEAM_TEST_SOURCE_DIR) / "bad_input.out";
 
-// The inputs, each with one fault; the position the report gives is marked in
-// the comment.
+// The inputs, each with one fault.
 const struct Fixture {
   const char* name;
   const char* text;
 } fixtures[] = {
-    // an unclosed flow sequence: the reader stops at the end of the text (4, 1)
+    // an unclosed flow sequence: the reader stops at the end of the text
     {"flow.yaml", "openapi: 3.0.0\ninfo:\n  title: [Pets, Cats\n"},
-    // a tab used for indentation (3, 1)
+    // a tab used for indentation
     {"tab.yaml", "openapi: 3.0.0\ninfo:\n\ttitle: Pets\n"},
-    // a trailing comma: the brace after it (3, 35)
+    // a trailing comma: the brace after it
     {"comma.json", "{\n  \"openapi\": \"3.0.0\",\n  \"info\": {\"title\": \"Pets\", \"version\": \"1\",}\n}\n"},
-    // a bad escape inside a string: the string (2, 14)
+    // a bad escape: the string that holds it, its line counted past CR LF line ends
     {"escape.json", "{\r\n  \"openapi\": \"3.0\\x\"\r\n}\r\n"},
-    // an unfinished text: its end (2, 1)
+    // an unfinished text: its end
     {"open.json", "{\"openapi\": \"3.0.0\",\n"},
-    // a value of the wrong kind, found by the model reader (3, 10)
+    // a byte that is no UTF-8: the reader knows only its offset
+    {"bytes.yaml", "openapi: 3.0.0\ninfo:\n  title: Pets \xff\n"},
+    // a value of the wrong kind, found by the model reader
     {"model.yaml", "openapi: 3.0.0\ninfo:\n  title: [Pets]\n  version: '1'\npaths: {}\n"},
     {"config.yaml", "version: '1.0'\ncommands:\n  lint: {extends: [recommended}\n"},
     {"config.json", "{\"version\": \"1.0\",\n \"commands\": {\"generate\": {\"doc\": tru}}}\n"},
@@ -55,9 +56,11 @@ protected:
   std::string run(const std::string& args) {
     const auto result = runOxbeam(args, dir_.str());
     EXPECT_EQ(result.err, "") << args;
-    std::string out = result.out;
-    for (std::size_t at; (at = out.find(examples)) != std::string::npos;) out.replace(at, examples.size(), "<examples>/");
-    return "$ " + args + "\n" + out + "[exit " + std::to_string(result.status) + "]\n";
+    // The test data's location differs between checkouts.
+    std::string out = "$ " + args + "\n" + result.out + "[exit " + std::to_string(result.status) + "]\n";
+    for (std::size_t at; (at = out.find(examples)) != std::string::npos;)
+      out.replace(at, examples.size(), "<examples>/");
+    return out;
   }
 
   TempDir dir_;
@@ -71,8 +74,8 @@ TEST_F(CliBadInput, ReportsFileAndPositionAndWritesNothing) {
       "lint comma.json",
       "lint escape.json",
       "lint open.json",
+      "lint bytes.yaml",
       "lint model.yaml",
-      "lint " + petstore + " model.yaml",
       "lint --config config.yaml " + petstore,
       "lint --config config.json " + petstore,
       "format flow.yaml",

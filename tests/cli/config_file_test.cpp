@@ -131,11 +131,13 @@ TEST(CliConfigFile, FilesThatCannotBeReadNameTheFile) {
       {"missing.json", nullptr, "Cannot open file: " + base + "missing.json"},
       {"directory.json", nullptr, "Cannot open file: " + base + "directory.json"},
       {"c.toml", "version = '1.0'", "Unsupported file format: " + base + "c.toml"},
-      {"bad.json", "{\"version\": ", "Invalid configuration file " + base + "bad.json: JSON parse error"},
-      {"bad.yaml", "version: [1.0\n", "Invalid configuration file " + base + "bad.yaml: Failed to parse YAML"},
-      {"deep.json", deep.c_str(), "Invalid configuration file " + base + "deep.json: JSON parse error"},
-      {"deep.yaml", deep.c_str(), "Invalid configuration file " + base + "deep.yaml: Failed to parse YAML"},
-      {"empty.json", "", "Invalid configuration file " + base + "empty.json: JSON parse error"},
+      {"bad.json", "{\"version\": ", "Invalid configuration file " + base + "bad.json: JSON parse error at (1, 13)"},
+      {"bad.yaml", "version: [1.0\n",
+       "Invalid configuration file " + base + "bad.yaml: Failed to parse YAML at (2, 1)"},
+      {"deep.json", deep.c_str(), "Invalid configuration file " + base + "deep.json: JSON parse error at (1, 1001)"},
+      {"deep.yaml", deep.c_str(),
+       "Invalid configuration file " + base + "deep.yaml: Failed to parse YAML at (1, 1001)"},
+      {"empty.json", "", "Invalid configuration file " + base + "empty.json: JSON parse error at (1, 1)"},
   };
   std::filesystem::create_directory(dir.path() / "directory.json");
   for (const Case& c : cases) {

@@ -208,7 +208,7 @@ TEST(CliFormat, Failures) {
       {"missing input", "format none.yaml", "Cannot open file: none.yaml\n", ""},
       {"unknown input extension", "format api.txt", "Cannot open file: api.txt\n", ""},
       {"input of another extension", "format notes.txt", "Unsupported file format: notes.txt\n", ""},
-      {"input that does not parse", "format bad.json", "JSON parse error\n", ""},
+      {"input that does not parse", "format bad.json", "bad.json: JSON parse error at (1, 2)\n", ""},
       {"empty YAML input", "format empty.yaml", "Empty document: empty.yaml\n", ""},
       {"empty YAML input to another file", "format --output out.json empty.yaml", "Empty document: empty.yaml\n", ""},
       {"several YAML documents rewritten in place", "format multi.yaml",

@@ -133,7 +133,7 @@ TEST(CliLint, AFileThatCannotBeReadStopsTheRun) {
   dir.write("a.yaml", kApi);
   dir.write("b.json", R"({"openapi": )");
   auto result = runOxbeam("lint a.yaml b.json a.yaml", dir.str());
-  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + "JSON parse error\n");
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + "b.json: JSON parse error at (1, 13)\n");
   EXPECT_EQ(result.status, 1);
 }
 
