@@ -205,7 +205,7 @@ TEST(CliDiff, Failures) {
       {"a directory", "diff old.yaml sub", "Cannot open file: sub\n"},
       {"an unknown form, before any file is read", "diff --formatter xml missing.yaml missing.yaml",
        "--formatter: xml not in {html,json,markdown,stylish,unix,visualstudio}\n"},
-      {"reader errors", "diff old.yaml bad.json", "A string value is expected for 'title'. at (1, 30)\n\n"},
+      {"reader errors", "diff old.yaml bad.json", "bad.json: A string value is expected for 'title'. at (1, 30)\n"},
       {"a bad diff section", "diff --config bad-rules.yaml old.yaml old.yaml", "Invalid option\n"},
   };
   for (const Case& c : cases) {

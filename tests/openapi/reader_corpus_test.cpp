@@ -25,7 +25,11 @@ const fs::path table = fs::path(OXBEAM_TEST_SOURCE_DIR) / "read-outcomes.txt";
 
 std::string outcome(const std::string& name) {
   SchemaFormatRegistry formats;
-  return oxbeam::test::errorOf([&] { readDocument(corpus / name, &formats); }, "accepted\n");
+  std::string text = oxbeam::test::errorOf([&] { readDocument(corpus / name, &formats); }, "accepted\n");
+  // Each report line names the file; the table holds the rest, the same in every checkout.
+  const std::string file = (corpus / name).string() + ": ";
+  for (std::size_t at; (at = text.find(file)) != std::string::npos;) text.erase(at, file.size());
+  return text;
 }
 
 // Blocks of "### <name>" followed by the outcome text.

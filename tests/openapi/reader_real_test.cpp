@@ -48,7 +48,8 @@ TEST(RealDocumentFormats, AnUndeclaredFormatIsReportedOnce) {
     FAIL() << "no report";
   } catch (const std::runtime_error& error) {
     const std::string report = error.what();
-    EXPECT_EQ(report.rfind("Unknown format: repo.nwo at (", 0), 0u) << report;
+    EXPECT_EQ(report.rfind((real / "api.github.com.json").string() + ": Unknown format: repo.nwo at (", 0), 0u)
+        << report;
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 6) << report;
     EXPECT_NE(report.find("\nWARNING: Looks like this schema uses custom schema formats."), std::string::npos);
   }
