@@ -168,7 +168,7 @@ private:
 
   void readExtensions(const JV& object, Node* node) {
     for (const auto& [key, value] : object.members()) {
-      if (isExtensionKey(key)) node->setExtension(key, *value);
+      if (isExtensionKey(key)) node->setSourceExtension(key, *value);
     }
   }
 
