@@ -22,10 +22,12 @@ const fs::path& real = bench::realDocuments;
 
 const openapi::SchemaFormatRegistry& formats() { return bench::realDocumentFormats(); }
 
-void readReal(benchmark::State& state, const char* name) {
+void readReal(benchmark::State& state, const char* name, bool locations = true) {
   const fs::path path = real / name;
+  openapi::ReadOptions options;
+  options.locations = locations;
   for (auto _ : state) {
-    auto document = openapi::readDocument(path, &formats());
+    auto document = openapi::readDocument(path, &formats(), options);
     benchmark::DoNotOptimize(document.get());
     // A command keeps the document until it ends; releasing it is not reading.
     state.PauseTiming();
@@ -60,12 +62,15 @@ void buildModel(benchmark::State& state, const char* name) {
 void readGithub(benchmark::State& state) { readReal(state, "api.github.com.json"); }
 void readGithubYaml(benchmark::State& state) { readReal(state, "api.github.com.yaml"); }
 void readGithubDereferenced(benchmark::State& state) { readReal(state, "api.github.com.deref.json"); }
+// As lint reads: no location pointer per value.
+void readGithubWithoutLocations(benchmark::State& state) { readReal(state, "api.github.com.json", false); }
 
 // The peak memory counter is the process's, so the smallest document goes
 // first.
 BENCHMARK(readGithub)->Unit(benchmark::kMillisecond);
 BENCHMARK(readGithubYaml)->Unit(benchmark::kMillisecond);
 BENCHMARK(readGithubDereferenced)->Unit(benchmark::kMillisecond);
+BENCHMARK(readGithubWithoutLocations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(buildModel, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(buildModel, github_deref, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
 

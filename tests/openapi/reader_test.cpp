@@ -30,6 +30,25 @@ std::string reportOf(const std::string& text) {
   return oxbeam::test::errorOf([&] { readDocumentText(text); }, "accepted");
 }
 
+// A "$ref" whose object holds a key that sorts before it, and extensions
+// among keys that sort on both sides of theirs.
+TEST(Reader, ReferencesAndExtensionsWhereverTheirKeysSort) {
+  const auto document = readDocumentText(R"({
+    "openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+    "components": {"parameters": {"P": {"name": "p", "in": "query"}}},
+    "paths": {"/a": {"get": {
+      "parameters": [{"$comment": "c", "$ref": "#/components/parameters/P"}],
+      "responses": {"200": {"description": "d", "a": 1, "x-b": 2, "x-a": {"k": "v"}, "y": 3, "~": 4}}}}}})");
+  const Operation& get = *document->openapi()->paths()->pathItem("/a")->operation(OperationKey::Get);
+  ASSERT_NE(get.parameterAt(0), nullptr);
+  EXPECT_EQ(get.parameterAt(0)->name(), "p");
+  const Response& ok = *get.responses()->response("200");
+  std::vector<std::string> names;
+  for (const auto& [name, value] : ok.extensions()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"x-a", "x-b"}));
+  EXPECT_EQ(ok.extension("x-a")->findMember("k")->asString(), "v");
+}
+
 TEST(Reader, EntryPoints) {
   test::TempDir directory;
   const auto valid = directory.write("valid.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "2"}})");

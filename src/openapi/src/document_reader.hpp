@@ -30,7 +30,16 @@ inline bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 inline bool isExtensionKey(std::string_view key) { return startsWith(key, "x-"); }
-inline bool isReference(const JV& value) { return value.hasMember("$ref"); }
+// Keys are in byte order and few sort before "$ref": the first key mostly
+// answers without a search.
+inline bool isReference(const JV& value) {
+  if (value.kind() != JVKind::Object) return false;
+  const jv::Members& members = value.members();
+  if (members.empty()) return false;
+  const std::string_view first = members.begin()->first;
+  if (first == "$ref") return true;
+  return first < "$ref" && members.find("$ref") != members.end();
+}
 
 enum class Section { Callbacks, Examples, Headers, Links, Parameters, PathItems, RequestBodies, Responses, Schemas };
 
@@ -166,9 +175,12 @@ private:
     return false;
   }
 
+  // The "x-" keys lie together in the key order: walked from the first of
+  // them rather than over every member.
   void readExtensions(const JV& object, Node* node) {
-    for (const auto& [key, value] : object.members()) {
-      if (isExtensionKey(key)) node->setExtension(key, *value);
+    const jv::Members& members = object.members();
+    for (auto it = members.lower_bound("x-"); it != members.end() && isExtensionKey(it->first); ++it) {
+      node->setSourceExtension(it->first, *it->second);
     }
   }
 

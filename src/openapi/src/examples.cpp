@@ -14,11 +14,13 @@ Example::Example(Node* parent) : Node(parent, NodeType::Example) {}
 Example::~Example() = default;
 
 void Example::setValue(const jv::JV* value) {
-  if (value == nullptr) {
-    value_.reset();
-  } else {
-    value_.reset(value->clone());
-  }
+  copy_.reset(value == nullptr ? nullptr : value->clone());
+  value_ = copy_.get();
+}
+
+void Example::setSourceValue(const jv::JV* value) {
+  copy_.reset();
+  value_ = value;
 }
 
 Examples::Examples(Node* owner) : owner_(owner) {}
@@ -37,18 +39,23 @@ ExamplesKind Examples::kind() const {
 const jv::JV* Examples::setEmbeddedExample(const jv::JV& value) {
   std::unique_ptr<jv::JV> copy(value.clone());
   const jv::JV* result = copy.get();
-  content_ = std::move(copy);
+  content_ = Embedded{result, std::move(copy)};
   return result;
 }
 
+const jv::JV* Examples::setEmbeddedSourceExample(const jv::JV& value) {
+  content_ = Embedded{&value, nullptr};
+  return &value;
+}
+
 const jv::JV* Examples::embeddedExample() const {
-  const auto* value = std::get_if<std::unique_ptr<jv::JV>>(&content_);
-  if (value == nullptr) throw std::runtime_error("Embedded example does not exist");
-  return value->get();
+  const auto* embedded = std::get_if<Embedded>(&content_);
+  if (embedded == nullptr) throw std::runtime_error("Embedded example does not exist");
+  return embedded->value;
 }
 
 NodeMap& Examples::prepareExternal(const std::string& name) {
-  if (std::holds_alternative<std::unique_ptr<jv::JV>>(content_)) {
+  if (std::holds_alternative<Embedded>(content_)) {
     throw std::runtime_error("Embedded example already exists");
   }
   NodeMap* map = std::get_if<NodeMap>(&content_);

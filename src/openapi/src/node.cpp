@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv/pointer.hpp"
@@ -17,6 +20,12 @@ namespace {
 // Models may be built on several threads at once, each its own document.
 std::atomic<std::uint64_t> nextSerial{0};
 }  // namespace
+
+// The map names the values; those set as copies are owned here.
+struct Node::Extensions {
+  ExtensionMap map;
+  std::vector<std::unique_ptr<jv::JV>> copies;
+};
 
 Node::Node(Node* parent, NodeType type)
     : parent_(parent), type_(type), serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
@@ -33,7 +42,7 @@ Node::~Node() {
   }
 }
 
-const ExtensionMap& Node::extensions() const { return extensions_ ? *extensions_ : noExtensions; }
+const ExtensionMap& Node::extensions() const { return extensions_ ? extensions_->map : noExtensions; }
 
 const std::set<Reference*>& Node::references() const { return references_ ? *references_ : noReferences; }
 
@@ -43,19 +52,30 @@ void Node::onEvent(const NodeEvent&) {}
 
 const jv::JV* Node::extension(std::string_view name) const {
   if (!extensions_) return nullptr;
-  const auto found = extensions_->find(name);
-  return found == extensions_->end() ? nullptr : found->second.get();
+  const auto found = extensions_->map.find(name);
+  return found == extensions_->map.end() ? nullptr : found->second;
 }
 
 void Node::setExtension(std::string_view name, const jv::JV& value) {
   std::unique_ptr<jv::JV> copy(value.clone());
-  if (!extensions_) extensions_ = std::make_unique<ExtensionMap>();
-  const auto found = extensions_->find(name);
-  if (found != extensions_->end()) {
-    found->second = std::move(copy);
-  } else {
-    extensions_->emplace(std::string(name), std::move(copy));
+  setSourceExtension(name, *copy);
+  extensions_->copies.push_back(std::move(copy));
+}
+
+void Node::setSourceExtension(std::string_view name, const jv::JV& value) {
+  if (!extensions_) extensions_ = std::make_unique<Extensions>();
+  const auto found = extensions_->map.find(name);
+  if (found == extensions_->map.end()) {
+    extensions_->map.emplace(std::string(name), &value);
+    return;
   }
+  // A replaced copy goes: setting the same name again and again must not
+  // keep every earlier value.
+  auto& copies = extensions_->copies;
+  const auto owned = std::find_if(copies.begin(), copies.end(),
+                                  [&](const std::unique_ptr<jv::JV>& copy) { return copy.get() == found->second; });
+  if (owned != copies.end()) copies.erase(owned);
+  found->second = &value;
 }
 
 Node* Node::root() {

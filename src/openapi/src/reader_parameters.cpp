@@ -74,7 +74,7 @@ void DocumentReader::readSchemaOrContent(const JV& object, SchemaOrMediaType& ho
 
 void DocumentReader::readExamples(const JV& object, Examples& holder) {
   if (const JV* example = object.findMember("example")) {
-    holder.setEmbeddedExample(*example);
+    holder.setEmbeddedSourceExample(*example);
     return;
   }
   const JV* examples = object.findObject("examples");
@@ -94,7 +94,7 @@ void DocumentReader::readExample(const JV& object, Example* example) {
   record(example, object);
   readString(object, "summary", example, [&](const std::string& text) { example->setSummary(text); });
   readString(object, "description", example, [&](const std::string& text) { example->setDescription(text); });
-  example->setValue(object.findMember("value"));
+  example->setSourceValue(object.findMember("value"));
   readString(object, "externalValue", example, [&](const std::string& text) { example->setExternalValue(text); });
   readExtensions(object, example);
 }

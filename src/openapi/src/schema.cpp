@@ -300,9 +300,9 @@ OXBEAM_EXTRA_SLOT(elseSchema, ElseSchema)
   Reference* Schema::add##Add##Reference(Node* target) { return appendReference(storage, this, target); }
 OXBEAM_SCHEMA_LIST(prefixItems, prefixItem, PrefixItem, extra().prefixItems,
                    extra_ ? extra_->prefixItems : detail::noList)
-OXBEAM_SCHEMA_LIST(allOf, allOf, AllOf, allOf_, allOf_)
-OXBEAM_SCHEMA_LIST(anyOf, anyOf, AnyOf, anyOf_, anyOf_)
-OXBEAM_SCHEMA_LIST(oneOf, oneOf, OneOf, oneOf_, oneOf_)
+OXBEAM_SCHEMA_LIST(allOf, allOf, AllOf, extra().allOf, extra_ ? extra_->allOf : detail::noList)
+OXBEAM_SCHEMA_LIST(anyOf, anyOf, AnyOf, extra().anyOf, extra_ ? extra_->anyOf : detail::noList)
+OXBEAM_SCHEMA_LIST(oneOf, oneOf, OneOf, extra().oneOf, extra_ ? extra_->oneOf : detail::noList)
 #undef OXBEAM_SCHEMA_LIST
 
 const Node* Schema::prefixItemNodeAt(std::size_t index) const { return elementAt(prefixItems(), index); }

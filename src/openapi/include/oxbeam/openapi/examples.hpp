@@ -23,18 +23,22 @@ public:
 
   const std::optional<std::string>& summary() const { return summary_; }
   const std::optional<std::string>& description() const { return description_; }
-  const oxbeam::jv::JV* value() const { return value_.get(); }
+  const oxbeam::jv::JV* value() const { return value_; }
   const std::optional<std::string>& externalValue() const { return externalValue_; }
   void setSummary(std::string summary) { summary_ = std::move(summary); }
   void setDescription(std::string description) { description_ = std::move(description); }
   void setExternalValue(std::string externalValue) { externalValue_ = std::move(externalValue); }
   /// A deep copy of the value; null removes it.
   void setValue(const oxbeam::jv::JV* value);
+  /// The value itself, not a copy: for a reader whose value tree the document
+  /// keeps, unchanged, for as long as the model.
+  void setSourceValue(const oxbeam::jv::JV* value);
 
 private:
   std::optional<std::string> summary_;
   std::optional<std::string> description_;
-  std::unique_ptr<oxbeam::jv::JV> value_;
+  const oxbeam::jv::JV* value_ = nullptr;
+  std::unique_ptr<oxbeam::jv::JV> copy_;  // the value when it was set as a copy
   std::optional<std::string> externalValue_;
 };
 
@@ -55,6 +59,8 @@ public:
 
   /// Replaces whatever the holder held by a deep copy of the value.
   const oxbeam::jv::JV* setEmbeddedExample(const oxbeam::jv::JV& value);
+  /// The same with the value itself, not a copy, as Example::setSourceValue.
+  const oxbeam::jv::JV* setEmbeddedSourceExample(const oxbeam::jv::JV& value);
   /// std::runtime_error "Embedded example does not exist" unless Embedded.
   const oxbeam::jv::JV* embeddedExample() const;
   /// std::runtime_error "Embedded example already exists" when Embedded,
@@ -75,8 +81,13 @@ private:
   const NodeMap& requireExternal() const;
   NodeMap& prepareExternal(const std::string& name);
 
+  struct Embedded {
+    const oxbeam::jv::JV* value;
+    std::unique_ptr<oxbeam::jv::JV> copy;
+  };
+
   Node* owner_;
-  std::variant<std::monostate, std::unique_ptr<oxbeam::jv::JV>, NodeMap> content_;
+  std::variant<std::monostate, Embedded, NodeMap> content_;
 };
 
 enum class SchemaOrMediaTypeKind : std::int32_t { None = 0, Schema = 1, MediaType = 2 };

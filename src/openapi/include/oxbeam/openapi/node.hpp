@@ -91,7 +91,7 @@ struct OperationIdChangedEvent {
 using NodeEvent = std::variant<OperationAddedEvent, OperationRemovedEvent, OperationIdChangedEvent>;
 
 /// Extension members of a node ("x-" names included), in byte-wise name order.
-using ExtensionMap = std::map<std::string, std::unique_ptr<oxbeam::jv::JV>, std::less<>>;
+using ExtensionMap = std::map<std::string, const oxbeam::jv::JV*, std::less<>>;
 
 /// Base of every object of the OpenAPI model.
 class Node {
@@ -120,6 +120,9 @@ public:
   const oxbeam::jv::JV* extension(std::string_view name) const;
   /// Stores a deep copy of the value under the name, replacing an earlier one.
   void setExtension(std::string_view name, const oxbeam::jv::JV& value);
+  /// Stores the value itself, not a copy: for a reader whose value tree the
+  /// document keeps, unchanged, for as long as the model.
+  void setSourceExtension(std::string_view name, const oxbeam::jv::JV& value);
 
   Node* root();
   const Node* root() const;
@@ -135,10 +138,12 @@ public:
 private:
   friend class Reference;
 
+  struct Extensions;
+
   // Most nodes have neither extensions nor references; both are made on demand.
   Node* parent_;
   NodeType type_;
-  std::unique_ptr<ExtensionMap> extensions_;
+  std::unique_ptr<Extensions> extensions_;
   std::unique_ptr<std::set<Reference*>> references_;
   std::uint64_t serial_;
 };

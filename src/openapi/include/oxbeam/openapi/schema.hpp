@@ -66,9 +66,14 @@ struct SchemaExtra {
   ExclusiveBound exclusiveMaximum;
   std::optional<oxbeam::number::Number> minimum;
   ExclusiveBound exclusiveMinimum;
+  std::optional<std::uint64_t> maxLength;
+  std::optional<std::uint64_t> minLength;
+  std::optional<std::string> pattern;
   std::optional<std::string> contentEncoding;
   std::optional<std::string> contentMediaType;
   std::unique_ptr<Node> contentSchema;
+  std::optional<std::uint64_t> maxItems;
+  std::optional<std::uint64_t> minItems;
   NodeList prefixItems;
   std::unique_ptr<Node> additionalItems;
   std::unique_ptr<Node> contains;
@@ -86,6 +91,9 @@ struct SchemaExtra {
   std::unique_ptr<Node> ifSchema;
   std::unique_ptr<Node> thenSchema;
   std::unique_ptr<Node> elseSchema;
+  NodeList allOf;
+  NodeList anyOf;
+  NodeList oneOf;
   NodeMap defs;
   ValueMap examples;
   bool examplesFromArray = false;
@@ -139,17 +147,17 @@ public:
   const ExclusiveBound& exclusiveMaximum() const { return extra_ ? extra_->exclusiveMaximum : detail::noBound; }
   const std::optional<oxbeam::number::Number>& minimum() const { return extra_ ? extra_->minimum : detail::noNumber; }
   const ExclusiveBound& exclusiveMinimum() const { return extra_ ? extra_->exclusiveMinimum : detail::noBound; }
-  const std::optional<std::uint64_t>& maxLength() const { return maxLength_; }
-  const std::optional<std::uint64_t>& minLength() const { return minLength_; }
-  const std::optional<std::string>& pattern() const { return pattern_; }
+  const std::optional<std::uint64_t>& maxLength() const { return extra_ ? extra_->maxLength : detail::noCount; }
+  const std::optional<std::uint64_t>& minLength() const { return extra_ ? extra_->minLength : detail::noCount; }
+  const std::optional<std::string>& pattern() const { return extra_ ? extra_->pattern : detail::noText; }
   const std::optional<std::string>& contentEncoding() const {
     return extra_ ? extra_->contentEncoding : detail::noText;
   }
   const std::optional<std::string>& contentMediaType() const {
     return extra_ ? extra_->contentMediaType : detail::noText;
   }
-  const std::optional<std::uint64_t>& maxItems() const { return maxItems_; }
-  const std::optional<std::uint64_t>& minItems() const { return minItems_; }
+  const std::optional<std::uint64_t>& maxItems() const { return extra_ ? extra_->maxItems : detail::noCount; }
+  const std::optional<std::uint64_t>& minItems() const { return extra_ ? extra_->minItems : detail::noCount; }
   bool uniqueItems() const { return uniqueItems_; }
   const std::optional<std::uint64_t>& maxContains() const { return extra_ ? extra_->maxContains : detail::noCount; }
   const std::optional<std::uint64_t>& minContains() const { return extra_ ? extra_->minContains : detail::noCount; }
@@ -175,7 +183,7 @@ public:
   void setDynamicAnchor(std::string text) { extra().dynamicAnchor = std::move(text); }
   void setDynamicRef(std::string text) { extra().dynamicRef = std::move(text); }
   void setVocabulary(std::string text) { extra().vocabulary = std::move(text); }
-  void setPattern(std::string text) { pattern_ = std::move(text); }
+  void setPattern(std::string text) { extra().pattern = std::move(text); }
   /// std::runtime_error "Invalid content encoding" for an unknown encoding.
   void setContentEncoding(std::string text);
   /// std::runtime_error "Invalid content media type" for a malformed type.
@@ -189,10 +197,10 @@ public:
   void setMultipleOf(const oxbeam::number::Number& value) { extra().multipleOf = value; }
   void setMaximum(const oxbeam::number::Number& value) { extra().maximum = value; }
   void setMinimum(const oxbeam::number::Number& value) { extra().minimum = value; }
-  void setMaxLength(std::uint64_t value) { maxLength_ = value; }
-  void setMinLength(std::uint64_t value) { minLength_ = value; }
-  void setMaxItems(std::uint64_t value) { maxItems_ = value; }
-  void setMinItems(std::uint64_t value) { minItems_ = value; }
+  void setMaxLength(std::uint64_t value) { extra().maxLength = value; }
+  void setMinLength(std::uint64_t value) { extra().minLength = value; }
+  void setMaxItems(std::uint64_t value) { extra().maxItems = value; }
+  void setMinItems(std::uint64_t value) { extra().minItems = value; }
   void setMaxContains(std::uint64_t value) { extra().maxContains = value; }
   void setMinContains(std::uint64_t value) { extra().minContains = value; }
   void setMaxProperties(std::uint64_t value) { extra().maxProperties = value; }
@@ -335,7 +343,9 @@ private:
   void requireOpenAPI31() const;
   detail::SchemaExtra& extra();
 
-  // The keywords most schemas use are held inline; the rest on demand.
+  // The keywords most schemas use are held inline; the rest on demand (in
+  // the large real documents fewer than one schema in a hundred has a length,
+  // item count, pattern or combinator).
   std::optional<std::string> title_;
   std::optional<std::string> description_;
   std::unique_ptr<oxbeam::jv::JV> defaultValue_;
@@ -347,18 +357,10 @@ private:
   bool writeOnly_ = false;
   bool uniqueItems_ = false;
   bool nullFromNullable_ = false;
-  std::optional<std::uint64_t> maxLength_;
-  std::optional<std::uint64_t> minLength_;
-  std::optional<std::string> pattern_;
-  std::optional<std::uint64_t> maxItems_;
-  std::optional<std::uint64_t> minItems_;
   std::unique_ptr<Node> items_;
   std::set<std::string, std::less<>> required_;
   NodeMap properties_;
   std::unique_ptr<Node> additionalProperties_;
-  NodeList allOf_;
-  NodeList anyOf_;
-  NodeList oneOf_;
   std::unique_ptr<detail::SchemaExtra> extra_;
 };
 
