@@ -28,6 +28,10 @@ protected:
         oxbeam::test::readDocumentTextKeepingErrors(content, jv::formatFromPath(name).value());
     std::string out;
     jv::writeString(*extractTexts(*document), out, jv::DocumentFormat::Json);
+    // The command writes the same text from the texts in place, with no tree.
+    std::string written;
+    writeTexts(collectTexts(*document), written);
+    EXPECT_EQ(written, out);
     return out;
   }
 

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
@@ -29,14 +30,17 @@ int I18NCommand::run() {
   const std::optional<std::string> output = optionalValue(parser(), "--output");
   openapi_i18n::I18NExtractor extractor;
   extractor.setInput(file_);
-  std::unique_ptr<openapi::Document> source;
-  std::unique_ptr<jv::JVDocument> texts = extractor.extractTranslations(&source);
-  releaseAtExit(std::move(source));
+  std::unique_ptr<openapi::Document> source = extractor.readSource();
+  // The texts stay in the model: a tree of them would be a copy of every
+  // one, only to be written once.
+  std::shared_ptr<tracing::Span> span = tracing::startSpan("extract");
+  const std::vector<openapi_i18n::KeyedText> texts = openapi_i18n::collectTexts(*source);
+  span->end();
 
-  const std::shared_ptr<tracing::Span> span = tracing::startSpan("write");
+  span = tracing::startSpan("write");
   std::string text;
-  jv::writeString(*texts, text, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
-  releaseAtExit(std::move(texts));
+  openapi_i18n::writeTexts(texts, text);
+  releaseAtExit(std::move(source));
   if (!output) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     return 0;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -331,6 +332,20 @@ jv::SortedProperties propertyOrderFor(const FormatterConfig& config, const jv::J
 }
 
 jv::WriteOptions FormatterConfig::writeOptions(const jv::JVDocument& document, DocumentFormat format) const {
+  const bool recordedOnly =
+      defaultOrder_ == PropertyOrder::Recorded && std::all_of(orders_.begin(), orders_.end(), [](const auto& entry) {
+        const auto* order = std::get_if<PropertyOrder>(&entry.second);
+        return order != nullptr && *order == PropertyOrder::Recorded;
+      });
+  if (recordedOnly) {
+    // Every object keeps the order it was read in, whatever its kind: the
+    // index of kinds, which looks at every object, is not needed.
+    jv::WriteOptions options;
+    options.format = format;
+    options.indent = indent_;
+    options.keyOrder = [&document](const JV* object) { return document.sortedProperties(object); };
+    return options;
+  }
   struct Bound {
     Bound(const FormatterConfig& config, const jv::JVDocument& document)
         : config(config), document(document), kinds(document) {}

@@ -1,11 +1,13 @@
 #include "oxbeam/openapi_i18n/extractor.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/document.hpp"
@@ -23,10 +25,10 @@ namespace oxbeam::openapi_i18n {
 
 using namespace oxbeam::openapi;
 
-VisitorHandler::VisitorHandler(jv::JV* target, KeyMaker keyMaker) : target_(target), keyMaker_(std::move(keyMaker)) {}
+VisitorHandler::VisitorHandler(Sink sink) : sink_(std::move(sink)) {}
 
 void VisitorHandler::add(const Node* node, std::string_view field, const std::string& text) {
-  target_->addString(keyMaker_(node, field), text);
+  sink_(node, field, text);
 }
 
 void VisitorHandler::add(const Node* node, std::string_view field, const std::optional<std::string>& text) {
@@ -90,13 +92,53 @@ std::string textKey(const Document& document, const Node* node, std::string_view
 std::unique_ptr<jv::JVDocument> extractTexts(const Document& document) {
   auto texts = std::make_unique<jv::JVDocument>();
   jv::JV* root = texts->reset(jv::JVKind::Object);
-  VisitorHandler handler(
-      root, [&document](const Node* node, std::string_view field) { return textKey(document, node, field); });
+  VisitorHandler handler([&document, root](const Node* node, std::string_view field, const std::string& text) {
+    root->addString(textKey(document, node, field), text);
+  });
   visit(document.openapi(), handler);
   return texts;
 }
 
-std::unique_ptr<jv::JVDocument> I18NExtractor::extractTranslations(std::unique_ptr<Document>* source) const {
+std::vector<KeyedText> collectTexts(const Document& document) {
+  std::vector<KeyedText> texts;
+  VisitorHandler handler([&document, &texts](const Node* node, std::string_view field, const std::string& text) {
+    texts.push_back({textKey(document, node, field), text});
+  });
+  visit(document.openapi(), handler);
+  const jv::KeyLess less;
+  std::stable_sort(texts.begin(), texts.end(),
+                   [&less](const KeyedText& a, const KeyedText& b) { return less(a.key, b.key); });
+  // Of the texts under one key, the last one stays, in the place of the first.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (kept > 0 && texts[kept - 1].key == texts[i].key) {
+      texts[kept - 1].text = texts[i].text;
+    } else {
+      if (kept != i) texts[kept] = std::move(texts[i]);
+      ++kept;
+    }
+  }
+  texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kept), texts.end());
+  return texts;
+}
+
+void writeTexts(const std::vector<KeyedText>& texts, std::string& output) {
+  jv::JSONWriter writer;
+  writer.setIndent(2);
+  writer.openObject();
+  for (const KeyedText& entry : texts) {
+    writer.writeString(entry.key);
+    writer.writeString(entry.text);
+  }
+  writer.closeObject();
+  if (output.empty()) {
+    output = writer.takeOutput();
+  } else {
+    output += writer.output();
+  }
+}
+
+std::unique_ptr<Document> I18NExtractor::readSource() const {
   std::shared_ptr<tracing::Span> span = tracing::startSpan("read");
   // Only the nodes with texts need their pointers: the tree is read without
   // a location per node, and the document works them out on request.
@@ -111,8 +153,12 @@ std::unique_ptr<jv::JVDocument> I18NExtractor::extractTranslations(std::unique_p
   if (document->jvDocument() == nullptr || document->jvDocument()->root() == nullptr) {
     throw std::runtime_error("Empty document: " + input_);
   }
+  return document;
+}
 
-  span = tracing::startSpan("extract");
+std::unique_ptr<jv::JVDocument> I18NExtractor::extractTranslations(std::unique_ptr<Document>* source) const {
+  std::unique_ptr<Document> document = readSource();
+  std::shared_ptr<tracing::Span> span = tracing::startSpan("extract");
   std::unique_ptr<jv::JVDocument> texts = extractTexts(*document);
   span->end();
   if (source != nullptr) *source = std::move(document);

@@ -2,6 +2,8 @@
 
 // What the rules that walk the model or take a numeric limit share.
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "oxbeam/jv/jv.hpp"
@@ -19,22 +21,99 @@ public:
   RuleHandler(const Rule& rule, LintResult& result) : rule_(rule), result_(result) {}
 
 protected:
-  bool disabled(const openapi::Node* node) const { return isRuleDisabled(rule_, node); }
+  bool disabled(const openapi::Node* node) const { return result_.ruleDisabled(rule_, node); }
   void report(std::string message, const openapi::Node* node) const { rule_.report(result_, std::move(message), node); }
 
   const Rule& rule_;
   LintResult& result_;
 };
 
+namespace detail {
+
+// Tells from the type of `&Handler::visitX` whether the handler declares that
+// operation itself or inherits the base's empty one.
+template <class Node>
+constexpr bool inherited(void (openapi::NodeVisitHandler::*)(const Node*)) {
+  return true;
+}
+template <class Class, class Node>
+constexpr bool inherited(void (Class::*)(const Node*)) {
+  return false;
+}
+
+constexpr std::uint64_t typeBits(std::initializer_list<openapi::NodeType> types) {
+  std::uint64_t bits = 0;
+  for (openapi::NodeType type : types) bits |= std::uint64_t{1} << static_cast<unsigned>(type);
+  return bits;
+}
+
+}  // namespace detail
+
+/// The node types whose report reaches an operation the handler declares; all
+/// of them when it declares `visitNode`.
+template <class Handler>
+constexpr std::uint64_t handledNodeTypes() {
+  using detail::inherited;
+  using detail::typeBits;
+  using T = openapi::NodeType;
+  if (!inherited(&Handler::visitNode)) return kAllNodeTypes;
+  std::uint64_t bits = 0;
+  if (!inherited(&Handler::visitOpenAPI)) bits |= typeBits({T::OpenAPI});
+  if (!inherited(&Handler::visitInfo)) bits |= typeBits({T::Info});
+  if (!inherited(&Handler::visitContact)) bits |= typeBits({T::Contact});
+  if (!inherited(&Handler::visitLicense)) bits |= typeBits({T::License});
+  if (!inherited(&Handler::visitServer)) bits |= typeBits({T::Server});
+  if (!inherited(&Handler::visitServerVariable)) bits |= typeBits({T::ServerVariable});
+  if (!inherited(&Handler::visitComponents)) bits |= typeBits({T::Components});
+  if (!inherited(&Handler::visitPaths)) bits |= typeBits({T::Paths});
+  if (!inherited(&Handler::visitPathItem)) bits |= typeBits({T::PathItem});
+  if (!inherited(&Handler::visitOperation)) bits |= typeBits({T::Operation});
+  if (!inherited(&Handler::visitExternalDocumentation)) bits |= typeBits({T::ExternalDocumentation});
+  if (!inherited(&Handler::visitParameter)) {
+    bits |= typeBits({T::Parameter, T::PathParameter, T::QueryParameter, T::HeaderParameter, T::CookieParameter});
+  }
+  if (!inherited(&Handler::visitRequestBody)) bits |= typeBits({T::RequestBody});
+  if (!inherited(&Handler::visitMediaType)) bits |= typeBits({T::MediaType});
+  if (!inherited(&Handler::visitEncoding)) bits |= typeBits({T::Encoding});
+  if (!inherited(&Handler::visitResponses)) bits |= typeBits({T::Responses});
+  if (!inherited(&Handler::visitResponse)) bits |= typeBits({T::Response});
+  if (!inherited(&Handler::visitCallback)) bits |= typeBits({T::Callback});
+  if (!inherited(&Handler::visitExample)) bits |= typeBits({T::Example});
+  if (!inherited(&Handler::visitLink)) bits |= typeBits({T::Link});
+  if (!inherited(&Handler::visitHeader)) bits |= typeBits({T::Header});
+  if (!inherited(&Handler::visitTag)) bits |= typeBits({T::Tag});
+  if (!inherited(&Handler::visitSchema)) bits |= typeBits({T::Schema});
+  if (!inherited(&Handler::visitDiscriminator)) bits |= typeBits({T::Discriminator});
+  if (!inherited(&Handler::visitXML)) bits |= typeBits({T::XML});
+  if (!inherited(&Handler::visitSecurityScheme)) {
+    bits |= typeBits({T::ApiKeySecurityScheme, T::HTTPSecurityScheme, T::MutualTLSSecurityScheme,
+                      T::OAuth2SecurityScheme, T::OpenIdConnectSecurityScheme});
+  }
+  if (!inherited(&Handler::visitOAuthFlows)) bits |= typeBits({T::OAuthFlows});
+  if (!inherited(&Handler::visitOAuthFlow)) {
+    bits |= typeBits({T::ImplicitOAuthFlow, T::PasswordOAuthFlow, T::ClientCredentialsOAuthFlow,
+                      T::AuthorizationCodeOAuthFlow});
+  }
+  if (!inherited(&Handler::visitSecurityRequirement)) bits |= typeBits({T::SecurityRequirement});
+  return bits;
+}
+
+/// Walks the result's document once with the handler. A frozen model replays
+/// the recorded walk, and only the nodes the handler has an operation for.
+template <class Handler>
+void walkWith(Handler& handler, LintResult& result) {
+  if (result.modelFrozen()) {
+    openapi::visitInOrder(result.walkOrder(handledNodeTypes<Handler>()), handler);
+  } else {
+    openapi::visit(result.document()->openapi(), handler);
+  }
+}
+
 /// Walks the result's document once with a fresh handler of the given class.
 template <class Handler, class R, class... Args>
 void walk(const R& rule, LintResult& result, Args&&... args) {
   Handler handler(rule, result, std::forward<Args>(args)...);
-  if (result.modelFrozen()) {
-    openapi::visitInOrder(result.walkOrder(), handler);
-  } else {
-    openapi::visit(result.document()->openapi(), handler);
-  }
+  walkWith(handler, result);
 }
 
 /// The options of a rule that takes one limit: a number greater than 0; other

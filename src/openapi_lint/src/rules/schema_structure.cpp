@@ -78,17 +78,6 @@ public:
   }
 };
 
-class SchemaExampleDefinedHandler final : public RuleHandler {
-public:
-  using RuleHandler::RuleHandler;
-
-  // What an example-less schema should be told is not settled: the rule asks
-  // suppression like every other and reports nothing.
-  void visitSchema(const openapi::Schema* schema) override {
-    if (disabled(schema)) return;
-  }
-};
-
 }  // namespace
 
 void SchemaConstraints::configure(const jv::JV& options) {
@@ -117,6 +106,8 @@ void SchemaNoAdditionalProperties::check(LintResult& result) {
   walk<SchemaNoAdditionalPropertiesHandler>(*this, result);
 }
 
-void SchemaExampleDefined::check(LintResult& result) { walk<SchemaExampleDefinedHandler>(*this, result); }
+// What an example-less schema should be told is not settled: the rule reports
+// nothing, so it has no need to walk the schemas.
+void SchemaExampleDefined::check(LintResult&) {}
 
 }  // namespace oxbeam::openapi_lint

@@ -90,9 +90,8 @@ void UnusedRequestBody::check(LintResult& result) { walk<UnusedRequestBodyHandle
 
 void UnusedSharedComponent::check(LintResult& result) {
   UnusedSharedComponentHandler handler(*this, result);
-  const openapi::OpenAPI* root = result.document()->openapi();
-  openapi::visit(root, handler);
-  handler.finish(root);
+  walkWith(handler, result);
+  handler.finish(result.document()->openapi());
 }
 
 }  // namespace oxbeam::openapi_lint

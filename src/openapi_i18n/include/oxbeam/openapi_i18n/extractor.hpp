@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "oxbeam/openapi/visitor.hpp"
 
@@ -19,13 +20,13 @@ class Document;
 
 namespace oxbeam::openapi_i18n {
 
-/// Adds the translatable texts of every node it is shown to an object, each
-/// under the key the key maker gives for the node and the field.
+/// Hands the translatable texts of every node it is shown to a sink, with
+/// the node and the name of the field.
 class VisitorHandler : public openapi::NodeVisitHandler {
 public:
-  using KeyMaker = std::function<std::string(const openapi::Node*, std::string_view)>;
+  using Sink = std::function<void(const openapi::Node*, std::string_view field, const std::string& text)>;
 
-  VisitorHandler(jv::JV* target, KeyMaker keyMaker);
+  explicit VisitorHandler(Sink sink);
 
   void visitTag(const openapi::Tag* node) override;
   void visitExternalDocumentation(const openapi::ExternalDocumentation* node) override;
@@ -49,8 +50,7 @@ private:
   void add(const openapi::Node* node, std::string_view field, const std::string& text);
   void add(const openapi::Node* node, std::string_view field, const std::optional<std::string>& text);
 
-  jv::JV* target_;
-  KeyMaker keyMaker_;
+  Sink sink_;
 };
 
 /// The key of a text: the node's source pointer, a slash and the escaped
@@ -59,6 +59,20 @@ std::string textKey(const openapi::Document& document, const openapi::Node* node
 
 /// The texts of a read document, one member per text keyed by `textKey`.
 std::unique_ptr<jv::JVDocument> extractTexts(const openapi::Document& document);
+
+/// One text under its key; the text is a view into the document's model.
+struct KeyedText {
+  std::string key;
+  std::string_view text;
+};
+
+/// The members `extractTexts` would give, without building them: in key
+/// order (byte-wise), one per key, a later text replacing an earlier one.
+std::vector<KeyedText> collectTexts(const openapi::Document& document);
+
+/// Appends the texts as JSON, as `extractTexts`'s object is written with an
+/// indent of 2.
+void writeTexts(const std::vector<KeyedText>& texts, std::string& output);
 
 /// Extracts the texts of one OpenAPI document into a JSON object.
 class I18NExtractor {
@@ -73,6 +87,9 @@ public:
   /// document: <path>" for a file without a document. With `source`, the
   /// read document is handed over there rather than freed.
   std::unique_ptr<jv::JVDocument> extractTranslations(std::unique_ptr<openapi::Document>* source = nullptr) const;
+
+  /// Reads the input as `extractTranslations` does, and gives the document.
+  std::unique_ptr<openapi::Document> readSource() const;
 
 private:
   std::string input_;

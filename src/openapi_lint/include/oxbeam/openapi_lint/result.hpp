@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "oxbeam/openapi_lint/types.hpp"
@@ -18,6 +20,9 @@ namespace oxbeam::openapi_lint {
 
 class Rule;
 
+/// A node-type set of `LintResult::walkOrder` that holds every type.
+inline constexpr std::uint64_t kAllNodeTypes = ~std::uint64_t{0};
+
 /// Issue indices per file name, in file-name order.
 using IssueGroups = std::map<std::string, std::vector<std::size_t>>;
 
@@ -25,7 +30,10 @@ using IssueGroups = std::map<std::string, std::vector<std::size_t>>;
 class LintResult {
 public:
   const std::string& fileName() const { return fileName_; }
-  void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
+  void setFileName(std::string fileName) {
+    fileName_ = std::move(fileName);
+    sharedFileName_.reset();
+  }
   /// The document being linted; borrowed for one run, may be null.
   openapi::Document* document() const { return document_; }
   void setDocument(openapi::Document* document) {
@@ -38,11 +46,21 @@ public:
   void setModelFrozen(bool frozen) {
     modelFrozen_ = frozen;
     walkOrder_.reset();
+    filteredWalks_.clear();
+    disableLists_.clear();
+    disableListsMade_ = false;
   }
   bool modelFrozen() const { return modelFrozen_; }
   /// The nodes a walk of the document's model reports, recorded on first use
   /// while the model is frozen.
   const std::vector<const openapi::Node*>& walkOrder();
+  /// Those of the walk's nodes whose type has its bit (1 << type) set in
+  /// `types`, in walk order; kept for the next rule that asks for them.
+  const std::vector<const openapi::Node*>& walkOrder(std::uint64_t types);
+  /// The answer of `isRuleDisabled(rule, node)`. While the model is frozen,
+  /// each node remembers whether a disable list stands on its way to the
+  /// root, so that the common answer costs one look-up.
+  bool ruleDisabled(const Rule& rule, const openapi::Node* node);
 
   const std::vector<LintIssue>& issues() const { return issues_; }
   std::uint64_t errors() const { return errors_; }
@@ -69,7 +87,14 @@ public:
   void clearDocumentChanged() { documentChanged_ = false; }
 
 private:
+  /// The shared copy of `text` that earlier findings hold, made on first use.
+  const SharedText& sharedText(std::string_view text);
+  void count(const LintIssue& issue);
+
   std::string fileName_;
+  SharedText sharedFileName_;
+  // The texts of the findings so far, by content.
+  std::unordered_map<std::string_view, SharedText> texts_;
   openapi::Document* document_ = nullptr;
   std::vector<LintIssue> issues_;
   std::uint64_t errors_ = 0;
@@ -79,6 +104,17 @@ private:
   bool documentChanged_ = false;
   bool modelFrozen_ = false;
   std::optional<std::vector<const openapi::Node*>> walkOrder_;
+  // The type of each node of the walk, and the range of their serials.
+  std::vector<std::uint8_t> walkTypes_;
+  std::uint64_t lowestSerial_ = 0;
+  std::uint64_t highestSerial_ = 0;
+  std::map<std::uint64_t, std::vector<const openapi::Node*>> filteredWalks_;
+  // Per node serial from disableListBase_: 0 not known yet, 1 no disable list
+  // from the node up to the root, 2 one at least.
+  std::vector<std::uint8_t> disableLists_;
+  std::uint64_t disableListBase_ = 0;
+  bool disableListsMade_ = false;
+  std::vector<std::size_t> disableListPath_;
 };
 
 }  // namespace oxbeam::openapi_lint

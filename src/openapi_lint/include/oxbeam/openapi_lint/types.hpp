@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,35 +32,49 @@ private:
   std::string rule_;
 };
 
-/// One finding of a rule.
+/// An immutable text that many findings share.
+using SharedText = std::shared_ptr<const std::string>;
+
+/// One finding of a rule. A large document gives tens of thousands, mostly
+/// with the same file, rule and message: those texts are shared, not copied.
 class LintIssue {
 public:
-  const std::string& ruleId() const { return ruleId_; }
+  const std::string& ruleId() const { return text(ruleId_); }
   Severity severity() const { return severity_; }
-  const std::string& fileName() const { return fileName_; }
+  const std::string& fileName() const { return text(fileName_); }
   /// Where the finding is in the document; none for a node without source,
   /// such as one a fix added.
   const std::optional<jv::Position>& position() const { return position_; }
-  const std::string& path() const { return path_; }
-  const std::string& message() const { return message_; }
+  const std::string& path() const { return text(path_); }
+  const std::string& message() const { return text(message_); }
   bool fixable() const { return fixable_; }
 
   void setPosition(std::optional<jv::Position> position) { position_ = position; }
 
-  void setRuleId(std::string ruleId) { ruleId_ = std::move(ruleId); }
+  void setRuleId(std::string ruleId) { ruleId_ = share(std::move(ruleId)); }
+  void setRuleId(SharedText ruleId) { ruleId_ = std::move(ruleId); }
   void setSeverity(Severity severity) { severity_ = severity; }
-  void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
-  void setPath(std::string path) { path_ = std::move(path); }
-  void setMessage(std::string message) { message_ = std::move(message); }
+  void setFileName(std::string fileName) { fileName_ = share(std::move(fileName)); }
+  void setFileName(SharedText fileName) { fileName_ = std::move(fileName); }
+  void setPath(std::string path) { path_ = share(std::move(path)); }
+  void setPath(SharedText path) { path_ = std::move(path); }
+  void setMessage(std::string message) { message_ = share(std::move(message)); }
+  void setMessage(SharedText message) { message_ = std::move(message); }
   void setFixable(bool fixable) { fixable_ = fixable; }
 
 private:
-  std::string ruleId_;
-  Severity severity_ = Severity::warning;
-  std::string fileName_;
+  static const std::string& text(const SharedText& shared) {
+    static const std::string empty;
+    return shared ? *shared : empty;
+  }
+  static SharedText share(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+
+  SharedText ruleId_;
+  SharedText fileName_;
+  SharedText path_;
+  SharedText message_;
   std::optional<jv::Position> position_;
-  std::string path_;
-  std::string message_;
+  Severity severity_ = Severity::warning;
   bool fixable_ = false;
 };
 
