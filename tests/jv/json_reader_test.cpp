@@ -282,7 +282,8 @@ TEST(JSONReaderTest, AgreesWithTheEventParser) {
       texts.push_back("[\"" + body + "\", \"" + body + "\"]");
       texts.push_back("{\"" + body + "\": 1}");
     }
-    texts.push_back("{" + std::string(at, ' ') + "\"a\":" + std::string(at * 3, ' ') + "\n" + std::string(at, ' ') + "1}");
+    texts.push_back("{" + std::string(at, ' ') + "\"a\":" + std::string(at * 3, ' ') + "\n" + std::string(at, ' ') +
+                    "1}");
   }
   for (int depth : {999, 1000, 1001}) {
     std::string nested;

@@ -97,8 +97,7 @@ TEST_F(DocHtmlOperationComponent, DocumentTextNeverBecomesMarkup) {
 
 TEST_F(DocHtmlOperationComponent, FailingOnGeneratorErrorsEndsTheRunAndWritesNothing) {
   TempDir run;
-  const auto result =
-      generate(run, fixtures / "operations.yaml", configWith(R"({"fail_on_generator_error": true})"));
+  const auto result = generate(run, fixtures / "operations.yaml", configWith(R"({"fail_on_generator_error": true})"));
   EXPECT_EQ(result.status, 1);
   // The first example that cannot be made ends the run.
   EXPECT_EQ(result.out, "Example is nested too deeply to write\n");

@@ -1,6 +1,8 @@
 // The data of the operation pages, the operation usage component, the
 // sidebar's operations list and the search, single and changelog pages.
 
+#include "operation_pages.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 
 #include "memory_file_system.hpp"
 #include "openapi_text.hpp"
-#include "operation_pages.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
@@ -146,16 +147,16 @@ TEST_F(OperationPages, GroupPagesShowEveryOperationOfTheirTag) {
                 R"(],"operations":["Operation_ListPets","Operation_get__pets__id_","Operation_DeletePet"]})"},
       {"b", R"({"html":{"title":"Operations b"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") +
                 R"(],"operations":["Operation_ListPets"]})"},
-      {"unused", R"({"html":{"title":"Operations unused"},"imports":[)" + std::string(kSidebarImport) +
-                     R"(],"operations":[]})"},
+      {"unused",
+       R"({"html":{"title":"Operations unused"},"imports":[)" + std::string(kSidebarImport) + R"(],"operations":[]})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     EXPECT_EQ(dataOf<OperationGroupPage>(tag(c.tag)), c.expected);
   }
-  EXPECT_EQ(dataOf<UngroupedOperationsPage>(),
-            R"x({"html":{"title":"Operations (ungrouped)"},"imports":[)x" + std::string(kSidebarImport) + "," +
-                import("CreatePet") + R"(],"operations":["Operation_CreatePet"]})");
+  EXPECT_EQ(dataOf<UngroupedOperationsPage>(), R"x({"html":{"title":"Operations (ungrouped)"},"imports":[)x" +
+                                                   std::string(kSidebarImport) + "," + import("CreatePet") +
+                                                   R"(],"operations":["Operation_CreatePet"]})");
 }
 
 TEST_F(OperationPages, OperationPageTitleIsSummaryElseOperationIdElseEmpty) {
@@ -190,9 +191,10 @@ TEST_F(OperationPages, UsageListsTheComponentSchemasByNameLabelledByTitle) {
             R"({"href":"/resources/tag#resource_Tag","label":"Tag"}]})");
 
   const std::string inlineOnly = rendered<OperationUsage>(entry("/pets/{id}", openapi::OperationKey::Delete));
-  EXPECT_EQ(inlineOnly,
-            "---\r\nimport UsageList from '@tarnwell/oxbeam-doc-html-template/src/components/operation/UsageList.astro';"
-            "\r\n---\r\n\r\n<UsageList>\r\n</UsageList>\r\n");
+  EXPECT_EQ(
+      inlineOnly,
+      "---\r\nimport UsageList from '@tarnwell/oxbeam-doc-html-template/src/components/operation/UsageList.astro';"
+      "\r\n---\r\n\r\n<UsageList>\r\n</UsageList>\r\n");
 }
 
 TEST_F(OperationPages, SidebarItemsCarryTheLayoutWord) {
@@ -226,11 +228,14 @@ TEST_F(OperationPages, SidebarListsEachOperationOnceUnderItsFirstTag) {
   EXPECT_EQ(dataOf<SidebarOperations>(),
             R"({"operationGroups":[{"name":"a","operations":[)"
             R"({"href":"/operations/get-pets-id#operation_get__pets__id_")" +
-                layout + R"(,"method":"get","path":"/pets/{id}","summary":"<absent>","url":"/pets/{id}"},)"
+                layout +
+                R"(,"method":"get","path":"/pets/{id}","summary":"<absent>","url":"/pets/{id}"},)"
                 R"({"href":"/operations/delete-pet#operation_delete__pets__id_")" +
-                layout + R"(,"method":"delete","path":"/pets/{id}","summary":"<absent>","url":"/pets/{id}"}]},)"
+                layout +
+                R"(,"method":"delete","path":"/pets/{id}","summary":"<absent>","url":"/pets/{id}"}]},)"
                 R"({"name":"b","operations":[{"href":"/operations/list-pets#operation_get__pets")" +
-                layout + R"(,"method":"get","path":"/pets","summary":"List pets","url":"/pets"}]}],)"
+                layout +
+                R"(,"method":"get","path":"/pets","summary":"List pets","url":"/pets"}]}],)"
                 R"("operations":[{"href":"/operations/create-pet#operation_post__pets")" +
                 layout + R"(,"method":"post","path":"/pets","summary":"<absent>","url":"/pets"}]})");
 }
@@ -270,9 +275,8 @@ TEST_F(OperationPages, SearchListsOperationsWithSortedMethods) {
 
 TEST_F(OperationPages, SearchOfADocumentWithoutOperationsIsEmpty) {
   read(kEmptyDocument);
-  EXPECT_EQ(dataOf<SearchPage>(),
-            R"({"html":{"title":"Search"},"httpMethods":[],"imports":[)" + std::string(kSidebarImport) +
-                R"(],"operations":[]})");
+  EXPECT_EQ(dataOf<SearchPage>(), R"({"html":{"title":"Search"},"httpMethods":[],"imports":[)" +
+                                      std::string(kSidebarImport) + R"(],"operations":[]})");
   const std::string page = rendered<SearchPage>();
   EXPECT_EQ(page.find("SearchEntry"), std::string::npos) << page;
   EXPECT_NE(page.find("  <SearchForm allowedMethods={ [] } />\r\n  <SearchResults>\r\n  </SearchResults>\r\n"),
@@ -303,7 +307,8 @@ TEST_F(OperationPages, SinglePageWithoutSchemasHasNoResourcesGroup) {
 
 TEST_F(OperationPages, ChangelogHasOnlyItsTitleAndSidebar) {
   read(kEmptyDocument);
-  EXPECT_EQ(dataOf<ChangelogPage>(), R"({"html":{"title":"Changelog"},"imports":[)" + std::string(kSidebarImport) + "]}");
+  EXPECT_EQ(dataOf<ChangelogPage>(),
+            R"({"html":{"title":"Changelog"},"imports":[)" + std::string(kSidebarImport) + "]}");
 }
 
 TEST_F(OperationPages, PagesOfSeveralLocalesCarryTheSelector) {

@@ -29,8 +29,8 @@ bool isOperationPageFile(std::string_view path) {
     const std::string_view page = path.substr(path.find_last_of('/') + 1);
     if (page == "index.astro" || page == "search.astro" || page == "changelog.astro") return true;
   }
-  for (std::string_view part : {"sidebar/Operations.astro", "/operation_usage/", "pages/operations", "pages/de/operations",
-                                "pages/groups/", "pages/de/groups/"}) {
+  for (std::string_view part : {"sidebar/Operations.astro", "/operation_usage/", "pages/operations",
+                                "pages/de/operations", "pages/groups/", "pages/de/groups/"}) {
     if (path.find(part) != std::string_view::npos) return true;
   }
   return false;
@@ -51,8 +51,7 @@ TEST(DocHtmlOperationPages, GoldenFilesAcrossTheGranularities) {
       {"pages-merge-resources-separate", pages, R"({"resources": "separate"})", ""},
       {"pages-group", pages, R"({"operations": "group", "sidebar": {"operation_item_layout": "url_method"}})", ""},
       {"pages-separate", pages, R"({"operations": "separate", "search": false})", ""},
-      {"pages-en-de", pages,
-       R"({"operations": "separate", "i18n": {"locales": ["en", "de"], "default_locale": "en"}})",
+      {"pages-en-de", pages, R"({"operations": "separate", "i18n": {"locales": ["en", "de"], "default_locale": "en"}})",
        " --i18n de=de.yaml"},
       {"hostile-merge", hostile, R"({"changelog": true})", ""},
       {"hostile-group", hostile, R"({"operations": "group", "resources": "separate"})", ""},
@@ -69,7 +68,8 @@ TEST(DocHtmlOperationPages, GoldenFilesAcrossTheGranularities) {
     fs::copy_file(fixtures / "de.yaml", run.path() / "de.yaml");
     const auto result = runOxbeam("generate doc html " + c.document.string() + " -o site" + arguments, run.str());
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    const std::string actual = result.out + result.err + oxbeam::test::siteFilesText(run.path() / "site", isOperationPageFile);
+    const std::string actual =
+        result.out + result.err + oxbeam::test::siteFilesText(run.path() / "site", isOperationPageFile);
     oxbeam::test::expectGolden(fixtures / (std::string(c.golden) + ".golden"), actual);
   }
 }

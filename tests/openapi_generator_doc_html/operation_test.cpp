@@ -150,8 +150,7 @@ TEST_F(OperationData, KeysArePresentOnlyWhenTheirConditionHolds) {
   EXPECT_EQ(bare["responses"], json::array());
   EXPECT_EQ(bare["jsonResponses"], json::array());
   EXPECT_EQ(bare["curlRequest"], json({{"code", "curl -L \\\n  -X DELETE \\\n  '/bare'"}, {"generated", false}}));
-  EXPECT_EQ(bare["imports"],
-            json::parse(R"([{"name": "OperationUsage_delete__bare",
+  EXPECT_EQ(bare["imports"], json::parse(R"([{"name": "OperationUsage_delete__bare",
                              "path": "@components/operation_usage/delete__bare.astro"}])"));
   EXPECT_EQ(bare["usageComponentName"], "OperationUsage_delete__bare");
 
@@ -225,8 +224,8 @@ TEST_F(OperationData, ResponsesInKeyOrderWithExamplesOnlyForJson) {
   for (const json& example : get["jsonResponses"]) examples.push_back(example["status"]);
   EXPECT_EQ(examples, (std::vector<std::string>{"200", "default"}));
   std::vector<std::string> schemas;
-  for (const json& schema : get["responseSchemas"]) schemas.push_back(schema["status"].get<std::string>() + " " +
-                                                                      schema["mediaType"].get<std::string>());
+  for (const json& schema : get["responseSchemas"])
+    schemas.push_back(schema["status"].get<std::string>() + " " + schema["mediaType"].get<std::string>());
   EXPECT_EQ(schemas, (std::vector<std::string>{"200 application/json", "200 text/plain"}));
 
   const json text = collect("/text", openapi::OperationKey::Post);

@@ -77,7 +77,8 @@ TEST(DocHtmlParts, GoldenFilesOfTheOverviewSidebarAndResources) {
     const auto result =
         runOxbeam("generate doc html " + c.document.string() + " -o site -c cfg.json" + c.extraArguments, run.str());
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    const std::string actual = result.out + result.err + oxbeam::test::siteFilesText(run.path() / "site", isOverviewSidebarOrResourceFile);
+    const std::string actual =
+        result.out + result.err + oxbeam::test::siteFilesText(run.path() / "site", isOverviewSidebarOrResourceFile);
     const fs::path golden = fixtures / (std::string(c.golden) + ".golden");
     if (oxbeam::test::updateGoldens()) {
       std::ofstream(golden, std::ios::binary) << actual;

@@ -49,9 +49,9 @@ protected:
 };
 
 TEST_F(DocHtmlSiteTrees, ExampleDocumentsWithTheDefaultConfiguration) {
-  for (const char* name : {"v3.0/api-with-examples", "v3.0/callback-example", "v3.0/link-example",
-                           "v3.0/petstore-expanded", "v3.0/petstore", "v3.0/uspto", "v3.1/non-oauth-scopes",
-                           "v3.1/tictactoe", "v3.1/webhook-example"}) {
+  for (const char* name :
+       {"v3.0/api-with-examples", "v3.0/callback-example", "v3.0/link-example", "v3.0/petstore-expanded",
+        "v3.0/petstore", "v3.0/uspto", "v3.1/non-oauth-scopes", "v3.1/tictactoe", "v3.1/webhook-example"}) {
     const std::string stem = fs::path(name).filename().string();
     expectSiteTree("example-" + stem, examples / (std::string(name) + ".yaml"), "");
   }

@@ -59,8 +59,8 @@ TEST_F(DocTemplates, EveryEntryRendersWithMinimalAndMaximalData) {
     const auto tmpl = context_.environment().parse(templates[i].text);
     // These need the data of their parts, whose golden tests render them.
     static constexpr std::string_view kRenderedByTheirParts[] = {
-        "overview.jinja",      "overview_page.jinja",  "resource.jinja", "resource_index_page.jinja",
-        "resource_page.jinja", "resource_usage.jinja", "sidebar.jinja",  "sidebar_resources.jinja",
+        "overview.jinja", "overview_page.jinja", "resource.jinja", "resource_index_page.jinja", "resource_page.jinja",
+        "resource_usage.jinja", "sidebar.jinja", "sidebar_resources.jinja",
         // The operation pages, the sidebar's operations and the search,
         // single and changelog pages.
         "operation_usage.jinja", "operation_index_page.jinja", "operation_group_page.jinja",

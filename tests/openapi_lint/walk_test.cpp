@@ -209,7 +209,8 @@ TEST(FrozenWalk, FindingsShareTheirTextsAndKeepThem) {
   EXPECT_EQ(&first.ruleId(), &last.ruleId());
   EXPECT_EQ(first.ruleId(), "walk-rule");
   EXPECT_EQ(first.path(), "#/");
-  EXPECT_EQ(copy.issues()[1].message(), "Text of " + std::to_string(openapi::walkOrder(document->openapi())[0]->serial()));
+  EXPECT_EQ(copy.issues()[1].message(),
+            "Text of " + std::to_string(openapi::walkOrder(document->openapi())[0]->serial()));
   EXPECT_FALSE(last.position().has_value());
   EXPECT_EQ(copy.warnings(), copy.issues().size());
 

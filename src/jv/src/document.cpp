@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "oxbeam/foundation/memory.hpp"
 #include "location_arena.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "stops.hpp"
 #include "value.hpp"
 

@@ -893,9 +893,7 @@ std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text) {
 
 }  // namespace detail
 
-std::unique_ptr<JVDocument> readJson(std::string_view text) {
-  return DefaultHandler::TreeReader(text, true).read();
-}
+std::unique_ptr<JVDocument> readJson(std::string_view text) { return DefaultHandler::TreeReader(text, true).read(); }
 
 std::unique_ptr<JVDocument> readJson(std::istream& input) {
   std::string text;

@@ -184,9 +184,7 @@ private:
 
   // A collection opened where a key is expected would have no key to be
   // stored under.
-  bool keyExpected() const {
-    return depth_ != 0 && top().node->kind() == JVKind::Object && !top().keyPending;
-  }
+  bool keyExpected() const { return depth_ != 0 && top().node->kind() == JVKind::Object && !top().keyPending; }
 
   Entry& top() { return levels_[depth_ - 1]; }
   const Entry& top() const { return levels_[depth_ - 1]; }

@@ -275,8 +275,7 @@ void DocumentReader::readSchemaTail(const SchemaMembers& members, Schema* s) {
 // and with it the order of the errors, stays that of the list.
 void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* schema) {
   Schema* s = schema;
-  const auto slot = [&](SchemaKeyword keyword, Reference* (Schema::*setReference)(Node*),
-                        Schema* (Schema::*ensure)()) {
+  const auto slot = [&](SchemaKeyword keyword, Reference* (Schema::*setReference)(Node*), Schema* (Schema::*ensure)()) {
     if (const JV* value = members.find(keyword)) {
       subschema(
           *value, [&](Node* target) { return (s->*setReference)(target); }, [&] { return (s->*ensure)(); });

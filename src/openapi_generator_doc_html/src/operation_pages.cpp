@@ -30,8 +30,8 @@ void OperationUsage::collectData() {
   nlohmann::json usages = nlohmann::json::array();
   for (const auto& [name, node] : context->usedSchemas().of(entry)) {
     const auto* schema = static_cast<const openapi::Schema*>(node);
-    usages.push_back({{"href", context->resourceUrl(schema, name, locale_)},
-                      {"label", schema->title() ? *schema->title() : name}});
+    usages.push_back(
+        {{"href", context->resourceUrl(schema, name, locale_)}, {"label", schema->title() ? *schema->title() : name}});
   }
   data_["usages"] = std::move(usages);
 }
@@ -52,8 +52,8 @@ void OperationPage::collectData() {
 
 void OperationIndexPage::collectData() {
   startPageData(
-      data_, *context, "Operations", [this](const std::string& locale) { return context->pageUrl("operations", locale); },
-      locale_);
+      data_, *context, "Operations",
+      [this](const std::string& locale) { return context->pageUrl("operations", locale); }, locale_);
   listOperationsByFirstTag(data_, *context, locale_);
 }
 
@@ -61,14 +61,16 @@ void OperationGroupPage::collectData() {
   startPageData(
       data_, *context, fmt::format("Operations {}", tag->name()),
       [this](const std::string& locale) { return context->groupUrl(*tag, locale); }, locale_);
-  listOperations(data_, *context, locale_, [this](const openapi::Operation& operation) { return operation.hasTag(tag); });
+  listOperations(data_, *context, locale_,
+                 [this](const openapi::Operation& operation) { return operation.hasTag(tag); });
 }
 
 void UngroupedOperationsPage::collectData() {
   startPageData(
       data_, *context, "Operations (ungrouped)",
       [this](const std::string& locale) { return context->pageUrl("operations", locale); }, locale_);
-  listOperations(data_, *context, locale_, [](const openapi::Operation& operation) { return operation.tags().empty(); });
+  listOperations(data_, *context, locale_,
+                 [](const openapi::Operation& operation) { return operation.tags().empty(); });
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -91,8 +91,8 @@ constexpr std::uint64_t handledNodeTypes() {
   }
   if (!inherited(&Handler::visitOAuthFlows)) bits |= typeBits({T::OAuthFlows});
   if (!inherited(&Handler::visitOAuthFlow)) {
-    bits |= typeBits({T::ImplicitOAuthFlow, T::PasswordOAuthFlow, T::ClientCredentialsOAuthFlow,
-                      T::AuthorizationCodeOAuthFlow});
+    bits |= typeBits(
+        {T::ImplicitOAuthFlow, T::PasswordOAuthFlow, T::ClientCredentialsOAuthFlow, T::AuthorizationCodeOAuthFlow});
   }
   if (!inherited(&Handler::visitSecurityRequirement)) bits |= typeBits({T::SecurityRequirement});
   return bits;
