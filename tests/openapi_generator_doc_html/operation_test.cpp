@@ -270,5 +270,38 @@ paths:
             "Cannot generate a JV object for a falsy schema");
 }
 
+// Each level doubles the expanded schema, so the whole expands past the
+// writer's budget: the page leaves that schema out and the run goes on.
+TEST_F(OperationData, ResponseSchemaTooLargeToExpandIsLeftOut) {
+  std::string text = R"(
+openapi: 3.0.3
+info: {title: E, version: "1"}
+paths:
+  /x:
+    get:
+      responses:
+        "200":
+          description: big
+          content:
+            application/json: {schema: {$ref: '#/components/schemas/S0'}}
+components:
+  schemas:
+)";
+  for (int level = 0; level < 24; ++level) {
+    const std::string next = "'#/components/schemas/S" + std::to_string(level + 1) + "'";
+    text += "    S" + std::to_string(level) + ": {type: object, properties: {a: {$ref: " + next +
+            "}, b: {$ref: " + next + "}}}\n";
+  }
+  text += "    S24: {type: string}\n";
+  const auto document = test::readDocumentText(text, jv::DocumentFormat::Yaml);
+  context_.setDocument(document->openapi());
+  context_.configuration().failOnGeneratorError = true;
+  const openapi::OperationEntry entry = *openapi::operations(document->openapi()).begin();
+  Operation part(context_, entry, nullptr, std::nullopt);
+  part.collectData();
+  EXPECT_FALSE(part.data().contains("responseSchemas"));
+  EXPECT_EQ(part.data()["responses"].size(), 1U);
+}
+
 }  // namespace
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -60,6 +60,8 @@ void addOperationExamples(const openapi::OperationEntry& entry, const Configurat
           schemas.push_back({{"status", status}, {"mediaType", mediaTypeName}, {"code", texts.schemaJson(schema)}});
         } catch (const jv::JSONWriterError&) {
           // Too deep to show as JSON; the page goes on without it.
+        } catch (const openapi::NodeError&) {
+          // Expands past the writer's budget; the page goes on without it.
         }
       }
     }
