@@ -1,5 +1,7 @@
 // Validation of the large real documents against the built-in OpenAPI 3.0
-// schema, each document loaded once beforehand.
+// schema, each document loaded once beforehand. "validate" is what lint does
+// (errors only for an invalid document); "evaluate" also keeps the errors that
+// failing branches leave in a valid one.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +13,8 @@
 
 namespace {
 
-void validateDocument(benchmark::State& state, const char* name) {
+template <bool verdictFirst>
+void runDocument(benchmark::State& state, const char* name) {
   std::filesystem::path path = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / name;
   auto document = oxbeam::jv::load(path);
   auto* schema = oxbeam::jv::schema::openAPI30Schema();
@@ -19,8 +22,8 @@ void validateDocument(benchmark::State& state, const char* name) {
   std::size_t errors = 0;
   for (auto _ : state) {
     oxbeam::jv::schema::EvaluationResult result;
-    valid = schema->evaluate(document->root(), result);
-    errors = result.errors().size();  // left by failing branches even when valid
+    valid = verdictFirst ? schema->validate(document->root(), result) : schema->evaluate(document->root(), result);
+    errors = result.errors().size();
     benchmark::DoNotOptimize(valid);
   }
   state.counters["valid"] = valid ? 1 : 0;
@@ -28,9 +31,14 @@ void validateDocument(benchmark::State& state, const char* name) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
+void validateDocument(benchmark::State& state, const char* name) { runDocument<true>(state, name); }
+void evaluateDocument(benchmark::State& state, const char* name) { runDocument<false>(state, name); }
+
 BENCHMARK_CAPTURE(validateDocument, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(validateDocument, github_deref, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(validateDocument, ghes_3_17, "ghes-3.17.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(validateDocument, ghes_3_18, "ghes-3.18.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(evaluateDocument, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(evaluateDocument, github_deref, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -104,6 +104,23 @@ std::string testName(std::size_t group, std::size_t test, const std::string& des
   return name;
 }
 
+std::vector<std::string> messages(const EvaluationResult& result) {
+  std::vector<std::string> texts;
+  for (const auto& error : result.errors()) texts.push_back(error.message());
+  return texts;
+}
+
+// The verdict-first run must agree with the full one on every case: the same
+// verdict, and on a false verdict the same errors in the same order.
+void expectSameVerdict(const JVSchema& schema, const JV* data, bool verdict, const EvaluationResult& full) {
+  EvaluationResult quick;
+  EXPECT_EQ(schema.validate(data, quick), verdict) << "validate and evaluate disagree";
+  if (verdict)
+    EXPECT_TRUE(quick.errors().empty());
+  else
+    EXPECT_EQ(messages(quick), messages(full));
+}
+
 class SuiteCase : public testing::Test {
 public:
   SuiteCase(std::shared_ptr<JVDocument> file, const JV* group, const JV* test, const Suite& suite, bool listed)
@@ -128,6 +145,7 @@ public:
       EvaluationResult result;
       verdict = schema.evaluate(test_->findMember("data"), result);
       outcome = verdict == expected ? "" : (verdict ? "accepted" : "rejected");
+      expectSameVerdict(schema, test_->findMember("data"), verdict, result);
     } catch (const std::exception& e) {
       outcome = std::string("threw: ") + e.what();
     }

@@ -23,11 +23,13 @@ std::optional<Position> positionOf(const JV* value) {
 }  // namespace
 
 void EvaluationResult::addError(const std::string& message, const JV* value) {
+  if (!collectErrors_) return;
   errors_.emplace_back(std::string_view(), message, std::string_view(), positionOf(value));
 }
 
 void EvaluationResult::addError(std::string_view prefix, std::string_view argument, std::string_view suffix,
                                 const JV* value) {
+  if (!collectErrors_) return;
   errors_.emplace_back(prefix, std::string(argument), suffix, positionOf(value));
 }
 
@@ -136,6 +138,23 @@ bool JVSchema::evaluate(const JV* value, EvaluationResult& result) const {
   for (const auto& keyword : keywords_)
     if (!keyword->evaluate(value, result)) return false;
   return true;
+}
+
+bool JVSchema::validate(const JV* value, EvaluationResult& result) const {
+  if (!result.empty() || !result.collectErrors_) return evaluate(value, result);
+  bool valid = false;
+  {
+    struct Quiet {
+      EvaluationResult& result;
+      ~Quiet() { result.collectErrors_ = true; }
+    } quiet{result};
+    result.collectErrors_ = false;
+    valid = evaluate(value, result);
+  }
+  if (valid) return true;
+  // Annotations left by the first run would be seen by the second.
+  result.annotations_.clear();
+  return evaluate(value, result);
 }
 
 void JVSchemaDialect::setKeywords(JVSchema* target, KeywordList keywords) { target->setKeywords(std::move(keywords)); }

@@ -16,7 +16,7 @@ void JSONSchemaValidation::check(LintResult& result) {
   jv::schema::JVSchema* schema =
       root->openapi().starts_with("3.0") ? jv::schema::openAPI30Schema() : jv::schema::openAPI31Schema();
   jv::schema::EvaluationResult evaluation;
-  if (schema->evaluate(source, evaluation)) return;
+  if (schema->validate(source, evaluation)) return;
   if (evaluation.errors().empty()) {
     report(result, "JSON schema validation failed", root);
     return;

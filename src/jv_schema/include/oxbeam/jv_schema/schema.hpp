@@ -116,7 +116,12 @@ public:
   /// Nested schema evaluations allowed before an evaluation fails.
   static constexpr std::size_t maxDepth = 1000;
 
+  /// True before anything was recorded: no error and no annotation.
+  bool empty() const { return errors_.empty() && annotations_.empty(); }
+
 private:
+  friend class JVSchema;
+
   struct KeyHash {
     std::size_t operator()(const std::pair<const JV*, std::string>& key) const noexcept;
   };
@@ -141,6 +146,10 @@ private:
   std::vector<ActiveReference> activeReferences_;
   std::unordered_set<std::pair<const void*, const void*>, PairHash> longRuns_;
   std::size_t depth_ = 0;
+  // Off while JVSchema::validate looks for the verdict alone: errors never
+  // change a verdict, and a valid document would otherwise pay for the
+  // thousands its failing "oneOf" branches leave.
+  bool collectErrors_ = true;
 };
 
 /// One compiled schema node: a boolean or an ordered list of keywords.
@@ -158,6 +167,11 @@ public:
 
   void compile(const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const;
+  /// The verdict of evaluate(). On false the result holds exactly the errors
+  /// and annotations evaluate() leaves in a fresh result; on true it holds no
+  /// error (the annotations are kept). A result that is not fresh is simply
+  /// evaluated.
+  bool validate(const JV* value, EvaluationResult& result) const;
 
   const std::shared_ptr<SchemaContext>& context() const { return context_; }
   /// True when the body is a boolean (also an object without any keyword).
