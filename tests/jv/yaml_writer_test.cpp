@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "error_of.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -238,13 +241,187 @@ TEST(YamlWriter, ScalarRootsAndDeepTreesRoundTrip) {
   }
 }
 
+// The block text is written without the libyaml emitter; it must be the
+// emitter's text byte for byte (or its refusal) wherever a text may stand.
+std::string writtenOrRefused(const std::function<std::string()>& write) {
+  try {
+    return write();
+  } catch (const std::runtime_error& error) {
+    return std::string("refused: ") + error.what();
+  }
+}
+
+void expectEmitterText(const JVDocument& document, uint32_t indent) {
+  const std::string emitted =
+      writtenOrRefused([&] { return oxbeam::jv::detail::writeYamlWithEmitter(document, indent); });
+  const std::string direct = writtenOrRefused([&] { return writeYaml(document, indent); });
+  EXPECT_EQ(direct, emitted) << "indent " << indent;
+}
+
+// Texts at the edges of the emitter's choice of style: indicators at the
+// start, within and at the end, blanks and breaks beside each other, the code
+// points it escapes, and keys too long or too broken for the simple form.
+const std::vector<std::string>& awkwardTexts() {
+  static const std::vector<std::string> texts = {
+      "plain",
+      "two words",
+      " lead",
+      "trail ",
+      "a\nb",
+      "a\n\nb",
+      "\nlead",
+      "trail\n",
+      "a \nb",
+      "a\n b",
+      "a: b",
+      "a:b",
+      "a:",
+      ":a",
+      ": a",
+      "?a",
+      "? a",
+      "-a",
+      "- a",
+      "-",
+      "---",
+      "...",
+      "--- x",
+      "a #b",
+      "a#b",
+      "#",
+      "[x",
+      "x]",
+      "{x}",
+      ",x",
+      "x,y",
+      "&a",
+      "*a",
+      "!t",
+      "|",
+      ">",
+      "'q",
+      "q'",
+      "it's",
+      "\"q",
+      "%p",
+      "@x",
+      "`x",
+      "tab\there",
+      "cr\rlf",
+      "nul\x00x",
+      std::string("nul\0x", 5),
+      "del\x7f",
+      "bell\x07",
+      "esc\x1b",
+      "back\\slash",
+      "quote\"d",
+      "é",
+      "naïve text",
+      "\xC2\xA0nbsp",
+      "nel\xC2\x85x",
+      "ls\xE2\x80\xA8x",
+      "ps\xE2\x80\xA9x",
+      "ls\xE2\x80\xA8",
+      "\xEF\xBB\xBF"
+      "bom",
+      "\xEF\xBF\xBE",
+      "\xEF\xBF\xBF",
+      "\xC2\x80",
+      "emoji \xF0\x9F\x98\x80",
+      "\xE4\xB8\xAD\xE6\x96\x87",
+      "line one\nline two\n\n\nline 'five'\n",
+      "a\n\n",
+      "\n",
+      "\n\n",
+      " ",
+      "  ",
+      "x  y",
+      "it''s",
+      "C:\\path",
+      "https://example.com/a?b=c#d",
+      "{owner}/{repo}",
+      "1.0.0",
+      "12",
+      "true",
+      "",
+      "~",
+      std::string(128, 'k'),
+      std::string(129, 'k'),
+      std::string(200, 'x') + " y",
+      "bad\xFFutf8",
+      "\xED\xA0\x80surrogate",
+      "\xC0\xAF",
+      "cut\xE2\x80",
+  };
+  return texts;
+}
+
+TEST(YamlWriter, BlockTextIsTheEmittersForAwkwardKeysAndValues) {
+  for (const std::string& text : awkwardTexts()) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    JVDocument document;
+    JV* root = document.reset(JVKind::Object);
+    root->addString("value", text);
+    root->addString(text, "key");
+    root->addArray("list")->appendString(text);
+    JV* nested = root->addObject("nested");
+    nested->addObject(text)->addString(text, text);
+    nested->addArray("list")->appendArray()->appendString(text);
+    for (uint32_t indent : {2u, 4u, 1u, 12u}) expectEmitterText(document, indent);
+  }
+}
+
+TEST(YamlWriter, BlockTextIsTheEmittersForRandomTrees) {
+  std::mt19937 random(20);
+  const auto& texts = awkwardTexts();
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  auto randomText = [&] {
+    std::string text;
+    for (size_t parts = pick(4); parts-- > 0;) text += texts[pick(texts.size())].substr(0, 1 + pick(6));
+    return text;
+  };
+  for (int round = 0; round < 300; ++round) {
+    JVDocument document;
+    std::vector<JV*> open{document.reset(pick(4) == 0 ? JVKind::Array : JVKind::Object)};
+    for (size_t nodes = 1 + pick(40); nodes-- > 0;) {
+      JV* parent = open[pick(open.size())];
+      const std::string key = randomText();
+      // A replaced member would leave its node released in the open list.
+      if (parent->kind() == JVKind::Object && parent->findMember(key) != nullptr) continue;
+      auto place = [&](auto addMember, auto appendElement) {
+        return parent->kind() == JVKind::Object ? addMember(key) : appendElement();
+      };
+      switch (pick(7)) {
+        case 0:
+          open.push_back(place([&](auto k) { return parent->addObject(k); }, [&] { return parent->appendObject(); }));
+          break;
+        case 1:
+          open.push_back(place([&](auto k) { return parent->addArray(k); }, [&] { return parent->appendArray(); }));
+          break;
+        case 2: place([&](auto k) { return parent->addNull(k); }, [&] { return parent->appendNull(); }); break;
+        case 3:
+          place([&](auto k) { return parent->addInteger(k, -42); }, [&] { return parent->appendBoolean(true); });
+          break;
+        default: {
+          const std::string text = randomText();
+          place([&](auto k) { return parent->addString(k, text); }, [&] { return parent->appendString(text); });
+        }
+      }
+    }
+    SCOPED_TRACE(writtenOrRefused([&] { return oxbeam::jv::detail::writeYamlWithEmitter(document, 2); }));
+    for (uint32_t indent : {2u, 3u}) expectEmitterText(document, indent);
+  }
+}
+
 TEST(YamlWriter, ALargeRealDocumentRoundTripsWithItsKeyOrders) {
   const auto path = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.yaml";
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << path;
   auto document = readYaml(in);
   ASSERT_NE(document, nullptr);
-  auto again = readYaml(writeYaml(*document));
+  const std::string text = writeYaml(*document);
+  EXPECT_TRUE(text == oxbeam::jv::detail::writeYamlWithEmitter(*document, 2));
+  auto again = readYaml(text);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(compareDocuments(*document, *again), "");
 }

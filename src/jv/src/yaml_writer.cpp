@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "oxbeam/foundation/memory.hpp"
@@ -199,11 +200,458 @@ size_t estimateSize(const JV& root, uint64_t indent) {
   return total + 64;
 }
 
+// ---- Block output written directly ----
+//
+// The text libyaml's emitter gives for the events below, with the settings
+// the writer gives it (block style, unicode, no line width), written straight
+// into the output: the emitter costs more than the rest of a rewrite. The
+// state follows the emitter's own (indent, whether the line so far is white
+// space or indentation only), so that every combination of nodes comes out
+// as it would. Whatever this does not reproduce makes write() use the
+// emitter instead; a test and the fuzz target compare both on every text.
+
+// What the emitter's scalar analysis finds in a text.
+struct ScalarTraits {
+  bool multiline = false;
+  bool plainAllowed = false;
+  bool singleQuotedAllowed = false;
+};
+
+// The lead byte's length of a UTF-8 sequence; 0 for a byte that leads none.
+inline size_t sequenceWidth(unsigned char b) {
+  return (b & 0x80) == 0 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+}
+
+// The emitter's view of characters: p points into a text followed by at
+// least three readable bytes or its end, which counts as a zero byte.
+struct CharAt {
+  const unsigned char* p;
+  const unsigned char* end;
+  unsigned char at(size_t k) const { return p + k < end ? p[k] : 0; }
+  bool isBreak() const {
+    const unsigned char c = at(0);
+    return c == '\r' || c == '\n' || (c == 0xC2 && at(1) == 0x85) ||
+           (c == 0xE2 && at(1) == 0x80 && (at(2) == 0xA8 || at(2) == 0xA9));
+  }
+  bool isBlankOrEnd() const {
+    const unsigned char c = at(0);
+    return c == ' ' || c == '\t' || c == 0 || isBreak();
+  }
+  bool isPrintable() const {
+    const unsigned char c = at(0);
+    return c == 0x0A || (c >= 0x20 && c <= 0x7E) || (c == 0xC2 && at(1) >= 0xA0) || (c > 0xC2 && c < 0xED) ||
+           (c == 0xED && at(1) < 0xA0) || c == 0xEE ||
+           (c == 0xEF && !(at(1) == 0xBB && at(2) == 0xBF) && !(at(1) == 0xBF && (at(2) == 0xBE || at(2) == 0xBF)));
+  }
+  bool isBom() const { return at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF; }
+};
+
+// Text the emitter accepts at all: well-formed UTF-8 without the code points
+// it would write but cannot read back. Anything else goes to the emitter for
+// its own error.
+bool acceptedText(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const size_t width = sequenceWidth(*p);
+    if (width < 2 || static_cast<size_t>(end - p) < width) return false;
+    uint32_t value = *p & (width == 2 ? 0x1F : width == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < width; ++k) {
+      if ((p[k] & 0xC0) != 0x80) return false;
+      value = (value << 6) | (p[k] & 0x3F);
+    }
+    if ((width == 2 && value < 0x80) || (width == 3 && value < 0x800) || (width == 4 && value < 0x10000)) return false;
+    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
+    p += width;
+  }
+  return true;
+}
+
+// Letters, digits and the marks that never change how a plain text reads
+// where they stand after the first character.
+constexpr bool plainTail(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+         c == '/' || c == '(' || c == ')' || c == '+' || c == '=' || c == ';' || c == '$' || c == '^' || c == '<' ||
+         c == '-';
+}
+
+struct PlainTailTable {
+  bool ok[256] = {};
+  constexpr PlainTailTable() {
+    for (int c = 0; c < 256; ++c) ok[c] = plainTail(static_cast<unsigned char>(c));
+  }
+};
+constexpr PlainTailTable kPlainTail;
+
+ScalarTraits analyze(std::string_view text) {
+  ScalarTraits traits;
+  if (text.empty()) {
+    traits.plainAllowed = true;
+    traits.singleQuotedAllowed = true;
+    return traits;
+  }
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  // Most texts are words: a letter, then letters, digits and harmless marks.
+  {
+    const unsigned char first = begin[0];
+    if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
+      const unsigned char* p = begin + 1;
+      while (p < end && kPlainTail.ok[*p]) ++p;
+      if (p == end) {
+        traits.plainAllowed = true;
+        traits.singleQuotedAllowed = true;
+        return traits;
+      }
+    }
+  }
+  bool blockIndicators = false;
+  bool lineBreaks = false;
+  bool special = false;
+  bool leadingSpace = false, leadingBreak = false, trailingSpace = false, trailingBreak = false;
+  bool breakSpace = false, spaceBreak = false;
+  bool previousSpace = false, previousBreak = false;
+  if (text.size() >= 3 &&
+      ((text[0] == '-' && text[1] == '-' && text[2] == '-') || (text[0] == '.' && text[1] == '.' && text[2] == '.'))) {
+    blockIndicators = true;
+  }
+  bool precededByWhitespace = true;
+  CharAt c{begin, end};
+  auto widthAt = [&](const unsigned char* p) { return p < end ? sequenceWidth(*p) : size_t{0}; };
+  bool followedByWhitespace = CharAt{begin + widthAt(begin), end}.isBlankOrEnd();
+  while (c.p < end) {
+    const unsigned char ch = *c.p;
+    if (c.p == begin) {
+      switch (ch) {
+        case '#':
+        case ',':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '&':
+        case '*':
+        case '!':
+        case '|':
+        case '>':
+        case '\'':
+        case '"':
+        case '%':
+        case '@':
+        case '`': blockIndicators = true; break;
+        case '?':
+        case ':':
+        case '-':
+          if (followedByWhitespace) blockIndicators = true;
+          break;
+        default: break;
+      }
+    } else {
+      if (ch == ':' && followedByWhitespace) blockIndicators = true;
+      if (ch == '#' && precededByWhitespace) blockIndicators = true;
+    }
+    if (!c.isPrintable()) special = true;
+    const size_t width = sequenceWidth(ch);
+    const bool last = c.p + width >= end;
+    if (ch == ' ') {
+      if (c.p == begin) leadingSpace = true;
+      if (last) trailingSpace = true;
+      if (previousBreak) breakSpace = true;
+      previousSpace = true;
+      previousBreak = false;
+    } else if (c.isBreak()) {
+      lineBreaks = true;
+      if (c.p == begin) leadingBreak = true;
+      if (last) trailingBreak = true;
+      if (previousSpace) spaceBreak = true;
+      previousSpace = false;
+      previousBreak = true;
+    } else {
+      previousSpace = false;
+      previousBreak = false;
+    }
+    precededByWhitespace = c.isBlankOrEnd();
+    c.p += width == 0 ? 1 : width;
+    if (c.p < end) followedByWhitespace = CharAt{c.p + widthAt(c.p), end}.isBlankOrEnd();
+  }
+  traits.multiline = lineBreaks;
+  traits.plainAllowed = !(leadingSpace || leadingBreak || trailingSpace || trailingBreak || breakSpace || spaceBreak ||
+                          special || lineBreaks || blockIndicators);
+  traits.singleQuotedAllowed = !(breakSpace || spaceBreak || special);
+  return traits;
+}
+
+class BlockWriter {
+public:
+  BlockWriter(std::string& out, uint32_t indent) : out_(out), best_(indent) {}
+
+  enum class Style { Any, DoubleQuoted };
+
+  // False when the tree holds something left to the emitter.
+  bool write(const JV& root, const KeyOrderFunction& keyOrder) {
+    if (root.kind() != JVKind::Array && root.kind() != JVKind::Object) return false;
+    struct Frame {
+      const JV* node;
+      std::optional<SortedProperties> members;
+      size_t index = 0;
+    };
+    std::vector<Frame> frames;
+    // Opens a collection as the emitter does on its start event and its first
+    // item; an empty one is written in flow style at once.
+    auto open = [&](const JV& node, bool mappingContext) {
+      const bool object = node.kind() == JVKind::Object;
+      const bool empty = object ? node.members().empty() : node.elements().empty();
+      if (empty) {
+        indicator(object ? "{" : "[", true, true, false);
+        indicator(object ? "}" : "]", false, false, false);
+        return;
+      }
+      indents_.push_back(indent_);
+      if (indent_ < 0) {
+        indent_ = 0;
+      } else if (object || !(mappingContext && !indention_)) {
+        indent_ += static_cast<int>(best_);
+      }
+      Frame frame{&node, std::nullopt, 0};
+      if (object) frame.members.emplace(keyOrder(&node));
+      frames.push_back(std::move(frame));
+    };
+    open(root, false);
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      const JV* child = nullptr;
+      if (frame.members) {
+        if (frame.index < frame.members->size()) {
+          auto [key, value] = frame.members->key(frame.index++);
+          if (!acceptedText(key)) return false;
+          const Style style = YAMLWriter::needsQuotes(key) ? Style::DoubleQuoted : Style::Any;
+          const ScalarTraits traits = analyze(key);
+          writeIndent();
+          if (!traits.multiline && key.size() <= 128) {
+            scalar(key, style, traits, true);
+            indicator(":", false, false, false);
+          } else {
+            indicator("?", true, false, true);
+            scalar(key, style, traits, false);
+            writeIndent();
+            indicator(":", true, false, true);
+          }
+          child = value;
+        }
+      } else if (frame.index < frame.node->elements().size()) {
+        child = frame.node->elements()[frame.index++];
+        writeIndent();
+        indicator("-", true, false, true);
+      }
+      if (child == nullptr) {
+        indent_ = indents_.back();
+        indents_.pop_back();
+        frames.pop_back();
+        continue;
+      }
+      if (child->kind() == JVKind::Array || child->kind() == JVKind::Object) {
+        open(*child, frame.members.has_value());
+      } else if (!value(*child)) {
+        return false;
+      }
+    }
+    // The document's end.
+    writeIndent();
+    return true;
+  }
+
+private:
+  bool value(const JV& node) {
+    switch (node.kind()) {
+      case JVKind::Null: plainWord("null"); return true;
+      case JVKind::Boolean: plainWord(node.asBoolean() ? "true" : "false"); return true;
+      case JVKind::Number: {
+        const Number& number = node.asNumber();
+        if (number.isNaN() || number.isInfinite()) return false;
+        const std::string text = withPointInMantissa(number.toString(0));
+        scalar(text, Style::Any, analyze(text), false);
+        return true;
+      }
+      case JVKind::String: {
+        const std::string& text = node.asString();
+        if (!acceptedText(text) || text.size() > static_cast<size_t>(INT32_MAX)) return false;
+        scalar(text, YAMLWriter::needsQuotes(text) ? Style::DoubleQuoted : Style::Any, analyze(text), false);
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+  void plainWord(std::string_view word) {
+    if (!whitespace_) out_.push_back(' ');
+    out_.append(word);
+    whitespace_ = false;
+    indention_ = false;
+  }
+
+  int column() const { return static_cast<int>(out_.size() - lineStart_); }
+
+  void putBreak() {
+    out_.push_back('\n');
+    lineStart_ = out_.size();
+  }
+
+  void writeIndent() {
+    const int indent = indent_ >= 0 ? indent_ : 0;
+    if (!indention_ || column() > indent || (column() == indent && !whitespace_)) putBreak();
+    const int missing = indent - column();
+    if (missing > 0) out_.append(static_cast<size_t>(missing), ' ');
+    whitespace_ = true;
+    indention_ = true;
+  }
+
+  void indicator(std::string_view text, bool needWhitespace, bool isWhitespace, bool isIndention) {
+    if (needWhitespace && !whitespace_) out_.push_back(' ');
+    out_.append(text);
+    whitespace_ = isWhitespace;
+    indention_ = indention_ && isIndention;
+  }
+
+  // A scalar as the emitter writes it in block context: the style it picks
+  // for the text, at one step deeper than the node around it.
+  void scalar(std::string_view text, Style requested, const ScalarTraits& traits, bool simpleKey) {
+    enum class Written { Plain, Single, Double } style = Written::Double;
+    if (requested == Style::Any) {
+      style = Written::Plain;
+      if (!traits.plainAllowed || (text.empty() && simpleKey)) style = Written::Single;
+      if (style == Written::Single && !traits.singleQuotedAllowed) style = Written::Double;
+    }
+    const int outer = indent_;
+    indent_ = indent_ < 0 ? static_cast<int>(best_) : indent_ + static_cast<int>(best_);
+    switch (style) {
+      case Written::Plain:
+        if (!whitespace_ && !text.empty()) out_.push_back(' ');
+        out_.append(text);
+        break;
+      case Written::Single: singleQuoted(text); break;
+      case Written::Double: doubleQuoted(text); break;
+    }
+    whitespace_ = false;
+    indention_ = false;
+    indent_ = outer;
+  }
+
+  void singleQuoted(std::string_view text) {
+    indicator("'", true, false, false);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    bool breaks = false;
+    while (p < end) {
+      CharAt c{p, end};
+      if (*p == ' ') {
+        out_.push_back(' ');
+        ++p;
+      } else if (c.isBreak()) {
+        if (*p == '\n') {
+          if (!breaks) putBreak();
+          putBreak();
+          ++p;
+        } else {
+          // Other breaks are copied as they are.
+          const size_t width = sequenceWidth(*p);
+          out_.append(reinterpret_cast<const char*>(p), width);
+          lineStart_ = out_.size();
+          p += width;
+        }
+        indention_ = true;
+        breaks = true;
+      } else {
+        if (breaks) writeIndent();
+        if (*p == '\'') out_.push_back('\'');
+        const size_t width = sequenceWidth(*p);
+        out_.append(reinterpret_cast<const char*>(p), width);
+        p += width;
+        indention_ = false;
+        breaks = false;
+      }
+    }
+    if (breaks) writeIndent();
+    indicator("'", false, false, false);
+  }
+
+  void doubleQuoted(std::string_view text) {
+    indicator("\"", true, false, false);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const auto* run = p;
+    while (p < end) {
+      CharAt c{p, end};
+      const unsigned char ch = *p;
+      if (ch >= 0x20 && ch <= 0x7E && ch != '"' && ch != '\\') {
+        ++p;
+        continue;
+      }
+      if (c.isPrintable() && !c.isBom() && !c.isBreak() && ch >= 0x80) {
+        p += sequenceWidth(ch);
+        continue;
+      }
+      out_.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+      const size_t width = sequenceWidth(ch);
+      uint32_t value = width == 1 ? ch : ch & (width == 2 ? 0x1F : width == 3 ? 0x0F : 0x07);
+      for (size_t k = 1; k < width; ++k) value = (value << 6) | (p[k] & 0x3F);
+      p += width;
+      run = p;
+      out_.push_back('\\');
+      char named = 0;
+      switch (value) {
+        case 0x00: named = '0'; break;
+        case 0x07: named = 'a'; break;
+        case 0x08: named = 'b'; break;
+        case 0x09: named = 't'; break;
+        case 0x0A: named = 'n'; break;
+        case 0x0B: named = 'v'; break;
+        case 0x0C: named = 'f'; break;
+        case 0x0D: named = 'r'; break;
+        case 0x1B: named = 'e'; break;
+        case 0x22: named = '"'; break;
+        case 0x5C: named = '\\'; break;
+        case 0x85: named = 'N'; break;
+        case 0xA0: named = '_'; break;
+        case 0x2028: named = 'L'; break;
+        case 0x2029: named = 'P'; break;
+        default: break;
+      }
+      if (named != 0) {
+        out_.push_back(named);
+        continue;
+      }
+      const int digits = value <= 0xFF ? 2 : value <= 0xFFFF ? 4 : 8;
+      out_.push_back(digits == 2 ? 'x' : digits == 4 ? 'u' : 'U');
+      for (int k = (digits - 1) * 4; k >= 0; k -= 4) {
+        const unsigned digit = (value >> k) & 0x0F;
+        out_.push_back(static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10));
+      }
+    }
+    out_.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+    indicator("\"", false, false, false);
+  }
+
+  std::string& out_;
+  size_t lineStart_ = 0;
+  uint32_t best_;
+  int indent_ = -1;
+  std::vector<int> indents_;
+  bool whitespace_ = true;
+  bool indention_ = true;
+};
+
 }  // namespace
 
 struct YAMLWriter::State {
   yaml_emitter_t emitter;
   uint64_t indent = 2;
+  // Block output is written directly unless a test asks for the emitter's.
+  bool direct = true;
+  bool used = false;
   KeyOrderFunction keyOrder;
   std::string output;
 
@@ -360,6 +808,15 @@ void YAMLWriter::write(const JVDocument& document) {
   // No root reads back as no document: write an empty stream.
   if (!document.root()) return;
   foundation::reserveText(s.output, s.output.size() + estimateSize(*document.root(), s.indent));
+  // A second document goes to the emitter, which refuses it as before.
+  const bool first = !std::exchange(s.used, true);
+  if (first && s.direct && s.indent != 0) {
+    const size_t start = s.output.size();
+    // The emitter's own rule for indents it does not take.
+    const uint32_t indent = s.indent >= 2 && s.indent <= 9 ? static_cast<uint32_t>(s.indent) : 2;
+    if (BlockWriter(s.output, indent).write(*document.root(), s.keyOrder)) return;
+    s.output.resize(start);
+  }
   yaml_event_t event;
   s.emit(yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING) != 0, "Failed to initialize stream start event",
          event, "Failed to emit stream start event");
@@ -370,6 +827,14 @@ void YAMLWriter::write(const JVDocument& document) {
          "Failed to emit document end event");
   s.emit(yaml_stream_end_event_initialize(&event) != 0, "Failed to initialize stream end event", event,
          "Failed to emit stream end event");
+}
+
+std::string detail::writeYamlWithEmitter(const JVDocument& document, uint32_t indent) {
+  YAMLWriter writer;
+  writer.state_->direct = false;
+  writer.setIndent(indent);
+  writer.write(document);
+  return writer.takeOutput();
 }
 
 const std::string& YAMLWriter::output() const { return state_->output; }

@@ -26,7 +26,16 @@ namespace detail {
 std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text);
 }  // namespace detail
 
-/// Writes a document as YAML through the libyaml emitter. One writer serves
+class YAMLWriter;
+
+namespace detail {
+/// The writer's text as the libyaml emitter alone gives it, which the block
+/// text written directly must match byte for byte.
+std::string writeYamlWithEmitter(const JVDocument& document, uint32_t indent);
+}  // namespace detail
+
+/// Writes a document as YAML: block style directly, flow style through the
+/// libyaml emitter, whose text the block style reproduces. One writer serves
 /// one document.
 class YAMLWriter {
 public:
@@ -50,6 +59,7 @@ public:
   static bool needsQuotes(std::string_view text);
 
 private:
+  friend std::string detail::writeYamlWithEmitter(const JVDocument& document, uint32_t indent);
   struct State;
   std::unique_ptr<State> state_;
 };
