@@ -254,7 +254,10 @@ bool acceptedText(std::string_view text) {
   const auto* end = p + text.size();
   while (p < end) {
     if (*p < 0x80) {
-      ++p;
+      // Eight bytes at a time while none has its high bit set.
+      uint64_t word;
+      while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) p += 8;
+      if (p < end && *p < 0x80) ++p;
       continue;
     }
     const size_t width = sequenceWidth(*p);
@@ -286,6 +289,16 @@ struct PlainTailTable {
   }
 };
 constexpr PlainTailTable kPlainTail;
+
+// Printable ASCII other than the blank and the two marks whose meaning
+// depends on their neighbours.
+struct OrdinaryTailTable {
+  bool ok[256] = {};
+  constexpr OrdinaryTailTable() {
+    for (int c = 0x21; c <= 0x7E; ++c) ok[c] = c != '#' && c != ':';
+  }
+};
+constexpr OrdinaryTailTable kOrdinaryTail;
 
 ScalarTraits analyze(std::string_view text) {
   ScalarTraits traits;
@@ -320,12 +333,21 @@ ScalarTraits analyze(std::string_view text) {
     blockIndicators = true;
   }
   bool precededByWhitespace = true;
-  CharAt c{begin, end};
-  auto widthAt = [&](const unsigned char* p) { return p < end ? sequenceWidth(*p) : size_t{0}; };
-  bool followedByWhitespace = CharAt{begin + widthAt(begin), end}.isBlankOrEnd();
-  while (c.p < end) {
-    const unsigned char ch = *c.p;
-    if (c.p == begin) {
+  for (const unsigned char* p = begin; p < end;) {
+    const unsigned char ch = *p;
+    // Past the first character most bytes change nothing but the marks of
+    // what came before.
+    if (kOrdinaryTail.ok[ch] && p != begin) {
+      previousSpace = false;
+      previousBreak = false;
+      precededByWhitespace = false;
+      ++p;
+      continue;
+    }
+    const CharAt c{p, end};
+    const size_t width = sequenceWidth(ch);
+    const bool followedByWhitespace = CharAt{p + width, end}.isBlankOrEnd();
+    if (p == begin) {
       switch (ch) {
         case '#':
         case ',':
@@ -355,17 +377,16 @@ ScalarTraits analyze(std::string_view text) {
       if (ch == '#' && precededByWhitespace) blockIndicators = true;
     }
     if (!c.isPrintable()) special = true;
-    const size_t width = sequenceWidth(ch);
-    const bool last = c.p + width >= end;
+    const bool last = p + width >= end;
     if (ch == ' ') {
-      if (c.p == begin) leadingSpace = true;
+      if (p == begin) leadingSpace = true;
       if (last) trailingSpace = true;
       if (previousBreak) breakSpace = true;
       previousSpace = true;
       previousBreak = false;
     } else if (c.isBreak()) {
       lineBreaks = true;
-      if (c.p == begin) leadingBreak = true;
+      if (p == begin) leadingBreak = true;
       if (last) trailingBreak = true;
       if (previousSpace) spaceBreak = true;
       previousSpace = false;
@@ -375,8 +396,7 @@ ScalarTraits analyze(std::string_view text) {
       previousBreak = false;
     }
     precededByWhitespace = c.isBlankOrEnd();
-    c.p += width == 0 ? 1 : width;
-    if (c.p < end) followedByWhitespace = CharAt{c.p + widthAt(c.p), end}.isBlankOrEnd();
+    p += width;
   }
   traits.multiline = lineBreaks;
   traits.plainAllowed = !(leadingSpace || leadingBreak || trailingSpace || trailingBreak || breakSpace || spaceBreak ||
