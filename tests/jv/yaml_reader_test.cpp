@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "error_of.hpp"
 #include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "yaml_support.hpp"
 
@@ -272,6 +275,140 @@ TEST(YamlReader, ReadsFromAStream) {
   std::istringstream failed("a: 1\n");
   failed.setstate(std::ios::failbit);
   EXPECT_THROW(readYaml(failed), std::runtime_error);
+}
+
+// Block text is read without libyaml's events; the tree, its key orders and
+// every node's position must be those the events give, and so must an error.
+std::string readThrough(std::unique_ptr<JVDocument> (*reader)(std::string_view), const std::string& text,
+                        std::unique_ptr<JVDocument>& document) {
+  try {
+    document = reader(text);
+    return "";
+  } catch (const ParseError& error) {
+    const auto position = error.position();
+    return std::string(error.what()) +
+           (position ? " at " + std::to_string(position->line) + ":" + std::to_string(position->column) : "");
+  }
+}
+
+void expectEventsAnswer(const std::string& text) {
+  std::unique_ptr<JVDocument> direct;
+  std::unique_ptr<JVDocument> events;
+  const std::string directError = readThrough(&detail::readYamlUnindexed, text, direct);
+  const std::string eventsError = readThrough(&detail::readYamlThroughEvents, text, events);
+  ASSERT_EQ(directError, eventsError);
+  ASSERT_EQ(direct == nullptr, events == nullptr);
+  if (!direct) return;
+  EXPECT_EQ(direct->documentCount(), events->documentCount());
+  ASSERT_EQ(test::compareDocuments(*events, *direct), "");
+  std::vector<std::pair<const JV*, const JV*>> work{{events->root(), direct->root()}};
+  while (!work.empty()) {
+    auto [a, b] = work.back();
+    work.pop_back();
+    ASSERT_EQ(a->line(), b->line());
+    ASSERT_EQ(a->column(), b->column());
+    if (a->kind() == JVKind::Object) {
+      auto itB = b->members().begin();
+      for (const auto& member : a->members()) work.emplace_back(member.second, (itB++)->second);
+    } else if (a->kind() == JVKind::Array) {
+      for (size_t i = 0; i < a->elements().size(); ++i) work.emplace_back(a->elements()[i], b->elements()[i]);
+    }
+  }
+}
+
+TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
+  const char* texts[] = {
+      // Read directly.
+      "a: 1\nb:\n  c: true\n  d: [x, y]\ne: {}\nf: []\n",
+      "list:\n- 1\n- two\n-   three  \n- - nested\n  - - deeper\n- key: value\n  other: 2\n-\n  late: map\n",
+      "seq:\n  - a\n  - b\nnext: 1\n",
+      "\"quoted key\": 'single ''quote'''\n'200': \"tab\\there \\\"x\\\" \\\\ \\u00e9 \\x41 \\U0001F600 "
+      "\\N\\_\\L\\P\\0\"\n",
+      "é: ü value\nnaïve: \"ç\"\nkey: élan\n  \n\nlast: 1",
+      "dup: 1\ndup: 2\nnull: ~\nempty: ''\nnum: -1.5e3\nbool: false\ntext: a:b#c, [x] {y}\n",
+      "- a\n- b: 1\n  c:\n  - d\n  e: f\n- []\n",
+      "a:\n  b:\n    c:\n      d: 1\n    e: 2\nf: 3\n",
+      "url: http://example.com/a?b=c\nat: x@y\nslashes: //x\nweird: -x\nq: ?x\nc: :x\n",
+      "a: 'one  \n\n  \n   two  three '\nb: \"x \\t  \n  y\"\nc: 'end\n\n  '\n- \n",
+      "- 'it''s\n  folded'\n- k: \"v\n    w\"\n  l: 1\n",
+      // Left to libyaml: comments, documents, anchors, tags, block and
+      // multi-line scalars, tabs, flow collections with content.
+      "a: 1 # note\n",
+      "# head\na: 1\n",
+      "---\na: 1\n",
+      "a: 1\n...\n",
+      "a: &x 1\nb: *x\n",
+      "a: !!str 1\n",
+      "a: |\n  text\n",
+      "a: >-\n  text\n",
+      "a: one\n  two\n",
+      "a: 'one\n  two'\n",
+      "a: \"one\\\n  two\"\n",
+      "a:\tb\n",
+      "a: [1, 2]\n",
+      "a: {b: 1}\n",
+      "? a\n: b\n",
+      "a:\n",
+      "- \n",
+      "a: b\n\n  c: d\n",
+      "plain\n",
+      "\xEF\xBB\xBF"
+      "a: 1\n",
+      "a: 1\r\nb: 2\r\n",
+      "a: \"\\/\"\n",
+      "%YAML 1.2\n---\na: 1\n",
+      // Errors, which libyaml reports.
+      "a: b: c\n",
+      "a: 1\n b: 2\n",
+      "  a: 1\nb: 2\n",
+      "- a\nb: 1\n",
+      "a:\n  - x\n  b: 1\n",
+      "a: 'open\n",
+      "a: \"\\q\"\n",
+      "a: \"\\uD800\"\n",
+      "a: 1\n- b\n",
+      "a:\n  b: 'x\n  y'\n",
+      "a: 'x\n---\n'\n",
+      "key\n",
+      "a: 1\nb\n",
+      "[]: x\n",
+      "a: \x01\n",
+      "a: \xFF\n",
+      "x: 1\n  - y\n",
+      "- a\n  - b\n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    expectEventsAnswer(text);
+  }
+  std::string deep;
+  for (size_t i = 0; i < 1001; ++i) deep += std::string(i, ' ') + "k:\n";
+  deep += std::string(1001, ' ') + "v: 1\n";
+  expectEventsAnswer(deep);
+  expectEventsAnswer(std::string(1100, 'k') + ": 1\n");
+}
+
+TEST(YamlReader, EveryCaseOfTheSuiteReadsAsLibyamlsEventsGiveIt) {
+  const auto suite = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "yaml-test-suite" / "data";
+  size_t cases = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(suite)) {
+    if (entry.path().filename() != "in.yaml") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    SCOPED_TRACE(entry.path().string());
+    expectEventsAnswer(text.str());
+    ++cases;
+  }
+  EXPECT_GT(cases, 0u);
+}
+
+TEST(YamlReader, TheRealDocumentReadsAsLibyamlsEventsGiveIt) {
+  std::ifstream in(std::filesystem::path(OXBEAM_TESTDATA_DIR) / "real" / "api.github.com.yaml", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::ostringstream text;
+  text << in.rdbuf();
+  expectEventsAnswer(text.str());
 }
 
 }  // namespace

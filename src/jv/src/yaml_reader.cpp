@@ -120,13 +120,19 @@ public:
         fail(positionOf(event.event.start_mark));
       }
     }
+    return finish();
+  }
+
+private:
+  friend class BlockYaml;
+
+  std::unique_ptr<JVDocument> finish() {
     closeAll();
     current_.reset();
     if (result_) result_->setDocumentCount(documents_);
     return std::move(result_);
   }
 
-private:
   // The parser's marks are set for syntax errors; an undecodable byte is
   // known by its offset alone.
   std::optional<Position> stopOf(const yaml_parser_t& parser) const {
@@ -469,7 +475,463 @@ private:
   uint32_t documents_ = 0;
 };
 
-std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text) { return YamlBuilder(text).run(); }
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\n'; }
+
+// Characters that may not start a plain scalar or key.
+bool startsIndicator(const char* p, const char* end) {
+  switch (*p) {
+    case '-':
+    case '?':
+    case ':': return p + 1 == end || isBlank(p[1]);
+    case ',':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '#':
+    case '&':
+    case '*':
+    case '!':
+    case '|':
+    case '>':
+    case '\'':
+    case '"':
+    case '%':
+    case '@':
+    case '`': return true;
+    default: return false;
+  }
+}
+
+// Text made only of what the block reader below takes: well-formed UTF-8 of
+// the characters YAML allows, line feeds as the only breaks, no tabs and no
+// byte order mark. Anything else is left to libyaml, which also reports it.
+bool blockReadable(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    // Eight bytes at a time while all are printable ASCII or line feeds.
+    uint64_t word;
+    while (end - p >= 8) {
+      std::memcpy(&word, p, 8);
+      // A byte below 0x20, from 0x7F up, or a line feed stops the run.
+      const uint64_t high = word & 0x8080808080808080ULL;
+      const uint64_t low = (word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL;
+      const uint64_t del = ((word ^ 0x7F7F7F7F7F7F7F7FULL) - 0x0101010101010101ULL) & ~(word ^ 0x7F7F7F7F7F7F7F7FULL) &
+                           0x8080808080808080ULL;
+      if ((high | low | del) != 0) break;
+      p += 8;
+    }
+    if (p == end) break;
+    const unsigned char b = *p;
+    if (b < 0x80) {
+      if (b == '\n' || (b >= 0x20 && b != 0x7F)) {
+        ++p;
+        continue;
+      }
+      return false;
+    }
+    const size_t width = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (width == 0 || static_cast<size_t>(end - p) < width) return false;
+    uint32_t value = b & (width == 2 ? 0x1F : width == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < width; ++k) {
+      if ((p[k] & 0xC0) != 0x80) return false;
+      value = (value << 6) | (p[k] & 0x3F);
+    }
+    if ((width == 2 && value < 0xA0) || (width == 3 && value < 0x800) || (width == 4 && value < 0x10000)) return false;
+    if ((value >= 0xD800 && value <= 0xDFFF) || value == 0x2028 || value == 0x2029 || value == 0xFEFF ||
+        value == 0xFFFE || value == 0xFFFF || value > 0x10FFFF) {
+      return false;
+    }
+    p += width;
+  }
+  return true;
+}
+
+void appendUtf8(std::string& out, uint32_t value) {
+  if (value < 0x80) {
+    out.push_back(static_cast<char>(value));
+  } else if (value < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (value >> 6)));
+    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  } else if (value < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (value >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (value >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  }
+}
+
+}  // namespace
+
+/// Reads the block YAML that emitters write (mappings and sequences by
+/// indentation, one-line plain and quoted scalars, empty flow collections)
+/// straight from the text into the builder, without libyaml's events: their
+/// copies and allocations cost more than the rest of a load. It gives up at
+/// anything else (comments, anchors, tags, multi-line scalars, documents
+/// markers, whatever would be an error), and the stream is then read by
+/// libyaml from its start: those forms and every error keep libyaml's
+/// answers. The events and their marks are the ones libyaml gives.
+class BlockYaml {
+public:
+  explicit BlockYaml(std::string_view text)
+      : builder_(text), p_(text.data()), end_(text.data() + text.size()), lineStart_(p_) {}
+
+  /// Null when the text is not of that form.
+  std::unique_ptr<JVDocument> run() {
+    if (p_ == end_ || !blockReadable(std::string_view(p_, static_cast<size_t>(end_ - p_)))) return nullptr;
+    try {
+      if (!read()) return nullptr;
+    } catch (const ParseError&) {
+      // What the tree refuses is reported with libyaml's marks.
+      return nullptr;
+    }
+    return builder_.finish();
+  }
+
+private:
+  struct Open {
+    bool map;
+    int indent;
+    // A sequence at its mapping's own indent, as the value of a key.
+    bool indentless;
+  };
+
+  bool read() {
+    builder_.startDocument();
+    bool pending = false;  // a key or an entry that ends its line waits for a block
+    bool started = false;
+    while (p_ < end_) {
+      lineStart_ = p_;
+      while (p_ < end_ && *p_ == ' ') ++p_;
+      if (p_ == end_) break;
+      if (*p_ == '\n') {
+        nextLine();
+        continue;
+      }
+      const int indent = static_cast<int>(p_ - lineStart_);
+      if (*p_ == '#') return false;
+      if (indent == 0 && end_ - p_ >= 3 &&
+          ((p_[0] == '-' && p_[1] == '-' && p_[2] == '-') || (p_[0] == '.' && p_[1] == '.' && p_[2] == '.'))) {
+        return false;
+      }
+      const bool dash = entryAt(p_);
+      if (pending) {
+        const Open parent = stack_.back();
+        if (indent > parent.indent) {
+          open(!dash, indent, false);
+        } else if (indent == parent.indent && parent.map && dash) {
+          open(false, indent, true);
+        } else {
+          return false;
+        }
+        pending = false;
+      } else if (!started) {
+        if (indent != 0) return false;
+        open(!dash, 0, false);
+        started = true;
+      } else {
+        while (!stack_.empty()) {
+          const Open& top = stack_.back();
+          if (indent > top.indent || (indent == top.indent && !(top.indentless && !dash))) break;
+          close();
+        }
+        if (stack_.empty() || indent != stack_.back().indent) return false;
+      }
+      if (!entries(pending)) return false;
+    }
+    if (pending || !started) return false;
+    while (!stack_.empty()) close();
+    builder_.endDocument();
+    return true;
+  }
+
+  // A block sequence entry: a dash and a blank or the end.
+  bool entryAt(const char* p) const { return *p == '-' && (p + 1 == end_ || isBlank(p[1])); }
+
+  bool lineEnd(const char* p) const { return p == end_ || *p == '\n'; }
+
+  void nextLine() {
+    ++p_;
+    ++line_;
+  }
+
+  // libyaml's marks count characters, from 0.
+  yaml_mark_t mark(const char* at) const {
+    size_t column = 0;
+    for (const char* p = lineStart_; p < at; ++p) column += (static_cast<unsigned char>(*p) & 0xC0) != 0x80 ? 1 : 0;
+    yaml_mark_t result{};
+    result.line = line_;
+    result.column = column;
+    return result;
+  }
+
+  void open(bool map, int indent, bool indentless) {
+    stack_.push_back(Open{map, indent, indentless});
+    builder_.startCollection(map, mark(p_), {});
+  }
+
+  void close() {
+    stack_.pop_back();
+    builder_.endCollection();
+  }
+
+  // The entries that start on this line: "- - key: value" opens collections
+  // on the way to its value.
+  bool entries(bool& pending) {
+    for (;;) {
+      const Open& top = stack_.back();
+      if (!top.map) {
+        if (!entryAt(p_)) return false;
+        ++p_;
+        skipSpaces();
+        if (lineEnd(p_)) {
+          pending = true;
+          return endLine();
+        }
+        const int column = static_cast<int>(p_ - lineStart_);
+        if (entryAt(p_)) {
+          open(false, column, false);
+          continue;
+        }
+        if (keyAhead()) {
+          open(true, column, false);
+          continue;
+        }
+        return value();
+      }
+      if (!key()) return false;
+      skipSpaces();
+      if (lineEnd(p_)) {
+        pending = true;
+        return endLine();
+      }
+      if (entryAt(p_)) return false;
+      return value();
+    }
+  }
+
+  void skipSpaces() {
+    while (p_ < end_ && *p_ == ' ') ++p_;
+  }
+
+  bool endLine() {
+    skipSpaces();
+    if (p_ == end_) return true;
+    if (*p_ != '\n') return false;
+    nextLine();
+    return true;
+  }
+
+  // Whether a key and its colon stand at p_, judged on this line.
+  bool keyAhead() const {
+    const char* p = p_;
+    if (*p == '\'' || *p == '"') {
+      const char quote = *p++;
+      while (!lineEnd(p)) {
+        if (*p == '\\' && quote == '"' && !lineEnd(p + 1)) {
+          p += 2;
+          continue;
+        }
+        if (*p == quote) {
+          if (quote == '\'' && p + 1 < end_ && p[1] == '\'') {
+            p += 2;
+            continue;
+          }
+          ++p;
+          return p < end_ && *p == ':' && (p + 1 == end_ || isBlank(p[1]));
+        }
+        ++p;
+      }
+      return false;
+    }
+    for (; !lineEnd(p); ++p) {
+      if (*p == ':' && (p + 1 == end_ || isBlank(p[1]))) return true;
+    }
+    return false;
+  }
+
+  // A key, its colon and the blank after it.
+  bool key() {
+    const yaml_mark_t at = mark(p_);
+    const char* start = p_;
+    if (*p_ == '\'' || *p_ == '"') {
+      if (!quoted(false)) return false;
+    } else {
+      if (startsIndicator(p_, end_)) return false;
+      const char* p = p_;
+      while (!lineEnd(p) && !(*p == ':' && (p + 1 == end_ || isBlank(p[1])))) {
+        if (*p == ' ' && p + 1 < end_ && p[1] == '#') return false;
+        ++p;
+      }
+      if (lineEnd(p) || p[-1] == ' ') return false;
+      text_.assign(p_, p);
+      p_ = p;
+      plain_ = true;
+    }
+    // libyaml looks no further than this for a key's colon.
+    if (p_ - start > 1000) return false;
+    if (p_ == end_ || *p_ != ':' || !(p_ + 1 == end_ || isBlank(p_[1]))) return false;
+    ++p_;
+    builder_.scalar(text_, !plain_, {}, at);
+    return true;
+  }
+
+  // A scalar or an empty flow collection, then the end of the line.
+  bool value() {
+    const yaml_mark_t at = mark(p_);
+    if (*p_ == '[' || *p_ == '{') {
+      const bool map = *p_ == '{';
+      if (p_ + 1 == end_ || p_[1] != (map ? '}' : ']')) return false;
+      p_ += 2;
+      builder_.startCollection(map, at, {});
+      builder_.endCollection();
+      return endLine();
+    }
+    if (*p_ == '\'' || *p_ == '"') {
+      if (!quoted(true)) return false;
+      builder_.scalar(text_, true, {}, at);
+      return endLine();
+    }
+    if (startsIndicator(p_, end_)) return false;
+    const char* p = p_;
+    const char* last = p_;  // past the last character that is not a space
+    for (; !lineEnd(p); ++p) {
+      if (*p == ' ') {
+        if (p + 1 < end_ && p[1] == '#') return false;
+        continue;
+      }
+      if (*p == ':' && (p + 1 == end_ || isBlank(p[1]))) return false;
+      last = p + 1;
+    }
+    builder_.scalar(std::string_view(p_, static_cast<size_t>(last - p_)), false, {}, at);
+    p_ = p;
+    return endLine();
+  }
+
+  // A quoted scalar into text_. A value may go on over lines indented deeper
+  // than its collection; a key ends on its line.
+  bool quoted(bool value) {
+    const char quote = *p_++;
+    text_.clear();
+    plain_ = false;
+    const char* run = p_;
+    for (;;) {
+      if (p_ == end_) return false;
+      const char c = *p_;
+      if (c == '\n') {
+        if (!value) return false;
+        // Blanks before a break are dropped; a single break folds into a
+        // space, and the blank lines after a break are kept as breaks.
+        const char* kept = p_;
+        while (kept > run && kept[-1] == ' ') --kept;
+        text_.append(run, kept);
+        size_t blankLines = 0;
+        for (;;) {
+          nextLine();
+          lineStart_ = p_;
+          skipSpaces();
+          if (p_ == end_) return false;
+          if (*p_ != '\n') break;
+          ++blankLines;
+        }
+        if (p_ - lineStart_ <= stack_.back().indent) return false;
+        if (blankLines == 0) {
+          text_.push_back(' ');
+        } else {
+          text_.append(blankLines, '\n');
+        }
+        run = p_;
+        continue;
+      }
+      if (c == quote) {
+        text_.append(run, p_);
+        if (quote == '\'' && p_ + 1 < end_ && p_[1] == '\'') {
+          text_.push_back('\'');
+          p_ += 2;
+          run = p_;
+          continue;
+        }
+        ++p_;
+        return true;
+      }
+      if (c == '\\' && quote == '"') {
+        text_.append(run, p_);
+        if (!escape()) return false;
+        run = p_;
+        continue;
+      }
+      ++p_;
+    }
+  }
+
+  // One escape of a double-quoted scalar, p_ at its backslash.
+  bool escape() {
+    ++p_;
+    if (lineEnd(p_)) return false;
+    const char c = *p_++;
+    switch (c) {
+      case '0': text_.push_back('\0'); return true;
+      case 'a': text_.push_back('\x07'); return true;
+      case 'b': text_.push_back('\x08'); return true;
+      case 't': text_.push_back('\t'); return true;
+      case 'n': text_.push_back('\n'); return true;
+      case 'v': text_.push_back('\x0B'); return true;
+      case 'f': text_.push_back('\x0C'); return true;
+      case 'r': text_.push_back('\r'); return true;
+      case 'e': text_.push_back('\x1B'); return true;
+      case ' ': text_.push_back(' '); return true;
+      case '"': text_.push_back('"'); return true;
+      case '\\': text_.push_back('\\'); return true;
+      case 'N': appendUtf8(text_, 0x85); return true;
+      case '_': appendUtf8(text_, 0xA0); return true;
+      case 'L': appendUtf8(text_, 0x2028); return true;
+      case 'P': appendUtf8(text_, 0x2029); return true;
+      case 'x':
+      case 'u':
+      case 'U': {
+        const int digits = c == 'x' ? 2 : c == 'u' ? 4 : 8;
+        if (end_ - p_ < digits) return false;
+        uint32_t value = 0;
+        for (int k = 0; k < digits; ++k) {
+          const char h = *p_++;
+          const int digit = h >= '0' && h <= '9'   ? h - '0'
+                            : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                            : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                   : -1;
+          if (digit < 0) return false;
+          value = (value << 4) | static_cast<uint32_t>(digit);
+        }
+        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
+        appendUtf8(text_, value);
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+  YamlBuilder builder_;
+  const char* p_;
+  const char* end_;
+  const char* lineStart_;
+  size_t line_ = 0;
+  std::vector<Open> stack_;
+  std::string text_;
+  bool plain_ = false;
+};
+
+std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text) {
+  if (std::unique_ptr<JVDocument> document = BlockYaml(text).run()) return document;
+  return YamlBuilder(text).run();
+}
+
+std::unique_ptr<JVDocument> readYamlThroughEvents(std::string_view text) { return YamlBuilder(text).run(); }
 
 }  // namespace detail
 

@@ -24,6 +24,9 @@ namespace detail {
 /// The same without the locations: the caller may release the text first and
 /// then rebuild them, which lowers the peak memory of a load.
 std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text);
+/// The same through libyaml's events alone, whose answers the reader's own
+/// reading of block text must give.
+std::unique_ptr<JVDocument> readYamlThroughEvents(std::string_view text);
 }  // namespace detail
 
 class YAMLWriter;
