@@ -19,6 +19,7 @@
 #include "oxbeam/jv/yaml.hpp"
 #include "oxbeam/number/number.hpp"
 #include "value.hpp"
+#include "yaml_text.hpp"
 
 namespace oxbeam::jv {
 
@@ -481,28 +482,8 @@ bool isBlank(char c) { return c == ' ' || c == '\n'; }
 
 // Characters that may not start a plain scalar or key.
 bool startsIndicator(const char* p, const char* end) {
-  switch (*p) {
-    case '-':
-    case '?':
-    case ':': return p + 1 == end || isBlank(p[1]);
-    case ',':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '#':
-    case '&':
-    case '*':
-    case '!':
-    case '|':
-    case '>':
-    case '\'':
-    case '"':
-    case '%':
-    case '@':
-    case '`': return true;
-    default: return false;
-  }
+  if (*p == '-' || *p == '?' || *p == ':') return p + 1 == end || isBlank(p[1]);
+  return startsNoPlainScalar(*p);
 }
 
 // Text made only of what the block reader below takes: well-formed UTF-8 of
@@ -548,24 +529,6 @@ bool blockReadable(std::string_view text) {
     p += width;
   }
   return true;
-}
-
-void appendUtf8(std::string& out, uint32_t value) {
-  if (value < 0x80) {
-    out.push_back(static_cast<char>(value));
-  } else if (value < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (value >> 6)));
-    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-  } else if (value < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (value >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (value >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-  }
 }
 
 }  // namespace

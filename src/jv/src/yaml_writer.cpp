@@ -13,6 +13,7 @@
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "oxbeam/number/parser.hpp"
+#include "yaml_text.hpp"
 
 namespace oxbeam::jv {
 
@@ -348,30 +349,8 @@ ScalarTraits analyze(std::string_view text) {
     const size_t width = sequenceWidth(ch);
     const bool followedByWhitespace = CharAt{p + width, end}.isBlankOrEnd();
     if (p == begin) {
-      switch (ch) {
-        case '#':
-        case ',':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case '&':
-        case '*':
-        case '!':
-        case '|':
-        case '>':
-        case '\'':
-        case '"':
-        case '%':
-        case '@':
-        case '`': blockIndicators = true; break;
-        case '?':
-        case ':':
-        case '-':
-          if (followedByWhitespace) blockIndicators = true;
-          break;
-        default: break;
-      }
+      if (detail::startsNoPlainScalar(static_cast<char>(ch))) blockIndicators = true;
+      if ((ch == '?' || ch == ':' || ch == '-') && followedByWhitespace) blockIndicators = true;
     } else {
       if (ch == ':' && followedByWhitespace) blockIndicators = true;
       if (ch == '#' && precededByWhitespace) blockIndicators = true;
