@@ -534,13 +534,14 @@ bool blockReadable(std::string_view text) {
 }  // namespace
 
 /// Reads the block YAML that emitters write (mappings and sequences by
-/// indentation, one-line plain and quoted scalars, empty flow collections)
-/// straight from the text into the builder, without libyaml's events: their
-/// copies and allocations cost more than the rest of a load. It gives up at
-/// anything else (comments, anchors, tags, multi-line scalars, documents
-/// markers, whatever would be an error), and the stream is then read by
-/// libyaml from its start: those forms and every error keep libyaml's
-/// answers. The events and their marks are the ones libyaml gives.
+/// indentation, one-line plain scalars, quoted scalars, empty flow
+/// collections) straight from the text into the builder, without libyaml's
+/// events: their copies and allocations cost more than the rest of a load. It
+/// gives up at anything else (comments, anchors, tags, block scalars, plain
+/// scalars over several lines, document markers, whatever would be an error),
+/// and the stream is then read by libyaml from its start: those forms and
+/// every error keep libyaml's answers. The events and their marks are the
+/// ones libyaml gives.
 class BlockYaml {
 public:
   explicit BlockYaml(std::string_view text)
