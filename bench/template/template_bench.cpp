@@ -1,4 +1,5 @@
-// Renders a 10,000-row report loop; the rate is output bytes per second.
+// Renders a report loop of many rows, and long texts escaped by a callback;
+// the rate is output bytes per second.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -47,5 +48,28 @@ void BM_RenderRows(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_RenderRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Indented JSON text, as a page shows for an example: quotes on every line.
+std::string exampleText(std::size_t bytes) {
+  std::string text = "{\n";
+  for (std::size_t i = 0; text.size() < bytes; ++i) {
+    text += "  \"name" + std::to_string(i) + "\": \"value <" + std::to_string(i) + "> & more\",\n";
+  }
+  return text + "}";
+}
+
+void BM_EscapeLongText(benchmark::State& state) {
+  Environment env;
+  auto tmpl = env.parse("<CodeBlock code=\"{{ escapeXml(code) }}\" />\n");
+  json data = {{"code", exampleText(static_cast<std::size_t>(state.range(0)))}};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = env.render(tmpl, data);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_EscapeLongText)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

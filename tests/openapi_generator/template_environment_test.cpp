@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "oxbeam/foundation/text.hpp"
+
 namespace oxbeam::openapi_generator {
 namespace {
 
@@ -53,6 +55,24 @@ TEST(TemplateEnvironment, TextCallbacksEscapeAndReshapeStrings) {
     const std::string text = "{{ " + std::string(textCallbackName(c.callback)) + "(s) }}";
     EXPECT_EQ(renderWith(environment, text, {{"s", c.input}}), c.expected);
   }
+}
+
+// The callbacks escape in one pass; the shared text functions are the
+// reference for every byte value.
+TEST(TemplateEnvironment, TextCallbacksAgreeWithTheTextFunctionsOnEveryByte) {
+  std::string bytes;
+  for (int byte = 0; byte < 256; ++byte) bytes += static_cast<char>(byte);
+  const std::string text = "\n  " + bytes + "\n  <{x}>\n" + bytes;
+  const auto environment = makeTemplateEnvironment(kAstroTextCallbacks);
+  const nlohmann::json data = {{"s", text}};
+  EXPECT_EQ(renderWith(environment, "{{ toJsonLiteral(s) }}", data), foundation::doubleQuoted(text));
+  EXPECT_EQ(renderWith(environment, "{{ toJavaScriptLiteral(s) }}", data), foundation::singleQuoted(text));
+  EXPECT_EQ(renderWith(environment, "{{ toAstroAttribute(s) }}", data), foundation::quoteHtml(text));
+  EXPECT_EQ(renderWith(environment, "{{ toAstroText(s) }}", data),
+            foundation::trimIndent(foundation::escapeHtml(text)));
+  EXPECT_EQ(renderWith(environment, "{{ trimLines(s) }}", data), foundation::trimIndent(text));
+  // A value used inside an expression is the same text.
+  EXPECT_EQ(renderWith(environment, "{% set q = toAstroAttribute(s) %}{{ q }}", data), foundation::quoteHtml(text));
 }
 
 TEST(TemplateEnvironment, CallbacksReadOnlyTheirFirstArgument) {

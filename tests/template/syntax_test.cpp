@@ -417,6 +417,35 @@ TEST(TemplateCallbacks, ReceiveArgumentsAndPropagateExceptions) {
   EXPECT_THROW(other.addCallback("length", 1, [](CallbackArgs) { return json(); }), std::invalid_argument);
 }
 
+TEST(TemplateCallbacks, StringCallbacksWriteWhereverTheirValueIsUsed) {
+  Environment env;
+  env.addStringCallback("wrap", -1, [](CallbackArgs args, std::string& out) {
+    out += '[';
+    for (const json* arg : args) out += arg->is_string() ? arg->get<std::string>() : arg->dump();
+    out += ']';
+  });
+  env.addCallback("quote", 1, [](CallbackArgs args) { return json("'" + args[0]->get<std::string>() + "'"); });
+  expectRenders(env,
+                {
+                    {"output", "a{{ wrap(s, 1) }}b", R"({"s": "x"})", "a[x1]b"},
+                    {"no arguments", "{{ wrap() }}", "{}", "[]"},
+                    {"compared", R"({% if wrap(s) == "[x]" %}yes{% endif %})", R"({"s": "x"})", "yes"},
+                    {"argument of callbacks", "{{ quote(wrap(s)) }}{{ wrap(wrap(s)) }}", R"({"s": "x"})", "'[x]'[[x]]"},
+                    {"set", R"({% set w = wrap(s) %}{{ w }}{{ length(w) }})", R"({"s": "xy"})", "[xy]4"},
+                    {"inside a loop", "{% for x in xs %}{{ wrap(x) }}{% endfor %}", R"({"xs": ["a", 2]})", "[a][2]"},
+                });
+
+  env.addStringCallback("fail", 1, [](CallbackArgs, std::string& out) {
+    out += "half";
+    throw std::runtime_error("stopped");
+  });
+  std::ostringstream failed;
+  EXPECT_THROW(env.render(failed, env.parse("before {{ fail(1) }}"), json::object()), std::runtime_error);
+  EXPECT_EQ(failed.str(), "");
+  EXPECT_EQ(errorOf(env, "{{ fail() }}"), "template parse error at 1:4: function 'fail' takes 1 argument");
+  EXPECT_THROW(env.addStringCallback("join", 2, [](CallbackArgs, std::string&) {}), std::invalid_argument);
+}
+
 TEST(TemplateRender, TemplatesAreReusableAndStreamsGetNothingOnError) {
   Environment env;
   auto tmpl = env.parse("{{ a }}");
@@ -445,6 +474,42 @@ TEST(EscapeXml, ReplacesMarkupCharacters) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(oxbeam::template_engine::escapeXml(c.text), c.expected);
   }
+}
+
+TEST(ByteEscaper, ReplacesEachByteThroughItsTable) {
+  using oxbeam::template_engine::ByteEscaper;
+  const ByteEscaper::Replacement replacements[] = {
+      {'<', "&lt;"}, {'\n', "\\n"}, {'x', ""}, {'y', "z"}, {'\xff', "1234567"}, {'\0', "\\0"},
+  };
+  const ByteEscaper escaper(replacements);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"nothing to replace", "plain é tab", "plain é tab"},
+      {"every kind", std::string("a<b\nxy\xff", 7) + std::string(1, '\0'), "a&lt;b\\nz1234567\\0"},
+      {"removal shortens", "xxax", "a"},
+      {"one for one", "yyy", "zzz"},
+      {"only replacements", "<<<", "&lt;&lt;&lt;"},
+      {"longest at the end", "\xff\xff", "12345671234567"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = "kept:";
+    escaper.append(out, c.text);
+    EXPECT_EQ(out, "kept:" + c.expected);
+  }
+  // A long text crosses any buffer growth.
+  std::string out;
+  escaper.append(out, std::string(100000, '<') + "end");
+  EXPECT_EQ(out.size(), 400003U);
+  EXPECT_EQ(out.substr(out.size() - 7), "&lt;end");
+
+  const ByteEscaper::Replacement tooLong[] = {{'a', "12345678"}};
+  EXPECT_THROW(ByteEscaper{tooLong}, std::invalid_argument);
 }
 
 }  // namespace

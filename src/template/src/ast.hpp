@@ -24,10 +24,12 @@ inline constexpr std::size_t kMaxRenderDepth = 300;
 
 enum class Builtin { Length, Upper, Join, Exists, ExistsIn, IsString, IsObject, IsArray, Default };
 
+// Exactly one of `fn` and `write` is set.
 struct CallbackEntry {
   std::string name;
   int argc;
   Callback fn;
+  StringCallback write;
 };
 
 enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };

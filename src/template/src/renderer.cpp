@@ -116,7 +116,15 @@ private:
   bool renderNode(const Parsed& parsed, const Node& node) {
     switch (node.kind) {
       case Node::Kind::Text: out_.append(node.text); return false;
-      case Node::Kind::Output: appendValue(out_, evaluate(parsed, *node.expr).get()); return false;
+      case Node::Kind::Output: {
+        const Expr& expr = *node.expr;
+        if (expr.kind == Expr::Kind::Callback && expr.callback->write) {
+          call(parsed, expr, out_);
+        } else {
+          appendValue(out_, evaluate(parsed, expr).get());
+        }
+        return false;
+      }
       case Node::Kind::If: {
         DepthGuard guard(*this, parsed, node.offset);
         for (const IfBranch& branch : node.branches) {
@@ -321,7 +329,9 @@ private:
     return a < b ? -1 : (a > b ? 1 : 0);
   }
 
-  Value call(const Parsed& parsed, const Expr& expr) {
+  // Evaluates the arguments and calls the callback; a string callback
+  // appends to `text`, any other returns its value.
+  Value call(const Parsed& parsed, const Expr& expr, std::string& text) {
     // Calls with few arguments, the usual case, need no allocation here.
     constexpr std::size_t kInline = 4;
     std::size_t count = expr.operands.size();
@@ -341,7 +351,21 @@ private:
       values[i] = evaluate(parsed, *expr.operands[i]);
       args[i] = &values[i].get();
     }
+    if (expr.callback->write) {
+      expr.callback->write(CallbackArgs(args, count), text);
+      return {};
+    }
     return Value::of(expr.callback->fn(CallbackArgs(args, count)));
+  }
+
+  Value call(const Parsed& parsed, const Expr& expr) {
+    if (!expr.callback->write) {
+      std::string unused;
+      return call(parsed, expr, unused);
+    }
+    std::string text;
+    call(parsed, expr, text);
+    return Value::of(std::move(text));
   }
 
   static bool compare(CompareOp op, const json& left, const json& right) {

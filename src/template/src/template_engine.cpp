@@ -1,3 +1,4 @@
+#include <cstring>
 #include <ostream>
 #include <oxbeam/template/template_engine.hpp>
 
@@ -10,6 +11,14 @@ namespace {
 std::string describe(TemplateError::Kind kind, jv::Position position, const std::string& detail) {
   return std::string(kind == TemplateError::Kind::Parse ? "template parse error at " : "template render error at ") +
          std::to_string(position.line) + ":" + std::to_string(position.column) + ": " + detail;
+}
+
+const ByteEscaper& xmlEscaper() {
+  static constexpr ByteEscaper::Replacement kEntities[] = {
+      {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"},
+  };
+  static const ByteEscaper escaper(kEntities);
+  return escaper;
 }
 
 }  // namespace
@@ -27,11 +36,14 @@ struct Environment::Impl {
 };
 
 Environment::Environment() : impl_(std::make_unique<Impl>()) {
-  addCallback("escapeXml", 1, [](CallbackArgs args) {
-    if (args[0]->is_string()) return nlohmann::json(escapeXml(args[0]->get_ref<const std::string&>()));
+  addStringCallback("escapeXml", 1, [](CallbackArgs args, std::string& out) {
+    if (args[0]->is_string()) {
+      xmlEscaper().append(out, args[0]->get_ref<const std::string&>());
+      return;
+    }
     std::string text;
     detail::appendValue(text, *args[0]);
-    return nlohmann::json(escapeXml(text));
+    xmlEscaper().append(out, text);
   });
 }
 
@@ -60,33 +72,68 @@ void Environment::addTemplate(std::string name, Template tmpl) {
 }
 
 void Environment::addCallback(std::string name, int argc, Callback fn) {
-  if (detail::isBuiltinName(name)) {
-    throw std::invalid_argument("'" + name + "' is a built-in template function");
+  addEntry(detail::CallbackEntry{std::move(name), argc, std::move(fn), {}});
+}
+
+void Environment::addStringCallback(std::string name, int argc, StringCallback fn) {
+  addEntry(detail::CallbackEntry{std::move(name), argc, {}, std::move(fn)});
+}
+
+void Environment::addEntry(detail::CallbackEntry entry) {
+  if (detail::isBuiltinName(entry.name)) {
+    throw std::invalid_argument("'" + entry.name + "' is a built-in template function");
   }
-  auto entry = std::make_shared<const detail::CallbackEntry>(detail::CallbackEntry{name, argc, std::move(fn)});
-  impl_->callbacks.insert_or_assign(std::move(name), std::move(entry));
+  std::string name = entry.name;
+  impl_->callbacks.insert_or_assign(std::move(name), std::make_shared<const detail::CallbackEntry>(std::move(entry)));
 }
 
 std::string escapeXml(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char* entity = nullptr;
-    switch (text[i]) {
-      case '&': entity = "&amp;"; break;
-      case '<': entity = "&lt;"; break;
-      case '>': entity = "&gt;"; break;
-      case '"': entity = "&quot;"; break;
-      case '\'': entity = "&#39;"; break;
-      default: continue;
-    }
-    out.append(text.substr(run, i - run));
-    out += entity;
-    run = i + 1;
-  }
-  out.append(text.substr(run));
+  xmlEscaper().append(out, text);
   return out;
+}
+
+ByteEscaper::ByteEscaper(std::span<const Replacement> replacements) {
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    table_[byte] = Entry{{static_cast<char>(byte)}, 1};
+    replaced_[byte] = false;
+  }
+  for (const Replacement& replacement : replacements) {
+    if (replacement.text.size() > sizeof(Entry::text)) {
+      throw std::invalid_argument("a byte's replacement is longer than seven bytes");
+    }
+    const auto byte = static_cast<unsigned char>(replacement.byte);
+    Entry& entry = table_[byte];
+    entry = Entry{};
+    std::memcpy(entry.text, replacement.text.data(), replacement.text.size());
+    entry.size = static_cast<unsigned char>(replacement.text.size());
+    replaced_[byte] = true;
+  }
+}
+
+void ByteEscaper::append(std::string& out, std::string_view text) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  // Sizing first lets the copy write through a plain pointer, and text
+  // without a byte to replace is copied whole.
+  std::size_t size = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    size += table_[bytes[i]].size;
+    any |= replaced_[bytes[i]];
+  }
+  if (!any) {
+    out.append(text);
+    return;
+  }
+  const std::size_t start = out.size();
+  out.resize(start + size + sizeof(Entry));
+  char* next = out.data() + start;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Entry& entry = table_[bytes[i]];
+    std::memcpy(next, &entry, sizeof entry);
+    next += entry.size;
+  }
+  out.resize(start + size);
 }
 
 }  // namespace oxbeam::template_engine

@@ -54,10 +54,15 @@ private:
 
 using CallbackArgs = std::span<const nlohmann::json*>;
 using Callback = std::function<nlohmann::json(CallbackArgs)>;
+/// A callback whose value is always a string, which it appends to `out`.
+/// "{{ f(x) }}" lets it write straight into the output, so a long text is
+/// neither copied into a value nor copied out of one.
+using StringCallback = std::function<void(CallbackArgs, std::string& out)>;
 
 namespace detail {
 struct Parsed;
-}
+struct CallbackEntry;
+}  // namespace detail
 
 /// A parsed template: immutable, cheap to copy, rendered any number of times.
 /// A default-constructed template renders to the empty text.
@@ -95,8 +100,12 @@ public:
   /// number of arguments. Exceptions thrown by fn pass out of render unchanged.
   /// Throws std::invalid_argument for the name of a built-in function.
   void addCallback(std::string name, int argc, Callback fn);
+  /// As addCallback, for a function whose value is a string.
+  void addStringCallback(std::string name, int argc, StringCallback fn);
 
 private:
+  void addEntry(detail::CallbackEntry entry);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -104,5 +113,31 @@ private:
 /// Replaces & < > " ' by character references, so the text is safe inside
 /// XML or HTML content and in double- or single-quoted attribute values.
 std::string escapeXml(std::string_view text);
+
+/// Copies text with some bytes replaced, each by a text of at most seven
+/// bytes (an entity, an escape sequence). The table is built once; appending
+/// writes every byte through it without a branch.
+class ByteEscaper {
+public:
+  struct Replacement {
+    char byte;
+    std::string_view text;
+  };
+
+  /// Throws std::invalid_argument for a replacement longer than seven bytes.
+  explicit ByteEscaper(std::span<const Replacement> replacements);
+
+  void append(std::string& out, std::string_view text) const;
+
+private:
+  // The replacement sits first so that eight bytes can be copied at once;
+  // the size byte lands beyond the written text and is overwritten or cut.
+  struct Entry {
+    char text[7];
+    unsigned char size;
+  };
+  Entry table_[256];
+  bool replaced_[256];
+};
 
 }  // namespace oxbeam::template_engine
