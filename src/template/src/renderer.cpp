@@ -128,7 +128,7 @@ private:
       case Node::Kind::If: {
         DepthGuard guard(*this, parsed, node.offset);
         for (const IfBranch& branch : node.branches) {
-          if (!branch.condition || truthy(evaluate(parsed, *branch.condition).get())) {
+          if (!branch.condition || isTrue(parsed, *branch.condition)) {
             return renderBody(parsed, branch.body);
           }
         }
@@ -275,19 +275,41 @@ private:
   }
 
   // exists("a.b") looks only at the data, never at loop variables or sets.
-  bool existsInData(const std::string& path) const {
+  bool existsInData(std::string_view path) const {
     const json* current = &data_;
-    std::size_t start = 0;
     for (;;) {
-      std::size_t dot = path.find('.', start);
-      std::string segment = path.substr(start, dot == std::string::npos ? dot : dot - start);
+      std::size_t dot = path.find('.');
       if (!current->is_object()) return false;
-      auto found = current->find(segment);
+      auto found = current->find(path.substr(0, dot));
       if (found == current->end()) return false;
       current = &*found;
-      if (dot == std::string::npos) return true;
-      start = dot + 1;
+      if (dot == std::string_view::npos) return true;
+      path.remove_prefix(dot + 1);
     }
+  }
+
+  // The truth of a condition, without making a value of what only decides.
+  bool isTrue(const Parsed& parsed, const Expr& expr) {
+    switch (expr.kind) {
+      case Expr::Kind::Not: return !isTrue(parsed, *expr.operands[0]);
+      case Expr::Kind::And:
+        for (const auto& operand : expr.operands) {
+          if (!isTrue(parsed, *operand)) return false;
+        }
+        return true;
+      case Expr::Kind::Or:
+        for (const auto& operand : expr.operands) {
+          if (isTrue(parsed, *operand)) return true;
+        }
+        return false;
+      case Expr::Kind::Compare:
+        return compare(expr.op, evaluate(parsed, *expr.operands[0]).get(), evaluate(parsed, *expr.operands[1]).get());
+      case Expr::Kind::Builtin:
+        if (isPredicate(expr.builtin)) return predicate(parsed, expr);
+        break;
+      default: break;
+    }
+    return truthy(evaluate(parsed, expr).get());
   }
 
   Value evaluate(const Parsed& parsed, const Expr& expr) {
@@ -298,21 +320,13 @@ private:
         if (!lookup(expr, result)) fail(parsed, expr.offset, "variable '" + expr.path + "' not found");
         return result;
       }
-      case Expr::Kind::Not: return Value::of(!truthy(evaluate(parsed, *expr.operands[0]).get()));
+      case Expr::Kind::Not:
       case Expr::Kind::And:
-        for (const auto& operand : expr.operands) {
-          if (!truthy(evaluate(parsed, *operand).get())) return Value::of(false);
-        }
-        return Value::of(true);
       case Expr::Kind::Or:
-        for (const auto& operand : expr.operands) {
-          if (truthy(evaluate(parsed, *operand).get())) return Value::of(true);
-        }
-        return Value::of(false);
-      case Expr::Kind::Compare:
-        return Value::of(
-            compare(expr.op, evaluate(parsed, *expr.operands[0]).get(), evaluate(parsed, *expr.operands[1]).get()));
-      case Expr::Kind::Builtin: return callBuiltin(parsed, expr);
+      case Expr::Kind::Compare: return Value::of(isTrue(parsed, expr));
+      case Expr::Kind::Builtin:
+        if (isPredicate(expr.builtin)) return Value::of(predicate(parsed, expr));
+        return callBuiltin(parsed, expr);
       case Expr::Kind::Callback: return call(parsed, expr);
     }
     return {};
@@ -393,6 +407,47 @@ private:
     return false;
   }
 
+  static bool isPredicate(Builtin builtin) {
+    switch (builtin) {
+      case Builtin::Exists:
+      case Builtin::ExistsIn:
+      case Builtin::IsString:
+      case Builtin::IsObject:
+      case Builtin::IsArray: return true;
+      default: return false;
+    }
+  }
+
+  [[noreturn]] static void failType(const Parsed& parsed, const Expr& expr, const char* expected, const json& value) {
+    fail(parsed, expr.operands[0]->offset,
+         expr.path + " expects " + expected + ", not a value of type " + value.type_name());
+  }
+
+  bool predicate(const Parsed& parsed, const Expr& expr) {
+    const auto& operands = expr.operands;
+    Value first = evaluate(parsed, *operands[0]);
+    const json& value = first.get();
+    switch (expr.builtin) {
+      case Builtin::Exists:
+        if (!value.is_string()) failType(parsed, expr, "a string", value);
+        return existsInData(value.get_ref<const std::string&>());
+      case Builtin::ExistsIn: {
+        Value second = evaluate(parsed, *operands[1]);
+        const json& key = second.get();
+        if (!key.is_string()) {
+          fail(parsed, operands[1]->offset,
+               std::string("existsIn expects a string key, not a value of type ") + key.type_name());
+        }
+        return value.is_object() && value.contains(key.get_ref<const std::string&>());
+      }
+      case Builtin::IsString: return value.is_string();
+      case Builtin::IsObject: return value.is_object();
+      case Builtin::IsArray: return value.is_array();
+      default: break;
+    }
+    return false;
+  }
+
   Value callBuiltin(const Parsed& parsed, const Expr& expr) {
     const auto& operands = expr.operands;
     if (expr.builtin == Builtin::Default) {
@@ -405,10 +460,7 @@ private:
     }
     Value first = evaluate(parsed, *operands[0]);
     const json& value = first.get();
-    auto wrongType = [&](const char* expected) {
-      fail(parsed, operands[0]->offset,
-           expr.path + " expects " + expected + ", not a value of type " + value.type_name());
-    };
+    auto wrongType = [&](const char* expected) { failType(parsed, expr, expected, value); };
     switch (expr.builtin) {
       case Builtin::Length:
         if (value.is_string()) return Value::of(value.get_ref<const std::string&>().size());
@@ -439,22 +491,7 @@ private:
         }
         return Value::of(std::move(text));
       }
-      case Builtin::Exists:
-        if (!value.is_string()) wrongType("a string");
-        return Value::of(existsInData(value.get_ref<const std::string&>()));
-      case Builtin::ExistsIn: {
-        Value second = evaluate(parsed, *operands[1]);
-        const json& key = second.get();
-        if (!key.is_string()) {
-          fail(parsed, operands[1]->offset,
-               std::string("existsIn expects a string key, not a value of type ") + key.type_name());
-        }
-        return Value::of(value.is_object() && value.contains(key.get_ref<const std::string&>()));
-      }
-      case Builtin::IsString: return Value::of(value.is_string());
-      case Builtin::IsObject: return Value::of(value.is_object());
-      case Builtin::IsArray: return Value::of(value.is_array());
-      case Builtin::Default: break;
+      default: break;
     }
     return {};
   }

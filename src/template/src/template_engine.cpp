@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <oxbeam/template/template_engine.hpp>
@@ -94,46 +95,39 @@ std::string escapeXml(std::string_view text) {
 }
 
 ByteEscaper::ByteEscaper(std::span<const Replacement> replacements) {
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    table_[byte] = Entry{{static_cast<char>(byte)}, 1};
-    replaced_[byte] = false;
-  }
+  for (std::size_t byte = 0; byte < 256; ++byte) table_[byte] = Entry{{static_cast<char>(byte)}, 1};
   for (const Replacement& replacement : replacements) {
     if (replacement.text.size() > sizeof(Entry::text)) {
       throw std::invalid_argument("a byte's replacement is longer than seven bytes");
     }
-    const auto byte = static_cast<unsigned char>(replacement.byte);
-    Entry& entry = table_[byte];
+    Entry& entry = table_[static_cast<unsigned char>(replacement.byte)];
     entry = Entry{};
     std::memcpy(entry.text, replacement.text.data(), replacement.text.size());
     entry.size = static_cast<unsigned char>(replacement.text.size());
-    replaced_[byte] = true;
+    longest_ = std::max<std::size_t>(longest_, entry.size);
   }
 }
 
 void ByteEscaper::append(std::string& out, std::string_view text) const {
+  // The text goes in slices, each given room for its longest replacement
+  // and written through a plain pointer; zeroing a slice's room costs less
+  // than sizing the slice first.
+  constexpr std::size_t kSlice = 4096;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  // Sizing first lets the copy write through a plain pointer, and text
-  // without a byte to replace is copied whole.
-  std::size_t size = 0;
-  bool any = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    size += table_[bytes[i]].size;
-    any |= replaced_[bytes[i]];
+  std::size_t length = out.size();
+  for (std::size_t start = 0; start < text.size(); start += kSlice) {
+    const std::size_t end = std::min(text.size(), start + kSlice);
+    out.resize(length + (end - start) * longest_ + sizeof(Entry));
+    char* const begin = out.data() + length;
+    char* next = begin;
+    for (std::size_t i = start; i < end; ++i) {
+      const Entry& entry = table_[bytes[i]];
+      std::memcpy(next, &entry, sizeof entry);
+      next += entry.size;
+    }
+    length += static_cast<std::size_t>(next - begin);
   }
-  if (!any) {
-    out.append(text);
-    return;
-  }
-  const std::size_t start = out.size();
-  out.resize(start + size + sizeof(Entry));
-  char* next = out.data() + start;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Entry& entry = table_[bytes[i]];
-    std::memcpy(next, &entry, sizeof entry);
-    next += entry.size;
-  }
-  out.resize(start + size);
+  out.resize(length);
 }
 
 }  // namespace oxbeam::template_engine
