@@ -10,6 +10,7 @@ namespace {
 
 using nlohmann::json;
 using oxbeam::template_engine::Environment;
+using oxbeam::template_engine::Template;
 
 json rows(std::size_t count) {
   json files = json::array();
@@ -25,6 +26,16 @@ json rows(std::size_t count) {
   return {{"files", std::move(files)}};
 }
 
+void renderRepeatedly(benchmark::State& state, const Environment& env, const Template& tmpl, const json& data) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = env.render(tmpl, data);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
 void BM_RenderRows(benchmark::State& state) {
   Environment env;
   auto tmpl = env.parse(
@@ -38,14 +49,7 @@ void BM_RenderRows(benchmark::State& state) {
       "    {% endfor %}\r\n"
       "  </file>\r\n"
       "{% endfor %}</checkstyle>");
-  json data = rows(static_cast<std::size_t>(state.range(0)));
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string out = env.render(tmpl, data);
-    bytes += out.size();
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  renderRepeatedly(state, env, tmpl, rows(static_cast<std::size_t>(state.range(0))));
 }
 BENCHMARK(BM_RenderRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -61,14 +65,7 @@ std::string exampleText(std::size_t bytes) {
 void BM_EscapeLongText(benchmark::State& state) {
   Environment env;
   auto tmpl = env.parse("<CodeBlock code=\"{{ escapeXml(code) }}\" />\n");
-  json data = {{"code", exampleText(static_cast<std::size_t>(state.range(0)))}};
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string out = env.render(tmpl, data);
-    bytes += out.size();
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  renderRepeatedly(state, env, tmpl, {{"code", exampleText(static_cast<std::size_t>(state.range(0)))}});
 }
 BENCHMARK(BM_EscapeLongText)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
