@@ -1,16 +1,28 @@
 #include "oxbeam/openapi_lint/linter.hpp"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/discriminator.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/errors.hpp"
+#include "oxbeam/openapi/examples.hpp"
+#include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/parameter.hpp"
+#include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi/security.hpp"
+#include "oxbeam/openapi/server.hpp"
 #include "oxbeam/openapi_lint/registry.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
+#include "rules/rule_support.hpp"
 
 namespace oxbeam::openapi_lint {
 
@@ -26,6 +38,71 @@ public:
 
 private:
   std::shared_ptr<tracing::Span> span_;
+};
+
+// Hands each node of one walk to the handlers of every rule that has an
+// operation for its type, in rule order.
+class SharedWalk final : public openapi::NodeVisitHandler {
+public:
+  void add(RuleHandler& handler) {
+    const std::uint64_t types = handler.nodeTypes();
+    for (std::size_t type = 0; type < byType_.size(); ++type) {
+      if ((types >> type & 1) != 0) byType_[type].push_back(&handler);
+    }
+    if (types == kAllNodeTypes) everyNode_.push_back(&handler);
+  }
+
+  void visitXML(const openapi::XML* node) override { pass(node, &NodeVisitHandler::visitXML); }
+  void visitDiscriminator(const openapi::Discriminator* node) override {
+    pass(node, &NodeVisitHandler::visitDiscriminator);
+  }
+  void visitOAuthFlow(const openapi::OAuthFlow* node) override { pass(node, &NodeVisitHandler::visitOAuthFlow); }
+  void visitOAuthFlows(const openapi::OAuthFlows* node) override { pass(node, &NodeVisitHandler::visitOAuthFlows); }
+  void visitMediaType(const openapi::MediaType* node) override { pass(node, &NodeVisitHandler::visitMediaType); }
+  void visitEncoding(const openapi::Encoding* node) override { pass(node, &NodeVisitHandler::visitEncoding); }
+  void visitSecurityRequirement(const openapi::SecurityRequirement* node) override {
+    pass(node, &NodeVisitHandler::visitSecurityRequirement);
+  }
+  void visitTag(const openapi::Tag* node) override { pass(node, &NodeVisitHandler::visitTag); }
+  void visitExternalDocumentation(const openapi::ExternalDocumentation* node) override {
+    pass(node, &NodeVisitHandler::visitExternalDocumentation);
+  }
+  void visitOperation(const openapi::Operation* node) override { pass(node, &NodeVisitHandler::visitOperation); }
+  void visitCallback(const openapi::Callback* node) override { pass(node, &NodeVisitHandler::visitCallback); }
+  void visitLink(const openapi::Link* node) override { pass(node, &NodeVisitHandler::visitLink); }
+  void visitSecurityScheme(const openapi::SecurityScheme* node) override {
+    pass(node, &NodeVisitHandler::visitSecurityScheme);
+  }
+  void visitHeader(const openapi::Header* node) override { pass(node, &NodeVisitHandler::visitHeader); }
+  void visitRequestBody(const openapi::RequestBody* node) override { pass(node, &NodeVisitHandler::visitRequestBody); }
+  void visitExample(const openapi::Example* node) override { pass(node, &NodeVisitHandler::visitExample); }
+  void visitParameter(const openapi::Parameter* node) override { pass(node, &NodeVisitHandler::visitParameter); }
+  void visitResponse(const openapi::Response* node) override { pass(node, &NodeVisitHandler::visitResponse); }
+  void visitResponses(const openapi::Responses* node) override { pass(node, &NodeVisitHandler::visitResponses); }
+  void visitSchema(const openapi::Schema* node) override { pass(node, &NodeVisitHandler::visitSchema); }
+  void visitComponents(const openapi::Components* node) override { pass(node, &NodeVisitHandler::visitComponents); }
+  void visitPathItem(const openapi::PathItem* node) override { pass(node, &NodeVisitHandler::visitPathItem); }
+  void visitPaths(const openapi::Paths* node) override { pass(node, &NodeVisitHandler::visitPaths); }
+  void visitServerVariable(const openapi::ServerVariable* node) override {
+    pass(node, &NodeVisitHandler::visitServerVariable);
+  }
+  void visitServer(const openapi::Server* node) override { pass(node, &NodeVisitHandler::visitServer); }
+  void visitLicense(const openapi::License* node) override { pass(node, &NodeVisitHandler::visitLicense); }
+  void visitContact(const openapi::Contact* node) override { pass(node, &NodeVisitHandler::visitContact); }
+  void visitInfo(const openapi::Info* node) override { pass(node, &NodeVisitHandler::visitInfo); }
+  void visitOpenAPI(const openapi::OpenAPI* node) override { pass(node, &NodeVisitHandler::visitOpenAPI); }
+  void visitNode(const openapi::Node* node) override {
+    for (RuleHandler* handler : everyNode_) handler->visitNode(node);
+  }
+
+private:
+  template <class Node>
+  void pass(const Node* node, void (NodeVisitHandler::*operation)(const Node*)) {
+    for (RuleHandler* handler : byType_[static_cast<std::size_t>(node->type())]) (handler->*operation)(node);
+  }
+
+  std::array<std::vector<RuleHandler*>, 64> byType_;
+  std::vector<RuleHandler*> everyNode_;
 };
 
 }  // namespace
@@ -138,7 +215,28 @@ void Linter::run(openapi::Document& document, LintResult& result) {
   {
     Stage stage("check");
     result.setModelFrozen(true);
-    for (Rule* rule : order) rule->check(result);
+    // The rules that walk the model share one walk; each keeps its findings
+    // apart, so that the result lists them rule by rule as before.
+    std::vector<std::unique_ptr<RuleHandler>> handlers(order.size());
+    std::vector<std::vector<LintIssue>> found(order.size());
+    SharedWalk shared;
+    bool walking = false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      handlers[i] = order[i]->checkHandler(result);
+      if (!handlers[i]) continue;
+      handlers[i]->collectInto(&found[i]);
+      shared.add(*handlers[i]);
+      walking = true;
+    }
+    if (walking) openapi::visit(document.openapi(), shared);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (handlers[i]) {
+        handlers[i]->finish();
+        result.append(std::move(found[i]));
+      } else {
+        order[i]->check(result);
+      }
+    }
     result.setModelFrozen(false);
   }
   result.setDocument(nullptr);

@@ -1,7 +1,7 @@
 #include "oxbeam/openapi_lint/result.hpp"
 
 #include <algorithm>
-#include <limits>
+#include <iterator>
 
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/openapi/document.hpp"
@@ -15,17 +15,10 @@ namespace oxbeam::openapi_lint {
 const std::vector<const openapi::Node*>& LintResult::walkOrder() {
   if (!walkOrder_) {
     walkOrder_ = openapi::walkOrder(document_->openapi());
-    // One look at each node serves every filtered walk and the table of
-    // disable lists after it.
+    // One look at each node serves every filtered walk after it.
     walkTypes_.clear();
     walkTypes_.reserve(walkOrder_->size());
-    lowestSerial_ = std::numeric_limits<std::uint64_t>::max();
-    highestSerial_ = 0;
-    for (const openapi::Node* node : *walkOrder_) {
-      walkTypes_.push_back(static_cast<std::uint8_t>(node->type()));
-      lowestSerial_ = std::min(lowestSerial_, node->serial());
-      highestSerial_ = std::max(highestSerial_, node->serial());
-    }
+    for (const openapi::Node* node : *walkOrder_) walkTypes_.push_back(static_cast<std::uint8_t>(node->type()));
   }
   return *walkOrder_;
 }
@@ -51,35 +44,47 @@ bool carriesDisableList(const openapi::Node* node) {
 
 }  // namespace
 
+std::uint8_t* LintResult::disableListSlot(std::uint64_t serial) {
+  // A model's nodes have neighbouring serials; one made far from them (by
+  // another model) is answered without the table.
+  constexpr std::uint64_t slack = 4096;
+  if (disableLists_.empty()) disableListBase_ = serial;
+  const std::uint64_t size = disableLists_.size();
+  if (serial < disableListBase_) {
+    const std::uint64_t missing = disableListBase_ - serial;
+    if (missing > size + slack) return nullptr;
+    // By at least the current size, so that ancestors made before their
+    // children do not shift the table once per node.
+    const std::uint64_t grow = std::min(std::max(missing, size), disableListBase_);
+    disableLists_.insert(disableLists_.begin(), static_cast<std::size_t>(grow), 0);
+    disableListBase_ -= grow;
+  }
+  const std::uint64_t index = serial - disableListBase_;
+  if (index >= disableLists_.size()) {
+    if (index >= 2 * disableLists_.size() + slack) return nullptr;
+    disableLists_.resize(static_cast<std::size_t>(index) + 1, 0);
+  }
+  return &disableLists_[static_cast<std::size_t>(index)];
+}
+
 bool LintResult::ruleDisabled(const Rule& rule, const openapi::Node* node) {
   if (!modelFrozen_ || node == nullptr) return isRuleDisabled(rule, node);
-  if (!disableListsMade_) {
-    disableListsMade_ = true;
-    const std::size_t count = walkOrder().size();
-    // Serials of other models may lie between those of this one; a table
-    // that would mostly cover them is not worth having.
-    if (count > 0 && highestSerial_ - lowestSerial_ < 4 * count + 1024) {
-      disableListBase_ = lowestSerial_;
-      disableLists_.assign(static_cast<std::size_t>(highestSerial_ - lowestSerial_ + 1), 0);
-    }
-  }
-  if (disableLists_.empty()) return isRuleDisabled(rule, node);
   bool listed = false;
   for (const openapi::Node* step = node; step != nullptr; step = step->parent()) {
-    const std::uint64_t index = step->serial() - disableListBase_;
-    if (step->serial() >= disableListBase_ && index < disableLists_.size()) {
-      if (disableLists_[index] != 0) {
-        listed = disableLists_[index] == 2;
+    if (const std::uint8_t* slot = disableListSlot(step->serial())) {
+      if (*slot != 0) {
+        listed = *slot == 2;
         break;
       }
-      disableListPath_.push_back(static_cast<std::size_t>(index));
+      disableListPath_.push_back(step->serial());
     }
     if (carriesDisableList(step)) {
       listed = true;
       break;
     }
   }
-  for (std::size_t index : disableListPath_) disableLists_[index] = listed ? 2 : 1;
+  // The table only grows: every serial met above still has its slot.
+  for (std::uint64_t serial : disableListPath_) *disableListSlot(serial) = listed ? 2 : 1;
   disableListPath_.clear();
   return listed && isRuleDisabled(rule, node);
 }
@@ -92,23 +97,33 @@ const SharedText& LintResult::sharedText(std::string_view text) {
   return texts_.emplace(key, std::move(shared)).first->second;
 }
 
-void LintResult::add(const Rule& rule, std::string message, const openapi::Node* node) {
+LintIssue LintResult::issue(const Rule& rule, std::string_view message, const openapi::Node* node) {
   if (!sharedFileName_) sharedFileName_ = std::make_shared<const std::string>(fileName_);
+  if (!lastRuleId_ || *lastRuleId_ != rule.name()) lastRuleId_ = sharedText(rule.name());
+  if (!rootPath_) rootPath_ = sharedText("#/");
   LintIssue issue;
   issue.setFileName(sharedFileName_);
   issue.setSeverity(rule.severity());
   issue.setMessage(sharedText(message));
-  issue.setRuleId(sharedText(rule.name()));
-  issue.setPath(sharedText("#/"));
+  issue.setRuleId(lastRuleId_);
+  issue.setPath(rootPath_);
   if (document_ != nullptr && node != nullptr) issue.setPosition(document_->position(node));
   issue.setFixable(rule.isFixable());
   count(issue);
-  issues_.push_back(std::move(issue));
+  return issue;
 }
 
 void LintResult::push(const LintIssue& issue) {
   count(issue);
   issues_.push_back(issue);
+}
+
+void LintResult::append(std::vector<LintIssue>&& issues) {
+  if (issues_.empty()) {
+    issues_ = std::move(issues);
+    return;
+  }
+  issues_.insert(issues_.end(), std::make_move_iterator(issues.begin()), std::make_move_iterator(issues.end()));
 }
 
 void LintResult::count(const LintIssue& issue) {
@@ -140,6 +155,8 @@ void LintResult::groupByFile(IssueGroups& groups) const {
 void LintResult::clearIssues() {
   issues_.clear();
   texts_.clear();
+  lastRuleId_.reset();
+  rootPath_.reset();
   errors_ = warnings_ = fixableErrors_ = fixableWarnings_ = 0;
 }
 

@@ -4,13 +4,26 @@
 
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/openapi/node.hpp"
+#include "rules/rule_support.hpp"
 
 namespace oxbeam::openapi_lint {
 
 Rule::~Rule() = default;
 void Rule::configure(const jv::JV&) {}
-void Rule::check(LintResult&) {}
 void Rule::fix(LintResult&) {}
+
+void Rule::check(LintResult& result) {
+  const std::unique_ptr<RuleHandler> handler = checkHandler(result);
+  if (!handler) return;
+  if (result.modelFrozen()) {
+    openapi::visitInOrder(result.walkOrder(handler->nodeTypes()), *handler);
+  } else {
+    openapi::visit(result.document()->openapi(), *handler);
+  }
+  handler->finish();
+}
+
+std::unique_ptr<RuleHandler> Rule::checkHandler(LintResult&) { return nullptr; }
 
 Ruleset::~Ruleset() = default;
 

@@ -155,10 +155,18 @@ private:
 
 }  // namespace
 
-void StandardMediaTypes::check(LintResult& result) { walk<StandardMediaTypesHandler>(*this, result); }
-void StandardResponseCodes::check(LintResult& result) { walk<StandardResponseCodesHandler>(*this, result); }
-void UnambiguousResponseCodes::check(LintResult& result) { walk<UnambiguousResponseCodesHandler>(*this, result); }
-void JSONAPIContentType::check(LintResult& result) { walk<JSONAPIContentTypeHandler>(*this, result); }
+std::unique_ptr<RuleHandler> StandardMediaTypes::checkHandler(LintResult& result) {
+  return makeHandler<StandardMediaTypesHandler>(*this, result);
+}
+std::unique_ptr<RuleHandler> StandardResponseCodes::checkHandler(LintResult& result) {
+  return makeHandler<StandardResponseCodesHandler>(*this, result);
+}
+std::unique_ptr<RuleHandler> UnambiguousResponseCodes::checkHandler(LintResult& result) {
+  return makeHandler<UnambiguousResponseCodesHandler>(*this, result);
+}
+std::unique_ptr<RuleHandler> JSONAPIContentType::checkHandler(LintResult& result) {
+  return makeHandler<JSONAPIContentTypeHandler>(*this, result);
+}
 
 void StandardResponseErrors::configure(const jv::JV& options) {
   if (options.kind() == jv::JVKind::Null) throw RuleConfigurationError(name(), "Options cannot be null");
@@ -173,8 +181,8 @@ void StandardResponseErrors::configure(const jv::JV& options) {
   }
 }
 
-void StandardResponseErrors::check(LintResult& result) {
-  walk<StandardResponseErrorsHandler>(*this, result, convention_);
+std::unique_ptr<RuleHandler> StandardResponseErrors::checkHandler(LintResult& result) {
+  return makeHandler<StandardResponseErrorsHandler>(*this, result, convention_);
 }
 
 }  // namespace oxbeam::openapi_lint

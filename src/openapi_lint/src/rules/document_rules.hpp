@@ -17,19 +17,19 @@ OXBEAM_CHECK_ONLY_RULE(ServerURLs, "server-urls");
 /// The root declares a server.
 OXBEAM_CHECK_ONLY_RULE(ServersDefined, "servers-defined");
 /// Media type names come from the list of well-known types and subtypes.
-OXBEAM_CHECK_ONLY_RULE(StandardMediaTypes, "standard-media-types");
+OXBEAM_WALK_CHECK_RULE(StandardMediaTypes, "standard-media-types");
 /// Status codes are three digits or a class range such as 2XX.
-OXBEAM_CHECK_ONLY_RULE(StandardResponseCodes, "standard-response-codes");
+OXBEAM_WALK_CHECK_RULE(StandardResponseCodes, "standard-response-codes");
 /// No responses object gives a class range next to an exact code of its class.
-OXBEAM_CHECK_ONLY_RULE(UnambiguousResponseCodes, "unambiguous-response-codes");
+OXBEAM_WALK_CHECK_RULE(UnambiguousResponseCodes, "unambiguous-response-codes");
 /// No tag name is listed twice at the root.
 OXBEAM_CHECK_ONLY_RULE(TagsUnique, "tags-unique");
 /// GET, HEAD and TRACE operations declare no request body.
-OXBEAM_CHECK_ONLY_RULE(UnusedRequestBody, "unused-request-body");
+OXBEAM_WALK_CHECK_RULE(UnusedRequestBody, "unused-request-body");
 /// Every component is referred to (security schemes also by requirements).
-OXBEAM_CHECK_ONLY_RULE(UnusedSharedComponent, "unused-shared-component");
+OXBEAM_WALK_CHECK_RULE(UnusedSharedComponent, "unused-shared-component");
 /// Request bodies and responses offer application/vnd.api+json.
-OXBEAM_CHECK_ONLY_RULE(JSONAPIContentType, "json-api/content-type");
+OXBEAM_WALK_CHECK_RULE(JSONAPIContentType, "json-api/content-type");
 
 /// "json-api/schema-validation": registered and configurable; checks nothing.
 class JSONAPISchemaValidation final : public Rule {
@@ -58,7 +58,7 @@ public:
   static constexpr bool fixable = false;
   explicit StandardResponseErrors(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
   ErrorConvention convention() const { return convention_; }
 
 private:
@@ -75,7 +75,7 @@ public:
   explicit SpellCheck(Severity severity);
   ~SpellCheck() override;
   void configure(const oxbeam::jv::JV& options) override;
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
 
 private:
   std::string dictionaryPath_;

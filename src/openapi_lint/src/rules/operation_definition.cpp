@@ -76,20 +76,24 @@ public:
 
 }  // namespace
 
-void NoContentResponseDefined::check(LintResult& result) { walk<NoContentResponseDefinedHandler>(*this, result); }
+std::unique_ptr<RuleHandler> NoContentResponseDefined::checkHandler(LintResult& result) {
+  return makeHandler<NoContentResponseDefinedHandler>(*this, result);
+}
 
 void OperationDescriptionDefined::configure(const jv::JV& options) {
   minLength_ = positiveNumberOption(*this, options, "Minimal description length must be a positive number");
 }
 
-void OperationDescriptionDefined::check(LintResult& result) {
-  walk<OperationDescriptionDefinedHandler>(*this, result, minLength_);
+std::unique_ptr<RuleHandler> OperationDescriptionDefined::checkHandler(LintResult& result) {
+  return makeHandler<OperationDescriptionDefinedHandler>(*this, result, minLength_);
 }
 
-void OperationDocumentNotPrimitive::check(LintResult& result) {
-  walk<OperationDocumentNotPrimitiveHandler>(*this, result);
+std::unique_ptr<RuleHandler> OperationDocumentNotPrimitive::checkHandler(LintResult& result) {
+  return makeHandler<OperationDocumentNotPrimitiveHandler>(*this, result);
 }
 
-void OperationIdDefined::check(LintResult& result) { walk<OperationIdDefinedHandler>(*this, result); }
+std::unique_ptr<RuleHandler> OperationIdDefined::checkHandler(LintResult& result) {
+  return makeHandler<OperationIdDefinedHandler>(*this, result);
+}
 
 }  // namespace oxbeam::openapi_lint

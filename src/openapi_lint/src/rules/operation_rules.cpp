@@ -87,16 +87,24 @@ public:
 
 }  // namespace
 
-void OperationIdUnique::check(LintResult& result) { walk<OperationIdUniqueHandler>(*this, result); }
-
-void OperationRateLimitingDefined::check(LintResult& result) {
-  walk<OperationRateLimitingDefinedHandler>(*this, result);
+std::unique_ptr<RuleHandler> OperationIdUnique::checkHandler(LintResult& result) {
+  return makeHandler<OperationIdUniqueHandler>(*this, result);
 }
 
-void OperationSecurityDefined::check(LintResult& result) { walk<OperationSecurityDefinedHandler>(*this, result); }
+std::unique_ptr<RuleHandler> OperationRateLimitingDefined::checkHandler(LintResult& result) {
+  return makeHandler<OperationRateLimitingDefinedHandler>(*this, result);
+}
 
-void OperationSuccessResponse::check(LintResult& result) { walk<OperationSuccessResponseHandler>(*this, result); }
+std::unique_ptr<RuleHandler> OperationSecurityDefined::checkHandler(LintResult& result) {
+  return makeHandler<OperationSecurityDefinedHandler>(*this, result);
+}
 
-void OperationTagsDefined::check(LintResult& result) { walk<OperationTagsDefinedHandler>(*this, result); }
+std::unique_ptr<RuleHandler> OperationSuccessResponse::checkHandler(LintResult& result) {
+  return makeHandler<OperationSuccessResponseHandler>(*this, result);
+}
+
+std::unique_ptr<RuleHandler> OperationTagsDefined::checkHandler(LintResult& result) {
+  return makeHandler<OperationTagsDefinedHandler>(*this, result);
+}
 
 }  // namespace oxbeam::openapi_lint

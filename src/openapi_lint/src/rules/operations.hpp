@@ -9,21 +9,21 @@
 namespace oxbeam::openapi_lint {
 
 /// A 204 response has no content.
-OXBEAM_CHECK_ONLY_RULE(NoContentResponseDefined, "no-content-response-defined");
+OXBEAM_WALK_CHECK_RULE(NoContentResponseDefined, "no-content-response-defined");
 /// Request and response bodies are objects or arrays.
-OXBEAM_CHECK_ONLY_RULE(OperationDocumentNotPrimitive, "operation-document-not-primitive");
+OXBEAM_WALK_CHECK_RULE(OperationDocumentNotPrimitive, "operation-document-not-primitive");
 /// Every operation has a non-empty operationId.
-OXBEAM_CHECK_ONLY_RULE(OperationIdDefined, "operation-id-defined");
+OXBEAM_WALK_CHECK_RULE(OperationIdDefined, "operation-id-defined");
 /// No two operations share an operationId.
-OXBEAM_CHECK_ONLY_RULE(OperationIdUnique, "operation-id-unique");
+OXBEAM_WALK_CHECK_RULE(OperationIdUnique, "operation-id-unique");
 /// 2xx and 4xx responses carry a rate-limit header, 429 and 503 Retry-After.
-OXBEAM_CHECK_ONLY_RULE(OperationRateLimitingDefined, "operation-rate-limiting-defined");
+OXBEAM_WALK_CHECK_RULE(OperationRateLimitingDefined, "operation-rate-limiting-defined");
 /// Operations state security unless the root does.
-OXBEAM_CHECK_ONLY_RULE(OperationSecurityDefined, "operation-security-defined");
+OXBEAM_WALK_CHECK_RULE(OperationSecurityDefined, "operation-security-defined");
 /// Every operation has a 2xx, 3xx or default response.
-OXBEAM_CHECK_ONLY_RULE(OperationSuccessResponse, "operation-success-response");
+OXBEAM_WALK_CHECK_RULE(OperationSuccessResponse, "operation-success-response");
 /// Every operation has a tag.
-OXBEAM_CHECK_ONLY_RULE(OperationTagsDefined, "operation-tags-defined");
+OXBEAM_WALK_CHECK_RULE(OperationTagsDefined, "operation-tags-defined");
 
 /// "operation-description-defined": every operation has a meaningful
 /// description of at least the minimum length.
@@ -33,7 +33,7 @@ public:
   static constexpr bool fixable = false;
   explicit OperationDescriptionDefined(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
   const number::Number& minLength() const { return minLength_; }
 
 private:

@@ -72,8 +72,8 @@ void ParameterDescriptionDefined::configure(const jv::JV& options) {
   minLength_ = positiveNumberOption(*this, options, "Minimal description length must be a positive number");
 }
 
-void ParameterDescriptionDefined::check(LintResult& result) {
-  walk<ParameterDescriptionDefinedHandler>(*this, result, minLength_);
+std::unique_ptr<RuleHandler> ParameterDescriptionDefined::checkHandler(LintResult& result) {
+  return makeHandler<ParameterDescriptionDefinedHandler>(*this, result, minLength_);
 }
 
 foundation::CaseStyle ParameterNaming::convention(openapi::ParameterLocation location) const {
@@ -110,8 +110,12 @@ void ParameterNaming::configure(const jv::JV& options) {
   conventions_ = std::move(conventions);
 }
 
-void ParameterNaming::check(LintResult& result) { walk<ParameterNamingHandler>(*this, result); }
+std::unique_ptr<RuleHandler> ParameterNaming::checkHandler(LintResult& result) {
+  return makeHandler<ParameterNamingHandler>(*this, result);
+}
 
-void ParametersUnique::check(LintResult& result) { walk<ParametersUniqueHandler>(*this, result); }
+std::unique_ptr<RuleHandler> ParametersUnique::checkHandler(LintResult& result) {
+  return makeHandler<ParametersUniqueHandler>(*this, result);
+}
 
 }  // namespace oxbeam::openapi_lint

@@ -18,7 +18,7 @@ public:
   static constexpr bool fixable = false;
   explicit ParameterDescriptionDefined(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
   const number::Number& minLength() const { return minLength_; }
 
 private:
@@ -35,7 +35,7 @@ public:
   static constexpr bool fixable = false;
   explicit ParameterNaming(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
 
   /// The convention of the location: its own, else the default.
   foundation::CaseStyle convention(openapi::ParameterLocation location) const;
@@ -54,7 +54,7 @@ public:
   static constexpr std::string_view id = "parameters-unique";
   static constexpr bool fixable = false;
   explicit ParametersUnique(Severity severity) : Rule(id, fixable, severity) {}
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
 };
 
 }  // namespace oxbeam::openapi_lint

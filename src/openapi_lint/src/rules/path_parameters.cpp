@@ -61,8 +61,12 @@ public:
 
 }  // namespace
 
-void PathParametersDefined::check(LintResult& result) { walk<PathParametersDefinedHandler>(*this, result); }
+std::unique_ptr<RuleHandler> PathParametersDefined::checkHandler(LintResult& result) {
+  return makeHandler<PathParametersDefinedHandler>(*this, result);
+}
 
-void PathParametersOnItems::check(LintResult& result) { walk<PathParametersOnItemsHandler>(*this, result); }
+std::unique_ptr<RuleHandler> PathParametersOnItems::checkHandler(LintResult& result) {
+  return makeHandler<PathParametersOnItemsHandler>(*this, result);
+}
 
 }  // namespace oxbeam::openapi_lint

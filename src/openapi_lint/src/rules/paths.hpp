@@ -16,7 +16,7 @@ public:
   static constexpr std::string_view id = "path-parameters-defined";
   static constexpr bool fixable = false;
   explicit PathParametersDefined(Severity severity) : Rule(id, fixable, severity) {}
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
 };
 
 /// "path-parameters-on-items": every template expression of a path is declared
@@ -26,7 +26,7 @@ public:
   static constexpr std::string_view id = "path-parameters-on-items";
   static constexpr bool fixable = true;
   explicit PathParametersOnItems(Severity severity) : Rule(id, fixable, severity) {}
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
 };
 
 /// "paths-max-count": no more paths than the limit.

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/document.hpp"
@@ -20,12 +23,33 @@ class RuleHandler : public openapi::NodeVisitHandler {
 public:
   RuleHandler(const Rule& rule, LintResult& result) : rule_(rule), result_(result) {}
 
+  /// Called once the walk is over, for what only the whole walk tells.
+  virtual void finish() {}
+
+  /// The node types the handler has an operation for (see
+  /// `handledNodeTypes`); every type unless `makeHandler` set them.
+  std::uint64_t nodeTypes() const { return nodeTypes_; }
+  void setNodeTypes(std::uint64_t types) { nodeTypes_ = types; }
+  /// Keeps the findings in `issues` instead of adding them to the result, so
+  /// that a walk shared by several rules can hand them over rule by rule.
+  void collectInto(std::vector<LintIssue>* issues) { collected_ = issues; }
+
 protected:
   bool disabled(const openapi::Node* node) const { return result_.ruleDisabled(rule_, node); }
-  void report(std::string message, const openapi::Node* node) const { rule_.report(result_, std::move(message), node); }
+  void report(std::string_view message, const openapi::Node* node) const {
+    if (collected_ == nullptr) {
+      result_.add(rule_, message, node);
+    } else {
+      collected_->push_back(result_.issue(rule_, message, node));
+    }
+  }
 
   const Rule& rule_;
   LintResult& result_;
+
+private:
+  std::uint64_t nodeTypes_ = kAllNodeTypes;
+  std::vector<LintIssue>* collected_ = nullptr;
 };
 
 namespace detail {
@@ -114,6 +138,15 @@ template <class Handler, class R, class... Args>
 void walk(const R& rule, LintResult& result, Args&&... args) {
   Handler handler(rule, result, std::forward<Args>(args)...);
   walkWith(handler, result);
+}
+
+/// A fresh handler of the given class that knows the node types it handles:
+/// what a rule's `checkHandler` returns.
+template <class Handler, class R, class... Args>
+std::unique_ptr<RuleHandler> makeHandler(const R& rule, LintResult& result, Args&&... args) {
+  auto handler = std::make_unique<Handler>(rule, result, std::forward<Args>(args)...);
+  handler->setNodeTypes(handledNodeTypes<Handler>());
+  return handler;
 }
 
 /// The options of a rule that takes one limit: a number greater than 0; other

@@ -73,6 +73,8 @@ private:
 
 }  // namespace
 
-void SafeMarkdown::check(LintResult& result) { walk<SafeMarkdownHandler>(*this, result); }
+std::unique_ptr<RuleHandler> SafeMarkdown::checkHandler(LintResult& result) {
+  return makeHandler<SafeMarkdownHandler>(*this, result);
+}
 
 }  // namespace oxbeam::openapi_lint

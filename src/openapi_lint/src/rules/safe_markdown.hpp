@@ -12,7 +12,7 @@ public:
   static constexpr std::string_view id = "safe-markdown";
   static constexpr bool fixable = false;
   explicit SafeMarkdown(Severity severity) : Rule(id, fixable, severity) {}
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
 };
 
 /// A "<script" whose tag is closed by a ">" and followed by "</script>".

@@ -137,12 +137,18 @@ public:
 
 void SchemaEnumNaming::configure(const jv::JV& options) { convention_ = namingConventionOption(*this, options); }
 
-void SchemaEnumNaming::check(LintResult& result) { walk<SchemaEnumNamingHandler>(*this, result); }
+std::unique_ptr<RuleHandler> SchemaEnumNaming::checkHandler(LintResult& result) {
+  return makeHandler<SchemaEnumNamingHandler>(*this, result);
+}
 
-void SchemaEnumNoDuplicates::check(LintResult& result) { walk<SchemaEnumNoDuplicatesHandler>(*this, result, false); }
+std::unique_ptr<RuleHandler> SchemaEnumNoDuplicates::checkHandler(LintResult& result) {
+  return makeHandler<SchemaEnumNoDuplicatesHandler>(*this, result, false);
+}
 
 void SchemaEnumNoDuplicates::fix(LintResult& result) { walk<SchemaEnumNoDuplicatesHandler>(*this, result, true); }
 
-void SchemaEnumTypes::check(LintResult& result) { walk<SchemaEnumTypesHandler>(*this, result); }
+std::unique_ptr<RuleHandler> SchemaEnumTypes::checkHandler(LintResult& result) {
+  return makeHandler<SchemaEnumTypesHandler>(*this, result);
+}
 
 }  // namespace oxbeam::openapi_lint

@@ -114,16 +114,24 @@ private:
 
 }  // namespace
 
-void SchemaFormatDefined::check(LintResult& result) { walk<SchemaFormatDefinedHandler>(*this, result); }
+std::unique_ptr<RuleHandler> SchemaFormatDefined::checkHandler(LintResult& result) {
+  return makeHandler<SchemaFormatDefinedHandler>(*this, result);
+}
 
-void SchemaFormatTypeMismatch::check(LintResult& result) { walk<SchemaFormatTypeMismatchHandler>(*this, result); }
+std::unique_ptr<RuleHandler> SchemaFormatTypeMismatch::checkHandler(LintResult& result) {
+  return makeHandler<SchemaFormatTypeMismatchHandler>(*this, result);
+}
 
 void SchemaDatetimeSuffix::configure(const jv::JV& options) { suffix_ = textOption(*this, options); }
 
-void SchemaDatetimeSuffix::check(LintResult& result) { walk<SchemaDatetimeSuffixHandler>(*this, result); }
+std::unique_ptr<RuleHandler> SchemaDatetimeSuffix::checkHandler(LintResult& result) {
+  return makeHandler<SchemaDatetimeSuffixHandler>(*this, result);
+}
 
 void SchemaPropertyNaming::configure(const jv::JV& options) { convention_ = namingConventionOption(*this, options); }
 
-void SchemaPropertyNaming::check(LintResult& result) { walk<SchemaPropertyNamingHandler>(*this, result); }
+std::unique_ptr<RuleHandler> SchemaPropertyNaming::checkHandler(LintResult& result) {
+  return makeHandler<SchemaPropertyNamingHandler>(*this, result);
+}
 
 }  // namespace oxbeam::openapi_lint

@@ -98,16 +98,20 @@ void SchemaConstraints::configure(const jv::JV& options) {
   types_ = std::move(types);
 }
 
-void SchemaConstraints::check(LintResult& result) { walk<SchemaConstraintsHandler>(*this, result); }
+std::unique_ptr<RuleHandler> SchemaConstraints::checkHandler(LintResult& result) {
+  return makeHandler<SchemaConstraintsHandler>(*this, result);
+}
 
-void SchemaDiscriminatorDefined::check(LintResult& result) { walk<SchemaDiscriminatorDefinedHandler>(*this, result); }
+std::unique_ptr<RuleHandler> SchemaDiscriminatorDefined::checkHandler(LintResult& result) {
+  return makeHandler<SchemaDiscriminatorDefinedHandler>(*this, result);
+}
 
-void SchemaNoAdditionalProperties::check(LintResult& result) {
-  walk<SchemaNoAdditionalPropertiesHandler>(*this, result);
+std::unique_ptr<RuleHandler> SchemaNoAdditionalProperties::checkHandler(LintResult& result) {
+  return makeHandler<SchemaNoAdditionalPropertiesHandler>(*this, result);
 }
 
 // What an example-less schema should be told is not settled: the rule reports
 // nothing, so it has no need to walk the schemas.
-void SchemaExampleDefined::check(LintResult&) {}
+std::unique_ptr<RuleHandler> SchemaExampleDefined::checkHandler(LintResult&) { return nullptr; }
 
 }  // namespace oxbeam::openapi_lint

@@ -12,17 +12,17 @@
 namespace oxbeam::openapi_lint {
 
 /// A schema with oneOf names a discriminator.
-OXBEAM_CHECK_ONLY_RULE(SchemaDiscriminatorDefined, "schema-discriminator-defined");
+OXBEAM_WALK_CHECK_RULE(SchemaDiscriminatorDefined, "schema-discriminator-defined");
 /// An object schema states "additionalProperties".
-OXBEAM_CHECK_ONLY_RULE(SchemaNoAdditionalProperties, "schema-no-additional-properties");
+OXBEAM_WALK_CHECK_RULE(SchemaNoAdditionalProperties, "schema-no-additional-properties");
 /// Registered and walking every schema, but it asks nothing of them yet.
-OXBEAM_CHECK_ONLY_RULE(SchemaExampleDefined, "schema-example-defined");
+OXBEAM_WALK_CHECK_RULE(SchemaExampleDefined, "schema-example-defined");
 /// Every enum value fits one of the schema's types.
-OXBEAM_CHECK_ONLY_RULE(SchemaEnumTypes, "schema-enum-types");
+OXBEAM_WALK_CHECK_RULE(SchemaEnumTypes, "schema-enum-types");
 /// A schema of one numeric type names a sized format.
-OXBEAM_CHECK_ONLY_RULE(SchemaFormatDefined, "schema-format-defined");
+OXBEAM_WALK_CHECK_RULE(SchemaFormatDefined, "schema-format-defined");
 /// A schema's format applies to one of its types.
-OXBEAM_CHECK_ONLY_RULE(SchemaFormatTypeMismatch, "schema-format-type-mismatch");
+OXBEAM_WALK_CHECK_RULE(SchemaFormatTypeMismatch, "schema-format-type-mismatch");
 
 /// "schema-constraints": schemas of the chosen types bound their range,
 /// length or size.
@@ -32,7 +32,7 @@ public:
   static constexpr bool fixable = false;
   explicit SchemaConstraints(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
   const std::set<openapi::SchemaType>& types() const { return types_; }
 
 private:
@@ -48,7 +48,7 @@ public:
   static constexpr bool fixable = false;
   explicit SchemaEnumNaming(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
   foundation::CaseStyle convention() const { return convention_; }
 
 private:
@@ -62,7 +62,7 @@ public:
   static constexpr std::string_view id = "schema-enum-no-duplicates";
   static constexpr bool fixable = true;
   explicit SchemaEnumNoDuplicates(Severity severity) : Rule(id, fixable, severity) {}
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
   void fix(LintResult& result) override;
 };
 
@@ -74,7 +74,7 @@ public:
   static constexpr bool fixable = false;
   explicit SchemaDatetimeSuffix(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
   const std::string& suffix() const { return suffix_; }
 
 private:
@@ -88,7 +88,7 @@ public:
   static constexpr bool fixable = false;
   explicit SchemaPropertyNaming(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
-  void check(LintResult& result) override;
+  std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;
   foundation::CaseStyle convention() const { return convention_; }
 
 private:

@@ -101,9 +101,9 @@ void SpellCheck::configure(const jv::JV& options) {
   spellChecker_->load(dictionaryPath_, affixPath_);
 }
 
-void SpellCheck::check(LintResult& result) {
-  if (dictionaryPath_.empty() || affixPath_.empty() || !spellChecker_) return;
-  walk<SpellCheckerHandler>(*this, result, *spellChecker_);
+std::unique_ptr<RuleHandler> SpellCheck::checkHandler(LintResult& result) {
+  if (dictionaryPath_.empty() || affixPath_.empty() || !spellChecker_) return nullptr;
+  return makeHandler<SpellCheckerHandler>(*this, result, *spellChecker_);
 }
 
 }  // namespace oxbeam::openapi_lint

@@ -57,8 +57,8 @@ public:
   }
 
   /// Reports the components nothing uses, in the order the walk met them.
-  void finish(const openapi::OpenAPI* root) {
-    if (const openapi::Components* components = root->components()) {
+  void finish() override {
+    if (const openapi::Components* components = result_.document()->openapi()->components()) {
       for (const std::string& scheme : usedSchemes_) {
         const auto found = index_.find(components->securityScheme(scheme));
         if (found != index_.end()) components_[found->second] = nullptr;
@@ -86,12 +86,12 @@ private:
 
 }  // namespace
 
-void UnusedRequestBody::check(LintResult& result) { walk<UnusedRequestBodyHandler>(*this, result); }
+std::unique_ptr<RuleHandler> UnusedRequestBody::checkHandler(LintResult& result) {
+  return makeHandler<UnusedRequestBodyHandler>(*this, result);
+}
 
-void UnusedSharedComponent::check(LintResult& result) {
-  UnusedSharedComponentHandler handler(*this, result);
-  walkWith(handler, result);
-  handler.finish(result.document()->openapi());
+std::unique_ptr<RuleHandler> UnusedSharedComponent::checkHandler(LintResult& result) {
+  return makeHandler<UnusedSharedComponentHandler>(*this, result);
 }
 
 }  // namespace oxbeam::openapi_lint

@@ -48,7 +48,6 @@ public:
     walkOrder_.reset();
     filteredWalks_.clear();
     disableLists_.clear();
-    disableListsMade_ = false;
   }
   bool modelFrozen() const { return modelFrozen_; }
   /// The nodes a walk of the document's model reports, recorded on first use
@@ -70,9 +69,15 @@ public:
 
   /// Reports a finding of the rule at the node's source position (none for a
   /// null node or one without a source).
-  void add(const Rule& rule, std::string message, const openapi::Node* node);
+  void add(const Rule& rule, std::string_view message, const openapi::Node* node) {
+    issues_.push_back(issue(rule, message, node));
+  }
+  /// The finding `add` would append, counted but not appended.
+  LintIssue issue(const Rule& rule, std::string_view message, const openapi::Node* node);
   /// Appends the issue and counts it.
   void push(const LintIssue& issue);
+  /// Appends issues that `issue` made and counted.
+  void append(std::vector<LintIssue>&& issues);
   /// Fills the (empty) groups with the indices of each file's issues, sorted
   /// by line and column; issues without a position come last.
   void groupByFile(IssueGroups& groups) const;
@@ -89,12 +94,18 @@ public:
 private:
   /// The shared copy of `text` that earlier findings hold, made on first use.
   const SharedText& sharedText(std::string_view text);
+  /// The slot of a node serial in disableLists_, grown to hold it; null for a
+  /// serial too far from the others.
+  std::uint8_t* disableListSlot(std::uint64_t serial);
   void count(const LintIssue& issue);
 
   std::string fileName_;
   SharedText sharedFileName_;
   // The texts of the findings so far, by content.
   std::unordered_map<std::string_view, SharedText> texts_;
+  // The rule id of the last finding, and the path every finding has.
+  SharedText lastRuleId_;
+  SharedText rootPath_;
   openapi::Document* document_ = nullptr;
   std::vector<LintIssue> issues_;
   std::uint64_t errors_ = 0;
@@ -104,17 +115,14 @@ private:
   bool documentChanged_ = false;
   bool modelFrozen_ = false;
   std::optional<std::vector<const openapi::Node*>> walkOrder_;
-  // The type of each node of the walk, and the range of their serials.
+  // The type of each node of the walk.
   std::vector<std::uint8_t> walkTypes_;
-  std::uint64_t lowestSerial_ = 0;
-  std::uint64_t highestSerial_ = 0;
   std::map<std::uint64_t, std::vector<const openapi::Node*>> filteredWalks_;
   // Per node serial from disableListBase_: 0 not known yet, 1 no disable list
   // from the node up to the root, 2 one at least.
   std::vector<std::uint8_t> disableLists_;
   std::uint64_t disableListBase_ = 0;
-  bool disableListsMade_ = false;
-  std::vector<std::size_t> disableListPath_;
+  std::vector<std::uint64_t> disableListPath_;
 };
 
 }  // namespace oxbeam::openapi_lint

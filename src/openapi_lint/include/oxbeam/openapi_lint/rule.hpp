@@ -13,6 +13,8 @@
 
 namespace oxbeam::openapi_lint {
 
+class RuleHandler;
+
 /// Base of every lint rule. Each rule class declares its registry name and
 /// whether it has a fix once, as `static constexpr std::string_view id` and
 /// `static constexpr bool fixable`, and hands both to this constructor; the
@@ -27,8 +29,14 @@ public:
   bool isFixable() const { return fixable_; }
   /// Validates and keeps the rule's options; throws RuleConfigurationError.
   virtual void configure(const oxbeam::jv::JV& options);
-  /// Reports the problems of the result's document.
+  /// Reports the problems of the result's document. By default: walks the
+  /// model with the rule's `checkHandler`, if it has one.
   virtual void check(LintResult& result);
+  /// For a rule whose check is one walk of the model: a fresh handler for
+  /// that walk. The linter walks the model once with the handlers of all such
+  /// rules instead of calling their `check`. Null (the default) for a rule
+  /// that checks otherwise.
+  virtual std::unique_ptr<RuleHandler> checkHandler(LintResult& result);
   /// Edits the result's document in place; calls
   /// LintResult::markDocumentChanged when it changed anything.
   virtual void fix(LintResult& result);
@@ -37,8 +45,8 @@ public:
   Severity severity() const { return severity_; }
   void setSeverity(Severity severity) { severity_ = severity; }
 
-  void report(LintResult& result, std::string message, const openapi::Node* node) const {
-    result.add(*this, std::move(message), node);
+  void report(LintResult& result, std::string_view message, const openapi::Node* node) const {
+    result.add(*this, message, node);
   }
 
 private:
