@@ -218,7 +218,7 @@ void Linter::run(openapi::Document& document, LintResult& result) {
     // The rules that walk the model share one walk; each keeps its findings
     // apart, so that the result lists them rule by rule as before.
     std::vector<std::unique_ptr<RuleHandler>> handlers(order.size());
-    std::vector<std::vector<LintIssue>> found(order.size());
+    std::vector<Findings> found(order.size());
     SharedWalk shared;
     bool walking = false;
     for (std::size_t i = 0; i < order.size(); ++i) {

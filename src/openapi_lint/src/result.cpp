@@ -69,6 +69,7 @@ std::uint8_t* LintResult::disableListSlot(std::uint64_t serial) {
 
 bool LintResult::ruleDisabled(const Rule& rule, const openapi::Node* node) {
   if (!modelFrozen_ || node == nullptr) return isRuleDisabled(rule, node);
+  if (node == lastAsked_) return lastListed_ && isRuleDisabled(rule, node);
   bool listed = false;
   for (const openapi::Node* step = node; step != nullptr; step = step->parent()) {
     if (const std::uint8_t* slot = disableListSlot(step->serial())) {
@@ -86,6 +87,8 @@ bool LintResult::ruleDisabled(const Rule& rule, const openapi::Node* node) {
   // The table only grows: every serial met above still has its slot.
   for (std::uint64_t serial : disableListPath_) *disableListSlot(serial) = listed ? 2 : 1;
   disableListPath_.clear();
+  lastAsked_ = node;
+  lastListed_ = listed;
   return listed && isRuleDisabled(rule, node);
 }
 
@@ -97,7 +100,7 @@ const SharedText& LintResult::sharedText(std::string_view text) {
   return texts_.emplace(key, std::move(shared)).first->second;
 }
 
-LintIssue LintResult::issue(const Rule& rule, std::string_view message, const openapi::Node* node) {
+LintIssue LintResult::issue(const Rule& rule, std::string_view message) {
   if (!sharedFileName_) sharedFileName_ = std::make_shared<const std::string>(fileName_);
   if (!lastRuleId_ || *lastRuleId_ != rule.name()) lastRuleId_ = sharedText(rule.name());
   if (!rootPath_) rootPath_ = sharedText("#/");
@@ -107,10 +110,14 @@ LintIssue LintResult::issue(const Rule& rule, std::string_view message, const op
   issue.setMessage(sharedText(message));
   issue.setRuleId(lastRuleId_);
   issue.setPath(rootPath_);
-  if (document_ != nullptr && node != nullptr) issue.setPosition(document_->position(node));
   issue.setFixable(rule.isFixable());
   count(issue);
   return issue;
+}
+
+void LintResult::add(const Rule& rule, std::string_view message, const openapi::Node* node) {
+  LintIssue& added = issues_.emplace_back(issue(rule, message));
+  if (document_ != nullptr && node != nullptr) added.setPosition(document_->position(node));
 }
 
 void LintResult::push(const LintIssue& issue) {
@@ -118,12 +125,20 @@ void LintResult::push(const LintIssue& issue) {
   issues_.push_back(issue);
 }
 
-void LintResult::append(std::vector<LintIssue>&& issues) {
+void LintResult::append(Findings&& findings) {
+  // One pass of look-ups and nothing else: the source values lie all over
+  // the tree, and independent look-ups overlap their cache misses.
+  if (document_ != nullptr) {
+    for (std::size_t i = 0; i < findings.issues.size(); ++i) {
+      if (findings.nodes[i] != nullptr) findings.issues[i].setPosition(document_->position(findings.nodes[i]));
+    }
+  }
   if (issues_.empty()) {
-    issues_ = std::move(issues);
+    issues_ = std::move(findings.issues);
     return;
   }
-  issues_.insert(issues_.end(), std::make_move_iterator(issues.begin()), std::make_move_iterator(issues.end()));
+  issues_.insert(issues_.end(), std::make_move_iterator(findings.issues.begin()),
+                 std::make_move_iterator(findings.issues.end()));
 }
 
 void LintResult::count(const LintIssue& issue) {

@@ -30,9 +30,9 @@ public:
   /// `handledNodeTypes`); every type unless `makeHandler` set them.
   std::uint64_t nodeTypes() const { return nodeTypes_; }
   void setNodeTypes(std::uint64_t types) { nodeTypes_ = types; }
-  /// Keeps the findings in `issues` instead of adding them to the result, so
+  /// Keeps the findings in `findings` instead of adding them to the result, so
   /// that a walk shared by several rules can hand them over rule by rule.
-  void collectInto(std::vector<LintIssue>* issues) { collected_ = issues; }
+  void collectInto(Findings* findings) { collected_ = findings; }
 
 protected:
   bool disabled(const openapi::Node* node) const { return result_.ruleDisabled(rule_, node); }
@@ -40,7 +40,7 @@ protected:
     if (collected_ == nullptr) {
       result_.add(rule_, message, node);
     } else {
-      collected_->push_back(result_.issue(rule_, message, node));
+      result_.collect(*collected_, rule_, message, node);
     }
   }
 
@@ -49,7 +49,7 @@ protected:
 
 private:
   std::uint64_t nodeTypes_ = kAllNodeTypes;
-  std::vector<LintIssue>* collected_ = nullptr;
+  Findings* collected_ = nullptr;
 };
 
 namespace detail {

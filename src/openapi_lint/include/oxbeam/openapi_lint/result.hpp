@@ -23,6 +23,13 @@ class Rule;
 /// A node-type set of `LintResult::walkOrder` that holds every type.
 inline constexpr std::uint64_t kAllNodeTypes = ~std::uint64_t{0};
 
+/// Findings kept apart from a result, with the node of each: `append` looks
+/// their positions up in one go.
+struct Findings {
+  std::vector<LintIssue> issues;
+  std::vector<const openapi::Node*> nodes;
+};
+
 /// Issue indices per file name, in file-name order.
 using IssueGroups = std::map<std::string, std::vector<std::size_t>>;
 
@@ -48,6 +55,7 @@ public:
     walkOrder_.reset();
     filteredWalks_.clear();
     disableLists_.clear();
+    lastAsked_ = nullptr;
   }
   bool modelFrozen() const { return modelFrozen_; }
   /// The nodes a walk of the document's model reports, recorded on first use
@@ -69,15 +77,17 @@ public:
 
   /// Reports a finding of the rule at the node's source position (none for a
   /// null node or one without a source).
-  void add(const Rule& rule, std::string_view message, const openapi::Node* node) {
-    issues_.push_back(issue(rule, message, node));
+  void add(const Rule& rule, std::string_view message, const openapi::Node* node);
+  /// Keeps the finding `add` would make in `findings`, counted, to be
+  /// appended later.
+  void collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node) {
+    findings.issues.push_back(issue(rule, message));
+    findings.nodes.push_back(node);
   }
-  /// The finding `add` would append, counted but not appended.
-  LintIssue issue(const Rule& rule, std::string_view message, const openapi::Node* node);
   /// Appends the issue and counts it.
   void push(const LintIssue& issue);
-  /// Appends issues that `issue` made and counted.
-  void append(std::vector<LintIssue>&& issues);
+  /// Appends the collected findings with their positions.
+  void append(Findings&& findings);
   /// Fills the (empty) groups with the indices of each file's issues, sorted
   /// by line and column; issues without a position come last.
   void groupByFile(IssueGroups& groups) const;
@@ -92,6 +102,8 @@ public:
   void clearDocumentChanged() { documentChanged_ = false; }
 
 private:
+  /// A counted finding without its position.
+  LintIssue issue(const Rule& rule, std::string_view message);
   /// The shared copy of `text` that earlier findings hold, made on first use.
   const SharedText& sharedText(std::string_view text);
   /// The slot of a node serial in disableLists_, grown to hold it; null for a
@@ -123,6 +135,10 @@ private:
   std::vector<std::uint8_t> disableLists_;
   std::uint64_t disableListBase_ = 0;
   std::vector<std::uint64_t> disableListPath_;
+  // The node last asked about, which the next rules in a shared walk ask
+  // about again, and its entry.
+  const openapi::Node* lastAsked_ = nullptr;
+  bool lastListed_ = false;
 };
 
 }  // namespace oxbeam::openapi_lint
