@@ -215,28 +215,35 @@ void Linter::run(openapi::Document& document, LintResult& result) {
   {
     Stage stage("check");
     result.setModelFrozen(true);
-    // The rules that walk the model share one walk; each keeps its findings
-    // apart, so that the result lists them rule by rule as before.
+    // The rules that walk the model share one walk. Each rule's findings are
+    // kept apart, so that the result lists them rule by rule as before. The
+    // other rules go first: what they hold while they run (a validation, say)
+    // then does not add to the findings of the walk.
     std::vector<std::unique_ptr<RuleHandler>> handlers(order.size());
     std::vector<Findings> found(order.size());
     SharedWalk shared;
     bool walking = false;
     for (std::size_t i = 0; i < order.size(); ++i) {
       handlers[i] = order[i]->checkHandler(result);
-      if (!handlers[i]) continue;
-      handlers[i]->collectInto(&found[i]);
-      shared.add(*handlers[i]);
-      walking = true;
-    }
-    if (walking) openapi::visit(document.openapi(), shared);
-    for (std::size_t i = 0; i < order.size(); ++i) {
       if (handlers[i]) {
-        handlers[i]->finish();
-        result.append(std::move(found[i]));
+        handlers[i]->collectInto(&found[i]);
+        shared.add(*handlers[i]);
+        walking = true;
       } else {
+        const std::size_t before = result.issues().size();
         order[i]->check(result);
+        found[i] = result.takeIssues(before);
       }
     }
+    if (walking) openapi::visit(document.openapi(), shared);
+    std::size_t collected = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (handlers[i]) handlers[i]->finish();
+      collected += found[i].issues.size();
+    }
+    handlers.clear();
+    result.reserve(collected);
+    for (Findings& findings : found) result.append(std::move(findings));
     result.setModelFrozen(false);
   }
   result.setDocument(nullptr);

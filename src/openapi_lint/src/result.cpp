@@ -128,18 +128,33 @@ void LintResult::push(const LintIssue& issue) {
 void LintResult::append(Findings&& findings) {
   // One pass of look-ups and nothing else: the source values lie all over
   // the tree, and independent look-ups overlap their cache misses.
-  if (document_ != nullptr) {
+  if (document_ != nullptr && !findings.nodes.empty()) {
     for (std::size_t i = 0; i < findings.issues.size(); ++i) {
       if (findings.nodes[i] != nullptr) findings.issues[i].setPosition(document_->position(findings.nodes[i]));
     }
   }
-  if (issues_.empty()) {
+  if (issues_.empty() && issues_.capacity() < findings.issues.size()) {
     issues_ = std::move(findings.issues);
-    return;
+  } else {
+    issues_.insert(issues_.end(), std::make_move_iterator(findings.issues.begin()),
+                   std::make_move_iterator(findings.issues.end()));
   }
-  issues_.insert(issues_.end(), std::make_move_iterator(findings.issues.begin()),
-                 std::make_move_iterator(findings.issues.end()));
+  findings = Findings();
 }
+
+Findings LintResult::takeIssues(std::size_t from) {
+  Findings taken;
+  if (from == 0) {
+    taken.issues.swap(issues_);
+    return taken;
+  }
+  const auto first = issues_.begin() + static_cast<std::ptrdiff_t>(from);
+  taken.issues.assign(std::make_move_iterator(first), std::make_move_iterator(issues_.end()));
+  issues_.erase(first, issues_.end());
+  return taken;
+}
+
+void LintResult::reserve(std::size_t more) { issues_.reserve(issues_.size() + more); }
 
 void LintResult::count(const LintIssue& issue) {
   switch (issue.severity()) {

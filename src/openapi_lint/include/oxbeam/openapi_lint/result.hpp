@@ -24,7 +24,8 @@ class Rule;
 inline constexpr std::uint64_t kAllNodeTypes = ~std::uint64_t{0};
 
 /// Findings kept apart from a result, with the node of each: `append` looks
-/// their positions up in one go.
+/// their positions up in one go. Without nodes, the issues have their
+/// positions already.
 struct Findings {
   std::vector<LintIssue> issues;
   std::vector<const openapi::Node*> nodes;
@@ -86,8 +87,12 @@ public:
   }
   /// Appends the issue and counts it.
   void push(const LintIssue& issue);
-  /// Appends the collected findings with their positions.
+  /// Appends the collected findings with their positions, and releases them.
   void append(Findings&& findings);
+  /// Takes the issues from the index on out of the result, counts kept.
+  Findings takeIssues(std::size_t from);
+  /// Makes room for that many more issues.
+  void reserve(std::size_t more);
   /// Fills the (empty) groups with the indices of each file's issues, sorted
   /// by line and column; issues without a position come last.
   void groupByFile(IssueGroups& groups) const;
