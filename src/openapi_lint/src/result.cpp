@@ -171,14 +171,38 @@ void LintResult::count(const LintIssue& issue) {
 }
 
 void LintResult::groupByFile(IssueGroups& groups) const {
-  for (std::size_t i = 0; i < issues_.size(); ++i) groups[issues_[i].fileName()].push_back(i);
+  // Findings of one file mostly follow one another and share its name.
+  const std::string* lastName = nullptr;
+  std::vector<std::size_t>* last = nullptr;
+  for (std::size_t i = 0; i < issues_.size(); ++i) {
+    const std::string& name = issues_[i].fileName();
+    if (last == nullptr || (&name != lastName && name != *lastName)) {
+      last = &groups[name];
+      lastName = &name;
+    }
+    last->push_back(i);
+  }
+  // Sorted on packed keys rather than through the issues: the line and the
+  // column as unsigned numbers that keep their order, then the index, which
+  // keeps equal positions in their first order.
+  std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
   for (auto& [file, indices] : groups) {
-    std::stable_sort(indices.begin(), indices.end(), [this](std::size_t a, std::size_t b) {
-      const auto& x = issues_[a].position();
-      const auto& y = issues_[b].position();
-      if (!x || !y) return x.has_value() && !y.has_value();
-      return x->line < y->line || (x->line == y->line && x->column < y->column);
-    });
+    keyed.clear();
+    std::size_t unplaced = 0;
+    for (std::size_t index : indices) {
+      const auto& position = issues_[index].position();
+      if (!position) {
+        indices[unplaced++] = index;
+        continue;
+      }
+      const auto line = static_cast<std::uint32_t>(position->line) ^ 0x80000000u;
+      const auto column = static_cast<std::uint32_t>(position->column) ^ 0x80000000u;
+      keyed.emplace_back(std::uint64_t{line} << 32 | column, index);
+    }
+    // Issues without a position come last, in their first order.
+    std::move_backward(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(unplaced), indices.end());
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = keyed[i].second;
   }
 }
 

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "oxbeam/openapi_lint/result.hpp"
 
@@ -16,7 +19,11 @@ constexpr AnsiStyle red{1, -1};
 constexpr AnsiStyle yellow{3, -1};
 constexpr AnsiStyle reset{-1, -1};
 
-std::size_t digits(std::int32_t value) { return fmt::formatted_size("{}", value); }
+std::string styleText(AnsiStyle style) {
+  std::string text;
+  appendAnsiStyle(text, style);
+  return text;
+}
 
 // Widths count bytes, as the column widths do.
 void appendLeft(std::string& text, std::string_view value, std::size_t width) {
@@ -24,9 +31,30 @@ void appendLeft(std::string& text, std::string_view value, std::size_t width) {
   if (value.size() < width) text.append(width - value.size(), ' ');
 }
 
+void appendRight(std::string& text, std::string_view value, std::size_t width) {
+  if (value.size() < width) text.append(width - value.size(), ' ');
+  text += value;
+}
+
+// The decimal digits of a number, in a buffer of its own.
+class Digits {
+public:
+  explicit Digits(std::int32_t value) : end_(std::to_chars(text_, text_ + sizeof text_, value).ptr) {}
+  std::string_view view() const { return {text_, static_cast<std::size_t>(end_ - text_)}; }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - text_); }
+
+private:
+  char text_[16];
+  char* end_;
+};
+
 }  // namespace
 
 void StylishFormatter::format(const LintResult& result) {
+  static const std::string dimWhiteText = styleText(dimWhite);
+  static const std::string redText = styleText(red);
+  static const std::string yellowText = styleText(yellow);
+  static const std::string resetText = styleText(reset);
   const auto& issues = result.issues();
   IssueGroups groups;
   result.groupByFile(groups);
@@ -49,8 +77,8 @@ void StylishFormatter::format(const LintResult& result) {
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
       if (const auto& position = issue.position()) {
-        lineWidth = std::max(lineWidth, digits(position->line));
-        columnWidth = std::max(columnWidth, digits(position->column));
+        lineWidth = std::max(lineWidth, Digits(position->line).size());
+        columnWidth = std::max(columnWidth, Digits(position->column).size());
       }
       severityWidth = std::max(severityWidth, std::string_view(severityText(issue.severity())).size());
       messageWidth = std::max(messageWidth, issue.message().size());
@@ -60,17 +88,19 @@ void StylishFormatter::format(const LintResult& result) {
       const LintIssue& issue = issues[index];
       if (const auto& position = issue.position()) {
         text += "  ";
-        appendAnsiStyle(text, dimWhite);
-        fmt::format_to(to, "{:>{}}:{:<{}}", position->line, lineWidth, position->column, columnWidth);
+        text += dimWhiteText;
+        appendRight(text, Digits(position->line).view(), lineWidth);
+        text += ':';
+        appendLeft(text, Digits(position->column).view(), columnWidth);
       }
       text += "  ";
-      appendAnsiStyle(text, issue.severity() == Severity::error ? red : yellow);
+      text += issue.severity() == Severity::error ? redText : yellowText;
       appendLeft(text, severityText(issue.severity()), severityWidth);
-      appendAnsiStyle(text, reset);
+      text += resetText;
       text += "  ";
       appendLeft(text, issue.message(), messageWidth);
       text += "  ";
-      appendAnsiStyle(text, dimWhite);
+      text += dimWhiteText;
       appendLeft(text, issue.ruleId(), ruleWidth);
       text += '\n';
       flushFull();
