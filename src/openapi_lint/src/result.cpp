@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -67,7 +68,7 @@ std::uint8_t* LintResult::disableListSlot(std::uint64_t serial) {
   return &disableLists_[static_cast<std::size_t>(index)];
 }
 
-bool LintResult::ruleDisabled(const Rule& rule, const openapi::Node* node) {
+bool LintResult::findRuleDisabled(const Rule& rule, const openapi::Node* node) {
   if (!modelFrozen_ || node == nullptr) return isRuleDisabled(rule, node);
   if (node == lastAsked_) return lastListed_ && isRuleDisabled(rule, node);
   bool listed = false;
@@ -100,14 +101,14 @@ const SharedText& LintResult::sharedText(std::string_view text) {
   return texts_.emplace(key, std::move(shared)).first->second;
 }
 
-LintIssue LintResult::issue(const Rule& rule, std::string_view message) {
+LintIssue LintResult::issue(const Rule& rule, std::string_view text, SharedText message) {
   if (!sharedFileName_) sharedFileName_ = std::make_shared<const std::string>(fileName_);
   if (!lastRuleId_ || *lastRuleId_ != rule.name()) lastRuleId_ = sharedText(rule.name());
   if (!rootPath_) rootPath_ = sharedText("#/");
   LintIssue issue;
   issue.setFileName(sharedFileName_);
   issue.setSeverity(rule.severity());
-  issue.setMessage(sharedText(message));
+  issue.setMessage(message ? std::move(message) : sharedText(text));
   issue.setRuleId(lastRuleId_);
   issue.setPath(rootPath_);
   issue.setFixable(rule.isFixable());
@@ -125,12 +126,26 @@ void LintResult::push(const LintIssue& issue) {
   issues_.push_back(issue);
 }
 
+void LintResult::collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node) {
+  const bool repeated = findings.lastMessage && *findings.lastMessage == message;
+  LintIssue& added = findings.issues.emplace_back(issue(rule, message, repeated ? findings.lastMessage : nullptr));
+  if (!repeated) findings.lastMessage = added.sharedMessage();
+  findings.nodes.push_back(node);
+}
+
 void LintResult::append(Findings&& findings) {
-  // One pass of look-ups and nothing else: the source values lie all over
-  // the tree, and independent look-ups overlap their cache misses.
+  // The source values lie all over the tree: they are found first, and each
+  // is fetched a few issues ahead of its use.
   if (document_ != nullptr && !findings.nodes.empty()) {
-    for (std::size_t i = 0; i < findings.issues.size(); ++i) {
-      if (findings.nodes[i] != nullptr) findings.issues[i].setPosition(document_->position(findings.nodes[i]));
+    const std::size_t count = findings.issues.size();
+    std::vector<const jv::JV*> sources(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (findings.nodes[i] != nullptr) sources[i] = document_->source(findings.nodes[i]);
+    }
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + ahead < count && sources[i + ahead] != nullptr) __builtin_prefetch(sources[i + ahead]);
+      if (sources[i] != nullptr) findings.issues[i].setPosition(sources[i]->position());
     }
   }
   if (issues_.empty() && issues_.capacity() < findings.issues.size()) {

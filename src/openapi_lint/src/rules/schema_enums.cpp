@@ -54,6 +54,20 @@ std::uint64_t bucketOf(const jv::JV& value) {
 std::vector<std::size_t> duplicateIndices(const openapi::ValueList& values) {
   std::vector<std::size_t> duplicates;
   if (values.size() < 2) return duplicates;
+  // Most enums are short: comparing each value with those before it costs
+  // less than the buckets.
+  constexpr std::size_t shortList = 16;
+  if (values.size() <= shortList) {
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (values[j]->equals(*values[i])) {
+          duplicates.push_back(i);
+          break;
+        }
+      }
+    }
+    return duplicates;
+  }
   constexpr std::size_t end = std::numeric_limits<std::size_t>::max();
   // The first distinct value of each bucket, and per value the next distinct
   // one of its bucket.

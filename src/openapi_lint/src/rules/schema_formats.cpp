@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,25 +67,35 @@ public:
     const auto* object = static_cast<const openapi::Schema*>(parent);
     if (!object->hasType(SchemaType::Object)) return;
     const Names& names = namesOf(object);
-    const auto found = names.find(schema);
-    if (found == names.end()) return;
-    for (const std::string* name : found->second) {
-      if (!foundation::endsWith(*name, suffix_)) {
-        report(fmt::format("Property name {} should end with {}", *name, suffix_), schema);
+    // The names of the properties that resolve to the schema, in key order.
+    const auto [first, last] =
+        std::equal_range(names.begin(), names.end(), Name{schema, nullptr},
+                         [](const Name& a, const Name& b) { return std::less<>()(a.node, b.node); });
+    for (auto name = first; name != last; ++name) {
+      if (!foundation::endsWith(*name->text, suffix_)) {
+        report(fmt::format("Property name {} should end with {}", *name->text, suffix_), schema);
       }
     }
   }
 
 private:
-  // The names of an object's properties by the node each resolves to, in key
-  // order; built once per object, so many date properties of one object cost
-  // one pass over its properties.
-  using Names = std::unordered_map<const openapi::Node*, std::vector<const std::string*>>;
+  struct Name {
+    const openapi::Node* node;
+    const std::string* text;
+  };
+  // The names of an object's properties with the node each resolves to, by
+  // node and then in key order; built once per object, so many date
+  // properties of one object cost one pass over its properties.
+  using Names = std::vector<Name>;
 
   const Names& namesOf(const openapi::Schema* object) {
     const auto [found, added] = names_.try_emplace(object);
     if (added) {
-      for (const auto& [name, node] : object->properties()) found->second[node->resolve()].push_back(&name);
+      Names& names = found->second;
+      names.reserve(object->properties().size());
+      for (const auto& [name, node] : object->properties()) names.push_back({node->resolve(), &name});
+      std::stable_sort(names.begin(), names.end(),
+                       [](const Name& a, const Name& b) { return std::less<>()(a.node, b.node); });
     }
     return found->second;
   }

@@ -29,6 +29,8 @@ inline constexpr std::uint64_t kAllNodeTypes = ~std::uint64_t{0};
 struct Findings {
   std::vector<LintIssue> issues;
   std::vector<const openapi::Node*> nodes;
+  // The message of the last issue, which the next one mostly repeats.
+  SharedText lastMessage;
 };
 
 /// Issue indices per file name, in file-name order.
@@ -68,7 +70,11 @@ public:
   /// The answer of `isRuleDisabled(rule, node)`. While the model is frozen,
   /// each node remembers whether a disable list stands on its way to the
   /// root, so that the common answer costs one look-up.
-  bool ruleDisabled(const Rule& rule, const openapi::Node* node);
+  bool ruleDisabled(const Rule& rule, const openapi::Node* node) {
+    // The rules of a shared walk ask about one node after another.
+    if (node != nullptr && node == lastAsked_ && !lastListed_ && modelFrozen_) return false;
+    return findRuleDisabled(rule, node);
+  }
 
   const std::vector<LintIssue>& issues() const { return issues_; }
   std::uint64_t errors() const { return errors_; }
@@ -81,10 +87,7 @@ public:
   void add(const Rule& rule, std::string_view message, const openapi::Node* node);
   /// Keeps the finding `add` would make in `findings`, counted, to be
   /// appended later.
-  void collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node) {
-    findings.issues.push_back(issue(rule, message));
-    findings.nodes.push_back(node);
-  }
+  void collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node);
   /// Appends the issue and counts it.
   void push(const LintIssue& issue);
   /// Appends the collected findings with their positions, and releases them.
@@ -107,8 +110,10 @@ public:
   void clearDocumentChanged() { documentChanged_ = false; }
 
 private:
-  /// A counted finding without its position.
-  LintIssue issue(const Rule& rule, std::string_view message);
+  /// A counted finding without its position; its message is `message`
+  /// when given, else shared with earlier findings of the same text.
+  LintIssue issue(const Rule& rule, std::string_view text, SharedText message = nullptr);
+  bool findRuleDisabled(const Rule& rule, const openapi::Node* node);
   /// The shared copy of `text` that earlier findings hold, made on first use.
   const SharedText& sharedText(std::string_view text);
   /// The slot of a node serial in disableLists_, grown to hold it; null for a

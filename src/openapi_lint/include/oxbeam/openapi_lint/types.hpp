@@ -47,6 +47,7 @@ public:
   const std::optional<jv::Position>& position() const { return position_; }
   const std::string& path() const { return text(path_); }
   const std::string& message() const { return text(message_); }
+  const SharedText& sharedMessage() const { return message_; }
   bool fixable() const { return fixable_; }
 
   void setPosition(std::optional<jv::Position> position) { position_ = position; }
