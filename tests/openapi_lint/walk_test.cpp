@@ -1,11 +1,12 @@
-// The shortcuts of a lint run on a frozen model: a rule's walk replays only
-// the nodes its handler has an operation for, and suppression is answered
-// from what each node remembers of its way up. Both must give what a plain
-// walk and a plain ancestor search give.
+// The shortcuts of a lint run on a frozen model: the walking rules share one
+// walk, a rule's own walk replays only the nodes its handler has an operation
+// for, and suppression is answered from what each node remembers of its way
+// up. Each must give what a plain walk and a plain ancestor search give.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/security.hpp"
+#include "oxbeam/openapi_lint/linter.hpp"
 #include "rules/rule_support.hpp"
 
 namespace oxbeam::openapi_lint {
@@ -181,6 +183,99 @@ TEST(FrozenWalk, SuppressionAgreesWithTheAncestorSearch) {
   EXPECT_LT(disabled, nodes.size());
   for (const openapi::Node* node : nodes) EXPECT_TRUE(result.ruleDisabled(rules[2], node));
   for (const openapi::Node* node : nodes) EXPECT_FALSE(result.ruleDisabled(rules[3], node));
+}
+
+// Findings of many rules, some of them switched off on part of the model.
+constexpr const char* kFindingsDocument = R"(openapi: 3.0.3
+info: {title: Findings, version: "1"}
+paths:
+  /Items/{id}:
+    get:
+      operationId: getItem
+      x-lint-disable: [operation-tags-defined]
+      responses:
+        "200":
+          description: ok
+          content:
+            application/json:
+              schema:
+                type: object
+                properties:
+                  count: {type: integer}
+                  created: {type: string, format: date-time}
+                  kind: {type: string, enum: [a, b, a]}
+    put:
+      operationId: getItem
+      requestBody:
+        content:
+          text/plain:
+            schema: {type: string}
+      responses:
+        "204":
+          description: none
+          content:
+            application/json:
+              schema: {type: number, x-lint-disable: [schema-constraints]}
+components:
+  schemas:
+    Unused:
+      oneOf: [{type: integer}, {type: string}]
+)";
+
+// Every rule of "all" on its own, in the order the linter runs them: those
+// with a fix first, each group by name.
+LintResult lintedRuleByRule(const Linter& linter, openapi::Document& document) {
+  LintResult result;
+  result.setFileName("/api/findings.yaml");
+  result.setDocument(&document);
+  result.setModelFrozen(true);
+  for (const bool fixable : {true, false}) {
+    for (const auto& [name, rule] : linter.rules()) {
+      if (rule->isFixable() == fixable) rule->check(result);
+    }
+  }
+  return result;
+}
+
+TEST(SharedWalk, FindsWhatEachRuleFindsAloneInTheSameOrder) {
+  const auto document = test::readText(kFindingsDocument, "api.yaml");
+  const auto config = test::json(R"({"extends": ["all"]})");
+  Linter linter;
+  linter.configure(config->root());
+  LintResult shared;
+  shared.setFileName("/api/findings.yaml");
+  linter.run(*document, shared);
+  const LintResult alone = lintedRuleByRule(linter, *document);
+
+  ASSERT_EQ(shared.issues().size(), alone.issues().size());
+  std::set<std::string> rules;
+  for (std::size_t i = 0; i < shared.issues().size(); ++i) {
+    const LintIssue& a = shared.issues()[i];
+    const LintIssue& b = alone.issues()[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + b.ruleId() + " " + b.message());
+    EXPECT_EQ(a.ruleId(), b.ruleId());
+    EXPECT_EQ(a.message(), b.message());
+    EXPECT_EQ(a.position(), b.position());
+    EXPECT_EQ(a.severity(), b.severity());
+    rules.insert(a.ruleId());
+  }
+  EXPECT_EQ(shared.errors(), alone.errors());
+  EXPECT_EQ(shared.warnings(), alone.warnings());
+  // Walking rules, the one that reports after its walk and rules that read
+  // the document without walking it all found something.
+  for (const char* rule : {"operation-id-unique", "schema-enum-no-duplicates", "schema-datetime-suffix",
+                           "unused-shared-component", "servers-defined", "paths-well-formed"}) {
+    EXPECT_TRUE(rules.contains(rule)) << rule;
+  }
+  const auto suppressed = [&](const std::string& rule, const std::string& message) {
+    return std::none_of(shared.issues().begin(), shared.issues().end(),
+                        [&](const LintIssue& issue) { return issue.ruleId() == rule && issue.message() == message; });
+  };
+  EXPECT_TRUE(suppressed("schema-constraints", "Numeric schema does not define constraints restricting its range"));
+  EXPECT_TRUE(rules.contains("operation-tags-defined"));
+  EXPECT_EQ(std::count_if(shared.issues().begin(), shared.issues().end(),
+                          [](const LintIssue& issue) { return issue.ruleId() == "operation-tags-defined"; }),
+            1);
 }
 
 TEST(FrozenWalk, FindingsShareTheirTextsAndKeepThem) {
