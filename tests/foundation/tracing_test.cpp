@@ -175,10 +175,14 @@ TEST_F(TracingTest, SpansStartedOutsideAScopeAreRootsOfTheirOwnTrace) {
   EXPECT_NE(records[0].fields.at("trace_id"), records[1].fields.at("trace_id"));
 }
 
-TEST_F(TracingTest, ARerunTruncatesTheFile) {
+TEST_F(TracingTest, ARerunReplacesTheFile) {
   writeAll(file_, std::string(10000, 'x'));
   tracing::initTracing(file_.string());
   tracing::startSpan("first run");
+  // The old text is gone as soon as a record is written, not only at the end.
+  const auto whileOpen = parseRecords(readAll(file_));
+  ASSERT_EQ(whileOpen.size(), 1u);
+  EXPECT_EQ(readAll(file_).find('x'), std::string::npos);
   tracing::shutdownTracing();
   tracing::initTracing(file_.string());
   tracing::startSpan("second run");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,8 +22,17 @@ public:
   Buffer() : storage_(1 << 14) { resetPut(); }
   ~Buffer() override { closeFile(); }
 
+  // The file is not truncated on opening: emptying a file frees its blocks,
+  // and on a file system mounted with discard, with the flush that follows
+  // on closing, that costs a short run more time than its own work. The
+  // records overwrite the old text from the start, and whatever is left of it
+  // is cut off once the first record is written or the file closes.
   bool openFile(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    written_ = 0;
+    stale_ = 0;
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) stale_ = info.st_size;
     resetPut();
     return fd_ >= 0;
   }
@@ -61,13 +71,20 @@ private:
       }
       p += n;
       left -= static_cast<std::size_t>(n);
+      written_ += n;
     }
     resetPut();
+    if (written_ < stale_) {
+      if (::ftruncate(fd_, written_) != 0) return false;
+      stale_ = written_;
+    }
     return true;
   }
 
   std::vector<char> storage_;
   int fd_ = -1;
+  off_t written_ = 0;
+  off_t stale_ = 0;  // the end of the old text still in the file
 };
 
 TraceStream::TraceStream() : std::ostream(nullptr), buffer_(std::make_unique<Buffer>()) { rdbuf(buffer_.get()); }

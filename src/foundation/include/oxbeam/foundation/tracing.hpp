@@ -21,7 +21,8 @@ public:
   TraceStream(const TraceStream&) = delete;
   TraceStream& operator=(const TraceStream&) = delete;
 
-  /// Creates or truncates the file; on failure sets the failure state.
+  /// Creates the file or takes it over; its old text is gone once the first
+  /// record is written or the stream closes. On failure sets the failure state.
   void open(const std::string& path);
   bool isOpen() const;
   /// Flushes and closes; a failure sets the failure state.
