@@ -182,7 +182,7 @@ TEST_F(TracingTest, ARerunReplacesTheFile) {
   // The old text is gone as soon as a record is written, not only at the end.
   const auto whileOpen = parseRecords(readAll(file_));
   ASSERT_EQ(whileOpen.size(), 1u);
-  EXPECT_EQ(readAll(file_).find('x'), std::string::npos);
+  EXPECT_EQ(readAll(file_), whileOpen[0].text);
   tracing::shutdownTracing();
   tracing::initTracing(file_.string());
   tracing::startSpan("second run");

@@ -197,6 +197,51 @@ TEST_F(DeserTest, AFailedWriteIsReportedAndLeavesTheTargetUntouched) {
   EXPECT_EQ(entries, 0u);
 }
 
+// A document of many pieces is written out as it is made, and comes out as
+// the whole text would; one that fails late, after pieces went out, or whose
+// file fills up, leaves the file as it was and no temporary file behind.
+TEST_F(DeserTest, WriteFileInPieces) {
+  std::string text = "{\"items\": [";
+  for (int i = 0; i < 40000; ++i) text += (i ? ",{\"n\": " : "{\"n\": ") + std::to_string(i) + ", \"s\": \"x/~y\"}";
+  auto doc = readJson(text + "]}");
+  const fs::path target = dir_ / "out.json";
+  struct Case {
+    DocumentFormat format;
+    int32_t indent;
+  };
+  for (const Case c : {Case{DocumentFormat::Json, 2}, Case{DocumentFormat::Json, 0}, Case{DocumentFormat::Yaml, 2}}) {
+    SCOPED_TRACE(c.indent);
+    const WriteOptions options{c.format, c.indent, {}};
+    std::string whole;
+    writeString(*doc, whole, options);
+    ASSERT_GT(whole.size(), size_t{512} << 10);
+    writeFile(*doc, target, options);
+    EXPECT_EQ(contentOf(target), whole);
+  }
+
+  const std::string original = "{\"keep\": true}\n";
+  file("out.json", original);
+  auto lateFailure = readJson(text + "]," + std::string(128, '[') + std::string(128, ']') + "}");
+  EXPECT_EQ(errorOf([&] { writeFile(*lateFailure, target, WriteOptions{}); }), "MaxDepthExceeded");
+  EXPECT_EQ(contentOf(target), original);
+
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error = errorOf([&] { writeFile(*doc, target, WriteOptions{}); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(error, "Failed to write file: " + target.string());
+  EXPECT_EQ(contentOf(target), original);
+
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path() == target ? 0 : 1;
+  EXPECT_EQ(entries, 0u);
+}
+
 // Callers tell the failures apart by what failed and where, not by the text.
 TEST_F(DeserTest, FileErrorsCarryTheOperationAndThePath) {
   auto doc = readJson("[1]");

@@ -23,7 +23,7 @@ protected:
 
   // The texts of a document given as text (JSON or YAML as for a file of
   // that name), written as the command writes them.
-  static std::string texts(const std::string& name, const std::string& content) {
+  std::string texts(const std::string& name, const std::string& content) const {
     std::unique_ptr<openapi::Document> document =
         oxbeam::test::readDocumentTextKeepingErrors(content, jv::formatFromPath(name).value());
     std::string out;
@@ -32,6 +32,13 @@ protected:
     std::string written;
     writeTexts(collectTexts(*document), written);
     EXPECT_EQ(written, out);
+    // It reads the file without locations, so the keys come from where the
+    // values hang in the tree.
+    I18NExtractor extractor;
+    extractor.setInput(write(name, content).string());
+    std::string fromFile;
+    writeTexts(collectTexts(*extractor.readSource()), fromFile);
+    EXPECT_EQ(fromFile, out);
     return out;
   }
 
@@ -144,6 +151,19 @@ TEST_F(ExtractorTest, ReaderErrorsAndNodesWithoutSource) {
   EXPECT_EQ(textKey(*document, document->openapi(), "openapi"), "/openapi");
   openapi::Document empty;
   EXPECT_EQ(textKey(empty, document->openapi(), "info"), "");
+}
+
+// Element indexes of several digits, and a node an alias repeats, which is
+// keyed where each copy stands.
+TEST_F(ExtractorTest, KeysOfManyElementsAndOfRepeatedNodes) {
+  std::string text = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\npaths: {}\ntags:\n";
+  for (int i = 0; i < 12; ++i) text += "  - {name: t" + std::to_string(i) + ", description: D" + std::to_string(i) + "}\n";
+  text += "components:\n  schemas:\n    A: &shared {description: Shared}\n    B: *shared\n";
+  const std::string out = texts("a.yaml", text);
+  EXPECT_NE(out.find("\"/tags/11/description\": \"D11\""), std::string::npos) << out;
+  EXPECT_LT(out.find("\"/tags/10/"), out.find("\"/tags/2/"));
+  EXPECT_NE(out.find("\"/components/schemas/A/description\": \"Shared\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"/components/schemas/B/description\": \"Shared\""), std::string::npos) << out;
 }
 
 // The engine gives the object; the command writes it.

@@ -1,7 +1,6 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -63,23 +62,16 @@ void checkWritable(const jv::JVDocument& document, const std::string& input, boo
   if (inPlace) jv::checkRewritable(document, input);
 }
 
-// The whole text is rendered first and then replaces the file, so a failure
-// leaves the file as it was.
+// The text replaces the file only once it is complete, so a failure leaves
+// the file as it was.
 void writeFormatted(const FormatterConfig& config, const jv::JVDocument& document, DocumentFormat format,
-                    const fs::path& path, const std::string& shown, uintmax_t inputSize) {
+                    const fs::path& path, const std::string& shown) {
   checkOutput(path, shown);
-  // Room for the text at once: a growing buffer would hold two copies while
-  // it moves, and pages reserved but never written take no memory.
-  std::string text;
-  text.reserve(static_cast<size_t>(inputSize) * 2 + 4096);
   try {
-    jv::writeString(document, text, config.writeOptions(document, format));
+    jv::writeFile(document, path, config.writeOptions(document, format));
   } catch (const jv::JSONWriterError& error) {
     // The writer's code alone would not say which of the files failed.
     throw std::runtime_error(fmt::format("Cannot write {}: {}", shown, error.what()));
-  }
-  try {
-    jv::replaceFile(path, text);
   } catch (const FileError& error) {
     if (error.operation() == FileOperation::Open) failToOpen(shown);
     throw;
@@ -92,12 +84,6 @@ jv::LoadedDocument loadInput(const std::string& path) {
   jv::LoadOptions options;
   options.locations = false;
   return jv::load(fs::path(path), options);
-}
-
-uintmax_t sizeOf(const std::string& path) {
-  std::error_code ec;
-  uintmax_t size = fs::file_size(path, ec);
-  return ec ? 0 : size;
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
@@ -133,7 +119,7 @@ int FormatCommand::run() {
     std::optional<DocumentFormat> format = jv::formatFromPath(target);
     if (!format) throw std::runtime_error(fmt::format("Unknown file format: {}", *output));
     checkWritable(*loaded.document, input, sameFile(input, target));
-    writeFormatted(config, *loaded.document, *format, target, *output, sizeOf(input));
+    writeFormatted(config, *loaded.document, *format, target, *output);
     releaseAtExit(std::move(loaded.document));
     return 0;
   }
@@ -145,7 +131,7 @@ int FormatCommand::run() {
     const bool inPlace = format == loaded.format;
     if (!inPlace) target.replace_extension(jv::extensionOf(format));
     checkWritable(*loaded.document, input, inPlace || sameFile(input, target));
-    writeFormatted(config, *loaded.document, format, target, target.string(), sizeOf(input));
+    writeFormatted(config, *loaded.document, format, target, target.string());
     if (&input == &files_.back()) releaseAtExit(std::move(loaded.document));
   }
   return 0;

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/foundation/memory.hpp"
@@ -190,37 +191,85 @@ Replacement prepareReplacement(const fs::path& path) {
   return Replacement{target, shown, false};
 }
 
-void writeReplacement(const Replacement& replacement, std::string_view content) {
-  const std::string& shown = replacement.shown;
-  if (replacement.inPlace) {
-    writeInPlace(replacement.target, content, shown);
-    return;
+// The new text of a file, taken in pieces into a temporary file beside it,
+// which replaces the file once the text is complete. A failure to make or
+// write the temporary file is kept until then: whatever makes the text fails
+// first, as it would if the whole text had been made before writing. A
+// device or a pipe gets the whole text at the end, written in place.
+class ReplacementWriter {
+public:
+  explicit ReplacementWriter(Replacement replacement) : replacement_(std::move(replacement)) {}
+  ReplacementWriter(const ReplacementWriter&) = delete;
+  ReplacementWriter& operator=(const ReplacementWriter&) = delete;
+  ~ReplacementWriter() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(pattern_.c_str());
+    }
   }
-  const fs::path& target = replacement.target;
-  fs::path directory = target.parent_path();
-  std::string pattern =
-      (directory.empty() ? fs::path(".") : directory).string() + "/." + target.filename().string() + ".XXXXXX";
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) failToOpen(shown);
-  auto fail = [&](FileOperation operation) {
-    ::unlink(pattern.c_str());
-    throw FileError(operation, shown, "Failed to write file: " + shown);
-  };
-  // The new file keeps the old one's permissions, or takes the usual ones.
-  struct stat info {};
-  mode_t mode;
-  if (::stat(target.c_str(), &info) == 0) {
-    mode = info.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+
+  void append(std::string_view text) {
+    if (replacement_.inPlace) {
+      held_.append(text);
+      return;
+    }
+    if (!opened_) open();
+    if (fd_ >= 0 && ok_ && !writeAll(fd_, text)) ok_ = false;
   }
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) fail(FileOperation::Write);
-  if (std::rename(pattern.c_str(), target.c_str()) != 0) fail(FileOperation::Rename);
-}
+
+  void commit(std::string_view last) {
+    const std::string& shown = replacement_.shown;
+    if (replacement_.inPlace) {
+      if (held_.empty()) {
+        writeInPlace(replacement_.target, last, shown);
+      } else {
+        held_.append(last);
+        writeInPlace(replacement_.target, held_, shown);
+      }
+      return;
+    }
+    append(last);
+    if (fd_ < 0) failToOpen(shown);
+    if (ok_ && ::fsync(fd_) != 0) ok_ = false;
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) ok_ = false;
+    if (!ok_) fail(FileOperation::Write);
+    if (std::rename(pattern_.c_str(), replacement_.target.c_str()) != 0) fail(FileOperation::Rename);
+  }
+
+private:
+  void open() {
+    opened_ = true;
+    const fs::path& target = replacement_.target;
+    fs::path directory = target.parent_path();
+    pattern_ = (directory.empty() ? fs::path(".") : directory).string() + "/." + target.filename().string() + ".XXXXXX";
+    fd_ = mkstemp(pattern_.data());
+    if (fd_ < 0) return;
+    // The new file keeps the old one's permissions, or takes the usual ones.
+    struct stat info {};
+    mode_t mode;
+    if (::stat(target.c_str(), &info) == 0) {
+      mode = info.st_mode & 07777;
+    } else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ok_ = ::fchmod(fd_, mode) == 0;
+  }
+
+  [[noreturn]] void fail(FileOperation operation) {
+    ::unlink(pattern_.c_str());
+    throw FileError(operation, replacement_.shown, "Failed to write file: " + replacement_.shown);
+  }
+
+  Replacement replacement_;
+  std::string pattern_;
+  int fd_ = -1;
+  bool opened_ = false;
+  bool ok_ = true;
+  std::string held_;
+};
 
 }  // namespace
 
@@ -299,10 +348,10 @@ void save(const JVDocument& document, const fs::path& path, const SaveOptions& o
   if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
   checkIndent(options.indent);
   // A file that cannot be replaced is refused before the text is rendered.
-  const Replacement replacement = prepareReplacement(path);
+  ReplacementWriter file(prepareReplacement(path));
   std::string text;
   writeString(document, text, WriteOptions{*format, options.indent, options.keyOrder});
-  writeReplacement(replacement, text);
+  file.commit(text);
 }
 
 void save(const JVDocument& document, const fs::path& path) { save(document, path, SaveOptions{}); }
@@ -318,7 +367,28 @@ void checkRewritable(const JVDocument& document, std::string_view shown) {
 void checkReplaceable(const fs::path& path) { prepareReplacement(path); }
 
 void replaceFile(const fs::path& path, std::string_view content) {
-  writeReplacement(prepareReplacement(path), content);
+  ReplacementWriter(prepareReplacement(path)).commit(content);
+}
+
+void writeFile(const JVDocument& document, const fs::path& path, const WriteOptions& options) {
+  checkIndent(options.indent);
+  ReplacementWriter file(prepareReplacement(path));
+  if (options.format != DocumentFormat::Json) {
+    std::string text;
+    writeString(document, text, options);
+    file.commit(text);
+    return;
+  }
+  // The text goes out in pieces through one buffer that stays in the cache:
+  // a buffer for all of it would take as many fresh pages as the file has.
+  constexpr size_t kPiece = size_t{192} << 10;
+  JSONWriter writer;
+  writer.setKeyOrder(options.keyOrder);
+  writer.setIndent(static_cast<uint32_t>(options.indent));
+  writer.reserve(kPiece + kPiece / 2);
+  writer.drainEvery(kPiece, [&file](std::string_view piece) { file.append(piece); });
+  writer.write(document);
+  file.commit(writer.output());
 }
 
 }  // namespace oxbeam::jv

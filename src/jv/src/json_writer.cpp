@@ -199,6 +199,10 @@ void JSONWriter::writeString(std::string_view text) {
 }
 
 void JSONWriter::open(JSONWriterState state, char bracket) {
+  if (output_.size() >= drainAt_) {
+    drain_(output_);
+    output_.clear();
+  }
   // A large text grows here, fourfold (pages never written cost nothing) and
   // on huge pages. The check is made per container, not per token: between
   // two containers the text grows by little, and a long string grows it itself.

@@ -1,6 +1,8 @@
 #include "oxbeam/openapi_i18n/extractor.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/examples.hpp"
@@ -99,12 +102,168 @@ std::unique_ptr<jv::JVDocument> extractTexts(const Document& document) {
   return texts;
 }
 
+namespace {
+
+// Where the texts of one value are in the list, and whether its pointer was
+// found.
+struct ValueSlot {
+  const jv::JV* value = nullptr;
+  uint32_t first = 0;
+  bool seen = false;
+};
+
+// Keys the texts by the source pointers of their values, found in one walk
+// down the tree. Working the pointers out one value at a time would first
+// index where every node of the tree hangs: memory the size of the tree, for
+// a few thousand of its nodes. A value the walk does not reach is keyed by
+// its own location.
+class TextKeys {
+public:
+  TextKeys(std::vector<KeyedText>& texts, const std::vector<const jv::JV*>& values,
+           const std::vector<std::string_view>& fields)
+      : texts_(texts), fields_(fields), next_(values.size(), kEnd) {
+    size_t capacity = 16;
+    while (capacity < values.size() * 2) capacity *= 2;
+    slots_.resize(capacity);
+    for (size_t i = values.size(); i-- > 0;) {
+      if (values[i] == nullptr) continue;
+      ValueSlot& slot = find(values[i]);
+      if (slot.value == nullptr) {
+        slot.value = values[i];
+        ++remaining_;
+      } else {
+        next_[i] = slot.first;
+      }
+      slot.first = static_cast<uint32_t>(i);
+    }
+  }
+
+  /// Keys by the pointers in the tree below the root.
+  void walk(const jv::JV* root) {
+    std::string pointer;
+    found(root, pointer);
+    // A frame per open container; the reader bounds how deep they nest.
+    struct Frame {
+      const jv::JV* node;
+      size_t length;
+      size_t index;
+      jv::Members::const_iterator member;
+    };
+    std::vector<Frame> frames;
+    auto enter = [&frames, &pointer](const jv::JV* node) {
+      if (node->kind() == jv::JVKind::Array && !node->elements().empty()) {
+        frames.push_back({node, pointer.size(), 0, {}});
+      } else if (node->kind() == jv::JVKind::Object && !node->members().empty()) {
+        frames.push_back({node, pointer.size(), 0, node->members().begin()});
+      }
+    };
+    enter(root);
+    char digits[24];
+    while (!frames.empty() && remaining_ > 0) {
+      Frame& frame = frames.back();
+      const jv::JV* child;
+      pointer.resize(frame.length);
+      pointer.push_back('/');
+      if (frame.node->kind() == jv::JVKind::Array) {
+        const jv::Elements& elements = frame.node->elements();
+        if (frame.index == elements.size()) {
+          frames.pop_back();
+          continue;
+        }
+        child = elements[frame.index];
+        auto result = std::to_chars(digits, digits + sizeof digits, frame.index);
+        pointer.append(digits, result.ptr);
+        ++frame.index;
+      } else {
+        if (frame.member == frame.node->members().end()) {
+          frames.pop_back();
+          continue;
+        }
+        child = frame.member->second;
+        jv::appendEscapedToken(pointer, frame.member->first);
+        ++frame.member;
+      }
+      found(child, pointer);
+      enter(child);
+    }
+    keyRest();
+  }
+
+  /// Keys the texts of the values not found yet by their own locations.
+  void keyRest() {
+    for (ValueSlot& slot : slots_) {
+      if (slot.value != nullptr && !slot.seen) keyTexts(slot, slot.value->location());
+    }
+  }
+
+  /// Keys the texts of the values not found yet by the empty pointer.
+  void keyRestAtRoot() {
+    for (ValueSlot& slot : slots_) {
+      if (slot.value != nullptr && !slot.seen) keyTexts(slot, {});
+    }
+  }
+
+private:
+  static constexpr uint32_t kEnd = UINT32_MAX;
+
+  ValueSlot& find(const jv::JV* value) {
+    const size_t mask = slots_.size() - 1;
+    size_t at = ((reinterpret_cast<uintptr_t>(value) >> 4) * 0x9E3779B97F4A7C15ULL >> 24) & mask;
+    while (slots_[at].value != nullptr && slots_[at].value != value) at = (at + 1) & mask;
+    return slots_[at];
+  }
+
+  void found(const jv::JV* node, std::string_view pointer) {
+    ValueSlot& slot = find(node);
+    if (slot.value == nullptr || slot.seen) return;
+    keyTexts(slot, pointer);
+    --remaining_;
+  }
+
+  void keyTexts(ValueSlot& slot, std::string_view pointer) {
+    slot.seen = true;
+    for (uint32_t i = slot.first; i != kEnd; i = next_[i]) {
+      std::string& key = texts_[i].key;
+      key.reserve(pointer.size() + 1 + fields_[i].size());
+      key.assign(pointer);
+      key.push_back('/');
+      jv::appendEscapedToken(key, fields_[i]);
+    }
+  }
+
+  std::vector<KeyedText>& texts_;
+  const std::vector<std::string_view>& fields_;
+  std::vector<uint32_t> next_;
+  std::vector<ValueSlot> slots_;
+  size_t remaining_ = 0;
+};
+
+}  // namespace
+
 std::vector<KeyedText> collectTexts(const Document& document) {
   std::vector<KeyedText> texts;
-  VisitorHandler handler([&document, &texts](const Node* node, std::string_view field, const std::string& text) {
-    texts.push_back({textKey(document, node, field), text});
+  std::vector<const jv::JV*> values;
+  std::vector<std::string_view> fields;
+  VisitorHandler handler([&](const Node* node, std::string_view field, const std::string& text) {
+    // A reader that goes on after errors can leave nodes without a source;
+    // their texts, like those of a null source, are keyed by "".
+    values.push_back(document.hasSource(node) ? document.source(node) : nullptr);
+    fields.push_back(field);
+    texts.push_back({std::string(), text});
   });
   visit(document.openapi(), handler);
+  // As textKey has them: without a tree the values' own locations, in a
+  // document whose tree is empty the empty pointer.
+  TextKeys keys(texts, values, fields);
+  const jv::JVDocument* tree = document.jvDocument();
+  if (tree == nullptr) {
+    keys.keyRest();
+  } else if (tree->root() == nullptr) {
+    keys.keyRestAtRoot();
+  } else {
+    keys.walk(tree->root());
+  }
+
   const jv::KeyLess less;
   std::stable_sort(texts.begin(), texts.end(),
                    [&less](const KeyedText& a, const KeyedText& b) { return less(a.key, b.key); });
@@ -125,6 +284,11 @@ std::vector<KeyedText> collectTexts(const Document& document) {
 void writeTexts(const std::vector<KeyedText>& texts, std::string& output) {
   jv::JSONWriter writer;
   writer.setIndent(2);
+  // Room for the whole text at once (a line per entry, with a little for
+  // escapes): a doubling buffer would copy it several times into fresh pages.
+  size_t size = 4;
+  for (const KeyedText& entry : texts) size += entry.key.size() + entry.text.size() + 10;
+  writer.reserve(size + size / 16);
   writer.openObject();
   for (const KeyedText& entry : texts) {
     writer.writeString(entry.key);

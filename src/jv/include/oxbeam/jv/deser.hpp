@@ -88,6 +88,12 @@ void writeString(const JVDocument& document, std::string& output, DocumentFormat
 /// cannot be made, Write or Rename ("Failed to write file: ") after that.
 void replaceFile(const std::filesystem::path& path, std::string_view content);
 
+/// Writes the document over the file as `replaceFile` would write its text,
+/// a JSON text in pieces as it is made; the file is untouched when the
+/// writer fails. Throws std::runtime_error "Invalid indent: ", the writers'
+/// errors and those of `replaceFile`, a writer's first.
+void writeFile(const JVDocument& document, const std::filesystem::path& path, const WriteOptions& options);
+
 /// What `replaceFile` and `save` refuse before writing anything: an empty path,
 /// a directory, a file that may not be written (a read-only one included, which
 /// the rename alone would replace), a directory that does not exist. Throws

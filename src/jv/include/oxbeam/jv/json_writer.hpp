@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,14 @@ public:
   const std::string& output() const { return output_; }
   std::string takeOutput() { return std::move(output_); }
   void reserve(size_t bytes) { output_.reserve(bytes); }
+  /// Hands the text written so far to `drain`, and goes on from an empty
+  /// text, whenever it has reached `bytes` as a container starts: a large
+  /// document then goes out in pieces through one small buffer. What is left
+  /// at the end stays in output().
+  void drainEvery(size_t bytes, std::function<void(std::string_view)> drain) {
+    drainAt_ = bytes;
+    drain_ = std::move(drain);
+  }
 
   void writeValue(const JV& node);
   void openObject();
@@ -75,6 +84,8 @@ private:
   std::string output_;
   KeyOrderFunction keyOrder_;
   std::string indentRun_;
+  size_t drainAt_ = SIZE_MAX;
+  std::function<void(std::string_view)> drain_;
 };
 
 }  // namespace oxbeam::jv
