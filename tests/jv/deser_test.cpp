@@ -221,7 +221,7 @@ TEST_F(DeserTest, WriteFileInPieces) {
 
   const std::string original = "{\"keep\": true}\n";
   file("out.json", original);
-  auto lateFailure = readJson(text + "]," + std::string(128, '[') + std::string(128, ']') + "}");
+  auto lateFailure = readJson(text + "], \"deep\": " + std::string(128, '[') + std::string(128, ']') + "}");
   EXPECT_EQ(errorOf([&] { writeFile(*lateFailure, target, WriteOptions{}); }), "MaxDepthExceeded");
   EXPECT_EQ(contentOf(target), original);
 
