@@ -157,7 +157,8 @@ TEST_F(ExtractorTest, ReaderErrorsAndNodesWithoutSource) {
 // keyed where each copy stands.
 TEST_F(ExtractorTest, KeysOfManyElementsAndOfRepeatedNodes) {
   std::string text = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\npaths: {}\ntags:\n";
-  for (int i = 0; i < 12; ++i) text += "  - {name: t" + std::to_string(i) + ", description: D" + std::to_string(i) + "}\n";
+  for (int i = 0; i < 12; ++i)
+    text += "  - {name: t" + std::to_string(i) + ", description: D" + std::to_string(i) + "}\n";
   text += "components:\n  schemas:\n    A: &shared {description: Shared}\n    B: *shared\n";
   const std::string out = texts("a.yaml", text);
   EXPECT_NE(out.find("\"/tags/11/description\": \"D11\""), std::string::npos) << out;
