@@ -35,6 +35,20 @@ protected:
   const fs::path& dir_ = scratch_.path();
 };
 
+// The error of an action run with files limited to 4 KB, the size at which
+// a write fails half-way.
+std::string errorAtSizeLimit(const std::function<void()>& action) {
+  struct rlimit saved {};
+  if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return "getrlimit failed";
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  std::string error = setrlimit(RLIMIT_FSIZE, &small) == 0 ? errorOf(action) : "setrlimit failed";
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  return error;
+}
+
 TEST(FormatFromPathTest, ExtensionsCompareLowerCased) {
   struct Case {
     const char* path;
@@ -180,15 +194,7 @@ TEST_F(DeserTest, AFailedWriteIsReportedAndLeavesTheTargetUntouched) {
   for (int i = 0; i < 20000; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
   auto doc = readJson(text + "]");
 
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error = errorOf([&] { save(*doc, target); });
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  const std::string error = errorAtSizeLimit([&] { save(*doc, target); });
 
   EXPECT_EQ(error, "Failed to write file: " + target.string());
   EXPECT_EQ(contentOf(target), original);
@@ -225,15 +231,7 @@ TEST_F(DeserTest, WriteFileInPieces) {
   EXPECT_EQ(errorOf([&] { writeFile(*lateFailure, target, WriteOptions{}); }), "MaxDepthExceeded");
   EXPECT_EQ(contentOf(target), original);
 
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error = errorOf([&] { writeFile(*doc, target, WriteOptions{}); });
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  const std::string error = errorAtSizeLimit([&] { writeFile(*doc, target, WriteOptions{}); });
   EXPECT_EQ(error, "Failed to write file: " + target.string());
   EXPECT_EQ(contentOf(target), original);
 
