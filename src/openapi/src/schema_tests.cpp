@@ -5,8 +5,9 @@
 // Shared subschemas are therefore looked at once per call.
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "oxbeam/openapi/schema.hpp"
 #include "pattern.hpp"
@@ -19,6 +20,42 @@ namespace {
 // a subschema is answered "not recognised".
 constexpr std::size_t maxTestDepth = 1000;
 
+// A value per schema met by one test. Most tests meet a handful of schemas:
+// those are kept in place, without an allocation, and only a larger set goes
+// to a hash map.
+template <class Value>
+class SchemaMemo {
+public:
+  /// The value kept for the schema, or null.
+  Value* find(const Schema* schema) {
+    if (!overflow_.empty()) {
+      const auto found = overflow_.find(schema);
+      return found == overflow_.end() ? nullptr : &found->second;
+    }
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (entries_[i].first == schema) return &entries_[i].second;
+    }
+    return nullptr;
+  }
+  /// Keeps the value for a schema that has none.
+  void add(const Schema* schema, Value value) {
+    if (overflow_.empty() && count_ < entries_.size()) {
+      entries_[count_++] = {schema, value};
+      return;
+    }
+    if (overflow_.empty()) {
+      overflow_.reserve(2 * entries_.size());
+      for (std::size_t i = 0; i < count_; ++i) overflow_.emplace(entries_[i].first, entries_[i].second);
+    }
+    overflow_.emplace(schema, value);
+  }
+
+private:
+  std::array<std::pair<const Schema*, Value>, 16> entries_{};
+  std::size_t count_ = 0;
+  std::unordered_map<const Schema*, Value> overflow_;
+};
+
 class AlwaysTests {
 public:
   bool alwaysTrue(const Schema* schema) { return memoised(trueAnswers_, schema, &AlwaysTests::computeTrue); }
@@ -26,21 +63,18 @@ public:
 
 private:
   enum class Answer : unsigned char { Active, Yes, No };
-  using Answers = std::unordered_map<const Schema*, Answer>;
+  using Answers = SchemaMemo<Answer>;
 
   bool memoised(Answers& answers, const Schema* schema, bool (AlwaysTests::*compute)(const Schema&)) {
     // A slot that does not resolve to a schema is recognised as neither.
     if (schema == nullptr) return false;
-    const auto [entry, inserted] = answers.try_emplace(schema, Answer::Active);
-    if (!inserted) return entry->second == Answer::Yes;
-    if (depth_ >= maxTestDepth) {
-      answers.erase(schema);
-      return false;
-    }
+    if (const Answer* known = answers.find(schema)) return *known == Answer::Yes;
+    if (depth_ >= maxTestDepth) return false;
+    answers.add(schema, Answer::Active);
     ++depth_;
     const bool answer = (this->*compute)(*schema);
     --depth_;
-    answers[schema] = answer ? Answer::Yes : Answer::No;
+    *answers.find(schema) = answer ? Answer::Yes : Answer::No;
     return answer;
   }
 
@@ -203,7 +237,8 @@ public:
   explicit SummaryWalk(ConstraintSummary& summary) : summary_(summary) {}
 
   void merge(const Schema& s) {
-    if (depth_ >= maxTestDepth || !seen_.insert(&s).second) return;
+    if (depth_ >= maxTestDepth || seen_.find(&s) != nullptr) return;
+    seen_.add(&s, true);
     takeLarger(summary_.minLength, s.minLength());
     takeSmaller(summary_.maxLength, s.maxLength());
     if (s.pattern()) {
@@ -253,7 +288,7 @@ private:
   }
 
   ConstraintSummary& summary_;
-  std::unordered_set<const Schema*> seen_;
+  SchemaMemo<bool> seen_;
   std::size_t depth_ = 0;
 };
 
@@ -263,8 +298,8 @@ class NullWalk {
 public:
   bool mayBeNull(const Schema& s) {
     if (s.typeCount() != 0 && !s.hasType(SchemaType::Null)) return false;
-    const auto [entry, inserted] = answers_.try_emplace(&s, Answer::Active);
-    if (!inserted) return entry->second != Answer::No;
+    if (const Answer* known = answers_.find(&s)) return *known != Answer::No;
+    answers_.add(&s, Answer::Active);
     bool result = true;
     if (depth_ < maxTestDepth) {
       ++depth_;
@@ -274,13 +309,13 @@ public:
       }
       --depth_;
     }
-    answers_[&s] = result ? Answer::Yes : Answer::No;
+    *answers_.find(&s) = result ? Answer::Yes : Answer::No;
     return result;
   }
 
 private:
   enum class Answer : unsigned char { Active, Yes, No };
-  std::unordered_map<const Schema*, Answer> answers_;
+  SchemaMemo<Answer> answers_;
   std::size_t depth_ = 0;
 };
 
