@@ -27,8 +27,8 @@ const Schemas& schemas() {
     Schemas read;
     openapi::ReadOptions options;
     options.locations = false;
-    read.document = openapi::readDocument(bench::realDocuments / "api.github.com.json",
-                                          &bench::realDocumentFormats(), options);
+    read.document =
+        openapi::readDocument(bench::realDocuments / "api.github.com.json", &bench::realDocumentFormats(), options);
     for (const openapi::Node* node : openapi::walkOrder(read.document->openapi())) {
       if (node->type() == openapi::NodeType::Schema) read.list.push_back(static_cast<const openapi::Schema*>(node));
     }

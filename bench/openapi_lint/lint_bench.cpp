@@ -74,6 +74,30 @@ void lint(benchmark::State& state, const char* configName, bool readEachTime) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
 }
 
+// "all" without the validation against the OpenAPI schema: the rules' own share.
+void BM_LintAllWithoutValidation(benchmark::State& state) {
+  const fs::path path = real / "api.github.com.json";
+  auto setup = loadSetup("lint-all.yaml");
+  const auto config = oxbeam::jv::parse(R"({"extends": ["all"], "rules": {"json-schema-validation": "off"}})",
+                                        oxbeam::jv::DocumentFormat::Json);
+  CountingBuffer buffer;
+  std::ostream out(&buffer);
+  oxbeam::openapi_lint::Linter linter;
+  linter.configure(config->root());
+  const auto formatter = oxbeam::openapi_lint::createFormatter("stylish", out);
+  oxbeam::openapi::ReadOptions options;
+  options.locations = false;
+  const auto document = oxbeam::openapi::readDocument(path, &setup->formats, options);
+  std::size_t issues = 0;
+  for (auto _ : state) {
+    const oxbeam::openapi_lint::LintResult result = linter.lintFile(*document, path.string());
+    formatter->format(result);
+    issues = result.issues().size();
+  }
+  state.counters["issues"] = static_cast<double>(issues);
+}
+BENCHMARK(BM_LintAllWithoutValidation)->Unit(benchmark::kMillisecond);
+
 void BM_LintRecommended(benchmark::State& state) { lint(state, "lint-recommended.yaml", false); }
 void BM_LintAll(benchmark::State& state) { lint(state, "lint-all.yaml", false); }
 void BM_ReadAndLintRecommended(benchmark::State& state) { lint(state, "lint-recommended.yaml", true); }
