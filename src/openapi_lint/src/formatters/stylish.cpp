@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,17 +27,6 @@ std::string styleText(AnsiStyle style) {
   return text;
 }
 
-// Widths count bytes, as the column widths do.
-void appendLeft(std::string& text, std::string_view value, std::size_t width) {
-  text += value;
-  if (value.size() < width) text.append(width - value.size(), ' ');
-}
-
-void appendRight(std::string& text, std::string_view value, std::size_t width) {
-  if (value.size() < width) text.append(width - value.size(), ' ');
-  text += value;
-}
-
 // The decimal digits of a number, in a buffer of its own.
 class Digits {
 public:
@@ -48,6 +39,58 @@ private:
   char* end_;
 };
 
+// The report in pieces of about a megabyte: a report of many issues would
+// otherwise hold its whole text, and twice that while the text grows. Lines
+// are written into the piece through a cursor, their length known beforehand.
+class Pieces {
+public:
+  explicit Pieces(std::ostream& out) : out_(out), data_(std::make_unique_for_overwrite<char[]>(kPiece)) {}
+
+  /// Room for `size` more bytes; the caller fills all of them.
+  char* take(std::size_t size) {
+    if (used_ + size > capacity_) {
+      flush();
+      if (size > capacity_) {
+        data_ = std::make_unique_for_overwrite<char[]>(size);
+        capacity_ = size;
+      }
+    }
+    char* at = data_.get() + used_;
+    used_ += size;
+    return at;
+  }
+  void append(std::string_view text) { std::memcpy(take(text.size()), text.data(), text.size()); }
+  void flush() {
+    out_.write(data_.get(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::ostream& out_;
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = kPiece;
+  std::size_t used_ = 0;
+};
+
+// Widths count bytes, as the column widths do.
+char* putLeft(char* at, std::string_view value, std::size_t width) {
+  std::memcpy(at, value.data(), value.size());
+  std::memset(at + value.size(), ' ', width - value.size());
+  return at + width;
+}
+
+char* putRight(char* at, std::string_view value, std::size_t width) {
+  std::memset(at, ' ', width - value.size());
+  std::memcpy(at + width - value.size(), value.data(), value.size());
+  return at + width;
+}
+
+char* put(char* at, std::string_view value) {
+  std::memcpy(at, value.data(), value.size());
+  return at + value.size();
+}
+
 }  // namespace
 
 void StylishFormatter::format(const LintResult& result) {
@@ -59,20 +102,10 @@ void StylishFormatter::format(const LintResult& result) {
   IssueGroups groups;
   result.groupByFile(groups);
 
-  // Written in pieces of about a megabyte: a report of many issues would
-  // otherwise hold its whole text, and twice that while the text grows.
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  std::string text;
-  text.reserve(kPiece + 4096);
-  auto to = std::back_inserter(text);
-  auto flushFull = [&] {
-    if (text.size() < kPiece) return;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    text.clear();
-  };
+  Pieces pieces(out);
   for (const auto& [file, indices] : groups) {
-    text += file;
-    text += '\n';
+    pieces.append(file);
+    pieces.append("\n");
     std::size_t lineWidth = 0, columnWidth = 0, severityWidth = 0, messageWidth = 0, ruleWidth = 0;
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
@@ -84,29 +117,35 @@ void StylishFormatter::format(const LintResult& result) {
       messageWidth = std::max(messageWidth, issue.message().size());
       ruleWidth = std::max(ruleWidth, issue.ruleId().size());
     }
+    const std::size_t placeLength = 2 + dimWhiteText.size() + lineWidth + 1 + columnWidth;
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
-      if (const auto& position = issue.position()) {
-        text += "  ";
-        text += dimWhiteText;
-        appendRight(text, Digits(position->line).view(), lineWidth);
-        text += ':';
-        appendLeft(text, Digits(position->column).view(), columnWidth);
+      const auto& position = issue.position();
+      const std::string_view style = issue.severity() == Severity::error ? redText : yellowText;
+      char* at = pieces.take((position ? placeLength : 0) + 2 + style.size() + severityWidth + resetText.size() + 2 +
+                             messageWidth + 2 + dimWhiteText.size() + ruleWidth + 1);
+      if (position) {
+        at = put(at, "  ");
+        at = put(at, dimWhiteText);
+        at = putRight(at, Digits(position->line).view(), lineWidth);
+        *at++ = ':';
+        at = putLeft(at, Digits(position->column).view(), columnWidth);
       }
-      text += "  ";
-      text += issue.severity() == Severity::error ? redText : yellowText;
-      appendLeft(text, severityText(issue.severity()), severityWidth);
-      text += resetText;
-      text += "  ";
-      appendLeft(text, issue.message(), messageWidth);
-      text += "  ";
-      text += dimWhiteText;
-      appendLeft(text, issue.ruleId(), ruleWidth);
-      text += '\n';
-      flushFull();
+      at = put(at, "  ");
+      at = put(at, style);
+      at = putLeft(at, severityText(issue.severity()), severityWidth);
+      at = put(at, resetText);
+      at = put(at, "  ");
+      at = putLeft(at, issue.message(), messageWidth);
+      at = put(at, "  ");
+      at = put(at, dimWhiteText);
+      at = putLeft(at, issue.ruleId(), ruleWidth);
+      *at = '\n';
     }
   }
+  std::string text;
   if (!issues.empty()) {
+    auto to = std::back_inserter(text);
     text += "\n  ";
     appendAnsiStyle(text, reset);
     fmt::format_to(to, "{} issues ({} errors, {} warnings)\n", issues.size(), result.errors(), result.warnings());
@@ -117,7 +156,8 @@ void StylishFormatter::format(const LintResult& result) {
     }
   }
   text += '\n';
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  pieces.append(text);
+  pieces.flush();
 }
 
 }  // namespace oxbeam::openapi_lint

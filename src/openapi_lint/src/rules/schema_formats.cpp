@@ -113,7 +113,7 @@ public:
     if (disabled(schema)) return;
     for (const auto& entry : schema->properties()) {
       const std::string& name = entry.first;
-      if (foundation::convertCase(name, convention_) == name) continue;
+      if (plainSnakeCase(name) || foundation::convertCase(name, convention_) == name) continue;
       report(fmt::format("Schema property '{}' is not in the '{}' convention", name,
                          foundation::caseStyleName(convention_)),
              schema);
@@ -121,6 +121,21 @@ public:
   }
 
 private:
+  // Words of lower-case letters and digits, joined by single underscores: the
+  // snake case conversion gives such a name back unchanged, so the common
+  // case needs no converted copy.
+  bool plainSnakeCase(std::string_view name) const {
+    if (convention_ != foundation::CaseStyle::SnakeCase || name.empty()) return false;
+    if (name.front() == '_' || name.back() == '_') return false;
+    char previous = '\0';
+    for (const char c : name) {
+      const bool word = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+      if (!word && (c != '_' || previous == '_')) return false;
+      previous = c;
+    }
+    return true;
+  }
+
   foundation::CaseStyle convention_;
 };
 
