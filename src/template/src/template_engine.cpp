@@ -104,30 +104,26 @@ ByteEscaper::ByteEscaper(std::span<const Replacement> replacements) {
     entry = Entry{};
     std::memcpy(entry.text, replacement.text.data(), replacement.text.size());
     entry.size = static_cast<unsigned char>(replacement.text.size());
-    longest_ = std::max<std::size_t>(longest_, entry.size);
   }
 }
 
 void ByteEscaper::append(std::string& out, std::string_view text) const {
-  // The text goes in slices, each given room for its longest replacement
-  // and written through a plain pointer; zeroing a slice's room costs less
-  // than sizing the slice first.
-  constexpr std::size_t kSlice = 4096;
+  // The text goes in slices, each written through a plain pointer into a
+  // buffer with room for its longest replacement and then appended whole:
+  // no byte of the output is zeroed first or sized twice.
+  constexpr std::size_t kSlice = 1024;
+  char buffer[kSlice * sizeof(Entry::text) + sizeof(Entry)];
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t length = out.size();
   for (std::size_t start = 0; start < text.size(); start += kSlice) {
     const std::size_t end = std::min(text.size(), start + kSlice);
-    out.resize(length + (end - start) * longest_ + sizeof(Entry));
-    char* const begin = out.data() + length;
-    char* next = begin;
+    char* next = buffer;
     for (std::size_t i = start; i < end; ++i) {
       const Entry& entry = table_[bytes[i]];
       std::memcpy(next, &entry, sizeof entry);
       next += entry.size;
     }
-    length += static_cast<std::size_t>(next - begin);
+    out.append(buffer, next);
   }
-  out.resize(length);
 }
 
 }  // namespace oxbeam::template_engine

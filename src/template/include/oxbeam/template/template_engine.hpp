@@ -137,7 +137,6 @@ private:
     unsigned char size;
   };
   Entry table_[256];
-  std::size_t longest_ = 1;
 };
 
 }  // namespace oxbeam::template_engine
