@@ -1,5 +1,6 @@
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "ast.hpp"
 
@@ -8,17 +9,22 @@ namespace {
 
 // An expression's value: a reference into the data, the template or a local
 // (kept alive by `keep`), or a value of its own. Nothing of the data is
-// copied to evaluate a path.
+// copied to evaluate a path, and a reference has no JSON value to destroy.
 struct Value {
   const json* ptr = nullptr;
   std::shared_ptr<const json> keep;
-  json owned;
+  std::optional<json> owned;
 
-  const json& get() const { return ptr != nullptr ? *ptr : owned; }
+  const json& get() const {
+    static const json kNull;
+    if (ptr != nullptr) return *ptr;
+    return owned ? *owned : kNull;
+  }
+  json take() && { return owned ? std::move(*owned) : json(); }
 
   static Value of(json value) {
     Value result;
-    result.owned = std::move(value);
+    result.owned.emplace(std::move(value));
     return result;
   }
   static Value ref(const json* ptr, std::shared_ptr<const json> keep = {}) {
@@ -162,7 +168,7 @@ private:
     Value range = evaluate(parsed, *node.expr);
     if (range.ptr == nullptr) {
       // A "set" in the body may keep an element beyond the loop.
-      range.keep = std::make_shared<const json>(std::move(range.owned));
+      range.keep = std::make_shared<const json>(std::move(range).take());
       range.ptr = range.keep.get();
     }
     const json& items = range.get();
@@ -206,7 +212,7 @@ private:
   void assign(std::string_view name, Value value) {
     Local local{name, value.ptr, std::move(value.keep), nullptr};
     if (local.value == nullptr) {
-      local.keep = std::make_shared<const json>(std::move(value.owned));
+      local.keep = std::make_shared<const json>(std::move(value).take());
       local.value = local.keep.get();
     }
     for (std::size_t i = locals_.size(); i > barrier_; --i) {
