@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "map_place.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/examples.hpp"
 #include "oxbeam/openapi/link.hpp"
@@ -17,10 +18,11 @@ Components::~Components() { names_.clear(); }
 
 template <class T, class... Args>
 T* Components::add(NodeMap& map, const std::string& name, const char* message, Args&&... args) {
-  if (map.find(name) != map.end()) throw std::runtime_error(message);
+  const auto [position, found] = placeFor(map, name);
+  if (found) throw std::runtime_error(message);
   auto node = std::make_unique<T>(this, std::forward<Args>(args)...);
   T* result = node.get();
-  map.emplace(name, std::move(node));
+  map.emplace_hint(position, name, std::move(node));
   names_[result] = name;
   return result;
 }

@@ -1,5 +1,6 @@
 #include "oxbeam/openapi/document.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "oxbeam/jv/document.hpp"
@@ -73,8 +74,41 @@ void Document::recordSource(const Node* node, const jv::JV* value) {
   if (nodeByValueBuilt_ && value != nullptr) nodeByValue_.try_emplace(value, node);
 }
 
+std::size_t Document::propertyName(std::string_view property) const {
+  const auto found = propertyNames_.find(property);
+  return found == propertyNames_.end() ? kNoName : found->second;
+}
+
+std::size_t Document::propertySlot(std::uint64_t serial, std::size_t name) const {
+  const std::size_t mask = propertySources_.size() - 1;
+  std::uint64_t hash = (serial * 0x9E3779B97F4A7C15ULL) ^ (static_cast<std::uint64_t>(name) * 0xC2B2AE3D27D4EB4FULL);
+  hash ^= hash >> 29;
+  for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+    const PropertySource& entry = propertySources_[slot];
+    if (entry.name == kNoName || (entry.serial == serial && entry.name == name)) return slot;
+  }
+}
+
 void Document::recordProperty(const Node* node, std::string_view property, const jv::JV* value) {
-  propertySources_.insert_or_assign(PropertyKey{node, std::string(property)}, value);
+  if (lastProperty_ == kNoName || property != lastPropertyName_) {
+    auto found = propertyNames_.find(property);
+    if (found == propertyNames_.end()) found = propertyNames_.emplace(property, propertyNames_.size()).first;
+    lastPropertyName_ = found->first;
+    lastProperty_ = found->second;
+  }
+  // Kept at most half full, so that a probe ends soon.
+  if (2 * (propertyCount_ + 1) > propertySources_.size()) {
+    std::vector<PropertySource> old(std::max<std::size_t>(64, 2 * propertySources_.size()),
+                                    PropertySource{0, kNoName, nullptr});
+    old.swap(propertySources_);
+    for (const PropertySource& entry : old) {
+      if (entry.name != kNoName) propertySources_[propertySlot(entry.serial, entry.name)] = entry;
+    }
+  }
+  const std::uint64_t serial = serialOf(node);
+  PropertySource& entry = propertySources_[propertySlot(serial, lastProperty_)];
+  if (entry.name == kNoName) ++propertyCount_;
+  entry = PropertySource{serial, lastProperty_, value};
 }
 
 const jv::JV* Document::source(const Node* node) const {
@@ -83,8 +117,10 @@ const jv::JV* Document::source(const Node* node) const {
 }
 
 const jv::JV* Document::propertySource(const Node* node, std::string_view property) const {
-  const auto found = propertySources_.find(PropertyKey{node, std::string(property)});
-  return found == propertySources_.end() ? nullptr : found->second;
+  if (propertyCount_ == 0) return nullptr;
+  const std::size_t name = propertyName(property);
+  if (name == kNoName) return nullptr;
+  return propertySources_[propertySlot(serialOf(node), name)].value;
 }
 
 std::optional<jv::Position> Document::position(const Node* node) const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 #include "member_index.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -308,7 +309,7 @@ private:
   // the reference object and the entry is left out.
   template <class Add>
   void addReference(Node* owner, const JV& value, Section section, Add&& add) {
-    const std::string text = value.requireStringValue("$ref");
+    const std::string& text = value.requireStringValue("$ref");
     Node* target = lookup(section, text);
     if (target == nullptr) {
       addError(owner, &value, "Unresolved reference: " + text);
@@ -463,6 +464,13 @@ private:
     const JV* value;
   };
   std::multimap<std::string, PendingReference> pending_;
+  // The components found so far by their reference texts: most are named
+  // by many references, and a text names one section only.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, Node*, TextHash, std::equal_to<>> found_;
 };
 
 }  // namespace oxbeam::openapi::reader

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "map_place.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -256,15 +257,17 @@ const Node* elementAt(const NodeList& list, std::size_t index) {
 }
 
 Schema* addMapSchema(NodeMap& map, std::string_view key, Schema* owner) {
-  auto found = map.find(key);
-  if (found == map.end()) found = map.emplace(std::string(key), std::make_unique<Schema>(owner)).first;
-  return dynamic_cast<Schema*>(found->second.get());
+  auto [position, found] = placeFor(map, key);
+  if (!found) position = map.emplace_hint(position, std::string(key), std::make_unique<Schema>(owner));
+  Node* node = position->second.get();
+  return node->type() == NodeType::Schema ? static_cast<Schema*>(node) : nullptr;
 }
 
 Reference* addMapReference(NodeMap& map, std::string_view key, Schema* owner, Node* target) {
-  auto found = map.find(key);
-  if (found == map.end()) found = map.emplace(std::string(key), target->makeReference(owner)).first;
-  return dynamic_cast<Reference*>(found->second.get());
+  auto [position, found] = placeFor(map, key);
+  if (!found) position = map.emplace_hint(position, std::string(key), target->makeReference(owner));
+  Node* node = position->second.get();
+  return node->type() == NodeType::Reference ? static_cast<Reference*>(node) : nullptr;
 }
 
 }  // namespace

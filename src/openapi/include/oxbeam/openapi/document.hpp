@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -71,16 +72,19 @@ public:
   std::optional<std::string> propertyPointer(const Node* node, std::string_view property) const;
 
 private:
-  struct PropertyKey {
-    const Node* node;
-    std::string property;
-    bool operator==(const PropertyKey&) const = default;
+  // Property sources by the node's serial and the number of the property's
+  // name, in one open-addressed table: a reader records the same few names
+  // for tens of thousands of nodes.
+  struct PropertySource {
+    std::uint64_t serial;
+    std::size_t name;
+    const oxbeam::jv::JV* value;
   };
-  struct PropertyKeyHash {
-    std::size_t operator()(const PropertyKey& key) const {
-      return std::hash<const void*>{}(key.node) ^ (std::hash<std::string_view>{}(key.property) * 31);
-    }
-  };
+  static constexpr std::size_t kNoName = ~std::size_t{0};
+  // The number of a property name; kNoName for one never recorded.
+  std::size_t propertyName(std::string_view property) const;
+  // The slot holding the key, or the free slot where it belongs.
+  std::size_t propertySlot(std::uint64_t serial, std::size_t name) const;
 
   std::unique_ptr<oxbeam::jv::JVDocument> jvDocument_;
   std::unique_ptr<OpenAPI> openapi_;
@@ -99,7 +103,11 @@ private:
   std::unordered_map<std::uint64_t, std::uintptr_t> sourceOverflow_;
   // With their serials: a node may be gone by the time the order is read.
   std::vector<std::pair<const Node*, std::uint64_t>> recordOrder_;
-  std::unordered_map<PropertyKey, const oxbeam::jv::JV*, PropertyKeyHash> propertySources_;
+  std::map<std::string, std::size_t, std::less<>> propertyNames_;
+  std::string_view lastPropertyName_;
+  std::size_t lastProperty_ = kNoName;
+  std::vector<PropertySource> propertySources_;
+  std::size_t propertyCount_ = 0;
   mutable std::unordered_map<const oxbeam::jv::JV*, const Node*> nodeByValue_;
   mutable bool nodeByValueBuilt_ = false;
   std::vector<ReadError> errors_;
