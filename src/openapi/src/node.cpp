@@ -94,10 +94,33 @@ void Node::notify(const NodeEvent& event) {
   for (Node* node = this; node != nullptr; node = node->parent_) node->onEvent(event);
 }
 
+struct Reference::Texts {
+  std::optional<std::string> summary;
+  std::optional<std::string> description;
+};
+
 Reference::Reference(Node* parent, Node* target) : Node(parent, NodeType::Reference), target_(target) {
   if (target == nullptr) throw std::invalid_argument("Reference target must not be null");
   if (!target->references_) target->references_ = std::make_unique<std::set<Reference*>>();
   target->references_->insert(this);
+}
+
+namespace {
+const std::optional<std::string> noText;
+}  // namespace
+
+const std::optional<std::string>& Reference::summary() const { return texts_ ? texts_->summary : noText; }
+
+const std::optional<std::string>& Reference::description() const { return texts_ ? texts_->description : noText; }
+
+void Reference::setSummary(std::string summary) {
+  if (!texts_) texts_ = std::make_unique<Texts>();
+  texts_->summary = std::move(summary);
+}
+
+void Reference::setDescription(std::string description) {
+  if (!texts_) texts_ = std::make_unique<Texts>();
+  texts_->description = std::move(description);
 }
 
 Reference::~Reference() {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "map_place.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -22,6 +23,13 @@ const std::set<std::pair<std::string, std::string>> noPairs;
 const ValueMap noValues;
 const NodeMap noNodes;
 const NodeList noList;
+const ValueList noEnumValues;
+const std::set<std::string, std::less<>> noRequired;
+
+SchemaBody::SchemaBody() = default;
+SchemaBody::~SchemaBody() = default;
+void* SchemaBody::operator new(std::size_t size) { return foundation::allocateBlock(size); }
+void SchemaBody::operator delete(void* pointer, std::size_t size) noexcept { foundation::freeBlock(pointer, size); }
 
 SchemaExtra::SchemaExtra() = default;
 SchemaExtra::~SchemaExtra() = default;
@@ -34,6 +42,11 @@ Schema::~Schema() = default;
 detail::SchemaExtra& Schema::extra() {
   if (!extra_) extra_ = std::make_unique<detail::SchemaExtra>();
   return *extra_;
+}
+
+detail::SchemaBody& Schema::body() {
+  if (!body_) body_ = std::make_unique<detail::SchemaBody>();
+  return *body_;
 }
 
 void Schema::setContentEncoding(std::string text) {
@@ -117,35 +130,38 @@ SchemaType Schema::typeAt(std::size_t index) const {
   return static_cast<SchemaType>((types_ >> (12 + 4 * index)) & 0xF);
 }
 
-void Schema::addEnumValue(const jv::JV& value) { enumValues_.emplace_back(value.clone()); }
+void Schema::addEnumValue(const jv::JV& value) { body().enumValues.emplace_back(value.clone()); }
 
 bool Schema::enumContains(const jv::JV& value) const {
-  for (const auto& stored : enumValues_) {
+  for (const auto& stored : enumValues()) {
     if (stored->equals(value)) return true;
   }
   return false;
 }
 
 void Schema::removeEnumValue(std::size_t index) {
-  if (index >= enumValues_.size()) throwInvalidVectorSubscript();
-  enumValues_.erase(enumValues_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index >= enumValues().size()) throwInvalidVectorSubscript();
+  ValueList& values = body_->enumValues;
+  values.erase(values.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void Schema::removeEnumValues(std::span<const std::size_t> indices) {
   for (std::size_t i = 0; i < indices.size(); ++i) {
-    if (indices[i] >= enumValues_.size() || (i > 0 && indices[i] <= indices[i - 1])) throwInvalidVectorSubscript();
+    if (indices[i] >= enumValues().size() || (i > 0 && indices[i] <= indices[i - 1])) throwInvalidVectorSubscript();
   }
+  if (indices.empty()) return;
+  ValueList& values = body_->enumValues;
   std::size_t kept = 0;
   std::size_t next = 0;
-  for (std::size_t i = 0; i < enumValues_.size(); ++i) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
     if (next < indices.size() && indices[next] == i) {
       ++next;
       continue;
     }
-    if (kept != i) enumValues_[kept] = std::move(enumValues_[i]);
+    if (kept != i) values[kept] = std::move(values[i]);
     ++kept;
   }
-  enumValues_.resize(kept);
+  values.resize(kept);
 }
 
 void Schema::setDefault(const jv::JV& value) {
@@ -311,18 +327,20 @@ OXBEAM_SCHEMA_LIST(oneOf, oneOf, OneOf, extra().oneOf, extra_ ? extra_->oneOf : 
 const Node* Schema::prefixItemNodeAt(std::size_t index) const { return elementAt(prefixItems(), index); }
 
 const Schema* Schema::property(std::string_view name) const {
-  const auto found = properties_.find(name);
-  return found == properties_.end() ? nullptr : asSchema(found->second.get());
+  if (!body_) return nullptr;
+  const auto found = body_->properties.find(name);
+  return found == body_->properties.end() ? nullptr : asSchema(found->second.get());
 }
 
 Schema* Schema::property(std::string_view name) {
-  const auto found = properties_.find(name);
-  return found == properties_.end() ? nullptr : asSchema(found->second.get());
+  if (!body_) return nullptr;
+  const auto found = body_->properties.find(name);
+  return found == body_->properties.end() ? nullptr : asSchema(found->second.get());
 }
 
-Schema* Schema::addProperty(std::string_view name) { return addMapSchema(properties_, name, this); }
+Schema* Schema::addProperty(std::string_view name) { return addMapSchema(body().properties, name, this); }
 Reference* Schema::addPropertyReference(std::string_view name, Node* target) {
-  return addMapReference(properties_, name, this, target);
+  return addMapReference(body().properties, name, this, target);
 }
 Schema* Schema::addPatternProperty(std::string_view pattern) {
   return addMapSchema(extra().patternProperties, pattern, this);

@@ -164,10 +164,10 @@ public:
   Node* resolve() override { return target_; }
 
   Node* target() const { return target_; }
-  const std::optional<std::string>& summary() const { return summary_; }
-  const std::optional<std::string>& description() const { return description_; }
-  void setSummary(std::string summary) { summary_ = std::move(summary); }
-  void setDescription(std::string description) { description_ = std::move(description); }
+  const std::optional<std::string>& summary() const;
+  const std::optional<std::string>& description() const;
+  void setSummary(std::string summary);
+  void setDescription(std::string description);
 
   /// Moves the reference to another target.
   void setTarget(Node* target);
@@ -176,9 +176,11 @@ public:
   void clearTarget() { target_ = nullptr; }
 
 private:
+  struct Texts;
+
   Node* target_;
-  std::optional<std::string> summary_;
-  std::optional<std::string> description_;
+  // Few references carry texts of their own; made on demand.
+  std::unique_ptr<Texts> texts_;
 };
 
 /// A model error at a node.

@@ -49,6 +49,22 @@ using ValueMap = std::map<std::string, std::unique_ptr<oxbeam::jv::JV>, std::les
 
 namespace detail {
 
+/// The texts, values and members of a schema: a large document holds tens of
+/// thousands of schemas that are a type and a format alone.
+struct SchemaBody {
+  SchemaBody();
+  ~SchemaBody();
+  /// From the pool the model's nodes come from.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* pointer, std::size_t size) noexcept;
+
+  std::optional<std::string> title;
+  std::optional<std::string> description;
+  ValueList enumValues;
+  std::set<std::string, std::less<>> required;
+  NodeMap properties;
+};
+
 /// The keywords of a schema that few schemas use.
 struct SchemaExtra {
   SchemaExtra();
@@ -111,6 +127,8 @@ extern const std::set<std::pair<std::string, std::string>> noPairs;
 extern const ValueMap noValues;
 extern const NodeMap noNodes;
 extern const NodeList noList;
+extern const ValueList noEnumValues;
+extern const std::set<std::string, std::less<>> noRequired;
 
 }  // namespace detail
 
@@ -126,8 +144,8 @@ public:
   // Annotations and value keywords.
   const std::optional<std::string>& id() const { return extra_ ? extra_->id : detail::noText; }
   const std::string* schemaDialect() const { return extra_ ? extra_->schemaDialect : nullptr; }
-  const std::optional<std::string>& title() const { return title_; }
-  const std::optional<std::string>& description() const { return description_; }
+  const std::optional<std::string>& title() const { return body_ ? body_->title : detail::noText; }
+  const std::optional<std::string>& description() const { return body_ ? body_->description : detail::noText; }
   const std::optional<std::string>& comment() const { return extra_ ? extra_->comment : detail::noText; }
   const std::optional<std::string>& anchor() const { return extra_ ? extra_->anchor : detail::noText; }
   const std::optional<std::string>& dynamicAnchor() const { return extra_ ? extra_->dynamicAnchor : detail::noText; }
@@ -136,7 +154,7 @@ public:
   const oxbeam::jv::JV* defaultValue() const { return defaultValue_.get(); }
   std::uint64_t types() const { return types_; }
   const SchemaFormat* format() const { return format_; }
-  const ValueList& enumValues() const { return enumValues_; }
+  const ValueList& enumValues() const { return body_ ? body_->enumValues : detail::noEnumValues; }
   bool deprecated() const { return deprecated_; }
   bool readOnly() const { return readOnly_; }
   bool writeOnly() const { return writeOnly_; }
@@ -163,7 +181,7 @@ public:
   const std::optional<std::uint64_t>& minContains() const { return extra_ ? extra_->minContains : detail::noCount; }
   const std::optional<std::uint64_t>& maxProperties() const { return extra_ ? extra_->maxProperties : detail::noCount; }
   const std::optional<std::uint64_t>& minProperties() const { return extra_ ? extra_->minProperties : detail::noCount; }
-  const std::set<std::string, std::less<>>& required() const { return required_; }
+  const std::set<std::string, std::less<>>& required() const { return body_ ? body_->required : detail::noRequired; }
   const std::set<std::pair<std::string, std::string>>& dependentRequired() const {
     return extra_ ? extra_->dependentRequired : detail::noPairs;
   }
@@ -176,8 +194,8 @@ public:
   ExternalDocumentation* externalDocs() { return extra_ ? extra_->externalDocs.get() : nullptr; }
 
   void setId(std::string text) { extra().id = std::move(text); }
-  void setTitle(std::string text) { title_ = std::move(text); }
-  void setDescription(std::string text) { description_ = std::move(text); }
+  void setTitle(std::string text) { body().title = std::move(text); }
+  void setDescription(std::string text) { body().description = std::move(text); }
   void setComment(std::string text) { extra().comment = std::move(text); }
   void setAnchor(std::string text) { extra().anchor = std::move(text); }
   void setDynamicAnchor(std::string text) { extra().dynamicAnchor = std::move(text); }
@@ -247,7 +265,7 @@ public:
   void setExamplesFromArray(bool value) { extra().examplesFromArray = value; }
 
   // Required sets.
-  void addRequired(std::string name) { required_.insert(std::move(name)); }
+  void addRequired(std::string name) { body().required.insert(std::move(name)); }
   void addDependentRequired(std::string property, std::string required) {
     extra().dependentRequired.emplace(std::move(property), std::move(required));
   }
@@ -308,14 +326,14 @@ public:
 
   // Subschema maps. An add never replaces an entry: it gives the entry under
   // the key viewed as the added class, null when it is of the other class.
-  const NodeMap& properties() const { return properties_; }
+  const NodeMap& properties() const { return body_ ? body_->properties : detail::noNodes; }
   const NodeMap& patternProperties() const { return extra_ ? extra_->patternProperties : detail::noNodes; }
   const NodeMap& dependentSchemas() const { return extra_ ? extra_->dependentSchemas : detail::noNodes; }
   const NodeMap& defs() const { return extra_ ? extra_->defs : detail::noNodes; }
   const Schema* property(std::string_view name) const;
   Schema* property(std::string_view name);
-  NodeMapIterator propertiesBegin() const { return NodeMapIterator(properties_.begin()); }
-  NodeMapIterator propertiesEnd() const { return NodeMapIterator(properties_.end()); }
+  NodeMapIterator propertiesBegin() const { return NodeMapIterator(properties().begin()); }
+  NodeMapIterator propertiesEnd() const { return NodeMapIterator(properties().end()); }
   NodeMapIterator patternPropertiesBegin() const { return NodeMapIterator(patternProperties().begin()); }
   NodeMapIterator patternPropertiesEnd() const { return NodeMapIterator(patternProperties().end()); }
   SchemaMapIterator dependentSchemasBegin() const { return SchemaMapIterator(dependentSchemas().begin()); }
@@ -342,24 +360,21 @@ private:
   void requireOpenAPI30() const;
   void requireOpenAPI31() const;
   detail::SchemaExtra& extra();
+  detail::SchemaBody& body();
 
   // The keywords most schemas use are held inline; the rest on demand (in
   // the large real documents fewer than one schema in a hundred has a length,
   // item count, pattern or combinator).
-  std::optional<std::string> title_;
-  std::optional<std::string> description_;
+  std::unique_ptr<detail::SchemaBody> body_;
   std::unique_ptr<oxbeam::jv::JV> defaultValue_;
   std::uint64_t types_ = 0;
   const SchemaFormat* format_ = nullptr;
-  ValueList enumValues_;
   bool deprecated_ = false;
   bool readOnly_ = false;
   bool writeOnly_ = false;
   bool uniqueItems_ = false;
   bool nullFromNullable_ = false;
   std::unique_ptr<Node> items_;
-  std::set<std::string, std::less<>> required_;
-  NodeMap properties_;
   std::unique_ptr<Node> additionalProperties_;
   std::unique_ptr<detail::SchemaExtra> extra_;
 };
