@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 
 #include "member_index.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -432,12 +431,25 @@ private:
   void readSchema(const JV& value, Schema* schema);
   void readSchemaObject(const SchemaMembers& members, Schema* schema);
   void readSchemaKeywords(const SchemaMembers& members, Schema* schema);
-  [[gnu::noinline]] void textKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
-                                     void (Schema::*setter)(std::string));
-  [[gnu::noinline]] void countKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
-                                      void (Schema::*setter)(std::uint64_t));
-  [[gnu::noinline]] void flagKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
-                                     void (Schema::*setter)(bool));
+  // A schema holds a few of the keywords: an absent one costs a bit test
+  // here rather than a call.
+  void textKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                   void (Schema::*setter)(std::string)) {
+    if (members.has(keyword)) readTextKeyword(members, keyword, s, setter);
+  }
+  void countKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                    void (Schema::*setter)(std::uint64_t)) {
+    if (members.has(keyword)) readCountKeyword(members, keyword, s, setter);
+  }
+  void flagKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s, void (Schema::*setter)(bool)) {
+    if (members.has(keyword)) readFlagKeyword(members, keyword, s, setter);
+  }
+  [[gnu::noinline]] void readTextKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                         void (Schema::*setter)(std::string));
+  [[gnu::noinline]] void readCountKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                          void (Schema::*setter)(std::uint64_t));
+  [[gnu::noinline]] void readFlagKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                         void (Schema::*setter)(bool));
   [[gnu::noinline]] void readSchemaAnnotations(const SchemaMembers& members, Schema* s);
   [[gnu::noinline]] void readSchemaValueKeywords(const SchemaMembers& members, Schema* s);
   [[gnu::noinline]] void readRequiredKeywords(const SchemaMembers& members, Schema* s);
@@ -464,13 +476,6 @@ private:
     const JV* value;
   };
   std::multimap<std::string, PendingReference> pending_;
-  // The components found so far by their reference texts: most are named
-  // by many references, and a text names one section only.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  std::unordered_map<std::string, Node*, TextHash, std::equal_to<>> found_;
 };
 
 }  // namespace oxbeam::openapi::reader

@@ -63,11 +63,14 @@ private:
 template <const auto& table>
 class MemberIndex {
 public:
+  // The slots are left as they are: only those of the keywords present are
+  // written and read, and an object holds a few of some sixty.
   explicit MemberIndex(const jv::JV& object) : object_(object) {
     for (const auto& [key, value] : object.members()) {
       const std::size_t index = table.find(key);
       if (index < table.size) {
         slots_[index] = value;
+        present_ |= std::uint64_t{1} << index;
       } else if (key.size() >= 2 && key[0] == 'x' && key[1] == '-') {
         extensions_ = true;
       }
@@ -78,8 +81,13 @@ public:
   /// Whether any key starts with "x-".
   bool hasExtensions() const { return extensions_; }
 
-  const jv::JV* find(std::size_t keyword) const { return slots_[keyword]; }
-  bool has(std::size_t keyword) const { return slots_[keyword] != nullptr; }
+  const jv::JV* find(std::size_t keyword) const { return has(keyword) ? slots_[keyword] : nullptr; }
+  bool has(std::size_t keyword) const { return (present_ >> keyword & 1) != 0; }
+  /// Whether any of the keywords is present.
+  template <class... Keywords>
+  bool hasAny(Keywords... keywords) const {
+    return (present_ & ((std::uint64_t{1} << keywords) | ...)) != 0;
+  }
 
   const jv::JV* findString(std::size_t keyword) const { return typed(keyword, jv::JVKind::String); }
   const jv::JV* findBoolean(std::size_t keyword) const { return typed(keyword, jv::JVKind::Boolean); }
@@ -87,14 +95,14 @@ public:
   const jv::JV* findArray(std::size_t keyword) const { return typed(keyword, jv::JVKind::Array); }
   const jv::JV* findObject(std::size_t keyword) const { return typed(keyword, jv::JVKind::Object); }
   const jv::JV* findInteger(std::size_t keyword) const {
-    const jv::JV* value = slots_[keyword];
+    const jv::JV* value = find(keyword);
     if (value != nullptr && !value->isInteger()) return object_.findInteger(table.name(keyword));
     return value;
   }
 
 private:
   const jv::JV* typed(std::size_t keyword, jv::JVKind kind) const {
-    const jv::JV* value = slots_[keyword];
+    const jv::JV* value = find(keyword);
     if (value == nullptr || value->kind() == kind) return value;
     wrongKind(keyword, kind);
     return nullptr;
@@ -112,8 +120,10 @@ private:
     throw jv::JVError(&object_, "unexpected kind");  // not reached: the finders above throw
   }
 
+  static_assert(table.size <= 64, "one bit per keyword");
   const jv::JV& object_;
-  std::array<const jv::JV*, table.size> slots_{};
+  std::uint64_t present_ = 0;
+  std::array<const jv::JV*, table.size> slots_;
   bool extensions_ = false;
 };
 

@@ -33,25 +33,20 @@ Node* DocumentReader::lookup(Section section, const std::string& text) {
   const std::string_view prefix = sectionPrefix(section);
   if (text.size() < prefix.size()) throwInvalidStringPosition();
   if (!startsWith(text, prefix)) return nullptr;
-  if (const auto known = found_.find(std::string_view(text)); known != found_.end()) return known->second;
   const std::string_view name = std::string_view(text).substr(prefix.size());
   Components& components = *document_.openapi()->components();
-  Node* target = nullptr;
   switch (section) {
-    case Section::Callbacks: target = components.callback(name); break;
-    case Section::Examples: target = components.example(name); break;
-    case Section::Headers: target = components.header(name); break;
-    case Section::Links: target = components.link(name); break;
-    case Section::Parameters: target = components.parameter(name); break;
-    case Section::PathItems: target = components.pathItem(name); break;
-    case Section::RequestBodies: target = components.requestBody(name); break;
-    case Section::Responses: target = components.response(name); break;
-    case Section::Schemas: target = components.schema(name); break;
+    case Section::Callbacks: return components.callback(name);
+    case Section::Examples: return components.example(name);
+    case Section::Headers: return components.header(name);
+    case Section::Links: return components.link(name);
+    case Section::Parameters: return components.parameter(name);
+    case Section::PathItems: return components.pathItem(name);
+    case Section::RequestBodies: return components.requestBody(name);
+    case Section::Responses: return components.response(name);
+    case Section::Schemas: return components.schema(name);
   }
-  // Components are only added while reading: a found one stays, a missing
-  // one may come later.
-  if (target != nullptr) found_.emplace(text, target);
-  return target;
+  return nullptr;
 }
 
 void DocumentReader::readReference(const JV& value, Reference* reference) {
@@ -79,7 +74,6 @@ void DocumentReader::resolvePendingReferences() {
 
 void DocumentReader::cleanUp() {
   pending_.clear();
-  found_.clear();
   const Node* placeholder = placeholder_.get();
   placeholder_.reset();
   // The placeholder is gone; its error entries must not name a dead node.

@@ -124,20 +124,20 @@ void DocumentReader::readContent(const SchemaMembers& members, SchemaKeyword key
   }
 }
 
-void DocumentReader::textKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
-                                 void (Schema::*setter)(std::string)) {
+void DocumentReader::readTextKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                     void (Schema::*setter)(std::string)) {
   capture(s, members.object(), [&] {
     if (const JV* value = members.findString(keyword)) (s->*setter)(value->asString());
   });
 }
 
-void DocumentReader::countKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
-                                  void (Schema::*setter)(std::uint64_t)) {
+void DocumentReader::readCountKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                      void (Schema::*setter)(std::uint64_t)) {
   readCount(members, keyword, s, [&](std::uint64_t value) { (s->*setter)(value); });
 }
 
-void DocumentReader::flagKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
-                                 void (Schema::*setter)(bool)) {
+void DocumentReader::readFlagKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                     void (Schema::*setter)(bool)) {
   capture(s, members.object(), [&] {
     if (const JV* value = members.findBoolean(keyword)) (s->*setter)(value->asBoolean());
   });
@@ -301,9 +301,16 @@ void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* sc
     return values;
   };
 
-  readSchemaAnnotations(members, s);
+  if (members.hasExtensions() ||
+      members.hasAny(kId, kSchema, kType, kConst, kEnum, kTitle, kDescription, kComment, kAnchor, kDynamicAnchor,
+                     kDynamicRef, kVocabulary, kDefault, kDeprecated, kReadOnly, kWriteOnly)) {
+    readSchemaAnnotations(members, s);
+  }
   readDefinitions(members, s);
-  readSchemaValueKeywords(members, s);
+  if (members.hasAny(kNullable, kFormat, kMultipleOf, kMaximum, kExclusiveMaximum, kMinimum, kExclusiveMinimum,
+                     kMaxLength, kMinLength, kPattern, kContentEncoding, kContentMediaType)) {
+    readSchemaValueKeywords(members, s);
+  }
   slot(kContentSchema, &Schema::setContentSchemaReference, &Schema::ensureContentSchema);
   countKeyword(members, kMaxItems, s, &Schema::setMaxItems);
   countKeyword(members, kMinItems, s, &Schema::setMinItems);
@@ -315,7 +322,7 @@ void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* sc
   countKeyword(members, kMaxContains, s, &Schema::setMaxContains);
   countKeyword(members, kMinContains, s, &Schema::setMinContains);
   slot(kUnevaluatedItems, &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
-  readRequiredKeywords(members, s);
+  if (members.hasAny(kMaxProperties, kMinProperties, kRequired)) readRequiredKeywords(members, s);
   if (const JV* properties = map(kProperties, &Schema::addPropertyReference, &Schema::addProperty)) {
     document_.recordProperty(s, "properties", properties);
   }
@@ -324,7 +331,7 @@ void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* sc
   }
   slot(kAdditionalProperties, &Schema::setAdditionalPropertiesReference, &Schema::ensureAdditionalProperties);
   slot(kPropertyNames, &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
-  readDependentRequired(members, s);
+  if (members.has(kDependentRequired)) readDependentRequired(members, s);
   map(kDependentSchemas, &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
   slot(kUnevaluatedProperties, &Schema::setUnevaluatedPropertiesReference, &Schema::ensureUnevaluatedProperties);
   list(kAllOf, &Schema::addAllOfReference, &Schema::addAllOf);
@@ -334,7 +341,7 @@ void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* sc
   slot(kIf, &Schema::setIfSchemaReference, &Schema::ensureIfSchema);
   slot(kThen, &Schema::setThenSchemaReference, &Schema::ensureThenSchema);
   slot(kElse, &Schema::setElseSchemaReference, &Schema::ensureElseSchema);
-  readSchemaTail(members, s);
+  if (members.hasAny(kExamples, kDiscriminator, kXml, kExternalDocs)) readSchemaTail(members, s);
 }
 
 }  // namespace oxbeam::openapi::reader
