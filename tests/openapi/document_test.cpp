@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -80,6 +83,33 @@ TEST(Document, NodeAtAndPropertyPointer) {
   EXPECT_TRUE(f.document.hasSource(fresh));
   EXPECT_EQ(f.document.propertyPointer(fresh, "name"), std::nullopt);
   EXPECT_EQ(f.document.position(fresh), std::nullopt);
+}
+
+// Enough nodes and names that the table of property sources grows several
+// times; a value recorded again for a node and name replaces the first.
+TEST(Document, PropertySourcesByNodeAndName) {
+  Fixture f;
+  const jv::JV* root = f.document.jvDocument()->root();
+  const jv::JV* info = root->findMember("info");
+  const std::vector<std::string> names = {"properties", "content", "headers", "links", "a/b"};
+  std::vector<const Node*> nodes;
+  for (int i = 0; i < 300; ++i) nodes.push_back(f.document.openapi()->addTag("t" + std::to_string(i)));
+  for (const Node* node : nodes) {
+    for (const std::string& name : names) f.document.recordProperty(node, std::string(name), root);
+  }
+  for (std::size_t i = 0; i < nodes.size(); i += 7) f.document.recordProperty(nodes[i], "content", info);
+  f.document.recordProperty(nullptr, "content", info);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (const std::string& name : names) {
+      const jv::JV* expected = name == "content" && i % 7 == 0 ? info : root;
+      EXPECT_EQ(f.document.propertySource(nodes[i], name), expected) << i << " " << name;
+    }
+    EXPECT_EQ(f.document.propertySource(nodes[i], "paths"), nullptr);
+    EXPECT_EQ(f.document.propertySource(nodes[i], "unknown"), nullptr);
+  }
+  EXPECT_EQ(f.document.propertySource(nullptr, "content"), info);
+  EXPECT_EQ(f.document.propertySource(f.document.openapi()->paths(), "paths"), root->findMember("paths"));
+  EXPECT_EQ(f.document.propertySource(f.document.openapi()->paths(), "content"), nullptr);
 }
 
 TEST(Document, ErrorsKeepOrder) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "error_of.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/discriminator.hpp"
@@ -24,6 +28,36 @@ TEST(Schema, NewSchemaIsEmpty) {
   EXPECT_FALSE(schema.deprecated() || schema.readOnly() || schema.writeOnly() || schema.uniqueItems());
   EXPECT_FALSE(schema.lowerBound());
   EXPECT_FALSE(schema.upperBound());
+  EXPECT_FALSE(schema.title() || schema.description());
+  EXPECT_TRUE(schema.required().empty());
+  EXPECT_TRUE(schema.properties().empty());
+  EXPECT_TRUE(schema.propertiesBegin() == schema.propertiesEnd());
+  EXPECT_EQ(schema.property("a"), nullptr);
+  EXPECT_FALSE(schema.enumContains(*Json("1")));
+  schema.removeEnumValues({});
+  EXPECT_EQ(errorOf([&] { schema.removeEnumValue(0); }), "invalid vector subscript");
+}
+
+// Readers add names in key order; any other order must find and place them
+// all the same.
+TEST(Schema, MapsTakeNamesInAnyOrder) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"a", "b", "c"}, {"c", "b", "a"}, {"b", "a", "c", "a", "b"}, {"b", "c", "a", "c"}, {"a", "", "a", ""}};
+  for (const auto& order : orders) {
+    Schema schema(nullptr);
+    std::map<std::string, const Schema*> made;
+    for (const std::string& name : order) {
+      Schema* added = schema.addProperty(name);
+      const auto entry = made.emplace(name, added).first;
+      EXPECT_EQ(added, entry->second) << name;
+      EXPECT_EQ(schema.property(name), added) << name;
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, node] : schema.properties()) names.push_back(name);
+    std::vector<std::string> expected;
+    for (const auto& [name, node] : made) expected.push_back(name);
+    EXPECT_EQ(names, expected);
+  }
 }
 
 TEST(Schema, TypeWordKeepsOrderAndMembership) {
