@@ -86,6 +86,9 @@ SortedProperties::SortedProperties(const JV* object, const detail::KeyOrderData&
   const Members& members = object->members();
   if (order.exact && order.entries.size() == members.size()) {
     exact_ = order.entries.data();
+    // The members lie scattered through the tree's memory: asked for at once
+    // rather than one by one as the caller walks them.
+    for (uintptr_t entry : order.entries) __builtin_prefetch(detail::KeyOrderData::memberOf(entry));
     return;
   }
   // The members are scattered through memory; ask for all of them at once.
