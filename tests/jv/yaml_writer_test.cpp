@@ -371,6 +371,24 @@ TEST(YamlWriter, BlockTextIsTheEmittersForAwkwardKeysAndValues) {
   }
 }
 
+// Mappings in sequences in mappings, a thousand deep: every kind of step
+// down, as deep as the reader lets a tree go.
+TEST(YamlWriter, BlockTextIsTheEmittersForADeepTree) {
+  JVDocument document;
+  JV* node = document.reset(JVKind::Object);
+  for (int depth = 0; depth < 998; ++depth) {
+    if (node->kind() == JVKind::Array) {
+      node = node->appendObject();
+    } else {
+      node = depth % 3 == 0 ? node->addObject("m") : node->addArray("k");
+    }
+  }
+  if (node->kind() == JVKind::Array) node = node->appendObject();
+  node->addString("leaf", "a: b");
+  EXPECT_GT(writeYaml(document).size(), 1000u);
+  expectEmitterText(document, 2);
+}
+
 TEST(YamlWriter, BlockTextIsTheEmittersForRandomTrees) {
   std::mt19937 random(20);
   const auto& texts = awkwardTexts();
