@@ -573,7 +573,7 @@ private:
     bool started = false;
     while (p_ < end_) {
       lineStart_ = p_;
-      while (p_ < end_ && *p_ == ' ') ++p_;
+      skipSpaces();
       if (p_ == end_) break;
       if (*p_ == '\n') {
         nextLine();
@@ -620,6 +620,33 @@ private:
   bool entryAt(const char* p) const { return *p == '-' && (p + 1 == end_ || isBlank(p[1])); }
 
   bool lineEnd(const char* p) const { return p == end_ || *p == '\n'; }
+
+  // The end of the line that p is on.
+  const char* endOfLine(const char* p) const {
+    const void* found = std::memchr(p, '\n', static_cast<size_t>(end_ - p));
+    return found != nullptr ? static_cast<const char*>(found) : end_;
+  }
+
+  // The first colon before the line's end that a blank or the end follows:
+  // it ends a plain key, and a plain value may hold none.
+  const char* keyColon(const char* p, const char* eol) const {
+    while (const void* found = std::memchr(p, ':', static_cast<size_t>(eol - p))) {
+      const char* colon = static_cast<const char*>(found);
+      if (colon + 1 == end_ || isBlank(colon[1])) return colon;
+      p = colon + 1;
+    }
+    return nullptr;
+  }
+
+  // Whether a '#' after a space, which starts a comment, stands in [p, to).
+  static bool holdsComment(const char* p, const char* to) {
+    while (const void* found = std::memchr(p, '#', static_cast<size_t>(to - p))) {
+      const char* mark = static_cast<const char*>(found);
+      if (mark > p && mark[-1] == ' ') return true;
+      p = mark + 1;
+    }
+    return false;
+  }
 
   void nextLine() {
     ++p_;
@@ -681,8 +708,13 @@ private:
     }
   }
 
+  // Indentation runs deep: eight spaces at a time.
   void skipSpaces() {
-    while (p_ < end_ && *p_ == ' ') ++p_;
+    const char* p = p_;
+    uint64_t word;
+    while (end_ - p >= 8 && (std::memcpy(&word, p, 8), word == 0x2020202020202020ULL)) p += 8;
+    while (p < end_ && *p == ' ') ++p;
+    p_ = p;
   }
 
   bool endLine() {
@@ -715,10 +747,7 @@ private:
       }
       return false;
     }
-    for (; !lineEnd(p); ++p) {
-      if (*p == ':' && (p + 1 == end_ || isBlank(p[1]))) return true;
-    }
-    return false;
+    return keyColon(p, endOfLine(p)) != nullptr;
   }
 
   // A key, its colon and the blank after it.
@@ -729,12 +758,8 @@ private:
       if (!quoted(false)) return false;
     } else {
       if (startsIndicator(p_, end_)) return false;
-      const char* p = p_;
-      while (!lineEnd(p) && !(*p == ':' && (p + 1 == end_ || isBlank(p[1])))) {
-        if (*p == ' ' && p + 1 < end_ && p[1] == '#') return false;
-        ++p;
-      }
-      if (lineEnd(p) || p[-1] == ' ') return false;
+      const char* p = keyColon(p_, endOfLine(p_));
+      if (p == nullptr || holdsComment(p_, p) || p[-1] == ' ') return false;
       text_.assign(p_, p);
       p_ = p;
       plain_ = true;
@@ -764,16 +789,10 @@ private:
       return endLine();
     }
     if (startsIndicator(p_, end_)) return false;
-    const char* p = p_;
-    const char* last = p_;  // past the last character that is not a space
-    for (; !lineEnd(p); ++p) {
-      if (*p == ' ') {
-        if (p + 1 < end_ && p[1] == '#') return false;
-        continue;
-      }
-      if (*p == ':' && (p + 1 == end_ || isBlank(p[1]))) return false;
-      last = p + 1;
-    }
+    const char* p = endOfLine(p_);
+    if (keyColon(p_, p) != nullptr || holdsComment(p_, p)) return false;
+    const char* last = p;  // past the last character that is not a space
+    while (last > p_ && last[-1] == ' ') --last;
     builder_.scalar(std::string_view(p_, static_cast<size_t>(last - p_)), false, {}, at);
     p_ = p;
     return endLine();
@@ -831,7 +850,17 @@ private:
         run = p_;
         continue;
       }
-      ++p_;
+      // On to the next quote, backslash or break of the line at once.
+      const char* stop = endOfLine(p_);
+      if (const void* found = std::memchr(p_, quote, static_cast<size_t>(stop - p_))) {
+        stop = static_cast<const char*>(found);
+      }
+      if (quote == '"') {
+        if (const void* found = std::memchr(p_, '\\', static_cast<size_t>(stop - p_))) {
+          stop = static_cast<const char*>(found);
+        }
+      }
+      p_ = stop;
     }
   }
 
