@@ -402,6 +402,7 @@ public:
     // Opens a collection as the emitter does on its start event and its first
     // item; an empty one is written in flow style at once.
     auto open = [&](const JV& node, bool mappingContext) {
+      grow();
       const bool object = node.kind() == JVKind::Object;
       const bool empty = object ? node.members().empty() : node.elements().empty();
       if (empty) {
@@ -482,6 +483,18 @@ private:
         return true;
       }
       default: return false;
+    }
+  }
+
+  // A large text grows fourfold on huge pages (pages never written cost
+  // nothing), checked per collection: between two the text grows by little,
+  // and a long scalar grows it itself. Foreseeing the size would take a walk
+  // over the whole tree.
+  void grow() {
+    constexpr size_t kManagedFrom = size_t{256} << 10;
+    constexpr size_t kGrowthMargin = size_t{64} << 10;
+    if (out_.size() >= kManagedFrom && out_.capacity() - out_.size() < kGrowthMargin) {
+      foundation::reserveText(out_, out_.capacity() * 4);
     }
   }
 
@@ -806,7 +819,6 @@ void YAMLWriter::write(const JVDocument& document) {
   if (!s.keyOrder) s.keyOrder = document.defaultKeyOrder();
   // No root reads back as no document: write an empty stream.
   if (!document.root()) return;
-  foundation::reserveText(s.output, s.output.size() + estimateSize(*document.root(), s.indent));
   // A second document goes to the emitter, which refuses it as before.
   const bool first = !std::exchange(s.used, true);
   if (first && s.direct && s.indent != 0) {
@@ -816,6 +828,7 @@ void YAMLWriter::write(const JVDocument& document) {
     if (BlockWriter(s.output, indent).write(*document.root(), s.keyOrder)) return;
     s.output.resize(start);
   }
+  foundation::reserveText(s.output, s.output.size() + estimateSize(*document.root(), s.indent));
   yaml_event_t event;
   s.emit(yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING) != 0, "Failed to initialize stream start event",
          event, "Failed to emit stream start event");
