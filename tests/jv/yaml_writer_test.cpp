@@ -371,6 +371,21 @@ TEST(YamlWriter, BlockTextIsTheEmittersForAwkwardKeysAndValues) {
   }
 }
 
+TEST(YamlWriter, OneWriterRefusesASecondDocumentInEveryStyle) {
+  JVDocument document;
+  document.reset(JVKind::Object)->addString("a", "b");
+  for (uint32_t indent : {2u, 0u}) {
+    SCOPED_TRACE(indent);
+    YAMLWriter writer;
+    writer.setIndent(indent);
+    writer.write(document);
+    const std::string first = writer.output();
+    EXPECT_EQ(oxbeam::test::errorOf<std::runtime_error>([&] { writer.write(document); }),
+              "Failed to emit stream start event");
+    EXPECT_EQ(writer.output(), first);
+  }
+}
+
 // Mappings in sequences in mappings, a thousand deep: every kind of step
 // down, as deep as the reader lets a tree go.
 TEST(YamlWriter, BlockTextIsTheEmittersForADeepTree) {

@@ -223,8 +223,8 @@ inline size_t sequenceWidth(unsigned char b) {
   return (b & 0x80) == 0 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
 }
 
-// The emitter's view of characters: p points into a text followed by at
-// least three readable bytes or its end, which counts as a zero byte.
+// The emitter's view of the character at p: bytes past the text's end read
+// as zero, as the emitter's own copy of a text ends in one.
 struct CharAt {
   const unsigned char* p;
   const unsigned char* end;
@@ -301,6 +301,7 @@ struct OrdinaryTailTable {
 };
 constexpr OrdinaryTailTable kOrdinaryTail;
 
+// The text is well-formed UTF-8 (acceptedText).
 ScalarTraits analyze(std::string_view text) {
   ScalarTraits traits;
   if (text.empty()) {
@@ -663,7 +664,7 @@ struct YAMLWriter::State {
   uint64_t indent = 2;
   // Block output is written directly unless a test asks for the emitter's.
   bool direct = true;
-  bool used = false;
+  bool wroteDirectly = false;
   KeyOrderFunction keyOrder;
   std::string output;
 
@@ -819,13 +820,16 @@ void YAMLWriter::write(const JVDocument& document) {
   if (!s.keyOrder) s.keyOrder = document.defaultKeyOrder();
   // No root reads back as no document: write an empty stream.
   if (!document.root()) return;
-  // A second document goes to the emitter, which refuses it as before.
-  const bool first = !std::exchange(s.used, true);
-  if (first && s.direct && s.indent != 0) {
+  // The emitter's stream ends with its one document; it refuses another.
+  if (s.wroteDirectly) throw std::runtime_error("Failed to emit stream start event");
+  if (s.direct && s.indent != 0) {
     const size_t start = s.output.size();
     // The emitter's own rule for indents it does not take.
     const uint32_t indent = s.indent >= 2 && s.indent <= 9 ? static_cast<uint32_t>(s.indent) : 2;
-    if (BlockWriter(s.output, indent).write(*document.root(), s.keyOrder)) return;
+    if (BlockWriter(s.output, indent).write(*document.root(), s.keyOrder)) {
+      s.wroteDirectly = true;
+      return;
+    }
     s.output.resize(start);
   }
   foundation::reserveText(s.output, s.output.size() + estimateSize(*document.root(), s.indent));
