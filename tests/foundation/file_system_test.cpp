@@ -1,6 +1,7 @@
 #include "oxbeam/foundation/file_system.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,47 @@ TEST_F(LocalFileSystemTest, WriteFailuresAreReported) {
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(errorOf([&] { files_->writeFile("/dev/full", "content"); }), "Failed to write file: /dev/full");
   }
+}
+
+// Only a file that writing again would leave exactly as it is counts: its
+// own bytes, not reached through a link nor shared by a hard link, with the
+// permissions a new file gets.
+TEST_F(LocalFileSystemTest, HoldsContentOnlyForAFileThatWritingAgainWouldNotChange) {
+  const std::string content = "line\n" + std::string(200000, 'x');  // longer than one read
+  ASSERT_TRUE(files_->createFile(path("same"), content));
+  ASSERT_TRUE(files_->createFile(path("shared"), content));
+  fs::create_hard_link(dir_ / "shared", dir_ / "shared-2");
+  ASSERT_TRUE(files_->createFile(path("private"), content));
+  fs::permissions(dir_ / "private", fs::perms::owner_read);
+  fs::create_symlink(dir_ / "same", dir_ / "link");
+  fs::create_directory(dir_ / "dir");
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0666), 0);
+
+  struct Case {
+    const char* name;
+    std::string content;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"same", content, true},
+      {"same", content.substr(0, content.size() - 1) + "y", false},  // one byte differs, at the end
+      {"same", content.substr(1), false},
+      {"same", content + "x", false},
+      {"same", "", false},
+      {"shared", content, false},
+      {"private", content, false},
+      {"link", content, false},
+      {"dir", "", false},
+      {"fifo", "", false},
+      {"missing", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files_->holdsContent(path(c.name), c.content), c.holds);
+  }
+  ASSERT_TRUE(files_->createFile(path("empty"), ""));
+  EXPECT_TRUE(files_->holdsContent(path("empty"), ""));
+  EXPECT_FALSE(files_->holdsContent(path("empty"), "x"));
 }
 
 }  // namespace

@@ -141,6 +141,35 @@ TEST(FileTreeWriterTest, AFailedRenameTakesBackTheNewFiles) {
   }
 }
 
+// Writing a tree again changes only what differs: a file that holds its new
+// content already is neither replaced nor its directory synced, while one
+// given other content later, and a link, are replaced as ever.
+TEST(FileTreeWriterTest, FilesThatHoldTheirContentAlreadyAreLeftAsTheyAre) {
+  MemoryFileSystem files;
+  files.addFile("/out/same.txt", "same");
+  files.addFile("/out/kept/a.txt", "a");
+  files.addFile("/out/changed/b.txt", "old");
+  files.addFile("/out/again.txt", "first");
+  files.addSymlink("/out/link.txt", "same.txt");
+  FileTreeWriter writer(files, "/out");
+  writer.add("same.txt", "same");
+  writer.add("kept/a.txt", "a");
+  writer.add("changed/b.txt", "new");
+  writer.add("again.txt", "first");
+  writer.add("again.txt", "second");
+  writer.add("link.txt", "same");
+  // Temporary files only for what changes.
+  EXPECT_EQ(files.files().size(), 7u);
+
+  writer.commit();
+  EXPECT_EQ(files.files(), (std::map<std::string, std::string>{{"/out/again.txt", "second"},
+                                                               {"/out/changed/b.txt", "new"},
+                                                               {"/out/kept/a.txt", "a"},
+                                                               {"/out/link.txt", "same"},
+                                                               {"/out/same.txt", "same"}}));
+  EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/out", "/out/changed"}));
+}
+
 TEST(FileTreeWriterTest, PathsThatLeaveTheOutputDirectoryAreRefused) {
   struct Case {
     const char* path;

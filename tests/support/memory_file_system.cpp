@@ -68,6 +68,11 @@ bool MemoryFileSystem::exists(const std::string& path) {
 
 bool MemoryFileSystem::isDirectory(const std::string& path) { return isDirectoryAt(resolve(path, true, 0)); }
 
+bool MemoryFileSystem::holdsContent(const std::string& path, std::string_view content) {
+  const Entry* entry = find(resolve(path, false, 0));
+  return entry != nullptr && entry->kind == Kind::File && entry->content == content;
+}
+
 std::string MemoryFileSystem::readFile(const std::string& path) {
   const Entry* entry = find(resolve(path, true, 0));
   if (entry == nullptr || entry->kind != Kind::File) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "oxbeam/foundation/file_system.hpp"
@@ -30,6 +31,7 @@ public:
   void rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& path) override;
   void syncDirectory(const std::string& path) override;
+  bool holdsContent(const std::string& path, std::string_view content) override;
 
   /// Set-up: a file, its directories made as needed.
   void addFile(const std::string& path, const std::string& content);

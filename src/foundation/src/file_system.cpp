@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -15,6 +18,31 @@
 namespace oxbeam {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The permission bits createFile gives a new file. The mask is read where
+// the kernel shows it, without setting it, which another thread could see.
+mode_t newFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = 0;
+    std::ifstream status("/proc/self/status");
+    bool found = false;
+    for (std::string line; !found && std::getline(status, line);) {
+      if (line.rfind("Umask:", 0) == 0) found = std::sscanf(line.c_str() + 6, "%o", &mask) == 1;
+    }
+    if (!found) {
+      mask = ::umask(022);
+      ::umask(mask);
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+}  // namespace
+
+bool FileSystem::holdsContent(const std::string&, std::string_view) { return false; }
 
 bool LocalFileSystem::exists(const std::string& path) {
   std::error_code ec;
@@ -127,6 +155,28 @@ void LocalFileSystem::syncDirectory(const std::string& path) {
   bool ok = fd >= 0 && ::fsync(fd) == 0;
   if (fd >= 0 && ::close(fd) != 0) ok = false;
   if (!ok) throw FileError(FileOperation::Write, path, fmt::format("Failed to sync directory: {}", path));
+}
+
+bool LocalFileSystem::holdsContent(const std::string& path, std::string_view content) {
+  // Not blocking: a FIFO at the path must not stall the run.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+              status.st_uid == ::geteuid() && (status.st_mode & 07777) == newFileMode() &&
+              static_cast<std::uintmax_t>(status.st_size) == content.size();
+  char chunk[1 << 16];
+  std::size_t offset = 0;
+  while (same && offset < content.size()) {
+    const ssize_t done = ::read(fd, chunk, std::min(sizeof chunk, content.size() - offset));
+    if (done < 0 && errno == EINTR) continue;
+    same = done > 0 && std::memcmp(chunk, content.data() + offset, static_cast<std::size_t>(done)) == 0;
+    if (same) offset += static_cast<std::size_t>(done);
+  }
+  // Nothing more than the content: the file may have grown since.
+  if (same) same = ::read(fd, chunk, 1) == 0;
+  ::close(fd);
+  return same;
 }
 
 }  // namespace oxbeam

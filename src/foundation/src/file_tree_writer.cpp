@@ -116,8 +116,13 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
     checkedDirectories_.insert(directory);
   }
   if (auto found = stagedIndex_.find(target); found != stagedIndex_.end()) {
-    const Staged& staged = staged_[found->second];
-    files_.writeFile(staged.direct ? staged.target : staged.temporary, content);
+    Staged& staged = staged_[found->second];
+    if (!staged.kept) {
+      files_.writeFile(staged.direct ? staged.target : staged.temporary, content);
+    } else if (!files_.holdsContent(target, content)) {
+      staged.temporary = stageReplacement(relativePath, target, content);
+      staged.kept = false;
+    }
     return;
   }
   makeDirectories(directory);
@@ -128,6 +133,21 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
     staged_.push_back(Staged{target, std::string(), true});
     return;
   }
+  // A file written again with the bytes it holds: renaming a copy over it
+  // would cost a write, a rename and the old file's blocks, and change
+  // nothing.
+  if (!fresh_ && files_.holdsContent(target, content)) {
+    stagedIndex_.emplace(target, staged_.size());
+    staged_.push_back(Staged{target, std::string(), false, true});
+    return;
+  }
+  std::string temporary = stageReplacement(relativePath, target, content);
+  stagedIndex_.emplace(target, staged_.size());
+  staged_.push_back(Staged{target, std::move(temporary)});
+}
+
+std::string FileTreeWriter::stageReplacement(const std::string& relativePath, const std::string& target,
+                                             const std::string& content) {
   const bool exists = files_.exists(target);
   if (exists && !isWithin(base_, files_.resolvePath(target))) {
     refuse(relativePath, "Path leaves the output directory: ");
@@ -136,16 +156,14 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   if (exists && files_.isDirectory(target)) {
     throw FileError(FileOperation::Open, target, fmt::format("Failed to open file for writing: {}", target));
   }
-  std::string temporary = writeTemporary(target, content);
-  stagedIndex_.emplace(target, staged_.size());
-  staged_.push_back(Staged{target, std::move(temporary)});
+  return writeTemporary(target, content);
 }
 
 void FileTreeWriter::commit() {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
   std::vector<std::string> added;  // renamed in where nothing was
   for (Staged& staged : staged_) {
-    if (staged.direct) continue;
+    if (staged.direct || staged.kept) continue;
     const bool existed = files_.exists(staged.target);
     try {
       files_.rename(staged.temporary, staged.target);
@@ -164,7 +182,9 @@ void FileTreeWriter::commit() {
   // Every directory that got a new name: the files' own and the parents of
   // the directories made.
   std::set<std::string> directories;
-  for (const Staged& staged : staged_) directories.insert(parentOf(staged.target));
+  for (const Staged& staged : staged_) {
+    if (!staged.kept) directories.insert(parentOf(staged.target));
+  }
   for (const std::string& directory : createdDirectories_) directories.insert(parentOf(directory));
   for (const std::string& directory : directories) files_.syncDirectory(directory);
 }

@@ -20,6 +20,9 @@ public:
 
   const nlohmann::json& data() const { return data_; }
   const Locale& locale() const { return locale_; }
+  code_morph::astro::SourceFile* sourceFile() const { return file; }
+  /// Lets go of the data once the file is rendered.
+  void releaseData() { data_ = nlohmann::json::object(); }
 
 protected:
   Context* context;

@@ -15,6 +15,7 @@
 #include "resource.hpp"
 #include "sidebar.hpp"
 #include "site_files.hpp"
+#include "site_writer.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 
@@ -158,9 +159,18 @@ void Plugin::addOpenAPISchemaFile() {
       std::make_unique<OpenAPISchemaFile>(*context_, context_->project().addSourceFile(path), driver->inputPath()));
 }
 
+void Plugin::collectData() {}
+
 void Plugin::generateCode() {
-  openapi_generator::Plugin::generateCode();
-  context_->project().writeFiles();
+  SiteWriter writer(context_->project());
+  for (const auto& each : parts) {
+    auto& part = static_cast<Part&>(*each);
+    part.collectData();
+    part.generateCode();
+    part.releaseData();
+    writer.write(*part.sourceFile());
+  }
+  writer.commit();
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html

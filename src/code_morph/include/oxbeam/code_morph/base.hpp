@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "oxbeam/foundation/file_system.hpp"
 #include "oxbeam/foundation/file_tree_writer.hpp"
@@ -40,7 +41,7 @@ public:
 
   const std::string& path() const { return path_; }
   const std::string& content() const { return content_; }
-  void setContent(const std::string& text) { content_ = text; }
+  void setContent(std::string text) { content_.swap(text); }
   /// Rebuilds the content from render, before the file is written.
   void updateContent();
   Project* project() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "oxbeam/foundation/file_error.hpp"
 
@@ -41,6 +42,11 @@ public:
   virtual bool remove(const std::string& path) = 0;
   /// Makes the directory's entries (new names, renames) durable.
   virtual void syncDirectory(const std::string& path) = 0;
+  /// True when the path names, without a symbolic link, a regular file of
+  /// its own that holds exactly the content and is what createFile would
+  /// leave there, so that writing it again would change nothing. The base
+  /// does not know and says false.
+  virtual bool holdsContent(const std::string& path, std::string_view content);
 };
 
 class LocalFileSystem : public FileSystem {
@@ -56,6 +62,7 @@ public:
   void rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& path) override;
   void syncDirectory(const std::string& path) override;
+  bool holdsContent(const std::string& path, std::string_view content) override;
 };
 
 }  // namespace oxbeam

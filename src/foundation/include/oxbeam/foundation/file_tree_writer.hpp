@@ -14,7 +14,8 @@ namespace oxbeam {
 /// goes to a temporary name beside its place; only once every file is written
 /// are they renamed into place, and each directory is synced once at the end
 /// rather than each file on its own. In an output directory that the writer
-/// made itself, files go straight to their places. A run that fails or is
+/// made itself, files go straight to their places. A file that holds its new
+/// content already (see FileSystem::holdsContent) is left as it is. A run that fails or is
 /// abandoned before `commit` leaves nothing behind, the directories it made
 /// included.
 ///
@@ -49,11 +50,14 @@ private:
     std::string target;
     std::string temporary;  // empty once renamed into place
     bool direct = false;    // written at its place, in a directory of our own
+    bool kept = false;      // held the content already, left as it was
   };
 
   void open();
   void makeDirectories(const std::string& relativeDirectory);
   std::string writeTemporary(const std::string& target, const std::string& content);
+  /// The temporary file that is to replace what may be at the target.
+  std::string stageReplacement(const std::string& relativePath, const std::string& target, const std::string& content);
 
   FileSystem& files_;
   std::string output_;

@@ -21,7 +21,12 @@ public:
 protected:
   void configureSelf() override;
   void configureParts() override;
-  /// Every part's generateCode, then the site written as one change.
+  /// Nothing: each part gathers its data in generateCode, just before it
+  /// renders.
+  void collectData() override;
+  /// Each part in turn gathers its data, renders and is written, and lets go
+  /// of both, so that a large site never sits in memory whole; the site is
+  /// still written as one change.
   void generateCode() override;
 
 private:
