@@ -105,15 +105,18 @@ int runPackage(const CLI::App& target) {
     for (const std::string& value : i18n->results()) localeFiles.push_back(splitLocaleFile(value));
   }
   seedSamplesFromEnvironment();
-  openapi_generator::GenerationDriver driver(std::cout);
-  driver.setInputPath(inputPath(target));
-  openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<PackagePlugin>(driver));
+  auto driver = std::make_unique<openapi_generator::GenerationDriver>(std::cout);
+  driver->setInputPath(inputPath(target));
+  openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<PackagePlugin>(*driver));
   plugin->setOption("outputPath", output);
   if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
   if (auto version = optionalValue(target, "--package-version")) plugin->setOption("packageVersion", *version);
-  if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
-  for (const auto& [locale, path] : localeFiles) driver.loadLocale(locale, path);
-  driver.run();
+  if (auto config = optionalValue(target, "--config")) driver->setConfigPath(*config);
+  for (const auto& [locale, path] : localeFiles) driver->loadLocale(locale, path);
+  driver->run();
+  // The document and the plugins' trees are not taken apart one node at a
+  // time just before the process ends.
+  releaseAtExit(std::move(driver));
   return 0;
 }
 

@@ -56,12 +56,11 @@ void GenerationDriver::run() {
     auto scope = tracing::startActiveSpan("config");
     configurePlugins();
   }
-  std::unique_ptr<openapi::Document> document;
   {
     auto scope = tracing::startActiveSpan("read");
-    document = openapi::readDocument(inputPath_, &formats_);
+    document_ = openapi::readDocument(inputPath_, &formats_);
   }
-  const openapi::Document* read = document.get();
+  const openapi::Document* read = document_.get();
   // The callbacks reach the document only while the plugins run.
   struct Uninstall {
     GenerationDriver& driver;

@@ -38,6 +38,7 @@ public:
   Plugin* addPlugin(std::unique_ptr<Plugin> plugin);
   /// Loads a locale file (JSON or YAML by extension) into the catalogue.
   void loadLocale(const std::string& locale, const std::string& path);
+  /// Reads the document, which the driver then keeps, and runs the plugins.
   void run();
 
   // Services for plugins. The callbacks reach the document of the run and are
@@ -64,6 +65,8 @@ private:
   NodeAt nodeAt_;
   Position position_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
+  // Kept with the plugins, which point into it, until the driver goes.
+  std::unique_ptr<openapi::Document> document_;
 };
 
 }  // namespace oxbeam::openapi_generator
