@@ -21,11 +21,12 @@ void SourceFile::updateContent() { render(content_); }
 
 Project* SourceFile::project() const { return static_cast<Project*>(parent()); }
 
-void SourceFile::write(FileTreeWriter& writer) {
-  const fs::path root(writer.outputDirectory());
+void SourceFile::write(FileTreeWriter& writer) { writer.add(pathBelow(writer.outputDirectory()), content_); }
+
+std::string SourceFile::pathBelow(const std::string& outputDirectory) const {
   // A path outside the root stays as it is, and the writer refuses it.
-  const fs::path relative = fs::path(path_).lexically_relative(root);
-  writer.add(relative.empty() ? path_ : relative.generic_string(), content_);
+  const fs::path relative = fs::path(path_).lexically_relative(fs::path(outputDirectory));
+  return relative.empty() ? path_ : relative.generic_string();
 }
 
 Project::Project(FileSystem* fileSystem) : Node(nullptr), fileSystem_(fileSystem) {}

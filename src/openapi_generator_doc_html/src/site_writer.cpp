@@ -1,29 +1,85 @@
 #include "site_writer.hpp"
 
+#include <utility>
+
 namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+// Enough to keep the writing thread busy while a page renders, little beside
+// the document.
+constexpr std::size_t kMaxWaitingBytes = std::size_t{8} << 20;
+
+}  // namespace
 
 SiteWriter::SiteWriter(code_morph::base::Project& project)
-    : project_(project), writer_(*project.fileSystem(), project.rootDir().empty() ? "." : project.rootDir()) {}
+    : project_(project),
+      writer_(*project.fileSystem(), project.rootDir().empty() ? "." : project.rootDir()),
+      worker_([this] { work(); }) {}
+
+SiteWriter::~SiteWriter() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
 
 void SiteWriter::write(code_morph::base::SourceFile& file) {
   written_.insert(&file);
-  // Past a failure only a file before it in path order can change the answer.
-  if (!failure_ || file.path() < failedPath_) {
-    try {
-      file.updateContent();
-      file.write(writer_);
-    } catch (...) {
-      failedPath_ = file.path();
-      failure_ = std::current_exception();
-    }
+  file.updateContent();
+  Job job{file.path(), file.pathBelow(writer_.outputDirectory()), file.takeContent()};
+  std::unique_lock lock(mutex_);
+  // One text larger than the limit still goes, once nothing else waits.
+  changed_.wait(lock, [this] { return waitingBytes_ < kMaxWaitingBytes; });
+  waitingBytes_ += job.content.size();
+  jobs_.push_back(std::move(job));
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void SiteWriter::work() {
+  while (true) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return cancelled_ || closed_ || !jobs_.empty(); });
+    if (cancelled_ || jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    add(job);
+    lock.lock();
+    waitingBytes_ -= job.content.size();
+    lock.unlock();
+    changed_.notify_all();
   }
-  file.setContent(std::string());
+}
+
+void SiteWriter::add(const Job& job) {
+  // Past a failure only a file before it in path order can change the answer.
+  if (failure_ && job.path >= failedPath_) return;
+  try {
+    writer_.add(job.pathBelow, job.content);
+  } catch (...) {
+    failedPath_ = job.path;
+    failure_ = std::current_exception();
+  }
+}
+
+void SiteWriter::finishWork() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
 }
 
 void SiteWriter::commit() {
   for (const auto& [path, file] : project_.files()) {
     if (!written_.contains(file.get())) write(*file);
   }
+  finishWork();
   if (failure_) std::rethrow_exception(failure_);
   writer_.commit();
 }

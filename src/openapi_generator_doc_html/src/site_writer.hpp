@@ -1,7 +1,12 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_set>
 
 #include "oxbeam/code_morph/base.hpp"
@@ -14,25 +19,52 @@ namespace oxbeam::openapi_generator::doc_html {
 /// one change (see FileTreeWriter), and nothing is left of it when the run
 /// fails before `commit`.
 ///
+/// The files are written by a thread of their own while the next parts
+/// render, so the project's file system takes calls from two threads: the
+/// parts may read through it meanwhile. A few megabytes of text wait at most.
+///
 /// A file that cannot be written does not stop the run: `commit` throws what
 /// the project's own writeFiles would have met, the failure of the file first
 /// in path order.
 class SiteWriter {
 public:
   explicit SiteWriter(code_morph::base::Project& project);
+  /// Without a commit, drops what waits and leaves nothing written.
+  ~SiteWriter();
+  SiteWriter(const SiteWriter&) = delete;
+  SiteWriter& operator=(const SiteWriter&) = delete;
 
-  /// Writes the file's content and lets go of it.
+  /// Takes the file's content, to be written.
   void write(code_morph::base::SourceFile& file);
-  /// Writes the files that were not written yet, then renames everything
-  /// into place.
+  /// Writes the files that were not written yet, waits for every file and
+  /// renames everything into place.
   void commit();
 
 private:
+  struct Job {
+    std::string path;  // the project's full path, which orders failures
+    std::string pathBelow;
+    std::string content;
+  };
+
+  void work();
+  void finishWork();
+  void add(const Job& job);
+
   code_morph::base::Project& project_;
   FileTreeWriter writer_;
   std::unordered_set<const code_morph::base::SourceFile*> written_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;
+  std::size_t waitingBytes_ = 0;
+  bool closed_ = false;
+  bool cancelled_ = false;
+  // The worker's alone until it is joined.
   std::string failedPath_;
   std::exception_ptr failure_;
+  std::thread worker_;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html

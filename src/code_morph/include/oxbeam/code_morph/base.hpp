@@ -38,10 +38,14 @@ public:
   void render(std::string& out) const override;
   /// Hands the rendered content to the writer of the project's tree.
   virtual void write(FileTreeWriter& writer);
+  /// The path that write gives a writer of the output directory.
+  std::string pathBelow(const std::string& outputDirectory) const;
 
   const std::string& path() const { return path_; }
   const std::string& content() const { return content_; }
   void setContent(std::string text) { content_.swap(text); }
+  /// The content, which the file no longer holds.
+  std::string takeContent() { return std::exchange(content_, std::string()); }
   /// Rebuilds the content from render, before the file is written.
   void updateContent();
   Project* project() const;
