@@ -505,6 +505,185 @@ TEST(WriterSchemas, ASharedGraphStopsAtTheBudget) {
   }
 }
 
+// Every key the expanded writer knows, with extensions among them, each
+// object's keys in byte-wise order.
+TEST(WriterSchemas, ExpandedSchemaKeysInByteOrder) {
+  const std::string text = R"(openapi: 3.1.0
+info: {title: T, version: "1"}
+components:
+  schemas:
+    All:
+      $schema: "https://json-schema.org/draft/2020-12/schema"
+      title: All
+      description: Every keyword
+      type: [object, array, "null"]
+      format: date-time
+      enum: [{b: 1, a: [true, null]}, 2.5, text]
+      multipleOf: 0.5
+      maximum: 10
+      exclusiveMaximum: 11
+      minimum: -1
+      exclusiveMinimum: -2
+      maxLength: 9
+      minLength: 1
+      pattern: "^a"
+      maxItems: 4
+      minItems: 0
+      uniqueItems: true
+      prefixItems: [{type: string}, {$ref: "#/components/schemas/All"}]
+      items: {$ref: "#/components/schemas/Leaf"}
+      maxProperties: 7
+      minProperties: 2
+      required: [zeta, alpha]
+      properties:
+        zeta: {$ref: "#/components/schemas/Leaf"}
+        alpha: {type: integer, x-b: 1, x-a: {y: 1, x: 2}}
+        Beta: {}
+      patternProperties: {"^x": {type: boolean}}
+      additionalProperties: false
+      propertyNames: {maxLength: 3}
+      allOf: [{$ref: "#/components/schemas/All"}, {title: A}]
+      oneOf: [{title: O}]
+      anyOf: [{title: N}]
+      not: {type: "null"}
+      discriminator: {propertyName: kind, mapping: {z: "#/components/schemas/Leaf", a: "#/components/schemas/All"}, x-d: 1}
+      xml: {name: n, namespace: "urn:x", prefix: p, attribute: true, wrapped: true, x-x: 1}
+      externalDocs: {url: "https://example.com", description: docs, x-e: 1}
+      x-zz: last
+      x-aa: [1]
+    Leaf: {type: string, deprecated: true, readOnly: true}
+)";
+  auto document = oxbeam::test::readDocumentText(text, DocumentFormat::Yaml);
+  std::string output;
+  writeSchema(asSchema(document->openapi()->components()->schema("All")), output, DocumentFormat::Json);
+  EXPECT_EQ(output, R"({
+  "$schema": "https://json-schema.org/draft/2020-12/schema",
+  "additionalProperties": {
+    "not": {
+
+    }
+  },
+  "allOf": [
+    {
+
+    },
+    {
+      "title": "A"
+    }
+  ],
+  "anyOf": [
+    {
+      "title": "N"
+    }
+  ],
+  "description": "Every keyword",
+  "discriminator": {
+    "mapping": {
+      "a": "#/components/schemas/All",
+      "z": "#/components/schemas/Leaf"
+    },
+    "propertyName": "kind",
+    "x-d": 1
+  },
+  "enum": [
+    {
+      "a": [
+        true,
+        null
+      ],
+      "b": 1
+    },
+    2.5,
+    "text"
+  ],
+  "exclusiveMaximum": 11,
+  "exclusiveMinimum": -2,
+  "externalDocs": {
+    "description": "docs",
+    "url": "https://example.com",
+    "x-e": 1
+  },
+  "format": "date-time",
+  "items": {
+    "type": "string"
+  },
+  "maxItems": 4,
+  "maxLength": 9,
+  "maxProperties": 7,
+  "maximum": 10,
+  "minItems": 0,
+  "minLength": 1,
+  "minProperties": 2,
+  "minimum": -1,
+  "multipleOf": 0.5,
+  "not": {
+    "type": "null"
+  },
+  "oneOf": [
+    {
+      "title": "O"
+    }
+  ],
+  "pattern": "^a",
+  "patternProperties": {
+    "^x": {
+      "type": "boolean"
+    }
+  },
+  "prefixItems": [
+    {
+      "type": "string"
+    },
+    {
+
+    }
+  ],
+  "properties": {
+    "Beta": {
+
+    },
+    "alpha": {
+      "type": "integer",
+      "x-a": {
+        "x": 2,
+        "y": 1
+      },
+      "x-b": 1
+    },
+    "zeta": {
+      "type": "string"
+    }
+  },
+  "propertyNames": {
+    "maxLength": 3
+  },
+  "required": [
+    "alpha",
+    "zeta"
+  ],
+  "title": "All",
+  "type": [
+    "object",
+    "array",
+    "null"
+  ],
+  "uniqueItems": true,
+  "x-aa": [
+    1
+  ],
+  "x-zz": "last",
+  "xml": {
+    "attribute": true,
+    "name": "n",
+    "namespace": "urn:x",
+    "prefix": "p",
+    "wrapped": true,
+    "x-x": 1
+  }
+}
+)");
+}
+
 // A long chain of references must not become a deep call stack.
 TEST(WriterSchemas, ALongReferenceChainIsRefused) {
   std::string text = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\ncomponents:\n  schemas:\n";

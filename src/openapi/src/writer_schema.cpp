@@ -8,6 +8,7 @@
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/discriminator.hpp"
 #include "oxbeam/openapi/document_writer.hpp"
@@ -360,9 +361,252 @@ private:
   std::size_t written_ = 0;
 };
 
+// The expanded writer's JSON text written straight from the schemas, with no
+// tree between: the documentation site writes hundreds of large schemas.
+// Each object's keys come in byte-wise order, as the tree would hold them.
+class ExpandedSchemaJson {
+public:
+  ExpandedSchemaJson(const Schema* top, jv::JSONWriter& out) : top_(top), out_(out) {}
+
+  void write(const Schema* schema) {
+    out_.openObject();
+    if (!onPath(path_, schema)) {
+      if (path_.size() >= DocumentWriter::kMaxSchemaDepth || ++written_ > DocumentWriter::kExpansionBudget) {
+        throw NodeError(kTooLarge, top_);
+      }
+      path_.push_back(schema);
+      writeMembers(schema);
+      path_.pop_back();
+    }
+    out_.closeObject();
+  }
+
+private:
+  // A node's extensions, each written where its name sorts among the keys.
+  class Extensions {
+  public:
+    Extensions(const Node* node, jv::JSONWriter& out)
+        : next_(node->extensions().begin()), end_(node->extensions().end()), out_(out) {}
+    /// The extensions that sort before the key, then the key.
+    void key(std::string_view name) {
+      for (; next_ != end_ && std::string_view(next_->first) < name; ++next_) writeNext();
+      out_.writeString(name);
+    }
+    void rest() {
+      for (; next_ != end_; ++next_) writeNext();
+    }
+
+  private:
+    void writeNext() {
+      out_.writeString(next_->first);
+      out_.writeValue(*next_->second);
+    }
+
+    ExtensionMap::const_iterator next_;
+    ExtensionMap::const_iterator end_;
+    jv::JSONWriter& out_;
+  };
+
+  void writeMembers(const Schema* schema) {
+    Extensions keys(schema, out_);
+    if (const std::string* dialect = schema->schemaDialect()) text(keys, "$schema", *dialect);
+    slot(keys, "additionalProperties", schema->additionalProperties());
+    list(keys, "allOf", schema->allOfCount(), [&](std::size_t i) { return schema->allOfAt(i); });
+    list(keys, "anyOf", schema->anyOfCount(), [&](std::size_t i) { return schema->anyOfAt(i); });
+    optionalText(keys, "description", schema->description());
+    if (const Discriminator* discriminator = schema->discriminator()) {
+      keys.key("discriminator");
+      writeDiscriminator(discriminator);
+    }
+    if (!schema->enumValues().empty()) {
+      keys.key("enum");
+      out_.openArray();
+      for (const auto& value : schema->enumValues()) out_.writeValue(*value);
+      out_.closeArray();
+    }
+    bound(keys, "exclusiveMaximum", schema->exclusiveMaximum());
+    bound(keys, "exclusiveMinimum", schema->exclusiveMinimum());
+    if (const ExternalDocumentation* docs = schema->externalDocs()) {
+      keys.key("externalDocs");
+      writeExternalDocs(docs);
+    }
+    if (schema->format() != nullptr) text(keys, "format", schema->format()->name);
+    slot(keys, "items", schema->items());
+    count(keys, "maxItems", schema->maxItems());
+    count(keys, "maxLength", schema->maxLength());
+    count(keys, "maxProperties", schema->maxProperties());
+    number(keys, "maximum", schema->maximum());
+    count(keys, "minItems", schema->minItems());
+    count(keys, "minLength", schema->minLength());
+    count(keys, "minProperties", schema->minProperties());
+    number(keys, "minimum", schema->minimum());
+    number(keys, "multipleOf", schema->multipleOf());
+    slot(keys, "not", schema->notSchema());
+    list(keys, "oneOf", schema->oneOfCount(), [&](std::size_t i) { return schema->oneOfAt(i); });
+    optionalText(keys, "pattern", schema->pattern());
+    map(keys, "patternProperties", schema->patternProperties());
+    list(keys, "prefixItems", schema->prefixItemCount(), [&](std::size_t i) { return schema->prefixItemAt(i); });
+    map(keys, "properties", schema->properties());
+    slot(keys, "propertyNames", schema->propertyNames());
+    if (!schema->required().empty()) {
+      keys.key("required");
+      out_.openArray();
+      for (const std::string& name : schema->required()) out_.writeString(name);
+      out_.closeArray();
+    }
+    optionalText(keys, "title", schema->title());
+    writeTypes(keys, schema);
+    if (schema->uniqueItems()) flag(keys, "uniqueItems");
+    if (const XML* xml = schema->xml()) {
+      keys.key("xml");
+      writeXML(xml);
+    }
+    keys.rest();
+  }
+
+  void writeTypes(Extensions& keys, const Schema* schema) {
+    const std::size_t types = schema->typeCount();
+    if (types == 0) return;
+    keys.key("type");
+    if (types == 1) {
+      out_.writeString(schemaTypeName(schema->typeAt(0)));
+      return;
+    }
+    out_.openArray();
+    for (std::size_t i = 0; i < types; ++i) out_.writeString(schemaTypeName(schema->typeAt(i)));
+    out_.closeArray();
+  }
+
+  void writeDiscriminator(const Discriminator* discriminator) {
+    Extensions keys(discriminator, out_);
+    out_.openObject();
+    if (!discriminator->mapping().empty()) {
+      keys.key("mapping");
+      out_.openObject();
+      for (const auto& [value, target] : discriminator->mapping()) {
+        out_.writeString(value);
+        out_.writeString(target);
+      }
+      out_.closeObject();
+    }
+    text(keys, "propertyName", discriminator->propertyName());
+    keys.rest();
+    out_.closeObject();
+  }
+
+  void writeXML(const XML* xml) {
+    Extensions keys(xml, out_);
+    out_.openObject();
+    if (xml->attribute()) flag(keys, "attribute");
+    optionalText(keys, "name", xml->name());
+    optionalText(keys, "namespace", xml->xmlNamespace());
+    optionalText(keys, "prefix", xml->prefix());
+    if (xml->wrapped()) flag(keys, "wrapped");
+    keys.rest();
+    out_.closeObject();
+  }
+
+  void writeExternalDocs(const ExternalDocumentation* docs) {
+    Extensions keys(docs, out_);
+    out_.openObject();
+    optionalText(keys, "description", docs->description());
+    text(keys, "url", docs->url());
+    keys.rest();
+    out_.closeObject();
+  }
+
+  void text(Extensions& keys, std::string_view key, std::string_view value) {
+    keys.key(key);
+    out_.writeString(value);
+  }
+
+  void optionalText(Extensions& keys, std::string_view key, const std::optional<std::string>& value) {
+    if (value) text(keys, key, *value);
+  }
+
+  void count(Extensions& keys, std::string_view key, const std::optional<std::uint64_t>& value) {
+    if (!value) return;
+    keys.key(key);
+    out_.writeNumber(number::Number(*value));
+  }
+
+  void number(Extensions& keys, std::string_view key, const std::optional<number::Number>& value) {
+    if (!value) return;
+    keys.key(key);
+    out_.writeNumber(*value);
+  }
+
+  void bound(Extensions& keys, std::string_view key, const ExclusiveBound& value) {
+    switch (value.index()) {
+      case 0: return;
+      case 1:
+        keys.key(key);
+        out_.writeBoolean(std::get<bool>(value));
+        return;
+      case 2:
+        keys.key(key);
+        out_.writeNumber(std::get<number::Number>(value));
+        return;
+      default: foundation::unreachable("Unknown index");
+    }
+  }
+
+  void flag(Extensions& keys, std::string_view key) {
+    keys.key(key);
+    out_.writeBoolean(true);
+  }
+
+  void slot(Extensions& keys, std::string_view key, const Schema* schema) {
+    if (schema == nullptr) return;
+    keys.key(key);
+    write(schema);
+  }
+
+  template <class At>
+  void list(Extensions& keys, std::string_view key, std::size_t size, At&& at) {
+    if (size == 0) return;
+    keys.key(key);
+    out_.openArray();
+    for (std::size_t i = 0; i < size; ++i) {
+      if (const Schema* schema = at(i)) write(schema);
+    }
+    out_.closeArray();
+  }
+
+  void map(Extensions& keys, std::string_view key, const NodeMap& entries) {
+    if (entries.empty()) return;
+    keys.key(key);
+    out_.openObject();
+    for (const auto& [name, node] : entries) {
+      if (const Schema* schema = asSchema(node.get())) {
+        out_.writeString(name);
+        write(schema);
+      }
+    }
+    out_.closeObject();
+  }
+
+  const Schema* top_;
+  jv::JSONWriter& out_;
+  std::vector<const Schema*> path_;
+  std::size_t written_ = 0;
+};
+
 }  // namespace
 
 void writeSchema(const Schema* schema, std::string& output, jv::DocumentFormat format) {
+  if (format == jv::DocumentFormat::Json) {
+    jv::JSONWriter writer;
+    writer.reserve(output.capacity());
+    try {
+      ExpandedSchemaJson(schema, writer).write(schema);
+      output = writer.takeOutput();
+      return;
+    } catch (const jv::JSONWriterError&) {
+      // Nested deeper than JSON is written. Whether the expansion passed its
+      // budget first is found by building the whole tree, as below.
+    }
+  }
   jv::JVDocument document;
   JV* root = document.reset(jv::JVKind::Object);
   ExpandedSchemaWriter(schema).write(schema, root);
