@@ -1,8 +1,9 @@
 #pragma once
 
 // Times a generator plugin's run on a document read once beforehand: each
-// iteration gets a fresh driver, plugin and output directory, and only the
-// plugin's run is timed. Reports the number of files of the last tree.
+// iteration gets a fresh driver, plugin and output directory (or, with
+// `rewrite`, the directory an untimed run wrote first), and only the plugin's
+// run is timed. Reports the number of files of the last tree.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,14 +20,19 @@ namespace oxbeam::bench {
 /// `makePlugin(driver, outputPath)` returns the configured plugin as a unique_ptr.
 template <class MakePlugin>
 void timeGeneratorRuns(benchmark::State& state, const openapi::Document& document, const std::string& name,
-                       MakePlugin makePlugin) {
+                       MakePlugin makePlugin, bool rewrite = false) {
   namespace fs = std::filesystem;
   const fs::path output = fs::temp_directory_path() / ("oxbeam-" + name + "-bench-" + std::to_string(::getpid()));
   std::ostringstream messages;
   std::size_t files = 0;
+  fs::remove_all(output);
+  if (rewrite) {
+    openapi_generator::GenerationDriver driver(messages);
+    makePlugin(driver, output.string())->run(document.openapi());
+  }
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove_all(output);
+    if (!rewrite) fs::remove_all(output);
     openapi_generator::GenerationDriver driver(messages);
     auto plugin = makePlugin(driver, output.string());
     state.ResumeTiming();

@@ -26,14 +26,19 @@ namespace {
 
 using namespace oxbeam;
 
-void generateSite(benchmark::State& state, const char* documentName) {
+// With `rewrite`, into the site a first run wrote, as a user generates again:
+// the files whose bytes stay the same are left as they are.
+void generateSite(benchmark::State& state, const char* documentName, bool rewrite) {
   const auto document = openapi::readDocument(bench::realDocuments / documentName, &bench::realDocumentFormats());
-  bench::timeGeneratorRuns(state, *document, "doc-html", [](auto& driver, const std::string& output) {
-    auto plugin = std::make_unique<openapi_generator::doc_html::Plugin>(driver);
-    plugin->setOption("outputPath", output);
-    plugin->applyDefaults();
-    return plugin;
-  });
+  bench::timeGeneratorRuns(
+      state, *document, "doc-html",
+      [](auto& driver, const std::string& output) {
+        auto plugin = std::make_unique<openapi_generator::doc_html::Plugin>(driver);
+        plugin->setOption("outputPath", output);
+        plugin->applyDefaults();
+        return plugin;
+      },
+      rewrite);
 }
 
 void operationExamples(benchmark::State& state, const char* documentName) {
@@ -78,7 +83,8 @@ void usedSchemasOfOperations(benchmark::State& state, bool shared) {
 
 BENCHMARK_CAPTURE(usedSchemasOfOperations, fresh, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(usedSchemasOfOperations, shared, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(generateSite, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(generateSite, github_dereferenced, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(generateSite, github, "api.github.com.json", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(generateSite, github_rewrite, "api.github.com.json", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(generateSite, github_dereferenced, "api.github.com.deref.json", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(operationExamples, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(operationExamples, github_dereferenced, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
