@@ -83,6 +83,9 @@ public:
 private:
   std::unordered_multimap<std::uint64_t, const JV*> index_;  // members other than numbers
   std::vector<const JV*> numbers_;
+  // The string members: a short list is compared directly, cheaper than
+  // hashing the instance.
+  std::vector<const std::string*> strings_;
 };
 
 class MinimumKeyword : public JVKeyword {
