@@ -57,6 +57,30 @@ TEST(SchemaCore, AnnotationIsReplaced) {
   EXPECT_EQ(result.annotation(&node, "title"), nullptr);
 }
 
+TEST(SchemaCore, ManyAnnotationsSurviveRemovalsAroundThem) {
+  std::vector<JV> nodes(500);
+  EvaluationResult result;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    result.setAnnotation(&nodes[i], "itemsCount", std::make_unique<ItemsCountAnnotation>(i));
+    result.setAnnotation(&nodes[i], "title", std::make_unique<TitleAnnotation>(std::to_string(i)));
+  }
+  for (std::size_t i = 0; i < nodes.size(); i += 3) result.removeAnnotation(&nodes[i], "itemsCount");
+  result.removeAnnotation(&nodes[1], "absent");
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto* count = dynamic_cast<ItemsCountAnnotation*>(result.annotation(&nodes[i], "itemsCount"));
+    if (i % 3 == 0) {
+      EXPECT_EQ(count, nullptr);
+    } else {
+      ASSERT_NE(count, nullptr);
+      EXPECT_EQ(count->count, i);
+    }
+    auto* title = dynamic_cast<TitleAnnotation*>(result.annotation(&nodes[i], "title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->title, std::to_string(i));
+  }
+}
+
 TEST(SchemaContext, DialectSelection) {
   auto compiled = compile(R"({"properties": {"a": {"$schema": "http://json-schema.org/draft-04/schema#",
                                                    "properties": {"b": {"type": "string"}}}}})");

@@ -75,10 +75,38 @@ TEST(Draft4Assertions, VerdictsAndMessages) {
        false,
        {"array has duplicate items"}},
       {"uniqueItems false", R"({"uniqueItems": false})", "[1, 1]", true, {}},
+      {"duplicate at the end of ten items",
+       R"({"uniqueItems": true})",
+       R"([0, 1, 2, 3, 4, 5, 6, 7, 8, {"a": [2.0]}, 9, {"a": [2]}])",
+       false,
+       {"array has duplicate items"}},
+      {"twenty distinct items",
+       R"({"uniqueItems": true})",
+       "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19]",
+       true,
+       {}},
+      {"duplicate among twenty items",
+       R"({"uniqueItems": true})",
+       "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 5.0]",
+       false,
+       {"array has duplicate items"}},
       {"empty enum", R"({"enum": []})", "1", false, {}},
       {"enum matches numbers across kinds", R"({"enum": ["a", 1, {"x": [1]}]})", "1.0", true, {}},
       {"enum matches objects", R"({"enum": ["a", 1, {"x": [1]}]})", R"({"x": [1]})", true, {}},
       {"enum miss", R"({"enum": ["a", 1, {"x": [1]}]})", R"("b")", false, {}},
+      {"a string is not the number it spells", R"({"enum": ["a", 1]})", R"("1")", false, {}},
+      {"long enum of strings",
+       R"({"enum": ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",
+                                            "o", "p", "q", 1]})",
+       R"("q")",
+       true,
+       {}},
+      {"long enum miss",
+       R"({"enum": ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",
+                                       "o", "p", "q", 1]})",
+       R"("r")",
+       false,
+       {}},
       {"multipleOf", R"({"multipleOf": 2})", "5", false, {}},
       {"multipleOf zero fails without dividing", R"({"multipleOf": 0})", "0", false, {}},
       {"minItems", R"({"minItems": 1})", "[]", false, {"array is too short"}},
@@ -153,6 +181,14 @@ TEST(Draft4Applicators, VerdictsAndMessages) {
        R"({"b": 2})",
        false,
        {"type mismatch"}},
+      {"each member goes to properties, the patterns or additionalProperties",
+       R"({"properties": {"a": {"type": "string"}, "c": {"type": "string"}},
+           "patternProperties": {"^x-": {"type": "number"}, "^c": {"type": "number"}},
+           "additionalProperties": {"type": "boolean"}})",
+       R"({"a": 1, "b": 2, "c": 3, "x-d": "s", "z": true})",
+       false,
+       {"type mismatch", "property a is invalid", "type mismatch", "property c is invalid", "type mismatch",
+        "property x-d is invalid", "type mismatch"}},
       {"property dependency",
        R"({"dependencies": {"a": ["b", "c"]}})",
        R"({"a": 1, "c": 1})",
@@ -204,6 +240,30 @@ TEST(Draft4Applicators, VerdictsAndMessages) {
        false,
        {"type mismatch", "property p is invalid"}},
   });
+}
+
+TEST(Draft4Applicators, LargeObjectsNestedInsideTheProperties) {
+  // Forty members, more than the validator handles in one batch, inside an
+  // object that still has members to judge after them.
+  std::string inner = "{";
+  for (int i = 0; i < 40; ++i)
+    inner += (i == 0 ? "\"q" : ", \"q") + std::to_string(100 + i) + "\": " + std::to_string(i);
+  inner += "}";
+  std::string properties = "{";
+  for (int i = 0; i < 40; ++i)
+    properties +=
+        (i == 0 ? "\"q" : ", \"q") + std::to_string(100 + i) + "\": {\"maximum\": " + (i % 13 == 0 ? "-1" : "99") + "}";
+  properties += "}";
+  std::string schema = R"({"properties": {"a": {"properties": )" + properties +
+                       R"(, "additionalProperties": false}, "n": {"patternProperties": {"^q": {}},
+                           "additionalProperties": false}}, "additionalProperties": {"type": "string"}})";
+  auto outcome = evaluate(draft4(schema), R"({"a": )" + inner + R"(, "b": "s", "n": )" + inner + R"(, "z": "t"})");
+  EXPECT_FALSE(outcome.valid);
+  EXPECT_EQ(outcome.errors,
+            (std::vector<std::string>{
+                "value is greater than maximum", "property q100 is invalid", "value is greater than maximum",
+                "property q113 is invalid", "value is greater than maximum", "property q126 is invalid",
+                "value is greater than maximum", "property q139 is invalid", "property a is invalid"}));
 }
 
 TEST(Draft4Applicators, ErrorsArePositionedAtTheValueJudged) {

@@ -1,5 +1,7 @@
 #include "oxbeam/jv_schema/schema.hpp"
 
+#include <algorithm>
+
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv_schema/context.hpp"
 
@@ -33,25 +35,79 @@ void EvaluationResult::addError(std::string_view prefix, std::string_view argume
   errors_.emplace_back(prefix, std::string(argument), suffix, positionOf(value));
 }
 
-std::size_t EvaluationResult::KeyHash::operator()(const std::pair<const JV*, std::string>& key) const noexcept {
-  return std::hash<const void*>()(key.first) * 31 + std::hash<std::string>()(key.second);
-}
-
 std::size_t EvaluationResult::PairHash::operator()(const std::pair<const void*, const void*>& key) const noexcept {
   return std::hash<const void*>()(key.first) * 1000003 ^ std::hash<const void*>()(key.second);
 }
 
+std::uint32_t EvaluationResult::annotationName(const std::string& name) const {
+  for (std::size_t i = 0; i < annotationNames_.size(); ++i)
+    if (annotationNames_[i] == name) return static_cast<std::uint32_t>(i + 1);
+  return 0;
+}
+
+// The slot holding (value, name), or the empty slot where it would go. The
+// table always has an empty slot.
+std::size_t EvaluationResult::annotationSlot(const JV* value, std::uint32_t name) const {
+  const std::size_t mask = annotations_.size() - 1;
+  std::uint64_t h = (reinterpret_cast<std::uintptr_t>(value) >> 3) * 0x9e3779b97f4a7c15ULL + name;
+  for (std::size_t at = (h ^ (h >> 32)) & mask;; at = (at + 1) & mask) {
+    const AnnotationSlot& slot = annotations_[at];
+    if (slot.name == 0 || (slot.value == value && slot.name == name)) return at;
+  }
+}
+
 void EvaluationResult::setAnnotation(const JV* value, const std::string& name,
                                      std::unique_ptr<JVAnnotation> annotation) {
-  annotations_[{value, name}] = std::move(annotation);
+  std::uint32_t id = annotationName(name);
+  if (id == 0) {
+    annotationNames_.push_back(name);
+    id = static_cast<std::uint32_t>(annotationNames_.size());
+  }
+  if (2 * (annotationCount_ + 1) > annotations_.size()) {
+    std::vector<AnnotationSlot> old(std::max<std::size_t>(16, 2 * annotations_.size()));
+    old.swap(annotations_);
+    for (AnnotationSlot& slot : old)
+      if (slot.name != 0) annotations_[annotationSlot(slot.value, slot.name)] = std::move(slot);
+  }
+  AnnotationSlot& slot = annotations_[annotationSlot(value, id)];
+  if (slot.name == 0) {
+    slot.value = value;
+    slot.name = id;
+    ++annotationCount_;
+  }
+  slot.annotation = std::move(annotation);
 }
 
 JVAnnotation* EvaluationResult::annotation(const JV* value, const std::string& name) const {
-  auto it = annotations_.find({value, name});
-  return it == annotations_.end() ? nullptr : it->second.get();
+  if (annotationCount_ == 0) return nullptr;
+  std::uint32_t id = annotationName(name);
+  if (id == 0) return nullptr;
+  const AnnotationSlot& slot = annotations_[annotationSlot(value, id)];
+  return slot.name == 0 ? nullptr : slot.annotation.get();
 }
 
-void EvaluationResult::removeAnnotation(const JV* value, const std::string& name) { annotations_.erase({value, name}); }
+void EvaluationResult::removeAnnotation(const JV* value, const std::string& name) {
+  if (annotationCount_ == 0) return;
+  std::uint32_t id = annotationName(name);
+  if (id == 0) return;
+  std::size_t hole = annotationSlot(value, id);
+  if (annotations_[hole].name == 0) return;
+  annotations_[hole] = AnnotationSlot();
+  --annotationCount_;
+  // Later entries of the same probe run move up into the hole, so that no
+  // lookup stops at it too early.
+  const std::size_t mask = annotations_.size() - 1;
+  for (std::size_t at = (hole + 1) & mask; annotations_[at].name != 0; at = (at + 1) & mask) {
+    AnnotationSlot entry = std::move(annotations_[at]);
+    annotations_[at] = AnnotationSlot();
+    annotations_[annotationSlot(entry.value, entry.name)] = std::move(entry);
+  }
+}
+
+void EvaluationResult::clearAnnotations() {
+  annotations_.clear();
+  annotationCount_ = 0;
+}
 
 bool EvaluationResult::enterSchema() {
   if (depth_ >= maxDepth) return false;
@@ -153,7 +209,7 @@ bool JVSchema::validate(const JV* value, EvaluationResult& result) const {
   }
   if (valid) return true;
   // Annotations left by the first run would be seen by the second.
-  result.annotations_.clear();
+  result.clearAnnotations();
   return evaluate(value, result);
 }
 

@@ -107,13 +107,19 @@ bool ItemsKeyword::evaluate(const JV* value, EvaluationResult& result) const {
       ok = false;
     }
   }
-  result.setAnnotation(value, "itemsCount", std::make_unique<ItemsCountAnnotation>(count));
+  // An earlier count on this array (from another branch) is updated in place.
+  static const std::string name = "itemsCount";
+  if (auto* stored = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, name)))
+    stored->count = count;
+  else
+    result.setAnnotation(value, name, std::make_unique<ItemsCountAnnotation>(count));
   return ok;
 }
 
 bool AdditionalItemsKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   std::size_t start = 0;
-  if (auto* count = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, "itemsCount"))) start = count->count;
+  static const std::string name = "itemsCount";
+  if (auto* count = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, name))) start = count->count;
   const auto& elements = value->elements();
   bool ok = true;
   for (std::size_t i = start; i < elements.size(); ++i) {
@@ -150,16 +156,66 @@ bool ItemsKeywordGroup::evaluate(const JV* value, EvaluationResult& result) cons
   return ok;
 }
 
+namespace {
+std::uint64_t nameHash(std::string_view name) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ULL;
+  }
+  return h ^ (h >> 29);
+}
+
+struct WalkEntry {
+  const std::string* name;
+  const JV* value;
+  bool marked;
+};
+
+// The walks of the objects being evaluated, innermost last.
+thread_local std::vector<WalkEntry> walkEntries;
+}  // namespace
+
+MemberWalk::MemberWalk(const JV* object) : base_(walkEntries.size()), size_(object->size()) {
+  for (const auto& [name, member] : object->members()) walkEntries.push_back(WalkEntry{&name, member, false});
+}
+MemberWalk::~MemberWalk() { walkEntries.resize(base_); }
+const std::string& MemberWalk::name(std::size_t position) const { return *walkEntries[base_ + position].name; }
+const JV* MemberWalk::value(std::size_t position) const { return walkEntries[base_ + position].value; }
+void MemberWalk::mark(std::size_t position) { walkEntries[base_ + position].marked = true; }
+bool MemberWalk::marked(std::size_t position) const { return walkEntries[base_ + position].marked; }
+
 PropertiesKeyword::PropertiesKeyword(const Context& context, const JV* value) {
   for (const auto& [name, member] : value->members()) schemas.emplace(name, compileUnder(context, name, member));
+  std::size_t size = 4;
+  while (size < 2 * schemas.size()) size *= 2;
+  table_.resize(size);
+  mask_ = size - 1;
+  for (const auto& [name, schema] : schemas) {
+    std::size_t at = nameHash(name) & mask_;
+    while (table_[at].name != nullptr) at = (at + 1) & mask_;
+    table_[at] = Slot{&name, schema.get()};
+  }
+}
+
+const JVSchema* PropertiesKeyword::find(std::string_view name) const {
+  for (std::size_t at = nameHash(name) & mask_;; at = (at + 1) & mask_) {
+    const Slot& slot = table_[at];
+    if (slot.name == nullptr) return nullptr;
+    if (*slot.name == name) return slot.schema;
+  }
 }
 
 bool PropertiesKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::Object) return true;
-  // Both sides are in byte order of names, so the matches come in that order
-  // whichever side is walked: walk the shorter and look names up in the other.
-  // The matches are gathered first, their values fetched into the cache
-  // together rather than one miss after another.
+  MemberWalk members(value);
+  return evaluate(value, members, result);
+}
+
+bool PropertiesKeyword::evaluate(const JV* object, MemberWalk& members, EvaluationResult& result) const {
+  // Members come in byte order of names, the order of the schemas as well, so
+  // the matches come in name order. They are gathered first, their values
+  // fetched into the cache together rather than one miss after another.
   struct Match {
     const std::string* name;
     const JVSchema* schema;
@@ -172,27 +228,20 @@ bool PropertiesKeyword::evaluate(const JV* value, EvaluationResult& result) cons
   const auto flush = [&] {
     for (std::size_t i = 0; i < count; ++i) {
       if (!matches[i].schema->evaluate(matches[i].member, result)) {
-        result.addError("property ", *matches[i].name, " is invalid", value);
+        result.addError("property ", *matches[i].name, " is invalid", object);
         ok = false;
       }
     }
     count = 0;
   };
-  const auto add = [&](const std::string& name, const JVSchema& schema, const JV* member) {
-    __builtin_prefetch(member);
-    matches[count++] = Match{&name, &schema, member};
-    if (count == batch) flush();
-  };
-  const auto& members = value->members();
-  if (members.size() < schemas.size()) {
-    for (const auto& [name, member] : members) {
-      const auto found = schemas.find(name);
-      if (found != schemas.end()) add(found->first, *found->second, member);
-    }
-  } else {
-    for (const auto& [name, schema] : schemas) {
-      const auto found = members.find(name);
-      if (found != members.end()) add(name, *schema, found->second);
+  for (std::size_t position = 0; position < members.size(); ++position) {
+    const std::string& name = members.name(position);
+    if (const JVSchema* schema = find(name)) {
+      members.mark(position);
+      const JV* member = members.value(position);
+      __builtin_prefetch(member);
+      matches[count++] = Match{&name, schema, member};
+      if (count == batch) flush();
     }
   }
   flush();
@@ -215,18 +264,25 @@ PatternPropertiesKeyword::PatternPropertiesKeyword(const Context& context, const
 
 bool PatternPropertiesKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::Object) return true;
+  MemberWalk members(value);
+  return evaluate(value, members, result);
+}
+
+bool PatternPropertiesKeyword::evaluate(const JV* object, MemberWalk& members, EvaluationResult& result) const {
   bool ok = true;
   for (const auto& [regex, schema] : patterns) {
-    for (const auto& [name, member] : value->members()) {
+    for (std::size_t position = 0; position < members.size(); ++position) {
+      const std::string& name = members.name(position);
       auto match = regex.search(name);
       if (match == Regex::Match::No) continue;
+      members.mark(position);
       if (match == Regex::Match::LimitExceeded) {
-        result.addError(regexLimitMessage, {}, {}, value);
+        result.addError(regexLimitMessage, {}, {}, object);
         ok = false;
         continue;
       }
-      if (!schema->evaluate(member, result)) {
-        result.addError("property ", name, " is invalid", value);
+      if (!schema->evaluate(members.value(position), result)) {
+        result.addError("property ", name, " is invalid", object);
         ok = false;
       }
     }
@@ -251,23 +307,12 @@ PropertiesKeywordGroup::PropertiesKeywordGroup(const Context& context, const JV*
 
 bool PropertiesKeywordGroup::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::Object) return true;
-  bool ok = properties ? properties->evaluate(value, result) : true;
-  if (patternProperties) ok = patternProperties->evaluate(value, result) && ok;
+  MemberWalk members(value);
+  bool ok = properties ? properties->evaluate(value, members, result) : true;
+  if (patternProperties) ok = patternProperties->evaluate(value, members, result) && ok;
   if (additionalProperties) {
-    for (const auto& [name, member] : value->members()) {
-      if (properties && properties->schemas.find(name) != properties->schemas.end()) continue;
-      bool matched = false;
-      if (patternProperties) {
-        for (const auto& pattern : patternProperties->patterns) {
-          if (pattern.first.search(name) != Regex::Match::No) {
-            matched = true;
-            break;
-          }
-        }
-      }
-      if (matched) continue;
-      ok = additionalProperties->evaluate(member, result) && ok;
-    }
+    for (std::size_t position = 0; position < members.size(); ++position)
+      if (!members.marked(position)) ok = additionalProperties->evaluate(members.value(position), result) && ok;
   }
   return ok;
 }

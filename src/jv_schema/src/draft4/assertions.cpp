@@ -92,13 +92,24 @@ EnumKeyword::EnumKeyword(const JV* value) {
       numbers_.push_back(copy);
     else
       index_.emplace(instanceHash(copy), copy);
+    if (copy->kind() == JVKind::String) strings_.push_back(&copy->asString());
   }
 }
+
+namespace {
+constexpr std::size_t shortList = 16;
+}  // namespace
 
 bool EnumKeyword::evaluate(const JV* value, EvaluationResult&) const {
   if (value->kind() == JVKind::Number) {
     for (const JV* candidate : numbers_)
       if (candidate->schemaEquals(*value)) return true;
+    return false;
+  }
+  // A string equals only a string member of the same text.
+  if (value->kind() == JVKind::String && strings_.size() <= shortList) {
+    for (const std::string* text : strings_)
+      if (*text == value->asString()) return true;
     return false;
   }
   auto [first, last] = index_.equal_range(instanceHash(value));
@@ -191,7 +202,22 @@ bool UniqueItemsKeyword::evaluate(const JV* value, EvaluationResult& result) con
   if (!unique || value->kind() != JVKind::Array) return true;
   const auto& elements = value->elements();
   if (elements.size() < 2) return true;
-  // Short arrays, the usual case, compare hashes pairwise without a table.
+  // Values that are equal hash alike, so the hashes only narrow the pairs to
+  // compare. The shortest arrays compare their pairs directly; most pairs
+  // differ at once, and hashing would read every element whole.
+  constexpr std::size_t pairwise = 8;
+  if (elements.size() <= pairwise) {
+    for (std::size_t i = 1; i < elements.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (elements[j]->equals(*elements[i])) {
+          result.addError("array has duplicate items", {}, {}, value);
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+  // Short arrays compare hashes pairwise without a table.
   constexpr std::size_t shortArray = 16;
   if (elements.size() <= shortArray) {
     std::uint64_t hashes[shortArray];

@@ -83,6 +83,9 @@ public:
 private:
   std::unordered_multimap<std::uint64_t, const JV*> index_;  // members other than numbers
   std::vector<const JV*> numbers_;
+  // The string members: a short list is compared directly, cheaper than
+  // hashing the instance.
+  std::vector<const std::string*> strings_;
 };
 
 class MinimumKeyword : public JVKeyword {
@@ -225,11 +228,48 @@ public:
   std::unique_ptr<AdditionalItemsKeyword> additionalItems;
 };
 
+/// One object's members, walked once for the whole properties group, with a
+/// mark on each that "properties" or "patternProperties" took, which tells
+/// "additionalProperties" the rest. The entries live on a per-thread stack
+/// that nested evaluations grow, so no object allocates its own, and they are
+/// reached by position rather than by pointer.
+class MemberWalk {
+public:
+  explicit MemberWalk(const JV* object);
+  ~MemberWalk();
+  MemberWalk(const MemberWalk&) = delete;
+  MemberWalk& operator=(const MemberWalk&) = delete;
+
+  std::size_t size() const { return size_; }
+  const std::string& name(std::size_t position) const;
+  const JV* value(std::size_t position) const;
+  void mark(std::size_t position);
+  bool marked(std::size_t position) const;
+
+private:
+  std::size_t base_;
+  std::size_t size_;
+};
+
 class PropertiesKeyword : public JVKeyword {
 public:
   PropertiesKeyword(const Context& context, const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  /// Evaluates the object of the walk and marks the members it has a schema for.
+  bool evaluate(const JV* object, MemberWalk& members, EvaluationResult& result) const;
+  /// The schema of a member name, or null.
+  const JVSchema* find(std::string_view name) const;
   SchemaMap schemas;
+
+private:
+  // The names hashed into a table of twice their number or more: a lookup
+  // is one hash and, mostly, one comparison.
+  struct Slot {
+    const std::string* name = nullptr;
+    const JVSchema* schema = nullptr;
+  };
+  std::vector<Slot> table_;
+  std::size_t mask_ = 0;
 };
 
 /// The rewriting "patternProperties" applies before compiling a pattern.
@@ -239,6 +279,8 @@ class PatternPropertiesKeyword : public JVKeyword {
 public:
   PatternPropertiesKeyword(const Context& context, const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  /// Evaluates the object of the walk and marks the members a pattern matches.
+  bool evaluate(const JV* object, MemberWalk& members, EvaluationResult& result) const;
   std::vector<std::pair<Regex, std::unique_ptr<JVSchema>>> patterns;
 };
 

@@ -117,14 +117,11 @@ public:
   static constexpr std::size_t maxDepth = 1000;
 
   /// True before anything was recorded: no error and no annotation.
-  bool empty() const { return errors_.empty() && annotations_.empty(); }
+  bool empty() const { return errors_.empty() && annotationCount_ == 0; }
 
 private:
   friend class JVSchema;
 
-  struct KeyHash {
-    std::size_t operator()(const std::pair<const JV*, std::string>& key) const noexcept;
-  };
   struct PairHash {
     std::size_t operator()(const std::pair<const void*, const void*>& key) const noexcept;
   };
@@ -142,7 +139,22 @@ private:
   static constexpr std::size_t kScannedRun = 16;
 
   std::vector<EvaluationError> errors_;
-  std::unordered_map<std::pair<const JV*, std::string>, std::unique_ptr<JVAnnotation>, KeyHash> annotations_;
+  // Annotations in an open-addressing table keyed by node and name, the
+  // few distinct names numbered from 1 in `annotationNames_`: an arrays'
+  // item count is stored for every array, and a node-based map with a string
+  // in each key cost an allocation and a string hash per store.
+  struct AnnotationSlot {
+    const JV* value = nullptr;
+    std::uint32_t name = 0;  // 0: empty slot
+    std::unique_ptr<JVAnnotation> annotation;
+  };
+  std::uint32_t annotationName(const std::string& name) const;
+  std::size_t annotationSlot(const JV* value, std::uint32_t name) const;
+  void clearAnnotations();
+
+  std::vector<std::string> annotationNames_;
+  std::vector<AnnotationSlot> annotations_;
+  std::size_t annotationCount_ = 0;
   std::vector<ActiveReference> activeReferences_;
   std::unordered_set<std::pair<const void*, const void*>, PairHash> longRuns_;
   std::size_t depth_ = 0;
