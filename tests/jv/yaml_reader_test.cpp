@@ -388,6 +388,44 @@ TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
   expectEventsAnswer(std::string(1100, 'k') + ": 1\n");
 }
 
+// The block reader scans lines sixteen bytes and checks the text sixty-four
+// bytes at a time: whatever it looks for must count wherever it falls in a
+// block, and so must the end of the text.
+TEST(YamlReader, MarksAnywhereInAScannedBlockReadAsTheEventsGiveThem) {
+  for (size_t n = 0; n < 70; ++n) {
+    const std::string pad(n, 'x');
+    std::string wide;
+    for (size_t i = 0; i < n; ++i) wide += "\xC3\xA9";
+    wide += "k";
+    const struct {
+      std::string text;
+      bool direct;
+    } cases[] = {
+        {pad + "k: v\n", true},
+        {"k: v" + pad, true},
+        {"k:\n" + std::string(n + 1, ' ') + "v: 1\n" + std::string(n + 1, ' ') + "- x\n", false},
+        {"k:\n" + std::string(n + 1, ' ') + "v: 1\n" + std::string(n + 1, ' ') + "w:\n" + std::string(n + 1, ' ') +
+             "- x\n",
+         true},
+        {"k: " + pad + ":x#y\n", true},
+        {"k: " + pad + ": x\n", false},
+        {"k: " + pad + " #c\n", false},
+        {"- " + pad + "k #c: 1\n", false},
+        {"- " + wide + ": v\n  " + wide + ": '" + wide + "'\n  z: " + wide + "\n", true},
+        {"a: 1\n" + pad + "k:", false},
+        {"k: " + pad + "\t\n", false},
+        {"k: " + pad + "\r\n", false},
+        {"k: " + pad + "\x01\n", false},
+        {"k: " + pad + "\xC3\n", false},
+    };
+    for (const auto& [text, direct] : cases) {
+      SCOPED_TRACE(text);
+      if (direct) EXPECT_NE(detail::readYamlBlock(text), nullptr);
+      expectEventsAnswer(text);
+    }
+  }
+}
+
 TEST(YamlReader, EveryCaseOfTheSuiteReadsAsLibyamlsEventsGiveIt) {
   const auto suite = std::filesystem::path(OXBEAM_TESTDATA_DIR) / "yaml-test-suite" / "data";
   size_t cases = 0;
@@ -408,6 +446,8 @@ TEST(YamlReader, TheRealDocumentReadsAsLibyamlsEventsGiveIt) {
   ASSERT_TRUE(in);
   std::ostringstream text;
   text << in.rdbuf();
+  // Read without falling back to libyaml.
+  EXPECT_NE(detail::readYamlBlock(text.str()), nullptr);
   expectEventsAnswer(text.str());
 }
 

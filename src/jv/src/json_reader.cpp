@@ -829,29 +829,9 @@ private:
       elements.reserve(children.size());
       for (Slot& child : children) elements.push_back(std::exchange(child.value, nullptr));
     } else if (!children.empty()) {
-      detail::ObjectData& data = *container->object_;
-      Members& members = data.members;
-      order_.clear();
-      order_.reserve(children.size());
-      for (Slot& child : children) {
-        const std::string_view key = keyText(child.keyStart, child.keyLength, child.keyDecoded);
-        Members::iterator it;
-        // Keys that come in order go to the end of the map without a search.
-        if (members.empty() || KeyLess{}(std::prev(members.end())->first, key)) {
-          it = members.emplace_hint(members.end(), key, child.value);
-        } else {
-          it = members.lower_bound(key);
-          if (it != members.end() && it->first == key) {
-            delete it->second;
-            it->second = child.value;
-          } else {
-            it = members.emplace_hint(it, key, child.value);
-          }
-        }
-        child.value = nullptr;
-        order_.push_back(&*it);
-      }
-      data.adoptOrder(order_);
+      detail::fillMembers(
+          *container->object_, children,
+          [this](const Slot& child) { return keyText(child.keyStart, child.keyLength, child.keyDecoded); }, order_);
     }
     slots_.resize(frame.firstSlot);
     keys_.resize(frame.keysMark);

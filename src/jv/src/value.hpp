@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <forward_list>
+#include <iterator>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,5 +93,36 @@ struct ObjectData {
   /// Before every member goes.
   void detachAllKeys();
 };
+
+/// Fills the empty map of a closed object from its children in the order they
+/// came, a repeated key replacing the earlier value, and records that order.
+/// Keys that come in order go to the end of the map without a search. Each
+/// child's value is taken (left null), so that a failure part way releases
+/// every node once.
+template <typename Child, typename KeyOf>
+void fillMembers(ObjectData& data, std::span<Child> children, KeyOf keyOf,
+                 std::vector<const Members::value_type*>& order) {
+  Members& members = data.members;
+  order.clear();
+  order.reserve(children.size());
+  for (Child& child : children) {
+    const std::string_view key = keyOf(child);
+    Members::iterator it;
+    if (members.empty() || KeyLess{}(std::prev(members.end())->first, key)) {
+      it = members.emplace_hint(members.end(), key, child.value);
+    } else {
+      it = members.lower_bound(key);
+      if (it != members.end() && it->first == key) {
+        delete it->second;
+        it->second = child.value;
+      } else {
+        it = members.emplace_hint(it, key, child.value);
+      }
+    }
+    child.value = nullptr;
+    order.push_back(&*it);
+  }
+  data.adoptOrder(order);
+}
 
 }  // namespace oxbeam::jv::detail

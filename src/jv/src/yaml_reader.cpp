@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/jv/yaml.hpp"
@@ -126,6 +130,35 @@ public:
 
 private:
   friend class BlockYaml;
+
+  // What the block reader needs of the tree's insides.
+  static void place(JV& node, Position position) {
+    node.line_ = position.line;
+    node.column_ = position.column;
+  }
+  static Elements& elementsOf(JV& array) { return array.elements_; }
+  static detail::ObjectData& objectOf(JV& object) { return *object.object_; }
+  static std::unique_ptr<JVDocument> documentOf(JV* root) {
+    auto document = std::make_unique<JVDocument>();
+    document->adoptRoot(root);
+    document->setDocumentCount(1);
+    return document;
+  }
+  static JV* resolved(std::string_view text, bool quoted) {
+    std::optional<Number> number;
+    switch (resolve(text, quoted, number)) {
+      case Resolved::Null: return new JV();
+      case Resolved::True: return new JV(true);
+      case Resolved::False: return new JV(false);
+      case Resolved::Number: {
+        auto node = std::make_unique<JV>();
+        node->setNumber(*number);
+        return node.release();
+      }
+      case Resolved::String: return new JV(text);
+    }
+    return nullptr;
+  }
 
   std::unique_ptr<JVDocument> finish() {
     closeAll();
@@ -478,6 +511,9 @@ private:
 
 namespace {
 
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
 bool isBlank(char c) { return c == ' ' || c == '\n'; }
 
 // Characters that may not start a plain scalar or key.
@@ -486,6 +522,23 @@ bool startsIndicator(const char* p, const char* end) {
   return startsNoPlainScalar(*p);
 }
 
+// Whether the 64 bytes at p are all printable ASCII or line feeds.
+#if defined(__SSE2__)
+bool plainBlock(const unsigned char* p) {
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  // Compared as signed bytes, those from 0x80 count as below the blank too.
+  const __m128i blank = _mm_set1_epi8(0x20);
+  __m128i odd = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    odd = _mm_or_si128(odd, _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmplt_epi8(chunk, blank)),
+                                         _mm_cmpeq_epi8(chunk, del)));
+  }
+  return _mm_movemask_epi8(odd) == 0;
+}
+#endif
+
 // Text made only of what the block reader below takes: well-formed UTF-8 of
 // the characters YAML allows, line feeds as the only breaks, no tabs and no
 // byte order mark. Anything else is left to libyaml, which also reports it.
@@ -493,15 +546,17 @@ bool blockReadable(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
+#if defined(__SSE2__)
+    while (end - p >= 64 && plainBlock(p)) p += 64;
+#endif
     // Eight bytes at a time while all are printable ASCII or line feeds.
     uint64_t word;
     while (end - p >= 8) {
       std::memcpy(&word, p, 8);
       // A byte below 0x20, from 0x7F up, or a line feed stops the run.
-      const uint64_t high = word & 0x8080808080808080ULL;
-      const uint64_t low = (word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL;
-      const uint64_t del = ((word ^ 0x7F7F7F7F7F7F7F7FULL) - 0x0101010101010101ULL) & ~(word ^ 0x7F7F7F7F7F7F7F7FULL) &
-                           0x8080808080808080ULL;
+      const uint64_t high = word & kHighs;
+      const uint64_t low = (word - kOnes * 0x20) & ~word & kHighs;
+      const uint64_t del = ((word ^ (kOnes * 0x7F)) - kOnes) & ~(word ^ (kOnes * 0x7F)) & kHighs;
       if ((high | low | del) != 0) break;
       p += 8;
     }
@@ -535,45 +590,65 @@ bool blockReadable(std::string_view text) {
 
 /// Reads the block YAML that emitters write (mappings and sequences by
 /// indentation, one-line plain scalars, quoted scalars, empty flow
-/// collections) straight from the text into the builder, without libyaml's
-/// events: their copies and allocations cost more than the rest of a load. It
-/// gives up at anything else (comments, anchors, tags, block scalars, plain
-/// scalars over several lines, document markers, whatever would be an error),
-/// and the stream is then read by libyaml from its start: those forms and
-/// every error keep libyaml's answers. The events and their marks are the
-/// ones libyaml gives.
+/// collections) straight from the text into a tree, without libyaml's events:
+/// their copies and allocations cost more than the rest of a load. It gives up
+/// at anything else (comments, anchors, tags, block scalars, plain scalars over
+/// several lines, document markers, whatever would be an error), and the
+/// stream is then read by libyaml from its start: those forms and every error
+/// keep libyaml's answers. The tree, its key orders and its positions are the
+/// ones the events give.
+///
+/// The children of an open collection wait in a list until it closes, so that
+/// an object's members go into its map in one pass, their keys viewed in the
+/// text rather than copied on the way.
 class BlockYaml {
 public:
-  explicit BlockYaml(std::string_view text)
-      : builder_(text), p_(text.data()), end_(text.data() + text.size()), lineStart_(p_) {}
+  explicit BlockYaml(std::string_view text) : text_(text), p_(text.data()), end_(text.data() + text.size()) {}
+  BlockYaml(const BlockYaml&) = delete;
+  BlockYaml& operator=(const BlockYaml&) = delete;
+  ~BlockYaml() {
+    for (const Slot& slot : slots_) delete slot.value;
+    for (const Open& open : stack_) delete open.node;
+    delete root_;
+  }
 
   /// Null when the text is not of that form.
   std::unique_ptr<JVDocument> run() {
-    if (p_ == end_ || !blockReadable(std::string_view(p_, static_cast<size_t>(end_ - p_)))) return nullptr;
-    try {
-      if (!read()) return nullptr;
-    } catch (const ParseError&) {
-      // What the tree refuses is reported with libyaml's marks.
-      return nullptr;
-    }
-    return builder_.finish();
+    if (p_ == end_ || !blockReadable(text_) || !read()) return nullptr;
+    return YamlBuilder::documentOf(std::exchange(root_, nullptr));
   }
 
 private:
+  /// A key: in the text, or in keys_ when it was quoted.
+  struct Key {
+    size_t start = 0;
+    size_t length = 0;
+    bool decoded = false;
+  };
   struct Open {
-    bool map;
+    JV* node;
     int indent;
+    bool map;
     // A sequence at its mapping's own indent, as the value of a key.
     bool indentless;
+    size_t firstSlot;
+    size_t keysMark;
+    // The key of the member being read.
+    Key key;
+  };
+  /// A finished child of an open collection.
+  struct Slot {
+    JV* value;
+    Key key;
   };
 
   bool read() {
-    builder_.startDocument();
     bool pending = false;  // a key or an entry that ends its line waits for a block
     bool started = false;
     while (p_ < end_) {
       lineStart_ = p_;
-      skipSpaces();
+      scanLine();
+      p_ = content_;
       if (p_ == end_) break;
       if (*p_ == '\n') {
         nextLine();
@@ -587,18 +662,17 @@ private:
       }
       const bool dash = entryAt(p_);
       if (pending) {
-        const Open parent = stack_.back();
+        const Open& parent = stack_.back();
         if (indent > parent.indent) {
-          open(!dash, indent, false);
+          if (!open(!dash, indent, false)) return false;
         } else if (indent == parent.indent && parent.map && dash) {
-          open(false, indent, true);
+          if (!open(false, indent, true)) return false;
         } else {
           return false;
         }
         pending = false;
       } else if (!started) {
-        if (indent != 0) return false;
-        open(!dash, 0, false);
+        if (indent != 0 || !open(!dash, 0, false)) return false;
         started = true;
       } else {
         while (!stack_.empty()) {
@@ -612,7 +686,6 @@ private:
     }
     if (pending || !started) return false;
     while (!stack_.empty()) close();
-    builder_.endDocument();
     return true;
   }
 
@@ -621,29 +694,85 @@ private:
 
   bool lineEnd(const char* p) const { return p == end_ || *p == '\n'; }
 
-  // The end of the line that p is on.
+  // The end of the line that p is on, found afresh.
   const char* endOfLine(const char* p) const {
     const void* found = std::memchr(p, '\n', static_cast<size_t>(end_ - p));
     return found != nullptr ? static_cast<const char*>(found) : end_;
   }
 
-  // The first colon before the line's end that a blank or the end follows:
-  // it ends a plain key, and a plain value may hold none.
-  const char* keyColon(const char* p, const char* eol) const {
-    while (const void* found = std::memchr(p, ':', static_cast<size_t>(eol - p))) {
-      const char* colon = static_cast<const char*>(found);
-      if (colon + 1 == end_ || isBlank(colon[1])) return colon;
-      p = colon + 1;
+  // Reads the line at lineStart_ once: where its indentation ends, where the
+  // line ends, the colons that a blank or the end follows (such a colon ends a
+  // plain key, and a plain value may hold none) and the '#'s after a space
+  // (which start comments).
+  void scanLine() {
+    colons_.clear();
+    comments_.clear();
+    const char* p = lineStart_;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i space = _mm_set1_epi8(' ');
+    bool indented = true;
+    while (end_ - p >= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      if (indented) {
+        const unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, space))) ^ 0xFFFFu;
+        if (others == 0) {
+          p += 16;
+          continue;
+        }
+        content_ = p + __builtin_ctz(others);
+        indented = false;
+      }
+      auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, feed)));
+      auto colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, colon)));
+      auto hashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, hash)));
+      // Only what lies before the line's end counts.
+      const unsigned before = feeds != 0 ? (feeds & (0u - feeds)) - 1 : 0xFFFFu;
+      for (colons &= before; colons != 0; colons &= colons - 1) noteColon(p + __builtin_ctz(colons));
+      for (hashes &= before; hashes != 0; hashes &= hashes - 1) noteHash(p + __builtin_ctz(hashes));
+      if (feeds != 0) {
+        eol_ = p + __builtin_ctz(feeds);
+        return;
+      }
+      p += 16;
+    }
+    if (indented) {
+      while (p < end_ && *p == ' ') ++p;
+      content_ = p;
+    }
+#else
+    while (p < end_ && *p == ' ') ++p;
+    content_ = p;
+#endif
+    for (; p < end_ && *p != '\n'; ++p) {
+      if (*p == ':') noteColon(p);
+      if (*p == '#') noteHash(p);
+    }
+    eol_ = p;
+  }
+
+  void noteColon(const char* colon) {
+    if (colon + 1 == end_ || isBlank(colon[1])) colons_.push_back(colon);
+  }
+
+  void noteHash(const char* hash) {
+    if (hash > lineStart_ && hash[-1] == ' ') comments_.push_back(hash);
+  }
+
+  // The first colon from p on this line that ends a plain key.
+  const char* keyColon(const char* p) const {
+    for (const char* colon : colons_) {
+      if (colon >= p) return colon;
     }
     return nullptr;
   }
 
-  // Whether a '#' after a space, which starts a comment, stands in [p, to).
-  static bool holdsComment(const char* p, const char* to) {
-    while (const void* found = std::memchr(p, '#', static_cast<size_t>(to - p))) {
-      const char* mark = static_cast<const char*>(found);
-      if (mark > p && mark[-1] == ' ') return true;
-      p = mark + 1;
+  // Whether a comment starts in (p, to) on this line.
+  bool holdsComment(const char* p, const char* to) const {
+    for (const char* hash : comments_) {
+      if (hash > p && hash < to) return true;
     }
     return false;
   }
@@ -653,24 +782,68 @@ private:
     ++line_;
   }
 
-  // libyaml's marks count characters, from 0.
-  yaml_mark_t mark(const char* at) const {
-    size_t column = 0;
-    for (const char* p = lineStart_; p < at; ++p) column += (static_cast<unsigned char>(*p) & 0xC0) != 0x80 ? 1 : 0;
-    yaml_mark_t result{};
-    result.line = line_;
-    result.column = column;
-    return result;
+  // Lines and columns counted from 1, columns in characters.
+  Position positionOf(const char* at) const {
+    size_t continuations = 0;
+    const char* p = lineStart_;
+    for (; at - p >= 8; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & kHighs) != 0)
+        continuations += static_cast<size_t>(__builtin_popcountll(word & ~(word << 1) & kHighs));
+    }
+    for (; p < at; ++p) continuations += (static_cast<unsigned char>(*p) & 0xC0) == 0x80 ? 1 : 0;
+    return {static_cast<int32_t>(line_) + 1,
+            static_cast<int32_t>(static_cast<size_t>(at - lineStart_) - continuations) + 1};
   }
 
-  void open(bool map, int indent, bool indentless) {
-    stack_.push_back(Open{map, indent, indentless});
-    builder_.startCollection(map, mark(p_), {});
+  // Opens a collection at p_; false at the nesting limit.
+  bool open(bool map, int indent, bool indentless) {
+    if (stack_.size() >= kMaxDepth) return false;
+    stack_.push_back(Open{nullptr, indent, map, indentless, slots_.size(), keys_.size(), {}});
+    JV* node = map ? new JV(ObjectTag{}) : new JV(ArrayTag{});
+    stack_.back().node = node;
+    YamlBuilder::place(*node, positionOf(p_));
+    return true;
   }
 
+  std::string_view keyText(const Key& key) const {
+    return {(key.decoded ? keys_.data() : text_.data()) + key.start, key.length};
+  }
+
+  // Closes the innermost collection; it joins its parent.
   void close() {
+    Open& frame = stack_.back();
+    JV* node = frame.node;
+    const size_t first = frame.firstSlot;
+    if (!frame.map) {
+      Elements& elements = YamlBuilder::elementsOf(*node);
+      elements.reserve(slots_.size() - first);
+      for (size_t i = first; i < slots_.size(); ++i) elements.push_back(std::exchange(slots_[i].value, nullptr));
+    } else if (first < slots_.size()) {
+      detail::fillMembers(
+          YamlBuilder::objectOf(*node), std::span<Slot>(slots_).subspan(first),
+          [this](const Slot& child) { return keyText(child.key); }, order_);
+    }
+    slots_.resize(first);
+    keys_.resize(frame.keysMark);
+    if (stack_.size() == 1) {
+      root_ = node;
+    } else {
+      slots_.push_back(Slot{node, stack_[stack_.size() - 2].key});
+    }
     stack_.pop_back();
-    builder_.endCollection();
+  }
+
+  // A finished scalar joins the innermost collection.
+  void attach(JV* node, Position at) {
+    YamlBuilder::place(*node, at);
+    try {
+      slots_.push_back(Slot{node, stack_.back().key});
+    } catch (...) {
+      delete node;
+      throw;
+    }
   }
 
   // The entries that start on this line: "- - key: value" opens collections
@@ -688,11 +861,11 @@ private:
         }
         const int column = static_cast<int>(p_ - lineStart_);
         if (entryAt(p_)) {
-          open(false, column, false);
+          if (!open(false, column, false)) return false;
           continue;
         }
         if (keyAhead()) {
-          open(true, column, false);
+          if (!open(true, column, false)) return false;
           continue;
         }
         return value();
@@ -708,13 +881,8 @@ private:
     }
   }
 
-  // Indentation runs deep: eight spaces at a time.
   void skipSpaces() {
-    const char* p = p_;
-    uint64_t word;
-    while (end_ - p >= 8 && (std::memcpy(&word, p, 8), word == 0x2020202020202020ULL)) p += 8;
-    while (p < end_ && *p == ' ') ++p;
-    p_ = p;
+    while (p_ < end_ && *p_ == ' ') ++p_;
   }
 
   bool endLine() {
@@ -747,63 +915,63 @@ private:
       }
       return false;
     }
-    return keyColon(p, endOfLine(p)) != nullptr;
+    return keyColon(p) != nullptr;
   }
 
   // A key, its colon and the blank after it.
   bool key() {
-    const yaml_mark_t at = mark(p_);
     const char* start = p_;
+    Key& key = stack_.back().key;
     if (*p_ == '\'' || *p_ == '"') {
       if (!quoted(false)) return false;
+      key = Key{keys_.size(), scratch_.size(), true};
+      keys_.append(scratch_);
     } else {
       if (startsIndicator(p_, end_)) return false;
-      const char* p = keyColon(p_, endOfLine(p_));
+      const char* p = keyColon(p_);
       if (p == nullptr || holdsComment(p_, p) || p[-1] == ' ') return false;
-      text_.assign(p_, p);
+      key = Key{static_cast<size_t>(p_ - text_.data()), static_cast<size_t>(p - p_), false};
       p_ = p;
-      plain_ = true;
     }
     // libyaml looks no further than this for a key's colon.
     if (p_ - start > 1000) return false;
     if (p_ == end_ || *p_ != ':' || !(p_ + 1 == end_ || isBlank(p_[1]))) return false;
     ++p_;
-    builder_.scalar(text_, !plain_, {}, at);
     return true;
   }
 
   // A scalar or an empty flow collection, then the end of the line.
   bool value() {
-    const yaml_mark_t at = mark(p_);
+    // Taken first: a quoted scalar may end on a later line.
+    const Position at = positionOf(p_);
     if (*p_ == '[' || *p_ == '{') {
       const bool map = *p_ == '{';
       if (p_ + 1 == end_ || p_[1] != (map ? '}' : ']')) return false;
+      if (!open(map, 0, false)) return false;
+      close();
       p_ += 2;
-      builder_.startCollection(map, at, {});
-      builder_.endCollection();
       return endLine();
     }
     if (*p_ == '\'' || *p_ == '"') {
       if (!quoted(true)) return false;
-      builder_.scalar(text_, true, {}, at);
+      attach(new JV(std::string_view(scratch_)), at);
       return endLine();
     }
     if (startsIndicator(p_, end_)) return false;
-    const char* p = endOfLine(p_);
-    if (keyColon(p_, p) != nullptr || holdsComment(p_, p)) return false;
+    const char* p = eol_;
+    if (keyColon(p_) != nullptr || holdsComment(p_, p)) return false;
     const char* last = p;  // past the last character that is not a space
     while (last > p_ && last[-1] == ' ') --last;
-    builder_.scalar(std::string_view(p_, static_cast<size_t>(last - p_)), false, {}, at);
+    attach(YamlBuilder::resolved(std::string_view(p_, static_cast<size_t>(last - p_)), false), at);
     p_ = p;
     return endLine();
   }
 
-  // A quoted scalar into text_. A value may go on over lines indented deeper
-  // than its collection; a key ends on its line.
+  // A quoted scalar into scratch_. A value may go on over lines indented
+  // deeper than its collection; a key ends on its line.
   bool quoted(bool value) {
     const char quote = *p_++;
-    text_.clear();
-    plain_ = false;
+    scratch_.clear();
     const char* run = p_;
     for (;;) {
       if (p_ == end_) return false;
@@ -814,7 +982,7 @@ private:
         // space, and the blank lines after a break are kept as breaks.
         const char* kept = p_;
         while (kept > run && kept[-1] == ' ') --kept;
-        text_.append(run, kept);
+        scratch_.append(run, kept);
         size_t blankLines = 0;
         for (;;) {
           nextLine();
@@ -826,17 +994,17 @@ private:
         }
         if (p_ - lineStart_ <= stack_.back().indent) return false;
         if (blankLines == 0) {
-          text_.push_back(' ');
+          scratch_.push_back(' ');
         } else {
-          text_.append(blankLines, '\n');
+          scratch_.append(blankLines, '\n');
         }
         run = p_;
         continue;
       }
       if (c == quote) {
-        text_.append(run, p_);
+        scratch_.append(run, p_);
         if (quote == '\'' && p_ + 1 < end_ && p_[1] == '\'') {
-          text_.push_back('\'');
+          scratch_.push_back('\'');
           p_ += 2;
           run = p_;
           continue;
@@ -845,7 +1013,7 @@ private:
         return true;
       }
       if (c == '\\' && quote == '"') {
-        text_.append(run, p_);
+        scratch_.append(run, p_);
         if (!escape()) return false;
         run = p_;
         continue;
@@ -870,22 +1038,22 @@ private:
     if (lineEnd(p_)) return false;
     const char c = *p_++;
     switch (c) {
-      case '0': text_.push_back('\0'); return true;
-      case 'a': text_.push_back('\x07'); return true;
-      case 'b': text_.push_back('\x08'); return true;
-      case 't': text_.push_back('\t'); return true;
-      case 'n': text_.push_back('\n'); return true;
-      case 'v': text_.push_back('\x0B'); return true;
-      case 'f': text_.push_back('\x0C'); return true;
-      case 'r': text_.push_back('\r'); return true;
-      case 'e': text_.push_back('\x1B'); return true;
-      case ' ': text_.push_back(' '); return true;
-      case '"': text_.push_back('"'); return true;
-      case '\\': text_.push_back('\\'); return true;
-      case 'N': appendUtf8(text_, 0x85); return true;
-      case '_': appendUtf8(text_, 0xA0); return true;
-      case 'L': appendUtf8(text_, 0x2028); return true;
-      case 'P': appendUtf8(text_, 0x2029); return true;
+      case '0': scratch_.push_back('\0'); return true;
+      case 'a': scratch_.push_back('\x07'); return true;
+      case 'b': scratch_.push_back('\x08'); return true;
+      case 't': scratch_.push_back('\t'); return true;
+      case 'n': scratch_.push_back('\n'); return true;
+      case 'v': scratch_.push_back('\x0B'); return true;
+      case 'f': scratch_.push_back('\x0C'); return true;
+      case 'r': scratch_.push_back('\r'); return true;
+      case 'e': scratch_.push_back('\x1B'); return true;
+      case ' ': scratch_.push_back(' '); return true;
+      case '"': scratch_.push_back('"'); return true;
+      case '\\': scratch_.push_back('\\'); return true;
+      case 'N': appendUtf8(scratch_, 0x85); return true;
+      case '_': appendUtf8(scratch_, 0xA0); return true;
+      case 'L': appendUtf8(scratch_, 0x2028); return true;
+      case 'P': appendUtf8(scratch_, 0x2029); return true;
       case 'x':
       case 'u':
       case 'U': {
@@ -902,21 +1070,30 @@ private:
           value = (value << 4) | static_cast<uint32_t>(digit);
         }
         if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
-        appendUtf8(text_, value);
+        appendUtf8(scratch_, value);
         return true;
       }
       default: return false;
     }
   }
 
-  YamlBuilder builder_;
+  std::string_view text_;
   const char* p_;
   const char* end_;
-  const char* lineStart_;
+  const char* lineStart_ = nullptr;
   size_t line_ = 0;
+  // What scanLine found on the current line.
+  const char* content_ = nullptr;
+  const char* eol_ = nullptr;
+  std::vector<const char*> colons_;
+  std::vector<const char*> comments_;
   std::vector<Open> stack_;
-  std::string text_;
-  bool plain_ = false;
+  std::vector<Slot> slots_;
+  std::vector<const Members::value_type*> order_;
+  // Quoted keys of the open objects, decoded.
+  std::string keys_;
+  std::string scratch_;
+  JV* root_ = nullptr;
 };
 
 std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text) {
@@ -925,6 +1102,8 @@ std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text) {
 }
 
 std::unique_ptr<JVDocument> readYamlThroughEvents(std::string_view text) { return YamlBuilder(text).run(); }
+
+std::unique_ptr<JVDocument> readYamlBlock(std::string_view text) { return BlockYaml(text).run(); }
 
 }  // namespace detail
 

@@ -27,6 +27,9 @@ std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text);
 /// The same through libyaml's events alone, whose answers the reader's own
 /// reading of block text must give.
 std::unique_ptr<JVDocument> readYamlThroughEvents(std::string_view text);
+/// The reader's own reading of block text alone: null where it leaves the
+/// text to libyaml.
+std::unique_ptr<JVDocument> readYamlBlock(std::string_view text);
 }  // namespace detail
 
 class YAMLWriter;
