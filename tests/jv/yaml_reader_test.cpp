@@ -420,7 +420,9 @@ TEST(YamlReader, MarksAnywhereInAScannedBlockReadAsTheEventsGiveThem) {
     };
     for (const auto& [text, direct] : cases) {
       SCOPED_TRACE(text);
-      if (direct) EXPECT_NE(detail::readYamlBlock(text), nullptr);
+      if (direct) {
+        EXPECT_NE(detail::readYamlBlock(text), nullptr);
+      }
       expectEventsAnswer(text);
     }
   }
