@@ -331,10 +331,13 @@ TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
       "url: http://example.com/a?b=c\nat: x@y\nslashes: //x\nweird: -x\nq: ?x\nc: :x\n",
       "a: 'one  \n\n  \n   two  three '\nb: \"x \\t  \n  y\"\nc: 'end\n\n  '\n- \n",
       "- 'it''s\n  folded'\n- k: \"v\n    w\"\n  l: 1\n",
-      // Left to libyaml: comments, documents, anchors, tags, block and
-      // multi-line scalars, tabs, flow collections with content.
-      "a: 1 # note\n",
-      "# head\na: 1\n",
+      // Left to libyaml: documents, anchors, tags, block and multi-line
+      // scalars, tabs, flow collections with content, and comments where a key
+      // could be meant.
+      "- f #g: h\n",
+      "a #b: c\n",
+      "a: 'x'#y\n",
+      "# only a comment\n",
       "---\na: 1\n",
       "a: 1\n...\n",
       "a: &x 1\nb: *x\n",
@@ -381,6 +384,17 @@ TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
     SCOPED_TRACE(text);
     expectEventsAnswer(text);
   }
+  // Comments are read past directly, wherever they stand.
+  const char* commented[] = {
+      "# head\n  # indented\na: # after a key\n  b: 1 # after a value\n# between\n  c: 'q' # after a quote\n"
+      "  d: [] # after a flow collection\n  e: x#y # z: w\nlist: #x\n- # after a dash\n  f: 1\n- 'x:#y' #z\n",
+      "a:\n  b: 1\n# fewer\n  c: 2\n   # more\n  d: \"x #y\"\n  e: 'multi\n   # line' # end\n#",
+  };
+  for (const char* text : commented) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(detail::readYamlBlock(text), nullptr);
+    expectEventsAnswer(text);
+  }
   std::string deep;
   for (size_t i = 0; i < 1001; ++i) deep += std::string(i, ' ') + "k:\n";
   deep += std::string(1001, ' ') + "v: 1\n";
@@ -409,7 +423,8 @@ TEST(YamlReader, MarksAnywhereInAScannedBlockReadAsTheEventsGiveThem) {
          true},
         {"k: " + pad + ":x#y\n", true},
         {"k: " + pad + ": x\n", false},
-        {"k: " + pad + " #c\n", false},
+        {"k: " + pad + " #c\n", n > 0},
+        {"k: " + pad + " #c: d\n" + std::string(n, ' ') + "# e\nl: 1", n > 0},
         {"- " + pad + "k #c: 1\n", false},
         {"- " + wide + ": v\n  " + wide + ": '" + wide + "'\n  z: " + wide + "\n", true},
         {"a: 1\n" + pad + "k:", false},

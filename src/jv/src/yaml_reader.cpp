@@ -590,10 +590,11 @@ bool blockReadable(std::string_view text) {
 
 /// Reads the block YAML that emitters write (mappings and sequences by
 /// indentation, one-line plain scalars, quoted scalars, empty flow
-/// collections) straight from the text into a tree, without libyaml's events:
-/// their copies and allocations cost more than the rest of a load. It gives up
-/// at anything else (comments, anchors, tags, block scalars, plain scalars over
-/// several lines, document markers, whatever would be an error), and the
+/// collections), and the comments people add to it, straight from the text
+/// into a tree, without libyaml's events: their copies and allocations cost
+/// more than the rest of a load. It gives up at anything else (anchors, tags,
+/// block scalars, plain scalars over several lines, document markers, whatever
+/// would be an error), and the
 /// stream is then read by libyaml from its start: those forms and every error
 /// keep libyaml's answers. The tree, its key orders and its positions are the
 /// ones the events give.
@@ -654,8 +655,14 @@ private:
         nextLine();
         continue;
       }
+      if (*p_ == '#') {
+        // A comment line, at any indentation.
+        p_ = eol_;
+        if (p_ == end_) break;
+        nextLine();
+        continue;
+      }
       const int indent = static_cast<int>(p_ - lineStart_);
-      if (*p_ == '#') return false;
       if (indent == 0 && end_ - p_ >= 3 &&
           ((p_[0] == '-' && p_[1] == '-' && p_[2] == '-') || (p_[0] == '.' && p_[1] == '.' && p_[2] == '.'))) {
         return false;
@@ -693,6 +700,12 @@ private:
   bool entryAt(const char* p) const { return *p == '-' && (p + 1 == end_ || isBlank(p[1])); }
 
   bool lineEnd(const char* p) const { return p == end_ || *p == '\n'; }
+
+  // A '#' after a space starts a comment, which runs to the line's end.
+  static bool startsComment(const char* p) { return *p == '#' && p[-1] == ' '; }
+
+  // Whether nothing but a comment follows p, which is past a blank.
+  bool restEmpty(const char* p) const { return lineEnd(p) || startsComment(p); }
 
   // The end of the line that p is on, found afresh.
   const char* endOfLine(const char* p) const {
@@ -855,7 +868,7 @@ private:
         if (!entryAt(p_)) return false;
         ++p_;
         skipSpaces();
-        if (lineEnd(p_)) {
+        if (restEmpty(p_)) {
           pending = true;
           return endLine();
         }
@@ -872,7 +885,7 @@ private:
       }
       if (!key()) return false;
       skipSpaces();
-      if (lineEnd(p_)) {
+      if (restEmpty(p_)) {
         pending = true;
         return endLine();
       }
@@ -887,6 +900,9 @@ private:
 
   bool endLine() {
     skipSpaces();
+    if (p_ == end_) return true;
+    // The line may have ended a quoted scalar after the scan: found afresh.
+    if (startsComment(p_)) p_ = endOfLine(p_);
     if (p_ == end_) return true;
     if (*p_ != '\n') return false;
     nextLine();
@@ -958,8 +974,16 @@ private:
       return endLine();
     }
     if (startsIndicator(p_, end_)) return false;
+    // The value ends at a comment, and holds no colon before it that would
+    // end a key.
     const char* p = eol_;
-    if (keyColon(p_) != nullptr || holdsComment(p_, p)) return false;
+    for (const char* hash : comments_) {
+      if (hash > p_) {
+        p = hash;
+        break;
+      }
+    }
+    if (const char* colon = keyColon(p_); colon != nullptr && colon < p) return false;
     const char* last = p;  // past the last character that is not a space
     while (last > p_ && last[-1] == ' ') --last;
     attach(YamlBuilder::resolved(std::string_view(p_, static_cast<size_t>(last - p_)), false), at);
