@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "oxbeam/jv/jv.hpp"
@@ -24,6 +25,8 @@ public:
     static_assert(N < kBuckets / 2, "the table must stay sparse");
     for (std::size_t i = 0; i < N; ++i) {
       const std::string_view name = names_[i];
+      if (name.empty() || name.size() > 255) throw "a keyword must have 1 to 255 bytes";
+      lengths_[i] = static_cast<std::uint8_t>(name.size());
       std::size_t bucket = hash(name);
       while (buckets_[bucket] != 0) {
         if (names_[buckets_[bucket] - 1] == name) throw "a keyword is listed twice";
@@ -39,7 +42,9 @@ public:
     for (std::size_t bucket = hash(key);; bucket = (bucket + 1) & (kBuckets - 1)) {
       const std::uint8_t entry = buckets_[bucket];
       if (entry == 0) return N;
-      if (std::string_view(names_[entry - 1]) == key) return entry - 1;
+      // The length first: the name's own would cost a scan of it.
+      if (lengths_[entry - 1] == key.size() && std::memcmp(names_[entry - 1], key.data(), key.size()) == 0)
+        return entry - 1;
     }
   }
 
@@ -54,6 +59,7 @@ private:
   }
 
   std::array<const char*, N> names_;
+  std::array<std::uint8_t, N> lengths_{};
   std::array<std::uint8_t, kBuckets> buckets_{};
 };
 
