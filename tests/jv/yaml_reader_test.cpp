@@ -316,6 +316,17 @@ void expectEventsAnswer(const std::string& text) {
   }
 }
 
+// The text with every line feed after a carriage return, as Windows editors
+// save it.
+std::string withCarriageReturns(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result.push_back('\r');
+    result.push_back(c);
+  }
+  return result;
+}
+
 TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
   const char* texts[] = {
       // Read directly.
@@ -383,6 +394,7 @@ TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     expectEventsAnswer(text);
+    expectEventsAnswer(withCarriageReturns(text));
   }
   // Comments are read past directly, wherever they stand.
   const char* commented[] = {
@@ -390,10 +402,12 @@ TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
       "  d: [] # after a flow collection\n  e: x#y # z: w\nlist: #x\n- # after a dash\n  f: 1\n- 'x:#y' #z\n",
       "a:\n  b: 1\n# fewer\n  c: 2\n   # more\n  d: \"x #y\"\n  e: 'multi\n   # line' # end\n#",
   };
-  for (const char* text : commented) {
-    SCOPED_TRACE(text);
-    EXPECT_NE(detail::readYamlBlock(text), nullptr);
-    expectEventsAnswer(text);
+  for (const std::string text : commented) {
+    for (const std::string& form : {text, withCarriageReturns(text)}) {
+      SCOPED_TRACE(form);
+      EXPECT_NE(detail::readYamlBlock(form), nullptr);
+      expectEventsAnswer(form);
+    }
   }
   std::string deep;
   for (size_t i = 0; i < 1001; ++i) deep += std::string(i, ' ') + "k:\n";
@@ -429,16 +443,18 @@ TEST(YamlReader, MarksAnywhereInAScannedBlockReadAsTheEventsGiveThem) {
         {"- " + wide + ": v\n  " + wide + ": '" + wide + "'\n  z: " + wide + "\n", true},
         {"a: 1\n" + pad + "k:", false},
         {"k: " + pad + "\t\n", false},
-        {"k: " + pad + "\r\n", false},
+        {"k: " + pad + "\ry\n", false},
         {"k: " + pad + "\x01\n", false},
         {"k: " + pad + "\xC3\n", false},
     };
     for (const auto& [text, direct] : cases) {
-      SCOPED_TRACE(text);
-      if (direct) {
-        EXPECT_NE(detail::readYamlBlock(text), nullptr);
+      for (const std::string& form : {text, withCarriageReturns(text)}) {
+        SCOPED_TRACE(form);
+        if (direct) {
+          EXPECT_NE(detail::readYamlBlock(form), nullptr);
+        }
+        expectEventsAnswer(form);
       }
-      expectEventsAnswer(text);
     }
   }
 }
@@ -453,6 +469,7 @@ TEST(YamlReader, EveryCaseOfTheSuiteReadsAsLibyamlsEventsGiveIt) {
     text << in.rdbuf();
     SCOPED_TRACE(entry.path().string());
     expectEventsAnswer(text.str());
+    expectEventsAnswer(withCarriageReturns(text.str()));
     ++cases;
   }
   EXPECT_GT(cases, 0u);
@@ -466,6 +483,12 @@ TEST(YamlReader, TheRealDocumentReadsAsLibyamlsEventsGiveIt) {
   // Read without falling back to libyaml.
   EXPECT_NE(detail::readYamlBlock(text.str()), nullptr);
   expectEventsAnswer(text.str());
+  // Its first few hundred kilobytes as a Windows editor saves them, up to a path.
+  const size_t cut = text.str().find("\n  /", 400'000);
+  ASSERT_NE(cut, std::string::npos);
+  const std::string head = withCarriageReturns(text.str().substr(0, cut + 1));
+  EXPECT_NE(detail::readYamlBlock(head), nullptr);
+  expectEventsAnswer(head);
 }
 
 }  // namespace

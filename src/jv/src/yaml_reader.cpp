@@ -514,7 +514,9 @@ namespace {
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighs = 0x8080808080808080ULL;
 
-bool isBlank(char c) { return c == ' ' || c == '\n'; }
+// A carriage return stands only before a line feed (see blockReadable): either
+// starts a break.
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r'; }
 
 // Characters that may not start a plain scalar or key.
 bool startsIndicator(const char* p, const char* end) {
@@ -522,32 +524,42 @@ bool startsIndicator(const char* p, const char* end) {
   return startsNoPlainScalar(*p);
 }
 
-// Whether the 64 bytes at p are all printable ASCII or line feeds.
+// Whether the 64 bytes at p are all printable ASCII or breaks.
 #if defined(__SSE2__)
-bool plainBlock(const unsigned char* p) {
+bool plainBlock(const unsigned char* p, const unsigned char* end) {
   const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i ret = _mm_set1_epi8('\r');
   const __m128i del = _mm_set1_epi8(0x7F);
   // Compared as signed bytes, those from 0x80 count as below the blank too.
   const __m128i blank = _mm_set1_epi8(0x20);
-  __m128i odd = _mm_setzero_si128();
+  uint64_t odd = 0;
+  uint64_t feeds = 0;
+  uint64_t returns = 0;
   for (int i = 0; i < 64; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    odd = _mm_or_si128(odd, _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmplt_epi8(chunk, blank)),
-                                         _mm_cmpeq_epi8(chunk, del)));
+    const __m128i f = _mm_cmpeq_epi8(chunk, feed);
+    const __m128i r = _mm_cmpeq_epi8(chunk, ret);
+    const __m128i bad =
+        _mm_or_si128(_mm_andnot_si128(_mm_or_si128(f, r), _mm_cmplt_epi8(chunk, blank)), _mm_cmpeq_epi8(chunk, del));
+    odd |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(bad))} << i;
+    feeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(f))} << i;
+    returns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(r))} << i;
   }
-  return _mm_movemask_epi8(odd) == 0;
+  // A carriage return only before a line feed.
+  if (odd != 0 || ((returns << 1) & ~feeds) != 0) return false;
+  return (returns >> 63) == 0 || (end - p > 64 && p[64] == '\n');
 }
 #endif
 
 // Text made only of what the block reader below takes: well-formed UTF-8 of
-// the characters YAML allows, line feeds as the only breaks, no tabs and no
-// byte order mark. Anything else is left to libyaml, which also reports it.
+// the characters YAML allows, line feeds (alone or after a carriage return)
+// as the only breaks, no tabs and no byte order mark. Anything else is left to libyaml, which also reports it.
 bool blockReadable(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
 #if defined(__SSE2__)
-    while (end - p >= 64 && plainBlock(p)) p += 64;
+    while (end - p >= 64 && plainBlock(p, end)) p += 64;
 #endif
     // Eight bytes at a time while all are printable ASCII or line feeds.
     uint64_t word;
@@ -563,7 +575,7 @@ bool blockReadable(std::string_view text) {
     if (p == end) break;
     const unsigned char b = *p;
     if (b < 0x80) {
-      if (b == '\n' || (b >= 0x20 && b != 0x7F)) {
+      if (b == '\n' || (b >= 0x20 && b != 0x7F) || (b == '\r' && end - p >= 2 && p[1] == '\n')) {
         ++p;
         continue;
       }
@@ -651,7 +663,7 @@ private:
       scanLine();
       p_ = content_;
       if (p_ == end_) break;
-      if (*p_ == '\n') {
+      if (p_ == eol_) {
         nextLine();
         continue;
       }
@@ -699,7 +711,7 @@ private:
   // A block sequence entry: a dash and a blank or the end.
   bool entryAt(const char* p) const { return *p == '-' && (p + 1 == end_ || isBlank(p[1])); }
 
-  bool lineEnd(const char* p) const { return p == end_ || *p == '\n'; }
+  bool lineEnd(const char* p) const { return p == end_ || *p == '\n' || *p == '\r'; }
 
   // A '#' after a space starts a comment, which runs to the line's end.
   static bool startsComment(const char* p) { return *p == '#' && p[-1] == ' '; }
@@ -746,7 +758,7 @@ private:
       for (colons &= before; colons != 0; colons &= colons - 1) noteColon(p + __builtin_ctz(colons));
       for (hashes &= before; hashes != 0; hashes &= hashes - 1) noteHash(p + __builtin_ctz(hashes));
       if (feeds != 0) {
-        eol_ = p + __builtin_ctz(feeds);
+        endLineAt(p + __builtin_ctz(feeds));
         return;
       }
       p += 16;
@@ -763,8 +775,12 @@ private:
       if (*p == ':') noteColon(p);
       if (*p == '#') noteHash(p);
     }
-    eol_ = p;
+    endLineAt(p);
   }
+
+  // The line's text ends before its break, which is the line feed at p or
+  // the carriage return before it.
+  void endLineAt(const char* p) { eol_ = p != end_ && p > lineStart_ && p[-1] == '\r' ? p - 1 : p; }
 
   void noteColon(const char* colon) {
     if (colon + 1 == end_ || isBlank(colon[1])) colons_.push_back(colon);
@@ -790,8 +806,9 @@ private:
     return false;
   }
 
+  // Past the break at p_.
   void nextLine() {
-    ++p_;
+    p_ += *p_ == '\r' ? 2 : 1;
     ++line_;
   }
 
@@ -904,7 +921,7 @@ private:
     // The line may have ended a quoted scalar after the scan: found afresh.
     if (startsComment(p_)) p_ = endOfLine(p_);
     if (p_ == end_) return true;
-    if (*p_ != '\n') return false;
+    if (!lineEnd(p_)) return false;
     nextLine();
     return true;
   }
@@ -1000,7 +1017,7 @@ private:
     for (;;) {
       if (p_ == end_) return false;
       const char c = *p_;
-      if (c == '\n') {
+      if (c == '\n' || c == '\r') {
         if (!value) return false;
         // Blanks before a break are dropped; a single break folds into a
         // space, and the blank lines after a break are kept as breaks.
@@ -1013,7 +1030,7 @@ private:
           lineStart_ = p_;
           skipSpaces();
           if (p_ == end_) return false;
-          if (*p_ != '\n') break;
+          if (!lineEnd(p_)) break;
           ++blankLines;
         }
         if (p_ - lineStart_ <= stack_.back().indent) return false;
@@ -1044,6 +1061,7 @@ private:
       }
       // On to the next quote, backslash or break of the line at once.
       const char* stop = endOfLine(p_);
+      if (stop != end_ && stop[-1] == '\r') --stop;
       if (const void* found = std::memchr(p_, quote, static_cast<size_t>(stop - p_))) {
         stop = static_cast<const char*>(found);
       }
