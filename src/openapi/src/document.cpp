@@ -53,12 +53,14 @@ void Document::recordSource(const Node* node, const jv::JV* value) {
     if (index < sourceSlots_.size()) {
       slot = &sourceSlots_[static_cast<size_t>(index)];
     } else if (index < 2 * sourceSlots_.size() + 4096) {
-      sourceSlots_.resize(static_cast<size_t>(index) + 1, 0);
+      // Grown ahead: the nodes to come take the next serials.
+      sourceSlots_.resize(std::max(static_cast<size_t>(index) + 1, 2 * sourceSlots_.size()), 0);
       slot = &sourceSlots_[static_cast<size_t>(index)];
     }
   }
   bool inserted;
-  if (slot != nullptr && (*slot != 0 || sourceOverflow_.find(serial) == sourceOverflow_.end())) {
+  if (slot != nullptr &&
+      (*slot != 0 || sourceOverflow_.empty() || sourceOverflow_.find(serial) == sourceOverflow_.end())) {
     inserted = *slot == 0;
     *slot = stored;
   } else {

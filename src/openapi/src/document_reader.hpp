@@ -194,6 +194,62 @@ inline constexpr KeywordTable<kSchemaKeywordCount> schemaKeywords({
 
 using SchemaMembers = MemberIndex<schemaKeywords>;
 
+// The fields the readers of path items, operations, parameters, headers,
+// bodies, responses, media types, examples and encodings ask for. The eight
+// methods stand together in path item order.
+namespace field {
+enum Keyword : std::size_t {
+  kRef,
+  kSummary,
+  kDescription,
+  kGet,
+  kPut,
+  kPost,
+  kDelete,
+  kOptions,
+  kHead,
+  kPatch,
+  kTrace,
+  kServers,
+  kParameters,
+  kTags,
+  kExternalDocs,
+  kOperationId,
+  kDeprecated,
+  kRequestBody,
+  kResponses,
+  kCallbacks,
+  kSecurity,
+  kRequired,
+  kStyle,
+  kAllowEmptyValue,
+  kAllowReserved,
+  kExplode,
+  kExample,
+  kExamples,
+  kSchema,
+  kContent,
+  kHeaders,
+  kLinks,
+  kEncoding,
+  kContentType,
+  kValue,
+  kExternalValue,
+  kCount
+};
+}  // namespace field
+
+inline constexpr KeywordTable<field::kCount> fieldKeywords({
+    "$ref",          "summary",   "description",  "get",         "put",        "post",
+    "delete",        "options",   "head",         "patch",       "trace",      "servers",
+    "parameters",    "tags",      "externalDocs", "operationId", "deprecated", "requestBody",
+    "responses",     "callbacks", "security",     "required",    "style",      "allowEmptyValue",
+    "allowReserved", "explode",   "example",      "examples",    "schema",     "content",
+    "headers",       "links",     "encoding",     "contentType", "value",      "externalValue",
+});
+
+using FieldMembers = MemberIndex<fieldKeywords>;
+
 // The reading state of one document.
 class DocumentReader {
 public:
@@ -252,6 +308,37 @@ private:
     });
   }
 
+  // The same for a field found in the object's one walk.
+  template <class Action>
+  void readObject(const FieldMembers& members, field::Keyword key, Node* node, Action&& action) {
+    capture(node, members.object(), [&] {
+      if (const JV* member = members.findObject(key)) action(*member);
+    });
+  }
+
+  template <class Action>
+  void readArray(const FieldMembers& members, field::Keyword key, Node* node, Action&& action) {
+    capture(node, members.object(), [&] {
+      if (const JV* member = members.findArray(key)) {
+        for (const JV* element : member->elements()) action(*element);
+      }
+    });
+  }
+
+  template <class Setter>
+  void readBoolean(const FieldMembers& members, field::Keyword key, Node* node, Setter&& setter) {
+    capture(node, members.object(), [&] {
+      if (const JV* member = members.findBoolean(key)) setter(member->asBoolean());
+    });
+  }
+
+  template <class Setter>
+  void readString(const FieldMembers& members, field::Keyword key, Node* node, Setter&& setter) {
+    capture(node, members.object(), [&] {
+      if (const JV* member = members.findString(key)) setter(member->asString());
+    });
+  }
+
   template <class Setter>
   void readRequiredString(const JV& object, const char* key, Node* node, Setter&& setter) {
     capture(node, object, [&] { setter(object.requireStringValue(key)); });
@@ -293,6 +380,10 @@ private:
     for (auto it = members.lower_bound("x-"); it != members.end() && isExtensionKey(it->first); ++it) {
       node->setSourceExtension(it->first, *it->second);
     }
+  }
+  template <const auto& table>
+  void readExtensions(const MemberIndex<table>& members, Node* node) {
+    if (members.hasExtensions()) readExtensions(members.object(), node);
   }
 
   void record(const Node* node, const JV& value) { document_.recordSource(node, &value); }
@@ -412,10 +503,10 @@ private:
   void readPathParameter(const JV& object, PathParameter* parameter);
   void readQueryParameter(const JV& object, QueryParameter* parameter);
   void readHeaderOrCookieParameter(const JV& object, Parameter* parameter);
-  void readParameterCommon(const JV& object, Parameter* parameter);
+  void readParameterCommon(const FieldMembers& members, Parameter* parameter);
   void readHeader(const JV& object, Header* header);
-  void readSchemaOrContent(const JV& object, SchemaOrMediaType& holder);
-  void readExamples(const JV& object, Examples& holder);
+  void readSchemaOrContent(const FieldMembers& members, SchemaOrMediaType& holder);
+  void readExamples(const FieldMembers& members, Examples& holder);
   void readExample(const JV& object, Example* example);
   void readRequestBody(const JV& object, RequestBody* body);
   template <class AddReference, class Add, class Read>

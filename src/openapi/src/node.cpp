@@ -94,6 +94,18 @@ void Node::notify(const NodeEvent& event) {
   for (Node* node = this; node != nullptr; node = node->parent_) node->onEvent(event);
 }
 
+namespace {
+// Nodes come from a pool that hands out rising addresses, so a new reference
+// mostly sorts last: it then goes in without a search down the tree.
+void addTo(std::set<Reference*>& references, Reference* reference) {
+  if (references.empty() || *references.rbegin() < reference) {
+    references.insert(references.end(), reference);
+  } else {
+    references.insert(reference);
+  }
+}
+}  // namespace
+
 struct Reference::Texts {
   std::optional<std::string> summary;
   std::optional<std::string> description;
@@ -102,7 +114,7 @@ struct Reference::Texts {
 Reference::Reference(Node* parent, Node* target) : Node(parent, NodeType::Reference), target_(target) {
   if (target == nullptr) throw std::invalid_argument("Reference target must not be null");
   if (!target->references_) target->references_ = std::make_unique<std::set<Reference*>>();
-  target->references_->insert(this);
+  addTo(*target->references_, this);
 }
 
 namespace {
@@ -138,7 +150,7 @@ void Reference::setTarget(Node* target) {
   target_ = target;
   if (target_ != nullptr) {
     if (!target_->references_) target_->references_ = std::make_unique<std::set<Reference*>>();
-    target_->references_->insert(this);
+    addTo(*target_->references_, this);
   }
 }
 

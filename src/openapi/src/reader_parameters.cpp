@@ -11,53 +11,58 @@
 namespace oxbeam::openapi::reader {
 
 void DocumentReader::readPathParameter(const JV& object, PathParameter* parameter) {
+  const FieldMembers members(object);
   record(parameter, object);
-  readParameterCommon(object, parameter);
-  if (const JV* required = object.findBoolean("required"); required != nullptr && !required->asBoolean()) {
+  readParameterCommon(members, parameter);
+  if (const JV* required = members.findBoolean(field::kRequired); required != nullptr && !required->asBoolean()) {
     addError(parameter, required, "Path parameters must be required");
   }
-  readString(object, "style", parameter, [&](const std::string& text) { parameter->setStyleFromName(text); });
+  readString(members, field::kStyle, parameter, [&](const std::string& text) { parameter->setStyleFromName(text); });
 }
 
 void DocumentReader::readQueryParameter(const JV& object, QueryParameter* parameter) {
+  const FieldMembers members(object);
   record(parameter, object);
-  readBoolean(object, "required", parameter, [&](bool flag) { parameter->setRequired(flag); });
-  readBoolean(object, "allowEmptyValue", parameter, [&](bool flag) { parameter->setAllowEmptyValue(flag); });
-  readBoolean(object, "allowReserved", parameter, [&](bool flag) { parameter->setAllowReserved(flag); });
-  readString(object, "style", parameter, [&](const std::string& text) { parameter->setStyleFromName(text); });
-  readParameterCommon(object, parameter);
+  readBoolean(members, field::kRequired, parameter, [&](bool flag) { parameter->setRequired(flag); });
+  readBoolean(members, field::kAllowEmptyValue, parameter, [&](bool flag) { parameter->setAllowEmptyValue(flag); });
+  readBoolean(members, field::kAllowReserved, parameter, [&](bool flag) { parameter->setAllowReserved(flag); });
+  readString(members, field::kStyle, parameter, [&](const std::string& text) { parameter->setStyleFromName(text); });
+  readParameterCommon(members, parameter);
   // Unless given, "explode" follows the style: true for form only.
-  if (!object.hasMember("explode")) parameter->setExplode(parameter->style() == QueryParameterStyle::Form);
+  if (!members.has(field::kExplode)) parameter->setExplode(parameter->style() == QueryParameterStyle::Form);
 }
 
 void DocumentReader::readHeaderOrCookieParameter(const JV& object, Parameter* parameter) {
+  const FieldMembers members(object);
   record(parameter, object);
-  readBoolean(object, "required", parameter, [&](bool flag) { parameter->setRequired(flag); });
-  readParameterCommon(object, parameter);
+  readBoolean(members, field::kRequired, parameter, [&](bool flag) { parameter->setRequired(flag); });
+  readParameterCommon(members, parameter);
 }
 
-void DocumentReader::readParameterCommon(const JV& object, Parameter* parameter) {
-  readString(object, "description", parameter, [&](const std::string& text) { parameter->setDescription(text); });
-  readBoolean(object, "deprecated", parameter, [&](bool flag) { parameter->setDeprecated(flag); });
-  readBoolean(object, "explode", parameter, [&](bool flag) { parameter->setExplode(flag); });
-  readExamples(object, parameter->examples());
-  readSchemaOrContent(object, parameter->schemaOrMediaType());
-  readExtensions(object, parameter);
+void DocumentReader::readParameterCommon(const FieldMembers& members, Parameter* parameter) {
+  readString(members, field::kDescription, parameter,
+             [&](const std::string& text) { parameter->setDescription(text); });
+  readBoolean(members, field::kDeprecated, parameter, [&](bool flag) { parameter->setDeprecated(flag); });
+  readBoolean(members, field::kExplode, parameter, [&](bool flag) { parameter->setExplode(flag); });
+  readExamples(members, parameter->examples());
+  readSchemaOrContent(members, parameter->schemaOrMediaType());
+  readExtensions(members, parameter);
 }
 
 void DocumentReader::readHeader(const JV& object, Header* header) {
+  const FieldMembers members(object);
   record(header, object);
-  readString(object, "description", header, [&](const std::string& text) { header->setDescription(text); });
-  readBoolean(object, "required", header, [&](bool flag) { header->setRequired(flag); });
-  readBoolean(object, "deprecated", header, [&](bool flag) { header->setDeprecated(flag); });
-  readBoolean(object, "explode", header, [&](bool flag) { header->setExplode(flag); });
-  readExamples(object, header->examples());
-  readSchemaOrContent(object, header->schemaOrMediaType());
-  readExtensions(object, header);
+  readString(members, field::kDescription, header, [&](const std::string& text) { header->setDescription(text); });
+  readBoolean(members, field::kRequired, header, [&](bool flag) { header->setRequired(flag); });
+  readBoolean(members, field::kDeprecated, header, [&](bool flag) { header->setDeprecated(flag); });
+  readBoolean(members, field::kExplode, header, [&](bool flag) { header->setExplode(flag); });
+  readExamples(members, header->examples());
+  readSchemaOrContent(members, header->schemaOrMediaType());
+  readExtensions(members, header);
 }
 
-void DocumentReader::readSchemaOrContent(const JV& object, SchemaOrMediaType& holder) {
-  if (const JV* schema = object.findObject("schema")) {
+void DocumentReader::readSchemaOrContent(const FieldMembers& members, SchemaOrMediaType& holder) {
+  if (const JV* schema = members.findObject(field::kSchema)) {
     if (isReference(*schema)) {
       schemaReference(*schema, [&](Node* target) { return holder.setSchemaReference(target); });
     } else {
@@ -65,19 +70,19 @@ void DocumentReader::readSchemaOrContent(const JV& object, SchemaOrMediaType& ho
     }
     return;
   }
-  if (const JV* content = object.findObject("content")) {
+  if (const JV* content = members.findObject(field::kContent)) {
     for (const auto& [name, value] : content->members()) {
       if (expectObject(holder.owner(), *value, name)) readMediaType(*value, holder.setMediaType(name));
     }
   }
 }
 
-void DocumentReader::readExamples(const JV& object, Examples& holder) {
-  if (const JV* example = object.findMember("example")) {
+void DocumentReader::readExamples(const FieldMembers& members, Examples& holder) {
+  if (const JV* example = members.find(field::kExample)) {
     holder.setEmbeddedSourceExample(*example);
     return;
   }
-  const JV* examples = object.findObject("examples");
+  const JV* examples = members.findObject(field::kExamples);
   if (examples == nullptr) return;
   for (const auto& [name, value] : examples->members()) {
     if (!expectObject(holder.owner(), *value, name)) continue;
@@ -91,25 +96,28 @@ void DocumentReader::readExamples(const JV& object, Examples& holder) {
 }
 
 void DocumentReader::readExample(const JV& object, Example* example) {
+  const FieldMembers members(object);
   record(example, object);
-  readString(object, "summary", example, [&](const std::string& text) { example->setSummary(text); });
-  readString(object, "description", example, [&](const std::string& text) { example->setDescription(text); });
-  example->setSourceValue(object.findMember("value"));
-  readString(object, "externalValue", example, [&](const std::string& text) { example->setExternalValue(text); });
-  readExtensions(object, example);
+  readString(members, field::kSummary, example, [&](const std::string& text) { example->setSummary(text); });
+  readString(members, field::kDescription, example, [&](const std::string& text) { example->setDescription(text); });
+  example->setSourceValue(members.find(field::kValue));
+  readString(members, field::kExternalValue, example,
+             [&](const std::string& text) { example->setExternalValue(text); });
+  readExtensions(members, example);
 }
 
 void DocumentReader::readRequestBody(const JV& object, RequestBody* body) {
+  const FieldMembers members(object);
   record(body, object);
-  readString(object, "description", body, [&](const std::string& text) { body->setDescription(text); });
-  readBoolean(object, "required", body, [&](bool flag) { body->setRequired(flag); });
-  if (const JV* content = object.findObject("content")) {
+  readString(members, field::kDescription, body, [&](const std::string& text) { body->setDescription(text); });
+  readBoolean(members, field::kRequired, body, [&](bool flag) { body->setRequired(flag); });
+  if (const JV* content = members.findObject(field::kContent)) {
     for (const auto& [name, value] : content->members()) {
       if (expectObject(body, *value, name)) readMediaType(*value, body->addMediaType(name));
     }
     document_.recordProperty(body, "content", content);
   }
-  readExtensions(object, body);
+  readExtensions(members, body);
 }
 
 template <class AddReference, class Add, class Read>
@@ -126,9 +134,10 @@ void DocumentReader::readHeadersOrLinks(const JV& map, Node* owner, Section sect
 }
 
 void DocumentReader::readResponse(const JV& object, Response* response) {
+  const FieldMembers members(object);
   record(response, object);
-  readString(object, "description", response, [&](const std::string& text) { response->setDescription(text); });
-  if (const JV* headers = object.findObject("headers")) {
+  readString(members, field::kDescription, response, [&](const std::string& text) { response->setDescription(text); });
+  if (const JV* headers = members.findObject(field::kHeaders)) {
     readHeadersOrLinks(
         *headers, response, Section::Headers,
         [&](const std::string& name, Node* target) { return response->addHeaderReference(name, target); },
@@ -136,13 +145,13 @@ void DocumentReader::readResponse(const JV& object, Response* response) {
         [&](const JV& value, Header* header) { readHeader(value, header); });
     document_.recordProperty(response, "headers", headers);
   }
-  if (const JV* content = object.findObject("content")) {
+  if (const JV* content = members.findObject(field::kContent)) {
     for (const auto& [name, value] : content->members()) {
       if (expectObject(response, *value, name)) readMediaType(*value, response->addMediaType(name));
     }
     document_.recordProperty(response, "content", content);
   }
-  if (const JV* links = object.findObject("links")) {
+  if (const JV* links = members.findObject(field::kLinks)) {
     readHeadersOrLinks(
         *links, response, Section::Links,
         [&](const std::string& name, Node* target) { return response->addLinkReference(name, target); },
@@ -150,12 +159,13 @@ void DocumentReader::readResponse(const JV& object, Response* response) {
         [&](const JV& value, Link* link) { readLink(value, link); });
     document_.recordProperty(response, "links", links);
   }
-  readExtensions(object, response);
+  readExtensions(members, response);
 }
 
 void DocumentReader::readMediaType(const JV& object, MediaType* mediaType) {
+  const FieldMembers members(object);
   record(mediaType, object);
-  if (const JV* schema = object.findObject("schema")) {
+  if (const JV* schema = members.findObject(field::kSchema)) {
     if (isReference(*schema)) {
       Reference* reference =
           schemaReference(*schema, [&](Node* target) { return mediaType->setSchemaReference(target); });
@@ -166,20 +176,21 @@ void DocumentReader::readMediaType(const JV& object, MediaType* mediaType) {
       readSchema(*schema, mediaType->createSchema());
     }
   }
-  readExamples(object, mediaType->examples());
-  if (const JV* encoding = object.findObject("encoding")) {
+  readExamples(members, mediaType->examples());
+  if (const JV* encoding = members.findObject(field::kEncoding)) {
     for (const auto& [name, value] : encoding->members()) {
       if (expectObject(mediaType, *value, name)) readEncoding(*value, mediaType->addEncoding(name));
     }
     document_.recordProperty(mediaType, "encoding", encoding);
   }
-  readExtensions(object, mediaType);
+  readExtensions(members, mediaType);
 }
 
 void DocumentReader::readEncoding(const JV& object, Encoding* encoding) {
+  const FieldMembers members(object);
   record(encoding, object);
-  readString(object, "contentType", encoding, [&](const std::string& text) { encoding->setContentType(text); });
-  if (const JV* headers = object.findObject("headers")) {
+  readString(members, field::kContentType, encoding, [&](const std::string& text) { encoding->setContentType(text); });
+  if (const JV* headers = members.findObject(field::kHeaders)) {
     readHeadersOrLinks(
         *headers, encoding, Section::Headers,
         [&](const std::string& name, Node* target) { return encoding->addHeaderReference(name, target); },
@@ -187,10 +198,10 @@ void DocumentReader::readEncoding(const JV& object, Encoding* encoding) {
         [&](const JV& value, Header* header) { readHeader(value, header); });
     document_.recordProperty(encoding, "headers", headers);
   }
-  readString(object, "style", encoding, [&](const std::string& text) { encoding->setStyleFromName(text); });
-  readBoolean(object, "explode", encoding, [&](bool flag) { encoding->setExplode(flag); });
-  readBoolean(object, "allowReserved", encoding, [&](bool flag) { encoding->setAllowReserved(flag); });
-  readExtensions(object, encoding);
+  readString(members, field::kStyle, encoding, [&](const std::string& text) { encoding->setStyleFromName(text); });
+  readBoolean(members, field::kExplode, encoding, [&](bool flag) { encoding->setExplode(flag); });
+  readBoolean(members, field::kAllowReserved, encoding, [&](bool flag) { encoding->setAllowReserved(flag); });
+  readExtensions(members, encoding);
 }
 
 void DocumentReader::readLink(const JV& object, Link* link) {

@@ -39,20 +39,20 @@ void DocumentReader::readPathItem(const JV& value, PathItem* item) {
     addError(item, &value, "Expected an object");
     return;
   }
+  const FieldMembers members(value);
   record(item, value);
-  readString(value, "summary", item, [&](const std::string& text) { item->setSummary(text); });
-  readString(value, "description", item, [&](const std::string& text) { item->setDescription(text); });
-  static constexpr const char* methods[] = {"get", "put", "post", "delete", "options", "head", "patch", "trace"};
+  readString(members, field::kSummary, item, [&](const std::string& text) { item->setSummary(text); });
+  readString(members, field::kDescription, item, [&](const std::string& text) { item->setDescription(text); });
   for (int i = 0; i < 8; ++i) {
-    if (const JV* operation = value.findObject(methods[i])) {
+    if (const JV* operation = members.findObject(field::kGet + i)) {
       readOperation(*operation, item->addOperation(static_cast<OperationKey>(i)));
     }
   }
-  readArray(value, "servers", item, [&](const JV& element) {
+  readArray(members, field::kServers, item, [&](const JV& element) {
     readServerElement(element, item, [&](const std::string& url) { return item->addServer(url); });
   });
-  if (const JV* parameters = value.findArray("parameters")) readParameterList(*parameters, item);
-  readExtensions(value, item);
+  if (const JV* parameters = members.findArray(field::kParameters)) readParameterList(*parameters, item);
+  readExtensions(members, item);
 }
 
 template <class Owner>
@@ -82,24 +82,27 @@ void DocumentReader::readParameterList(const JV& list, Owner* owner) {
 }
 
 void DocumentReader::readOperation(const JV& object, Operation* operation) {
+  const FieldMembers members(object);
   record(operation, object);
-  readExtensions(object, operation);
-  if (const JV* tags = object.findArray("tags")) {
+  readExtensions(members, operation);
+  if (const JV* tags = members.findArray(field::kTags)) {
     for (const JV* tag : tags->elements()) {
       if (tag->kind() != JVKind::String || tag->asString().empty()) continue;
       operation->addTag(tag->asString());
       operation->addTagName(tag->asString());
     }
   }
-  readString(object, "summary", operation, [&](const std::string& text) { operation->setSummary(text); });
-  readString(object, "description", operation, [&](const std::string& text) { operation->setDescription(text); });
-  readObject(object, "externalDocs", operation, [&](const JV& docs) {
+  readString(members, field::kSummary, operation, [&](const std::string& text) { operation->setSummary(text); });
+  readString(members, field::kDescription, operation,
+             [&](const std::string& text) { operation->setDescription(text); });
+  readObject(members, field::kExternalDocs, operation, [&](const JV& docs) {
     readExternalDocs(docs, [&](const std::string& url) { return operation->addExternalDocs(url); });
   });
-  readString(object, "operationId", operation, [&](const std::string& text) { operation->setOperationId(text); });
-  readBoolean(object, "deprecated", operation, [&](bool flag) { operation->setDeprecated(flag); });
-  if (const JV* parameters = object.findArray("parameters")) readParameterList(*parameters, operation);
-  if (const JV* body = object.findObject("requestBody")) {
+  readString(members, field::kOperationId, operation,
+             [&](const std::string& text) { operation->setOperationId(text); });
+  readBoolean(members, field::kDeprecated, operation, [&](bool flag) { operation->setDeprecated(flag); });
+  if (const JV* parameters = members.findArray(field::kParameters)) readParameterList(*parameters, operation);
+  if (const JV* body = members.findObject(field::kRequestBody)) {
     if (isReference(*body)) {
       addReference(operation, *body, Section::RequestBodies,
                    [&](Node* target) { return operation->setRequestBodyReference(target); });
@@ -107,8 +110,8 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
       readRequestBody(*body, operation->addRequestBody());
     }
   }
-  if (const JV* responses = object.findObject("responses")) readResponses(*responses, operation->responses());
-  if (const JV* callbacks = object.findObject("callbacks")) {
+  if (const JV* responses = members.findObject(field::kResponses)) readResponses(*responses, operation->responses());
+  if (const JV* callbacks = members.findObject(field::kCallbacks)) {
     for (const auto& [name, value] : callbacks->members()) {
       if (!expectObject(operation, *value, name)) continue;
       if (isReference(*value)) {
@@ -119,12 +122,12 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
       }
     }
   }
-  readArray(object, "security", operation,
+  readArray(members, field::kSecurity, operation,
             [&](const JV& element) { readSecurityRequirement(element, operation->addSecurityRequirement()); });
-  if (const JV* security = object.findMember("security"); security != nullptr && security->kind() == JVKind::Array) {
+  if (const JV* security = members.find(field::kSecurity); security != nullptr && security->kind() == JVKind::Array) {
     operation->setSecurityInherited(false);
   }
-  readArray(object, "servers", operation, [&](const JV& element) {
+  readArray(members, field::kServers, operation, [&](const JV& element) {
     readServerElement(element, operation, [&](const std::string& url) { return operation->addServer(url); });
   });
 }
