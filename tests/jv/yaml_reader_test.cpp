@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "error_of.hpp"
@@ -301,17 +302,26 @@ void expectEventsAnswer(const std::string& text) {
   if (!direct) return;
   EXPECT_EQ(direct->documentCount(), events->documentCount());
   ASSERT_EQ(test::compareDocuments(*events, *direct), "");
-  std::vector<std::pair<const JV*, const JV*>> work{{events->root(), direct->root()}};
+  // Locations written while the text is read are those a pass over the tree
+  // writes afterwards.
+  const std::unique_ptr<JVDocument> indexed = readYaml(text);
+  ASSERT_EQ(test::compareDocuments(*events, *indexed), "");
+  events->rebuildLocations();
+  std::vector<std::tuple<const JV*, const JV*, const JV*>> work{{events->root(), direct->root(), indexed->root()}};
   while (!work.empty()) {
-    auto [a, b] = work.back();
+    auto [a, b, c] = work.back();
     work.pop_back();
     ASSERT_EQ(a->line(), b->line());
     ASSERT_EQ(a->column(), b->column());
+    ASSERT_EQ(a->location(), c->location());
     if (a->kind() == JVKind::Object) {
       auto itB = b->members().begin();
-      for (const auto& member : a->members()) work.emplace_back(member.second, (itB++)->second);
+      auto itC = c->members().begin();
+      for (const auto& member : a->members()) work.emplace_back(member.second, (itB++)->second, (itC++)->second);
     } else if (a->kind() == JVKind::Array) {
-      for (size_t i = 0; i < a->elements().size(); ++i) work.emplace_back(a->elements()[i], b->elements()[i]);
+      for (size_t i = 0; i < a->elements().size(); ++i) {
+        work.emplace_back(a->elements()[i], b->elements()[i], c->elements()[i]);
+      }
     }
   }
 }

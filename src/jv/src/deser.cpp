@@ -280,13 +280,13 @@ LoadedDocument load(const fs::path& path, const LoadOptions& options) {
   if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
   std::unique_ptr<JVDocument> document;
   try {
+    // Locations written as the nodes are made cost a third of a second pass
+    // over the finished tree, whose nodes are no longer in the cache; the
+    // text then lives until they are written.
     if (*format == DocumentFormat::Json) {
-      // Locations written as the nodes are made cost a third of a second pass
-      // over the finished tree, whose nodes are no longer in the cache; the
-      // text then lives until they are written.
       document = options.locations ? readJson(file.text()) : detail::readJsonUnindexed(file.text());
     } else {
-      document = detail::readYamlUnindexed(file.text());
+      document = options.locations ? readYaml(file.text()) : detail::readYamlUnindexed(file.text());
     }
   } catch (ParseError& error) {
     // The readers know the text only; the report names the file.
@@ -295,7 +295,6 @@ LoadedDocument load(const fs::path& path, const LoadOptions& options) {
   }
   file.release(options.recycleText);
   // Only a YAML stream may hold no document.
-  if (document && options.locations && *format == DocumentFormat::Yaml) document->rebuildLocations();
   return LoadedDocument{documentOrEmpty(std::move(document)), *format};
 }
 

@@ -3,6 +3,7 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "location_arena.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/jv/yaml.hpp"
@@ -138,9 +140,14 @@ private:
   }
   static Elements& elementsOf(JV& array) { return array.elements_; }
   static detail::ObjectData& objectOf(JV& object) { return *object.object_; }
-  static std::unique_ptr<JVDocument> documentOf(JV* root) {
+  static void locate(JV& node, std::string_view location) {
+    node.location_ = location.data();
+    node.locationLength_ = static_cast<uint32_t>(location.size());
+  }
+  static std::unique_ptr<JVDocument> documentOf(JV* root, std::unique_ptr<LocationArena> locations) {
     auto document = std::make_unique<JVDocument>();
     document->adoptRoot(root);
+    document->locations_ = std::move(locations);
     document->setDocumentCount(1);
     return document;
   }
@@ -616,7 +623,12 @@ bool blockReadable(std::string_view text) {
 /// text rather than copied on the way.
 class BlockYaml {
 public:
-  explicit BlockYaml(std::string_view text) : text_(text), p_(text.data()), end_(text.data() + text.size()) {}
+  /// With locations: every node's location is written as the node is made.
+  BlockYaml(std::string_view text, bool locations)
+      : text_(text),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        locations_(locations ? std::make_unique<LocationArena>() : nullptr) {}
   BlockYaml(const BlockYaml&) = delete;
   BlockYaml& operator=(const BlockYaml&) = delete;
   ~BlockYaml() {
@@ -628,7 +640,7 @@ public:
   /// Null when the text is not of that form.
   std::unique_ptr<JVDocument> run() {
     if (p_ == end_ || !blockReadable(text_) || !read()) return nullptr;
-    return YamlBuilder::documentOf(std::exchange(root_, nullptr));
+    return YamlBuilder::documentOf(std::exchange(root_, nullptr), std::move(locations_));
   }
 
 private:
@@ -648,6 +660,7 @@ private:
     size_t keysMark;
     // The key of the member being read.
     Key key;
+    std::string_view location;
   };
   /// A finished child of an open collection.
   struct Slot {
@@ -830,11 +843,31 @@ private:
   // Opens a collection at p_; false at the nesting limit.
   bool open(bool map, int indent, bool indentless) {
     if (stack_.size() >= kMaxDepth) return false;
-    stack_.push_back(Open{nullptr, indent, map, indentless, slots_.size(), keys_.size(), {}});
+    stack_.push_back(Open{nullptr, indent, map, indentless, slots_.size(), keys_.size(), {}, {}});
     JV* node = map ? new JV(ObjectTag{}) : new JV(ArrayTag{});
-    stack_.back().node = node;
+    Open& frame = stack_.back();
+    frame.node = node;
     YamlBuilder::place(*node, positionOf(p_));
+    if (locations_ != nullptr && stack_.size() > 1) {
+      frame.location = locate(*node, stack_[stack_.size() - 2]);
+    }
     return true;
+  }
+
+  // Writes the location of a new child of the open collection: its own, a
+  // slash, and the child's key or the index its slot will have.
+  std::string_view locate(JV& node, const Open& parent) {
+    std::string_view token;
+    char digits[24];
+    if (parent.map) {
+      token = keyText(parent.key);
+    } else {
+      auto result = std::to_chars(digits, digits + sizeof digits, slots_.size() - parent.firstSlot);
+      token = std::string_view(digits, static_cast<size_t>(result.ptr - digits));
+    }
+    const std::string_view location = locations_->extend(parent.location, token);
+    YamlBuilder::locate(node, location);
+    return location;
   }
 
   std::string_view keyText(const Key& key) const {
@@ -869,6 +902,7 @@ private:
   void attach(JV* node, Position at) {
     YamlBuilder::place(*node, at);
     try {
+      if (locations_ != nullptr) locate(*node, stack_.back());
       slots_.push_back(Slot{node, stack_.back().key});
     } catch (...) {
       delete node;
@@ -1136,21 +1170,25 @@ private:
   std::string keys_;
   std::string scratch_;
   JV* root_ = nullptr;
+  std::unique_ptr<LocationArena> locations_;
 };
 
 std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text) {
-  if (std::unique_ptr<JVDocument> document = BlockYaml(text).run()) return document;
+  if (std::unique_ptr<JVDocument> document = BlockYaml(text, false).run()) return document;
   return YamlBuilder(text).run();
 }
 
 std::unique_ptr<JVDocument> readYamlThroughEvents(std::string_view text) { return YamlBuilder(text).run(); }
 
-std::unique_ptr<JVDocument> readYamlBlock(std::string_view text) { return BlockYaml(text).run(); }
+std::unique_ptr<JVDocument> readYamlBlock(std::string_view text) { return BlockYaml(text, false).run(); }
 
 }  // namespace detail
 
 std::unique_ptr<JVDocument> readYaml(std::string_view text) {
-  std::unique_ptr<JVDocument> document = detail::readYamlUnindexed(text);
+  // Block text gets its locations as it is read, while the nodes are in the
+  // cache; a tree from the events gets them in a pass of its own.
+  if (std::unique_ptr<JVDocument> document = detail::BlockYaml(text, true).run()) return document;
+  std::unique_ptr<JVDocument> document = detail::readYamlThroughEvents(text);
   if (document) document->rebuildLocations();
   return document;
 }
