@@ -24,7 +24,9 @@ Application::~Application() {
   }
 }
 
-void Application::configure() {
+void Application::configure() { configure(0, nullptr); }
+
+void Application::configure(int argc, const char* const* argv) {
   std::ios::sync_with_stdio(false);
   commands_.push_back(std::make_unique<CreditsCommand>());
   commands_.push_back(std::make_unique<FormatCommand>());
@@ -34,7 +36,20 @@ void Application::configure() {
   commands_.push_back(std::make_unique<GenerateCommand>());
   commands_.push_back(std::make_unique<I18NCommand>());
   commands_.push_back(std::make_unique<ServerCommand>());
-  for (const auto& command : commands_) command->configure(*parser_);
+  const auto named = [&](const std::string& name) {
+    if (argv == nullptr) return true;  // no command line: every command
+    for (int i = 1; i < argc; ++i) {
+      if (argv[i] == name) return true;
+    }
+    return false;
+  };
+  for (const auto& command : commands_) {
+    if (named(command->name())) {
+      command->configure(*parser_);
+    } else {
+      command->attachUnconfigured(*parser_);
+    }
+  }
 }
 
 int Application::run(int argc, const char* const* argv) {

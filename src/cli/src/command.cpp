@@ -4,7 +4,8 @@
 
 namespace oxbeam::cli {
 
-Command::Command(std::string name) : name_(std::move(name)), parser_(std::make_shared<CLI::App>("", name_)) {
+Command::Command(std::string name, std::string description)
+    : name_(std::move(name)), parser_(std::make_shared<CLI::App>(std::move(description), name_)) {
   parser_->set_version_flag("-v,--version", "1.0");
 }
 

@@ -8,10 +8,9 @@
 
 namespace oxbeam::cli {
 
-CreditsCommand::CreditsCommand() : Command("credits") {}
+CreditsCommand::CreditsCommand() : Command("credits", "Show credits to 3rd party libraries used in this project.") {}
 
 void CreditsCommand::configure(CLI::App& parent) {
-  parser().description("Show credits to 3rd party libraries used in this project.");
   attachTo(parent);
 }
 

@@ -47,11 +47,10 @@ void writeVersion(openapi::Document& document, const std::string& file, const st
 
 }  // namespace
 
-DiffCommand::DiffCommand() : Command("diff") {}
+DiffCommand::DiffCommand() : Command("diff", "Compares two OpenAPI files and prints the differences.") {}
 
 void DiffCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
-  app.description("Compares two OpenAPI files and prints the differences.");
   app.add_option("--config", "Path to the configuration file.")->type_name("TEXT");
   app.add_option("--report", report_, "Specifies what to print")
       ->capture_default_str()

@@ -93,11 +93,10 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-FormatCommand::FormatCommand() : Command("format") {}
+FormatCommand::FormatCommand() : Command("format", "Format one or more OpenAPI files.") {}
 
 void FormatCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
-  app.description("Format one or more OpenAPI files.");
   app.add_option("--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
   app.add_option("--output", "Path to the output file or directory.")->type_name("OUTPUT");
   app.add_option("files", files_, "Path to OpenAPI files to format.")->required()->type_name("FILES");

@@ -265,13 +265,12 @@ void addOption(CLI::App& app, const TargetOption& option) {
 
 }  // namespace
 
-GenerateCommand::GenerateCommand() : Command("generate") {}
+GenerateCommand::GenerateCommand() : Command("generate", "Generate code and documentation from an OpenAPI file.") {}
 
 GenerateCommand::~GenerateCommand() = default;
 
 void GenerateCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
-  app.description("Generate code and documentation from an OpenAPI file.");
   app.require_subcommand(1);
 
   std::vector<std::shared_ptr<CLI::App>> groups;

@@ -37,11 +37,10 @@ std::string libraryList() {
 
 }  // namespace
 
-LicenseCommand::LicenseCommand() : Command("license") {}
+LicenseCommand::LicenseCommand() : Command("license", "Show licenses of 3rd party libraries used in this project.") {}
 
 void LicenseCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
-  app.description("Show licenses of 3rd party libraries used in this project.");
   app.add_flag("--list", list_, "List all 3rd party libraries used in this project.");
   app.add_option("--library", "Name of the library to show license for.")->type_name("TEXT");
   attachTo(parent);

@@ -32,11 +32,10 @@ void printWarnings(const openapi_lint::Linter& linter) {
 
 }  // namespace
 
-LintCommand::LintCommand() : Command("lint") {}
+LintCommand::LintCommand() : Command("lint", "Lint one or more OpenAPI files.") {}
 
 void LintCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
-  app.description("Lint one or more OpenAPI files.");
   app.add_option("--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
   app.add_flag("--fix", fix_, "Automatically fixes problems where possible.");
   app.add_option("--formatter", formatter_, "Specifies the formatter")->capture_default_str();

@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
   oxbeam::cli::Application application;
   int status = 0;
   try {
-    application.configure();
+    application.configure(argc, argv);
     status = application.run(argc, argv);
   } catch (...) {
     // Ends at once: the application is left as it is, its spans already

@@ -5,10 +5,9 @@
 
 namespace oxbeam::cli {
 
-ServerCommand::ServerCommand() : Command("server") {}
+ServerCommand::ServerCommand() : Command("server", "Starts mock server.") {}
 
 void ServerCommand::configure(CLI::App& parent) {
-  parser().description("Starts mock server.");
   attachTo(parent);
 }
 

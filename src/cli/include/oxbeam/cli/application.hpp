@@ -19,6 +19,10 @@ public:
 
   /// Creates the commands and lets each register its parser.
   void configure();
+  /// The same for the command line `argv`, where only the commands that it
+  /// names declare their options: the parser chooses a command only by a
+  /// word equal to its name, and the others' options are never looked at.
+  void configure(int argc, const char* const* argv);
   /// Parses the command line and runs the chosen command; returns its exit
   /// code, 0 after help or version, -1 when no command was named.
   int run(int argc, const char* const* argv);

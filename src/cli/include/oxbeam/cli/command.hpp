@@ -16,14 +16,17 @@ namespace oxbeam::cli {
 /// user chose it.
 class Command {
 public:
-  explicit Command(std::string name);
+  Command(std::string name, std::string description);
   virtual ~Command();
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
 
-  /// Declares the description and options and registers the own parser
-  /// under `parent`.
+  /// Declares the options and registers the own parser under `parent`.
   virtual void configure(CLI::App& parent) = 0;
+  /// Registers the own parser under `parent` without its options: enough
+  /// for the parent's help, which lists each command by its description,
+  /// when the command line does not name the command.
+  void attachUnconfigured(CLI::App& parent) { attachTo(parent); }
   /// Carries out the command; returns the process exit code.
   virtual int run() = 0;
 
