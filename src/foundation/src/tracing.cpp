@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@
 #include <random>
 #include <streambuf>
 #include <utility>
-#include <vector>
+#include <memory>
 
 namespace oxbeam::tracing {
 
@@ -19,7 +20,9 @@ namespace oxbeam::tracing {
 // flags that refuse a symbolic link.
 class TraceStream::Buffer : public std::streambuf {
 public:
-  Buffer() : storage_(1 << 14) { resetPut(); }
+  // Left uninitialised: a run writes a few records, and clearing the whole
+  // buffer first would touch pages that nothing else uses.
+  Buffer() : storage_(new char[kSize]) { resetPut(); }
   ~Buffer() override { closeFile(); }
 
   // The file is not truncated on opening: emptying a file frees its blocks,
@@ -58,7 +61,7 @@ protected:
   int sync() override { return fd_ >= 0 && flushAll() ? 0 : -1; }
 
 private:
-  void resetPut() { setp(storage_.data(), storage_.data() + storage_.size()); }
+  void resetPut() { setp(storage_.get(), storage_.get() + kSize); }
   bool flushAll() {
     const char* p = pbase();
     std::size_t left = static_cast<std::size_t>(pptr() - pbase());
@@ -81,7 +84,8 @@ private:
     return true;
   }
 
-  std::vector<char> storage_;
+  static constexpr std::size_t kSize = 1 << 14;
+  std::unique_ptr<char[]> storage_;
   int fd_ = -1;
   off_t written_ = 0;
   off_t stale_ = 0;  // the end of the old text still in the file
@@ -119,9 +123,21 @@ std::mutex gProviderMutex;
 std::shared_ptr<detail::TraceProvider> gProvider;
 thread_local std::shared_ptr<Span> gActive;
 
+// Seeded by the kernel: std::random_device first asks the processor which
+// random instructions it has, and in a virtual machine every such question
+// traps to the host, a cost each short run paid for eight bytes.
+std::uint64_t randomSeed() {
+  std::uint64_t seed = 0;
+  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+    seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(::getpid()) << 32);
+  }
+  return seed;
+}
+
 std::uint64_t randomId() {
   static std::mutex mutex;
-  static std::mt19937_64 engine{std::random_device{}()};
+  static std::mt19937_64 engine{randomSeed()};
   std::lock_guard lock(mutex);
   std::uint64_t id = 0;
   while (id == 0) id = engine();
