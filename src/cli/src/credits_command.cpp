@@ -10,9 +10,7 @@ namespace oxbeam::cli {
 
 CreditsCommand::CreditsCommand() : Command("credits", "Show credits to 3rd party libraries used in this project.") {}
 
-void CreditsCommand::configure(CLI::App& parent) {
-  attachTo(parent);
-}
+void CreditsCommand::configure(CLI::App& parent) { attachTo(parent); }
 
 int CreditsCommand::run() {
   std::string out = "Oxbeam uses the following open-source libraries:\n\n";

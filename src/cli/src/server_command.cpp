@@ -7,9 +7,7 @@ namespace oxbeam::cli {
 
 ServerCommand::ServerCommand() : Command("server", "Starts mock server.") {}
 
-void ServerCommand::configure(CLI::App& parent) {
-  attachTo(parent);
-}
+void ServerCommand::configure(CLI::App& parent) { attachTo(parent); }
 
 int ServerCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_server");

@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <streambuf>
 #include <utility>
-#include <memory>
 
 namespace oxbeam::tracing {
 
