@@ -53,6 +53,7 @@ def commands(real: Path, out: Path):
     if small.exists():
         table += [
             ("lint-small", rec + [str(small)], small),
+            ("lint-all-small", every + [str(small)], small),
             ("format-small", ["format", str(small), "--output", str(out / "small.yaml")], small),
             ("i18n-small", ["i18n", str(small)], small),
         ]
