@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <random>
 #include <streambuf>
 #include <utility>
+
+#include "oxbeam/foundation/random_seed.hpp"
 
 namespace oxbeam::tracing {
 
@@ -123,21 +124,9 @@ std::mutex gProviderMutex;
 std::shared_ptr<detail::TraceProvider> gProvider;
 thread_local std::shared_ptr<Span> gActive;
 
-// Seeded by the kernel: std::random_device first asks the processor which
-// random instructions it has, and in a virtual machine every such question
-// traps to the host, a cost each short run paid for eight bytes.
-std::uint64_t randomSeed() {
-  std::uint64_t seed = 0;
-  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
-    seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           (static_cast<std::uint64_t>(::getpid()) << 32);
-  }
-  return seed;
-}
-
 std::uint64_t randomId() {
   static std::mutex mutex;
-  static std::mt19937_64 engine{randomSeed()};
+  static std::mt19937_64 engine{foundation::randomSeed()};
   std::lock_guard lock(mutex);
   std::uint64_t id = 0;
   while (id == 0) id = engine();

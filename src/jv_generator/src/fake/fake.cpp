@@ -8,9 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "oxbeam/foundation/random_seed.hpp"
+
 namespace oxbeam::jv_generator::fake {
 
-std::mt19937_64 engine{std::random_device{}()};
+std::mt19937_64 engine{foundation::randomSeed()};
 
 namespace {
 

@@ -27,7 +27,7 @@ enum class IPv4Class : std::int32_t { ClassA = 0, ClassB = 1, ClassC = 2 };
 enum class Protocol : std::int32_t { Http = 0, Https = 1 };
 enum class Sex : std::int32_t { Male = 0, Female = 1 };
 
-/// The process-wide engine, seeded from std::random_device before main runs.
+/// The process-wide engine, seeded from the kernel before main runs.
 extern std::mt19937_64 engine;
 
 /// The system clock, or the fixed time set by makeRepeatable.
