@@ -6,12 +6,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "member_index.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -57,6 +61,72 @@ constexpr std::string_view sectionPrefix(Section section) {
   }
   return {};
 }
+
+// The components references have found, by section and name: each is
+// searched for in its section's map once, and later references to it cost a
+// hash of the name and one comparison. Only found ones are kept, and reading
+// never removes a component, so an entry stays right for the whole read.
+class FoundComponents {
+public:
+  Node* find(Section section, std::string_view name, std::uint64_t hash) const {
+    if (entries_.empty()) return nullptr;
+    const std::size_t mask = entries_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const Entry& entry = entries_[slot];
+      if (entry.node == nullptr) return nullptr;
+      if (entry.hash == hash && entry.section == section && entry.name == name) return entry.node;
+    }
+  }
+
+  void add(Section section, std::string_view name, std::uint64_t hash, Node* node) {
+    // Kept at most half full, so that a probe ends soon.
+    if (2 * (count_ + 1) > entries_.size()) {
+      std::vector<Entry> old(std::max<std::size_t>(64, 2 * entries_.size()));
+      old.swap(entries_);
+      for (Entry& entry : old) {
+        if (entry.node != nullptr) place(std::move(entry));
+      }
+    }
+    place(Entry{std::string(name), hash, node, section});
+    ++count_;
+  }
+
+  void clear() {
+    entries_.clear();
+    count_ = 0;
+  }
+
+  static std::uint64_t hash(Section section, std::string_view name) {
+    std::uint64_t hash = (0x9E3779B97F4A7C15ULL * (static_cast<std::uint64_t>(section) + 1)) ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, name.data() + i, 8);
+      hash = (hash ^ word) * 0xC2B2AE3D27D4EB4FULL;
+      hash ^= hash >> 29;
+    }
+    for (; i < name.size(); ++i) hash = (hash ^ static_cast<unsigned char>(name[i])) * 0x100000001B3ULL;
+    return hash ^ (hash >> 32);
+  }
+
+private:
+  struct Entry {
+    std::string name;
+    std::uint64_t hash = 0;
+    Node* node = nullptr;
+    Section section = Section::Schemas;
+  };
+
+  void place(Entry&& entry) {
+    const std::size_t mask = entries_.size() - 1;
+    std::size_t slot = entry.hash & mask;
+    while (entries_[slot].node != nullptr) slot = (slot + 1) & mask;
+    entries_[slot] = std::move(entry);
+  }
+
+  std::vector<Entry> entries_;
+  std::size_t count_ = 0;
+};
 
 // The keywords the schema reader asks for, with "$ref" first.
 enum SchemaKeyword : std::size_t {
@@ -567,6 +637,7 @@ private:
     const JV* value;
   };
   std::multimap<std::string, PendingReference> pending_;
+  FoundComponents found_;
 };
 
 }  // namespace oxbeam::openapi::reader

@@ -34,23 +34,29 @@ Node* DocumentReader::lookup(Section section, const std::string& text) {
   if (text.size() < prefix.size()) throwInvalidStringPosition();
   if (!startsWith(text, prefix)) return nullptr;
   const std::string_view name = std::string_view(text).substr(prefix.size());
+  const std::uint64_t hash = FoundComponents::hash(section, name);
+  if (Node* found = found_.find(section, name, hash)) return found;
+  Node* node = nullptr;
   Components& components = *document_.openapi()->components();
   switch (section) {
-    case Section::Callbacks: return components.callback(name);
-    case Section::Examples: return components.example(name);
-    case Section::Headers: return components.header(name);
-    case Section::Links: return components.link(name);
-    case Section::Parameters: return components.parameter(name);
-    case Section::PathItems: return components.pathItem(name);
-    case Section::RequestBodies: return components.requestBody(name);
-    case Section::Responses: return components.response(name);
-    case Section::Schemas: return components.schema(name);
+    case Section::Callbacks: node = components.callback(name); break;
+    case Section::Examples: node = components.example(name); break;
+    case Section::Headers: node = components.header(name); break;
+    case Section::Links: node = components.link(name); break;
+    case Section::Parameters: node = components.parameter(name); break;
+    case Section::PathItems: node = components.pathItem(name); break;
+    case Section::RequestBodies: node = components.requestBody(name); break;
+    case Section::Responses: node = components.response(name); break;
+    case Section::Schemas: node = components.schema(name); break;
   }
-  return nullptr;
+  if (node != nullptr) found_.add(section, name, hash, node);
+  return node;
 }
 
 void DocumentReader::readReference(const JV& value, Reference* reference) {
   record(reference, value);
+  // Most reference objects hold "$ref" alone.
+  if (value.members().size() == 1) return;
   readString(value, "summary", reference, [&](const std::string& text) { reference->setSummary(text); });
   readString(value, "description", reference, [&](const std::string& text) { reference->setDescription(text); });
   readExtensions(value, reference);
@@ -74,6 +80,7 @@ void DocumentReader::resolvePendingReferences() {
 
 void DocumentReader::cleanUp() {
   pending_.clear();
+  found_.clear();
   const Node* placeholder = placeholder_.get();
   placeholder_.reset();
   // The placeholder is gone; its error entries must not name a dead node.
