@@ -337,6 +337,18 @@ std::string withCarriageReturns(const std::string& text) {
   return result;
 }
 
+// The events' answer for the text with either line end; direct: read without
+// libyaml too.
+void expectEventsAnswerWithBothLineEnds(const std::string& text, bool direct) {
+  for (const std::string& form : {text, withCarriageReturns(text)}) {
+    SCOPED_TRACE(form);
+    if (direct) {
+      EXPECT_NE(detail::readYamlBlock(form), nullptr);
+    }
+    expectEventsAnswer(form);
+  }
+}
+
 TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
   const char* texts[] = {
       // Read directly.
@@ -412,18 +424,33 @@ TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
       "  d: [] # after a flow collection\n  e: x#y # z: w\nlist: #x\n- # after a dash\n  f: 1\n- 'x:#y' #z\n",
       "a:\n  b: 1\n# fewer\n  c: 2\n   # more\n  d: \"x #y\"\n  e: 'multi\n   # line' # end\n#",
   };
-  for (const std::string text : commented) {
-    for (const std::string& form : {text, withCarriageReturns(text)}) {
-      SCOPED_TRACE(form);
-      EXPECT_NE(detail::readYamlBlock(form), nullptr);
-      expectEventsAnswer(form);
-    }
-  }
+  for (const char* text : commented) expectEventsAnswerWithBothLineEnds(text, true);
   std::string deep;
   for (size_t i = 0; i < 1001; ++i) deep += std::string(i, ' ') + "k:\n";
   deep += std::string(1001, ' ') + "v: 1\n";
   expectEventsAnswer(deep);
   expectEventsAnswer(std::string(1100, 'k') + ": 1\n");
+}
+
+// Literal and folded scalars as their lines, breaks and indentation make them.
+TEST(YamlReader, BlockScalarsReadAsLibyamlsEventsGiveThem) {
+  const char* direct[] = {
+      "a: |\n  one\n  two\nb: 1\n",
+      "a: >\n  one\n  two\n\n  three\n   more\n  four\nb: 1\n",
+      "a: |-\n  one\n\n\nb: >+\n  two\n\n\nc: >-\n  x\n  y\n",
+      "a: | # note\n\n\n    deep\n      deeper\n\n    back\n  \n# after\nb: |\n  end",
+      "- |\n  item\n- >\n two\n three\n- k: |\n    v\n  l: 1\n",
+      "k:\n- >-\n  a\n   b\n  c\nl: |+\n  kept\n\n",
+      "a:\n  b: >\n    x   \n    y\n     \n    z\n  c: '#'\n",
+      "a: |\n  line # not a comment\n  ---\n  'quoted'\n  key: value\n",
+  };
+  for (const char* text : direct) expectEventsAnswerWithBothLineEnds(text, true);
+  // Left to libyaml, which also reports the errors.
+  const char* others[] = {
+      "a: |2\n   x\n", "a: >-1\n  x\n", "a: |#c\n  x\n",   "a: |x\n  x\n",   "a: |\n    \n  x\n",
+      "a: |\nb: 1\n",  "a: |\n",        "a: |\n  x\n b\n", "- |\n x\n- |\n",
+  };
+  for (const char* text : others) expectEventsAnswerWithBothLineEnds(text, false);
 }
 
 // The block reader scans lines sixteen bytes and checks the text sixty-four
@@ -457,15 +484,7 @@ TEST(YamlReader, MarksAnywhereInAScannedBlockReadAsTheEventsGiveThem) {
         {"k: " + pad + "\x01\n", false},
         {"k: " + pad + "\xC3\n", false},
     };
-    for (const auto& [text, direct] : cases) {
-      for (const std::string& form : {text, withCarriageReturns(text)}) {
-        SCOPED_TRACE(form);
-        if (direct) {
-          EXPECT_NE(detail::readYamlBlock(form), nullptr);
-        }
-        expectEventsAnswer(form);
-      }
-    }
+    for (const auto& [text, direct] : cases) expectEventsAnswerWithBothLineEnds(text, direct);
   }
 }
 

@@ -1024,6 +1024,11 @@ private:
       attach(new JV(std::string_view(scratch_)), at);
       return endLine();
     }
+    if (*p_ == '|' || *p_ == '>') {
+      if (!blockScalar()) return false;
+      attach(new JV(std::string_view(scratch_)), at);
+      return true;
+    }
     if (startsIndicator(p_, end_)) return false;
     // The value ends at a comment, and holds no colon before it that would
     // end a key.
@@ -1040,6 +1045,74 @@ private:
     attach(YamlBuilder::resolved(std::string_view(p_, static_cast<size_t>(last - p_)), false), at);
     p_ = p;
     return endLine();
+  }
+
+  // A literal or folded block scalar into scratch_, p_ at its indicator, as
+  // libyaml's scanner reads it; p_ then starts the line after it. Left to
+  // libyaml: an indentation indicator, a comment not after a blank, and
+  // leading blank lines longer than the first line of text.
+  bool blockScalar() {
+    const bool literal = *p_++ == '|';
+    int chomping = 0;  // -1 strips the final break, 1 keeps the trailing ones
+    if (p_ < end_ && (*p_ == '-' || *p_ == '+')) chomping = *p_++ == '-' ? -1 : 1;
+    if (p_ < end_ && !isBlank(*p_)) return false;
+    skipSpaces();
+    if (p_ < end_ && startsComment(p_)) p_ = endOfLine(p_);
+    if (!lineEnd(p_)) return false;
+    if (p_ != end_) nextLine();
+    scratch_.clear();
+    // The blank lines before the text, and the indentation of its first line.
+    size_t trailingBreaks = 0;
+    int longestBlank = 0;
+    for (;;) {
+      lineStart_ = p_;
+      skipSpaces();
+      if (p_ == end_) return false;
+      if (!lineEnd(p_)) break;
+      longestBlank = std::max(longestBlank, static_cast<int>(p_ - lineStart_));
+      ++trailingBreaks;
+      nextLine();
+    }
+    const int indent = static_cast<int>(p_ - lineStart_);
+    if (longestBlank > indent || indent <= stack_.back().indent) return false;
+    bool leadingBreak = false;
+    bool leadingBlank = false;
+    int column = indent;
+    while (column == indent && p_ != end_) {
+      // A single break between two lines of text folds into a space, unless
+      // either is indented further.
+      const bool trailingBlank = *p_ == ' ';
+      if (!literal && leadingBreak && !leadingBlank && !trailingBlank) {
+        if (trailingBreaks == 0) scratch_.push_back(' ');
+      } else if (leadingBreak) {
+        scratch_.push_back('\n');
+      }
+      leadingBreak = false;
+      scratch_.append(trailingBreaks, '\n');
+      trailingBreaks = 0;
+      leadingBlank = trailingBlank;
+      const char* stop = endOfLine(p_);
+      if (stop != end_ && stop[-1] == '\r') --stop;
+      scratch_.append(p_, stop);
+      p_ = stop;
+      if (p_ == end_) break;
+      leadingBreak = true;
+      nextLine();
+      // Blank lines, their spaces up to the indentation.
+      for (;;) {
+        lineStart_ = p_;
+        while (p_ < end_ && *p_ == ' ' && p_ - lineStart_ < indent) ++p_;
+        if (p_ == end_ || !lineEnd(p_)) break;
+        ++trailingBreaks;
+        nextLine();
+      }
+      column = static_cast<int>(p_ - lineStart_);
+    }
+    if (chomping != -1 && leadingBreak) scratch_.push_back('\n');
+    if (chomping == 1) scratch_.append(trailingBreaks, '\n');
+    // The line that ended the scalar is read afresh.
+    if (p_ != end_) p_ = lineStart_;
+    return true;
   }
 
   // A quoted scalar into scratch_. A value may go on over lines indented
