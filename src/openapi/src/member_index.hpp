@@ -43,8 +43,7 @@ public:
       const std::uint8_t entry = buckets_[bucket];
       if (entry == 0) return N;
       // The length first: the name's own would cost a scan of it.
-      if (lengths_[entry - 1] == key.size() && std::memcmp(names_[entry - 1], key.data(), key.size()) == 0)
-        return entry - 1;
+      if (lengths_[entry - 1] == key.size() && sameBytes(names_[entry - 1], key.data(), key.size())) return entry - 1;
     }
   }
 
@@ -52,6 +51,26 @@ public:
 
 private:
   static constexpr std::size_t kBuckets = 256;
+
+  // Keywords are short: compared in place, a word at a time with the last
+  // word overlapping, rather than through a library call.
+  static bool sameBytes(const char* a, const char* b, std::size_t size) {
+    const auto word = [](const char* at) {
+      std::uint64_t value;
+      std::memcpy(&value, at, sizeof value);
+      return value;
+    };
+    if (size >= 8) {
+      for (std::size_t i = 0; i + 8 < size; i += 8) {
+        if (word(a + i) != word(b + i)) return false;
+      }
+      return word(a + size - 8) == word(b + size - 8);
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
 
   static constexpr std::size_t hash(std::string_view key) {
     const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(key[i])); };
