@@ -84,7 +84,7 @@ SortedProperties::SortedProperties(const JV* object, KeyList order) : mapOrder_(
 SortedProperties::SortedProperties(const JV* object, const detail::KeyOrderData& order)
     : mapOrder_(false), object_(object) {
   const Members& members = object->members();
-  if (order.exact && order.entries.size() == members.size()) {
+  if (order.exact() && order.entries.size() == members.size()) {
     exact_ = order.entries.data();
     // The members lie scattered through the tree's memory: asked for at once
     // rather than one by one as the caller walks them.
@@ -301,24 +301,22 @@ void JVDocument::recordKeys(JV* object, std::initializer_list<std::string_view> 
 
 void JVDocument::clearKeyOrder(JV* object) {
   if (object->kind() != JVKind::Object) return;
-  if (detail::KeyOrderData* order = object->object_->order) {
-    order->entries.clear();
-    order->dropViews();
-    order->owned.clear();
-    order->exact = false;
-  }
+  object->object_->order.reset();
 }
 
 KeyList JVDocument::keyOrder(const JV* object) const {
-  if (object == nullptr || object->kind() != JVKind::Object || object->object_->order == nullptr) return {};
-  detail::KeyOrderData& order = *object->object_->order;
+  if (object == nullptr || object->kind() != JVKind::Object || object->object_->order.entries.empty()) return {};
+  detail::KeyOrderData& order = object->object_->order;
   // The texts are made on the first request only: a plain load never asks.
-  if (order.views.size() != order.entries.size()) {
-    order.views.clear();
-    order.views.reserve(order.entries.size());
-    for (uintptr_t entry : order.entries) order.views.push_back(detail::KeyOrderData::keyOf(entry));
+  const auto* views = order.views();
+  if (views == nullptr || views->size() != order.entries.size()) {
+    auto& made = order.makeViews();
+    made.clear();
+    made.reserve(order.entries.size());
+    for (uintptr_t entry : order.entries) made.push_back(detail::KeyOrderData::keyOf(entry));
+    views = &made;
   }
-  return KeyList(order.views.data(), order.views.size());
+  return KeyList(views->data(), views->size());
 }
 
 JV* JVDocument::findByPointer(std::string_view pointer) const {
@@ -359,11 +357,8 @@ JV* JVDocument::findByPointer(std::string_view pointer) const {
 }
 
 SortedProperties JVDocument::sortedProperties(const JV* object) const {
-  if (object->kind() != JVKind::Object || object->object_->order == nullptr ||
-      object->object_->order->entries.empty()) {
-    return SortedProperties(object);
-  }
-  return SortedProperties(object, *object->object_->order);
+  if (object->kind() != JVKind::Object || object->object_->order.entries.empty()) return SortedProperties(object);
+  return SortedProperties(object, object->object_->order);
 }
 
 KeyOrderFunction JVDocument::defaultKeyOrder() const {

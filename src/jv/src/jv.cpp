@@ -24,67 +24,85 @@ const char* kindName(JVKind kind) {
 
 namespace detail {
 
+KeyOrderExtra& KeyOrderData::makeExtra() {
+  if (KeyOrderExtra* more = extra()) return *more;
+  auto* more = new KeyOrderExtra;
+  extra_ = reinterpret_cast<uintptr_t>(more) | (extra_ & 1);
+  return *more;
+}
+
 void KeyOrderData::appendMember(const Members::value_type* member) {
   entries.push_back(reinterpret_cast<uintptr_t>(member));
-  if (!views.empty() && views.size() + 1 == entries.size()) views.emplace_back(member->first);
+  KeyOrderExtra* more = extra();
+  if (more != nullptr && !more->views.empty() && more->views.size() + 1 == entries.size()) {
+    more->views.emplace_back(member->first);
+  }
+}
+
+uintptr_t KeyOrderData::copyOf(std::string_view key) {
+  std::forward_list<std::string>& owned = makeExtra().owned;
+  owned.emplace_front(key);
+  return reinterpret_cast<uintptr_t>(&owned.front()) | 1;
 }
 
 void KeyOrderData::appendCopy(std::string_view key) {
-  owned.emplace_front(key);
-  entries.push_back(reinterpret_cast<uintptr_t>(&owned.front()) | 1);
-  if (!views.empty() && views.size() + 1 == entries.size()) views.emplace_back(owned.front());
+  entries.push_back(copyOf(key));
+  KeyOrderExtra& more = *extra();
+  if (!more.views.empty() && more.views.size() + 1 == entries.size()) more.views.emplace_back(more.owned.front());
 }
 
 void KeyOrderData::dropViews() {
-  decltype(views) none;
-  views.swap(none);
+  if (KeyOrderExtra* more = extra()) {
+    decltype(more->views) none;
+    more->views.swap(none);
+  }
+}
+
+void KeyOrderData::reset() {
+  entries.reset();
+  delete extra();
+  extra_ = 0;
 }
 
 void ObjectData::recordKey(std::string_view key) {
-  if (order == nullptr) order = new KeyOrderData;
-  order->exact = false;
+  order.setExact(false);
   auto it = members.find(key);
   if (it != members.end()) {
-    order->appendMember(&*it);
+    order.appendMember(&*it);
   } else {
-    order->appendCopy(key);
+    order.appendCopy(key);
   }
 }
 
 void ObjectData::adoptOrder(const std::vector<const Members::value_type*>& adopted) {
-  if (order == nullptr) order = new KeyOrderData;
   // Every member was recorded at least once; as many records as members means
   // none was recorded twice.
-  order->exact = order->entries.empty() && adopted.size() == members.size();
-  order->entries.reserve(order->entries.size() + adopted.size());
-  for (const Members::value_type* member : adopted) order->appendMember(member);
+  order.setExact(order.entries.empty() && adopted.size() == members.size());
+  order.entries.reserve(order.entries.size() + adopted.size());
+  for (const Members::value_type* member : adopted) order.appendMember(member);
 }
 
 void ObjectData::detachKey(const Members::value_type& member) {
-  if (order == nullptr) return;
-  order->exact = false;
-  order->dropViews();
+  if (order.entries.empty()) return;
+  order.setExact(false);
+  order.dropViews();
   const uintptr_t named = reinterpret_cast<uintptr_t>(&member);
   uintptr_t copy = 0;
-  for (uintptr_t& entry : order->entries) {
+  for (uintptr_t& entry : order.entries) {
     if (entry != named) continue;
-    if (copy == 0) {
-      order->owned.emplace_front(member.first);
-      copy = reinterpret_cast<uintptr_t>(&order->owned.front()) | 1;
-    }
+    if (copy == 0) copy = order.copyOf(member.first);
     entry = copy;
   }
 }
 
 void ObjectData::detachAllKeys() {
-  if (order == nullptr) return;
-  order->exact = false;
-  order->dropViews();
-  for (uintptr_t& entry : order->entries) {
+  if (order.entries.empty()) return;
+  order.setExact(false);
+  order.dropViews();
+  for (uintptr_t& entry : order.entries) {
     const Members::value_type* member = KeyOrderData::memberOf(entry);
     if (member == nullptr) continue;
-    order->owned.emplace_front(member->first);
-    entry = reinterpret_cast<uintptr_t>(&order->owned.front()) | 1;
+    entry = order.copyOf(member->first);
   }
 }
 
@@ -184,8 +202,7 @@ void JV::releaseValue() noexcept {
               pending.push_back(reinterpret_cast<uintptr_t>(member.second));
             }
           }
-          delete data.order;
-          data.order = nullptr;
+          data.order.reset();
           data.members.clear();
         };
         expand(*this);

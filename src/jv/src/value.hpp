@@ -3,6 +3,8 @@
 // Object storage shared by the value model and the document.
 
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <forward_list>
 #include <iterator>
 #include <memory_resource>
@@ -36,20 +38,97 @@ struct MemberAllocator {
   }
 };
 
+/// The entries of a key order: a pointer and two counts, as an object that
+/// holds one in line wants them (a vector would add a third word and its
+/// allocator would sit in each of the tree's objects).
+class KeyEntries {
+public:
+  KeyEntries() = default;
+  KeyEntries(const KeyEntries&) = delete;
+  KeyEntries& operator=(const KeyEntries&) = delete;
+  ~KeyEntries() { release(); }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const uintptr_t* data() const { return data_; }
+  uintptr_t* begin() { return data_; }
+  uintptr_t* end() { return data_ + size_; }
+  const uintptr_t* begin() const { return data_; }
+  const uintptr_t* end() const { return data_ + size_; }
+  uintptr_t operator[](size_t index) const { return data_[index]; }
+
+  void reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    if (capacity > UINT32_MAX) throw std::length_error("too many keys in one object");
+    auto* bigger = static_cast<uintptr_t*>(
+        foundation::poolResource()->allocate(capacity * sizeof(uintptr_t), alignof(uintptr_t)));
+    if (size_ > 0) std::memcpy(bigger, data_, size_ * sizeof(uintptr_t));
+    release();
+    data_ = bigger;
+    capacity_ = static_cast<uint32_t>(capacity);
+  }
+  void push_back(uintptr_t entry) {
+    if (size_ == capacity_) reserve(capacity_ == 0 ? 4 : size_t{capacity_} * 2);
+    data_[size_++] = entry;
+  }
+  void clear() { size_ = 0; }
+  void reset() {
+    release();
+    size_ = 0;
+  }
+
+private:
+  void release() noexcept {
+    if (data_ != nullptr) {
+      foundation::poolResource()->deallocate(data_, capacity_ * sizeof(uintptr_t), alignof(uintptr_t));
+    }
+    data_ = nullptr;
+    capacity_ = 0;
+  }
+
+  uintptr_t* data_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
+};
+
+/// What few key orders need: copies of keys whose members went or never
+/// came, and the keys as texts for a caller that asks for them.
+struct KeyOrderExtra {
+  std::forward_list<std::string> owned;
+  std::vector<std::string_view, MemberAllocator<std::string_view>> views;
+
+  static void* operator new(size_t size) { return foundation::poolResource()->allocate(size, alignof(KeyOrderExtra)); }
+  static void operator delete(void* pointer, size_t size) {
+    foundation::poolResource()->deallocate(pointer, size, alignof(KeyOrderExtra));
+  }
+};
+
 /// The recorded key order of one object: the keys in the order they were
-/// recorded, a repeated key each time.
+/// recorded, a repeated key each time. Held in line by every object, since a
+/// reader records one for each: what only edits need is made on demand.
 struct KeyOrderData {
   /// One entry per recorded key: the address of the object's own member while
   /// the key names one (writers then need no lookup), or the address of a copy
-  /// of the key in `owned` with the lowest bit set.
-  std::vector<uintptr_t, MemberAllocator<uintptr_t>> entries;
-  std::forward_list<std::string> owned;
-  /// The keys as texts, made only when asked for; kept in step with `entries`
-  /// while they exist and dropped when a member goes.
-  std::vector<std::string_view, MemberAllocator<std::string_view>> views;
+  /// of the key in the extra part's `owned` with the lowest bit set.
+  KeyEntries entries;
+
+  KeyOrderData() = default;
+  KeyOrderData(const KeyOrderData&) = delete;
+  KeyOrderData& operator=(const KeyOrderData&) = delete;
+  ~KeyOrderData() { delete extra(); }
+
   /// Set while the entries name every member of the object exactly once, as a
   /// reader leaves them: walks may then take the list instead of the map.
-  bool exact = false;
+  bool exact() const { return (extra_ & 1) != 0; }
+  void setExact(bool exact) { extra_ = (extra_ & ~uintptr_t{1}) | (exact ? 1 : 0); }
+
+  /// The keys as texts, made only when asked for; kept in step with `entries`
+  /// while they exist and dropped when a member goes.
+  const std::vector<std::string_view, MemberAllocator<std::string_view>>* views() const {
+    const KeyOrderExtra* more = extra();
+    return more == nullptr ? nullptr : &more->views;
+  }
+  std::vector<std::string_view, MemberAllocator<std::string_view>>& makeViews() { return makeExtra().views; }
 
   static const Members::value_type* memberOf(uintptr_t entry) {
     return (entry & 1) == 0 ? reinterpret_cast<const Members::value_type*>(entry) : nullptr;
@@ -61,24 +140,31 @@ struct KeyOrderData {
 
   void appendMember(const Members::value_type* member);
   void appendCopy(std::string_view key);
+  /// An entry naming a copy of the key.
+  uintptr_t copyOf(std::string_view key);
   void dropViews();
+  /// Forgets every entry and copy.
+  void reset();
 
-  static void* operator new(size_t size) { return foundation::poolResource()->allocate(size, alignof(KeyOrderData)); }
-  static void operator delete(void* pointer, size_t size) {
-    foundation::poolResource()->deallocate(pointer, size, alignof(KeyOrderData));
-  }
+private:
+  KeyOrderExtra* extra() const { return reinterpret_cast<KeyOrderExtra*>(extra_ & ~uintptr_t{1}); }
+  KeyOrderExtra& makeExtra();
+
+  /// The extra part, made on demand, with the exact flag in the lowest bit.
+  uintptr_t extra_ = 0;
 };
 
 struct ObjectData {
   Members members{foundation::poolResource()};
-  KeyOrderData* order = nullptr;
+  KeyOrderData order;
 
   /// The recorded order when its entries name each member exactly once.
   const KeyOrderData* exactOrder() const {
-    return order != nullptr && order->exact && order->entries.size() == members.size() ? order : nullptr;
+    return order.exact() && order.entries.size() == members.size() ? &order : nullptr;
   }
+  /// The recorded order, null when no key was recorded.
+  const KeyOrderData* recordedOrder() const { return order.entries.empty() ? nullptr : &order; }
 
-  ~ObjectData() { delete order; }
   static void* operator new(size_t size) { return foundation::poolResource()->allocate(size, alignof(ObjectData)); }
   static void operator delete(void* pointer, size_t size) {
     foundation::poolResource()->deallocate(pointer, size, alignof(ObjectData));
