@@ -17,6 +17,7 @@
 #include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
+#include "oxbeam/jv/replace_file.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::jv {
@@ -235,6 +236,32 @@ TEST_F(DeserTest, WriteFileInPieces) {
   EXPECT_EQ(error, "Failed to write file: " + target.string());
   EXPECT_EQ(contentOf(target), original);
 
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path() == target ? 0 : 1;
+  EXPECT_EQ(entries, 0u);
+}
+
+// A text made in pieces replaces the file only once it is whole: a producer
+// that fails half-way leaves the old file and no temporary one.
+TEST_F(DeserTest, ReplacesAFileInPieces) {
+  const fs::path target = file("texts.json", "old");
+  replaceFileInPieces(target, [](const PieceSink& sink) {
+    sink("{\"a\": ");
+    sink("");
+    sink("1}\n");
+  });
+  EXPECT_EQ(contentOf(target), "{\"a\": 1}\n");
+
+  EXPECT_EQ(errorOf([&] {
+              replaceFileInPieces(target, [](const PieceSink& sink) {
+                sink(std::string(size_t{1} << 20, 'x'));
+                throw std::runtime_error("stopped");
+              });
+            }),
+            "stopped");
+  EXPECT_EQ(contentOf(target), "{\"a\": 1}\n");
+  EXPECT_EQ(errorOf([&] { replaceFileInPieces(dir_ / "no" / "t.json", [](const PieceSink&) {}); }),
+            "Failed to open file: " + (dir_ / "no" / "t.json").string());
   size_t entries = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path() == target ? 0 : 1;
   EXPECT_EQ(entries, 0u);

@@ -10,6 +10,7 @@
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/replace_file.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi_i18n/extractor.hpp"
 
@@ -37,26 +38,29 @@ int I18NCommand::run() {
   span->end();
 
   span = tracing::startSpan("write");
-  std::string text;
-  openapi_i18n::writeTexts(texts, text);
-  releaseAtExit(std::move(source));
+  // The texts are views into the model, which stays until they are out. The
+  // text goes out in pieces as it is made: held whole, it would add its size
+  // to the peak, with the tree and the model still in memory.
+  int status = 0;
   if (!output) {
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return 0;
-  }
-  try {
-    jv::replaceFile(*output, text);
-  } catch (const FileError& error) {
-    // The texts were read; only their file failed. Reported on standard
-    // error, and the run fails so that scripts notice the missing file.
-    if (error.operation() == FileOperation::Open) {
-      std::cerr << "Failed to open output file " << *output << std::endl;
-    } else {
-      std::cerr << error.what() << std::endl;
+    openapi_i18n::writeTexts(
+        texts, [](std::string_view piece) { std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+  } else {
+    try {
+      jv::replaceFileInPieces(*output, [&texts](const jv::PieceSink& sink) { openapi_i18n::writeTexts(texts, sink); });
+    } catch (const FileError& error) {
+      // The texts were read; only their file failed. Reported on standard
+      // error, and the run fails so that scripts notice the missing file.
+      if (error.operation() == FileOperation::Open) {
+        std::cerr << "Failed to open output file " << *output << std::endl;
+      } else {
+        std::cerr << error.what() << std::endl;
+      }
+      status = 1;
     }
-    return 1;
   }
-  return 0;
+  releaseAtExit(std::move(source));
+  return status;
 }
 
 }  // namespace oxbeam::cli

@@ -20,6 +20,7 @@
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/parse_error.hpp"
+#include "oxbeam/jv/replace_file.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "stops.hpp"
 
@@ -373,6 +374,12 @@ void checkReplaceable(const fs::path& path) { prepareReplacement(path); }
 
 void replaceFile(const fs::path& path, std::string_view content) {
   ReplacementWriter(prepareReplacement(path)).commit(content);
+}
+
+void replaceFileInPieces(const fs::path& path, const std::function<void(const PieceSink&)>& produce) {
+  ReplacementWriter file(prepareReplacement(path));
+  produce([&file](std::string_view piece) { file.append(piece); });
+  file.commit({});
 }
 
 void writeFile(const JVDocument& document, const fs::path& path, const WriteOptions& options) {

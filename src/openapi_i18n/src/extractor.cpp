@@ -302,6 +302,26 @@ void writeTexts(const std::vector<KeyedText>& texts, std::string& output) {
   }
 }
 
+void writeTexts(const std::vector<KeyedText>& texts, const std::function<void(std::string_view)>& drain,
+                std::size_t piece) {
+  jv::JSONWriter writer;
+  writer.setIndent(2);
+  const std::size_t room = piece + piece / 2;
+  writer.reserve(room);
+  writer.openObject();
+  for (const KeyedText& entry : texts) {
+    writer.writeString(entry.key);
+    writer.writeString(entry.text);
+    if (writer.output().size() >= piece) {
+      const std::string written = writer.takeOutput();
+      drain(written);
+      writer.reserve(room);
+    }
+  }
+  writer.closeObject();
+  drain(writer.output());
+}
+
 std::unique_ptr<Document> I18NExtractor::readSource() const {
   std::shared_ptr<tracing::Span> span = tracing::startSpan("read");
   // Only the nodes with texts need their pointers: the tree is read without

@@ -239,7 +239,7 @@ void Linter::run(openapi::Document& document, LintResult& result) {
     std::size_t collected = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (handlers[i]) handlers[i]->finish();
-      collected += found[i].issues.size();
+      collected += found[i].size();
     }
     handlers.clear();
     result.reserve(collected);

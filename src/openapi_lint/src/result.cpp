@@ -101,18 +101,23 @@ const SharedText& LintResult::sharedText(std::string_view text) {
   return texts_.emplace(key, std::move(shared)).first->second;
 }
 
-LintIssue LintResult::issue(const Rule& rule, std::string_view text, SharedText message) {
+LintIssue LintResult::issue(const Rule& rule, std::string_view text) {
+  LintIssue made = uncountedIssue(rule, sharedText(text));
+  count(made.severity(), made.fixable());
+  return made;
+}
+
+LintIssue LintResult::uncountedIssue(const Rule& rule, SharedText message) {
   if (!sharedFileName_) sharedFileName_ = std::make_shared<const std::string>(fileName_);
   if (!lastRuleId_ || *lastRuleId_ != rule.name()) lastRuleId_ = sharedText(rule.name());
   if (!rootPath_) rootPath_ = sharedText("#/");
   LintIssue issue;
   issue.setFileName(sharedFileName_);
   issue.setSeverity(rule.severity());
-  issue.setMessage(message ? std::move(message) : sharedText(text));
+  issue.setMessage(std::move(message));
   issue.setRuleId(lastRuleId_);
   issue.setPath(rootPath_);
   issue.setFixable(rule.isFixable());
-  count(issue);
   return issue;
 }
 
@@ -122,37 +127,37 @@ void LintResult::add(const Rule& rule, std::string_view message, const openapi::
 }
 
 void LintResult::push(const LintIssue& issue) {
-  count(issue);
+  count(issue.severity(), issue.fixable());
   issues_.push_back(issue);
 }
 
 void LintResult::collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node) {
-  const bool repeated = findings.lastMessage && *findings.lastMessage == message;
-  LintIssue& added = findings.issues.emplace_back(issue(rule, message, repeated ? findings.lastMessage : nullptr));
-  if (!repeated) findings.lastMessage = added.sharedMessage();
-  findings.nodes.push_back(node);
+  if (!findings.lastMessage || *findings.lastMessage != message) findings.lastMessage = sharedText(message);
+  findings.found.push_back({&rule, node, findings.lastMessage});
+  count(rule.severity(), rule.isFixable());
 }
 
 void LintResult::append(Findings&& findings) {
-  // The source values lie all over the tree: they are found first, and each
-  // is fetched a few issues ahead of its use.
-  if (document_ != nullptr && !findings.nodes.empty()) {
-    const std::size_t count = findings.issues.size();
-    std::vector<const jv::JV*> sources(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (findings.nodes[i] != nullptr) sources[i] = document_->source(findings.nodes[i]);
-    }
-    constexpr std::size_t ahead = 8;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + ahead < count && sources[i + ahead] != nullptr) __builtin_prefetch(sources[i + ahead]);
-      if (sources[i] != nullptr) findings.issues[i].setPosition(sources[i]->position());
-    }
-  }
   if (issues_.empty() && issues_.capacity() < findings.issues.size()) {
     issues_ = std::move(findings.issues);
   } else {
     issues_.insert(issues_.end(), std::make_move_iterator(findings.issues.begin()),
                    std::make_move_iterator(findings.issues.end()));
+  }
+  // The source values lie all over the tree: they are found first, and each
+  // is fetched a few findings ahead of its use.
+  const std::size_t count = findings.found.size();
+  std::vector<const jv::JV*> sources(document_ == nullptr ? 0 : count);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (findings.found[i].node != nullptr) sources[i] = document_->source(findings.found[i].node);
+  }
+  constexpr std::size_t ahead = 8;
+  for (std::size_t i = 0; i < count; ++i) {
+    Findings::Found& found = findings.found[i];
+    LintIssue& added = issues_.emplace_back(uncountedIssue(*found.rule, std::move(found.message)));
+    if (sources.empty()) continue;
+    if (i + ahead < count && sources[i + ahead] != nullptr) __builtin_prefetch(sources[i + ahead]);
+    if (sources[i] != nullptr) added.setPosition(sources[i]->position());
   }
   findings = Findings();
 }
@@ -171,15 +176,15 @@ Findings LintResult::takeIssues(std::size_t from) {
 
 void LintResult::reserve(std::size_t more) { issues_.reserve(issues_.size() + more); }
 
-void LintResult::count(const LintIssue& issue) {
-  switch (issue.severity()) {
+void LintResult::count(Severity severity, bool fixable) {
+  switch (severity) {
     case Severity::error:
       ++errors_;
-      if (issue.fixable()) ++fixableErrors_;
+      if (fixable) ++fixableErrors_;
       break;
     case Severity::warning:
       ++warnings_;
-      if (issue.fixable()) ++fixableWarnings_;
+      if (fixable) ++fixableWarnings_;
       break;
     default: foundation::unreachable("Invalid severity");
   }

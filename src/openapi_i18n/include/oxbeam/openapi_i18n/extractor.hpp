@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,10 @@ std::vector<KeyedText> collectTexts(const openapi::Document& document);
 /// Appends the texts as JSON, as `extractTexts`'s object is written with an
 /// indent of 2.
 void writeTexts(const std::vector<KeyedText>& texts, std::string& output);
+/// The same text handed to `drain` in pieces of about `piece` bytes as it is
+/// made, so that the whole of it is never held at once.
+void writeTexts(const std::vector<KeyedText>& texts, const std::function<void(std::string_view)>& drain,
+                std::size_t piece = std::size_t{192} << 10);
 
 /// Extracts the texts of one OpenAPI document into a JSON object.
 class I18NExtractor {

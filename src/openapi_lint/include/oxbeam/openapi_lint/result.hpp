@@ -23,14 +23,23 @@ class Rule;
 /// A node-type set of `LintResult::walkOrder` that holds every type.
 inline constexpr std::uint64_t kAllNodeTypes = ~std::uint64_t{0};
 
-/// Findings kept apart from a result, with the node of each: `append` looks
-/// their positions up in one go. Without nodes, the issues have their
-/// positions already.
+/// Findings kept apart from a result. Those of a shared walk wait as their
+/// rule, message and node, and become issues when `append` looks their
+/// positions up in one go: a whole issue each, held twice while they are
+/// handed over, would weigh on the run's peak memory. The other issues have
+/// their positions already.
 struct Findings {
+  struct Found {
+    const Rule* rule;
+    const openapi::Node* node;
+    SharedText message;
+  };
   std::vector<LintIssue> issues;
-  std::vector<const openapi::Node*> nodes;
-  // The message of the last issue, which the next one mostly repeats.
+  std::vector<Found> found;
+  // The message of the last finding, which the next one mostly repeats.
   SharedText lastMessage;
+
+  std::size_t size() const { return issues.size() + found.size(); }
 };
 
 /// Issue indices per file name, in file-name order.
@@ -86,7 +95,7 @@ public:
   /// null node or one without a source).
   void add(const Rule& rule, std::string_view message, const openapi::Node* node);
   /// Keeps the finding `add` would make in `findings`, counted, to be
-  /// appended later.
+  /// appended later; the rule must outlive that.
   void collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node);
   /// Appends the issue and counts it.
   void push(const LintIssue& issue);
@@ -110,16 +119,18 @@ public:
   void clearDocumentChanged() { documentChanged_ = false; }
 
 private:
-  /// A counted finding without its position; its message is `message`
-  /// when given, else shared with earlier findings of the same text.
-  LintIssue issue(const Rule& rule, std::string_view text, SharedText message = nullptr);
+  /// A counted finding without its position, its message shared with
+  /// earlier findings of the same text.
+  LintIssue issue(const Rule& rule, std::string_view text);
+  /// The same with the message given and not counted.
+  LintIssue uncountedIssue(const Rule& rule, SharedText message);
   bool findRuleDisabled(const Rule& rule, const openapi::Node* node);
   /// The shared copy of `text` that earlier findings hold, made on first use.
   const SharedText& sharedText(std::string_view text);
   /// The slot of a node serial in disableLists_, grown to hold it; null for a
   /// serial too far from the others.
   std::uint8_t* disableListSlot(std::uint64_t serial);
-  void count(const LintIssue& issue);
+  void count(Severity severity, bool fixable);
 
   std::string fileName_;
   SharedText sharedFileName_;
