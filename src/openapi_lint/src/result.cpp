@@ -108,15 +108,14 @@ LintIssue LintResult::issue(const Rule& rule, std::string_view text) {
 }
 
 LintIssue LintResult::uncountedIssue(const Rule& rule, SharedText message) {
-  if (!sharedFileName_) sharedFileName_ = std::make_shared<const std::string>(fileName_);
-  if (!lastRuleId_ || *lastRuleId_ != rule.name()) lastRuleId_ = sharedText(rule.name());
-  if (!rootPath_) rootPath_ = sharedText("#/");
+  if (!lastOrigin_ || *lastOrigin_->ruleId != rule.name()) {
+    if (!sharedFileName_) sharedFileName_ = std::make_shared<const std::string>(fileName_);
+    lastOrigin_ = std::make_shared<const IssueOrigin>(IssueOrigin{sharedText(rule.name()), sharedFileName_, sharedText("#/")});
+  }
   LintIssue issue;
-  issue.setFileName(sharedFileName_);
+  issue.setOrigin(lastOrigin_);
   issue.setSeverity(rule.severity());
   issue.setMessage(std::move(message));
-  issue.setRuleId(lastRuleId_);
-  issue.setPath(rootPath_);
   issue.setFixable(rule.isFixable());
   return issue;
 }
@@ -229,8 +228,7 @@ void LintResult::groupByFile(IssueGroups& groups) const {
 void LintResult::clearIssues() {
   issues_.clear();
   texts_.clear();
-  lastRuleId_.reset();
-  rootPath_.reset();
+  lastOrigin_.reset();
   errors_ = warnings_ = fixableErrors_ = fixableWarnings_ = 0;
 }
 

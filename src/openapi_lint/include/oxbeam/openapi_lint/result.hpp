@@ -52,6 +52,7 @@ public:
   void setFileName(std::string fileName) {
     fileName_ = std::move(fileName);
     sharedFileName_.reset();
+    lastOrigin_.reset();
   }
   /// The document being linted; borrowed for one run, may be null.
   openapi::Document* document() const { return document_; }
@@ -136,9 +137,8 @@ private:
   SharedText sharedFileName_;
   // The texts of the findings so far, by content.
   std::unordered_map<std::string_view, SharedText> texts_;
-  // The rule id of the last finding, and the path every finding has.
-  SharedText lastRuleId_;
-  SharedText rootPath_;
+  // The rule id, file name and path of the last finding.
+  std::shared_ptr<const IssueOrigin> lastOrigin_;
   openapi::Document* document_ = nullptr;
   std::vector<LintIssue> issues_;
   std::uint64_t errors_ = 0;
