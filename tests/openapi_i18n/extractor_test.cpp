@@ -34,7 +34,8 @@ protected:
     EXPECT_EQ(written, out);
     // Handed over in pieces of a few bytes, the same text.
     std::string pieces;
-    writeTexts(collectTexts(*document), [&pieces](std::string_view piece) { pieces += piece; }, 8);
+    writeTexts(
+        collectTexts(*document), [&pieces](std::string_view piece) { pieces += piece; }, 8);
     EXPECT_EQ(pieces, out);
     // It reads the file without locations, so the keys come from where the
     // values hang in the tree.

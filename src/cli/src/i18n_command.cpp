@@ -43,8 +43,9 @@ int I18NCommand::run() {
   // to the peak, with the tree and the model still in memory.
   int status = 0;
   if (!output) {
-    openapi_i18n::writeTexts(
-        texts, [](std::string_view piece) { std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+    openapi_i18n::writeTexts(texts, [](std::string_view piece) {
+      std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
   } else {
     try {
       jv::replaceFileInPieces(*output, [&texts](const jv::PieceSink& sink) { openapi_i18n::writeTexts(texts, sink); });

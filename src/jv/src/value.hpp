@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <forward_list>
 #include <iterator>
 #include <memory_resource>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,8 +60,8 @@ public:
   void reserve(size_t capacity) {
     if (capacity <= capacity_) return;
     if (capacity > UINT32_MAX) throw std::length_error("too many keys in one object");
-    auto* bigger = static_cast<uintptr_t*>(
-        foundation::poolResource()->allocate(capacity * sizeof(uintptr_t), alignof(uintptr_t)));
+    auto* bigger =
+        static_cast<uintptr_t*>(foundation::poolResource()->allocate(capacity * sizeof(uintptr_t), alignof(uintptr_t)));
     if (size_ > 0) std::memcpy(bigger, data_, size_ * sizeof(uintptr_t));
     release();
     data_ = bigger;

@@ -110,7 +110,8 @@ LintIssue LintResult::issue(const Rule& rule, std::string_view text) {
 LintIssue LintResult::uncountedIssue(const Rule& rule, SharedText message) {
   if (!lastOrigin_ || *lastOrigin_->ruleId != rule.name()) {
     if (!sharedFileName_) sharedFileName_ = std::make_shared<const std::string>(fileName_);
-    lastOrigin_ = std::make_shared<const IssueOrigin>(IssueOrigin{sharedText(rule.name()), sharedFileName_, sharedText("#/")});
+    lastOrigin_ =
+        std::make_shared<const IssueOrigin>(IssueOrigin{sharedText(rule.name()), sharedFileName_, sharedText("#/")});
   }
   LintIssue issue;
   issue.setOrigin(lastOrigin_);
