@@ -7,6 +7,7 @@
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/foundation/file_error.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -31,6 +32,8 @@ int I18NCommand::run() {
   openapi_i18n::I18NExtractor extractor;
   extractor.setInput(file_);
   std::unique_ptr<openapi::Document> source = extractor.readSource();
+  // The tree and the model are built: what the texts need is small.
+  foundation::trimPool();
   // The texts stay in the model: a tree of them would be a copy of every
   // one, only to be written once.
   std::shared_ptr<tracing::Span> span = tracing::startSpan("extract");

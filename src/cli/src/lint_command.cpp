@@ -7,6 +7,7 @@
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/cli/config_file.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -72,6 +73,8 @@ int LintCommand::run() {
       options.locations = false;
       document = openapi::readDocument(std::filesystem::path(file), &formats, options);
     }
+    // The tree and the model are built: what the rules make is small.
+    foundation::trimPool();
     auto process = tracing::startActiveSpan("process");
     if (fix_) checkRewritable(*document, file);
     // The model before the fixes: the file then changes only where they changed it.

@@ -12,6 +12,7 @@ namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kMmapThreshold = size_t{1} << 20;
+constexpr size_t kPage = 4096;
 
 size_t roundUp(size_t value, size_t step) { return (value + step - 1) / step * step; }
 
@@ -64,6 +65,18 @@ public:
     auto* block = static_cast<FreeBlock*>(pointer);
     block->next = free_[slot];
     free_[slot] = block;
+  }
+
+  void trim() noexcept {
+    if (spare_ != nullptr) {
+      munmap(spare_, spareSize_);
+      spare_ = nullptr;
+      spareSize_ = 0;
+    }
+    const auto begin = roundUp(reinterpret_cast<uintptr_t>(cursor_), kPage);
+    const auto end = (reinterpret_cast<uintptr_t>(cursor_) + remaining_) / kPage * kPage;
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    chunkSize_ = 0;
   }
 
   // Takes a released chunk for the next blocks; false when one is held already.
@@ -134,6 +147,10 @@ void recycleChunk(void* chunk, size_t size) noexcept {
   }
   const size_t length = roundUp(size, kHugePage);
   if (!nodePool().adopt(chunk, length)) munmap(chunk, length);
+}
+
+void trimPool() noexcept {
+  if constexpr (!kPlainHeap) nodePool().trim();
 }
 
 void reserveText(std::string& text, size_t capacity) {

@@ -28,6 +28,14 @@ void freeChunk(void* chunk, size_t size) noexcept;
 /// the next allocations will fill, or the pool keeps memory nobody uses.
 void recycleChunk(void* chunk, size_t size) noexcept;
 
+/// Gives back to the system the pages of the calling thread's pool that no
+/// block has reached yet: the rest of its current chunk and a released chunk
+/// it holds. They are resident already (a huge page is taken whole, and a
+/// released chunk was written), and the peak of a run counts them although
+/// the large tree they were made for is built. Blocks that reach them later
+/// take them back a page at a time, and the chunks after them start small.
+void trimPool() noexcept;
+
 /// Small blocks from the calling thread's pool, 8-byte aligned; a block may
 /// be released on any thread.
 void* allocateBlock(size_t size);

@@ -1,0 +1,48 @@
+#include "oxbeam/foundation/memory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace oxbeam::foundation {
+namespace {
+
+// A trim gives back pages no block has reached: the blocks made before it
+// keep what was written to them, and those made after it, in the pages given
+// back, in a released chunk's place and in new chunks, hold what they get.
+TEST(PoolTest, BlocksKeepTheirContentsAcrossTrims) {
+  std::vector<std::pair<unsigned char*, size_t>> blocks;
+  auto make = [&blocks](size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const size_t size = 8 + (i % 96) * 8;
+      auto* block = static_cast<unsigned char*>(allocateBlock(size));
+      std::memset(block, static_cast<int>(blocks.size() % 251), size);
+      blocks.emplace_back(block, size);
+    }
+  };
+  // Several megabytes: the pool reaches its largest chunks.
+  make(20000);
+  constexpr size_t kChunk = size_t{4} << 20;
+  void* released = allocateChunk(kChunk);
+  std::memset(released, 0x5a, kChunk);
+  recycleChunk(released, kChunk);
+  trimPool();
+  make(20000);
+  trimPool();
+  trimPool();
+  make(100);
+
+  size_t wrong = 0;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const auto [block, size] = blocks[i];
+    for (size_t j = 0; j < size; ++j) wrong += block[j] == i % 251 ? 0 : 1;
+  }
+  EXPECT_EQ(wrong, 0u);
+  for (const auto& [block, size] : blocks) freeBlock(block, size);
+}
+
+}  // namespace
+}  // namespace oxbeam::foundation
