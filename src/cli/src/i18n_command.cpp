@@ -37,7 +37,7 @@ int I18NCommand::run() {
   // The texts stay in the model: a tree of them would be a copy of every
   // one, only to be written once.
   std::shared_ptr<tracing::Span> span = tracing::startSpan("extract");
-  const std::vector<openapi_i18n::KeyedText> texts = openapi_i18n::collectTexts(*source);
+  const openapi_i18n::KeyedTexts texts = openapi_i18n::collectTexts(*source);
   span->end();
 
   span = tracing::startSpan("write");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -119,8 +120,7 @@ struct ValueSlot {
 // its own location.
 class TextKeys {
 public:
-  TextKeys(std::vector<KeyedText>& texts, const std::vector<const jv::JV*>& values,
-           const std::vector<std::string_view>& fields)
+  TextKeys(KeyedTexts& texts, const std::vector<const jv::JV*>& values, const std::vector<std::string_view>& fields)
       : texts_(texts), fields_(fields), next_(values.size(), kEnd) {
     size_t capacity = 16;
     while (capacity < values.size() * 2) capacity *= 2;
@@ -222,16 +222,10 @@ private:
 
   void keyTexts(ValueSlot& slot, std::string_view pointer) {
     slot.seen = true;
-    for (uint32_t i = slot.first; i != kEnd; i = next_[i]) {
-      std::string& key = texts_[i].key;
-      key.reserve(pointer.size() + 1 + fields_[i].size());
-      key.assign(pointer);
-      key.push_back('/');
-      jv::appendEscapedToken(key, fields_[i]);
-    }
+    for (uint32_t i = slot.first; i != kEnd; i = next_[i]) texts_.entries()[i].key = texts_.addKey(pointer, fields_[i]);
   }
 
-  std::vector<KeyedText>& texts_;
+  KeyedTexts& texts_;
   const std::vector<std::string_view>& fields_;
   std::vector<uint32_t> next_;
   std::vector<ValueSlot> slots_;
@@ -240,57 +234,79 @@ private:
 
 }  // namespace
 
-std::vector<KeyedText> collectTexts(const Document& document) {
-  std::vector<KeyedText> texts;
-  std::vector<const jv::JV*> values;
-  std::vector<std::string_view> fields;
-  VisitorHandler handler([&](const Node* node, std::string_view field, const std::string& text) {
-    // A reader that goes on after errors can leave nodes without a source;
-    // their texts, like those of a null source, are keyed by "".
-    values.push_back(document.hasSource(node) ? document.source(node) : nullptr);
-    fields.push_back(field);
-    texts.push_back({std::string(), text});
-  });
-  visit(document.openapi(), handler);
-  // As textKey has them: without a tree the values' own locations, in a
-  // document whose tree is empty the empty pointer.
-  TextKeys keys(texts, values, fields);
-  const jv::JVDocument* tree = document.jvDocument();
-  if (tree == nullptr) {
-    keys.keyRest();
-  } else if (tree->root() == nullptr) {
-    keys.keyRestAtRoot();
-  } else {
-    keys.walk(tree->root());
+std::string_view KeyedTexts::addKey(std::string_view pointer, std::string_view field) {
+  scratch_.assign(pointer);
+  scratch_.push_back('/');
+  jv::appendEscapedToken(scratch_, field);
+  const std::size_t size = scratch_.size();
+  if (size > remaining_) {
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
+    const std::size_t block = std::max(size, kBlock);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
+    cursor_ = blocks_.back().get();
+    remaining_ = block;
+  }
+  char* key = cursor_;
+  std::memcpy(key, scratch_.data(), size);
+  cursor_ += size;
+  remaining_ -= size;
+  return {key, size};
+}
+
+KeyedTexts collectTexts(const Document& document) {
+  KeyedTexts texts;
+  std::vector<KeyedText>& entries = texts.entries();
+  {
+    std::vector<const jv::JV*> values;
+    std::vector<std::string_view> fields;
+    VisitorHandler handler([&](const Node* node, std::string_view field, const std::string& text) {
+      // A reader that goes on after errors can leave nodes without a source;
+      // their texts, like those of a null source, are keyed by "".
+      values.push_back(document.hasSource(node) ? document.source(node) : nullptr);
+      fields.push_back(field);
+      entries.push_back({{}, text});
+    });
+    visit(document.openapi(), handler);
+    // As textKey has them: without a tree the values' own locations, in a
+    // document whose tree is empty the empty pointer.
+    TextKeys keys(texts, values, fields);
+    const jv::JVDocument* tree = document.jvDocument();
+    if (tree == nullptr) {
+      keys.keyRest();
+    } else if (tree->root() == nullptr) {
+      keys.keyRestAtRoot();
+    } else {
+      keys.walk(tree->root());
+    }
+    // The walk's tables go before the sort takes its buffer.
   }
 
   const jv::KeyLess less;
-  std::stable_sort(texts.begin(), texts.end(),
+  std::stable_sort(entries.begin(), entries.end(),
                    [&less](const KeyedText& a, const KeyedText& b) { return less(a.key, b.key); });
   // Of the texts under one key, the last one stays, in the place of the first.
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (kept > 0 && texts[kept - 1].key == texts[i].key) {
-      texts[kept - 1].text = texts[i].text;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (kept > 0 && entries[kept - 1].key == entries[i].key) {
+      entries[kept - 1].text = entries[i].text;
     } else {
-      if (kept != i) texts[kept] = std::move(texts[i]);
-      ++kept;
+      entries[kept++] = entries[i];
     }
   }
-  texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kept), texts.end());
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
   return texts;
 }
 
-void writeTexts(const std::vector<KeyedText>& texts, std::string& output) {
+void writeTexts(const KeyedTexts& texts, std::string& output) {
   jv::JSONWriter writer;
   writer.setIndent(2);
   // Room for the whole text at once (a line per entry, with a little for
   // escapes): a doubling buffer would copy it several times into fresh pages.
   size_t size = 4;
-  for (const KeyedText& entry : texts) size += entry.key.size() + entry.text.size() + 10;
+  for (const KeyedText& entry : texts.entries()) size += entry.key.size() + entry.text.size() + 10;
   writer.reserve(size + size / 16);
   writer.openObject();
-  for (const KeyedText& entry : texts) {
+  for (const KeyedText& entry : texts.entries()) {
     writer.writeString(entry.key);
     writer.writeString(entry.text);
   }
@@ -302,14 +318,13 @@ void writeTexts(const std::vector<KeyedText>& texts, std::string& output) {
   }
 }
 
-void writeTexts(const std::vector<KeyedText>& texts, const std::function<void(std::string_view)>& drain,
-                std::size_t piece) {
+void writeTexts(const KeyedTexts& texts, const std::function<void(std::string_view)>& drain, std::size_t piece) {
   jv::JSONWriter writer;
   writer.setIndent(2);
   const std::size_t room = piece + piece / 2;
   writer.reserve(room);
   writer.openObject();
-  for (const KeyedText& entry : texts) {
+  for (const KeyedText& entry : texts.entries()) {
     writer.writeString(entry.key);
     writer.writeString(entry.text);
     if (writer.output().size() >= piece) {

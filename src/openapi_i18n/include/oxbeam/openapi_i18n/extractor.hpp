@@ -61,22 +61,47 @@ std::string textKey(const openapi::Document& document, const openapi::Node* node
 /// The texts of a read document, one member per text keyed by `textKey`.
 std::unique_ptr<jv::JVDocument> extractTexts(const openapi::Document& document);
 
-/// One text under its key; the text is a view into the document's model.
+/// One text under its key; the text is a view into the document's model, the
+/// key into the list that holds it.
 struct KeyedText {
-  std::string key;
+  std::string_view key;
   std::string_view text;
+};
+
+/// Texts under their keys. The list holds the keys in a few large blocks: a
+/// text of its own for each would cost as much again in small allocations.
+class KeyedTexts {
+public:
+  KeyedTexts() = default;
+  KeyedTexts(const KeyedTexts&) = delete;
+  KeyedTexts& operator=(const KeyedTexts&) = delete;
+  KeyedTexts(KeyedTexts&&) noexcept = default;
+  KeyedTexts& operator=(KeyedTexts&&) noexcept = default;
+
+  const std::vector<KeyedText>& entries() const { return entries_; }
+  std::vector<KeyedText>& entries() { return entries_; }
+  /// The key of a field of the value at the pointer: the pointer, a slash and
+  /// the escaped field name, held as long as the list.
+  std::string_view addKey(std::string_view pointer, std::string_view field);
+
+private:
+  std::vector<KeyedText> entries_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* cursor_ = nullptr;
+  std::size_t remaining_ = 0;
+  std::string scratch_;
 };
 
 /// The members `extractTexts` would give, without building them: in key
 /// order (byte-wise), one per key, a later text replacing an earlier one.
-std::vector<KeyedText> collectTexts(const openapi::Document& document);
+KeyedTexts collectTexts(const openapi::Document& document);
 
 /// Appends the texts as JSON, as `extractTexts`'s object is written with an
 /// indent of 2.
-void writeTexts(const std::vector<KeyedText>& texts, std::string& output);
+void writeTexts(const KeyedTexts& texts, std::string& output);
 /// The same text handed to `drain` in pieces of about `piece` bytes as it is
 /// made, so that the whole of it is never held at once.
-void writeTexts(const std::vector<KeyedText>& texts, const std::function<void(std::string_view)>& drain,
+void writeTexts(const KeyedTexts& texts, const std::function<void(std::string_view)>& drain,
                 std::size_t piece = std::size_t{192} << 10);
 
 /// Extracts the texts of one OpenAPI document into a JSON object.
