@@ -44,5 +44,18 @@ TEST(PoolTest, BlocksKeepTheirContentsAcrossTrims) {
   for (const auto& [block, size] : blocks) freeBlock(block, size);
 }
 
+// Pages hold what is written to them until they go, whatever their size.
+TEST(PagesTest, HoldTheirContents) {
+  for (const size_t size : {size_t{1}, size_t{4096}, size_t{70001}}) {
+    SCOPED_TRACE(size);
+    auto* pages = static_cast<unsigned char*>(allocatePages(size));
+    for (size_t i = 0; i < size; ++i) pages[i] = static_cast<unsigned char>(i % 253);
+    size_t wrong = 0;
+    for (size_t i = 0; i < size; ++i) wrong += pages[i] == i % 253 ? 0 : 1;
+    EXPECT_EQ(wrong, 0u);
+    freePages(pages, size);
+  }
+}
+
 }  // namespace
 }  // namespace oxbeam::foundation

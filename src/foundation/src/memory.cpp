@@ -149,6 +149,21 @@ void recycleChunk(void* chunk, size_t size) noexcept {
   if (!nodePool().adopt(chunk, length)) munmap(chunk, length);
 }
 
+void* allocatePages(size_t size) {
+  if (kPlainHeap) return ::operator new(size);
+  void* pages = mmap(nullptr, roundUp(size, kPage), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) throw std::bad_alloc();
+  return pages;
+}
+
+void freePages(void* pages, size_t size) noexcept {
+  if (kPlainHeap) {
+    ::operator delete(pages);
+  } else {
+    munmap(pages, roundUp(size, kPage));
+  }
+}
+
 void trimPool() noexcept {
   if constexpr (!kPlainHeap) nodePool().trim();
 }

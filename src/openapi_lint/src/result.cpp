@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
+#include <utility>
 
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/document.hpp"
@@ -12,6 +15,36 @@
 #include "oxbeam/openapi_lint/rule.hpp"
 
 namespace oxbeam::openapi_lint {
+
+Findings::FoundList::FoundList(FoundList&& other) noexcept
+    : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {
+  other.blocks_.clear();
+}
+
+Findings::FoundList& Findings::FoundList::operator=(FoundList&& other) noexcept {
+  if (this != &other) {
+    clear();
+    blocks_.swap(other.blocks_);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+void Findings::FoundList::push_back(const Found& found) {
+  if (size_ == blocks_.size() * kPerBlock) {
+    // Room first: a block that could not be held would be lost.
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 4);
+    blocks_.push_back(static_cast<Found*>(foundation::allocatePages(kBlockBytes)));
+  }
+  blocks_[size_ / kPerBlock][size_ % kPerBlock] = found;
+  ++size_;
+}
+
+void Findings::FoundList::clear() noexcept {
+  for (Found* block : blocks_) foundation::freePages(block, kBlockBytes);
+  blocks_.clear();
+  size_ = 0;
+}
 
 const std::vector<const openapi::Node*>& LintResult::walkOrder() {
   if (!walkOrder_) {
@@ -108,15 +141,20 @@ LintIssue LintResult::issue(const Rule& rule, std::string_view text) {
 }
 
 LintIssue LintResult::uncountedIssue(const Rule& rule, SharedText message) {
-  if (!lastOrigin_ || *lastOrigin_->ruleId != rule.name()) {
+  if (!textsRuleId_ || *textsRuleId_ != rule.name()) {
+    forgetIssueTexts();
+    textsRuleId_ = sharedText(rule.name());
+  }
+  // Messages are shared texts: equal ones are one text.
+  std::shared_ptr<const IssueTexts>& texts = issueTexts_[message.get()];
+  if (!texts) {
     if (!sharedFileName_) sharedFileName_ = std::make_shared<const std::string>(fileName_);
-    lastOrigin_ =
-        std::make_shared<const IssueOrigin>(IssueOrigin{sharedText(rule.name()), sharedFileName_, sharedText("#/")});
+    texts = std::make_shared<const IssueTexts>(
+        IssueTexts{textsRuleId_, sharedFileName_, sharedText("#/"), std::move(message)});
   }
   LintIssue issue;
-  issue.setOrigin(lastOrigin_);
+  issue.setTexts(texts);
   issue.setSeverity(rule.severity());
-  issue.setMessage(std::move(message));
   issue.setFixable(rule.isFixable());
   return issue;
 }
@@ -132,8 +170,12 @@ void LintResult::push(const LintIssue& issue) {
 }
 
 void LintResult::collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node) {
-  if (!findings.lastMessage || *findings.lastMessage != message) findings.lastMessage = sharedText(message);
-  findings.found.push_back({&rule, node, findings.lastMessage});
+  if (findings.rule != &rule) {
+    if (findings.rule != nullptr) throw std::logic_error("Findings of another rule: " + rule.name());
+    findings.rule = &rule;
+  }
+  if (findings.lastMessage == nullptr || **findings.lastMessage != message) findings.lastMessage = &sharedText(message);
+  findings.found.push_back({node, findings.lastMessage});
   count(rule.severity(), rule.isFixable());
 }
 
@@ -149,12 +191,11 @@ void LintResult::append(Findings&& findings) {
   const std::size_t count = findings.found.size();
   std::vector<const jv::JV*> sources(document_ == nullptr ? 0 : count);
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (findings.found[i].node != nullptr) sources[i] = document_->source(findings.found[i].node);
+    if (const openapi::Node* node = findings.found[i].node) sources[i] = document_->source(node);
   }
   constexpr std::size_t ahead = 8;
   for (std::size_t i = 0; i < count; ++i) {
-    Findings::Found& found = findings.found[i];
-    LintIssue& added = issues_.emplace_back(uncountedIssue(*found.rule, std::move(found.message)));
+    LintIssue& added = issues_.emplace_back(uncountedIssue(*findings.rule, *findings.found[i].message));
     if (sources.empty()) continue;
     if (i + ahead < count && sources[i + ahead] != nullptr) __builtin_prefetch(sources[i + ahead]);
     if (sources[i] != nullptr) added.setPosition(sources[i]->position());
@@ -191,8 +232,22 @@ void LintResult::count(Severity severity, bool fixable) {
 }
 
 void LintResult::groupByFile(IssueGroups& groups) const {
-  // Findings of one file mostly follow one another and share its name.
+  // Findings of one file mostly follow one another and share its name. Each
+  // list is counted first and made at its size: grown as it fills, it would
+  // leave its smaller copies behind, while the report still has to be made.
   const std::string* lastName = nullptr;
+  std::size_t* lastCount = nullptr;
+  std::map<std::string_view, std::size_t> counts;
+  for (const LintIssue& issue : issues_) {
+    const std::string& name = issue.fileName();
+    if (lastCount == nullptr || (&name != lastName && name != *lastName)) {
+      lastCount = &counts[name];
+      lastName = &name;
+    }
+    ++*lastCount;
+  }
+  for (const auto& [name, count] : counts) groups[std::string(name)].reserve(count);
+  lastName = nullptr;
   std::vector<std::size_t>* last = nullptr;
   for (std::size_t i = 0; i < issues_.size(); ++i) {
     const std::string& name = issues_[i].fileName();
@@ -208,6 +263,7 @@ void LintResult::groupByFile(IssueGroups& groups) const {
   std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
   for (auto& [file, indices] : groups) {
     keyed.clear();
+    keyed.reserve(indices.size());
     std::size_t unplaced = 0;
     for (std::size_t index : indices) {
       const auto& position = issues_[index].position();
@@ -228,8 +284,8 @@ void LintResult::groupByFile(IssueGroups& groups) const {
 
 void LintResult::clearIssues() {
   issues_.clear();
+  forgetIssueTexts();
   texts_.clear();
-  lastOrigin_.reset();
   errors_ = warnings_ = fixableErrors_ = fixableWarnings_ = 0;
 }
 

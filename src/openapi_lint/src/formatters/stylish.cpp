@@ -39,8 +39,9 @@ private:
   char* end_;
 };
 
-// The report in pieces of about a megabyte: a report of many issues would
-// otherwise hold its whole text, and twice that while the text grows. Lines
+// The report in pieces of 64 KB: a report of many issues would otherwise hold
+// its whole text, and twice that while the text grows, on top of the
+// document and the issues. Lines
 // are written into the piece through a cursor, their length known beforehand.
 class Pieces {
 public:
@@ -66,7 +67,7 @@ public:
   }
 
 private:
-  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  static constexpr std::size_t kPiece = std::size_t{64} << 10;
   std::ostream& out_;
   std::unique_ptr<char[]> data_;
   std::size_t capacity_ = kPiece;

@@ -36,6 +36,13 @@ void recycleChunk(void* chunk, size_t size) noexcept;
 /// take them back a page at a time, and the chunks after them start small.
 void trimPool() noexcept;
 
+/// Memory that goes back to the system as soon as it is released, for bulk
+/// data that a run lets go of while it goes on: a released heap block stays
+/// with the process and counts in its peak. Whole pages; release with
+/// freePages and the same size.
+void* allocatePages(size_t size);
+void freePages(void* pages, size_t size) noexcept;
+
 /// Small blocks from the calling thread's pool, 8-byte aligned; a block may
 /// be released on any thread.
 void* allocateBlock(size_t size);

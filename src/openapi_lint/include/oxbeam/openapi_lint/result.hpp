@@ -23,21 +23,46 @@ class Rule;
 /// A node-type set of `LintResult::walkOrder` that holds every type.
 inline constexpr std::uint64_t kAllNodeTypes = ~std::uint64_t{0};
 
-/// Findings kept apart from a result. Those of a shared walk wait as their
-/// rule, message and node, and become issues when `append` looks their
-/// positions up in one go: a whole issue each, held twice while they are
-/// handed over, would weigh on the run's peak memory. The other issues have
-/// their positions already.
+/// Findings kept apart from a result. Those of a shared walk, all of one
+/// rule, wait as their node and message, and become issues when `append`
+/// looks their positions up in one go: a whole issue each, held twice while
+/// they are handed over, would weigh on the run's peak memory. The other
+/// issues have their positions already.
 struct Findings {
   struct Found {
-    const Rule* rule;
     const openapi::Node* node;
-    SharedText message;
+    /// Held by the result that collected it.
+    const SharedText* message;
   };
+  /// Found findings in blocks of whole pages, which go back to the system
+  /// with the list: their issues are made as they go. It grows without
+  /// copying what it holds.
+  class FoundList {
+  public:
+    FoundList() = default;
+    FoundList(const FoundList&) = delete;
+    FoundList& operator=(const FoundList&) = delete;
+    FoundList(FoundList&& other) noexcept;
+    FoundList& operator=(FoundList&& other) noexcept;
+    ~FoundList() { clear(); }
+
+    std::size_t size() const { return size_; }
+    const Found& operator[](std::size_t index) const { return blocks_[index / kPerBlock][index % kPerBlock]; }
+    void push_back(const Found& found);
+    void clear() noexcept;
+
+  private:
+    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kPerBlock = kBlockBytes / sizeof(Found);
+    std::vector<Found*> blocks_;
+    std::size_t size_ = 0;
+  };
+
   std::vector<LintIssue> issues;
-  std::vector<Found> found;
+  const Rule* rule = nullptr;
+  FoundList found;
   // The message of the last finding, which the next one mostly repeats.
-  SharedText lastMessage;
+  const SharedText* lastMessage = nullptr;
 
   std::size_t size() const { return issues.size() + found.size(); }
 };
@@ -52,7 +77,7 @@ public:
   void setFileName(std::string fileName) {
     fileName_ = std::move(fileName);
     sharedFileName_.reset();
-    lastOrigin_.reset();
+    forgetIssueTexts();
   }
   /// The document being linted; borrowed for one run, may be null.
   openapi::Document* document() const { return document_; }
@@ -96,7 +121,8 @@ public:
   /// null node or one without a source).
   void add(const Rule& rule, std::string_view message, const openapi::Node* node);
   /// Keeps the finding `add` would make in `findings`, counted, to be
-  /// appended later; the rule must outlive that.
+  /// appended later; the rule must outlive that, and the findings take one
+  /// rule only (std::logic_error).
   void collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node);
   /// Appends the issue and counts it.
   void push(const LintIssue& issue);
@@ -126,6 +152,10 @@ private:
   /// The same with the message given and not counted.
   LintIssue uncountedIssue(const Rule& rule, SharedText message);
   bool findRuleDisabled(const Rule& rule, const openapi::Node* node);
+  void forgetIssueTexts() {
+    textsRuleId_.reset();
+    issueTexts_.clear();
+  }
   /// The shared copy of `text` that earlier findings hold, made on first use.
   const SharedText& sharedText(std::string_view text);
   /// The slot of a node serial in disableLists_, grown to hold it; null for a
@@ -137,8 +167,10 @@ private:
   SharedText sharedFileName_;
   // The texts of the findings so far, by content.
   std::unordered_map<std::string_view, SharedText> texts_;
-  // The rule id, file name and path of the last finding.
-  std::shared_ptr<const IssueOrigin> lastOrigin_;
+  // The texts of the last rule's findings by message, which its findings
+  // with that message share, and the rule's id.
+  SharedText textsRuleId_;
+  std::unordered_map<const std::string*, std::shared_ptr<const IssueTexts>> issueTexts_;
   openapi::Document* document_ = nullptr;
   std::vector<LintIssue> issues_;
   std::uint64_t errors_ = 0;

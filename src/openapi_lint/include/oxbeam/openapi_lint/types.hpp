@@ -35,63 +35,77 @@ private:
 /// An immutable text that many findings share.
 using SharedText = std::shared_ptr<const std::string>;
 
-/// What the findings of one rule in one file share: the rule id, the file
-/// name and the path.
-struct IssueOrigin {
+/// The texts of a finding: the rule id, the file name, the path and the
+/// message. The findings of one rule with one message in one file share them.
+struct IssueTexts {
   SharedText ruleId;
   SharedText fileName;
   SharedText path;
+  SharedText message;
 };
 
 /// One finding of a rule. A large document gives tens of thousands, mostly
 /// with the same file, rule and message: those texts are shared, not copied,
-/// and the three that go together are shared as one.
+/// and the four that go together are shared as one.
 class LintIssue {
 public:
-  const std::string& ruleId() const { return origin_ ? text(origin_->ruleId) : text(nullptr); }
+  const std::string& ruleId() const { return text(&IssueTexts::ruleId); }
   Severity severity() const { return severity_; }
-  const std::string& fileName() const { return origin_ ? text(origin_->fileName) : text(nullptr); }
+  const std::string& fileName() const { return text(&IssueTexts::fileName); }
   /// Where the finding is in the document; none for a node without source,
   /// such as one a fix added.
-  const std::optional<jv::Position>& position() const { return position_; }
-  const std::string& path() const { return origin_ ? text(origin_->path) : text(nullptr); }
-  const std::string& message() const { return text(message_); }
-  const SharedText& sharedMessage() const { return message_; }
+  std::optional<jv::Position> position() const {
+    if (!placed_) return std::nullopt;
+    return jv::Position{line_, column_};
+  }
+  const std::string& path() const { return text(&IssueTexts::path); }
+  const std::string& message() const { return text(&IssueTexts::message); }
+  const SharedText& sharedMessage() const {
+    static const SharedText none;
+    return texts_ ? texts_->message : none;
+  }
   bool fixable() const { return fixable_; }
 
-  void setPosition(std::optional<jv::Position> position) { position_ = position; }
+  void setPosition(std::optional<jv::Position> position) {
+    placed_ = position.has_value();
+    line_ = placed_ ? position->line : 0;
+    column_ = placed_ ? position->column : 0;
+  }
 
-  void setRuleId(std::string ruleId) { ownOrigin().ruleId = share(std::move(ruleId)); }
-  void setRuleId(SharedText ruleId) { ownOrigin().ruleId = std::move(ruleId); }
+  void setRuleId(std::string ruleId) { ownTexts().ruleId = share(std::move(ruleId)); }
+  void setRuleId(SharedText ruleId) { ownTexts().ruleId = std::move(ruleId); }
   void setSeverity(Severity severity) { severity_ = severity; }
-  void setFileName(std::string fileName) { ownOrigin().fileName = share(std::move(fileName)); }
-  void setFileName(SharedText fileName) { ownOrigin().fileName = std::move(fileName); }
-  void setPath(std::string path) { ownOrigin().path = share(std::move(path)); }
-  void setPath(SharedText path) { ownOrigin().path = std::move(path); }
-  /// The rule id, file name and path at once, shared with other findings.
-  void setOrigin(std::shared_ptr<const IssueOrigin> origin) { origin_ = std::move(origin); }
-  void setMessage(std::string message) { message_ = share(std::move(message)); }
-  void setMessage(SharedText message) { message_ = std::move(message); }
+  void setFileName(std::string fileName) { ownTexts().fileName = share(std::move(fileName)); }
+  void setFileName(SharedText fileName) { ownTexts().fileName = std::move(fileName); }
+  void setPath(std::string path) { ownTexts().path = share(std::move(path)); }
+  void setPath(SharedText path) { ownTexts().path = std::move(path); }
+  void setMessage(std::string message) { ownTexts().message = share(std::move(message)); }
+  void setMessage(SharedText message) { ownTexts().message = std::move(message); }
+  /// All four texts at once, shared with other findings.
+  void setTexts(std::shared_ptr<const IssueTexts> texts) { texts_ = std::move(texts); }
   void setFixable(bool fixable) { fixable_ = fixable; }
 
 private:
-  static const std::string& text(const SharedText& shared) {
+  const std::string& text(SharedText IssueTexts::*field) const {
     static const std::string empty;
-    return shared ? *shared : empty;
+    const SharedText* shared = texts_ ? &(*texts_.*field) : nullptr;
+    return shared != nullptr && *shared ? **shared : empty;
   }
   static SharedText share(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
-  // The origin may be shared with other findings: this one gets a copy of its own.
-  IssueOrigin& ownOrigin() {
-    auto own = origin_ ? std::make_shared<IssueOrigin>(*origin_) : std::make_shared<IssueOrigin>();
-    IssueOrigin& edited = *own;
-    origin_ = std::move(own);
+  // The texts may be shared with other findings: this one gets a copy of its own.
+  IssueTexts& ownTexts() {
+    auto own = texts_ ? std::make_shared<IssueTexts>(*texts_) : std::make_shared<IssueTexts>();
+    IssueTexts& edited = *own;
+    texts_ = std::move(own);
     return edited;
   }
 
-  std::shared_ptr<const IssueOrigin> origin_;
-  SharedText message_;
-  std::optional<jv::Position> position_;
+  std::shared_ptr<const IssueTexts> texts_;
+  // The position's parts, packed with the flags.
+  std::int32_t line_ = 0;
+  std::int32_t column_ = 0;
   Severity severity_ = Severity::warning;
+  bool placed_ = false;
   bool fixable_ = false;
 };
 
