@@ -305,9 +305,19 @@ void JVDocument::clearKeyOrder(JV* object) {
 }
 
 KeyList JVDocument::keyOrder(const JV* object) const {
-  if (object == nullptr || object->kind() != JVKind::Object || object->object_->order.entries.empty()) return {};
+  if (object == nullptr || object->kind() != JVKind::Object || !object->object_->hasOrder()) return {};
   detail::KeyOrderData& order = object->object_->order;
   // The texts are made on the first request only: a plain load never asks.
+  if (order.inMapOrder()) {
+    const Members& members = object->object_->members;
+    auto& made = order.makeViews();
+    if (made.size() != members.size()) {
+      made.clear();
+      made.reserve(members.size());
+      for (const auto& member : members) made.push_back(member.first);
+    }
+    return KeyList(made.data(), made.size());
+  }
   const auto* views = order.views();
   if (views == nullptr || views->size() != order.entries.size()) {
     auto& made = order.makeViews();

@@ -27,7 +27,7 @@ namespace detail {
 KeyOrderExtra& KeyOrderData::makeExtra() {
   if (KeyOrderExtra* more = extra()) return *more;
   auto* more = new KeyOrderExtra;
-  extra_ = reinterpret_cast<uintptr_t>(more) | (extra_ & 1);
+  extra_ = reinterpret_cast<uintptr_t>(more) | (extra_ & kFlags);
   return *more;
 }
 
@@ -64,7 +64,15 @@ void KeyOrderData::reset() {
   extra_ = 0;
 }
 
+void ObjectData::makeEntriesFromMap() {
+  order.setInMapOrder(false);
+  order.entries.reserve(members.size());
+  for (const auto& member : members) order.appendMember(&member);
+  order.setExact(true);
+}
+
 void ObjectData::recordKey(std::string_view key) {
+  makeEntries();
   order.setExact(false);
   auto it = members.find(key);
   if (it != members.end()) {
@@ -75,14 +83,28 @@ void ObjectData::recordKey(std::string_view key) {
 }
 
 void ObjectData::adoptOrder(const std::vector<const Members::value_type*>& adopted) {
+  makeEntries();
   // Every member was recorded at least once; as many records as members means
   // none was recorded twice.
-  order.setExact(order.entries.empty() && adopted.size() == members.size());
+  const bool exact = order.entries.empty() && adopted.size() == members.size();
+  if (exact) {
+    // Members in ascending key order are the map's own order.
+    const KeyLess less;
+    size_t i = 1;
+    while (i < adopted.size() && less(adopted[i - 1]->first, adopted[i]->first)) ++i;
+    if (i >= adopted.size()) {
+      order.setExact(false);
+      order.setInMapOrder(true);
+      return;
+    }
+  }
+  order.setExact(exact);
   order.entries.reserve(order.entries.size() + adopted.size());
   for (const Members::value_type* member : adopted) order.appendMember(member);
 }
 
 void ObjectData::detachKey(const Members::value_type& member) {
+  makeEntries();
   if (order.entries.empty()) return;
   order.setExact(false);
   order.dropViews();
@@ -96,6 +118,7 @@ void ObjectData::detachKey(const Members::value_type& member) {
 }
 
 void ObjectData::detachAllKeys() {
+  makeEntries();
   if (order.entries.empty()) return;
   order.setExact(false);
   order.dropViews();
@@ -401,7 +424,8 @@ JV* JV::appendString(std::string_view text) {
 }
 
 JV*& JV::setMember(std::string_view key, JV* value) {
-  Members& map = objectData().members;
+  detail::ObjectData& data = objectData();
+  Members& map = data.members;
   auto it = map.lower_bound(key);
   if (it != map.end() && it->first == key) {
     if (it->second != value) {
@@ -410,6 +434,8 @@ JV*& JV::setMember(std::string_view key, JV* value) {
     }
     return it->second;
   }
+  // The order recorded so far, which the new member is not part of.
+  data.makeEntries();
   return map.emplace_hint(it, std::string(key), value)->second;
 }
 

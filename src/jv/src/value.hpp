@@ -119,8 +119,13 @@ struct KeyOrderData {
 
   /// Set while the entries name every member of the object exactly once, as a
   /// reader leaves them: walks may then take the list instead of the map.
-  bool exact() const { return (extra_ & 1) != 0; }
-  void setExact(bool exact) { extra_ = (extra_ & ~uintptr_t{1}) | (exact ? 1 : 0); }
+  bool exact() const { return (extra_ & kExact) != 0; }
+  void setExact(bool exact) { extra_ = (extra_ & ~kExact) | (exact ? kExact : 0); }
+  /// Set while the recorded order names every member once in the map's own
+  /// order, as a reader leaves the many objects whose keys come sorted: the
+  /// entries are then left out, and made only when an edit needs them.
+  bool inMapOrder() const { return (extra_ & kInMapOrder) != 0; }
+  void setInMapOrder(bool inMapOrder) { extra_ = (extra_ & ~kInMapOrder) | (inMapOrder ? kInMapOrder : 0); }
 
   /// The keys as texts, made only when asked for; kept in step with `entries`
   /// while they exist and dropped when a member goes.
@@ -147,10 +152,13 @@ struct KeyOrderData {
   void reset();
 
 private:
-  KeyOrderExtra* extra() const { return reinterpret_cast<KeyOrderExtra*>(extra_ & ~uintptr_t{1}); }
+  static constexpr uintptr_t kExact = 1;
+  static constexpr uintptr_t kInMapOrder = 2;
+  static constexpr uintptr_t kFlags = kExact | kInMapOrder;
+  KeyOrderExtra* extra() const { return reinterpret_cast<KeyOrderExtra*>(extra_ & ~kFlags); }
   KeyOrderExtra& makeExtra();
 
-  /// The extra part, made on demand, with the exact flag in the lowest bit.
+  /// The extra part, made on demand, with the flags in its lowest bits.
   uintptr_t extra_ = 0;
 };
 
@@ -162,8 +170,12 @@ struct ObjectData {
   const KeyOrderData* exactOrder() const {
     return order.exact() && order.entries.size() == members.size() ? &order : nullptr;
   }
-  /// The recorded order, null when no key was recorded.
-  const KeyOrderData* recordedOrder() const { return order.entries.empty() ? nullptr : &order; }
+  /// Whether a key was recorded.
+  bool hasOrder() const { return !order.entries.empty() || order.inMapOrder(); }
+  /// Makes the entries of an order left out for being the map's own.
+  void makeEntries() {
+    if (order.inMapOrder()) makeEntriesFromMap();
+  }
 
   static void* operator new(size_t size) { return foundation::poolResource()->allocate(size, alignof(ObjectData)); }
   static void operator delete(void* pointer, size_t size) {
@@ -178,6 +190,9 @@ struct ObjectData {
   void detachKey(const Members::value_type& member);
   /// Before every member goes.
   void detachAllKeys();
+
+private:
+  void makeEntriesFromMap();
 };
 
 /// Fills the empty map of a closed object from its children in the order they
