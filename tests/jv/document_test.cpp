@@ -81,6 +81,31 @@ TEST(JVDocumentTest, KeyOrderSurvivesMemberChanges) {
   EXPECT_TRUE(doc.keyOrder(object).empty());
 }
 
+// Keys read in byte order stand for the recorded order without a list of
+// their own; edits find the same order as in any other read object.
+TEST(JVDocumentTest, KeysReadInByteOrderAreTheRecordedOrder) {
+  for (const char* text : {R"({"a": 1, "c": {"x": 1, "y": 2}})", "a: 1\nc:\n  x: 1\n  y: 2\n"}) {
+    SCOPED_TRACE(text);
+    std::unique_ptr<JVDocument> doc = text[0] == '{' ? readJson(text) : readYaml(std::string_view(text));
+    auto keys = [&doc](const JV* object) {
+      KeyList order = doc->keyOrder(object);
+      return std::vector<std::string_view>(order.begin(), order.end());
+    };
+    JV* root = doc->root();
+    EXPECT_EQ(keys(root), (std::vector<std::string_view>{"a", "c"}));
+    root->addNull("b");
+    EXPECT_EQ(orderOf(doc->sortedProperties(root)), (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_EQ(keys(root), (std::vector<std::string_view>{"a", "c"}));
+    JV* inner = root->findMember("c");
+    inner->removeMember("x");
+    EXPECT_EQ(keys(inner), (std::vector<std::string_view>{"x", "y"}));
+    doc->recordKey(inner, "w");
+    inner->addNull("w");
+    inner->addNull("v");
+    EXPECT_EQ(orderOf(doc->sortedProperties(inner)), (std::vector<std::string>{"y", "w", "v"}));
+  }
+}
+
 TEST(JVDocumentTest, FindByPointerWalksTheCurrentTree) {
   auto doc = readJson(R"({"a/b": 1, "x": [0, 1, 2, {"~": true}], "": "empty key"})");
   EXPECT_EQ(doc->findByPointer(""), doc->root());
