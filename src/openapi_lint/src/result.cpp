@@ -246,39 +246,51 @@ void LintResult::groupByFile(IssueGroups& groups) const {
     }
     ++*lastCount;
   }
+  // Indices of 32 bits: the lists and their sort are the run's last peak.
+  if (issues_.size() > UINT32_MAX) throw std::length_error("Too many issues to report");
   for (const auto& [name, count] : counts) groups[std::string(name)].reserve(count);
   lastName = nullptr;
-  std::vector<std::size_t>* last = nullptr;
+  std::vector<std::uint32_t>* last = nullptr;
   for (std::size_t i = 0; i < issues_.size(); ++i) {
     const std::string& name = issues_[i].fileName();
     if (last == nullptr || (&name != lastName && name != *lastName)) {
       last = &groups[name];
       lastName = &name;
     }
-    last->push_back(i);
+    last->push_back(static_cast<std::uint32_t>(i));
   }
   // Sorted on packed keys rather than through the issues: the line and the
   // column as unsigned numbers that keep their order, then the index, which
   // keeps equal positions in their first order.
-  std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
+  struct Keyed {
+    std::uint32_t line;
+    std::uint32_t column;
+    std::uint32_t index;
+    bool operator<(const Keyed& other) const {
+      if (line != other.line) return line < other.line;
+      if (column != other.column) return column < other.column;
+      return index < other.index;
+    }
+  };
+  std::vector<Keyed> keyed;
   for (auto& [file, indices] : groups) {
     keyed.clear();
     keyed.reserve(indices.size());
     std::size_t unplaced = 0;
-    for (std::size_t index : indices) {
-      const auto& position = issues_[index].position();
+    for (std::uint32_t index : indices) {
+      const auto position = issues_[index].position();
       if (!position) {
         indices[unplaced++] = index;
         continue;
       }
       const auto line = static_cast<std::uint32_t>(position->line) ^ 0x80000000u;
       const auto column = static_cast<std::uint32_t>(position->column) ^ 0x80000000u;
-      keyed.emplace_back(std::uint64_t{line} << 32 | column, index);
+      keyed.push_back({line, column, index});
     }
     // Issues without a position come last, in their first order.
     std::move_backward(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(unplaced), indices.end());
     std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = keyed[i].second;
+    for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = keyed[i].index;
   }
 }
 

@@ -68,7 +68,7 @@ struct Findings {
 };
 
 /// Issue indices per file name, in file-name order.
-using IssueGroups = std::map<std::string, std::vector<std::size_t>>;
+using IssueGroups = std::map<std::string, std::vector<std::uint32_t>>;
 
 /// The findings of a lint run and their counts.
 class LintResult {
