@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,6 +97,21 @@ TEST(CliFormat, YamlIsRewrittenInPlace) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(read(dir.path() / "api.yml"),
             "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: \"1.0\"\ntags:\n- name: a\n");
+  EXPECT_EQ(files(dir), (std::vector<std::string>{"api.yml"}));
+
+  // Formatted again, the file would not change: it is left as it is.
+  const fs::path file = dir.path() / "api.yml";
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  fs::last_write_time(file, past);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  result = runOxbeam("format api.yml", dir.str());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fs::last_write_time(file), past);
   EXPECT_EQ(files(dir), (std::vector<std::string>{"api.yml"}));
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +266,86 @@ TEST_F(DeserTest, ReplacesAFileInPieces) {
   size_t entries = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path() == target ? 0 : 1;
   EXPECT_EQ(entries, 0u);
+}
+
+// A file that holds the new text already keeps its inode and time stamp; any
+// other content, a byte more or less included, is replaced by a new file.
+// Both the text made in one piece and the one written out in pieces are
+// compared, directly and through a symbolic link.
+TEST_F(DeserTest, AFileHoldingTheTextIsLeftAsItIs) {
+  std::string big = "[";
+  for (int i = 0; i < 30000; ++i) big += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  const auto bigDoc = readJson(big + "]");
+  const auto smallDoc = readJson(R"({"a": [1, "x"]})");
+  std::string bigText;
+  writeString(*bigDoc, bigText, DocumentFormat::Json);
+  ASSERT_GT(bigText.size(), size_t{384} << 10);
+  const std::string smallText = "{\n  \"a\": [\n    1,\n    \"x\"\n  ]\n}\n";
+
+  struct Writer {
+    const char* name;
+    const std::string& text;
+    std::function<void(const fs::path&)> write;
+  };
+  const Writer writers[] = {
+      {"writeFile", smallText, [&](const fs::path& path) { writeFile(*smallDoc, path, WriteOptions{}); }},
+      {"writeFile in pieces", bigText, [&](const fs::path& path) { writeFile(*bigDoc, path, WriteOptions{}); }},
+      {"replaceFile", smallText, [&](const fs::path& path) { replaceFile(path, smallText); }},
+      {"save", smallText, [&](const fs::path& path) { save(*smallDoc, path); }},
+      {"replaceFileInPieces", smallText,
+       [&](const fs::path& path) {
+         replaceFileInPieces(path, [&](const PieceSink& sink) {
+           sink(std::string_view(smallText).substr(0, 5));
+           sink(std::string_view(smallText).substr(5));
+         });
+       }},
+  };
+  struct Old {
+    const char* name;
+    std::function<std::string(const std::string&)> content;
+    bool kept;
+  };
+  const Old olds[] = {
+      {"the same bytes", [](const std::string& text) { return text; }, true},
+      {"one byte different",
+       [](const std::string& text) {
+         std::string changed = text;
+         changed[changed.size() / 2] ^= 1;
+         return changed;
+       },
+       false},
+      {"a byte more", [](const std::string& text) { return text + "\n"; }, false},
+      {"a byte less", [](const std::string& text) { return text.substr(0, text.size() - 1); }, false},
+      {"empty", [](const std::string&) { return std::string(); }, false},
+  };
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const Writer& writer : writers) {
+    for (const Old& old : olds) {
+      for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(std::string(writer.name) + ", " + old.name + (throughLink ? ", through a link" : ""));
+        oxbeam::test::TempDir scratch;
+        const fs::path target = scratch.write("out.json", old.content(writer.text));
+        fs::last_write_time(target, past);
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        fs::path path = target;
+        if (throughLink) {
+          path = scratch.path() / "link.json";
+          fs::create_symlink("out.json", path);
+        }
+
+        writer.write(path);
+
+        EXPECT_EQ(contentOf(target), writer.text);
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, old.kept);
+        EXPECT_EQ(fs::last_write_time(target) == past, old.kept);
+        EXPECT_EQ(fs::is_symlink(path), throughLink);
+        EXPECT_EQ(scratch.entryCount(), throughLink ? 2u : 1u);  // no temporary file left
+      }
+    }
+  }
 }
 
 // Callers tell the failures apart by what failed and where, not by the text.
