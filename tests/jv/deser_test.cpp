@@ -274,7 +274,7 @@ TEST_F(DeserTest, ReplacesAFileInPieces) {
 // compared, directly and through a symbolic link.
 TEST_F(DeserTest, AFileHoldingTheTextIsLeftAsItIs) {
   std::string big = "[";
-  for (int i = 0; i < 30000; ++i) big += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  for (int i = 0; i < 40000; ++i) big += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
   const auto bigDoc = readJson(big + "]");
   const auto smallDoc = readJson(R"({"a": [1, "x"]})");
   std::string bigText;
