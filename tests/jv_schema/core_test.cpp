@@ -81,6 +81,47 @@ TEST(SchemaCore, ManyAnnotationsSurviveRemovalsAroundThem) {
   }
 }
 
+// A verdict alone may take a schema's assertions before its applicators; the
+// answer, and the errors of a false one, must not change.
+TEST(SchemaCore, VerdictAgreesWithFullEvaluation) {
+  struct Case {
+    const char* name;
+    const char* schema;
+    const char* instance;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"assertion after a failing applicator",
+       R"({"type": "object", "patternProperties": {"^x": {"type": "string"}}, "required": ["a"]})", R"({"x1": 1})",
+       false},
+      {"assertion before a passing applicator",
+       R"({"properties": {"a": {"type": "string"}}, "required": ["a"], "maxProperties": 1})", R"({"a": "s"})", true},
+      {"inert keywords only", R"({"title": "t", "description": "d", "default": 1, "definitions": {}})", "1", true},
+      // The failing branch's items group still marks the element evaluated
+      // before "maxItems" fails it, and "unevaluatedItems" reads that mark.
+      {"annotations of a failing branch",
+       R"({"$schema": "https://json-schema.org/draft/2019-09/schema",
+           "anyOf": [{"allOf": [{"items": [true]}], "maxItems": 0}, true], "unevaluatedItems": false})",
+       "[1]", true},
+      {"annotations of a failing branch, none left",
+       R"({"$schema": "https://json-schema.org/draft/2019-09/schema",
+           "anyOf": [{"maxItems": 0}, true], "unevaluatedItems": false})",
+       "[1]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto compiled = compile(c.schema);
+    auto instance = json(c.instance);
+    Outcome full = evaluate(*compiled.schema, instance->root());
+    EXPECT_EQ(full.valid, c.valid);
+    EvaluationResult quick;
+    EXPECT_EQ(compiled.schema->validate(instance->root(), quick), c.valid);
+    std::vector<std::string> errors;
+    for (const auto& error : quick.errors()) errors.push_back(error.message());
+    EXPECT_EQ(errors, c.valid ? std::vector<std::string>{} : full.errors);
+  }
+}
+
 TEST(SchemaContext, DialectSelection) {
   auto compiled = compile(R"({"properties": {"a": {"$schema": "http://json-schema.org/draft-04/schema#",
                                                    "properties": {"b": {"type": "string"}}}}})");

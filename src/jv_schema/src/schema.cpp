@@ -79,6 +79,7 @@ void EvaluationResult::setAnnotation(const JV* value, const std::string& name,
 }
 
 JVAnnotation* EvaluationResult::annotation(const JV* value, const std::string& name) const {
+  readAnnotation_ = true;
   if (annotationCount_ == 0) return nullptr;
   std::uint32_t id = annotationName(name);
   if (id == 0) return nullptr;
@@ -169,12 +170,18 @@ void JVSchema::compile(const JV* value) {
 
 void JVSchema::setBoolean(bool value) {
   keywords_.clear();
+  verdictKeywords_.clear();
   boolean_ = value;
 }
 
 void JVSchema::setKeywords(KeywordList keywords) {
   boolean_ = true;
   keywords_ = std::move(keywords);
+  verdictKeywords_.clear();
+  for (const auto& keyword : keywords_)
+    if (keyword->role() == JVKeyword::Role::Assertion) verdictKeywords_.push_back(keyword.get());
+  for (const auto& keyword : keywords_)
+    if (keyword->role() == JVKeyword::Role::Applicator) verdictKeywords_.push_back(keyword.get());
 }
 
 namespace {
@@ -191,6 +198,11 @@ bool JVSchema::evaluate(const JV* value, EvaluationResult& result) const {
     return false;
   }
   DepthGuard guard{result};
+  if (result.verdictOrder_) {
+    for (const JVKeyword* keyword : verdictKeywords_)
+      if (!keyword->evaluate(value, result)) return false;
+    return true;
+  }
   for (const auto& keyword : keywords_)
     if (!keyword->evaluate(value, result)) return false;
   return true;
@@ -202,10 +214,20 @@ bool JVSchema::validate(const JV* value, EvaluationResult& result) const {
   {
     struct Quiet {
       EvaluationResult& result;
-      ~Quiet() { result.collectErrors_ = true; }
+      ~Quiet() {
+        result.collectErrors_ = true;
+        result.verdictOrder_ = false;
+      }
     } quiet{result};
     result.collectErrors_ = false;
+    result.verdictOrder_ = true;
+    result.readAnnotation_ = false;
     valid = evaluate(value, result);
+    if (result.readAnnotation_) {
+      result.verdictOrder_ = false;
+      result.clearAnnotations();
+      valid = evaluate(value, result);
+    }
   }
   if (valid) return true;
   // Annotations left by the first run would be seen by the second.

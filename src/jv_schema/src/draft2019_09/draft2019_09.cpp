@@ -79,14 +79,13 @@ bool ItemsKeywordGroup::evaluate(const JV* value, EvaluationResult& result) cons
   result.setAnnotation(value, "unevaluatedIndices", std::move(owned));
   if (!items) return true;
   bool ok = true;
-  if (!items->evaluate(value, result)) {
+  std::size_t covered = 0;
+  if (!items->evaluate(value, result, covered)) {
     result.addError(draft4::itemMismatch, {}, {}, value);
     ok = false;
   }
-  std::size_t covered = 0;
-  if (auto* count = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, "itemsCount"))) covered = count->count;
   if (additionalItems) {
-    if (!additionalItems->evaluate(value, result)) {
+    if (!additionalItems->evaluate(value, result, covered)) {
       result.addError(draft4::itemMismatch, {}, {}, value);
       ok = false;
     }

@@ -13,6 +13,7 @@ class DefsKeyword : public JVKeyword {
 public:
   DefsKeyword(const Context& context, const JV* value);
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   draft4::SchemaMap schemas;
 };
 
@@ -20,6 +21,7 @@ class AnchorKeyword : public JVKeyword {
 public:
   AnchorKeyword(SchemaContext& context, JVSchema* target, const JV* value);
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::string name;
 };
 
@@ -27,6 +29,7 @@ class RecursiveAnchorKeyword : public JVKeyword {
 public:
   explicit RecursiveAnchorKeyword(const JV* value);
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::variant<bool, std::string> value;
 };
 
@@ -35,6 +38,7 @@ class RecursiveRefKeyword : public JVKeyword {
 public:
   explicit RecursiveRefKeyword(const JV* value) : reference(value->asString()) {}
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::string reference;
 };
 
@@ -42,6 +46,7 @@ class VocabularyKeyword : public JVKeyword {
 public:
   explicit VocabularyKeyword(const JV* value);
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::map<std::string, bool> vocabularies;
 };
 
@@ -49,6 +54,7 @@ class DeprecatedKeyword : public JVKeyword {
 public:
   explicit DeprecatedKeyword(const JV* value);
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   bool value = false;
 };
 
@@ -92,6 +98,7 @@ public:
 class UnevaluatedPropertiesKeyword : public JVKeyword {
 public:
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::unique_ptr<JVSchema> schema;
 };
 

@@ -13,6 +13,7 @@ class DynamicAnchorKeyword : public JVKeyword {
 public:
   explicit DynamicAnchorKeyword(const JV* value) : name(value->asString()) {}
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::string name;
 };
 
@@ -21,6 +22,7 @@ class DynamicRefKeyword : public JVKeyword {
 public:
   explicit DynamicRefKeyword(const JV* value) : reference(value->asString()) {}
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::string reference;
 };
 

@@ -96,10 +96,16 @@ ItemsKeyword::ItemsKeyword(const Context& context, const JV* value) {
 }
 
 bool ItemsKeyword::evaluate(const JV* value, EvaluationResult& result) const {
+  std::size_t count = 0;
+  return evaluate(value, result, count);
+}
+
+bool ItemsKeyword::evaluate(const JV* value, EvaluationResult& result, std::size_t& count) const {
+  count = 0;
   if (value->kind() != JVKind::Array) return true;
   const auto& elements = value->elements();
   bool ok = true;
-  std::size_t count = single ? elements.size() : std::min(schemas.size(), elements.size());
+  count = single ? elements.size() : std::min(schemas.size(), elements.size());
   for (std::size_t i = 0; i < count; ++i) {
     const JVSchema& schema = single ? *schemas[0] : *schemas[i];
     if (!schema.evaluate(elements[i], result)) {
@@ -107,19 +113,10 @@ bool ItemsKeyword::evaluate(const JV* value, EvaluationResult& result) const {
       ok = false;
     }
   }
-  // An earlier count on this array (from another branch) is updated in place.
-  static const std::string name = "itemsCount";
-  if (auto* stored = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, name)))
-    stored->count = count;
-  else
-    result.setAnnotation(value, name, std::make_unique<ItemsCountAnnotation>(count));
   return ok;
 }
 
-bool AdditionalItemsKeyword::evaluate(const JV* value, EvaluationResult& result) const {
-  std::size_t start = 0;
-  static const std::string name = "itemsCount";
-  if (auto* count = dynamic_cast<ItemsCountAnnotation*>(result.annotation(value, name))) start = count->count;
+bool AdditionalItemsKeyword::evaluate(const JV* value, EvaluationResult& result, std::size_t start) const {
   const auto& elements = value->elements();
   bool ok = true;
   for (std::size_t i = start; i < elements.size(); ++i) {
@@ -145,11 +142,12 @@ ItemsKeywordGroup::ItemsKeywordGroup(const Context& context, const JV* object) {
 bool ItemsKeywordGroup::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::Array || !items) return true;
   bool ok = true;
-  if (!items->evaluate(value, result)) {
+  std::size_t covered = 0;
+  if (!items->evaluate(value, result, covered)) {
     result.addError(itemMismatch, {}, {}, value);
     ok = false;
   }
-  if (additionalItems && !additionalItems->evaluate(value, result)) {
+  if (additionalItems && !additionalItems->evaluate(value, result, covered)) {
     result.addError(itemMismatch, {}, {}, value);
     ok = false;
   }

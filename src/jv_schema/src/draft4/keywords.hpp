@@ -24,6 +24,7 @@ class IdKeyword : public JVKeyword {
 public:
   IdKeyword(SchemaContext& context, const JV* value);
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::string id;
 };
 
@@ -31,6 +32,7 @@ class SchemaKeyword : public JVKeyword {
 public:
   explicit SchemaKeyword(const JV* value) : uri(value->asString()) {}
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::string uri;
 };
 
@@ -45,6 +47,7 @@ class DescriptionKeyword : public JVKeyword {
 public:
   explicit DescriptionKeyword(const JV* value) : description(value->asString()) {}
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::string description;
 };
 
@@ -52,6 +55,7 @@ class DefaultKeyword : public JVKeyword {
 public:
   explicit DefaultKeyword(const JV* value) : value(value->clone()) {}
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::unique_ptr<JV> value;
 };
 
@@ -60,6 +64,7 @@ class TypeKeyword : public JVKeyword {
 public:
   explicit TypeKeyword(const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   std::set<std::string> types;
 
 private:
@@ -70,6 +75,7 @@ class FormatKeyword : public JVKeyword {
 public:
   FormatKeyword(const JV* value, bool assertFormat);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   std::string format;
   bool assertFormat;
 };
@@ -78,6 +84,7 @@ class EnumKeyword : public JVKeyword {
 public:
   explicit EnumKeyword(const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   std::vector<std::unique_ptr<JV>> values;
 
 private:
@@ -92,6 +99,7 @@ class MinimumKeyword : public JVKeyword {
 public:
   MinimumKeyword(const JV* value, const JV* exclusive);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   Number bound;
   bool exclusive = false;
 };
@@ -100,6 +108,7 @@ class MaximumKeyword : public JVKeyword {
 public:
   MaximumKeyword(const JV* value, const JV* exclusive);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   Number bound;
   bool exclusive = false;
 };
@@ -108,6 +117,7 @@ class MultipleOfKeyword : public JVKeyword {
 public:
   explicit MultipleOfKeyword(const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   Number divisor;
 };
 
@@ -120,6 +130,7 @@ public:
   CountLimitKeyword(const JV* value, CountOf what, bool minimum, const char* negativeMessage,
                     const char* failureMessage);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   Number limit;
 
 private:
@@ -132,6 +143,7 @@ class PatternKeyword : public JVKeyword {
 public:
   explicit PatternKeyword(const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   Regex regex;
 };
 
@@ -139,6 +151,7 @@ class UniqueItemsKeyword : public JVKeyword {
 public:
   explicit UniqueItemsKeyword(const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   bool unique = false;
 };
 
@@ -146,6 +159,7 @@ class RequiredKeyword : public JVKeyword {
 public:
   explicit RequiredKeyword(const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   std::set<std::string> names;
 };
 
@@ -170,6 +184,7 @@ class DefinitionsKeyword : public JVKeyword {
 public:
   DefinitionsKeyword(const Context& context, const JV* value);
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   SchemaMap schemas;
 };
 
@@ -208,6 +223,9 @@ class ItemsKeyword : public JVKeyword {
 public:
   ItemsKeyword(const Context& context, const JV* value);
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  /// Also gives the number of leading elements the schemas covered, where
+  /// "additionalItems" starts.
+  bool evaluate(const JV* value, EvaluationResult& result, std::size_t& count) const;
   SchemaList schemas;
   bool single = false;
 };
@@ -216,7 +234,9 @@ class AdditionalItemsKeyword : public JVKeyword {
 public:
   AdditionalItemsKeyword(const Context& context, const JV* value)
       : schema(std::make_unique<JVSchema>(context, value)) {}
-  bool evaluate(const JV* value, EvaluationResult& result) const override;
+  bool evaluate(const JV* value, EvaluationResult& result) const override { return evaluate(value, result, 0); }
+  /// Evaluates the elements from `start` on.
+  bool evaluate(const JV* value, EvaluationResult& result, std::size_t start) const;
   std::unique_ptr<JVSchema> schema;
 };
 

@@ -12,6 +12,7 @@ class IdKeyword : public JVKeyword {
 public:
   IdKeyword(SchemaContext& context, const JV* value);
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::string id;
 };
 
@@ -19,6 +20,7 @@ class ExamplesKeyword : public JVKeyword {
 public:
   explicit ExamplesKeyword(const JV* value);
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::vector<std::unique_ptr<JV>> examples;
 };
 
@@ -26,6 +28,7 @@ class ConstKeyword : public JVKeyword {
 public:
   explicit ConstKeyword(const JV* value) : value(value->clone()) {}
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   std::unique_ptr<JV> value;
 };
 
@@ -36,6 +39,7 @@ public:
   enum class Accept { AtLeast, AtMost, Above, Below };
   BoundKeyword(const JV* value, Accept accept) : limit(value->asNumber()), accept_(accept) {}
   bool evaluate(const JV* value, EvaluationResult& result) const override;
+  Role role() const override { return Role::Assertion; }
   Number limit;
 
 private:

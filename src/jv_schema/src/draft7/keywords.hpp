@@ -14,6 +14,7 @@ class CommentKeyword : public JVKeyword {
 public:
   explicit CommentKeyword(const JV* value) : comment(value->asString()) {}
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   std::string comment;
 };
 
@@ -21,6 +22,7 @@ class ReadOnlyKeyword : public JVKeyword {
 public:
   explicit ReadOnlyKeyword(const JV* value) : value(value->asBoolean()) {}
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   bool value;
 };
 
@@ -28,6 +30,7 @@ class WriteOnlyKeyword : public JVKeyword {
 public:
   explicit WriteOnlyKeyword(const JV* value) : value(value->asBoolean()) {}
   bool evaluate(const JV*, EvaluationResult&) const override { return true; }
+  Role role() const override { return Role::Inert; }
   bool value;
 };
 

@@ -27,8 +27,18 @@ class EvaluationResult;
 /// One keyword (or group of keywords) of a compiled schema.
 class JVKeyword {
 public:
+  /// What a keyword's evaluation does beside its verdict. A verdict alone
+  /// may take assertions first and skip inert keywords; applicators keep
+  /// their order, because they leave annotations later keywords may read.
+  enum class Role {
+    Applicator,  // evaluates subschemas or leaves annotations
+    Assertion,   // reads the instance alone
+    Inert,       // always true, leaves nothing
+  };
+
   virtual ~JVKeyword() = default;
   virtual bool evaluate(const JV* value, EvaluationResult& result) const = 0;
+  virtual Role role() const { return Role::Applicator; }
 };
 
 using KeywordList = std::vector<std::unique_ptr<JVKeyword>>;
@@ -162,6 +172,13 @@ private:
   // change a verdict, and a valid document would otherwise pay for the
   // thousands its failing "oneOf" branches leave.
   bool collectErrors_ = true;
+  // Set while that run takes each schema's verdict order. A schema that fails
+  // an assertion early then skips applicators whose annotations a keyword
+  // elsewhere might have read; so the run notes any annotation read other
+  // than the item count a group reads right after setting it, and is then
+  // repeated in the keywords' own order.
+  bool verdictOrder_ = false;
+  mutable bool readAnnotation_ = false;
 };
 
 /// One compiled schema node: a boolean or an ordered list of keywords.
@@ -181,8 +198,8 @@ public:
   bool evaluate(const JV* value, EvaluationResult& result) const;
   /// The verdict of evaluate(). On false the result holds exactly the errors
   /// and annotations evaluate() leaves in a fresh result; on true it holds no
-  /// error (the annotations are kept). A result that is not fresh is simply
-  /// evaluated.
+  /// error, and the annotations of a run whose keywords may have gone in
+  /// another order. A result that is not fresh is simply evaluated.
   bool validate(const JV* value, EvaluationResult& result) const;
 
   const std::shared_ptr<SchemaContext>& context() const { return context_; }
@@ -198,6 +215,9 @@ private:
   std::shared_ptr<SchemaContext> context_;
   bool boolean_ = true;
   KeywordList keywords_;
+  // The keywords a verdict alone evaluates: assertions first, then the
+  // applicators in their order; inert keywords left out.
+  std::vector<const JVKeyword*> verdictKeywords_;
 };
 
 }  // namespace oxbeam::jv::schema
