@@ -22,7 +22,7 @@ void runDocument(benchmark::State& state, const char* name) {
   std::size_t errors = 0;
   for (auto _ : state) {
     oxbeam::jv::schema::EvaluationResult result;
-    valid = verdictFirst ? schema->validate(document->root(), result) : schema->evaluate(document->root(), result);
+    valid = verdictFirst ? schema->validate(*document, result) : schema->evaluate(document->root(), result);
     errors = result.errors().size();
     benchmark::DoNotOptimize(valid);
   }

@@ -99,6 +99,9 @@ TEST(SchemaCore, VerdictAgreesWithFullEvaluation) {
       {"inert keywords only", R"({"title": "t", "description": "d", "default": 1, "definitions": {}})", "1", true},
       // The failing branch's items group still marks the element evaluated
       // before "maxItems" fails it, and "unevaluatedItems" reads that mark.
+      {"members out of byte order",
+       R"({"properties": {"b": {"type": "string"}, "a": {"type": "string"}}, "additionalProperties": false})",
+       R"({"z": 1, "b": 2, "a": 3})", false},
       {"annotations of a failing branch",
        R"({"$schema": "https://json-schema.org/draft/2019-09/schema",
            "anyOf": [{"allOf": [{"items": [true]}], "maxItems": 0}, true], "unevaluatedItems": false})",
@@ -114,11 +117,16 @@ TEST(SchemaCore, VerdictAgreesWithFullEvaluation) {
     auto instance = json(c.instance);
     Outcome full = evaluate(*compiled.schema, instance->root());
     EXPECT_EQ(full.valid, c.valid);
-    EvaluationResult quick;
-    EXPECT_EQ(compiled.schema->validate(instance->root(), quick), c.valid);
-    std::vector<std::string> errors;
-    for (const auto& error : quick.errors()) errors.push_back(error.message());
-    EXPECT_EQ(errors, c.valid ? std::vector<std::string>{} : full.errors);
+    // Alone, and with the document, whose key order the verdict may take.
+    for (bool withDocument : {false, true}) {
+      EvaluationResult quick;
+      EXPECT_EQ(withDocument ? compiled.schema->validate(*instance, quick)
+                             : compiled.schema->validate(instance->root(), quick),
+                c.valid);
+      std::vector<std::string> errors;
+      for (const auto& error : quick.errors()) errors.push_back(error.message());
+      EXPECT_EQ(errors, c.valid ? std::vector<std::string>{} : full.errors);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv_schema/context.hpp"
 
@@ -233,6 +234,15 @@ bool JVSchema::validate(const JV* value, EvaluationResult& result) const {
   // Annotations left by the first run would be seen by the second.
   result.clearAnnotations();
   return evaluate(value, result);
+}
+
+bool JVSchema::validate(const JVDocument& document, EvaluationResult& result) const {
+  struct Source {
+    EvaluationResult& result;
+    ~Source() { result.document_ = nullptr; }
+  } source{result};
+  result.document_ = &document;
+  return validate(document.root(), result);
 }
 
 void JVSchemaDialect::setKeywords(JVSchema* target, KeywordList keywords) { target->setKeywords(std::move(keywords)); }

@@ -1,5 +1,6 @@
 #include "keywords.hpp"
 #include "oxbeam/foundation/text.hpp"
+#include "oxbeam/jv/document.hpp"
 
 namespace oxbeam::jv::schema::draft4 {
 
@@ -165,7 +166,7 @@ std::uint64_t nameHash(std::string_view name) {
 }
 
 struct WalkEntry {
-  const std::string* name;
+  std::string_view name;
   const JV* value;
   bool marked;
 };
@@ -174,11 +175,17 @@ struct WalkEntry {
 thread_local std::vector<WalkEntry> walkEntries;
 }  // namespace
 
-MemberWalk::MemberWalk(const JV* object) : base_(walkEntries.size()), size_(object->size()) {
-  for (const auto& [name, member] : object->members()) walkEntries.push_back(WalkEntry{&name, member, false});
+MemberWalk::MemberWalk(const JV* object, const EvaluationResult& result)
+    : base_(walkEntries.size()), size_(object->size()) {
+  if (const JVDocument* document = result.memberOrderSource()) {
+    document->sortedProperties(object).forEach(
+        [](std::string_view name, const JV* member) { walkEntries.push_back(WalkEntry{name, member, false}); });
+    return;
+  }
+  for (const auto& [name, member] : object->members()) walkEntries.push_back(WalkEntry{name, member, false});
 }
 MemberWalk::~MemberWalk() { walkEntries.resize(base_); }
-const std::string& MemberWalk::name(std::size_t position) const { return *walkEntries[base_ + position].name; }
+std::string_view MemberWalk::name(std::size_t position) const { return walkEntries[base_ + position].name; }
 const JV* MemberWalk::value(std::size_t position) const { return walkEntries[base_ + position].value; }
 void MemberWalk::mark(std::size_t position) { walkEntries[base_ + position].marked = true; }
 bool MemberWalk::marked(std::size_t position) const { return walkEntries[base_ + position].marked; }
@@ -206,16 +213,17 @@ const JVSchema* PropertiesKeyword::find(std::string_view name) const {
 
 bool PropertiesKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::Object) return true;
-  MemberWalk members(value);
+  MemberWalk members(value, result);
   return evaluate(value, members, result);
 }
 
 bool PropertiesKeyword::evaluate(const JV* object, MemberWalk& members, EvaluationResult& result) const {
   // Members come in byte order of names, the order of the schemas as well, so
-  // the matches come in name order. They are gathered first, their values
+  // the matches come in name order (the order an error report shows). They
+  // are gathered first, their values
   // fetched into the cache together rather than one miss after another.
   struct Match {
-    const std::string* name;
+    std::string_view name;
     const JVSchema* schema;
     const JV* member;
   };
@@ -226,19 +234,19 @@ bool PropertiesKeyword::evaluate(const JV* object, MemberWalk& members, Evaluati
   const auto flush = [&] {
     for (std::size_t i = 0; i < count; ++i) {
       if (!matches[i].schema->evaluate(matches[i].member, result)) {
-        result.addError("property ", *matches[i].name, " is invalid", object);
+        result.addError("property ", matches[i].name, " is invalid", object);
         ok = false;
       }
     }
     count = 0;
   };
   for (std::size_t position = 0; position < members.size(); ++position) {
-    const std::string& name = members.name(position);
+    const std::string_view name = members.name(position);
     if (const JVSchema* schema = find(name)) {
       members.mark(position);
       const JV* member = members.value(position);
       __builtin_prefetch(member);
-      matches[count++] = Match{&name, schema, member};
+      matches[count++] = Match{name, schema, member};
       if (count == batch) flush();
     }
   }
@@ -262,7 +270,7 @@ PatternPropertiesKeyword::PatternPropertiesKeyword(const Context& context, const
 
 bool PatternPropertiesKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::Object) return true;
-  MemberWalk members(value);
+  MemberWalk members(value, result);
   return evaluate(value, members, result);
 }
 
@@ -270,7 +278,7 @@ bool PatternPropertiesKeyword::evaluate(const JV* object, MemberWalk& members, E
   bool ok = true;
   for (const auto& [regex, schema] : patterns) {
     for (std::size_t position = 0; position < members.size(); ++position) {
-      const std::string& name = members.name(position);
+      const std::string_view name = members.name(position);
       auto match = regex.search(name);
       if (match == Regex::Match::No) continue;
       members.mark(position);
@@ -305,7 +313,7 @@ PropertiesKeywordGroup::PropertiesKeywordGroup(const Context& context, const JV*
 
 bool PropertiesKeywordGroup::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::Object) return true;
-  MemberWalk members(value);
+  MemberWalk members(value, result);
   bool ok = properties ? properties->evaluate(value, members, result) : true;
   if (patternProperties) ok = patternProperties->evaluate(value, members, result) && ok;
   if (additionalProperties) {

@@ -252,16 +252,19 @@ public:
 /// mark on each that "properties" or "patternProperties" took, which tells
 /// "additionalProperties" the rest. The entries live on a per-thread stack
 /// that nested evaluations grow, so no object allocates its own, and they are
-/// reached by position rather than by pointer.
+/// reached by position rather than by pointer. They come in the byte order of
+/// the keys, or in the document's recorded order when the result reports no
+/// order (members are separate instances, so their verdicts do not depend on
+/// it), which is read from one array rather than by walking the map.
 class MemberWalk {
 public:
-  explicit MemberWalk(const JV* object);
+  MemberWalk(const JV* object, const EvaluationResult& result);
   ~MemberWalk();
   MemberWalk(const MemberWalk&) = delete;
   MemberWalk& operator=(const MemberWalk&) = delete;
 
   std::size_t size() const { return size_; }
-  const std::string& name(std::size_t position) const;
+  std::string_view name(std::size_t position) const;
   const JV* value(std::size_t position) const;
   void mark(std::size_t position);
   bool marked(std::size_t position) const;

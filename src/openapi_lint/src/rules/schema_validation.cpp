@@ -11,12 +11,12 @@ namespace oxbeam::openapi_lint {
 void JSONSchemaValidation::check(LintResult& result) {
   const openapi::Document* document = result.document();
   const openapi::OpenAPI* root = document->openapi();
-  const jv::JV* source = document->jvDocument() == nullptr ? nullptr : document->jvDocument()->root();
-  if (source == nullptr) return;
+  const jv::JVDocument* source = document->jvDocument();
+  if (source == nullptr || source->root() == nullptr) return;
   jv::schema::JVSchema* schema =
       root->openapi().starts_with("3.0") ? jv::schema::openAPI30Schema() : jv::schema::openAPI31Schema();
   jv::schema::EvaluationResult evaluation;
-  if (schema->validate(source, evaluation)) return;
+  if (schema->validate(*source, evaluation)) return;
   if (evaluation.errors().empty()) {
     report(result, "JSON schema validation failed", root);
     return;

@@ -16,6 +16,7 @@
 
 namespace oxbeam::jv {
 class JV;
+class JVDocument;
 }
 
 namespace oxbeam::jv::schema {
@@ -129,6 +130,11 @@ public:
   /// True before anything was recorded: no error and no annotation.
   bool empty() const { return errors_.empty() && annotationCount_ == 0; }
 
+  /// The document whose recorded key order a walk over an object's members
+  /// may take instead of the byte order of its keys: set while only a verdict
+  /// is wanted, when no order shows in what is reported.
+  const JVDocument* memberOrderSource() const { return collectErrors_ ? nullptr : document_; }
+
 private:
   friend class JVSchema;
 
@@ -179,6 +185,7 @@ private:
   // repeated in the keywords' own order.
   bool verdictOrder_ = false;
   mutable bool readAnnotation_ = false;
+  const JVDocument* document_ = nullptr;
 };
 
 /// One compiled schema node: a boolean or an ordered list of keywords.
@@ -201,6 +208,9 @@ public:
   /// error, and the annotations of a run whose keywords may have gone in
   /// another order. A result that is not fresh is simply evaluated.
   bool validate(const JV* value, EvaluationResult& result) const;
+  /// validate() on the document's root; the verdict may walk objects in the
+  /// document's recorded key order.
+  bool validate(const JVDocument& document, EvaluationResult& result) const;
 
   const std::shared_ptr<SchemaContext>& context() const { return context_; }
   /// True when the body is a boolean (also an object without any keyword).
