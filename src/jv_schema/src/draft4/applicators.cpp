@@ -178,8 +178,9 @@ thread_local std::vector<WalkEntry> walkEntries;
 MemberWalk::MemberWalk(const JV* object, const EvaluationResult& result)
     : base_(walkEntries.size()), size_(object->size()) {
   if (const JVDocument* document = result.memberOrderSource()) {
-    document->sortedProperties(object).forEach(
-        [](std::string_view name, const JV* member) { walkEntries.push_back(WalkEntry{name, member, false}); });
+    document->sortedProperties(object).forEach([](std::string_view name, const JV* member) {
+      walkEntries.push_back(WalkEntry{name, member, false});
+    });
     return;
   }
   for (const auto& [name, member] : object->members()) walkEntries.push_back(WalkEntry{name, member, false});

@@ -17,7 +17,7 @@
 namespace oxbeam::jv {
 class JV;
 class JVDocument;
-}
+}  // namespace oxbeam::jv
 
 namespace oxbeam::jv::schema {
 
