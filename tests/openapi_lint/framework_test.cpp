@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lint_test_support.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -212,6 +216,41 @@ TEST(LintResult, CountsAndGroups) {
   result.clearIssues();
   EXPECT_TRUE(result.issues().empty());
   EXPECT_EQ(result.errors() + result.warnings() + result.fixableErrors() + result.fixableWarnings(), 0u);
+}
+
+// Many issues, with positions far apart and many alike: equal positions keep
+// their first order, unplaced issues come last.
+TEST(LintResult, ManyIssuesGroupInPositionOrder) {
+  LintResult result;
+  std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::uint32_t>> expected;
+  std::vector<std::uint32_t> unplaced;
+  std::uint64_t state = 12345;
+  const auto next = [&state](std::uint64_t bound) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % bound;
+  };
+  for (std::uint32_t i = 0; i < 5000; ++i) {
+    if (next(50) == 0) {
+      result.push(issueAt("a.yaml", none, none, Severity::warning, false, std::to_string(i)));
+      unplaced.push_back(i);
+      continue;
+    }
+    // Mostly small positions with many repeats, some up to the largest line.
+    const std::int64_t line = next(4) == 0 ? static_cast<std::int64_t>(next(2147483647)) : next(40);
+    const std::int64_t column = next(8) == 0 ? static_cast<std::int64_t>(next(100000)) : next(5);
+    result.push(issueAt("a.yaml", static_cast<std::uint64_t>(line), static_cast<std::uint64_t>(column),
+                        Severity::warning, false, std::to_string(i)));
+    expected.push_back({{line, column}, i});
+  }
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::uint32_t> order;
+  for (const auto& entry : expected) order.push_back(entry.second);
+  order.insert(order.end(), unplaced.begin(), unplaced.end());
+
+  IssueGroups groups;
+  result.groupByFile(groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups.at("a.yaml"), order);
 }
 
 TEST(LintResult, AddTakesTheNodesSourcePosition) {
