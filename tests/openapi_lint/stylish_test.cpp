@@ -79,6 +79,17 @@ TEST(Stylish, FilesAreGroupedWithTheirOwnWidths) {
   EXPECT_EQ(report(result), expected);
 }
 
+// The number columns are as wide as their widest number, which a minus sign
+// can make the smallest.
+TEST(Stylish, NumberWidthsCountTheSign) {
+  LintResult result;
+  result.push(issue("/a", 7, -3, Severity::error, "m", "r"));
+  result.push(issue("/a", -12, 40, Severity::error, "m", "r"));
+  const std::string text = report(result);
+  EXPECT_NE(text.find(std::string(dim) + "-12:40"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(dim) + "  7:-3"), std::string::npos) << text;
+}
+
 // Widths count bytes, so a message with multi-byte characters pads by its
 // byte length.
 TEST(Stylish, WidthsCountBytes) {

@@ -107,17 +107,30 @@ void StylishFormatter::format(const LintResult& result) {
   for (const auto& [file, indices] : groups) {
     pieces.append(file);
     pieces.append("\n");
-    std::size_t lineWidth = 0, columnWidth = 0, severityWidth = 0, messageWidth = 0, ruleWidth = 0;
+    std::size_t severityWidth = 0, messageWidth = 0, ruleWidth = 0;
+    // The widest number of a set is its largest or (with a minus sign) its
+    // smallest.
+    bool placed = false;
+    std::int32_t minLine = 0, maxLine = 0, minColumn = 0, maxColumn = 0;
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
       if (const auto& position = issue.position()) {
-        lineWidth = std::max(lineWidth, Digits(position->line).size());
-        columnWidth = std::max(columnWidth, Digits(position->column).size());
+        if (!placed) {
+          minLine = maxLine = position->line;
+          minColumn = maxColumn = position->column;
+          placed = true;
+        }
+        minLine = std::min(minLine, position->line);
+        maxLine = std::max(maxLine, position->line);
+        minColumn = std::min(minColumn, position->column);
+        maxColumn = std::max(maxColumn, position->column);
       }
       severityWidth = std::max(severityWidth, std::string_view(severityText(issue.severity())).size());
       messageWidth = std::max(messageWidth, issue.message().size());
       ruleWidth = std::max(ruleWidth, issue.ruleId().size());
     }
+    const std::size_t lineWidth = placed ? std::max(Digits(minLine).size(), Digits(maxLine).size()) : 0;
+    const std::size_t columnWidth = placed ? std::max(Digits(minColumn).size(), Digits(maxColumn).size()) : 0;
     const std::size_t placeLength = 2 + dimWhiteText.size() + lineWidth + 1 + columnWidth;
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
