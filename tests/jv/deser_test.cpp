@@ -32,6 +32,13 @@ class DeserTest : public testing::Test {
 protected:
   fs::path file(const std::string& name, const std::string& content) { return scratch_.write(name, content); }
   static std::string contentOf(const fs::path& path) { return oxbeam::test::readFile(path); }
+  // Files in the scratch directory other than the one written: a temporary
+  // file left behind shows here.
+  size_t othersBeside(const fs::path& target) const {
+    size_t others = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) others += entry.path() == target ? 0 : 1;
+    return others;
+  }
 
   oxbeam::test::TempDir scratch_;
   const fs::path& dir_ = scratch_.path();
@@ -161,9 +168,7 @@ TEST_F(DeserTest, FailedSaveLeavesTheTargetUntouched) {
   EXPECT_FALSE(fs::exists(fresh));
 
   // No temporary file is left behind.
-  size_t entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path().filename() == "target.json" ? 0 : 1;
-  EXPECT_EQ(entries, 0u);
+  EXPECT_EQ(othersBeside(target), 0u);
 }
 
 TEST_F(DeserTest, SaveErrorsAndPermissions) {
@@ -200,9 +205,7 @@ TEST_F(DeserTest, AFailedWriteIsReportedAndLeavesTheTargetUntouched) {
 
   EXPECT_EQ(error, "Failed to write file: " + target.string());
   EXPECT_EQ(contentOf(target), original);
-  size_t entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path() == target ? 0 : 1;
-  EXPECT_EQ(entries, 0u);
+  EXPECT_EQ(othersBeside(target), 0u);
 }
 
 // A document of many pieces is written out as it is made, and comes out as
@@ -237,9 +240,7 @@ TEST_F(DeserTest, WriteFileInPieces) {
   EXPECT_EQ(error, "Failed to write file: " + target.string());
   EXPECT_EQ(contentOf(target), original);
 
-  size_t entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path() == target ? 0 : 1;
-  EXPECT_EQ(entries, 0u);
+  EXPECT_EQ(othersBeside(target), 0u);
 }
 
 // A text made in pieces replaces the file only once it is whole: a producer
@@ -263,9 +264,7 @@ TEST_F(DeserTest, ReplacesAFileInPieces) {
   EXPECT_EQ(contentOf(target), "{\"a\": 1}\n");
   EXPECT_EQ(errorOf([&] { replaceFileInPieces(dir_ / "no" / "t.json", [](const PieceSink&) {}); }),
             "Failed to open file: " + (dir_ / "no" / "t.json").string());
-  size_t entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.path() == target ? 0 : 1;
-  EXPECT_EQ(entries, 0u);
+  EXPECT_EQ(othersBeside(target), 0u);
 }
 
 // A file that holds the new text already keeps its inode and time stamp; any
