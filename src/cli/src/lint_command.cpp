@@ -80,12 +80,16 @@ int LintCommand::run() {
     // The model before the fixes: the file then changes only where they changed it.
     std::optional<openapi::InPlaceRewrite> rewrite;
     if (fix_) rewrite.emplace(*document);
-    const openapi_lint::LintResult result = linter.lintFile(*document, file);
-    if (fix_ && result.documentChanged()) rewrite->save(*document, result.fileName());
+    auto result = std::make_unique<const openapi_lint::LintResult>(linter.lintFile(*document, file));
+    if (fix_ && result->documentChanged()) rewrite->save(*document, result->fileName());
     const std::shared_ptr<tracing::Span> format = tracing::startSpan("format");
-    formatter->format(result);
+    formatter->format(*result);
     std::cout.flush();
-    if (&file == &files_.back()) releaseAtExit(std::move(document));
+    if (&file == &files_.back()) {
+      // A large document's issues are as many as its nodes, each freed alone.
+      releaseAtExit(std::move(result));
+      releaseAtExit(std::move(document));
+    }
   }
   return 0;
 }
