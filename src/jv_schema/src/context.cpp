@@ -31,12 +31,33 @@ std::string refTargetUri(const std::string& reference, SchemaContext& context, b
   return resolveRefUri(reference, context.enclosingBase());
 }
 
-std::string uriWithPointer(const std::string& base, const JVPointer& pointer) {
-  if (pointer.empty()) return base;
-  std::string fragment = pointer.toString();
-  std::string uri = base.substr(0, base.find('#'));
+namespace {
+
+void appendUriWithPointer(std::string& uri, const std::string& base, const JVPointer& pointer) {
+  if (pointer.empty()) {
+    uri += base;
+    return;
+  }
+  uri.append(base, 0, base.find('#'));
   uri += '#';
-  uri += detail::canonicalFragment(fragment);
+  std::size_t start = uri.size();
+  for (const auto& token : pointer.tokens()) {
+    uri += '/';
+    appendEscapedToken(uri, token);
+  }
+  // Plain pointers are their own canonical spelling; the rest is decoded and
+  // encoded as one text, as a reference to it would be.
+  if (detail::isCanonicalFragment(std::string_view(uri).substr(start))) return;
+  std::string written = uri.substr(start);
+  uri.resize(start);
+  detail::appendCanonicalFragment(uri, written);
+}
+
+}  // namespace
+
+std::string uriWithPointer(const std::string& base, const JVPointer& pointer) {
+  std::string uri;
+  appendUriWithPointer(uri, base, pointer);
   return uri;
 }
 
@@ -44,7 +65,7 @@ std::string uriWithFragment(const std::string& base, const std::string& name) {
   std::string uri = base.substr(0, base.find('#'));
   if (name.empty()) return uri;
   uri += '#';
-  uri += detail::canonicalFragment(name);
+  detail::appendCanonicalFragment(uri, name);
   return uri;
 }
 
@@ -65,7 +86,11 @@ void SchemaContext::pushBase(const std::string& id) {
 
 void SchemaContext::registerSchema(JVSchema* schema) {
   auto& base = baseUris_.back();
-  schemas_[uriWithPointer(base.uri, base.pointer)] = schema;
+  // One buffer serves every registration; the map copies the key only when
+  // it is new.
+  key_.clear();
+  appendUriWithPointer(key_, base.uri, base.pointer);
+  schemas_.insert_or_assign(key_, schema);
   if (!base.anchor.empty()) {
     schemas_[base.anchor] = schema;
     base.anchor.clear();

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "embedded_resources.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv_schema/context.hpp"
@@ -37,6 +38,22 @@ constexpr std::array<BuiltIn, 20> builtIns = {{
     {"https://spec.openapis.org/oas/3.1/schema/2022-10-07", "openapi/3.1/schema-2022-10-07.json"},
 }};
 
+using SchemaCache = std::unordered_map<std::string, std::unique_ptr<JVSchema>>;
+
+// A compiled built-in document serves until the process ends, and freeing
+// its thousands of keywords at exit costs more than a small run's checks.
+// Sanitizer builds free it, so that their leak checks still see every
+// allocation.
+SchemaCache& schemaCache() {
+  if constexpr (foundation::kPlainHeap) {
+    static SchemaCache cache;
+    return cache;
+  } else {
+    static SchemaCache* cache = new SchemaCache;
+    return *cache;
+  }
+}
+
 }  // namespace
 
 std::unordered_map<std::string, SchemaLoader>& schemaLoaders() {
@@ -45,7 +62,7 @@ std::unordered_map<std::string, SchemaLoader>& schemaLoaders() {
 }
 
 JVSchema* lookupSchema(const std::string& uri) {
-  static std::unordered_map<std::string, std::unique_ptr<JVSchema>> cache;
+  SchemaCache& cache = schemaCache();
   std::string key = uri;
   if (!key.empty() && key.back() == '#') key.pop_back();
   if (auto it = cache.find(key); it != cache.end()) return it->second.get();

@@ -106,19 +106,41 @@ void urlStandardForm(std::string& uri) {
 
 }  // namespace
 
-std::string canonicalFragment(std::string_view fragment) {
+namespace {
+
+bool keptInFragment(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         (c != 0 && std::strchr("-._~!$&'()*+,;=:@/?", c) != nullptr);
+}
+
+}  // namespace
+
+bool isCanonicalFragment(std::string_view fragment) {
+  return std::all_of(fragment.begin(), fragment.end(),
+                     [](char ch) { return keptInFragment(static_cast<unsigned char>(ch)); });
+}
+
+void appendCanonicalFragment(std::string& out, std::string_view fragment) {
+  // Most fragments are plain pointers that neither decoding nor encoding
+  // changes ("%" itself is never kept): they go in as written.
+  if (isCanonicalFragment(fragment)) {
+    out += fragment;
+    return;
+  }
   std::string decoded = foundation::percentDecode(fragment);
-  std::string out;
-  out.reserve(decoded.size());
+  out.reserve(out.size() + decoded.size());
   for (char ch : decoded) {
     auto c = static_cast<unsigned char>(ch);
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                std::strchr("-._~!$&'()*+,;=:@/?", c) != nullptr;
-    if (keep && c != 0)
+    if (keptInFragment(c))
       out += ch;
     else
       appendEncoded(out, c);
   }
+}
+
+std::string canonicalFragment(std::string_view fragment) {
+  std::string out;
+  appendCanonicalFragment(out, fragment);
   return out;
 }
 
@@ -157,7 +179,7 @@ std::optional<std::string> resolveUri(std::string_view reference, std::string_vi
   }
   if (fragment && !fragment->empty()) {
     *resolved += '#';
-    *resolved += canonicalFragment(*fragment);
+    appendCanonicalFragment(*resolved, *fragment);
   }
   return resolved;
 }

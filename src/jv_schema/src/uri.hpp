@@ -11,5 +11,8 @@ namespace oxbeam::jv::schema::detail {
 std::optional<std::string> resolveUri(std::string_view reference, std::string_view base);
 /// The one spelling of a fragment used in every key.
 std::string canonicalFragment(std::string_view fragment);
+void appendCanonicalFragment(std::string& out, std::string_view fragment);
+/// Whether the fragment is already in that spelling.
+bool isCanonicalFragment(std::string_view fragment);
 
 }  // namespace oxbeam::jv::schema::detail

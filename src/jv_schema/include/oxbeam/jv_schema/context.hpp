@@ -61,6 +61,7 @@ public:
 private:
   std::vector<BaseUri> baseUris_;
   std::unordered_map<std::string, JVSchema*> schemas_;
+  std::string key_;
   std::string dialect_;
 };
 
