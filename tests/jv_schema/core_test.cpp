@@ -186,6 +186,10 @@ TEST(SchemaContext, UriFunctions) {
   EXPECT_EQ(uriWithPointer("http://x.test/s.json", JVPointer()), "http://x.test/s.json");
   EXPECT_EQ(uriWithPointer("http://x.test/s.json", JVPointer().append("a/b").append("c~d")),
             "http://x.test/s.json#/a~1b/c~0d");
+  // Tokens that need encoding, and a base that carries a fragment of its own.
+  EXPECT_EQ(uriWithPointer("http://x.test/s.json#x", JVPointer().append("100%").append("a b").append("\xC3\xA9")),
+            "http://x.test/s.json#/100%25/a%20b/%C3%A9");
+  EXPECT_EQ(uriWithPointer("http://x.test/s.json", JVPointer().append("a%20b")), "http://x.test/s.json#/a%20b");
   EXPECT_EQ(uriWithFragment("http://x.test/s.json", "foo"), "http://x.test/s.json#foo");
 }
 
