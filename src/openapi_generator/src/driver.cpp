@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi/reader.hpp"
@@ -58,8 +59,15 @@ void GenerationDriver::run() {
   }
   {
     auto scope = tracing::startActiveSpan("read");
-    document_ = openapi::readDocument(inputPath_, &formats_);
+    // No generator needs a source pointer often: the few asked for are
+    // worked out from where the value hangs, and the tree is not twice its
+    // size for the whole run.
+    openapi::ReadOptions options;
+    options.locations = false;
+    document_ = openapi::readDocument(inputPath_, &formats_, options);
   }
+  // The tree and the model are built: what the plugins make is small beside them.
+  foundation::trimPool();
   const openapi::Document* read = document_.get();
   // The callbacks reach the document only while the plugins run.
   struct Uninstall {
