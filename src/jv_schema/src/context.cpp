@@ -69,6 +69,22 @@ std::string uriWithFragment(const std::string& base, const std::string& name) {
   return uri;
 }
 
+void SchemaPath::push(std::string_view token) {
+  std::size_t start = text.size();
+  text += '/';
+  appendEscapedToken(text, token);
+  bool odd = !detail::isCanonicalFragment(std::string_view(text).substr(start + 1));
+  tokens.push_back(start << 1 | (odd ? 1 : 0));
+  if (odd) ++uncanonical;
+}
+
+void SchemaPath::pop() {
+  std::size_t entry = tokens.back();
+  tokens.pop_back();
+  text.resize(entry >> 1);
+  uncanonical -= entry & 1;
+}
+
 SchemaContext::SchemaContext(std::string baseUri) { baseUris_.push_back({std::move(baseUri), {}, {}}); }
 
 void SchemaContext::pushBase(const std::string& id) {
@@ -80,7 +96,7 @@ void SchemaContext::pushBase(const std::string& id) {
   // An identifier that names the base already in force ("#foo", "#", or
   // the base itself) labels this schema at most: it and its subschemas keep
   // their pointers, rather than taking over the keys of the document root.
-  if (entry.uri == currentBase().uri) entry.pointer = currentBase().pointer;
+  if (entry.uri == currentBase().uri) entry.path = currentBase().path;
   baseUris_.push_back(std::move(entry));
 }
 
@@ -89,7 +105,18 @@ void SchemaContext::registerSchema(JVSchema* schema) {
   // One buffer serves every registration; the map copies the key only when
   // it is new.
   key_.clear();
-  appendUriWithPointer(key_, base.uri, base.pointer);
+  if (base.path.empty()) {
+    key_ += base.uri;
+  } else {
+    key_.append(base.uri, 0, base.uri.find('#'));
+    key_ += '#';
+    // A path whose tokens are all plain is its own canonical spelling; the
+    // rest is decoded and encoded as one text, as a reference to it would be.
+    if (base.path.uncanonical == 0)
+      key_ += base.path.text;
+    else
+      detail::appendCanonicalFragment(key_, base.path.text);
+  }
   schemas_.insert_or_assign(key_, schema);
   if (!base.anchor.empty()) {
     schemas_[base.anchor] = schema;

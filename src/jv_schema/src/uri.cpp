@@ -8,6 +8,7 @@
 #include <uriparser/Uri.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "oxbeam/foundation/text.hpp"
@@ -108,10 +109,18 @@ void urlStandardForm(std::string& uri) {
 
 namespace {
 
-bool keptInFragment(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         (c != 0 && std::strchr("-._~!$&'()*+,;=:@/?", c) != nullptr);
-}
+// Every schema's key passes through here while a document is compiled: a
+// table rather than a search of the punctuation for each character.
+constexpr std::array<bool, 256> keptTable = [] {
+  std::array<bool, 256> table{};
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = true;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = true;
+  for (int c = '0'; c <= '9'; ++c) table[c] = true;
+  for (char c : std::string_view("-._~!$&'()*+,;=:@/?")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+bool keptInFragment(unsigned char c) { return keptTable[c]; }
 
 }  // namespace
 
@@ -154,28 +163,36 @@ std::optional<std::string> resolveUri(std::string_view reference, std::string_vi
   if (auto hash = base.find('#'); hash != std::string_view::npos) base = base.substr(0, hash);
 
   std::optional<std::string> resolved;
-  ParsedUri parsedBase;
-  bool baseOk = parsedBase.parse(preEncode(base));
-  if (refPart.empty() && baseOk) {
+  // Most references of a document are fragments read against the same base:
+  // whether that base parses is remembered rather than asked each time.
+  thread_local std::string parsedBaseText;
+  if (refPart.empty() && !parsedBaseText.empty() && base == parsedBaseText) {
     resolved = std::string(base);
   } else {
-    ParsedUri parsedRef;
-    if (!parsedRef.parse(preEncode(refPart))) return std::nullopt;
-    ParsedUri absolute;
-    if (parsedRef.get()->scheme.first != nullptr) {
-      if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedRef.get(), URI_RESOLVE_STRICTLY) != URI_SUCCESS)
-        return std::nullopt;
+    ParsedUri parsedBase;
+    bool baseOk = parsedBase.parse(preEncode(base));
+    if (baseOk) parsedBaseText = base;
+    if (refPart.empty() && baseOk) {
+      resolved = std::string(base);
     } else {
-      if (!baseOk || parsedBase.get()->scheme.first == nullptr) return std::nullopt;
-      if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedBase.get(), URI_RESOLVE_STRICTLY) != URI_SUCCESS)
-        return std::nullopt;
+      ParsedUri parsedRef;
+      if (!parsedRef.parse(preEncode(refPart))) return std::nullopt;
+      ParsedUri absolute;
+      if (parsedRef.get()->scheme.first != nullptr) {
+        if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedRef.get(), URI_RESOLVE_STRICTLY) != URI_SUCCESS)
+          return std::nullopt;
+      } else {
+        if (!baseOk || parsedBase.get()->scheme.first == nullptr) return std::nullopt;
+        if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedBase.get(), URI_RESOLVE_STRICTLY) != URI_SUCCESS)
+          return std::nullopt;
+      }
+      unsigned mask = URI_NORMALIZE_SCHEME | URI_NORMALIZE_HOST | URI_NORMALIZE_PATH | URI_NORMALIZE_QUERY |
+                      URI_NORMALIZE_USER_INFO;
+      if (uriNormalizeSyntaxExA(absolute.get(), mask) != URI_SUCCESS) return std::nullopt;
+      resolved = serialise(absolute.get());
+      if (!resolved) return std::nullopt;
+      urlStandardForm(*resolved);
     }
-    unsigned mask =
-        URI_NORMALIZE_SCHEME | URI_NORMALIZE_HOST | URI_NORMALIZE_PATH | URI_NORMALIZE_QUERY | URI_NORMALIZE_USER_INFO;
-    if (uriNormalizeSyntaxExA(absolute.get(), mask) != URI_SUCCESS) return std::nullopt;
-    resolved = serialise(absolute.get());
-    if (!resolved) return std::nullopt;
-    urlStandardForm(*resolved);
   }
   if (fragment && !fragment->empty()) {
     *resolved += '#';

@@ -7,7 +7,7 @@ namespace oxbeam::jv::schema::draft4 {
 namespace {
 struct TokenScope {
   SchemaContext& context;
-  TokenScope(SchemaContext& c, std::string token) : context(c) { context.pushToken(std::move(token)); }
+  TokenScope(SchemaContext& c, std::string_view token) : context(c) { context.pushToken(token); }
   ~TokenScope() { context.popToken(); }
 };
 }  // namespace

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <string_view>
+
 #include "../dialects.hpp"
 #include "keywords.hpp"
 
@@ -166,49 +169,151 @@ void compileDependencies(const Context& context, KeywordList& list, const JV* ob
   }
 }
 
+namespace {
+// The keywords a factory below looks for, one bit each.
+enum Keyword : std::uint32_t {
+  Id = 1u << 0,
+  Ref = 1u << 1,
+  Schema = 1u << 2,
+  Title = 1u << 3,
+  Description = 1u << 4,
+  Default = 1u << 5,
+  Definitions = 1u << 6,
+  AllOf = 1u << 7,
+  AnyOf = 1u << 8,
+  OneOf = 1u << 9,
+  Not = 1u << 10,
+  Type = 1u << 11,
+  Format = 1u << 12,
+  Enum = 1u << 13,
+  Minimum = 1u << 14,
+  Maximum = 1u << 15,
+  MultipleOf = 1u << 16,
+  MinLength = 1u << 17,
+  MaxLength = 1u << 18,
+  Pattern = 1u << 19,
+  MinItems = 1u << 20,
+  MaxItems = 1u << 21,
+  UniqueItems = 1u << 22,
+  Items = 1u << 23,
+  AdditionalItems = 1u << 24,
+  Properties = 1u << 25,
+  PatternProperties = 1u << 26,
+  AdditionalProperties = 1u << 27,
+  MinProperties = 1u << 28,
+  MaxProperties = 1u << 29,
+  Required = 1u << 30,
+  Dependencies = 1u << 31,
+};
+
+struct KeywordName {
+  std::string_view name;
+  std::uint32_t bit;
+};
+
+constexpr KeywordName keywordNames[] = {
+    {"id", Id},
+    {"$ref", Ref},
+    {"$schema", Schema},
+    {"title", Title},
+    {"description", Description},
+    {"default", Default},
+    {"definitions", Definitions},
+    {"allOf", AllOf},
+    {"anyOf", AnyOf},
+    {"oneOf", OneOf},
+    {"not", Not},
+    {"type", Type},
+    {"format", Format},
+    {"enum", Enum},
+    {"minimum", Minimum},
+    {"maximum", Maximum},
+    {"multipleOf", MultipleOf},
+    {"minLength", MinLength},
+    {"maxLength", MaxLength},
+    {"pattern", Pattern},
+    {"minItems", MinItems},
+    {"maxItems", MaxItems},
+    {"uniqueItems", UniqueItems},
+    {"items", Items},
+    {"additionalItems", AdditionalItems},
+    {"properties", Properties},
+    {"patternProperties", PatternProperties},
+    {"additionalProperties", AdditionalProperties},
+    {"minProperties", MinProperties},
+    {"maxProperties", MaxProperties},
+    {"required", Required},
+    {"dependencies", Dependencies},
+};
+
+// The keywords among the object's members, found in one walk of them; a
+// schema object holds a handful of the thirty keywords the factories would
+// otherwise each look up.
+std::uint32_t presentKeywords(const JV* object) {
+  std::uint32_t present = 0;
+  for (const auto& [name, member] : object->members()) {
+    if (name.size() < 2 || name.size() > 20) continue;
+    for (const KeywordName& keyword : keywordNames) {
+      if (keyword.name.size() == name.size() && keyword.name == name) {
+        present |= keyword.bit;
+        break;
+      }
+    }
+  }
+  return present;
+}
+
+struct FactoryEntry {
+  Factory factory;  // null: format, which takes the dialect's setting
+  std::uint32_t keywords;
+};
+}  // namespace
+
 void Draft4Dialect::compile(const std::shared_ptr<SchemaContext>& context, JVSchema* target, const JV* object) {
   KeywordList list;
+  const std::uint32_t present = presentKeywords(object);
   std::size_t bases = context->baseDepth();
-  compileId(context, list, object);
+  if (present & Id) compileId(context, list, object);
   bool ownId = context->baseDepth() > bases;
   if (ownId) context->registerSchema(target);
   std::size_t before = list.size();
-  compileRef(context, list, object, ownId);
+  if (present & Ref) compileRef(context, list, object, ownId);
   if (list.size() == before) {
-    static constexpr Factory factories[] = {
-        compileSchema,
-        compileTitle,
-        compileDescription,
-        compileDefault,
-        compileDefinitions,
-        compileAllOf,
-        compileAnyOf,
-        compileOneOf,
-        compileNot,
-        compileType,
-        nullptr,  // format
-        compileEnum,
-        compileMinimum,
-        compileMaximum,
-        compileMultipleOf,
-        compileMinLength,
-        compileMaxLength,
-        compilePattern,
-        compileMinItems,
-        compileMaxItems,
-        compileUniqueItems,
-        compileItemsGroup,
-        compilePropertiesGroup,
-        compileMinProperties,
-        compileMaxProperties,
-        compileRequired,
-        compileDependencies,
+    static constexpr FactoryEntry factories[] = {
+        {compileSchema, Schema},
+        {compileTitle, Title},
+        {compileDescription, Description},
+        {compileDefault, Default},
+        {compileDefinitions, Definitions},
+        {compileAllOf, AllOf},
+        {compileAnyOf, AnyOf},
+        {compileOneOf, OneOf},
+        {compileNot, Not},
+        {compileType, Type},
+        {nullptr, Format},
+        {compileEnum, Enum},
+        {compileMinimum, Minimum},
+        {compileMaximum, Maximum},
+        {compileMultipleOf, MultipleOf},
+        {compileMinLength, MinLength},
+        {compileMaxLength, MaxLength},
+        {compilePattern, Pattern},
+        {compileMinItems, MinItems},
+        {compileMaxItems, MaxItems},
+        {compileUniqueItems, UniqueItems},
+        {compileItemsGroup, Items | AdditionalItems},
+        {compilePropertiesGroup, Properties | PatternProperties | AdditionalProperties},
+        {compileMinProperties, MinProperties},
+        {compileMaxProperties, MaxProperties},
+        {compileRequired, Required},
+        {compileDependencies, Dependencies},
     };
-    for (Factory factory : factories) {
-      if (factory == nullptr)
+    for (const FactoryEntry& entry : factories) {
+      if ((present & entry.keywords) == 0) continue;
+      if (entry.factory == nullptr)
         compileFormat(context, list, object, formatAssertion);
       else
-        factory(context, list, object);
+        entry.factory(context, list, object);
     }
   }
   setKeywords(target, std::move(list));

@@ -119,7 +119,7 @@ public:
 /// Pushes a pointer token for the life of the scope.
 struct TokenScope {
   SchemaContext& context;
-  TokenScope(SchemaContext& c, std::string token) : context(c) { context.pushToken(std::move(token)); }
+  TokenScope(SchemaContext& c, std::string_view token) : context(c) { context.pushToken(token); }
   ~TokenScope() { context.popToken(); }
 };
 

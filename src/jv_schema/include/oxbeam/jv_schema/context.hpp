@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,11 +22,28 @@ extern const std::string dialectId202012;
 /// The base of every schema document that declares no identifier.
 const std::string& defaultBaseUri();
 
+/// The reference tokens from a schema down to one of its subschemas, held as
+/// the fragment that names it: a token is added and taken off in place, and
+/// each subschema's key is built from the text as it stands.
+struct SchemaPath {
+  /// Each token escaped and after a "/".
+  std::string text;
+  /// Where each token starts in `text`, shifted left by one, the low bit set
+  /// when its text is not in the canonical spelling of a fragment.
+  std::vector<std::size_t> tokens;
+  /// The tokens whose low bit is set.
+  std::size_t uncanonical = 0;
+
+  bool empty() const { return tokens.empty(); }
+  void push(std::string_view token);
+  void pop();
+};
+
 /// One entry of the base-URI stack: an absolute URI without fragment and the
 /// reference tokens from the schema that established it.
 struct BaseUri {
   std::string uri;
-  JVPointer pointer;
+  SchemaPath path;
   /// The full identifier when it named a plain-name fragment ("#foo"),
   /// registered once for the schema that declared it.
   std::string anchor;
@@ -43,8 +61,8 @@ public:
   std::size_t baseDepth() const { return baseUris_.size(); }
   void pushBase(const std::string& id);
   void popBase() { baseUris_.pop_back(); }
-  void pushToken(std::string token) { baseUris_.back().pointer.append(std::move(token)); }
-  void popToken() { baseUris_.back().pointer = baseUris_.back().pointer.parent(); }
+  void pushToken(std::string_view token) { baseUris_.back().path.push(token); }
+  void popToken() { baseUris_.back().path.pop(); }
 
   void registerSchema(JVSchema* schema);
   void registerAnchor(JVSchema* schema, const std::string& name);
