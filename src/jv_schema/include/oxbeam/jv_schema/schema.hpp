@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -108,7 +109,7 @@ public:
   EvaluationResult(const EvaluationResult&) = delete;
   EvaluationResult& operator=(const EvaluationResult&) = delete;
 
-  const std::vector<EvaluationError>& errors() const { return errors_; }
+  const std::deque<EvaluationError>& errors() const { return errors_; }
 
   void addError(const std::string& message, const JV* value);
   /// Adds prefix + argument + suffix; prefix and suffix must be static texts.
@@ -154,7 +155,10 @@ private:
   };
   static constexpr std::size_t kScannedRun = 16;
 
-  std::vector<EvaluationError> errors_;
+  // A full evaluation of a large document keeps hundreds of thousands of
+  // errors from failing branches: blocks that stay where they are, rather
+  // than one array copied into fresh pages each time it doubles.
+  std::deque<EvaluationError> errors_;
   // Annotations in an open-addressing table keyed by node and name, the
   // few distinct names numbered from 1 in `annotationNames_`: an arrays'
   // item count is stored for every array, and a node-based map with a string
