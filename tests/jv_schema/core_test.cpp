@@ -233,6 +233,22 @@ TEST(SchemaContext, IdentifierNamingTheBaseInForceTakesNoKeyOfTheRoot) {
   }
 }
 
+TEST(SchemaContext, SubschemaKeysAfterTokensThatNeedEncoding) {
+  // Each key is built from the path in force: a token that needed encoding
+  // leaves nothing behind for its siblings, and "~" and "/" stay escaped.
+  auto compiled = compile(R"({"$schema": "http://json-schema.org/draft-04/schema#",
+      "definitions": {"a b": {"items": [true, {"not": {}}]}, "a/c~": {}, "plain": {"type": "integer"}},
+      "patternProperties": {"^x-": {"properties": {"q": false}}}, "properties": {"p": true}})");
+  const SchemaContext& context = *compiled.schema->context();
+  const std::string base = defaultBaseUri() + "#";
+  for (const char* key : {"/definitions/a%20b", "/definitions/a%20b/items/1/not", "/definitions/a~1c~0",
+                          "/definitions/plain", "/patternProperties/%5Ex-/properties/q", "/properties/p"}) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(context.find(base + key), nullptr);
+  }
+  EXPECT_EQ(context.find(base + "/definitions/a b"), nullptr);
+}
+
 TEST(SchemaContext, LaterRegistrationWins) {
   auto context = std::make_shared<SchemaContext>();
   auto document = json("[true, false]");
