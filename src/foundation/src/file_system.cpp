@@ -5,15 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "oxbeam/foundation/file_match.hpp"
 
 namespace oxbeam {
 
@@ -158,25 +157,17 @@ void LocalFileSystem::syncDirectory(const std::string& path) {
 }
 
 bool LocalFileSystem::holdsContent(const std::string& path, std::string_view content) {
-  // Not blocking: a FIFO at the path must not stall the run.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat status {};
-  bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
-              status.st_uid == ::geteuid() && (status.st_mode & 07777) == newFileMode() &&
-              static_cast<std::uintmax_t>(status.st_size) == content.size();
-  char chunk[1 << 16];
-  std::size_t offset = 0;
-  while (same && offset < content.size()) {
-    const ssize_t done = ::read(fd, chunk, std::min(sizeof chunk, content.size() - offset));
-    if (done < 0 && errno == EINTR) continue;
-    same = done > 0 && std::memcmp(chunk, content.data() + offset, static_cast<std::size_t>(done)) == 0;
-    if (same) offset += static_cast<std::size_t>(done);
+  FileMatch file;
+  file.open(path.c_str());
+  // A second link, another owner or other permissions would not be what
+  // createFile leaves.
+  const struct stat& status = file.status();
+  if (file.same() &&
+      (status.st_nlink != 1 || status.st_uid != ::geteuid() || (status.st_mode & 07777) != newFileMode())) {
+    return false;
   }
-  // Nothing more than the content: the file may have grown since.
-  if (same) same = ::read(fd, chunk, 1) == 0;
-  ::close(fd);
-  return same;
+  file.follow(content, true);
+  return file.same();
 }
 
 }  // namespace oxbeam

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <utility>
 
 #include "oxbeam/foundation/file_error.hpp"
+#include "oxbeam/foundation/file_match.hpp"
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
@@ -194,64 +194,6 @@ Replacement prepareReplacement(const fs::path& path) {
   return Replacement{target, shown, false};
 }
 
-// The bytes a file holds, read alongside a new text for it while the two
-// agree: a file that holds the new text already need not be replaced.
-class CurrentText {
-public:
-  CurrentText() = default;
-  CurrentText(const CurrentText&) = delete;
-  CurrentText& operator=(const CurrentText&) = delete;
-  ~CurrentText() { stop(); }
-
-  // Not blocking: a FIFO put at the path since it was looked at must not
-  // stall the run. Only a regular file is compared.
-  void open(const fs::path& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) stop();
-    size_ = fd_ >= 0 ? static_cast<uint64_t>(info.st_size) : 0;
-  }
-
-  // Whether every piece followed so far is what the file holds there.
-  bool same() const { return fd_ >= 0; }
-
-  // Compares the file's next bytes with a piece of the text; the last piece
-  // must end where the file does. The size decides first, so a file of
-  // another size is not read at all.
-  void follow(std::string_view piece, bool last) {
-    if (fd_ < 0) return;
-    const uint64_t end = seen_ + piece.size();
-    if (last ? end != size_ : end > size_) {
-      stop();
-      return;
-    }
-    char chunk[size_t{1} << 16];
-    size_t offset = 0;
-    while (offset < piece.size()) {
-      const ssize_t done = ::read(fd_, chunk, std::min(sizeof chunk, piece.size() - offset));
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0 || std::memcmp(chunk, piece.data() + offset, static_cast<size_t>(done)) != 0) {
-        stop();
-        return;
-      }
-      offset += static_cast<size_t>(done);
-    }
-    seen_ = end;
-    // Nothing more than the text: the file may have grown since.
-    if (last && ::read(fd_, chunk, 1) != 0) stop();
-  }
-
-private:
-  void stop() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
-  int fd_ = -1;
-  uint64_t size_ = 0;
-  uint64_t seen_ = 0;
-};
-
 // The new text of a file, taken in pieces into a temporary file beside it,
 // which replaces the file once the text is complete. A failure to make or
 // write the temporary file is kept until then: whatever makes the text fails
@@ -309,7 +251,7 @@ private:
   void compare(std::string_view text, bool last) {
     if (!compared_) {
       compared_ = true;
-      current_.open(replacement_.target);
+      current_.open(replacement_.target.c_str());
     }
     current_.follow(text, last);
   }
@@ -357,7 +299,7 @@ private:
   bool opened_ = false;
   bool ok_ = true;
   std::string held_;
-  CurrentText current_;
+  FileMatch current_;
   bool compared_ = false;
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace oxbeam {
+
+/// The bytes a regular file holds, read alongside a text made for it while
+/// the two agree: a file that holds the text already need not be written.
+class FileMatch {
+public:
+  FileMatch() = default;
+  FileMatch(const FileMatch&) = delete;
+  FileMatch& operator=(const FileMatch&) = delete;
+  ~FileMatch() { close(); }
+
+  /// Opens the file without following a symbolic link and without blocking,
+  /// so that a FIFO put at the path cannot stall the run; anything but a
+  /// regular file differs from every text.
+  void open(const char* path);
+
+  /// Whether every piece followed so far is what the file holds there.
+  bool same() const { return same_; }
+
+  /// The file as opened; meaningful while same() holds.
+  const struct stat& status() const { return status_; }
+
+  /// Compares the file's next bytes with a piece of the text; the last piece
+  /// must end where the file does. The size decides first, so a file of
+  /// another size is not read past the text.
+  void follow(std::string_view piece, bool last);
+
+  /// Lets go of the file; same() is false from then on.
+  void close();
+
+private:
+  int fd_ = -1;
+  bool same_ = false;
+  struct stat status_ {};
+  uint64_t agreed_ = 0;
+};
+
+}  // namespace oxbeam
