@@ -347,6 +347,47 @@ TEST_F(DeserTest, AFileHoldingTheTextIsLeftAsItIs) {
   }
 }
 
+// The bytes a file shares with the text before the first difference come to
+// the new file from the old one. Copying them can fail like any write, and a
+// file changed while it was compared cannot give the bytes compared: either
+// way the file stays as it is, with no temporary file beside it.
+TEST_F(DeserTest, AFileThatDiffersLateGivesTheSharedBytes) {
+  std::string text = "[";
+  for (int i = 0; i < 60000; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  const auto doc = readJson(text + "]");
+  std::string whole;
+  writeString(*doc, whole, DocumentFormat::Json);
+  ASSERT_GT(whole.size(), size_t{512} << 10);
+  std::string late = whole;
+  late[late.size() - 100] ^= 1;
+  const fs::path target = file("out.json", late);
+
+  EXPECT_EQ(errorAtSizeLimit([&] { writeFile(*doc, target, WriteOptions{}); }),
+            "Failed to write file: " + target.string());
+  EXPECT_EQ(contentOf(target), late);
+  EXPECT_EQ(othersBeside(target), 0u);
+
+  writeFile(*doc, target, WriteOptions{});
+  EXPECT_EQ(contentOf(target), whole);
+
+  // Another writer changes the file, in place, between two pieces.
+  const std::string shared(1000, 'a');
+  const std::string old = shared + "old";
+  const std::string changed = shared + "new";
+  file("out.json", old);
+  fs::last_write_time(target, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  EXPECT_EQ(errorOf([&] {
+              replaceFileInPieces(target, [&](const PieceSink& sink) {
+                sink(shared);
+                std::fstream(target, std::ios::in | std::ios::out | std::ios::binary).seekp(0) << 'b';
+                sink("text");
+              });
+            }),
+            "Failed to write file: " + target.string());
+  EXPECT_EQ(contentOf(target), "b" + old.substr(1));
+  EXPECT_EQ(othersBeside(target), 0u);
+}
+
 // Callers tell the failures apart by what failed and where, not by the text.
 TEST_F(DeserTest, FileErrorsCarryTheOperationAndThePath) {
   auto doc = readJson("[1]");

@@ -14,6 +14,21 @@ namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t done = ::write(fd, data, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 }  // namespace
 
 void FileMatch::open(const char* path) {
@@ -46,6 +61,31 @@ void FileMatch::follow(std::string_view piece, bool last) {
   agreed_ = end;
   // Nothing more than the text: the file may have grown since.
   if (last && ::read(fd_, chunk, 1) != 0) same_ = false;
+}
+
+bool FileMatch::copyAgreed(int out) {
+  if (agreed_ == 0) return true;
+  if (fd_ < 0) return false;
+  loff_t from = 0;
+  // The kernel copies without a trip through this process where it can.
+  while (static_cast<uint64_t>(from) < agreed_) {
+    const ssize_t done =
+        ::copy_file_range(fd_, &from, out, nullptr, static_cast<std::size_t>(agreed_ - static_cast<uint64_t>(from)), 0);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) break;
+  }
+  char chunk[kChunk];
+  while (static_cast<uint64_t>(from) < agreed_) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<uint64_t>(sizeof chunk, agreed_ - static_cast<uint64_t>(from)));
+    const ssize_t done = ::pread(fd_, chunk, want, from);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0 || !writeAll(out, chunk, static_cast<std::size_t>(done))) return false;
+    from += done;
+  }
+  struct stat now {};
+  return ::fstat(fd_, &now) == 0 && now.st_size == status_.st_size && sameTime(now.st_mtim, status_.st_mtim) &&
+         sameTime(now.st_ctim, status_.st_ctim);
 }
 
 void FileMatch::close() {

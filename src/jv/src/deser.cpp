@@ -199,8 +199,8 @@ Replacement prepareReplacement(const fs::path& path) {
 // write the temporary file is kept until then: whatever makes the text fails
 // first, as it would if the whole text had been made before writing. A file
 // that already holds the text is left as it is, its time stamp, owner and
-// links included, and a text of one piece makes no temporary file for it. A
-// device or a pipe gets the whole text at the end, written in place.
+// links included, and no temporary file is made for it. A device or a pipe
+// gets the whole text at the end, written in place.
 class ReplacementWriter {
 public:
   explicit ReplacementWriter(Replacement replacement) : replacement_(std::move(replacement)) {}
@@ -218,8 +218,7 @@ public:
       held_.append(text);
       return;
     }
-    compare(text, false);
-    write(text);
+    take(text, false);
   }
 
   void commit(std::string_view last) {
@@ -233,12 +232,8 @@ public:
       }
       return;
     }
-    compare(last, true);
-    if (current_.same()) {
-      discard();
-      return;
-    }
-    write(last);
+    take(last, true);
+    if (current_.same()) return;
     if (fd_ < 0) failToOpen(shown);
     if (ok_ && ::fsync(fd_) != 0) ok_ = false;
     const int fd = std::exchange(fd_, -1);
@@ -248,24 +243,29 @@ public:
   }
 
 private:
-  void compare(std::string_view text, bool last) {
+  // While the file holds every piece so far nothing is written; at the
+  // first difference the temporary file takes the agreed bytes from it.
+  void take(std::string_view text, bool last) {
     if (!compared_) {
       compared_ = true;
       current_.open(replacement_.target.c_str());
     }
-    current_.follow(text, last);
+    if (current_.same()) {
+      const uint64_t before = current_.agreed();
+      current_.follow(text, last);
+      if (current_.same()) return;
+      open();
+      if (fd_ >= 0 && ok_ && !current_.copyAgreed(fd_)) ok_ = false;
+      // A file that only grew past the text agreed with all of it.
+      text.remove_prefix(static_cast<size_t>(current_.agreed() - before));
+      current_.close();
+    }
+    write(text);
   }
 
   void write(std::string_view text) {
     if (!opened_) open();
     if (fd_ >= 0 && ok_ && !writeAll(fd_, text)) ok_ = false;
-  }
-
-  // The temporary file of a text the target holds already goes unsynced.
-  void discard() {
-    if (fd_ < 0) return;
-    ::close(std::exchange(fd_, -1));
-    ::unlink(pattern_.c_str());
   }
 
   void open() {

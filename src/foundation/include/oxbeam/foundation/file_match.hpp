@@ -32,6 +32,16 @@ public:
   /// another size is not read past the text.
   void follow(std::string_view piece, bool last);
 
+  /// How many bytes from the start the file was found to share with the
+  /// pieces followed, up to the piece that first differed.
+  uint64_t agreed() const { return agreed_; }
+
+  /// Writes the agreed bytes, read again from the file, to the descriptor at
+  /// its offset. False when they cannot be copied whole, or when the file
+  /// changed since it was opened, since the bytes read now might not be the
+  /// ones compared.
+  bool copyAgreed(int fd);
+
   /// Lets go of the file; same() is false from then on.
   void close();
 
