@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "error_of.hpp"
@@ -96,6 +97,33 @@ TEST(Reader, WithoutLocations) {
   EXPECT_NE(asSchema(document->openapi()->components()->schema("A")), nullptr);
   EXPECT_EQ(document->jvDocument()->root()->findMember("info")->location(), "");
   EXPECT_EQ(full->jvDocument()->root()->findMember("info")->location(), "/info");
+}
+
+// A reader that leaves out the node lookup and the property sources keeps
+// the positions and key order of every node; nodeAt then refuses, and no
+// property has a source.
+TEST(Reader, WithoutNodeLookupOrPropertySources) {
+  test::TempDir directory;
+  const auto file = directory.write("api.json", R"({"openapi": "3.1.0",
+  "info": {"version": "2", "title": "T"},
+  "components": {"schemas": {"A": {"properties": {"b": {"type": "string"}, "a": {}}}}}})");
+  SchemaFormatRegistry formats;
+  ReadOptions options;
+  options.nodeLookup = false;
+  options.propertySources = false;
+  const auto lean = readDocument(file, &formats, options);
+  const auto full = readDocument(file, &formats);
+  EXPECT_EQ(lean->position(lean->openapi()->info()), (jv::Position{2, 11}));
+  EXPECT_EQ(lean->keyOrder(lean->openapi()->info()).size(), 2u);
+  EXPECT_EQ(full->nodeAt("/info"), full->openapi()->info());
+  EXPECT_THROW(lean->nodeAt("/info"), std::logic_error);
+  const Node* schema = lean->openapi()->components()->schema("A");
+  const Node* fullSchema = full->openapi()->components()->schema("A");
+  EXPECT_EQ(lean->position(schema), full->position(fullSchema));
+  EXPECT_NE(full->propertySource(fullSchema, "properties"), nullptr);
+  EXPECT_EQ(full->propertyKeyOrder(fullSchema, "properties").size(), 2u);
+  EXPECT_EQ(lean->propertySource(schema, "properties"), nullptr);
+  EXPECT_TRUE(lean->propertyKeyOrder(schema, "properties").empty());
 }
 
 TEST(Reader, SchemaReferencesResolveForwardAndBackward) {

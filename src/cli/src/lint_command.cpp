@@ -68,9 +68,13 @@ int LintCommand::run() {
     std::unique_ptr<openapi::Document> document;
     {
       auto read = tracing::startActiveSpan("read");
-      // No rule asks for a source pointer; positions are enough.
+      // No rule asks for a source pointer or looks a node up by one;
+      // positions are enough. Only the rewrite of a fix asks for the key
+      // order of properties.
       openapi::ReadOptions options;
       options.locations = false;
+      options.nodeLookup = false;
+      options.propertySources = fix_;
       document = openapi::readDocument(std::filesystem::path(file), &formats, options);
     }
     // The tree and the model are built: what the rules make is small.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -32,8 +33,8 @@ std::uint64_t Document::serialOf(const Node* node) {
 }
 
 const std::uintptr_t* Document::findSource(std::uint64_t serial) const {
-  if (serial >= sourceBase_ && serial - sourceBase_ < sourceSlots_.size()) {
-    const std::uintptr_t& slot = sourceSlots_[static_cast<size_t>(serial - sourceBase_)];
+  if (serial >= sourceBase_ && serial - sourceBase_ < slotCount()) {
+    const std::uintptr_t& slot = slotAt(serial - sourceBase_);
     if (slot != 0) return &slot;
   }
   if (sourceOverflow_.empty()) return nullptr;
@@ -44,18 +45,15 @@ const std::uintptr_t* Document::findSource(std::uint64_t serial) const {
 void Document::recordSource(const Node* node, const jv::JV* value) {
   const std::uintptr_t stored = value == nullptr ? kNullSource : reinterpret_cast<std::uintptr_t>(value);
   const std::uint64_t serial = serialOf(node);
-  if (node != nullptr && sourceSlots_.empty()) sourceBase_ = serial;
+  if (node != nullptr && sourceBlocks_.empty()) sourceBase_ = serial;
   std::uintptr_t* slot = nullptr;
   if (serial >= sourceBase_) {
     // Nodes made for other purposes between two recorded ones leave gaps; a
     // serial far past the window would leave a large one.
     const std::uint64_t index = serial - sourceBase_;
-    if (index < sourceSlots_.size()) {
-      slot = &sourceSlots_[static_cast<size_t>(index)];
-    } else if (index < 2 * sourceSlots_.size() + 4096) {
-      // Grown ahead: the nodes to come take the next serials.
-      sourceSlots_.resize(std::max(static_cast<size_t>(index) + 1, 2 * sourceSlots_.size()), 0);
-      slot = &sourceSlots_[static_cast<size_t>(index)];
+    if (index < 2 * slotCount() + 4096) {
+      while (index >= slotCount()) sourceBlocks_.push_back(std::make_unique<std::uintptr_t[]>(kSlotBlock));
+      slot = &slotAt(index);
     }
   }
   bool inserted;
@@ -70,6 +68,7 @@ void Document::recordSource(const Node* node, const jv::JV* value) {
     nodeByValueBuilt_ = false;
     return;
   }
+  if (!keepsNodeLookup_) return;
   recordOrder_.emplace_back(node, serial);
   // A node recorded for the first time comes last, so a built index stays
   // exact without a rebuild.
@@ -92,6 +91,7 @@ std::size_t Document::propertySlot(std::uint64_t serial, std::size_t name) const
 }
 
 void Document::recordProperty(const Node* node, std::string_view property, const jv::JV* value) {
+  if (!keepsPropertySources_) return;
   if (lastProperty_ == kNoName || property != lastPropertyName_) {
     auto found = propertyNames_.find(property);
     if (found == propertyNames_.end()) found = propertyNames_.emplace(property, propertyNames_.size()).first;
@@ -151,6 +151,7 @@ void Document::clearKeyOrder(const Node* node) {
 }
 
 const Node* Document::nodeAt(const std::string& pointer) const {
+  if (!keepsNodeLookup_) throw std::logic_error("Document without node lookup");
   if (jvDocument_ == nullptr) return nullptr;
   const jv::JV* value = jvDocument_->findByPointer(pointer);
   if (value == nullptr) return nullptr;

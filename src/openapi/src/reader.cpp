@@ -96,9 +96,12 @@ namespace {
 
 using reader::DocumentReader;
 
-std::unique_ptr<Document> read(std::unique_ptr<jv::JVDocument> source, const SchemaFormatRegistry* formats) {
+std::unique_ptr<Document> read(std::unique_ptr<jv::JVDocument> source, const SchemaFormatRegistry* formats,
+                               const ReadOptions& options = ReadOptions{}) {
   const SchemaDialectRegistry dialects = makeSchemaDialectRegistry();
   auto document = std::make_unique<Document>();
+  document->setKeepsNodeLookup(options.nodeLookup);
+  document->setKeepsPropertySources(options.propertySources);
   document->setJVDocument(std::move(source));
   DocumentReader(*document, dialects, formats).parse();
   return document;
@@ -144,7 +147,7 @@ std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const 
 std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
                                        const ReadOptions& options) {
   if (formats == nullptr) throw std::invalid_argument("Schema format registry must be provided");
-  auto document = read(load(path, options), formats);
+  auto document = read(load(path, options), formats, options);
   document->setFileName(path.string());
   raiseErrors(*document);
   return document;

@@ -64,8 +64,18 @@ public:
   std::span<const std::string_view> propertyKeyOrder(const Node* node, std::string_view property) const;
   /// Forgets the member order of the node's source object.
   void clearKeyOrder(const Node* node);
-  /// The first node recorded with the value at the pointer, or null.
+  /// The first node recorded with the value at the pointer, or null;
+  /// std::logic_error when the document keeps no node lookup.
   const Node* nodeAt(const std::string& pointer) const;
+  /// Whether nodeAt works: the order the nodes were recorded in is kept for
+  /// it (two words a node). Set before the first record; a reader that only
+  /// lints or writes the model leaves it out.
+  bool keepsNodeLookup() const { return keepsNodeLookup_; }
+  void setKeepsNodeLookup(bool keeps) { keepsNodeLookup_ = keeps; }
+  /// Whether recordProperty keeps what it is given; without, propertySource
+  /// finds nothing. Set before the first record.
+  bool keepsPropertySources() const { return keepsPropertySources_; }
+  void setKeepsPropertySources(bool keeps) { keepsPropertySources_ = keeps; }
   /// The node's source pointer joined with the property; empty when the
   /// recorded source is null; std::out_of_range "invalid unordered_map<K, T>
   /// key" for a node without a recorded source.
@@ -96,13 +106,23 @@ private:
   static std::uint64_t serialOf(const Node* node);
 
   // Sources by node serial less sourceBase_: a reader records the nodes it
-  // makes, whose serials follow one another, so a vector holds them without
-  // hashing; the few outside its window go to sourceOverflow_.
-  std::vector<std::uintptr_t> sourceSlots_;
+  // makes, whose serials follow one another, so slots hold them without
+  // hashing; the few outside their window go to sourceOverflow_. The slots
+  // come in blocks of a fixed size: a table grown by doubling would keep up
+  // to half of it empty, and both copies while it grows.
+  static constexpr std::size_t kSlotBlockShift = 12;
+  static constexpr std::size_t kSlotBlock = std::size_t{1} << kSlotBlockShift;
+  std::size_t slotCount() const { return sourceBlocks_.size() * kSlotBlock; }
+  std::uintptr_t& slotAt(std::uint64_t index) const {
+    return sourceBlocks_[static_cast<std::size_t>(index >> kSlotBlockShift)][index & (kSlotBlock - 1)];
+  }
+  std::vector<std::unique_ptr<std::uintptr_t[]>> sourceBlocks_;
   std::uint64_t sourceBase_ = 0;
   std::unordered_map<std::uint64_t, std::uintptr_t> sourceOverflow_;
   // With their serials: a node may be gone by the time the order is read.
   std::vector<std::pair<const Node*, std::uint64_t>> recordOrder_;
+  bool keepsNodeLookup_ = true;
+  bool keepsPropertySources_ = true;
   std::map<std::string, std::size_t, std::less<>> propertyNames_;
   std::string_view lastPropertyName_;
   std::size_t lastProperty_ = kNoName;

@@ -15,6 +15,12 @@ struct ReadOptions {
   /// twice the file's size in memory); Document::propertyPointer then works
   /// each pointer out on request. Positions and the key order are kept either way.
   bool locations = true;
+  /// False leaves out what Document::nodeAt needs, for callers that never
+  /// look a node up by its pointer.
+  bool nodeLookup = true;
+  /// False leaves out the sources of properties (Document::propertySource),
+  /// which only a writer of the model asks for.
+  bool propertySources = true;
 };
 
 /// Reads an OpenAPI document file (JSON or YAML by extension) into the model.
