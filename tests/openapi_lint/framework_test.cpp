@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -251,6 +253,49 @@ TEST(LintResult, ManyIssuesGroupInPositionOrder) {
   result.groupByFile(groups);
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups.at("a.yaml"), order);
+}
+
+// Lines and columns over the whole range of their numbers, negative ones
+// too, whose sort keys do not pack into one word.
+TEST(LintResult, ExtremePositionsGroupInPositionOrder) {
+  constexpr std::int32_t low = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t high = std::numeric_limits<std::int32_t>::max();
+  const std::vector<std::pair<std::int32_t, std::int32_t>> positions = {
+      {high, low}, {low, high}, {0, 0}, {low, low}, {high, high}, {-1, 5}, {low, high}, {0, -1}};
+  LintResult result;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    LintIssue issue;
+    issue.setFileName("a.yaml");
+    issue.setPosition(jv::Position{positions[i].first, positions[i].second});
+    result.push(issue);
+  }
+  IssueGroups groups;
+  result.groupByFile(groups);
+  EXPECT_EQ(groups.at("a.yaml"), (std::vector<std::uint32_t>{3, 1, 6, 5, 7, 2, 0, 4}));
+}
+
+// Copies share their texts until one of them sets its own.
+TEST(LintIssue, CopiesShareTextsUntilOneChanges) {
+  LintIssue first;
+  first.setTexts(IssueTexts{std::make_shared<const std::string>("rule"), std::make_shared<const std::string>("f"),
+                            std::make_shared<const std::string>("#/"), std::make_shared<const std::string>("m")});
+  first.setSeverity(Severity::error);
+  first.setPosition(jv::Position{4, 2});
+  LintIssue second = first;
+  EXPECT_EQ(&second.message(), &first.message());
+  second.setMessage("other");
+  EXPECT_EQ(first.message(), "m");
+  EXPECT_EQ(second.message(), "other");
+  EXPECT_EQ(second.ruleId(), "rule");
+  EXPECT_EQ(second.severity(), Severity::error);
+  EXPECT_EQ(second.position(), (jv::Position{4, 2}));
+  LintIssue moved = std::move(first);
+  EXPECT_EQ(moved.message(), "m");
+  first = moved;
+  moved = second;
+  EXPECT_EQ(first.message(), "m");
+  EXPECT_EQ(moved.message(), "other");
+  EXPECT_EQ(LintIssue().message(), "");
 }
 
 TEST(LintResult, AddTakesTheNodesSourcePosition) {

@@ -1,6 +1,7 @@
 #include "oxbeam/openapi_lint/result.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -40,8 +41,18 @@ void Findings::FoundList::push_back(const Found& found) {
   ++size_;
 }
 
+void Findings::FoundList::releaseBefore(std::size_t index) noexcept {
+  for (std::size_t block = 0; block < index / kPerBlock && block < blocks_.size(); ++block) {
+    if (blocks_[block] == nullptr) continue;
+    foundation::freePages(blocks_[block], kBlockBytes);
+    blocks_[block] = nullptr;
+  }
+}
+
 void Findings::FoundList::clear() noexcept {
-  for (Found* block : blocks_) foundation::freePages(block, kBlockBytes);
+  for (Found* block : blocks_) {
+    if (block != nullptr) foundation::freePages(block, kBlockBytes);
+  }
   blocks_.clear();
   size_ = 0;
 }
@@ -146,14 +157,12 @@ LintIssue LintResult::uncountedIssue(const Rule& rule, SharedText message) {
     textsRuleId_ = sharedText(rule.name());
   }
   // Messages are shared texts: equal ones are one text.
-  std::shared_ptr<const IssueTexts>& texts = issueTexts_[message.get()];
-  if (!texts) {
+  LintIssue& shared = issueTexts_[message.get()];
+  if (!shared.sharedMessage()) {
     if (!sharedFileName_) sharedFileName_ = std::make_shared<const std::string>(fileName_);
-    texts = std::make_shared<const IssueTexts>(
-        IssueTexts{textsRuleId_, sharedFileName_, sharedText("#/"), std::move(message)});
+    shared.setTexts(IssueTexts{textsRuleId_, sharedFileName_, sharedText("#/"), std::move(message)});
   }
-  LintIssue issue;
-  issue.setTexts(texts);
+  LintIssue issue(shared);
   issue.setSeverity(rule.severity());
   issue.setFixable(rule.isFixable());
   return issue;
@@ -186,19 +195,32 @@ void LintResult::append(Findings&& findings) {
     issues_.insert(issues_.end(), std::make_move_iterator(findings.issues.begin()),
                    std::make_move_iterator(findings.issues.end()));
   }
-  // The source values lie all over the tree: they are found first, and each
-  // is fetched a few findings ahead of its use.
+  // The source values lie all over the tree: those of a batch are found
+  // first, and each is fetched a few findings ahead of its use. The pages of
+  // the findings go back as the issues made from them fill theirs, so that
+  // the two are not held whole at once.
   const std::size_t count = findings.found.size();
-  std::vector<const jv::JV*> sources(document_ == nullptr ? 0 : count);
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (const openapi::Node* node = findings.found[i].node) sources[i] = document_->source(node);
-  }
+  constexpr std::size_t batch = 512;
   constexpr std::size_t ahead = 8;
-  for (std::size_t i = 0; i < count; ++i) {
-    LintIssue& added = issues_.emplace_back(uncountedIssue(*findings.rule, *findings.found[i].message));
-    if (sources.empty()) continue;
-    if (i + ahead < count && sources[i + ahead] != nullptr) __builtin_prefetch(sources[i + ahead]);
-    if (sources[i] != nullptr) added.setPosition(sources[i]->position());
+  const jv::JV* sources[batch];
+  for (std::size_t first = 0; first < count; first += batch) {
+    const std::size_t size = std::min(batch, count - first);
+    if (document_ != nullptr) {
+      for (std::size_t i = 0; i < size; ++i) {
+        const openapi::Node* node = findings.found[first + i].node;
+        sources[i] = node == nullptr ? nullptr : document_->source(node);
+      }
+      for (std::size_t i = 0; i < std::min(ahead, size); ++i) {
+        if (sources[i] != nullptr) __builtin_prefetch(sources[i]);
+      }
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      LintIssue& added = issues_.emplace_back(uncountedIssue(*findings.rule, *findings.found[first + i].message));
+      if (document_ == nullptr) continue;
+      if (i + ahead < size && sources[i + ahead] != nullptr) __builtin_prefetch(sources[i + ahead]);
+      if (sources[i] != nullptr) added.setPosition(sources[i]->position());
+    }
+    findings.found.releaseBefore(first + size);
   }
   findings = Findings();
 }
@@ -261,7 +283,8 @@ void LintResult::groupByFile(IssueGroups& groups) const {
   }
   // Sorted on packed keys rather than through the issues: the line and the
   // column as unsigned numbers that keep their order, then the index, which
-  // keeps equal positions in their first order.
+  // keeps equal positions in their first order. Each part mostly takes only
+  // the bits of its range, and the three then fit one 64-bit key.
   struct Keyed {
     std::uint32_t line;
     std::uint32_t column;
@@ -272,25 +295,59 @@ void LintResult::groupByFile(IssueGroups& groups) const {
       return index < other.index;
     }
   };
+  const auto key = [](std::int32_t part) { return static_cast<std::uint32_t>(part) ^ 0x80000000u; };
+  const auto bitsOf = [](std::uint64_t range) { return static_cast<unsigned>(std::bit_width(range)); };
+  const unsigned indexBits = bitsOf(issues_.size());
+  std::vector<std::uint64_t> packed;
   std::vector<Keyed> keyed;
   for (auto& [file, indices] : groups) {
-    keyed.clear();
-    keyed.reserve(indices.size());
+    std::uint32_t minLine = UINT32_MAX, maxLine = 0, minColumn = UINT32_MAX, maxColumn = 0;
+    for (std::uint32_t index : indices) {
+      if (const auto position = issues_[index].position()) {
+        minLine = std::min(minLine, key(position->line));
+        maxLine = std::max(maxLine, key(position->line));
+        minColumn = std::min(minColumn, key(position->column));
+        maxColumn = std::max(maxColumn, key(position->column));
+      }
+    }
+    const unsigned columnShift = indexBits;
+    const unsigned lineShift = columnShift + (minColumn > maxColumn ? 0 : bitsOf(maxColumn - minColumn));
+    const bool fits = minLine > maxLine || lineShift + bitsOf(maxLine - minLine) <= 64;
     std::size_t unplaced = 0;
+    if (fits) {
+      packed.clear();
+      packed.reserve(indices.size());
+    } else {
+      keyed.clear();
+      keyed.reserve(indices.size());
+    }
     for (std::uint32_t index : indices) {
       const auto position = issues_[index].position();
       if (!position) {
         indices[unplaced++] = index;
         continue;
       }
-      const auto line = static_cast<std::uint32_t>(position->line) ^ 0x80000000u;
-      const auto column = static_cast<std::uint32_t>(position->column) ^ 0x80000000u;
-      keyed.push_back({line, column, index});
+      const std::uint32_t line = key(position->line);
+      const std::uint32_t column = key(position->column);
+      if (fits) {
+        // A part of no bits is 0, and is not shifted out of range.
+        const std::uint64_t linePart = line == minLine ? 0 : std::uint64_t{line - minLine} << lineShift;
+        const std::uint64_t columnPart = column == minColumn ? 0 : std::uint64_t{column - minColumn} << columnShift;
+        packed.push_back(linePart | columnPart | index);
+      } else {
+        keyed.push_back({line, column, index});
+      }
     }
     // Issues without a position come last, in their first order.
     std::move_backward(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(unplaced), indices.end());
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = keyed[i].index;
+    if (fits) {
+      std::sort(packed.begin(), packed.end());
+      const std::uint64_t mask = (std::uint64_t{1} << indexBits) - 1;
+      for (std::size_t i = 0; i < packed.size(); ++i) indices[i] = static_cast<std::uint32_t>(packed[i] & mask);
+    } else {
+      std::sort(keyed.begin(), keyed.end());
+      for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = keyed[i].index;
+    }
   }
 }
 

@@ -49,6 +49,9 @@ struct Findings {
     std::size_t size() const { return size_; }
     const Found& operator[](std::size_t index) const { return blocks_[index / kPerBlock][index % kPerBlock]; }
     void push_back(const Found& found);
+    /// Gives back the blocks that hold only findings before the index, which
+    /// are not read again; the list is then only cleared.
+    void releaseBefore(std::size_t index) noexcept;
     void clear() noexcept;
 
   private:
@@ -167,10 +170,10 @@ private:
   SharedText sharedFileName_;
   // The texts of the findings so far, by content.
   std::unordered_map<std::string_view, SharedText> texts_;
-  // The texts of the last rule's findings by message, which its findings
-  // with that message share, and the rule's id.
+  // An issue of the last rule per message, whose copies share its texts, and
+  // the rule's id.
   SharedText textsRuleId_;
-  std::unordered_map<const std::string*, std::shared_ptr<const IssueTexts>> issueTexts_;
+  std::unordered_map<const std::string*, LintIssue> issueTexts_;
   openapi::Document* document_ = nullptr;
   std::vector<LintIssue> issues_;
   std::uint64_t errors_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,11 +48,45 @@ struct IssueTexts {
 
 /// One finding of a rule. A large document gives tens of thousands, mostly
 /// with the same file, rule and message: those texts are shared, not copied,
-/// and the four that go together are shared as one.
+/// and the four that go together are shared as one, counted in place so that
+/// an issue holds one pointer.
 class LintIssue {
 public:
+  LintIssue() = default;
+  LintIssue(const LintIssue& other) noexcept
+      : texts_(retain(other.texts_)),
+        line_(other.line_),
+        column_(other.column_),
+        severity_(other.severity_),
+        placed_(other.placed_),
+        fixable_(other.fixable_) {}
+  LintIssue(LintIssue&& other) noexcept
+      : texts_(std::exchange(other.texts_, nullptr)),
+        line_(other.line_),
+        column_(other.column_),
+        severity_(other.severity_),
+        placed_(other.placed_),
+        fixable_(other.fixable_) {}
+  LintIssue& operator=(const LintIssue& other) noexcept {
+    if (this != &other) *this = LintIssue(other);
+    return *this;
+  }
+  LintIssue& operator=(LintIssue&& other) noexcept {
+    if (this != &other) {
+      release(texts_);
+      texts_ = std::exchange(other.texts_, nullptr);
+      line_ = other.line_;
+      column_ = other.column_;
+      severity_ = other.severity_;
+      placed_ = other.placed_;
+      fixable_ = other.fixable_;
+    }
+    return *this;
+  }
+  ~LintIssue() { release(texts_); }
+
   const std::string& ruleId() const { return text(&IssueTexts::ruleId); }
-  Severity severity() const { return severity_; }
+  Severity severity() const { return static_cast<Severity>(severity_); }
   const std::string& fileName() const { return text(&IssueTexts::fileName); }
   /// Where the finding is in the document; none for a node without source,
   /// such as one a fix added.
@@ -62,7 +98,7 @@ public:
   const std::string& message() const { return text(&IssueTexts::message); }
   const SharedText& sharedMessage() const {
     static const SharedText none;
-    return texts_ ? texts_->message : none;
+    return texts_ != nullptr ? texts_->texts.message : none;
   }
   bool fixable() const { return fixable_; }
 
@@ -74,37 +110,51 @@ public:
 
   void setRuleId(std::string ruleId) { ownTexts().ruleId = share(std::move(ruleId)); }
   void setRuleId(SharedText ruleId) { ownTexts().ruleId = std::move(ruleId); }
-  void setSeverity(Severity severity) { severity_ = severity; }
+  void setSeverity(Severity severity) { severity_ = static_cast<std::uint8_t>(severity); }
   void setFileName(std::string fileName) { ownTexts().fileName = share(std::move(fileName)); }
   void setFileName(SharedText fileName) { ownTexts().fileName = std::move(fileName); }
   void setPath(std::string path) { ownTexts().path = share(std::move(path)); }
   void setPath(SharedText path) { ownTexts().path = std::move(path); }
   void setMessage(std::string message) { ownTexts().message = share(std::move(message)); }
   void setMessage(SharedText message) { ownTexts().message = std::move(message); }
-  /// All four texts at once, shared with other findings.
-  void setTexts(std::shared_ptr<const IssueTexts> texts) { texts_ = std::move(texts); }
+  /// All four texts at once; copies of the issue share them.
+  void setTexts(IssueTexts texts) {
+    release(texts_);
+    texts_ = new Counted{std::move(texts)};
+  }
   void setFixable(bool fixable) { fixable_ = fixable; }
 
 private:
+  struct Counted {
+    IssueTexts texts;
+    mutable std::atomic<std::size_t> uses{1};
+  };
+  static const Counted* retain(const Counted* counted) noexcept {
+    if (counted != nullptr) counted->uses.fetch_add(1, std::memory_order_relaxed);
+    return counted;
+  }
+  static void release(const Counted* counted) noexcept {
+    if (counted != nullptr && counted->uses.fetch_sub(1, std::memory_order_acq_rel) == 1) delete counted;
+  }
   const std::string& text(SharedText IssueTexts::*field) const {
     static const std::string empty;
-    const SharedText* shared = texts_ ? &(*texts_.*field) : nullptr;
+    const SharedText* shared = texts_ != nullptr ? &(texts_->texts.*field) : nullptr;
     return shared != nullptr && *shared ? **shared : empty;
   }
   static SharedText share(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
   // The texts may be shared with other findings: this one gets a copy of its own.
   IssueTexts& ownTexts() {
-    auto own = texts_ ? std::make_shared<IssueTexts>(*texts_) : std::make_shared<IssueTexts>();
-    IssueTexts& edited = *own;
-    texts_ = std::move(own);
-    return edited;
+    auto* own = new Counted{texts_ != nullptr ? texts_->texts : IssueTexts{}};
+    release(texts_);
+    texts_ = own;
+    return own->texts;
   }
 
-  std::shared_ptr<const IssueTexts> texts_;
+  const Counted* texts_ = nullptr;
   // The position's parts, packed with the flags.
   std::int32_t line_ = 0;
   std::int32_t column_ = 0;
-  Severity severity_ = Severity::warning;
+  std::uint8_t severity_ = static_cast<std::uint8_t>(Severity::warning);
   bool placed_ = false;
   bool fixable_ = false;
 };
