@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -123,6 +124,35 @@ TEST_F(DeserTest, LoadWithoutLocations) {
     std::string text;
     writeString(*bare.document, text, WriteOptions{DocumentFormat::Json, 0, {}});
     EXPECT_EQ(text, R"({"b":{"d":1,"c":[2]},"a":"x"})");
+  }
+}
+
+// A large file is mapped rather than read. Each text fills whole pages and
+// ends on its last value, so a reader that looks past the last byte faults.
+TEST_F(DeserTest, ALargeFileLoadsAsItsText) {
+  constexpr size_t kSize = size_t{2} << 20;
+  struct Case {
+    const char* name;
+    const char* head;
+    char filler;
+    const char* tail;
+  };
+  const Case cases[] = {
+      {"object.json", R"({"a": ")", 'x', R"(", "b": [1, 2.5]})"},
+      {"number.json", "", ' ', "-12.5e3"},
+      {"plain.yaml", "a: ", 'x', "\nb: last"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.head;
+    text.append(kSize - text.size() - std::strlen(c.tail), c.filler);
+    text += c.tail;
+    const fs::path path = file(c.name, text);
+    std::string loaded;
+    std::string parsed;
+    writeString(*load(path), loaded, DocumentFormat::Json);
+    writeString(*parse(std::string_view(text), *formatFromPath(path)), parsed, DocumentFormat::Json);
+    EXPECT_EQ(loaded, parsed);
   }
 }
 
