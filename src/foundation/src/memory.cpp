@@ -18,6 +18,11 @@ size_t roundUp(size_t value, size_t step) { return (value + step - 1) / step * s
 
 struct FreeBlock {
   FreeBlock* next;
+  // In blocks of 16 bytes and more: the block of the same size released
+  // kAhead releases before this one, which lies that far down the list unless
+  // blocks were handed out in between. Only a prefetch follows it, so a stale
+  // one costs a wasted fetch at most.
+  FreeBlock* ahead;
 };
 
 // One free list per block size in steps of 8 bytes, all sizes carved from the
@@ -29,9 +34,11 @@ public:
     if (slot >= kSlots) return ::operator new(size);
     if (FreeBlock* block = free_[slot]) {
       free_[slot] = block->next;
-      // Freed blocks are scattered; fetching the next one now hides its miss
-      // behind the work done with this one.
-      __builtin_prefetch(block->next, 1);
+      // Freed blocks are scattered, and each one handed out is read for the
+      // next. A tree read anew takes thousands in a row with little work
+      // between them, so the one fetched is several blocks down the list: its
+      // miss is then hidden behind the work done with those before it.
+      __builtin_prefetch(slot > 1 ? block->ahead : block->next, 1);
       return block;
     }
     size_t blockSize = slot * 8;
@@ -64,6 +71,11 @@ public:
     }
     auto* block = static_cast<FreeBlock*>(pointer);
     block->next = free_[slot];
+    if (slot > 1) {
+      FreeBlock*& recent = recent_[slot][released_[slot]++ % kAhead];
+      block->ahead = recent;
+      recent = block;
+    }
     free_[slot] = block;
   }
 
@@ -90,7 +102,11 @@ public:
 private:
   static constexpr size_t kSlots = 97;  // blocks up to 768 bytes; larger ones use the heap
   static constexpr size_t kFirstChunk = size_t{32} << 10;
+  static constexpr size_t kAhead = 8;
   FreeBlock* free_[kSlots] = {};
+  // Per size, the last kAhead blocks released, in a ring.
+  FreeBlock* recent_[kSlots][kAhead] = {};
+  unsigned released_[kSlots] = {};
   size_t chunkSize_ = 0;
   char* cursor_ = nullptr;
   size_t remaining_ = 0;
