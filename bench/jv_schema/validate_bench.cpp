@@ -1,8 +1,8 @@
 // Validation of the large real documents against the built-in OpenAPI 3.0
 // schema, each document loaded once beforehand. "validate" is what lint does
 // (errors only for an invalid document); "evaluate" also keeps the errors that
-// failing branches leave in a valid one. "compile" builds the OpenAPI 3.0
-// schema from its parsed document, as every process that validates does once.
+// failing branches leave in a valid one. "compile" builds an OpenAPI schema
+// from its parsed document, as every process that validates does once.
 
 #include <benchmark/benchmark.h>
 
@@ -36,9 +36,8 @@ void runDocument(benchmark::State& state, const char* name) {
 void validateDocument(benchmark::State& state, const char* name) { runDocument<true>(state, name); }
 void evaluateDocument(benchmark::State& state, const char* name) { runDocument<false>(state, name); }
 
-void compileOpenAPI30(benchmark::State& state) {
-  auto document =
-      oxbeam::jv::load(std::filesystem::path(OXBEAM_SCHEMA_RESOURCES) / "openapi/3.0/schema-2021-09-28.json");
+void compileSchema(benchmark::State& state, const char* resource) {
+  auto document = oxbeam::jv::load(std::filesystem::path(OXBEAM_SCHEMA_RESOURCES) / resource);
   for (auto _ : state) {
     auto schema = std::make_unique<oxbeam::jv::schema::JVSchema>();
     schema->compile(document->root());
@@ -50,7 +49,8 @@ void compileOpenAPI30(benchmark::State& state) {
   }
 }
 
-BENCHMARK(compileOpenAPI30)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(compileSchema, openapi30, "openapi/3.0/schema-2021-09-28.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(compileSchema, openapi31, "openapi/3.1/schema-2022-10-07.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(validateDocument, github, "api.github.com.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(validateDocument, github_deref, "api.github.com.deref.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(validateDocument, ghes_3_17, "ghes-3.17.json")->Unit(benchmark::kMillisecond);

@@ -1,8 +1,14 @@
 // The 2020-12 dialect: 2019-09 with "$dynamicAnchor"/"$dynamicRef" and the
 // "prefixItems"/"items" pair, whose judged positions feed "unevaluatedItems".
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "../dialects.hpp"
 #include "../draft2019_09/keywords.hpp"
+#include "../keyword_set.hpp"
 
 namespace oxbeam::jv::schema::draft2020_12 {
 
@@ -145,55 +151,118 @@ void compileItemsGroup(const Context& context, KeywordList& list, const JV* obje
     list.push_back(std::make_unique<ItemsKeywordGroup>(context, object));
 }
 
+namespace {
+// One factory and the keywords that make it run.
+struct Step {
+  draft4::Factory factory;
+  std::array<std::string_view, 3> keywords;
+};
+
+using namespace draft4;
+namespace d19 = draft2019_09;
+
+// In the order the keywords are evaluated.
+const Step stepsBeforeAnchor[] = {
+    {compileSchema, {"$schema"}},
+    {compileTitle, {"title"}},
+    {compileDescription, {"description"}},
+    {draft7::compileComment, {"$comment"}},
+    {compileDefault, {"default"}},
+    {d19::compileDefs, {"$defs"}},
+    {compileDynamicAnchor, {"$dynamicAnchor"}},
+    {compileDynamicRef, {"$dynamicRef"}},
+};
+const Step stepsBeforeFormat[] = {
+    {d19::compileVocabulary, {"$vocabulary"}},
+    {d19::compileDeprecated, {"deprecated"}},
+    {draft6::compileExamples, {"examples"}},
+    {draft7::compileReadOnly, {"readOnly"}},
+    {draft7::compileWriteOnly, {"writeOnly"}},
+    {compileAllOf, {"allOf"}},
+    {compileAnyOf, {"anyOf"}},
+    {compileOneOf, {"oneOf"}},
+    {compileNot, {"not"}},
+    {draft7::compileConditionalGroup, {"if", "then", "else"}},
+    {compileType, {"type"}},
+};
+const Step stepsAfterFormat[] = {
+    {draft6::compileConst, {"const"}},
+    {compileEnum, {"enum"}},
+    {draft6::compileMinimum, {"minimum"}},
+    {draft6::compileMaximum, {"maximum"}},
+    {draft6::compileExclusiveMinimum, {"exclusiveMinimum"}},
+    {draft6::compileExclusiveMaximum, {"exclusiveMaximum"}},
+    {compileMultipleOf, {"multipleOf"}},
+    {compileMinLength, {"minLength"}},
+    {compileMaxLength, {"maxLength"}},
+    {compilePattern, {"pattern"}},
+    {d19::compileContentGroup, {"contentMediaType", "contentEncoding", "contentSchema"}},
+    {draft2020_12::compileItemsGroup, {"prefixItems", "items"}},
+    {compileMinItems, {"minItems"}},
+    {compileMaxItems, {"maxItems"}},
+    {compileUniqueItems, {"uniqueItems"}},
+    {draft6::compileContainsGroup, {"contains", "minContains", "maxContains"}},
+    {compilePropertiesGroup, {"properties", "patternProperties", "additionalProperties"}},
+    {compileMinProperties, {"minProperties"}},
+    {compileMaxProperties, {"maxProperties"}},
+    {compileRequired, {"required"}},
+    {draft6::compilePropertyNames, {"propertyNames"}},
+    {d19::compileDependentSchemas, {"dependentSchemas"}},
+    {d19::compileDependentRequired, {"dependentRequired"}},
+    {compileDependencies, {"dependencies"}},
+    {d19::compileUnevaluatedItems, {"unevaluatedItems"}},
+    {d19::compileUnevaluatedProperties, {"unevaluatedProperties"}},
+};
+
+struct Keywords {
+  detail::KeywordSet set;
+  std::uint64_t id, ref, anchor, format;
+  std::vector<std::uint64_t> beforeAnchor, beforeFormat, afterFormat;
+
+  Keywords() {
+    for (std::string_view name : {"$id", "$ref", "$anchor", "format"}) set.add(name);
+    const auto bitsOf = [&](const auto& steps, std::vector<std::uint64_t>& masks) {
+      for (const Step& step : steps)
+        for (std::string_view name : step.keywords)
+          if (!name.empty()) set.add(name);
+      for (const Step& step : steps) masks.push_back(set.bits({step.keywords[0], step.keywords[1], step.keywords[2]}));
+    };
+    bitsOf(stepsBeforeAnchor, beforeAnchor);
+    bitsOf(stepsBeforeFormat, beforeFormat);
+    bitsOf(stepsAfterFormat, afterFormat);
+    id = set.bits({"$id"});
+    ref = set.bits({"$ref"});
+    anchor = set.bits({"$anchor"});
+    format = set.bits({"format"});
+  }
+};
+
+template <std::size_t N>
+void runSteps(const Step (&steps)[N], const std::vector<std::uint64_t>& masks, std::uint64_t present,
+              const Context& context, KeywordList& list, const JV* object) {
+  for (std::size_t i = 0; i < N; ++i)
+    if ((present & masks[i]) != 0) steps[i].factory(context, list, object);
+}
+}  // namespace
+
 class Draft202012Dialect : public JVSchemaDialect {
 public:
   using JVSchemaDialect::JVSchemaDialect;
 
   void compile(const std::shared_ptr<SchemaContext>& context, JVSchema* target, const JV* object) override {
-    using namespace draft4;
-    namespace d19 = draft2019_09;
+    static const Keywords keywords;
+    const std::uint64_t present = keywords.set.present(object);
     KeywordList list;
     std::size_t bases = context->baseDepth();
-    draft6::compileId(context, list, object);
+    if (present & keywords.id) draft6::compileId(context, list, object);
     bool ownId = context->baseDepth() > bases;
     if (ownId) context->registerSchema(target);
-    compileRef(context, list, object, ownId);
-    for (Factory factory : {compileSchema, compileTitle, compileDescription, draft7::compileComment, compileDefault,
-                            d19::compileDefs, compileDynamicAnchor, compileDynamicRef})
-      factory(context, list, object);
-    d19::compileAnchor(context, list, object, target);
-    for (Factory factory : {d19::compileVocabulary, d19::compileDeprecated, draft6::compileExamples,
-                            draft7::compileReadOnly, draft7::compileWriteOnly, compileAllOf, compileAnyOf, compileOneOf,
-                            compileNot, draft7::compileConditionalGroup, compileType})
-      factory(context, list, object);
-    compileFormat(context, list, object, formatAssertion);
-    for (Factory factory : {draft6::compileConst,
-                            compileEnum,
-                            draft6::compileMinimum,
-                            draft6::compileMaximum,
-                            draft6::compileExclusiveMinimum,
-                            draft6::compileExclusiveMaximum,
-                            compileMultipleOf,
-                            compileMinLength,
-                            compileMaxLength,
-                            compilePattern,
-                            d19::compileContentGroup,
-                            draft2020_12::compileItemsGroup,
-                            compileMinItems,
-                            compileMaxItems,
-                            compileUniqueItems,
-                            draft6::compileContainsGroup,
-                            compilePropertiesGroup,
-                            compileMinProperties,
-                            compileMaxProperties,
-                            compileRequired,
-                            draft6::compilePropertyNames,
-                            d19::compileDependentSchemas,
-                            d19::compileDependentRequired,
-                            compileDependencies,
-                            d19::compileUnevaluatedItems,
-                            d19::compileUnevaluatedProperties})
-      factory(context, list, object);
+    if (present & keywords.ref) compileRef(context, list, object, ownId);
+    runSteps(stepsBeforeAnchor, keywords.beforeAnchor, present, context, list, object);
+    if (present & keywords.anchor) d19::compileAnchor(context, list, object, target);
+    runSteps(stepsBeforeFormat, keywords.beforeFormat, present, context, list, object);
+    if (present & keywords.format) compileFormat(context, list, object, formatAssertion);
+    runSteps(stepsAfterFormat, keywords.afterFormat, present, context, list, object);
     setKeywords(target, std::move(list));
     if (ownId) context->popBase();
   }
