@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,11 +50,10 @@ const char* extensionOf(DocumentFormat format) {
 
 namespace {
 
-// A file's bytes in memory. A large file is mapped from the page cache, where
-// it mostly sits already: reading it would clear as many fresh pages as it
-// has and then copy every byte into them. The mapping lives only while the
-// text is parsed. A small file, or one that cannot be mapped, is read into a
-// buffer that asks for huge pages, in one read of its size.
+// A file's bytes in memory that asks for huge pages: a big document is read
+// once, in one read of its size. The bytes are copied rather than mapped: a
+// file truncated or rewritten in place by another program while it is parsed
+// would otherwise end the run with SIGBUS, or change the text under the parser.
 class FileText {
 public:
   FileText() = default;
@@ -75,12 +73,7 @@ public:
       ::close(fd);
       return false;
     }
-    const auto fileSize = static_cast<size_t>(info.st_size);
-    if (fileSize >= kMapFrom && map(fd, fileSize)) {
-      ::close(fd);
-      return true;
-    }
-    reserve(fileSize + 1);
+    reserve(static_cast<size_t>(info.st_size) + 1);
     while (true) {
       if (size_ == capacity_) reserve(capacity_ * 2);
       ssize_t got = ::read(fd, data_ + size_, capacity_ - size_);
@@ -96,12 +89,9 @@ public:
     return true;
   }
 
-  // toPool: a buffer goes to the node pool for the nodes built next.
+  // toPool: the memory goes to the node pool for the nodes built next.
   void release(bool toPool = false) {
-    if (mapped_) {
-      ::munmap(data_, size_);
-      mapped_ = false;
-    } else if (data_ != nullptr) {
+    if (data_ != nullptr) {
       if (toPool) {
         foundation::recycleChunk(data_, capacity_);
       } else {
@@ -113,20 +103,6 @@ public:
   }
 
 private:
-  // Below this a copy costs less than setting up and tearing down a mapping.
-  static constexpr size_t kMapFrom = size_t{1} << 20;
-
-  // All pages are mapped at once: one call instead of a fault per few pages.
-  bool map(int fd, size_t size) {
-    void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (pages == MAP_FAILED) return false;
-    data_ = static_cast<char*>(pages);
-    size_ = size;
-    capacity_ = size;
-    mapped_ = true;
-    return true;
-  }
-
   void reserve(size_t capacity) {
     char* bigger = static_cast<char*>(foundation::allocateChunk(capacity));
     if (size_ > 0) std::memcpy(bigger, data_, size_);
@@ -140,7 +116,6 @@ private:
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
-  bool mapped_ = false;
 };
 
 // A stream without a document still gives a document, one without a root.
