@@ -207,6 +207,27 @@ TEST(TextTest, ToValidUtf8) {
   }
 }
 
+TEST(TextTest, TerminalTextShowsControlCharactersVisibly) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"escape sequence that would retitle the terminal", "\x1B]0;owned\x07", "\\x1b]0;owned\\x07"},
+      {"line ends and NUL", std::string("a\r\nb\0c", 6), "a\\r\\nb\\x00c"},
+      {"tab stays", "a\tb", "a\tb"},
+      {"DEL and a C1 control", "\x7F\xC2\x9B", "\\x7f\\u009b"},
+      {"ill-formed UTF-8 and a lone surrogate", "\xFF\xED\xA0\x80", fffd + fffd + fffd + fffd},
+      {"text beyond ASCII stays", "caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(toTerminalText(c.in), c.out);
+  }
+}
+
 TEST(TextTest, PercentEncodeAndDecode) {
   EXPECT_EQ(percentEncode("a b/\xC3\xA9"), "a%20b%2F%C3%A9");
   EXPECT_EQ(percentEncode("AZaz09-._~"), "AZaz09-._~");

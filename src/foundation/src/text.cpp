@@ -327,6 +327,27 @@ std::string toValidUtf8(std::string_view text) {
   return mapCharacters(text, [](std::string& out, std::string_view character, char32_t) { out += character; });
 }
 
+std::string toTerminalText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  return mapCharacters(text, [](std::string& out, std::string_view character, char32_t codePoint) {
+    if (codePoint == '\n') {
+      out += "\\n";
+    } else if (codePoint == '\r') {
+      out += "\\r";
+    } else if ((codePoint < 0x20 && codePoint != '\t') || codePoint == 0x7F) {
+      out += "\\x";
+      out += kHex[codePoint >> 4];
+      out += kHex[codePoint & 0xF];
+    } else if (codePoint >= 0x80 && codePoint < 0xA0) {
+      out += "\\u00";
+      out += kHex[codePoint >> 4];
+      out += kHex[codePoint & 0xF];
+    } else {
+      out += character;
+    }
+  });
+}
+
 std::string percentEncode(const char* first, const char* last) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;

@@ -54,6 +54,14 @@ std::string escapeXml(std::string_view text);
 /// everything else is copied.
 std::string toValidUtf8(std::string_view text);
 
+/// Document text made safe to print on a terminal: valid UTF-8 as
+/// `toValidUtf8` makes it, with every control character but tab written in a
+/// visible escape, so that a document cannot move the cursor, retitle or clear
+/// the reader's terminal, or break a report's lines. Line feed and carriage
+/// return become "\n" and "\r", the other C0 controls and DEL "\xNN", the C1
+/// controls "\u00NN".
+std::string toTerminalText(std::string_view text);
+
 /// Keeps ASCII letters, digits and "-._~"; writes every other byte as %XX.
 std::string percentEncode(const char* first, const char* last);
 std::string percentEncode(std::string_view text);
