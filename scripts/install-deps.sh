@@ -11,6 +11,8 @@ packages=(
   libcli11-dev liburiparser-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-yaml python3-html5lib
+  # A second judge of sample values, with the packages its format checks use.
+  python3-jsonschema python3-rfc3987 python3-idna python3-json-pointer
   # The generated Spring trees are compiled and run against these jars.
   libspring-web-java libspring-context-java libjakarta-validation-api-java
   libjackson2-annotations-java libjackson2-databind-java junit5

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/openapi/node.hpp"
@@ -176,8 +178,8 @@ TEST(Generator, PatternsGiveTheFirstTestStringTheyAcceptThatFits) {
 TEST(Generator, FormatsWinOverPatternsAndLengths) {
   SchemaDocument doc(R"({
     "Date": {"type": "string", "format": "date", "pattern": "x"},
-    "Duration": {"type": "string", "format": "duration"},
-    "Ipv4": {"type": "string", "format": "ipv4"}
+    "Ipv4": {"type": "string", "format": "ipv4"},
+    "ShortEmail": {"type": "string", "format": "email", "minLength": 16, "maxLength": 20}
   })");
   for (const auto& value : samples(doc.schema("Date"), 10)) {
     const std::string& text = value->asString();
@@ -185,10 +187,100 @@ TEST(Generator, FormatsWinOverPatternsAndLengths) {
     EXPECT_EQ(text[4], '-');
     EXPECT_EQ(text[7], '-');
   }
-  for (const auto& value : samples(doc.schema("Duration"), 20)) {
-    EXPECT_TRUE(value->asString() == "P10D" || value->asString() == "-P10D");
-  }
   for (const auto& value : samples(doc.schema("Ipv4"), 5)) EXPECT_EQ(value->asString().rfind("192.168.", 0), 0u);
+  for (const auto& value : samples(doc.schema("ShortEmail"), 20)) {
+    EXPECT_GE(value->asString().size(), 16u);
+    EXPECT_LE(value->asString().size(), 20u);
+  }
+}
+
+// The texts pass the checks the project's validator makes of each format.
+TEST(Generator, FormatsPassTheirChecks) {
+  using Check = bool (*)(std::string_view);
+  struct Case {
+    const char* format;
+    Check check;
+  };
+  const Case cases[] = {
+      {"date", foundation::isDate},
+      {"date-time", foundation::isDateTime},
+      {"time", foundation::isTime},
+      {"duration", foundation::isDuration},
+      {"email", foundation::isEmail},
+      {"idn-email", foundation::isEmail},
+      {"hostname", foundation::isHostname},
+      {"idn-hostname", foundation::isHostname},
+      {"ipv4", foundation::isIPv4},
+      {"ipv6", foundation::isIPv6},
+      {"uri", foundation::isUri},
+      {"uri-reference", foundation::isUriReference},
+      {"iri", foundation::isUri},
+      {"iri-reference", foundation::isUriReference},
+      {"uri-template", foundation::isUriTemplate},
+      {"uuid", foundation::isUuid},
+      {"json-pointer", foundation::isJsonPointer},
+      {"relative-json-pointer", foundation::isRelativeJsonPointer},
+      {"regex", foundation::isRegex},
+      {"byte", foundation::isBase64},
+      {"password", [](std::string_view text) { return !text.empty(); }},
+  };
+  fake::makeRepeatable(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    SchemaDocument doc(std::string(R"({"S": {"type": "string", "format": ")") + c.format + R"("}})");
+    for (const auto& value : samples(doc.schema("S"), 100))
+      EXPECT_TRUE(c.check(value->asString())) << value->asString();
+  }
+}
+
+// A lone bound beyond the configured range (0 to 10 for numbers, lengths,
+// items and property counts) moves the range there, keeping its width; one
+// inside keeps the configured end.
+TEST(Generator, LoneBoundsBeyondTheDefaultsMoveTheRange) {
+  SchemaDocument doc(R"({
+    "IntegerAbove": {"type": "integer", "minimum": 1024},
+    "IntegerBelow": {"type": "integer", "exclusiveMaximum": -50},
+    "IntegerInside": {"type": "integer", "minimum": 5},
+    "NumberAbove": {"type": "number", "minimum": 1024},
+    "FarMultiple": {"type": "integer", "minimum": 1, "multipleOf": 5000},
+    "Int32Top": {"type": "integer", "format": "int32", "minimum": 2147483640},
+    "LongString": {"type": "string", "minLength": 12},
+    "LongArray": {"type": "array", "minItems": 12},
+    "Map": {"type": "object", "additionalProperties": {"type": "integer"}, "minProperties": 1},
+    "LargeObject": {"type": "object", "minProperties": 12, "properties": {"a": {"type": "null"}}}
+  })");
+  struct Case {
+    const char* name;
+    double low;
+    double high;
+  };
+  for (const Case& c :
+       {Case{"IntegerAbove", 1024, 1034}, Case{"IntegerBelow", -61, -51}, Case{"IntegerInside", 5, 10},
+        Case{"NumberAbove", 1024, 1034}, Case{"FarMultiple", 5000, 5000}, Case{"Int32Top", 2147483640, 2147483647},
+        Case{"LongString", 12, 22}, Case{"LongArray", 12, 22}, Case{"Map", 1, 10}, Case{"LargeObject", 12, 22}}) {
+    SCOPED_TRACE(c.name);
+    double low = 1e300;
+    double high = -1e300;
+    for (const auto& value : samples(doc.schema(c.name), 400)) {
+      double measure = 0;
+      switch (value->kind()) {
+        case JVKind::Number: measure = value->asNumber().toDouble(); break;
+        case JVKind::String: measure = static_cast<double>(value->asString().size()); break;
+        default: measure = static_cast<double>(value->size()); break;
+      }
+      low = std::min(low, measure);
+      high = std::max(high, measure);
+    }
+    EXPECT_NEAR(low, c.low, 0.1);
+    EXPECT_NEAR(high, c.high, 0.1);
+  }
+  for (const auto& value : samples(doc.schema("Map"), 20)) {
+    for (const auto& [name, member] : value->members()) {
+      EXPECT_TRUE(name.starts_with("property"));
+      EXPECT_TRUE(member->asNumber().isInt64());
+    }
+  }
+  for (const auto& value : samples(doc.schema("LargeObject"), 20)) EXPECT_TRUE(value->hasMember("a"));
 }
 
 TEST(Generator, DateTimesFollowTheFixedClock) {
@@ -292,10 +384,12 @@ TEST(Generator, SchemasWithoutSamplesFailWithTheirNode) {
     "Forbidden": {"type": "object", "properties": {"a": false, "b": {"not": {}}}},
     "FalsyProperty": {"type": "object", "properties": {"a": false}, "required": ["a"]},
     "YesNo": {"type": "boolean", "enum": ["yes"]},
-    "Above": {"type": "integer", "minimum": 20},
+    "Reversed": {"type": "string", "minLength": 20, "maxLength": 10},
+    "AllOfReversed": {"allOf": [{"type": "array", "minItems": 3}, {"maxItems": 2}]},
+    "Empty": {"type": "number", "exclusiveMinimum": 5, "maximum": 5},
     "BeyondInt64": {"type": "integer", "minimum": 1e30},
-    "Long": {"type": "string", "minLength": 20},
     "Huge": {"type": "string", "minLength": 2000000, "maxLength": 3000000},
+    "Closed": {"type": "object", "minProperties": 2, "properties": {"a": {}}, "additionalProperties": false},
     "NoEnum": {"type": "integer", "enum": ["a"]},
     "Pattern": {"type": "string", "pattern": "^[^\\n]*$"},
     "BadPattern": {"type": "string", "pattern": "(a"},
@@ -311,18 +405,21 @@ TEST(Generator, SchemasWithoutSamplesFailWithTheirNode) {
   for (const Case& c :
        {Case{"ClosedObject", ""}, Case{"FalsyProperty", "Cannot generate a JV object for a falsy schema"},
         Case{"YesNo", "Boolean schema with no true or false value"},
-        Case{"Above", "Min must be less than or equal to max"},
-        Case{"BeyondInt64", "Min must be less than or equal to max"}, Case{"Long", "Size range must be ordered"},
-        Case{"Huge", "Minimum size 2000000 is larger than 1000000"},
+        Case{"Reversed", "minLength 20 is greater than maxLength 10"},
+        Case{"AllOfReversed", "minItems 3 is greater than maxItems 2"},
+        Case{"Empty", "exclusiveMinimum 5 and maximum 5 leave no value between them"},
+        Case{"BeyondInt64", "minimum 1e+30 is above the largest 64-bit integer 9223372036854775807"},
+        Case{"Huge", "minLength 2000000 is larger than 1000000"},
+        Case{"Closed", "minProperties 2 is greater than the 1 properties the schema allows"},
         Case{"NoEnum", "No enum value is of the schema's type"},
         Case{"Pattern",
              "Cannot generate a string for the pattern '^[^\\n]*$': ERROR (unsupported): contains unsupported "
              "character \\n"},
         Case{"BadPattern", "Invalid pattern: Invalid regular expression '(a': missing closing parenthesis at offset 2"},
         Case{"PatternTooShort", "No generated string matches the pattern '^a{1,3}$' with a length from 5 to any"},
-        Case{"NoMultiple", "Min must be less than or equal to max"},
+        Case{"NoMultiple", "No multiple of 7 lies between minimum 1 and maximum 5"},
         Case{"Clash", "The schema's types have nothing in common"},
-        Case{"TooFew", "Max properties is less than the number of required properties"}}) {
+        Case{"TooFew", "maxProperties 1 is less than the 2 required properties"}}) {
     SCOPED_TRACE(c.name);
     const openapi::Node* node = nullptr;
     EXPECT_EQ(errorOf(doc.schema(c.name), &node), c.message);

@@ -90,7 +90,7 @@ TEST_F(OperationExamples, DefaultsGiveSnippetsSchemasAndExamplesWithoutServers) 
                "code": "{\n  \"maxLength\": 2,\n  \"minLength\": 5,\n  \"type\": \"string\"\n}\n"}])"));
   EXPECT_EQ(get.data["jsonResponses"], nlohmann::json::parse(R"([
               {"status": "200", "code": "{\n  \"a\": 1,\n  \"b\": 2\n}\n", "generated": false}])"));
-  EXPECT_EQ(get.messages, "Cannot generate response example: Cannot generate a JV object for a falsy schema\n");
+  EXPECT_EQ(get.messages, "Cannot generate response example: minLength 5 is greater than maxLength 2\n");
 
   const Result post = run(openapi::OperationKey::Post);
   EXPECT_FALSE(post.data.contains("curlRequest"));
@@ -98,8 +98,8 @@ TEST_F(OperationExamples, DefaultsGiveSnippetsSchemasAndExamplesWithoutServers) 
   EXPECT_EQ(post.data["jsonResponses"],
             nlohmann::json::parse(R"([{"status": "201", "code": "4\n", "generated": true}])"));
   EXPECT_EQ(post.messages,
-            "Cannot generate cURL request example: Cannot generate a JV object for a falsy schema\n"
-            "Cannot generate JavaScript request example: Cannot generate a JV object for a falsy schema\n");
+            "Cannot generate cURL request example: minLength 5 is greater than maxLength 2\n"
+            "Cannot generate JavaScript request example: minLength 5 is greater than maxLength 2\n");
 }
 
 TEST_F(OperationExamples, ConfigurationSwitches) {
@@ -118,7 +118,7 @@ TEST_F(OperationExamples, ConfigurationSwitches) {
   for (const openapi::OperationKey method : {openapi::OperationKey::Get, openapi::OperationKey::Post}) {
     EXPECT_EQ(test::errorOf<openapi::NodeError>(
                   [&] { run(method, [](Configuration& c) { c.failOnGeneratorError = true; }); }),
-              "Cannot generate a JV object for a falsy schema");
+              "minLength 5 is greater than maxLength 2");
   }
 }
 

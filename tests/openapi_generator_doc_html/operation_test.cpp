@@ -260,14 +260,14 @@ paths:
   EXPECT_FALSE(part.data().contains("vanillaJsRequest"));
   EXPECT_EQ(part.data()["jsonResponses"], json::array());
   EXPECT_EQ(messages_.str(),
-            "Cannot generate cURL request example: Cannot generate a JV object for a falsy schema\n"
-            "Cannot generate JavaScript request example: Cannot generate a JV object for a falsy schema\n"
+            "Cannot generate cURL request example: minLength 5 is greater than maxLength 2\n"
+            "Cannot generate JavaScript request example: minLength 5 is greater than maxLength 2\n"
             "Cannot generate response example: Cannot generate a JV object for a falsy schema\n");
 
   context_.configuration().failOnGeneratorError = true;
   Operation failing(context_, entry, nullptr, std::nullopt);
   EXPECT_EQ(test::errorOf<openapi::NodeError>([&] { failing.collectData(); }),
-            "Cannot generate a JV object for a falsy schema");
+            "minLength 5 is greater than maxLength 2");
 }
 
 // Each level doubles the expanded schema, so the whole expands past the

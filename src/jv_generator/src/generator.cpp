@@ -193,9 +193,9 @@ using Wide = __int128;
 constexpr Wide int64Min = std::numeric_limits<std::int64_t>::min();
 constexpr Wide int64Max = std::numeric_limits<std::int64_t>::max();
 
-std::int64_t clampWide(Wide value) { return static_cast<std::int64_t>(std::clamp(value, int64Min, int64Max)); }
-
-std::int64_t integerBound(const Number& value, bool exclusive, bool lower) {
+/// The nearest integer inside the bound, beyond the 64-bit range where the
+/// bound is; far beyond it counts as +-2^100.
+Wide integerBound(const Number& value, bool exclusive, bool lower) {
   Wide result;
   if (value.isInt64()) {
     result = value.int64Value();
@@ -205,15 +205,20 @@ std::int64_t integerBound(const Number& value, bool exclusive, bool lower) {
     if (exclusive) result += lower ? 1 : -1;
   } else {
     const double d = value.toDouble();
-    if (std::isnan(d)) throw NodeError("Min must be less than or equal to max", nullptr);
-    if (d >= 1e19) return std::numeric_limits<std::int64_t>::max();
-    if (d <= -1e19) return std::numeric_limits<std::int64_t>::min();
+    if (std::isnan(d)) throw NodeError("The bound " + value.toString() + " is not a number", nullptr);
+    constexpr double far = 1267650600228229401496703205376.0;  // 2^100
+    if (d >= far) return static_cast<Wide>(1) << 100;
+    if (d <= -far) return -(static_cast<Wide>(1) << 100);
     const double rounded = lower ? std::ceil(d) : std::floor(d);
     result = static_cast<Wide>(rounded);
     if (exclusive && rounded == d) result += lower ? 1 : -1;
   }
-  return clampWide(result);
+  return result;
 }
+
+// Floor and ceiling of a quotient by a positive divisor.
+Wide floorDiv(Wide a, Wide b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+Wide ceilDiv(Wide a, Wide b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
 
 std::optional<std::int64_t> integerStep(const Number& step) {
   if (!step.isInteger() || step.compare(std::int64_t{0}) != 1) return std::nullopt;
@@ -261,24 +266,98 @@ void takeSmaller(std::optional<std::uint64_t>& current, const std::optional<std:
   if (candidate && (!current || *candidate < *current)) current = candidate;
 }
 
+/// A schema admitting strings only, merged into the schemas of property
+/// names, which are strings whatever those schemas say.
+const Schema& stringType() {
+  static const Schema* schema = [] {
+    auto* made = new Schema(nullptr);
+    made->addType(SchemaType::String);
+    return made;
+  }();
+  return *schema;
+}
+
+/// The string formats with a part of their own, by the name in the schema.
 std::optional<FormatKind> formatKind(const Schema& schema) {
   const openapi::SchemaFormat* format = schema.format();
   if (format == nullptr) return std::nullopt;
-  static const std::array<std::pair<std::string_view, FormatKind>, 9> kinds = {{
+  static const std::array<std::pair<std::string_view, FormatKind>, 20> kinds = {{
       {"date", FormatKind::Date},
       {"date-time", FormatKind::DateTime},
       {"time", FormatKind::Time},
       {"duration", FormatKind::Duration},
       {"email", FormatKind::Email},
+      {"idn-email", FormatKind::Email},
       {"hostname", FormatKind::Hostname},
+      {"idn-hostname", FormatKind::Hostname},
       {"ipv4", FormatKind::IPv4},
       {"ipv6", FormatKind::IPv6},
       {"uri", FormatKind::URI},
+      {"uri-reference", FormatKind::URIReference},
+      {"iri", FormatKind::URI},
+      {"iri-reference", FormatKind::URIReference},
+      {"uri-template", FormatKind::URITemplate},
+      {"uuid", FormatKind::UUID},
+      {"json-pointer", FormatKind::JsonPointer},
+      {"relative-json-pointer", FormatKind::RelativeJsonPointer},
+      {"regex", FormatKind::Regex},
+      {"byte", FormatKind::Byte},
   }};
   for (const auto& [name, kind] : kinds) {
     if (format->name == name) return kind;
   }
   return std::nullopt;
+}
+
+bool hasFormat(const SchemaSet& set, std::string_view name) {
+  return std::any_of(set.begin(), set.end(), [name](const Member& m) {
+    return m.schema->format() != nullptr && m.schema->format()->name == name;
+  });
+}
+
+std::string boundText(const openapi::NumericBound& bound, bool lower) {
+  const char* keyword =
+      bound.exclusive ? (lower ? "exclusiveMinimum" : "exclusiveMaximum") : (lower ? "minimum" : "maximum");
+  return fmt::format("{} {}", keyword, bound.value.toString());
+}
+
+/// A range the configuration gives, moved to where a schema's lone bound
+/// lies beyond it: a minimum above the configured maximum draws from that
+/// minimum up over the configured width, a maximum below the configured
+/// minimum likewise downwards. A bound inside the configured range keeps the
+/// configured end on the other side.
+template <class T>
+std::pair<T, T> drawRange(const std::optional<T>& low, const std::optional<T>& high, T configLow, T configHigh) {
+  const T width = configHigh - configLow;
+  if (low && high) return {*low, *high};
+  if (low) return {*low, *low <= configHigh ? configHigh : *low + width};
+  if (high) return {*high >= configLow ? configLow : *high - width, *high};
+  return {configLow, configHigh};
+}
+
+/// The sizes to draw from for a pair of size keywords: the schema's own,
+/// otherwise the configured range moved as drawRange does; a maximum alone
+/// draws from 0. Draws stay within max(minimum, drawCap).
+std::pair<std::uint64_t, std::uint64_t> sizeRange(const std::optional<std::uint64_t>& min,
+                                                  const std::optional<std::uint64_t>& max, std::uint64_t configMin,
+                                                  std::uint64_t configMax, std::string_view minName,
+                                                  std::string_view maxName) {
+  if (min && max && *min > *max) {
+    throw NodeError(fmt::format("{} {} is greater than {} {}", minName, *min, maxName, *max), nullptr);
+  }
+  const std::uint64_t low = min.value_or(max ? 0 : configMin);
+  if (low > limits::maxMinimum) {
+    throw NodeError(fmt::format("{} {} is larger than {}", minName, low, limits::maxMinimum), nullptr);
+  }
+  std::uint64_t high = configMax;
+  if (max) {
+    high = *max;
+  } else if (low > configMax) {
+    const std::uint64_t width = configMax - configMin;
+    high = width > std::numeric_limits<std::uint64_t>::max() - low ? std::numeric_limits<std::uint64_t>::max()
+                                                                   : low + width;
+  }
+  return {low, std::min(high, std::max(low, limits::drawCap))};
 }
 
 /// A schema admitting every type but null, merged into a oneOf branch that
@@ -293,15 +372,6 @@ const Schema& notNull() {
     return made;
   }();
   return *schema;
-}
-
-/// Checks a drawn size range and keeps the draws small.
-std::pair<std::uint64_t, std::uint64_t> sizeRange(std::uint64_t min, std::uint64_t max) {
-  if (max < min) throw NodeError("Size range must be ordered", nullptr);
-  if (min > limits::maxMinimum) {
-    throw NodeError(fmt::format("Minimum size {} is larger than {}", min, limits::maxMinimum), nullptr);
-  }
-  return {min, std::min(max, std::max(min, limits::drawCap))};
 }
 
 }  // namespace
@@ -359,8 +429,14 @@ public:
     return position->second;
   }
 
-  static bool admitsNothing(const Schema& s) {
-    if (s.notSchemaNode() != nullptr && s.notSchema() != nullptr && s.notSchema()->isAlwaysTrue()) return true;
+  static bool admitsNothing(const Schema& s) { return !contradiction(s).empty(); }
+
+  /// Why the schema's own keywords admit no value: the bounds that
+  /// contradict each other; empty when they admit some.
+  static std::string contradiction(const Schema& s) {
+    if (s.notSchemaNode() != nullptr && s.notSchema() != nullptr && s.notSchema()->isAlwaysTrue()) {
+      return "Cannot generate a JV object for a falsy schema";
+    }
     const std::size_t count = s.typeCount();
     bool numeric = count != 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -371,15 +447,24 @@ public:
       const auto upper = s.upperBound();
       if (lower && upper) {
         const int order = upper->value.compare(lower->value);
-        if (order == -1 || (order == 0 && (upper->exclusive || lower->exclusive))) return true;
+        if (order == -1) return fmt::format("{} is greater than {}", boundText(*lower, true), boundText(*upper, false));
+        if (order == 0 && (upper->exclusive || lower->exclusive)) {
+          return fmt::format("{} and {} leave no value between them", boundText(*lower, true),
+                             boundText(*upper, false));
+        }
       }
     }
-    if (count != 1) return false;
+    if (count != 1) return {};
+    const auto reversed = [](std::string_view minName, const std::optional<std::uint64_t>& min,
+                             std::string_view maxName, const std::optional<std::uint64_t>& max) {
+      if (!min || !max || *min <= *max) return std::string();
+      return fmt::format("{} {} is greater than {} {}", minName, *min, maxName, *max);
+    };
     switch (s.typeAt(0)) {
-      case SchemaType::String: return s.minLength() && s.maxLength() && *s.minLength() > *s.maxLength();
-      case SchemaType::Array: return s.minItems() && s.maxItems() && *s.minItems() > *s.maxItems();
-      case SchemaType::Object: return s.minProperties() && s.maxProperties() && *s.minProperties() > *s.maxProperties();
-      default: return false;
+      case SchemaType::String: return reversed("minLength", s.minLength(), "maxLength", s.maxLength());
+      case SchemaType::Array: return reversed("minItems", s.minItems(), "maxItems", s.maxItems());
+      case SchemaType::Object: return reversed("minProperties", s.minProperties(), "maxProperties", s.maxProperties());
+      default: return {};
     }
   }
 
@@ -394,7 +479,7 @@ public:
 
   std::unique_ptr<GenBase> build(const SchemaSet& set, const Schema* origin) {
     for (const Member& m : set) {
-      if (falsy(m.schema)) throw NodeError("Cannot generate a JV object for a falsy schema", origin);
+      if (falsy(m.schema)) throw NodeError(contradiction(*m.schema), m.schema->parent() != nullptr ? m.schema : origin);
     }
     for (std::size_t i = 0; i < set.size(); ++i) {
       const Schema& s = *set[i].schema;
@@ -582,33 +667,115 @@ public:
 
   std::unique_ptr<GenBase> integerPart(const SchemaSet& set) {
     const Bounds b = bounds(set);
-    const std::int64_t min =
-        b.lower ? integerBound(b.lower->value, b.lower->exclusive, true) : integerBound(config_.minimum, false, true);
-    const std::int64_t max =
-        b.upper ? integerBound(b.upper->value, b.upper->exclusive, false) : integerBound(config_.maximum, false, false);
+    std::optional<Wide> ownLow;
+    std::optional<Wide> ownHigh;
+    if (b.lower) ownLow = integerBound(b.lower->value, b.lower->exclusive, true);
+    if (b.upper) ownHigh = integerBound(b.upper->value, b.upper->exclusive, false);
+    const bool int32 = hasFormat(set, "int32");
+    const Wide limitLow = int32 ? Wide{std::numeric_limits<std::int32_t>::min()} : int64Min;
+    const Wide limitHigh = int32 ? Wide{std::numeric_limits<std::int32_t>::max()} : int64Max;
+    const char* limitName = int32 ? "int32 value" : "64-bit integer";
+    if (ownLow && *ownLow > limitHigh) {
+      throw NodeError(fmt::format("{} is above the largest {} {}", boundText(*b.lower, true), limitName,
+                                  static_cast<std::int64_t>(limitHigh)),
+                      nullptr);
+    }
+    if (ownHigh && *ownHigh < limitLow) {
+      throw NodeError(fmt::format("{} is below the smallest {} {}", boundText(*b.upper, false), limitName,
+                                  static_cast<std::int64_t>(limitLow)),
+                      nullptr);
+    }
+    if (ownLow && ownHigh && *ownLow > *ownHigh) {
+      throw NodeError(
+          fmt::format("No integer lies between {} and {}", boundText(*b.lower, true), boundText(*b.upper, false)),
+          nullptr);
+    }
+    const Wide configLow = integerBound(config_.minimum, false, true);
+    const Wide configHigh = std::max(configLow, integerBound(config_.maximum, false, false));
+    auto [low, high] = drawRange(ownLow, ownHigh, configLow, configHigh);
+    low = std::clamp(low, limitLow, limitHigh);
+    high = std::clamp(high, limitLow, limitHigh);
     std::int64_t step = 1;
     for (const Member& m : set) {
       if (!m.schema->multipleOf()) continue;
       if (const auto own = integerStep(*m.schema->multipleOf())) step = lcmOrThrow(step, *own);
     }
-    return std::make_unique<IntegerPart>(min, max, step);
+    const Wide first = ceilDiv(low, step) * step;
+    const Wide last = floorDiv(high, step) * step;
+    if (first > last) {
+      // A range of the configuration's gives way to the nearest multiple.
+      if (!ownHigh && first <= limitHigh) {
+        high = first;
+      } else if (!ownLow && last >= limitLow) {
+        low = last;
+      } else {
+        throw NodeError(
+            fmt::format("No multiple of {} lies between {} and {}", step,
+                        ownLow ? boundText(*b.lower, true) : fmt::format("{}", static_cast<std::int64_t>(low)),
+                        ownHigh ? boundText(*b.upper, false) : fmt::format("{}", static_cast<std::int64_t>(high))),
+            nullptr);
+      }
+    }
+    return std::make_unique<IntegerPart>(static_cast<std::int64_t>(low), static_cast<std::int64_t>(high), step);
   }
 
   std::unique_ptr<GenBase> numberPart(const SchemaSet& set) {
+    // The validator takes these formats for integers of a number schema too.
+    if (hasFormat(set, "int32") || hasFormat(set, "int64")) return integerPart(set);
     const Bounds b = bounds(set);
-    const double min = b.lower ? b.lower->value.toDouble() : config_.minimum.toDouble();
-    const double max = b.upper ? b.upper->value.toDouble() : config_.maximum.toDouble();
+    const bool single = hasFormat(set, "float");
+    const double limit = single ? 3.4028234663852886e38 : std::numeric_limits<double>::max();
+    const char* limitName = single ? "float" : "double";
+    std::optional<double> ownLow;
+    std::optional<double> ownHigh;
+    if (b.lower) ownLow = b.lower->value.toDouble();
+    if (b.upper) ownHigh = b.upper->value.toDouble();
+    if (ownLow && *ownLow > limit) {
+      throw NodeError(fmt::format("{} is above the largest {} {}", boundText(*b.lower, true), limitName, limit),
+                      nullptr);
+    }
+    if (ownHigh && *ownHigh < -limit) {
+      throw NodeError(fmt::format("{} is below the smallest {} {}", boundText(*b.upper, false), limitName, -limit),
+                      nullptr);
+    }
+    const double configLow = config_.minimum.toDouble();
+    const double configHigh = std::max(configLow, config_.maximum.toDouble());
+    auto [low, high] = drawRange(ownLow, ownHigh, configLow, configHigh);
+    low = std::clamp(low, -limit, limit);
+    high = std::clamp(high, -limit, limit);
+    const bool exclusiveLow = b.lower && b.lower->exclusive;
+    const bool exclusiveHigh = b.upper && b.upper->exclusive;
+    const Number* multiple = nullptr;
     double step = 0;
     for (const Member& m : set) {
-      if (m.schema->multipleOf()) step = std::max(step, m.schema->multipleOf()->toDouble());
+      if (m.schema->multipleOf() && m.schema->multipleOf()->toDouble() > step) {
+        multiple = &*m.schema->multipleOf();
+        step = multiple->toDouble();
+      }
     }
-    return std::make_unique<NumberPart>(min, b.lower && b.lower->exclusive, max, b.upper && b.upper->exclusive, step);
+    if (step > 0) {
+      double first = std::ceil(low / step);
+      if (exclusiveLow && first * step <= low) first += 1;
+      double last = std::floor(high / step);
+      if (exclusiveHigh && last * step >= high) last -= 1;
+      if (first > last) {
+        // A range of the configuration's gives way to the nearest multiple.
+        if (!ownHigh && first * step <= limit) {
+          high = first * step;
+        } else if (!ownLow && last * step >= -limit) {
+          low = last * step;
+        } else {
+          throw NodeError(fmt::format("No multiple of {} lies between {} and {}", multiple->toString(),
+                                      ownLow ? boundText(*b.lower, true) : fmt::format("{}", low),
+                                      ownHigh ? boundText(*b.upper, false) : fmt::format("{}", high)),
+                          nullptr);
+        }
+      }
+    }
+    return std::make_unique<NumberPart>(low, ownLow && exclusiveLow, high, ownHigh && exclusiveHigh, step);
   }
 
   std::unique_ptr<GenBase> stringPart(const SchemaSet& set) {
-    for (const Member& m : set) {
-      if (const auto kind = formatKind(*m.schema)) return std::make_unique<FormatPart>(*kind);
-    }
     std::optional<std::uint64_t> minLength;
     std::optional<std::uint64_t> maxLength;
     std::vector<std::string> patterns;
@@ -617,10 +784,23 @@ public:
       takeLarger(minLength, m.schema->minLength());
       takeSmaller(maxLength, m.schema->maxLength());
     }
+    if (minLength && maxLength && *minLength > *maxLength) {
+      throw NodeError(fmt::format("minLength {} is greater than maxLength {}", *minLength, *maxLength), nullptr);
+    }
+    for (const Member& m : set) {
+      if (const auto kind = formatKind(*m.schema)) {
+        return std::make_unique<FormatPart>(*kind, minLength.value_or(0),
+                                            maxLength.value_or(std::numeric_limits<std::uint64_t>::max()));
+      }
+    }
     // A pattern (an empty one too) decides the sample; its lengths still bound it.
     if (!patterns.empty()) return std::make_unique<RegexPart>(std::move(patterns), minLength.value_or(0), maxLength);
-    const auto [min, max] = maxLength ? sizeRange(minLength.value_or(0), *maxLength)
-                                      : sizeRange(minLength.value_or(config_.minLength), config_.maxLength);
+    auto [min, max] = sizeRange(minLength, maxLength, config_.minLength, config_.maxLength, "minLength", "maxLength");
+    if (hasFormat(set, "password")) {
+      // The validator takes only a non-empty text for a password.
+      if (max == 0) throw NodeError("maxLength 0 leaves no room for a password", nullptr);
+      min = std::max<std::uint64_t>(min, 1);
+    }
     return std::make_unique<StringPart>(min, max);
   }
 
@@ -639,8 +819,7 @@ public:
         addWithAllOf(items, own);
       }
     }
-    const auto [min, max] = maxItems ? sizeRange(minItems.value_or(0), *maxItems)
-                                     : sizeRange(minItems.value_or(config_.minItems), config_.maxItems);
+    const auto [min, max] = sizeRange(minItems, maxItems, config_.minItems, config_.maxItems, "minItems", "maxItems");
     const Entry* entry = nullptr;
     if (itemsOrigin != nullptr) {
       normalize(items);
@@ -650,7 +829,7 @@ public:
   }
 
   std::unique_ptr<GenBase> objectPart(const SchemaSet& set) {
-    if (set.size() == 1) return singleObjectPart(*set.front().schema);
+    if (set.size() == 1) return singleObjectPart(set);
     std::map<std::string_view, SchemaSet> properties;
     std::map<std::string_view, const Schema*> origins;
     std::set<std::string_view> required;
@@ -683,11 +862,12 @@ public:
     for (std::string_view name : required) {
       if (!properties.contains(name)) requiredList.emplace_back(name, nullptr);
     }
-    return makeObjectPart(std::move(requiredList), std::move(optionalList), minProperties, maxProperties);
+    return makeObjectPart(std::move(requiredList), std::move(optionalList), minProperties, maxProperties, set);
   }
 
   /// The common case of an object schema without allOf or a chosen branch.
-  std::unique_ptr<GenBase> singleObjectPart(const Schema& schema) {
+  std::unique_ptr<GenBase> singleObjectPart(const SchemaSet& set) {
+    const Schema& schema = *set.front().schema;
     PropertyList requiredList;
     PropertyList optionalList;
     const auto& required = schema.required();
@@ -703,12 +883,12 @@ public:
       if (!schema.properties().contains(name)) requiredList.emplace_back(name, nullptr);
     }
     return makeObjectPart(std::move(requiredList), std::move(optionalList), schema.minProperties(),
-                          schema.maxProperties());
+                          schema.maxProperties(), set);
   }
 
-  static std::unique_ptr<GenBase> makeObjectPart(PropertyList requiredList, PropertyList optionalList,
-                                                 const std::optional<std::uint64_t>& minProperties,
-                                                 const std::optional<std::uint64_t>& maxProperties) {
+  std::unique_ptr<GenBase> makeObjectPart(PropertyList requiredList, PropertyList optionalList,
+                                          const std::optional<std::uint64_t>& minProperties,
+                                          const std::optional<std::uint64_t>& maxProperties, const SchemaSet& set) {
     std::sort(requiredList.begin(), requiredList.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (!minProperties && !maxProperties) {
       return std::make_unique<ObjectPart>(std::move(requiredList), std::move(optionalList), true, 0, 0);
@@ -716,14 +896,72 @@ public:
     const std::uint64_t requiredCount = requiredList.size();
     const std::uint64_t optionalCount = optionalList.size();
     if (maxProperties && *maxProperties < requiredCount) {
-      throw NodeError("Max properties is less than the number of required properties", nullptr);
+      throw NodeError(
+          fmt::format("maxProperties {} is less than the {} required properties", *maxProperties, requiredCount),
+          nullptr);
     }
-    const std::uint64_t minOptional =
-        minProperties && *minProperties > requiredCount ? *minProperties - requiredCount : 0;
-    const std::uint64_t maxOptional =
-        maxProperties ? std::min(optionalCount, *maxProperties - requiredCount) : optionalCount;
-    return std::make_unique<ObjectPart>(std::move(requiredList), std::move(optionalList), false, minOptional,
-                                        maxOptional);
+    const std::uint64_t declared = requiredCount + optionalCount;
+    if (!minProperties || *minProperties <= declared) {
+      const std::uint64_t minOptional =
+          minProperties && *minProperties > requiredCount ? *minProperties - requiredCount : 0;
+      const std::uint64_t maxOptional =
+          maxProperties ? std::min(optionalCount, *maxProperties - requiredCount) : optionalCount;
+      return std::make_unique<ObjectPart>(std::move(requiredList), std::move(optionalList), false, minOptional,
+                                          maxOptional);
+    }
+    // More properties than the schema declares: every declared one, and
+    // others of names it does not declare.
+    const auto [low, high] = sizeRange(minProperties, maxProperties, config_.minProperties, config_.maxProperties,
+                                       "minProperties", "maxProperties");
+    ExtraProperties extra;
+    extra.min = low - declared;
+    extra.max = high - declared;
+    SchemaSet values;
+    SchemaSet names;
+    const Schema* valuesOrigin = nullptr;
+    const Schema* namesOrigin = nullptr;
+    bool closed = false;
+    bool unevaluatedClosed = false;
+    for (const Member& m : set) {
+      const Schema& s = *m.schema;
+      if (s.additionalPropertiesNode() != nullptr) {
+        const Schema* additional = s.additionalProperties();
+        const bool forbids = additional != nullptr && additional->isAlwaysFalse();
+        closed = closed || forbids;
+        if (additional != nullptr && !forbids) {
+          if (valuesOrigin == nullptr) valuesOrigin = additional;
+          addWithAllOf(values, additional);
+        }
+      }
+      if (s.unevaluatedPropertiesNode() != nullptr && s.unevaluatedProperties() != nullptr &&
+          s.unevaluatedProperties()->isAlwaysFalse()) {
+        unevaluatedClosed = true;
+      }
+      if (const Schema* own = s.propertyNames()) {
+        if (namesOrigin == nullptr) namesOrigin = own;
+        addWithAllOf(names, own);
+      }
+    }
+    for (const Member& m : set) {
+      for (const auto& [name, node] : m.schema->properties()) extra.reserved.push_back(name);
+    }
+    std::sort(extra.reserved.begin(), extra.reserved.end());
+    if (closed || (unevaluatedClosed && valuesOrigin == nullptr)) {
+      throw NodeError(
+          fmt::format("minProperties {} is greater than the {} properties the schema allows", *minProperties, declared),
+          nullptr);
+    }
+    if (valuesOrigin != nullptr) {
+      normalize(values);
+      extra.values = entryFor(std::move(values), valuesOrigin);
+    }
+    if (namesOrigin != nullptr) {
+      names.push_back(Member{&stringType(), 0});
+      normalize(names);
+      extra.names = entryFor(std::move(names), namesOrigin);
+    }
+    return std::make_unique<ObjectPart>(std::move(requiredList), std::move(optionalList), false, optionalCount,
+                                        optionalCount, extra);
   }
 
   std::unordered_map<SchemaSet, Entry, SchemaSetHash> entries_;

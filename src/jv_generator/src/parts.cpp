@@ -1,5 +1,8 @@
 #include "parts.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -33,6 +36,94 @@ std::string dateTime(Context& context) {
   return past ? fake::pastDate(1, fake::DateFormat::ISO) : fake::futureDate(1, fake::DateFormat::ISO);
 }
 
+std::string duration(Context& context) {
+  // The form takes the one draw of the engine that the sign once took.
+  switch (context.engine()() % 4) {
+    case 0: return fmt::format("P{}D", fake::integer(1, 30));
+    case 1: return fmt::format("PT{}H{}M", fake::integer(0, 23), fake::integer(1, 59));
+    case 2: return fmt::format("P{}Y{}M", fake::integer(1, 5), fake::integer(1, 11));
+    default: return fmt::format("P{}W", fake::integer(1, 52));
+  }
+}
+
+std::string uuid() {
+  // Version 4, variant 1.
+  std::string text = fake::hexadecimal(8, fake::HexCase::Lower, fake::HexPrefix::None);
+  text += '-';
+  text += fake::hexadecimal(4, fake::HexCase::Lower, fake::HexPrefix::None);
+  text += "-4";
+  text += fake::hexadecimal(3, fake::HexCase::Lower, fake::HexPrefix::None);
+  text += '-';
+  text += "89ab"[fake::randomIndex(4)];
+  text += fake::hexadecimal(3, fake::HexCase::Lower, fake::HexPrefix::None);
+  text += '-';
+  text += fake::hexadecimal(12, fake::HexCase::Lower, fake::HexPrefix::None);
+  return text;
+}
+
+std::string base64Text() {
+  // Every group of four characters of the alphabet encodes three bytes.
+  constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  const std::int32_t groups = fake::integer(1, 4);
+  for (std::int32_t i = 0; i < 4 * groups; ++i) text += alphabet[fake::randomIndex(alphabet.size())];
+  return text;
+}
+
+std::string formatText(FormatKind kind, Context& context) {
+  switch (kind) {
+    case FormatKind::DateTime: return dateTime(context);
+    case FormatKind::Date: {
+      std::string text = dateTime(context);
+      text.resize(text.find('T'));
+      return text;
+    }
+    case FormatKind::Time: {
+      const std::string text = dateTime(context);
+      return text.substr(text.find('T') + 1);
+    }
+    case FormatKind::Duration: return duration(context);
+    case FormatKind::Email: return fake::email(std::nullopt, std::nullopt, std::nullopt);
+    case FormatKind::Hostname: return fake::domainName();
+    case FormatKind::IPv4: return fake::ipv4(fake::IPv4Class::ClassC);
+    case FormatKind::IPv6: return fake::ipv6();
+    case FormatKind::URI: return fake::url(fake::Protocol::Https);
+    case FormatKind::URIReference:
+      return fake::url(fake::Protocol::Https) + "/" + fake::toLower(fake::noun(std::nullopt));
+    case FormatKind::URITemplate: return fake::url(fake::Protocol::Https) + "/{id}";
+    case FormatKind::UUID: return uuid();
+    case FormatKind::JsonPointer:
+      return fmt::format("/{}/{}", fake::toLower(fake::noun(std::nullopt)), fake::integer(0, 99));
+    case FormatKind::RelativeJsonPointer:
+      return fmt::format("{}/{}", fake::integer(0, 3), fake::toLower(fake::noun(std::nullopt)));
+    case FormatKind::Regex: return fmt::format("^{}-[0-9]{{1,3}}$", fake::toLower(fake::adjective(std::nullopt)));
+    case FormatKind::Byte: return base64Text();
+  }
+  return {};
+}
+
+std::string_view formatName(FormatKind kind) {
+  switch (kind) {
+    case FormatKind::Date: return "date";
+    case FormatKind::DateTime: return "date-time";
+    case FormatKind::Time: return "time";
+    case FormatKind::Duration: return "duration";
+    case FormatKind::Email: return "email";
+    case FormatKind::Hostname: return "hostname";
+    case FormatKind::IPv4: return "ipv4";
+    case FormatKind::IPv6: return "ipv6";
+    case FormatKind::URI: return "uri";
+    case FormatKind::URIReference: return "uri-reference";
+    case FormatKind::URITemplate: return "uri-template";
+    case FormatKind::UUID: return "uuid";
+    case FormatKind::JsonPointer: return "json-pointer";
+    case FormatKind::RelativeJsonPointer: return "relative-json-pointer";
+    case FormatKind::Regex: return "regex";
+    case FormatKind::Byte: return "byte";
+  }
+  return {};
+}
+
 }  // namespace
 
 void TruePart::generate(Context&, jv::JV& out) const { out.setBoolean(true); }
@@ -46,25 +137,17 @@ void NullPart::generate(Context&, jv::JV& out) const { out.setNull(); }
 void TruthyPart::generate(Context& context, jv::JV& out) const { context.generateDefault(out); }
 
 void FormatPart::generate(Context& context, jv::JV& out) const {
-  switch (kind_) {
-    case FormatKind::DateTime: out.setString(dateTime(context)); return;
-    case FormatKind::Date: {
-      const std::string text = dateTime(context);
-      out.setString(std::string_view(text).substr(0, text.find('T')));
+  const bool bounded = minLength_ > 0 || maxLength_ != std::numeric_limits<std::uint64_t>::max();
+  for (int attempt = 0; attempt < limits::formatRetries; ++attempt) {
+    std::string text = formatText(kind_, context);
+    if (!bounded || (text.size() >= minLength_ && text.size() <= maxLength_)) {
+      out.setString(std::move(text));
       return;
     }
-    case FormatKind::Time: {
-      const std::string text = dateTime(context);
-      out.setString(std::string_view(text).substr(text.find('T') + 1));
-      return;
-    }
-    case FormatKind::Duration: out.setString(context.engine()() % 2 == 1 ? "P10D" : "-P10D"); return;
-    case FormatKind::Email: out.setString(fake::email(std::nullopt, std::nullopt, std::nullopt)); return;
-    case FormatKind::Hostname: out.setString(fake::domainName()); return;
-    case FormatKind::IPv4: out.setString(fake::ipv4(fake::IPv4Class::ClassC)); return;
-    case FormatKind::IPv6: out.setString(fake::ipv6()); return;
-    case FormatKind::URI: out.setString(fake::url(fake::Protocol::Https)); return;
   }
+  const std::string upTo = maxLength_ == std::numeric_limits<std::uint64_t>::max() ? "any" : std::to_string(maxLength_);
+  throw openapi::NodeError(
+      fmt::format("No {} text was found with a length from {} to {}", formatName(kind_), minLength_, upTo), nullptr);
 }
 
 EnumPart::EnumPart(std::vector<const jv::JV*> values) : values_(std::move(values)) {
@@ -173,12 +256,13 @@ void ArrayPart::generate(Context& context, jv::JV& out) const {
 }
 
 ObjectPart::ObjectPart(PropertyList required, PropertyList optional, bool allOptional, std::uint64_t minOptional,
-                       std::uint64_t maxOptional)
+                       std::uint64_t maxOptional, ExtraProperties extra)
     : required_(std::move(required)),
       optional_(std::move(optional)),
       allOptional_(allOptional),
       minOptional_(minOptional),
-      maxOptional_(maxOptional) {
+      maxOptional_(maxOptional),
+      extra_(std::move(extra)) {
   if (allOptional_) return;
   if (maxOptional_ < minOptional_) {
     throw openapi::NodeError("Min optional prop count must be less than or equal to max optional prop count", nullptr);
@@ -212,6 +296,37 @@ void ObjectPart::generate(Context& context, jv::JV& out) const {
     if (!take) continue;
     --wanted;
     run.generateEntry(entry, *out.addNull(name));
+  }
+  if (extra_.max > 0) addExtra(run, run.shallow() ? extra_.min : drawUpTo(context, extra_.min, extra_.max), out);
+}
+
+void ObjectPart::addExtra(Runner& run, std::uint64_t count, jv::JV& out) const {
+  const auto taken = [&](const std::string& name) {
+    return out.hasMember(name) || std::binary_search(extra_.reserved.begin(), extra_.reserved.end(), name);
+  };
+  std::uint64_t next = 1;
+  std::string name;
+  for (std::uint64_t added = 0; added < count; ++added) {
+    if (extra_.names == nullptr) {
+      do {
+        name = fmt::format("property{}", next++);
+      } while (taken(name));
+    } else {
+      bool fresh = false;
+      for (int attempt = 0; attempt < limits::uniqueRetries && !fresh; ++attempt) {
+        jv::JV key;
+        run.generateEntry(extra_.names, key);
+        if (key.kind() != jv::JVKind::String) throw openapi::NodeError("A property name must be a string", nullptr);
+        name = key.asString();
+        fresh = !taken(name);
+      }
+      if (!fresh) {
+        // The names admit too few distinct values; fewer properties may still hold.
+        if (added >= extra_.min) return;
+        throw openapi::NodeError("Cannot generate enough distinct property names", nullptr);
+      }
+    }
+    run.generateEntry(extra_.values, *out.addNull(name));
   }
 }
 

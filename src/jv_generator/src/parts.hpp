@@ -59,15 +59,37 @@ public:
 };
 
 /// The string formats that have a part of their own.
-enum class FormatKind { Date, DateTime, Time, Duration, Email, Hostname, IPv4, IPv6, URI };
+enum class FormatKind {
+  Date,
+  DateTime,
+  Time,
+  Duration,
+  Email,
+  Hostname,
+  IPv4,
+  IPv6,
+  URI,
+  URIReference,
+  URITemplate,
+  UUID,
+  JsonPointer,
+  RelativeJsonPointer,
+  Regex,
+  Byte
+};
 
+/// A text of the format, with a length in [minLength, maxLength].
 class FormatPart final : public GenBase {
 public:
-  explicit FormatPart(FormatKind kind) : kind_(kind) {}
+  FormatPart(FormatKind kind, std::uint64_t minLength, std::uint64_t maxLength)
+      : kind_(kind), minLength_(minLength), maxLength_(maxLength) {}
+  /// NodeError when no text of the format found has a length in range.
   void generate(Context& context, jv::JV& out) const override;
 
 private:
   FormatKind kind_;
+  std::uint64_t minLength_;
+  std::uint64_t maxLength_;
 };
 
 /// One of the listed values, each equally likely; the values belong to the schema.
@@ -134,12 +156,25 @@ private:
 /// Property names view the schemas' own texts, which outlive the generator.
 using PropertyList = std::vector<std::pair<std::string_view, const Entry*>>;
 
+/// Properties of names the schema does not declare, added where its
+/// minProperties asks for more than it declares.
+struct ExtraProperties {
+  std::uint64_t min = 0;
+  std::uint64_t max = 0;
+  /// The values' schemas (those of additionalProperties); null: the default value.
+  const Entry* values = nullptr;
+  /// The names' schemas (those of propertyNames); null: "property1", "property2", ...
+  const Entry* names = nullptr;
+  /// The names the schema declares, sorted: never those of added properties.
+  std::vector<std::string> reserved;
+};
+
 class ObjectPart final : public GenBase {
 public:
   /// allOptional: every optional property in every sample (the schema bounds
   /// no property count); otherwise between minOptional and maxOptional of them.
   ObjectPart(PropertyList required, PropertyList optional, bool allOptional, std::uint64_t minOptional,
-             std::uint64_t maxOptional);
+             std::uint64_t maxOptional, ExtraProperties extra = {});
   void generate(Context& context, jv::JV& out) const override;
 
 private:
@@ -148,6 +183,9 @@ private:
   bool allOptional_;
   std::uint64_t minOptional_;
   std::uint64_t maxOptional_;
+  ExtraProperties extra_;
+
+  void addExtra(Runner& run, std::uint64_t count, jv::JV& out) const;
 };
 
 /// One of several types, each equally likely.

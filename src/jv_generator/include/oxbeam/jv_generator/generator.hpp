@@ -126,6 +126,8 @@ inline constexpr std::uint64_t drawCap = 1'000;
 inline constexpr std::uint64_t maxMinimum = 1'000'000;
 /// Redraws of an element that duplicates an earlier one.
 inline constexpr int uniqueRetries = 100;
+/// Redraws of a format's text whose length is outside the schema's range.
+inline constexpr int formatRetries = 100;
 }  // namespace limits
 
 }  // namespace oxbeam::jv_generator
