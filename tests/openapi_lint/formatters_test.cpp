@@ -165,7 +165,7 @@ nlohmann::json templateData(std::string_view formatter, const LintResult& result
                           {"severity", severity},
                           {"message", escaped(issue.message())},
                           {"ruleId", escaped(issue.ruleId())},
-                          {"ruleDocUrl", escaped("https://oxbeam.dev/techdocs/linter/rules/" + issue.ruleId())}});
+                          {"ruleDoc", escaped("docs/lint-rules.md, section " + issue.ruleId())}});
       }
     }
     if (formatter == "junit") {

@@ -153,9 +153,9 @@ TEST(GoldenLintHtml, EmptyAndOneFile) {
 
   json data = json::parse(R"({"title": "Linter report", "counts": {"total": 2, "errors": 1, "warnings": 1},
       "files": [{"path": "api.yaml", "issues": [
-        {"pos": "3:5", "severity": "error", "message": "m1", "ruleId": "r1", "ruleDocUrl": "https://d.test/r1"},
+        {"pos": "3:5", "severity": "error", "message": "m1", "ruleId": "r1", "ruleDoc": "d.md, section r1"},
         {"pos": "18446744073709551615:18446744073709551615", "severity": "warning", "message": "m2",
-         "ruleId": "r2", "ruleDocUrl": "https://d.test/r2"}]}]})");
+         "ruleId": "r2", "ruleDoc": "d.md, section r2"}]}]})");
   EXPECT_EQ(env.render(tmpl, data),
             lintHtmlHead(2, 1, 1) + crlf({
                                         R"(    <table>)",
@@ -167,7 +167,7 @@ TEST(GoldenLintHtml, EmptyAndOneFile) {
                                         R"(          <td class="error">Error</td>)",
                                         R"(          <td>m1</td>)",
                                         R"(          <td>r1</td>)",
-                                        R"(          <td><a href="https://d.test/r1">r1</a></td>)",
+                                        R"(          <td>d.md, section r1</td>)",
                                         R"(        </tr>)",
                                         R"(        )",
                                         R"(        <tr>)",
@@ -175,7 +175,7 @@ TEST(GoldenLintHtml, EmptyAndOneFile) {
                                         R"(          <td class="warning">Warning</td>)",
                                         R"(          <td>m2</td>)",
                                         R"(          <td>r2</td>)",
-                                        R"(          <td><a href="https://d.test/r2">r2</a></td>)",
+                                        R"(          <td>d.md, section r2</td>)",
                                         R"(        </tr>)",
                                         R"(        )",
                                         R"(      </tbody>)",

@@ -18,7 +18,7 @@ void HTMLFormatter::format(const LintResult& result) {
       reportTemplate("html.jinja"),
       {"title", "counts.total", "counts.errors", "counts.warnings", "for file in files", "file.path",
        "for issue in file.issues", "issue.pos", R"(if issue.severity == "error")", "else", "endif", "issue.message",
-       "issue.ruleId", "issue.ruleDocUrl", "issue.ruleId", "endfor", "endfor"});
+       "issue.ruleId", "issue.ruleDoc", "endfor", "endfor"});
   IssueGroups groups;
   result.groupByFile(groups);
   // Every text is escaped: messages quote document values, and a file name
@@ -41,14 +41,12 @@ void HTMLFormatter::format(const LintResult& result) {
       text += piece[12];
       text += ruleId;
       text += piece[13];
-      text += foundation::escapeXml(foundation::documentationUrl("/techdocs/linter/rules/" + issue.ruleId()));
+      text += foundation::escapeXml(foundation::documentationReference(foundation::lintRulesPage, issue.ruleId()));
       text += piece[14];
-      text += ruleId;
-      text += piece[15];
     }
-    text += piece[16];
+    text += piece[15];
   }
-  text += piece[17];
+  text += piece[16];
   writeReport(out, text);
 }
 

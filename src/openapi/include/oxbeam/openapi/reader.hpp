@@ -42,8 +42,8 @@ std::unique_ptr<Document> readDocument(std::unique_ptr<jv::JVDocument> source, c
 std::unique_ptr<Document> readDocumentWithBuiltinFormats(const std::filesystem::path& path);
 std::unique_ptr<Document> readDocumentWithBuiltinFormats(std::unique_ptr<jv::JVDocument> source);
 
-/// The address of the documentation page on custom formats.
+/// Where the documentation tells how to declare custom formats.
 inline const std::string customFormatsDocumentation =
-    foundation::documentationUrl("/docs/configuration#custom-formats");
+    foundation::documentationReference(foundation::configurationPage, "openapi.custom_formats");
 
 }  // namespace oxbeam::openapi
