@@ -105,9 +105,14 @@ TEST(RuleDocumentation, TableListsEveryRuleWithItsRulesetSeverities) {
 
 TEST(RuleDocumentation, EveryRuleHasItsSection) {
   const oxbeam::test::MarkdownPage page = oxbeam::test::readMarkdownPage(kPage);
+  // The sections after "The rules" are the rules'; those before it are about
+  // linting as a whole.
   std::set<std::string> sections;
+  bool rules = false;
   for (const oxbeam::test::MarkdownHeading& heading : page.headings) {
-    if (heading.level == 2 && heading.text != "The rules") sections.insert(heading.text);
+    if (heading.level != 2) continue;
+    if (rules) sections.insert(heading.text);
+    rules = rules || heading.text == "The rules";
   }
   for (const RuleEntry& rule : ruleTable()) {
     EXPECT_EQ(sections.erase(std::string(rule.id)), 1u) << "no section for " << rule.id;
