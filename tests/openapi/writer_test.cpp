@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "openapi_text.hpp"
 #include "oxbeam/jv/deser.hpp"
@@ -503,6 +506,66 @@ TEST(WriterSchemas, ASharedGraphStopsAtTheBudget) {
     EXPECT_STREQ(error.what(), "Schema too large to expand");
     EXPECT_EQ(error.node(), top);
   }
+}
+
+// A page that shows several schemas expands each named one once and refers to
+// it by "$ref" after that, inside itself included, so that a shared graph that
+// the plain expansion cannot write stays as small as the document.
+TEST(WriterSchemas, ExpandedOnceThenReferred) {
+  auto document = oxbeam::test::readDocumentText(R"(openapi: 3.1.0
+info: {title: T, version: "1"}
+components:
+  schemas:
+    Pet:
+      type: object
+      properties:
+        friend: {$ref: '#/components/schemas/User'}
+        owner: {$ref: '#/components/schemas/User'}
+        self: {$ref: '#/components/schemas/Pet'}
+    User: {type: object, properties: {name: {type: string}}}
+)",
+                                                 DocumentFormat::Yaml);
+  const Schema* pet = asSchema(document->openapi()->components()->schema("Pet"));
+  const Schema* user = asSchema(document->openapi()->components()->schema("User"));
+  const std::unordered_map<const Schema*, std::string> names = {{pet, "#/components/schemas/Pet"},
+                                                                {user, "#/components/schemas/User"}};
+  std::unordered_set<const Schema*> shown;
+  std::string output;
+  const SchemaOnceResult first = writeSchemaOnce(pet, output, names, shown);
+  EXPECT_EQ(output, R"({
+  "properties": {
+    "friend": {
+      "properties": {
+        "name": {
+          "type": "string"
+        }
+      },
+      "type": "object"
+    },
+    "owner": {
+      "$ref": "#/components/schemas/User"
+    },
+    "self": {
+      "$ref": "#/components/schemas/Pet"
+    }
+  },
+  "type": "object"
+})");
+  EXPECT_EQ(first.expanded, (std::vector<const Schema*>{pet, user}));
+  EXPECT_EQ(first.referred, (std::vector<const Schema*>{user, pet}));
+  const SchemaOnceResult again = writeSchemaOnce(user, output, names, shown);
+  EXPECT_EQ(output, "{\n  \"$ref\": \"#/components/schemas/User\"\n}");
+  EXPECT_TRUE(again.expanded.empty());
+
+  auto graph = oxbeam::test::readDocumentText(sharedGraph("items", "not"), DocumentFormat::Yaml);
+  std::unordered_map<const Schema*, std::string> graphNames;
+  for (const auto& [key, node] : graph->openapi()->components()->schemas()) {
+    graphNames.emplace(asSchema(node.get()), "#/components/schemas/" + key);
+  }
+  std::unordered_set<const Schema*> graphShown;
+  writeSchemaOnce(asSchema(graph->openapi()->components()->schema("S0")), output, graphNames, graphShown);
+  EXPECT_EQ(graphShown.size(), graphNames.size());
+  EXPECT_LT(output.size(), 20000u);
 }
 
 // Every key the expanded writer knows, with extensions among them, each

@@ -8,25 +8,31 @@
 // that
 // - there is no console error or warning, no uncaught error, no dialog, no
 //   failed or refused request and no request to another host;
-// - there is no script element, no event-handler attribute and no
-//   javascript: link, and the text holds neither this node's version nor the
-//   home directory (an expression run while the site was built would).
+// - the only scripts are module files of the site under /_astro/ (none
+//   inline), there is no event-handler attribute and no javascript: link,
+//   and the text holds neither this node's version nor the home directory
+//   (an expression run while the site was built would);
+// - axe-core finds no accessibility violation of serious or critical impact.
 // The expectations file names pages to look at more closely:
 //   {"pages": [{"name", "path", "lines", "texts", "styles"}], "crawl": [...]}
-// Each of those gets a full-page screenshot <output>/<name>.png; each of its
-// "lines" must be a whole line of the page text and each of "texts" a part of
-// it, white space aside (the document's texts, shown as typed); each of
-// "styles" ({"selector", "property", "value"}) is a computed style.
+// Each of those gets full-page screenshots <output>/<name>-1280.png and
+// <output>/<name>-390.png (a phone's width); each of its "lines" must be a
+// whole line of the page text and each of "texts" a part of it, white space
+// aside (the document's texts, shown as typed), with scripts running and
+// with scripts disabled; each of "styles" ({"selector", "property", "value"})
+// is a computed style.
 // "crawl" names components (by their data-component) whose links must all
 // lead to a built page and, with a fragment, to an element id on that page;
 // each named component must hold at least one link somewhere in the site.
 // The code of every curl and fetch snippet shown goes to
 // <output>/snippets/<operation id>.sh and .mjs, as a reader would copy it.
-// Every HTML file of <dist> is also read: none may hold a script element.
+// Every HTML file of <dist> is also read: a script element in it must load a
+// file of <dist>/_astro and hold nothing itself.
 // Each problem is printed on a line of its own; the exit status is 1 when
 // there is one, 2 when the check itself could not run.
 
 import { chromium } from 'playwright-core';
+import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -95,11 +101,17 @@ function htmlFiles(directory) {
 }
 
 const problems = [];
+// A script of the site: a module file that the build bundled under /_astro/.
+const siteScript = (src) => /^\/_astro\/[\w.-]+\.js$/.test(src ?? '') && fs.existsSync(path.join(dist, src));
 for (const file of htmlFiles(dist)) {
-  if (/<script\b/i.test(fs.readFileSync(file, 'utf8'))) {
-    problems.push(`${path.relative(dist, file)}: the built HTML holds a script element`);
+  for (const match of fs.readFileSync(file, 'utf8').matchAll(/<script\b([^>]*)>([\s\S]*?)<\/script>/gi)) {
+    const src = /\bsrc="([^"]*)"/.exec(match[1])?.[1];
+    if (!siteScript(src) || match[2].trim() !== '') {
+      problems.push(`${path.relative(dist, file)}: the built HTML holds a script that is no file of the site: ${match[0].slice(0, 120)}`);
+    }
   }
 }
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // Texts that only an expression evaluated by the site build could have put
 // into a page.
@@ -146,21 +158,21 @@ async function checkPage(browser, origin, pagePath, expected) {
   });
 
   await page.goto(origin + pagePath, { waitUntil: 'load', timeout: 30_000 });
-  if (expected) await page.screenshot({ path: path.join(output, `${expected.name}.png`), fullPage: true });
+  if (expected) {
+    await page.screenshot({ path: path.join(output, `${expected.name}-1280.png`), fullPage: true });
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.screenshot({ path: path.join(output, `${expected.name}-390.png`), fullPage: true });
+    await page.setViewportSize({ width: 1280, height: 900 });
+  }
 
   const found = await page.evaluate((crawled) => {
     const elements = [...document.querySelectorAll('*')];
-    // The attributes a stand-in component shows: <dl><dt>name</dt><dd>value</dd>...
-    const props = (component) => {
-      const list = component.querySelector(':scope > dl');
-      const entries = list ? [...list.children] : [];
-      const result = {};
-      for (let i = 0; i + 1 < entries.length; i += 2) result[entries[i].textContent] = entries[i + 1].textContent;
-      return result;
-    };
     return {
       text: document.body.innerText,
-      scripts: document.querySelectorAll('script').length,
+      scripts: [...document.querySelectorAll('script')].map((script) => ({
+        src: script.getAttribute('src'),
+        inline: script.textContent.trim() !== '',
+      })),
       handlers: elements.flatMap((element) =>
         [...element.attributes].filter((a) => /^on/i.test(a.name)).map((a) => `<${element.localName} ${a.name}>`)),
       scriptUrls: elements.flatMap((element) =>
@@ -175,12 +187,11 @@ async function checkPage(browser, origin, pagePath, expected) {
           url: a.href,
         }))),
       snippets: [...document.querySelectorAll('[data-component="CodeBlock"]')]
-        .map((block) => ({ ...props(block), operation: block.closest('[data-component="Operation"]') }))
-        .filter((block) => block.slot === 'curl' || block.slot === 'vanilla_js')
+        .filter((block) => block.dataset.kind === 'curl' || block.dataset.kind === 'vanilla_js')
         .map((block) => ({
-          kind: block.slot === 'curl' ? 'sh' : 'mjs',
-          code: block.code,
-          operation: block.operation ? block.operation.id || props(block.operation).id : '',
+          kind: block.dataset.kind === 'curl' ? 'sh' : 'mjs',
+          code: block.querySelector('code')?.textContent ?? '',
+          operation: block.closest('[data-component="Operation"]')?.id ?? '',
         })),
     };
   }, expectations.crawl ?? []);
@@ -197,7 +208,9 @@ async function checkPage(browser, origin, pagePath, expected) {
   for (const text of builderTexts) {
     if (found.text.includes(text)) report(`the page text holds ${JSON.stringify(text)} of the machine that built it`);
   }
-  if (found.scripts > 0) report(`${found.scripts} script element(s) in the page`);
+  for (const script of found.scripts) {
+    if (script.inline || !siteScript(script.src)) report(`a script that is no file of the site: ${script.src ?? 'inline'}`);
+  }
   for (const handler of found.handlers) report(`event handler attribute ${handler}`);
   for (const url of found.scriptUrls) report(`script URL ${JSON.stringify(url)}`);
   for (const style of expected?.styles ?? []) {
@@ -208,8 +221,37 @@ async function checkPage(browser, origin, pagePath, expected) {
     if (value !== style.value) report(`${style.selector} has ${style.property} ${value}, not ${style.value}`);
   }
   if (!found.text.trim()) report('the page shows no text');
+  await page.addScriptTag({ content: axeSource });
+  const violations = await page.evaluate(async () => {
+    // eslint-disable-next-line no-undef
+    const result = await axe.run(document, { resultTypes: ['violations'] });
+    return result.violations
+      .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
+      .map((violation) => `${violation.id} (${violation.impact}): ${violation.help}; ` +
+        violation.nodes.slice(0, 3).map((node) => node.target.join(' ')).join(', '));
+  });
+  for (const violation of violations) report(`accessibility: ${violation}`);
   await context.close();
+  if (expected) await checkWithoutScripts(browser, origin, pagePath, expected, report);
   return found;
+}
+
+/** The page read with scripts disabled still shows every expected text. */
+async function checkWithoutScripts(browser, origin, pagePath, expected, report) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, javaScriptEnabled: false });
+  await context.route((url) => url.origin !== origin, (route) => route.abort());
+  const page = await context.newPage();
+  await page.goto(origin + pagePath, { waitUntil: 'load', timeout: 30_000 });
+  const text = await page.evaluate(() => document.body.innerText);
+  await context.close();
+  const lines = new Set(text.split('\n').map((line) => line.trim()));
+  for (const line of expected.lines ?? []) {
+    if (!lines.has(line)) report(`without scripts: no line ${JSON.stringify(line)} in the page text`);
+  }
+  const spaced = (value) => value.replace(/\s+/g, ' ').trim();
+  for (const part of expected.texts ?? []) {
+    if (!spaced(text).includes(spaced(part))) report(`without scripts: no ${JSON.stringify(part)} in the page text`);
+  }
 }
 
 /** Every crawled link leads to a built page and, with a fragment, to an id on it. */

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "golden.hpp"
@@ -30,7 +31,16 @@ std::string fileList(const fs::path& directory) {
   }
   std::sort(paths.begin(), paths.end());
   std::string text;
-  for (const std::string& path : paths) text += path + "\n";
+  bool package = false;
+  for (const std::string& path : paths) {
+    // The shipped template package is one line here; its files are compared
+    // with the repository's elsewhere.
+    if (path.starts_with("oxbeam-doc-html-template/")) {
+      if (!std::exchange(package, true)) text += "oxbeam-doc-html-template/...\n";
+      continue;
+    }
+    text += path + "\n";
+  }
   return text;
 }
 
@@ -171,8 +181,6 @@ TEST(DocHtmlCli, FailuresLeaveNothingBehind) {
     const char* expected;
   };
   const Case cases[] = {
-      {"two operations with one component", "collision.yaml", nullptr,
-       "Source file already exists: src/components/operations/ListPets.astro\n"},
       {"copy above the output directory", "petstore.yaml", R"({"openapi_schema": "../escape.yaml"})",
        "Path leaves the output directory: ../escape.yaml\n"},
       {"copy at an absolute path", "petstore.yaml", R"({"openapi_schema": "/tmp/oxbeam-escape.yaml"})",
@@ -188,6 +196,83 @@ TEST(DocHtmlCli, FailuresLeaveNothingBehind) {
     EXPECT_FALSE(fs::exists(run.path() / "escape.yaml"));
     EXPECT_FALSE(fs::exists("/tmp/oxbeam-escape.yaml"));
   }
+}
+
+// Names that fold to one file name (operationIds that differ in case and
+// separators only, schema keys of separators only or empty) are numbered
+// from 2 on, in the order met, rather than stopping the run.
+TEST(DocHtmlCli, NamesThatFoldToOneFileAreNumbered) {
+  TempDir run;
+  const auto result = generate(run, "collision.yaml", R"({"operations": "separate", "resources": "separate"})");
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  for (const char* file : {"src/components/operations/GetPet.astro", "src/components/operations/GetPet2.astro",
+                           "src/components/operations/GetPet3.astro", "src/components/operations/GetPet4.astro",
+                           "src/components/operations/9starts.astro", "src/components/operations/9starts2.astro",
+                           "src/pages/operations/get-pet4.astro", "src/components/schemas/Unnamed.astro",
+                           "src/components/schemas/Unnamed6.astro", "src/pages/resources/unnamed6.astro"}) {
+    EXPECT_TRUE(fs::exists(run.path() / "site" / file)) << file << "\n" << fileList(run.path() / "site");
+  }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+/// The lines of a file list with more paths, in byte-wise order.
+std::string withPaths(const std::string& list, std::vector<std::string> more) {
+  for (std::string& line : linesOf(list)) more.push_back(std::move(line));
+  std::sort(more.begin(), more.end());
+  std::string text;
+  for (const std::string& path : more) text += path + "\n";
+  return text;
+}
+
+// The site lists the files it wrote; a run into the folder of an earlier site
+// removes the files of that list that it does not write again, and nothing
+// else, in the same all-or-nothing write.
+TEST(DocHtmlCli, GeneratingAgainRemovesStaleFilesOnly) {
+  TempDir run;
+  ASSERT_EQ(generate(run, "petstore.yaml",
+                     R"({"operations": "separate", "resources": "separate", "i18n": {"locales": ["en", "de"]}})")
+                .status,
+            0);
+  run.write("site/src/pages/mine.astro", "---\n---\n<p>mine</p>\n");
+  run.write("site/notes.txt", "mine");
+  const std::string separateFiles = fileList(run.path() / "site");
+  // A line of the list that leads out of the site names nothing of ours.
+  run.write("outside.txt", "not ours");
+  run.write("site/.oxbeam-site-files", readFile(run.path() / "site" / ".oxbeam-site-files") + "../outside.txt\n");
+
+  // A run that fails while writing removes nothing.
+  const auto failed = generate(run, "petstore.yaml", R"({"openapi_schema": "../escape.yaml"})");
+  EXPECT_EQ(failed.status, 1) << failed.out << failed.err;
+  EXPECT_EQ(fileList(run.path() / "site"), separateFiles);
+
+  ASSERT_EQ(generate(run, "petstore.yaml", nullptr).status, 0);
+  TempDir fresh;
+  ASSERT_EQ(generate(fresh, "petstore.yaml", nullptr).status, 0);
+  EXPECT_EQ(fileList(run.path() / "site"),
+            withPaths(fileList(fresh.path() / "site"), {"notes.txt", "src/pages/mine.astro"}));
+  EXPECT_FALSE(fs::exists(run.path() / "site" / "src/pages/operations"));
+  EXPECT_FALSE(fs::exists(run.path() / "site" / "src/components/de"));
+  EXPECT_EQ(readFile(run.path() / "site" / "notes.txt"), "mine");
+  EXPECT_EQ(readFile(run.path() / "outside.txt"), "not ours");
+
+  // A site written before there was a list keeps whatever it holds.
+  TempDir old;
+  ASSERT_EQ(generate(old, "petstore.yaml", R"({"operations": "separate"})").status, 0);
+  fs::remove(old.path() / "site" / ".oxbeam-site-files");
+  const std::string oldFiles = fileList(old.path() / "site");
+  ASSERT_EQ(generate(old, "petstore.yaml", nullptr).status, 0);
+  for (const std::string& path : linesOf(oldFiles)) {
+    if (path != "oxbeam-doc-html-template/...") EXPECT_TRUE(fs::exists(old.path() / "site" / path)) << path;
+  }
+  EXPECT_TRUE(fs::exists(old.path() / "site" / "src/pages/operations"));
 }
 
 TEST(DocHtmlCli, OutputDirectoryThatIsAFile) {

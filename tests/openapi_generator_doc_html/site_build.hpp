@@ -1,7 +1,7 @@
 #pragma once
 
-// Generating a documentation site on the stand-in template package under
-// template_package/ and building it with the real Astro toolchain.
+// Generating a documentation site with the template package that oxbeam
+// ships and building it with the real Astro toolchain.
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,18 @@ namespace oxbeam::test::site {
 inline const std::filesystem::path fixtures = std::filesystem::path(OXBEAM_TEST_SOURCE_DIR);
 inline constexpr const char* kKind = "site";
 
-/// Generates the site of `document` into `site` of the directory, on the
-/// packed stand-in template package, with further members of the
-/// configuration section (such as `"resources": "separate"`) when not empty.
+/// Generates the site of `document` into `site` of the directory, with further
+/// members of the configuration section (such as `"resources": "separate"`)
+/// when not empty.
 inline std::filesystem::path generateSiteOf(const TempDir& run, const std::filesystem::path& document,
                                             const std::string& members) {
-  const std::filesystem::path tarball = packNpmPackage(fixtures / "template_package");
-  std::string section =
-      R"({"template": {"package": "@tarnwell/oxbeam-doc-html-template", "version": "file:)" + tarball.string() + "\"}";
-  if (!members.empty()) section += ", " + members;
-  section += "}";
-  run.write("cfg.json", R"({"commands": {"generate": {"doc_html": )" + section + "}}}");
-  const auto result = runOxbeam(
-      "generate doc html " + document.string() + " -o site -c cfg.json --package-name pet-docs --package-version 1.0.0",
-      run.str());
+  std::string arguments =
+      "generate doc html " + document.string() + " -o site --package-name pet-docs --package-version 1.0.0";
+  if (!members.empty()) {
+    run.write("cfg.json", R"({"commands": {"generate": {"doc_html": {)" + members + "}}}}");
+    arguments += " -c cfg.json";
+  }
+  const auto result = runOxbeam(arguments, run.str());
   if (result.status != 0) throw std::runtime_error("generate failed: " + result.out + result.err);
   return run.path() / "site";
 }
@@ -43,11 +41,16 @@ inline std::filesystem::path generateSite(const TempDir& run, const std::string&
   return generateSiteOf(run, fixtures / "site" / document, i18n.empty() ? "" : "\"i18n\": " + i18n);
 }
 
+/// The folder of the shipped template package in a generated site.
+inline constexpr const char* kPackageFolder = "oxbeam-doc-html-template";
+
 /// The install every site uses: the dependencies of the generated
-/// package.json, which is the same for every document and setting.
+/// package.json, which is the same for every document and setting, with the
+/// template package folder it names.
 inline NpmInstall installSiteDependencies() {
   TempDir run;
-  return installNpmProject(kKind, readFile(generateSite(run, "") / "package.json"), std::chrono::minutes(15));
+  const std::filesystem::path site = generateSite(run, "");
+  return installNpmProject(kKind, readFile(site / "package.json"), std::chrono::minutes(15), {site / kPackageFolder});
 }
 
 /// `npm run build` (astro check, then astro build) of a generated site.

@@ -1,12 +1,11 @@
 // The generated site installs and builds with the real Astro toolchain, on the
-// stand-in template package under template_package/.
+// template package that oxbeam ships.
 
 #include "site_build.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -22,48 +21,22 @@ TEST(NpmInstall, Site) {
   EXPECT_FALSE(installSiteDependencies().ranNpm);
 }
 
-/// A page that uses every component of the stand-in template package, each
-/// with one attribute and one named slot that tell it apart, inside its
-/// Layout; returns how many components it holds.
-int writeStandInPage(const fs::path& site) {
-  const fs::path components = fixtures / "template_package" / "src" / "components";
-  std::string imports = "import Layout from '@tarnwell/oxbeam-doc-html-template/src/layouts/Layout.astro';\n";
-  std::string body;
-  int count = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(components)) {
-    if (entry.path().extension() != ".astro") continue;
-    const std::string name = "C" + std::to_string(count++);
-    imports += "import " + name + " from '@tarnwell/oxbeam-doc-html-template/src/components/" +
-               entry.path().lexically_relative(components).generic_string() + "';\n";
-    body += "  <" + name + " marker=\"attribute-" + name + "\">content-" + name + "<span slot=\"description\">slot-" +
-            name + "</span></" + name + ">\n";
-  }
-  std::ofstream(site / "src" / "pages" / "stand-ins.astro")
-      << "---\n"
-      << imports << "---\n<Layout lang=\"en\" title=\"Stand-ins\">\n"
-      << body << "</Layout>\n";
-  return count;
-}
-
+// The default site: one page of everything and the search page, each with
+// the document's title and laid out by the shipped package, whose scripts are
+// files of the site.
 TEST(AstroSite, SiteWithoutLocalesBuilds) {
   OXBEAM_SKIP_WITHOUT_NODE();
   TempDir run;
   const fs::path site = generateSite(run, "");
-  const int components = writeStandInPage(site);
   buildSite(site);
-  EXPECT_TRUE(fs::exists(site / "dist" / "index.html"));
-  EXPECT_TRUE(fs::exists(site / "dist" / "search" / "index.html"));
-
-  const std::string page = readFile(site / "dist" / "stand-ins" / "index.html");
-  EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos) << page;
-  EXPECT_NE(page.find("<title>Stand-ins</title>"), std::string::npos) << page;
-  for (int i = 0; i < components; ++i) {
-    const std::string name = "C" + std::to_string(i);
-    SCOPED_TRACE(name);
-    EXPECT_NE(page.find("<dt>marker</dt><dd>attribute-" + name + "</dd>"), std::string::npos);
-    EXPECT_NE(page.find("content-" + name), std::string::npos);
-    EXPECT_NE(page.find("<span>slot-" + name + "</span>"), std::string::npos);
-  }
+  const std::string home = readFile(site / "dist" / "index.html");
+  EXPECT_NE(home.find("<title>Pets</title>"), std::string::npos) << home;
+  EXPECT_NE(home.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos) << home;
+  EXPECT_NE(home.find("data-component=\"Operation\""), std::string::npos);
+  const std::string search = readFile(site / "dist" / "search" / "index.html");
+  EXPECT_NE(search.find("<title>Pets \u2014 Search</title>"), std::string::npos) << search;
+  EXPECT_NE(search.find("<script type=\"module\" src=\"/_astro/"), std::string::npos) << search;
+  EXPECT_TRUE(fs::exists(site / "dist" / "_astro"));
 }
 
 // The document's operationIds and schema keys hold quotes, braces, '<', ';'

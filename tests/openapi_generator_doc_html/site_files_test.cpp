@@ -13,9 +13,9 @@ namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
 // The site imports every component of the map from the template package, so
-// the stand-in package that the build tests install must have each one.
-TEST(StandInTemplatePackage, HasEveryComponentOfTheMap) {
-  const std::filesystem::path package = std::filesystem::path(OXBEAM_TEST_SOURCE_DIR) / "template_package";
+// the package that oxbeam ships must have each one.
+TEST(ShippedTemplatePackage, HasEveryComponentOfTheMap) {
+  const std::filesystem::path package = std::filesystem::path(OXBEAM_TEST_SOURCE_DIR) / "../../doc-html-template";
   const Configuration configuration;
   EXPECT_EQ(configuration.components.size(), 41u);
   for (const auto& [name, path] : configuration.components) {

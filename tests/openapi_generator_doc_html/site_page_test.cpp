@@ -24,9 +24,11 @@ using namespace oxbeam::test::site;
 constexpr const char* kChromium = "/usr/bin/chromium";
 constexpr const char* kPageKind = "chromium";
 // 1.62 and later declare node >= 20; Debian 12's own node is 18. The package
-// drives the system's Chromium and downloads no browser of its own.
+// drives the system's Chromium and downloads no browser of its own; axe-core
+// checks each page's accessibility.
 constexpr const char* kPageCheckPackage =
-    R"({"name": "oxbeam-page-check", "private": true, "dependencies": {"playwright-core": "1.61.1"}})";
+    R"({"name": "oxbeam-page-check", "private": true,
+        "dependencies": {"playwright-core": "1.61.1", "axe-core": "4.14.1"}})";
 
 #define SKIP_WITHOUT_NODE_OR_CHROMIUM()                                                          \
   OXBEAM_SKIP_WITHOUT_NODE();                                                                    \
@@ -47,8 +49,8 @@ TEST(NpmInstall, PageCheck) {
 
 /// Opens every page of the built `site` in Chromium, with the expectations of
 /// site/<name>.pages.json; returns the directory <build>/screenshots/<name>
-/// that holds the screenshots and, under snippets/, the curl and fetch
-/// snippets the pages show.
+/// that holds the screenshots (1280 and 390 pixels wide) and, under
+/// snippets/, the curl and fetch snippets the pages show.
 fs::path checkPages(const fs::path& site, const std::string& name) {
   installPageCheck();
   TempDir run;
@@ -102,13 +104,16 @@ void checkSnippets(const fs::path& output, const std::map<std::string, std::stri
 
 const fs::path petstoreExpanded = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec/examples/v3.0/petstore-expanded.yaml";
 
-// With resources on pages of their own, index is the overview page and each
-// schema has a page; every link of the sidebar and the usage lists leads to
-// its target.
-TEST(SitePages, OverviewAndResourcePagesOfThePetStore) {
+// With operations and resources on pages of their own, in English and
+// German, index is the overview page and each operation and schema has a
+// page in each language; every link of the sidebar, the search and the usage
+// lists leads to its target.
+TEST(SitePages, SeparatePagesOfThePetStoreInTwoLanguages) {
   SKIP_WITHOUT_NODE_OR_CHROMIUM();
   TempDir run;
-  const fs::path site = generateSiteOf(run, petstoreExpanded, R"("resources": "separate")");
+  const fs::path site = generateSiteOf(
+      run, petstoreExpanded,
+      R"("operations": "separate", "resources": "separate", "i18n": {"locales": ["en", "de"], "default_locale": "en"})");
   ASSERT_NO_FATAL_FAILURE(buildSite(site));
   checkPages(site, "petstore-expanded");
 }

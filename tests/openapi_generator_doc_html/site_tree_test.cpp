@@ -38,7 +38,11 @@ void expectSiteTree(const std::string& golden, const fs::path& document, const s
   const auto result = runOxbeam("generate doc html " + document.string() + " -o out/site" + arguments, run.str());
   ASSERT_EQ(result.status, 0) << result.out << result.err;
   std::ofstream(run.path() / "out" / "stdout", std::ios::binary) << result.out << result.err;
-  oxbeam::test::expectGoldenTree(trees / golden, run.path() / "out");
+  // The shipped template package is compared once, below; the list of the
+  // files written names each of its files.
+  oxbeam::test::expectGoldenTree(trees / golden, run.path() / "out", [](const std::string& path) {
+    return path.starts_with("site/oxbeam-doc-html-template/") || path == "site/.oxbeam-site-files";
+  });
 }
 
 // Generated example strings differ between runs unless seeded.
@@ -55,6 +59,23 @@ TEST_F(DocHtmlSiteTrees, ExampleDocumentsWithTheDefaultConfiguration) {
     const std::string stem = fs::path(name).filename().string();
     expectSiteTree("example-" + stem, examples / (std::string(name) + ".yaml"), "");
   }
+}
+
+// A site without a configured template package carries the package of this
+// repository, file for file.
+TEST(DocHtmlShippedPackage, IsTheRepositorysPackageByteForByte) {
+  TempDir run;
+  const auto result =
+      runOxbeam("generate doc html " + (examples / "v3.0/petstore.yaml").string() + " -o site", run.str());
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  const auto written = oxbeam::test::readTree(run.path() / "site" / "oxbeam-doc-html-template");
+  const auto repository = oxbeam::test::readTree(fs::path(OXBEAM_TEST_SOURCE_DIR) / "../../doc-html-template");
+  ASSERT_FALSE(repository.empty());
+  EXPECT_EQ(written, repository);
+  const std::string packageJson = oxbeam::test::readFile(run.path() / "site" / "package.json");
+  EXPECT_NE(packageJson.find(R"("@tarnwell/oxbeam-doc-html-template": "file:oxbeam-doc-html-template")"),
+            std::string::npos)
+      << packageJson;
 }
 
 TEST_F(DocHtmlSiteTrees, OneDocumentThroughTheGranularitiesAndLocales) {

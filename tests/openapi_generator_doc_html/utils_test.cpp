@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "../support/openapi_text.hpp"
@@ -99,6 +101,52 @@ TEST(TypeSummary, EndsVeryDeepNestingWithoutExhaustingTheStack) {
   EXPECT_EQ(summary.rfind("array of arrays of arrays of ", 0), 0u);
   EXPECT_EQ(summary.substr(summary.size() - 8), "<nested>");
   EXPECT_EQ(typeSummary(componentSchema(*document, "S9999"), false), "array of strings");
+}
+
+// A reader of an allOf of objects sees one object: the members' properties in
+// member order, a property defined again taking the later schema in its first
+// place, and the required names of every part; the type names the members.
+TEST(ObjectView, MergesAnAllOfOfObjects) {
+  const auto document = schemasDocument(R"(
+    NewPet: {type: object, required: [name], properties: {name: {type: string}, tag: {type: string}}}
+    Pet:
+      allOf:
+        - $ref: '#/components/schemas/NewPet'
+        - {type: object, required: [id], properties: {id: {type: integer, format: int64}, tag: {type: integer}}}
+    Deeper: {allOf: [{$ref: '#/components/schemas/Pet'}, {type: object, properties: {age: {type: integer}}}]}
+    Mixed: {allOf: [{$ref: '#/components/schemas/NewPet'}, {type: string}]}
+    Loop: {allOf: [{$ref: '#/components/schemas/Loop'}]}
+    Plain: {type: object, properties: {b: {type: string}, a: {type: string}}}
+    Text: {type: string}
+)");
+  const openapi::Document& doc = *document;
+  const auto names = [](const ObjectView& view) {
+    std::vector<std::string> list;
+    for (const auto& [name, schema] : view.properties) list.push_back(name);
+    return list;
+  };
+
+  const auto pet = objectView(componentSchema(doc, "Pet"));
+  ASSERT_TRUE(pet);
+  EXPECT_EQ(names(*pet), (std::vector<std::string>{"name", "tag", "id"}));
+  EXPECT_EQ(typeSummary(pet->properties[1].second, false), "integer");
+  EXPECT_EQ(pet->required, (std::set<std::string, std::less<>>{"id", "name"}));
+  EXPECT_EQ(pet->members.size(), 2u);
+  const auto deeper = objectView(componentSchema(doc, "Deeper"));
+  ASSERT_TRUE(deeper);
+  EXPECT_EQ(names(*deeper), (std::vector<std::string>{"name", "tag", "id", "age"}));
+  EXPECT_EQ(names(*objectView(componentSchema(doc, "Plain"))), (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(objectView(componentSchema(doc, "Mixed")));
+  EXPECT_FALSE(objectView(componentSchema(doc, "Loop")));
+  EXPECT_FALSE(objectView(componentSchema(doc, "Text")));
+
+  std::unordered_map<const openapi::Schema*, std::string> keys;
+  for (const char* key : {"NewPet", "Pet"}) keys.emplace(componentSchema(doc, key), key);
+  TypeSummaries summaries(std::move(keys));
+  EXPECT_EQ(summaries.of(componentSchema(doc, "Pet")), "object (all of NewPet and an inline object)");
+  EXPECT_EQ(summaries.of(componentSchema(doc, "Deeper")), "object (all of Pet and an inline object)");
+  EXPECT_EQ(summaries.of(componentSchema(doc, "Mixed")), "<any>");
+  EXPECT_EQ(summaries.of(componentSchema(doc, "Loop")), "<any>");
 }
 
 TEST(SchemaConstraints, AddsOnlyWhatTheTypesTakeAndEnumValues) {

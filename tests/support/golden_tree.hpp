@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -29,9 +30,12 @@ inline std::map<std::string, std::string> readTree(const std::filesystem::path& 
 }
 
 /// Expects the tree below `actual` to hold exactly the files of `golden`, byte
-/// for byte; under OXBEAM_UPDATE_GOLDENS=1 replaces `golden` with a copy.
-inline void expectGoldenTree(const std::filesystem::path& golden, const std::filesystem::path& actual) {
-  const auto files = readTree(actual);
+/// for byte; under OXBEAM_UPDATE_GOLDENS=1 replaces `golden` with a copy. The
+/// relative paths that `leaveOut` accepts are not compared (nor copied).
+inline void expectGoldenTree(const std::filesystem::path& golden, const std::filesystem::path& actual,
+                             const std::function<bool(const std::string&)>& leaveOut = {}) {
+  auto files = readTree(actual);
+  if (leaveOut) std::erase_if(files, [&](const auto& entry) { return leaveOut(entry.first); });
   if (updateGoldens()) {
     std::filesystem::remove_all(golden);
     for (const auto& [path, content] : files) {

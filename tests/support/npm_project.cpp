@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -59,6 +60,27 @@ std::string directoryHash(const std::filesystem::path& dir) {
     hash = addToHash(hash, readText(dir / file) + '\0');
   }
   return hexText(hash);
+}
+
+// Makes `to` hold exactly the files of `from`; a file that holds its content
+// already is not written again, so that builds reading it meanwhile see no
+// change.
+void mirrorDirectory(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::set<std::filesystem::path> wanted;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+    if (!entry.is_regular_file()) continue;
+    const auto relative = entry.path().lexically_relative(from);
+    wanted.insert(relative);
+    const std::string content = readText(entry.path());
+    if (std::filesystem::is_regular_file(to / relative) && readText(to / relative) == content) continue;
+    std::filesystem::create_directories((to / relative).parent_path());
+    writeText(to / relative, content);
+  }
+  std::vector<std::filesystem::path> extra;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(to)) {
+    if (entry.is_regular_file() && !wanted.contains(entry.path().lexically_relative(to))) extra.push_back(entry.path());
+  }
+  for (const auto& path : extra) std::filesystem::remove(path);
 }
 
 ProcessResult checked(const ProcessResult& result, const std::string& what, std::chrono::seconds deadline) {
@@ -115,12 +137,20 @@ std::string toolEnvironment() {
          " npm_config_update_notifier=false ASTRO_TELEMETRY_DISABLED=1";
 }
 
-NpmInstall installNpmProject(const std::string& kind, const std::string& packageJson, std::chrono::seconds deadline) {
+NpmInstall installNpmProject(const std::string& kind, const std::string& packageJson, std::chrono::seconds deadline,
+                             const std::vector<std::filesystem::path>& localPackages) {
   NpmInstall install{npmProjectDirectory(kind), false};
   std::filesystem::create_directories(install.dir);
   FileLock lock(install.dir.parent_path() / (kind + ".lock"));
   const auto stamp = install.dir / kStampName;
-  const std::string hash = textHash(packageJson);
+  // npm links a folder dependency, so only what it declares asks for a new
+  // install; its files are mirrored each time.
+  std::string manifests = packageJson;
+  for (const auto& folder : localPackages) {
+    mirrorDirectory(folder, install.dir / folder.filename());
+    manifests += '\0' + readText(folder / "package.json");
+  }
+  const std::string hash = textHash(manifests);
   if (readText(stamp) == hash && std::filesystem::is_directory(install.dir / "node_modules")) return install;
 
   std::filesystem::remove(stamp);

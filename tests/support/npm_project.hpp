@@ -32,6 +32,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "process.hpp"
 
@@ -73,9 +74,12 @@ struct NpmInstall {
 /// unless the stamp already holds the hash of that text. Callers of the same
 /// kind are serialised by a lock file. Throws std::runtime_error with npm's
 /// output when the install fails or runs past `deadline`; `kind` is a word of
-/// lower-case letters, digits and '-'.
+/// lower-case letters, digits and '-'. Each of `localPackages` (a folder that
+/// the package.json names by a "file:" path of its name) is copied into the
+/// project first; a change of its own package.json installs again.
 NpmInstall installNpmProject(const std::string& kind, const std::string& packageJson,
-                             std::chrono::seconds deadline = std::chrono::minutes(10));
+                             std::chrono::seconds deadline = std::chrono::minutes(10),
+                             const std::vector<std::filesystem::path>& localPackages = {});
 
 /// Gives a generated project a node_modules link to the install of `kind`
 /// (replacing what is there).

@@ -159,6 +159,18 @@ std::string FileTreeWriter::stageReplacement(const std::string& relativePath, co
   return writeTemporary(target, content);
 }
 
+void FileTreeWriter::remove(const std::string& relativePath) {
+  if (finished_) throw std::logic_error("The file tree was already written or discarded");
+  const fs::path relative = relativeFilePath(relativePath);
+  open();
+  const fs::path target = fs::path(output_) / relative;
+  if (!files_.exists(target.string()) || files_.isDirectory(target.string())) return;
+  if (!isWithin(base_, files_.resolvePath(target.parent_path().string()))) {
+    refuse(relativePath, "Path leaves the output directory: ");
+  }
+  removals_.push_back(target.string());
+}
+
 void FileTreeWriter::commit() {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
   std::vector<std::string> added;  // renamed in where nothing was
@@ -185,8 +197,32 @@ void FileTreeWriter::commit() {
   for (const Staged& staged : staged_) {
     if (!staged.kept) directories.insert(parentOf(staged.target));
   }
+  removeStale(directories);
   for (const std::string& directory : createdDirectories_) directories.insert(parentOf(directory));
   for (const std::string& directory : directories) files_.syncDirectory(directory);
+}
+
+void FileTreeWriter::removeStale(std::set<std::string>& changedDirectories) {
+  std::set<std::string> emptied;
+  for (const std::string& target : removals_) {
+    if (stagedIndex_.contains(target)) continue;
+    if (!files_.remove(target)) continue;
+    changedDirectories.insert(parentOf(target));
+    emptied.insert(parentOf(target));
+  }
+  removals_.clear();
+  // Deepest first, so that a directory emptied by the removal of its last
+  // subdirectory goes too; removing one that holds anything fails and it
+  // stays.
+  const fs::path output = fs::path(output_).lexically_normal();
+  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) {
+    for (fs::path directory = fs::path(*it).lexically_normal();; directory = directory.parent_path()) {
+      const fs::path below = directory.lexically_relative(output);
+      if (below.empty() || below == "." || *below.begin() == "..") break;
+      if (!files_.remove(directory.string())) break;
+      changedDirectories.insert(parentOf(directory.string()));
+    }
+  }
 }
 
 void FileTreeWriter::discard() noexcept {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "oxbeam/foundation/unreachable.hpp"
@@ -368,7 +370,16 @@ class ExpandedSchemaJson {
 public:
   ExpandedSchemaJson(const Schema* top, jv::JSONWriter& out) : top_(top), out_(out) {}
 
+  /// Named schemas are expanded once in `shown`, referred to after that.
+  void nameSchemas(const std::unordered_map<const Schema*, std::string>* names,
+                   std::unordered_set<const Schema*>* shown, SchemaOnceResult* result) {
+    names_ = names;
+    shown_ = shown;
+    result_ = result;
+  }
+
   void write(const Schema* schema) {
+    if (names_ != nullptr && referTo(schema)) return;
     out_.openObject();
     if (!onPath(path_, schema)) {
       if (path_.size() >= DocumentWriter::kMaxSchemaDepth || ++written_ > DocumentWriter::kExpansionBudget) {
@@ -586,13 +597,45 @@ private:
     out_.closeObject();
   }
 
+  // Writes {"$ref": name} for a named schema met before; marks one met first.
+  bool referTo(const Schema* schema) {
+    const auto name = names_->find(schema);
+    if (name == names_->end()) return false;
+    if (shown_->insert(schema).second) {
+      result_->expanded.push_back(schema);
+      return false;
+    }
+    if (referred_.insert(schema).second) result_->referred.push_back(schema);
+    out_.openObject();
+    out_.writeString("$ref");
+    out_.writeString(name->second);
+    out_.closeObject();
+    return true;
+  }
+
   const Schema* top_;
   jv::JSONWriter& out_;
   std::vector<const Schema*> path_;
   std::size_t written_ = 0;
+  const std::unordered_map<const Schema*, std::string>* names_ = nullptr;
+  std::unordered_set<const Schema*>* shown_ = nullptr;
+  SchemaOnceResult* result_ = nullptr;
+  std::unordered_set<const Schema*> referred_;
 };
 
 }  // namespace
+
+SchemaOnceResult writeSchemaOnce(const Schema* schema, std::string& output,
+                                 const std::unordered_map<const Schema*, std::string>& names,
+                                 std::unordered_set<const Schema*>& shown) {
+  SchemaOnceResult result;
+  jv::JSONWriter writer;
+  ExpandedSchemaJson json(schema, writer);
+  json.nameSchemas(&names, &shown, &result);
+  json.write(schema);
+  output = writer.takeOutput();
+  return result;
+}
 
 void writeSchema(const Schema* schema, std::string& output, jv::DocumentFormat format) {
   if (format == jv::DocumentFormat::Json) {

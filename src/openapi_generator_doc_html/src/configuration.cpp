@@ -194,7 +194,10 @@ void Configuration::read(const jv::JV& section) {
   if (const jv::JV* templateSection = section.findObject("template")) {
     if (const jv::JV* package = templateSection->findString("package")) templatePackageName = package->asString();
     if (const jv::JV* version = templateSection->findString("version")) templatePackageSpec = version->asString();
-    if (const jv::JV* package = templateSection->findString("package")) templatePackageDir = package->asString();
+    if (const jv::JV* package = templateSection->findString("package")) {
+      templatePackageDir = package->asString();
+      templatePackageConfigured = true;
+    }
   }
   if (const jv::JV* sidebar = section.findObject("sidebar")) readSidebar(*sidebar);
   if (const jv::JV* i18n = section.findObject("i18n")) readI18n(*i18n);

@@ -10,6 +10,9 @@
 
 namespace oxbeam::openapi_generator::doc_html {
 
+/// The folder at the top of the site that holds the shipped template package.
+inline constexpr const char* kShippedTemplateFolder = "oxbeam-doc-html-template";
+
 enum class OperationGranularity { Merge = 0, Group = 1, Separate = 2 };
 enum class ResourceGranularity { Merge = 0, Separate = 1 };
 enum class OperationItemLayout {
@@ -86,6 +89,11 @@ public:
   std::string templatePackageName = "@tarnwell/oxbeam-doc-html-template";
   std::string templatePackageSpec = "^0.1.0";
   std::string templatePackageDir = "@tarnwell/oxbeam-doc-html-template";
+  /// Whether "template" named a "package". Without one the site carries the
+  /// package built into oxbeam in kShippedTemplateFolder and depends on it
+  /// there, so that it builds without the registry knowing the package; a
+  /// "version" then has nothing to apply to.
+  bool templatePackageConfigured = false;
   /// Component name -> path inside the template package; ordered so that the
   /// imports built from it come out the same in every run.
   std::map<std::string, std::string> components;

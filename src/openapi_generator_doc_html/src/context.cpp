@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "oxbeam/foundation/case_style.hpp"
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/server.hpp"
@@ -17,8 +22,8 @@
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
-// A name that comes out empty takes this one instead; two such names then
-// meet as one file, which the project reports.
+// A name that comes out empty takes this one instead (numbered when it is
+// met again).
 constexpr const char* kUnnamed = "Unnamed";
 
 template_engine::Environment makeEnvironment() {
@@ -62,7 +67,83 @@ std::string safeName(std::string_view text, std::string_view extra) {
   return out;
 }
 
+namespace {
+
+/// Hands out names that stay apart once they are files: the page of a name
+/// is its kebab form and a disk may ignore case, so a name whose lower-case
+/// or kebab form is taken gets a number from 2 on, the lowest free one.
+class NameTaker {
+public:
+  std::string take(const std::string& base) {
+    if (claim(base)) return base;
+    // Each base remembers where its numbers went on, so that many equal
+    // names are numbered in one pass.
+    std::size_t& next = next_[base];
+    for (next = std::max<std::size_t>(next, 2);; ++next) {
+      std::string candidate = base + std::to_string(next);
+      if (claim(candidate)) return candidate;
+    }
+  }
+
+private:
+  bool claim(const std::string& name) {
+    std::string folded = foundation::toLower(name);
+    std::string page = foundation::toKebabCase(name);
+    if (taken_.contains(folded) || taken_.contains(page)) return false;
+    taken_.insert(std::move(folded));
+    taken_.insert(std::move(page));
+    return true;
+  }
+
+  std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, std::size_t> next_;
+};
+
+std::string baseOperationName(const openapi::OperationEntry& entry) {
+  std::string name;
+  if (const auto& id = entry.operation->operationId()) name = foundation::toPascalCase(*id);
+  // An operationId of separators only names nothing; the method and path do.
+  if (name.empty()) name = fmt::format("{}_{}", openapi::operationKeyName(entry.method), entry.path);
+  return safeName(replaced(std::move(name), "/{}"));
+}
+
+std::string baseResourceName(const openapi::Schema* schema, const std::string& key) {
+  std::string text;
+  if (!key.empty()) {
+    text = key;
+  } else if (schema != nullptr && schema->title()) {
+    text = *schema->title();
+  }
+  std::string name = safeName(foundation::toPascalCase(replaced(std::move(text), "/ .")));
+  return name.empty() ? kUnnamed : name;
+}
+
+}  // namespace
+
+struct Context::UniqueNames {
+  std::unordered_map<const openapi::Operation*, std::string> operations;
+  std::unordered_map<std::string, std::string> resources;  // by component key
+};
+
 Context::Context(FileSystem* fileSystem) : environment_(makeEnvironment()), project_(fileSystem) {}
+
+const Context::UniqueNames& Context::uniqueNames() const {
+  if (uniqueNames_) return *uniqueNames_;
+  uniqueNames_ = std::make_unique<UniqueNames>();
+  if (document_ == nullptr) return *uniqueNames_;
+  NameTaker operations;
+  for (const openapi::OperationEntry& entry : openapi::operations(document_)) {
+    uniqueNames_->operations.emplace(entry.operation, operations.take(baseOperationName(entry)));
+  }
+  if (const openapi::Components* components = document_->components()) {
+    NameTaker resources;
+    for (const auto& [key, node] : components->schemas()) {
+      uniqueNames_->resources.emplace(
+          key, resources.take(baseResourceName(openapi::resolveAs<openapi::Schema>(node.get()), key)));
+    }
+  }
+  return *uniqueNames_;
+}
 
 Context::~Context() = default;
 
@@ -84,13 +165,27 @@ UsedSchemaIndex& Context::usedSchemas() const {
 }
 
 TypeSummaries& Context::typeSummaries() const {
-  if (!typeSummaries_) typeSummaries_ = std::make_unique<TypeSummaries>();
+  if (!typeSummaries_) typeSummaries_ = std::make_unique<TypeSummaries>(componentSchemaKeys());
   return *typeSummaries_;
 }
 
 ExampleTexts& Context::exampleTexts() const {
-  if (!exampleTexts_) exampleTexts_ = std::make_unique<ExampleTexts>();
+  if (!exampleTexts_) {
+    exampleTexts_ = std::make_unique<ExampleTexts>();
+    exampleTexts_->setComponentSchemas(componentSchemaKeys());
+  }
   return *exampleTexts_;
+}
+
+std::unordered_map<const openapi::Schema*, std::string> Context::componentSchemaKeys() const {
+  std::unordered_map<const openapi::Schema*, std::string> keys;
+  if (document_ != nullptr && document_->components() != nullptr) {
+    for (const auto& [key, node] : document_->components()->schemas()) {
+      // A schema filed under two keys is named by the first.
+      if (const auto* schema = openapi::resolveAs<openapi::Schema>(node.get())) keys.emplace(schema, key);
+    }
+  }
+  return keys;
 }
 
 template_engine::Template Context::parseTemplate(TemplateId id) {
@@ -189,11 +284,9 @@ ImportEntry Context::resourceUsageImport(const openapi::Schema* schema, const st
 }
 
 std::string Context::operationName(const openapi::OperationEntry& entry) const {
-  std::string name;
-  if (const auto& id = entry.operation->operationId()) name = foundation::toPascalCase(*id);
-  // An operationId of separators only names nothing; the method and path do.
-  if (name.empty()) name = fmt::format("{}_{}", openapi::operationKeyName(entry.method), entry.path);
-  return safeName(replaced(std::move(name), "/{}"));
+  const auto& names = uniqueNames().operations;
+  if (const auto found = names.find(entry.operation); found != names.end()) return found->second;
+  return baseOperationName(entry);
 }
 
 std::string Context::operationAnchor(const openapi::OperationEntry& entry) const {
@@ -248,14 +341,9 @@ std::string Context::overviewUrl(const Locale& locale) const {
 }
 
 std::string Context::resourceName(const openapi::Schema* schema, const std::string& key) const {
-  std::string text;
-  if (!key.empty()) {
-    text = key;
-  } else if (schema != nullptr && schema->title()) {
-    text = *schema->title();
-  }
-  std::string name = safeName(foundation::toPascalCase(replaced(std::move(text), "/ .")));
-  return name.empty() ? kUnnamed : name;
+  const auto& names = uniqueNames().resources;
+  if (const auto found = names.find(key); found != names.end()) return found->second;
+  return baseResourceName(schema, key);
 }
 
 std::string Context::resourceAnchor(const openapi::Schema* schema, const std::string& key) const {
@@ -281,6 +369,22 @@ std::string Context::pageUrl(const std::string& page, const Locale& locale) cons
   if (!name.empty() && name.front() == '/') name.remove_prefix(1);
   if (name != "index") url += name;
   return url;
+}
+
+std::string Context::pageTitle(const std::optional<std::string>& page, const Locale& locale) const {
+  const openapi::Info* info = document_->info();
+  std::string title = info != nullptr ? translate(locale, info, "title", info->title()) : std::string();
+  if (!page || page->empty()) return title;
+  if (title.empty()) return *page;
+  return title + " \u2014 " + *page;
+}
+
+nlohmann::json Context::headerData(const Locale& locale) const {
+  const openapi::Info* info = document_->info();
+  nlohmann::json header = {{"title", pageTitle(std::nullopt, locale)}, {"homeUrl", pageUrl("index", locale)}};
+  if (info != nullptr && !info->version().empty()) header["version"] = info->version();
+  if (configuration_.pages && configuration_.search) header["searchUrl"] = pageUrl("search", locale);
+  return header;
 }
 
 nlohmann::json Context::htmlMeta(const std::optional<std::string>& title, const Locale& locale) const {
@@ -323,10 +427,13 @@ const nlohmann::json& Context::templateData() const {
     }
     imports[name] = foundation::singleQuoted(absolute);
   }
-  templateData_ = nlohmann::json{{"packageName", c.templatePackageName},
-                                 {"packageSpec", c.templatePackageSpec},
-                                 {"packageDir", c.templatePackageDir},
-                                 {"imports", std::move(imports)}};
+  templateData_ =
+      nlohmann::json{{"packageName", c.templatePackageName},
+                     {"packageSpec", c.templatePackageConfigured ? c.templatePackageSpec
+                                                                 : std::string("file:") + kShippedTemplateFolder},
+                     {"packageDir", c.templatePackageDir},
+                     {"imports", std::move(imports)}};
+  if (!c.templatePackageConfigured) (*templateData_)["packageFolder"] = std::string("./") + kShippedTemplateFolder;
   return *templateData_;
 }
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "configuration.hpp"
 #include "oxbeam/code_morph/astro.hpp"
@@ -111,6 +112,12 @@ public:
   std::string pageUrl(const std::string& page, const Locale& locale) const;
 
   // Page data.
+  /// The title of a page: the document's title, then " — " and the page's own
+  /// title when it has one (the home page has none).
+  std::string pageTitle(const std::optional<std::string>& page, const Locale& locale) const;
+  /// What the header of every page shows: "title", "version", "homeUrl" and,
+  /// when the site has its search page, "searchUrl".
+  nlohmann::json headerData(const Locale& locale) const;
   nlohmann::json htmlMeta(const std::optional<std::string>& title, const Locale& locale) const;
   std::optional<std::string> localeSelectorData(const std::function<std::string(const std::string&)>& urlOf,
                                                 const Locale& locale) const;
@@ -139,8 +146,13 @@ public:
   UsedSchemaIndex& usedSchemas() const;
   TypeSummaries& typeSummaries() const;
   ExampleTexts& exampleTexts() const;
+  /// The key of each component schema, by its resolved node.
+  std::unordered_map<const openapi::Schema*, std::string> componentSchemaKeys() const;
 
 private:
+  struct UniqueNames;
+  /// Operation and schema names made unique, in the order met.
+  const UniqueNames& uniqueNames() const;
   std::string withLocale(const std::string& base, const std::string& anchor, const Locale& locale) const;
   std::string tagSlug(const openapi::Tag& tag) const;
 
@@ -157,6 +169,7 @@ private:
   mutable std::unique_ptr<UsedSchemaIndex> usedSchemas_;
   mutable std::unique_ptr<TypeSummaries> typeSummaries_;
   mutable std::unique_ptr<ExampleTexts> exampleTexts_;
+  mutable std::unique_ptr<UniqueNames> uniqueNames_;
 };
 
 /// The name kept to the bytes safe in an identifier (ASCII letters, digits,

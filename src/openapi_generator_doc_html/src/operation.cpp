@@ -4,7 +4,9 @@
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/markdown/to_html.hpp"
 #include "oxbeam/openapi/body.hpp"
+#include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/examples.hpp"
+#include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/parameter.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/schema.hpp"
@@ -68,6 +70,7 @@ void Operation::collectData() {
   }
   addResponses(operation);
   addOperationExamples(entry, context->configuration(), data_, context->messages(), context->exampleTexts());
+  linkReferredSchemas();
 
   const ImportEntry usage = context->operationUsageImport(entry, locale_);
   data_["imports"] = nlohmann::json::array({usage});
@@ -101,13 +104,12 @@ void Operation::addRequestBody(const openapi::RequestBody* body) {
   object["required"] = body->required();
   const openapi::Schema* schema = body->mediaType(kJson)->schema();
   describeSchema(*context, schema, object);
-  if (schema != nullptr && schema->hasType(openapi::SchemaType::Object)) {
+  if (const auto view = objectView(schema)) {
     nlohmann::json properties = nlohmann::json::array();
-    for (const auto& [name, node] : schema->properties()) {
-      const openapi::Schema* property = openapi::asSchema(node.get());
+    for (const auto& [name, property] : view->properties) {
       nlohmann::json item = {{"name", name}};
       describeSchema(*context, property, item);
-      item["required"] = schema->required().count(name) != 0;
+      item["required"] = view->required.contains(name);
       if (property != nullptr) {
         if (auto description = context->translateOptional(locale_, property, "description", property->description())) {
           item["description"] = renderedTrimmed(*description);
@@ -118,6 +120,22 @@ void Operation::addRequestBody(const openapi::RequestBody* body) {
     object["properties"] = std::move(properties);
   }
   data_["requestBody"] = std::move(object);
+}
+
+void Operation::linkReferredSchemas() {
+  if (!data_.contains("responseSchemas")) return;
+  const openapi::Components* components = context->document()->components();
+  for (nlohmann::json& item : data_["responseSchemas"]) {
+    if (!item.contains("refs") || components == nullptr) continue;
+    nlohmann::json links = nlohmann::json::array();
+    for (const nlohmann::json& key : item["refs"]) {
+      const auto found = components->schemas().find(key.get<std::string>());
+      if (found == components->schemas().end()) continue;
+      const auto* schema = openapi::resolveAs<openapi::Schema>(found->second.get());
+      links.push_back({{"name", key}, {"href", context->resourceUrl(schema, key.get<std::string>(), locale_)}});
+    }
+    item["refs"] = std::move(links);
+  }
 }
 
 void Operation::addResponses(const openapi::Operation* operation) {

@@ -26,6 +26,8 @@ private:
   void addParameters(const openapi::Operation* operation);
   void addRequestBody(const openapi::RequestBody* body);
   void addResponses(const openapi::Operation* operation);
+  /// The "refs" keys of the response schemas become links to their resources.
+  void linkReferredSchemas();
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "oxbeam/foundation/text.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/schema.hpp"
@@ -38,11 +39,13 @@ void OperationUsage::collectData() {
 
 void OperationPage::collectData() {
   const openapi::Operation& operation = *entry.operation;
-  std::string title = "Operation ";
-  if (operation.summary()) {
-    title += *operation.summary();
+  std::string title;
+  if (auto summary = context->translateOptional(locale_, &operation, "summary", operation.summary())) {
+    title = std::move(*summary);
   } else if (operation.operationId()) {
-    title += *operation.operationId();
+    title = *operation.operationId();
+  } else {
+    title = foundation::toUpper(openapi::operationKeyName(entry.method)) + " " + entry.path;
   }
   startPageData(
       data_, *context, title, [this](const std::string& locale) { return context->operationUrl(entry, locale); },
@@ -59,8 +62,8 @@ void OperationIndexPage::collectData() {
 
 void OperationGroupPage::collectData() {
   startPageData(
-      data_, *context, fmt::format("Operations {}", tag->name()),
-      [this](const std::string& locale) { return context->groupUrl(*tag, locale); }, locale_);
+      data_, *context, tag->name(), [this](const std::string& locale) { return context->groupUrl(*tag, locale); },
+      locale_);
   listOperations(data_, *context, locale_,
                  [this](const openapi::Operation& operation) { return operation.hasTag(tag); });
 }

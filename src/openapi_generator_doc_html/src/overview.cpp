@@ -7,6 +7,7 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/security.hpp"
 #include "oxbeam/openapi/server.hpp"
+#include "page_data.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
@@ -155,10 +156,10 @@ void Overview::collectData() {
 }
 
 void OverviewPage::collectData() {
-  data_["html"] = context->htmlMeta("Overview", locale_);
-  const auto urlOf = [this](const std::string& locale) { return context->pageUrl("index", locale); };
-  if (auto selector = context->localeSelectorData(urlOf, locale_)) data_["localeSelectorData"] = *selector;
-  data_["imports"] = {context->componentImport("Sidebar", locale_), context->componentImport("Overview", locale_)};
+  startPageData(
+      data_, *context, std::nullopt, [this](const std::string& locale) { return context->pageUrl("index", locale); },
+      locale_);
+  data_["imports"].push_back(context->componentImport("Overview", locale_));
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -4,7 +4,8 @@ namespace oxbeam::openapi_generator::doc_html {
 
 void startPageData(nlohmann::json& data, const Context& context, const std::optional<std::string>& title,
                    const PageUrlOf& urlOf, const Locale& locale) {
-  data["html"] = context.htmlMeta(title, locale);
+  data["html"] = context.htmlMeta(context.pageTitle(title, locale), locale);
+  data["header"] = context.headerData(locale);
   if (auto selector = context.localeSelectorData(urlOf, locale)) data["localeSelectorData"] = std::move(*selector);
   data["imports"] = nlohmann::json::array({context.componentImport("Sidebar", locale)});
 }

@@ -12,8 +12,9 @@ namespace oxbeam::openapi_generator::doc_html {
 /// The address of a page in another locale, for the locale selector.
 using PageUrlOf = std::function<std::string(const std::string&)>;
 
-/// The data every page starts with: "html" with the title, "localeSelectorData"
-/// when the site has several locales, and "imports" holding the sidebar.
+/// The data every page starts with: "html" with the title (the document's
+/// title, then the page's own when given), "header", "localeSelectorData" when
+/// the site has several locales, and "imports" holding the sidebar.
 void startPageData(nlohmann::json& data, const Context& context, const std::optional<std::string>& title,
                    const PageUrlOf& urlOf, const Locale& locale);
 

@@ -40,7 +40,7 @@ void ChangelogPage::collectData() {
 }
 
 void SinglePage::collectData() {
-  startPageData(data_, *context, "Index", pageUrlOf(*context, "index"), locale_);
+  startPageData(data_, *context, std::nullopt, pageUrlOf(*context, "index"), locale_);
   data_["imports"].push_back(context->componentImport("Overview", locale_));
   listOperationsByFirstTag(data_, *context, locale_);
   const openapi::Components* components = context->document()->components();

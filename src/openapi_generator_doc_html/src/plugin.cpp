@@ -1,11 +1,16 @@
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "context.hpp"
 #include "operation.hpp"
 #include "operation_pages.hpp"
 #include "overview.hpp"
+#include "oxbeam/foundation/file_system.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/schema.hpp"
@@ -16,8 +21,32 @@
 #include "sidebar.hpp"
 #include "site_files.hpp"
 #include "site_writer.hpp"
+#include "template_package_files.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
+namespace {
+
+// The list of the files a run wrote, at the top of the site.
+constexpr const char* kManifestFile = ".oxbeam-site-files";
+constexpr const char* kManifestHeader =
+    "# The files that oxbeam generate doc html wrote here, one a line. The next\n"
+    "# run removes those it does not write again; it touches no other file.\n";
+
+std::vector<std::string> manifestPaths(const std::string& text) {
+  std::vector<std::string> paths;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() != '#') paths.emplace_back(line);
+    start = end + 1;
+  }
+  return paths;
+}
+
+}  // namespace
 
 Plugin::Plugin(GenerationDriver& driver)
     : openapi_generator::Plugin(driver), context_(std::make_unique<Context>(driver.fileSystem())) {}
@@ -143,6 +172,40 @@ void Plugin::configureParts() {
   add(std::make_unique<TypeScriptConfig>(context, project.tsConfigFile()));
   add(std::make_unique<AstroConfig>(context, project.astroConfigFile()));
   add(std::make_unique<TailwindConfig>(context, project.tailwindConfigFile()));
+  if (!configuration.templatePackageConfigured) addTemplatePackage();
+  manifest_ = project.addSourceFile(kManifestFile);
+}
+
+void Plugin::addTemplatePackage() {
+  code_morph::astro::Project& project = context_->project();
+  for (const std::string_view name : package_files::embeddedResourceNames()) {
+    project.addSourceFile(std::string(kShippedTemplateFolder) + "/" + std::string(name))
+        ->setContent(std::string(package_files::embeddedResource(name)));
+  }
+}
+
+void Plugin::writeManifest(SiteWriter& writer) {
+  code_morph::astro::Project& project = context_->project();
+  const std::string root = project.rootDir().empty() ? "." : project.rootDir();
+  std::set<std::string> written;
+  for (const auto& [path, file] : project.files()) {
+    if (file.get() != manifest_) written.insert(file->pathBelow(root));
+  }
+  const std::string manifestPath = (std::filesystem::path(root) / kManifestFile).string();
+  FileSystem& files = *project.fileSystem();
+  if (files.exists(manifestPath) && !files.isDirectory(manifestPath)) {
+    for (const std::string& line : manifestPaths(files.readFile(manifestPath))) {
+      if (written.contains(line) || line == kManifestFile) continue;
+      try {
+        writer.remove(line);
+      } catch (const FileError&) {
+        // A line that leads out of the site names no file of ours.
+      }
+    }
+  }
+  std::string text = kManifestHeader;
+  for (const std::string& path : written) text += path + "\n";
+  manifest_->setContent(std::move(text));
 }
 
 void Plugin::addOpenAPISchemaFile() {
@@ -170,6 +233,7 @@ void Plugin::generateCode() {
     part.releaseData();
     writer.write(*part.sourceFile());
   }
+  writeManifest(writer);
   writer.commit();
 }
 

@@ -7,6 +7,7 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/schema.hpp"
+#include "page_data.hpp"
 #include "utils.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
@@ -36,13 +37,12 @@ void Resource::collectData() {
     data_["description"] = markdown::toHtml(*description);
   }
   schemaConstraints(schema, data_);
-  if (schema->hasType(openapi::SchemaType::Object)) {
+  if (const auto view = objectView(schema)) {
     nlohmann::json properties = nlohmann::json::array();
-    for (const auto& [name, node] : schema->properties()) {
-      const openapi::Schema* property = openapi::asSchema(node.get());
+    for (const auto& [name, property] : view->properties) {
       nlohmann::json object = {{"name", name}};
       describeSchema(*context, property, object);
-      object["required"] = schema->required().count(name) != 0;
+      object["required"] = view->required.contains(name);
       if (property != nullptr) {
         if (auto description = context->translateOptional(locale_, property, "description", property->description())) {
           object["description"] = markdown::toHtml(*description);
@@ -69,10 +69,10 @@ void ResourceUsage::collectData() {
 }
 
 void ResourceIndexPage::collectData() {
-  data_["html"] = context->htmlMeta("Resources", locale_);
-  const auto urlOf = [this](const std::string& locale) { return context->pageUrl("resources", locale); };
-  if (auto selector = context->localeSelectorData(urlOf, locale_)) data_["localeSelectorData"] = *selector;
-  nlohmann::json imports = nlohmann::json::array({context->componentImport("Sidebar", locale_)});
+  startPageData(
+      data_, *context, "Resources", [this](const std::string& locale) { return context->pageUrl("resources", locale); },
+      locale_);
+  nlohmann::json& imports = data_["imports"];
   nlohmann::json resources = nlohmann::json::array();
   if (const openapi::Components* components = context->document()->components()) {
     for (const auto& [key, node] : components->schemas()) {
@@ -81,16 +81,15 @@ void ResourceIndexPage::collectData() {
       imports.push_back(entry);
     }
   }
-  data_["imports"] = std::move(imports);
   data_["resources"] = std::move(resources);
 }
 
 void ResourcePage::collectData() {
-  data_["html"] = context->htmlMeta(fmt::format("Resource {}", key), locale_);
-  const auto urlOf = [this](const std::string& locale) { return context->resourceUrl(schema, key, locale); };
-  if (auto selector = context->localeSelectorData(urlOf, locale_)) data_["localeSelectorData"] = *selector;
+  startPageData(
+      data_, *context, key, [this](const std::string& locale) { return context->resourceUrl(schema, key, locale); },
+      locale_);
   const ImportEntry resource = context->resourceImport(schema, key, locale_);
-  data_["imports"] = {context->componentImport("Sidebar", locale_), resource};
+  data_["imports"].push_back(resource);
   data_["resourceName"] = resource.name;
 }
 

@@ -25,12 +25,14 @@ void SidebarOperations::collectData() {
     nlohmann::json list = nlohmann::json::array();
     for (const openapi::OperationEntry& entry : entries) {
       auto summary = context->translateOptional(locale_, entry.operation, "summary", entry.operation->summary());
-      list.push_back({{"href", context->operationUrl(entry, locale_)},
-                      {"url", entry.path},
-                      {"method", openapi::operationKeyName(entry.method)},
-                      {"path", entry.path},
-                      {"summary", summary ? std::move(*summary) : std::string("<absent>")},
-                      {"layout", layout}});
+      nlohmann::json item = {{"href", context->operationUrl(entry, locale_)},
+                             {"url", entry.path},
+                             {"method", openapi::operationKeyName(entry.method)},
+                             {"path", entry.path},
+                             {"layout", layout}};
+      // Without a summary the entry shows its method and path.
+      if (summary) item["summary"] = std::move(*summary);
+      list.push_back(std::move(item));
     }
     return list;
   };

@@ -75,12 +75,16 @@ void SiteWriter::finishWork() {
   worker_.join();
 }
 
+void SiteWriter::remove(const std::string& relativePath) { removals_.push_back(relativePath); }
+
 void SiteWriter::commit() {
   for (const auto& [path, file] : project_.files()) {
     if (!written_.contains(file.get())) write(*file);
   }
   finishWork();
   if (failure_) std::rethrow_exception(failure_);
+  // The writer is the main thread's alone now.
+  for (const std::string& path : removals_) writer_.remove(path);
   writer_.commit();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "oxbeam/code_morph/base.hpp"
 #include "oxbeam/foundation/file_tree_writer.hpp"
@@ -36,8 +37,11 @@ public:
 
   /// Takes the file's content, to be written.
   void write(code_morph::base::SourceFile& file);
-  /// Writes the files that were not written yet, waits for every file and
-  /// renames everything into place.
+  /// Removes the file of that path below the output directory once the
+  /// tree is in place (see FileTreeWriter::remove).
+  void remove(const std::string& relativePath);
+  /// Writes the files that were not written yet, waits for every file,
+  /// renames everything into place and removes the files to remove.
   void commit();
 
 private:
@@ -54,6 +58,7 @@ private:
   code_morph::base::Project& project_;
   FileTreeWriter writer_;
   std::unordered_set<const code_morph::base::SourceFile*> written_;
+  std::vector<std::string> removals_;
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -174,10 +174,100 @@ SecuritySummary securityRequirements(const openapi::Operation* operation) {
   return summary;
 }
 
+namespace {
+
+// Deeper allOf chains than this are read as they are, unmerged.
+constexpr std::size_t kMaxMergeDepth = 32;
+
+bool declaresOnlyObject(const Schema& schema) {
+  for (SchemaType type : {SchemaType::Boolean, SchemaType::Integer, SchemaType::Number, SchemaType::String,
+                          SchemaType::Array, SchemaType::Null}) {
+    if (schema.hasType(type)) return false;
+  }
+  return true;
+}
+
+// Whether schemas are allOfs of objects, each worked out once: members are
+// shared, and a chain of references may lead back to where it started.
+class MergeCheck {
+public:
+  bool mergesAsObject(const Schema* schema, std::size_t depth = 0) {
+    if (schema->allOfCount() == 0 || depth >= kMaxMergeDepth || !declaresOnlyObject(*schema)) return false;
+    auto [state, fresh] = states_.emplace(schema, State::Open);
+    if (!fresh) return state->second == State::Merges;  // an open one is a cycle
+    bool objects = true;
+    for (std::size_t i = 0; objects && i < schema->allOfCount(); ++i) {
+      const Schema* member = schema->allOfAt(i);
+      objects = member != nullptr &&
+                (member->hasType(SchemaType::Object) ? declaresOnlyObject(*member) : mergesAsObject(member, depth + 1));
+    }
+    states_[schema] = objects ? State::Merges : State::DoesNot;
+    return objects;
+  }
+
+private:
+  enum class State { Open, Merges, DoesNot };
+  std::unordered_map<const Schema*, State> states_;
+};
+
+void addProperties(const Schema& schema, ObjectView& view, std::unordered_map<std::string, std::size_t>& places) {
+  for (const auto& [name, node] : schema.properties()) {
+    const Schema* property = openapi::asSchema(node.get());
+    if (const auto found = places.find(name); found != places.end()) {
+      view.properties[found->second].second = property;
+    } else {
+      places.emplace(name, view.properties.size());
+      view.properties.emplace_back(name, property);
+    }
+  }
+  view.required.insert(schema.required().begin(), schema.required().end());
+}
+
+// Members first, each schema once however often it is met.
+void mergeInto(const Schema& schema, std::size_t depth, ObjectView& view,
+               std::unordered_map<std::string, std::size_t>& places, std::unordered_set<const Schema*>& merged) {
+  if (!merged.insert(&schema).second) return;
+  if (depth < kMaxMergeDepth) {
+    for (std::size_t i = 0; i < schema.allOfCount(); ++i) {
+      if (const Schema* member = schema.allOfAt(i)) mergeInto(*member, depth + 1, view, places, merged);
+    }
+  }
+  addProperties(schema, view, places);
+}
+
+}  // namespace
+
+std::optional<ObjectView> objectView(const Schema* schema) {
+  if (schema == nullptr) return std::nullopt;
+  const bool merges = MergeCheck().mergesAsObject(schema);
+  if (!merges && !schema->hasType(SchemaType::Object)) return std::nullopt;
+  ObjectView view;
+  std::unordered_map<std::string, std::size_t> places;
+  if (merges) {
+    for (std::size_t i = 0; i < schema->allOfCount(); ++i) view.members.push_back(schema->allOfAt(i));
+    std::unordered_set<const Schema*> merged;
+    mergeInto(*schema, 0, view, places, merged);
+  } else {
+    addProperties(*schema, view, places);
+  }
+  return view;
+}
+
 const std::string& TypeSummaries::of(const Schema* schema) {
   auto found = summaries_.find(schema);
-  if (found == summaries_.end()) found = summaries_.emplace(schema, typeSummary(schema, false)).first;
-  return found->second;
+  if (found != summaries_.end()) return found->second;
+  std::string summary = typeSummary(schema, false);
+  if (summary == "<any>" && MergeCheck().mergesAsObject(schema)) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < schema->allOfCount(); ++i) {
+      const auto name = componentNames_.find(schema->allOfAt(i));
+      names.push_back(name != componentNames_.end() ? name->second : "an inline object");
+    }
+    summary = "object (all of " + names[0];
+    for (std::size_t i = 1; i < names.size(); ++i) summary += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    summary += ")";
+  }
+  return summaries_.emplace(schema, std::move(summary)).first->second;
 }
 
 namespace {

@@ -4,10 +4,12 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "oxbeam/openapi/fwd.hpp"
@@ -28,15 +30,39 @@ using OperationEntrySet = std::set<openapi::OperationEntry, OperationEntryLess>;
 /// could show end in "<nested>".
 std::string typeSummary(const openapi::Schema* schema, bool plural);
 
+/// The properties a reader of an object schema sees. A schema that is an
+/// allOf of object schemas (directly or through references, members that are
+/// such allOfs themselves included) shows its members' properties in member
+/// order, then its own; a name defined twice keeps its first place and takes
+/// the later schema. Required names are those of every part.
+struct ObjectView {
+  std::vector<std::pair<std::string, const openapi::Schema*>> properties;
+  std::set<std::string, std::less<>> required;
+  /// The direct allOf members merged, empty for a plain object schema.
+  std::vector<const openapi::Schema*> members;
+};
+
+/// The object view of a schema of type object or of an allOf of objects;
+/// none for any other schema.
+std::optional<ObjectView> objectView(const openapi::Schema* schema);
+
 /// typeSummary (schema, false) of the schemas of one document, each made
 /// once: properties and parameters name the same component schemas again
-/// and again, and each summary tests the schema's subschemas.
+/// and again, and each summary tests the schema's subschemas. An allOf of
+/// objects reads "object (all of A and an inline object)", its members named
+/// by their component keys.
 class TypeSummaries {
 public:
+  TypeSummaries() = default;
+  /// The component schemas by their resolved node, to name allOf members.
+  explicit TypeSummaries(std::unordered_map<const openapi::Schema*, std::string> componentNames)
+      : componentNames_(std::move(componentNames)) {}
+
   const std::string& of(const openapi::Schema* schema);
 
 private:
   std::unordered_map<const openapi::Schema*, std::string> summaries_;
+  std::unordered_map<const openapi::Schema*, std::string> componentNames_;
 };
 
 /// Adds the bounds, lengths, counts and enum values of the schema that apply

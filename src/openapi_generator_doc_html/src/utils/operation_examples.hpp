@@ -11,7 +11,10 @@ namespace oxbeam::openapi_generator::doc_html {
 
 /// Adds an operation's snippets and response bodies to its component data:
 /// "curlRequest" and "vanillaJsRequest" when the configuration asks for them,
-/// "responseSchemas" when on and not empty, and "jsonResponses".
+/// "responseSchemas" when on and not empty, and "jsonResponses". A response
+/// schema entry lists in "refs" the keys of the component schemas it writes
+/// as "$ref", having shown them in full before (see
+/// ExampleTexts::schemaJsonOnce).
 ///
 /// An example that cannot be made (openapi::NodeError: a schema without a
 /// sample, an example nested too deeply) ends the run when the configuration

@@ -10,6 +10,7 @@
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/json_writer.hpp"
+#include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/jv_generator/generator.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -301,6 +302,42 @@ std::string ExampleTexts::text(std::map<Key, std::optional<std::string>>& texts,
 
 std::string ExampleTexts::schemaJson(const openapi::Schema* schema) {
   return text(schemas_, schema, [schema] { return doc_html::schemaJson(schema); });
+}
+
+void ExampleTexts::setComponentSchemas(std::unordered_map<const openapi::Schema*, std::string> keys) {
+  componentRefs_.clear();
+  for (const auto& [schema, key] : keys) {
+    std::string ref = "#/components/schemas/";
+    jv::appendEscapedToken(ref, key);
+    componentRefs_.emplace(schema, std::move(ref));
+  }
+  componentKeys_ = std::move(keys);
+}
+
+ExampleTexts::PageSchema ExampleTexts::schemaJsonOnce(const openapi::Schema* schema,
+                                                      std::unordered_set<const openapi::Schema*>& shown) {
+  const auto keysOf = [this](const std::vector<const openapi::Schema*>& schemas) {
+    std::vector<std::string> keys;
+    keys.reserve(schemas.size());
+    for (const openapi::Schema* each : schemas) keys.push_back(componentKeys_.at(each));
+    return keys;
+  };
+  if (!shown.empty()) {
+    PageSchema page;
+    page.referred = keysOf(openapi::writeSchemaOnce(schema, page.code, componentRefs_, shown).referred);
+    return page;
+  }
+  auto found = firstOnPage_.find(schema);
+  if (found == firstOnPage_.end()) {
+    PageSchemaText text;
+    std::unordered_set<const openapi::Schema*> none;
+    openapi::SchemaOnceResult result = openapi::writeSchemaOnce(schema, text.code, componentRefs_, none);
+    text.expanded = std::move(result.expanded);
+    text.referred = std::move(result.referred);
+    found = firstOnPage_.emplace(schema, std::move(text)).first;
+  }
+  shown.insert(found->second.expanded.begin(), found->second.expanded.end());
+  return {found->second.code, keysOf(found->second.referred)};
 }
 
 std::string ExampleTexts::exampleJson(const jv::JV* value, int indentLevel) {

@@ -3,7 +3,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv_generator/generator.hpp"
@@ -30,6 +33,19 @@ public:
 
   /// schemaJson of the schema.
   std::string schemaJson(const openapi::Schema* schema);
+
+  /// The component schemas by their resolved node, with their keys; until
+  /// they are given, schemaJsonOnce expands every schema in full.
+  void setComponentSchemas(std::unordered_map<const openapi::Schema*, std::string> keys);
+  /// A schema's JSON as one page shows it after the schemas of `shown`: each
+  /// component schema expanded once, then written as its "$ref"
+  /// (openapi::writeSchemaOnce). `referred` holds the keys of the component
+  /// schemas written as "$ref", in the order met.
+  struct PageSchema {
+    std::string code;
+    std::vector<std::string> referred;
+  };
+  PageSchema schemaJsonOnce(const openapi::Schema* schema, std::unordered_set<const openapi::Schema*>& shown);
   /// The document's own example value as JSON, indented by 2 x indentLevel;
   /// jv::JSONWriterError when nested too deeply.
   std::string exampleJson(const jv::JV* value, int indentLevel);
@@ -38,7 +54,17 @@ private:
   template <class Key, class Make>
   std::string text(std::map<Key, std::optional<std::string>>& texts, const Key& key, Make make);
 
+  struct PageSchemaText {
+    std::string code;
+    std::vector<const openapi::Schema*> expanded;
+    std::vector<const openapi::Schema*> referred;
+  };
+
   std::map<const openapi::Schema*, std::optional<std::string>> schemas_;
+  std::unordered_map<const openapi::Schema*, std::string> componentKeys_;
+  std::unordered_map<const openapi::Schema*, std::string> componentRefs_;
+  // The texts of schemas met first on a page, which depend on nothing else.
+  std::unordered_map<const openapi::Schema*, PageSchemaText> firstOnPage_;
   std::map<std::pair<const jv::JV*, int>, std::optional<std::string>> examples_;
   jv_generator::SampleParts sampleParts_;
 };

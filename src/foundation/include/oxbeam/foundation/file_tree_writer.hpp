@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,9 +34,17 @@ public:
   /// creating the directories it needs. The same path given again takes the
   /// later content.
   void add(const std::string& relativePath, const std::string& content);
-  /// Renames every file into place and syncs each directory once. When a
-  /// rename fails, the files this writer added where none was are removed
-  /// again, with its temporary files and directories.
+  /// Removes the file of that path once every added file is in place, in
+  /// `commit`, and then each directory that this leaves empty, up to the
+  /// output directory; a run abandoned before then removes nothing. A path
+  /// that would leave the output directory is refused with a FileError, as
+  /// by `add`; nothing happens for a path that holds no file or that was
+  /// added.
+  void remove(const std::string& relativePath);
+  /// Renames every file into place, removes the files to remove and syncs
+  /// each directory once. When a rename fails, the files this writer added
+  /// where none was are removed again, with its temporary files and
+  /// directories, and nothing is removed.
   void commit();
   /// Removes the temporary files, the files written at their places and the
   /// directories made so far; what was already there stays as it was. Does
@@ -54,6 +63,9 @@ private:
   };
 
   void open();
+  /// Removes the files to remove and the directories that leaves empty,
+  /// adding the directories that changed.
+  void removeStale(std::set<std::string>& changedDirectories);
   void makeDirectories(const std::string& relativeDirectory);
   std::string writeTemporary(const std::string& target, const std::string& content);
   /// The temporary file that is to replace what may be at the target.
@@ -67,6 +79,7 @@ private:
   bool committed_ = false;
   bool fresh_ = false;  // the output directory was made by this writer
   std::vector<Staged> staged_;
+  std::vector<std::string> removals_;                         // full paths
   std::unordered_map<std::string, std::size_t> stagedIndex_;  // target -> staged_
   std::vector<std::string> createdDirectories_;               // in creation order
   std::unordered_set<std::string> knownDirectories_;

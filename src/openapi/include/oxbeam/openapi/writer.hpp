@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "oxbeam/openapi/fwd.hpp"
 
@@ -61,6 +64,24 @@ std::string writeDocumentText(const Document& document, oxbeam::jv::DocumentForm
 /// "Schema too large to expand" (node = the schema) when the expansion passes
 /// its budget.
 void writeSchema(const Schema* schema, std::string& output, oxbeam::jv::DocumentFormat format);
+
+/// The named schemas a writeSchemaOnce call expanded and those it wrote as a
+/// "$ref", each once, in the order met.
+struct SchemaOnceResult {
+  std::vector<const Schema*> expanded;
+  std::vector<const Schema*> referred;
+};
+
+/// writeSchema in JSON for a page that shows several schemas, so that its size
+/// follows the document rather than the paths through it: a schema that
+/// `names` holds (with its "$ref" text) is expanded where `shown` first meets
+/// it and written as {"$ref": text} wherever it is met again, inside itself
+/// included; `shown` gains the named schemas expanded. The errors of
+/// writeSchema, and jv::JSONWriterError when nested deeper than JSON is
+/// written.
+SchemaOnceResult writeSchemaOnce(const Schema* schema, std::string& output,
+                                 const std::unordered_map<const Schema*, std::string>& names,
+                                 std::unordered_set<const Schema*>& shown);
 
 /// The "$ref" text of a reference: the target's section of the components
 /// and its name, unescaped; empty when the target is no named component.

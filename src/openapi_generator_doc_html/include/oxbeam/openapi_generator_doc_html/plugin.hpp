@@ -4,9 +4,14 @@
 
 #include "oxbeam/openapi_generator/plugin.hpp"
 
+namespace oxbeam::code_morph::base {
+class SourceFile;
+}
+
 namespace oxbeam::openapi_generator::doc_html {
 
 class Context;
+class SiteWriter;
 
 /// `generate doc html`: the source tree of an Astro documentation site, one
 /// part per file, in one pass per configured language.
@@ -26,13 +31,21 @@ protected:
   void collectData() override;
   /// Each part in turn gathers its data, renders and is written, and lets go
   /// of both, so that a large site never sits in memory whole; the site is
-  /// still written as one change.
+  /// still written as one change. The files of the site that an earlier
+  /// run wrote (its manifest says which) and this one does not write again
+  /// are removed in that change.
   void generateCode() override;
 
 private:
   void addOpenAPISchemaFile();
+  /// The template package built into oxbeam, in its folder of the site.
+  void addTemplatePackage();
+  /// Fills the manifest with the files of this run and has the writer
+  /// remove those of the last run's manifest that it does not write.
+  void writeManifest(SiteWriter& writer);
 
   std::unique_ptr<Context> context_;
+  code_morph::base::SourceFile* manifest_ = nullptr;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html
