@@ -45,6 +45,34 @@ TEST(FileTreeWriterTest, FilesAppearOnlyOnCommitAndEachDirectoryIsSyncedOnce) {
   EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/out", "/out/src", "/out/src/models"}));
 }
 
+// Files to remove go once the new tree is in place, with the directories
+// that leaves empty; an abandoned write removes nothing, and a path out of
+// the output directory is refused.
+TEST(FileTreeWriterTest, RemovesFilesOnCommitOnly) {
+  MemoryFileSystem files;
+  files.addFile("/out/keep.txt", "keep");
+  files.addFile("/out/old/deep/a.txt", "a");
+  files.addFile("/out/old/b.txt", "b");
+  files.addFile("/out/shared/c.txt", "c");
+  files.addFile("/out/shared/mine.txt", "mine");
+  files.addFile("/outside.txt", "outside");
+  {
+    FileTreeWriter writer(files, "/out");
+    writer.add("new.txt", "new");
+    writer.remove("old/deep/a.txt");
+  }
+  EXPECT_TRUE(files.exists("/out/old/deep/a.txt"));
+  FileTreeWriter writer(files, "/out");
+  writer.add("new.txt", "new");
+  writer.add("shared/c.txt", "c again");  // written again: stays
+  for (const char* path : {"old/deep/a.txt", "old/b.txt", "shared/c.txt", "missing.txt", "old"}) writer.remove(path);
+  EXPECT_EQ(fileErrorOf([&] { writer.remove("../outside.txt"); }), "Path leaves the output directory: ../outside.txt");
+  EXPECT_TRUE(files.exists("/out/old/b.txt"));
+  writer.commit();
+  EXPECT_EQ(files.paths(), (std::vector<std::string>{"/out", "/out/keep.txt", "/out/new.txt", "/out/shared",
+                                                     "/out/shared/c.txt", "/out/shared/mine.txt", "/outside.txt"}));
+}
+
 TEST(FileTreeWriterTest, MakesTheOutputDirectoryAndRemovesItWhenAbandoned) {
   MemoryFileSystem files;
   files.addFile("/keep.txt", "keep");

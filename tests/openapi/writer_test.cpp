@@ -550,11 +550,12 @@ components:
     }
   },
   "type": "object"
-})");
+}
+)");
   EXPECT_EQ(first.expanded, (std::vector<const Schema*>{pet, user}));
   EXPECT_EQ(first.referred, (std::vector<const Schema*>{user, pet}));
   const SchemaOnceResult again = writeSchemaOnce(user, output, names, shown);
-  EXPECT_EQ(output, "{\n  \"$ref\": \"#/components/schemas/User\"\n}");
+  EXPECT_EQ(output, "{\n  \"$ref\": \"#/components/schemas/User\"\n}\n");
   EXPECT_TRUE(again.expanded.empty());
 
   auto graph = oxbeam::test::readDocumentText(sharedGraph("items", "not"), DocumentFormat::Yaml);

@@ -270,7 +270,9 @@ TEST(DocHtmlCli, GeneratingAgainRemovesStaleFilesOnly) {
   const std::string oldFiles = fileList(old.path() / "site");
   ASSERT_EQ(generate(old, "petstore.yaml", nullptr).status, 0);
   for (const std::string& path : linesOf(oldFiles)) {
-    if (path != "oxbeam-doc-html-template/...") EXPECT_TRUE(fs::exists(old.path() / "site" / path)) << path;
+    if (path != "oxbeam-doc-html-template/...") {
+      EXPECT_TRUE(fs::exists(old.path() / "site" / path)) << path;
+    }
   }
   EXPECT_TRUE(fs::exists(old.path() / "site" / "src/pages/operations"));
 }

@@ -89,10 +89,13 @@ protected:
 
   code_morph::astro::SourceFile* file() { return context_.project().addSourceFile("f" + std::to_string(files_++)); }
 
-  /// The part's data after collectData, as compact JSON.
+  /// The part's data after collectData, as compact JSON, without the header
+  /// that every page carries alike.
   template <typename P, typename... Args>
   std::string dataOf(Args&&... args) {
-    return collected<P>(std::forward<Args>(args)...)->data().dump();
+    nlohmann::json data = collected<P>(std::forward<Args>(args)...)->data();
+    data.erase("header");
+    return data.dump();
   }
 
   template <typename P, typename... Args>
@@ -127,7 +130,7 @@ TEST_F(OperationPages, IndexPageGroupsByFirstTagInNameOrderWithUntaggedLast) {
   read(kDocument);
   context_.configuration().setResourceGranularity(ResourceGranularity::Separate);
   EXPECT_EQ(dataOf<OperationIndexPage>(),
-            R"({"html":{"title":"Operations"},"imports":[)" + std::string(kSidebarImport) + "," +
+            R"({"html":{"title":"T — Operations"},"imports":[)" + std::string(kSidebarImport) + "," +
                 import("get__pets__id_") + "," + import("DeletePet") + "," + import("ListPets") + "," +
                 import("CreatePet") +
                 R"(],"operationGroups":[{"name":"a","operations":["Operation_get__pets__id_","Operation_DeletePet"]},)"
@@ -142,24 +145,24 @@ TEST_F(OperationPages, GroupPagesShowEveryOperationOfTheirTag) {
     std::string expected;
   };
   const Case cases[] = {
-      {"a", R"({"html":{"title":"Operations a"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") +
+      {"a", R"({"html":{"title":"T — a"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") +
                 "," + import("get__pets__id_") + "," + import("DeletePet") +
                 R"(],"operations":["Operation_ListPets","Operation_get__pets__id_","Operation_DeletePet"]})"},
-      {"b", R"({"html":{"title":"Operations b"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") +
+      {"b", R"({"html":{"title":"T — b"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") +
                 R"(],"operations":["Operation_ListPets"]})"},
       {"unused",
-       R"({"html":{"title":"Operations unused"},"imports":[)" + std::string(kSidebarImport) + R"(],"operations":[]})"},
+       R"({"html":{"title":"T — unused"},"imports":[)" + std::string(kSidebarImport) + R"(],"operations":[]})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     EXPECT_EQ(dataOf<OperationGroupPage>(tag(c.tag)), c.expected);
   }
-  EXPECT_EQ(dataOf<UngroupedOperationsPage>(), R"x({"html":{"title":"Operations (ungrouped)"},"imports":[)x" +
+  EXPECT_EQ(dataOf<UngroupedOperationsPage>(), R"x({"html":{"title":"T — Operations (ungrouped)"},"imports":[)x" +
                                                    std::string(kSidebarImport) + "," + import("CreatePet") +
                                                    R"(],"operations":["Operation_CreatePet"]})");
 }
 
-TEST_F(OperationPages, OperationPageTitleIsSummaryElseOperationIdElseEmpty) {
+TEST_F(OperationPages, OperationPageTitleIsSummaryElseOperationIdElseMethodAndPath) {
   read(kDocument);
   context_.configuration().setOperationGranularity(OperationGranularity::Separate);
   struct Case {
@@ -169,9 +172,9 @@ TEST_F(OperationPages, OperationPageTitleIsSummaryElseOperationIdElseEmpty) {
     const char* name;
   };
   const Case cases[] = {
-      {"/pets", openapi::OperationKey::Get, "Operation List pets", "ListPets"},
-      {"/pets", openapi::OperationKey::Post, "Operation createPet", "CreatePet"},
-      {"/pets/{id}", openapi::OperationKey::Get, "Operation ", "get__pets__id_"},
+      {"/pets", openapi::OperationKey::Get, "T — List pets", "ListPets"},
+      {"/pets", openapi::OperationKey::Post, "T — createPet", "CreatePet"},
+      {"/pets/{id}", openapi::OperationKey::Get, "T — GET /pets/{id}", "get__pets__id_"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -229,15 +232,15 @@ TEST_F(OperationPages, SidebarListsEachOperationOnceUnderItsFirstTag) {
             R"({"operationGroups":[{"name":"a","operations":[)"
             R"({"href":"/operations/get-pets-id#operation_get__pets__id_")" +
                 layout +
-                R"(,"method":"get","path":"/pets/{id}","summary":"<absent>","url":"/pets/{id}"},)"
+                R"(,"method":"get","path":"/pets/{id}","url":"/pets/{id}"},)"
                 R"({"href":"/operations/delete-pet#operation_delete__pets__id_")" +
                 layout +
-                R"(,"method":"delete","path":"/pets/{id}","summary":"<absent>","url":"/pets/{id}"}]},)"
+                R"(,"method":"delete","path":"/pets/{id}","url":"/pets/{id}"}]},)"
                 R"({"name":"b","operations":[{"href":"/operations/list-pets#operation_get__pets")" +
                 layout +
                 R"(,"method":"get","path":"/pets","summary":"List pets","url":"/pets"}]}],)"
                 R"("operations":[{"href":"/operations/create-pet#operation_post__pets")" +
-                layout + R"(,"method":"post","path":"/pets","summary":"<absent>","url":"/pets"}]})");
+                layout + R"(,"method":"post","path":"/pets","url":"/pets"}]})");
 }
 
 TEST_F(OperationPages, SidebarAndSearchTakeTheSummaryOfTheLocale) {
@@ -275,7 +278,7 @@ TEST_F(OperationPages, SearchListsOperationsWithSortedMethods) {
 
 TEST_F(OperationPages, SearchOfADocumentWithoutOperationsIsEmpty) {
   read(kEmptyDocument);
-  EXPECT_EQ(dataOf<SearchPage>(), R"({"html":{"title":"Search"},"httpMethods":[],"imports":[)" +
+  EXPECT_EQ(dataOf<SearchPage>(), R"({"html":{"title":"t — Search"},"httpMethods":[],"imports":[)" +
                                       std::string(kSidebarImport) + R"(],"operations":[]})");
   const std::string page = rendered<SearchPage>();
   EXPECT_EQ(page.find("SearchEntry"), std::string::npos) << page;
@@ -287,7 +290,7 @@ TEST_F(OperationPages, SearchOfADocumentWithoutOperationsIsEmpty) {
 TEST_F(OperationPages, SinglePageHasOverviewOperationsByFirstTagAndResources) {
   read(kDocument);
   EXPECT_EQ(dataOf<SinglePage>(),
-            R"({"html":{"title":"Index"},"imports":[)" + std::string(kSidebarImport) +
+            R"({"html":{"title":"T"},"imports":[)" + std::string(kSidebarImport) +
                 R"(,{"name":"Overview","path":"@components/Overview.astro"},)" + import("get__pets__id_") + "," +
                 import("DeletePet") + "," + import("ListPets") + "," + import("CreatePet") +
                 R"(,{"name":"Resource_Pet","path":"@components/schemas/Pet.astro"},)"
@@ -308,7 +311,7 @@ TEST_F(OperationPages, SinglePageWithoutSchemasHasNoResourcesGroup) {
 TEST_F(OperationPages, ChangelogHasOnlyItsTitleAndSidebar) {
   read(kEmptyDocument);
   EXPECT_EQ(dataOf<ChangelogPage>(),
-            R"({"html":{"title":"Changelog"},"imports":[)" + std::string(kSidebarImport) + "]}");
+            R"({"html":{"title":"t — Changelog"},"imports":[)" + std::string(kSidebarImport) + "]}");
 }
 
 TEST_F(OperationPages, PagesOfSeveralLocalesCarryTheSelector) {
@@ -316,6 +319,8 @@ TEST_F(OperationPages, PagesOfSeveralLocalesCarryTheSelector) {
   context_.configuration().locales = {"en", "de"};
   context_.configuration().defaultLocale = "en";
   context_.configuration().setOperationGranularity(OperationGranularity::Group);
+  // The page's title is the document's, in the page's language.
+  context_.setPropertyPointer([](const openapi::Node*, const std::string& key) { return "/info/" + key; });
   OperationGroupPage page(context_, tag("a"), file(), std::string("de"));
   page.collectData();
   EXPECT_EQ(page.data()["localeSelectorData"],

@@ -270,9 +270,10 @@ paths:
             "minLength 5 is greater than maxLength 2");
 }
 
-// Each level doubles the expanded schema, so the whole expands past the
-// writer's budget: the page leaves that schema out and the run goes on.
-TEST_F(OperationData, ResponseSchemaTooLargeToExpandIsLeftOut) {
+// Each level doubles the expanded schema, which would pass the writer's
+// budget; shown once each, with "$ref" where met again, the schemas stay as
+// small as the document.
+TEST_F(OperationData, ResponseSchemaShowsEachComponentSchemaOnce) {
   std::string text = R"(
 openapi: 3.0.3
 info: {title: E, version: "1"}
@@ -299,7 +300,10 @@ components:
   const openapi::OperationEntry entry = *openapi::operations(document->openapi()).begin();
   Operation part(context_, entry, nullptr, std::nullopt);
   part.collectData();
-  EXPECT_FALSE(part.data().contains("responseSchemas"));
+  const nlohmann::json& schema = part.data()["responseSchemas"][0];
+  EXPECT_LT(schema["code"].get<std::string>().size(), 20000U);
+  EXPECT_EQ(schema["refs"].size(), 24U);
+  EXPECT_EQ(schema["refs"].back(), (nlohmann::json{{"name", "S1"}, {"href", "/#resource_S1"}}));
   EXPECT_EQ(part.data()["responses"].size(), 1U);
 }
 

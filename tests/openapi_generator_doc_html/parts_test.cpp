@@ -24,6 +24,8 @@ const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "parts";
 const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
 
 bool isOverviewSidebarOrResourceFile(std::string_view path) {
+  // The generated files only, not those of the template package.
+  if (path.starts_with("oxbeam-doc-html-template/")) return false;
   // Components and pages of every locale: "de/" may follow "components/" or
   // "pages/".
   for (std::string_view part : {"/Overview.astro", "/Sidebar.astro", "sidebar/Resources.astro", "/schemas/",

@@ -215,14 +215,19 @@ void FileTreeWriter::removeStale(std::set<std::string>& changedDirectories) {
   // subdirectory goes too; removing one that holds anything fails and it
   // stays.
   const fs::path output = fs::path(output_).lexically_normal();
+  std::set<fs::path> removed;
   for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) {
     for (fs::path directory = fs::path(*it).lexically_normal();; directory = directory.parent_path()) {
       const fs::path below = directory.lexically_relative(output);
       if (below.empty() || below == "." || *below.begin() == "..") break;
       if (!files_.remove(directory.string())) break;
+      removed.insert(directory);
       changedDirectories.insert(parentOf(directory.string()));
     }
   }
+  // A directory that is gone has nothing left to sync.
+  std::erase_if(changedDirectories,
+                [&](const std::string& directory) { return removed.contains(fs::path(directory).lexically_normal()); });
 }
 
 void FileTreeWriter::discard() noexcept {

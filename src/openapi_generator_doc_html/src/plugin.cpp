@@ -195,12 +195,7 @@ void Plugin::writeManifest(SiteWriter& writer) {
   FileSystem& files = *project.fileSystem();
   if (files.exists(manifestPath) && !files.isDirectory(manifestPath)) {
     for (const std::string& line : manifestPaths(files.readFile(manifestPath))) {
-      if (written.contains(line) || line == kManifestFile) continue;
-      try {
-        writer.remove(line);
-      } catch (const FileError&) {
-        // A line that leads out of the site names no file of ours.
-      }
+      if (!written.contains(line) && line != kManifestFile) writer.remove(line);
     }
   }
   std::string text = kManifestHeader;

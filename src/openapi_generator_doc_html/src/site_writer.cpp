@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "oxbeam/foundation/file_error.hpp"
+
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
@@ -84,7 +86,13 @@ void SiteWriter::commit() {
   finishWork();
   if (failure_) std::rethrow_exception(failure_);
   // The writer is the main thread's alone now.
-  for (const std::string& path : removals_) writer_.remove(path);
+  for (const std::string& path : removals_) {
+    try {
+      writer_.remove(path);
+    } catch (const FileError&) {
+      // A path that leads out of the output directory names no file of it.
+    }
+  }
   writer_.commit();
 }
 

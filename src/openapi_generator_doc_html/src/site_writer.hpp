@@ -38,7 +38,8 @@ public:
   /// Takes the file's content, to be written.
   void write(code_morph::base::SourceFile& file);
   /// Removes the file of that path below the output directory once the
-  /// tree is in place (see FileTreeWriter::remove).
+  /// tree is in place (see FileTreeWriter::remove); a path that leads out of
+  /// it is left alone.
   void remove(const std::string& relativePath);
   /// Writes the files that were not written yet, waits for every file,
   /// renames everything into place and removes the files to remove.

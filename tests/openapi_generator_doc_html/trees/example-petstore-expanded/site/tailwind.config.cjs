@@ -6,6 +6,7 @@ module.exports = {
   content: [
     '../../node_modules/' + templatePackage + sources,
     './node_modules/' + templatePackage + sources,
+    './oxbeam-doc-html-template' + sources,
     './src/**/*.{astro,html,js,md,mdx,ts}',
   ],
   theme: {
