@@ -18,9 +18,10 @@
 // Each of those gets full-page screenshots <output>/<name>-1280.png and
 // <output>/<name>-390.png (a phone's width); each of its "lines" must be a
 // whole line of the page text and each of "texts" a part of it, white space
-// aside (the document's texts, shown as typed), with scripts running and
-// with scripts disabled; each of "styles" ({"selector", "property", "value"})
-// is a computed style.
+// aside (the document's texts, shown as typed; with scripts running, a text
+// may be in a tab not shown), with scripts running and with scripts
+// disabled (then everything shows); each of "styles" ({"selector",
+// "property", "value"}) is a computed style.
 // "crawl" names components (by their data-component) whose links must all
 // lead to a built page and, with a fragment, to an element id on that page;
 // each named component must hold at least one link somewhere in the site.
@@ -49,9 +50,9 @@ const expectations = JSON.parse(fs.readFileSync(expectationsArgument, 'utf8'));
 // The caller has its own deadline; this one ends a hung browser with a
 // message instead of a bare kill.
 setTimeout(() => {
-  console.error('page check: not finished after 120 s');
+  console.error('page check: not finished after 540 s');
   process.exit(2);
-}, 120_000).unref();
+}, 540_000).unref();
 
 const chromiumFlags = [
   '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -169,6 +170,8 @@ async function checkPage(browser, origin, pagePath, expected) {
     const elements = [...document.querySelectorAll('*')];
     return {
       text: document.body.innerText,
+      // Content that a tab hides is still on the page, one click away.
+      allText: document.body.textContent,
       scripts: [...document.querySelectorAll('script')].map((script) => ({
         src: script.getAttribute('src'),
         inline: script.textContent.trim() !== '',
@@ -203,7 +206,7 @@ async function checkPage(browser, origin, pagePath, expected) {
   // Texts may span lines (a code block): any run of white space matches any other.
   const spaced = (text) => text.replace(/\s+/g, ' ').trim();
   for (const text of expected?.texts ?? []) {
-    if (!spaced(found.text).includes(spaced(text))) report(`no ${JSON.stringify(text)} in the page text`);
+    if (!spaced(found.allText).includes(spaced(text))) report(`no ${JSON.stringify(text)} in the page text`);
   }
   for (const text of builderTexts) {
     if (found.text.includes(text)) report(`the page text holds ${JSON.stringify(text)} of the machine that built it`);

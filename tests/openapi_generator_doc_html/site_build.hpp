@@ -56,7 +56,7 @@ inline NpmInstall installSiteDependencies() {
 /// `npm run build` (astro check, then astro build) of a generated site.
 inline void buildSite(const std::filesystem::path& site) {
   installSiteDependencies();
-  linkNodeModules(site, kKind);
+  linkNodeModules(site, kKind, {{"@tarnwell/oxbeam-doc-html-template", kPackageFolder}});
   const auto build = runNpm("run build", site, std::chrono::minutes(10));
   ASSERT_EQ(build.status, 0) << (build.timedOut ? "timed out\n" : "") << build.out << build.err;
 }

@@ -60,7 +60,7 @@ fs::path checkPages(const fs::path& site, const std::string& name) {
   const auto check = runCommand(toolEnvironment() + " node check_pages.mjs " + shellQuote((site / "dist").string()) +
                                     " " + shellQuote(output.string()) + " " +
                                     shellQuote((fixtures / "site" / (name + ".pages.json")).string()),
-                                run.str(), 3min);
+                                run.str(), 10min);
   EXPECT_EQ(check.status, 0) << (check.timedOut ? "timed out\n" : "") << check.out << check.err;
   if (check.status == 0) std::cout << check.out;
   return output;

@@ -177,6 +177,43 @@ void linkNodeModules(const std::filesystem::path& project, const std::string& ki
   std::filesystem::create_directory_symlink(npmProjectDirectory(kind) / "node_modules", link);
 }
 
+void linkNodeModules(const std::filesystem::path& project, const std::string& kind,
+                     const std::map<std::string, std::filesystem::path>& ownPackages) {
+  if (ownPackages.empty()) {
+    linkNodeModules(project, kind);
+    return;
+  }
+  namespace fs = std::filesystem;
+  const fs::path installed = npmProjectDirectory(kind) / "node_modules";
+  const fs::path modules = project / "node_modules";
+  fs::remove_all(modules);
+  fs::create_directory(modules);
+  // Scopes ("@astrojs") that hold an own package become directories too.
+  std::set<std::string> scopes;
+  for (const auto& [name, folder] : ownPackages) {
+    if (name.starts_with('@')) scopes.insert(name.substr(0, name.find('/')));
+  }
+  for (const auto& entry : fs::directory_iterator(installed)) {
+    const std::string name = entry.path().filename().string();
+    if (!scopes.contains(name)) {
+      fs::create_directory_symlink(entry.path(), modules / name);
+      continue;
+    }
+    fs::create_directory(modules / name);
+    for (const auto& scoped : fs::directory_iterator(entry.path())) {
+      if (!ownPackages.contains(name + "/" + scoped.path().filename().string())) {
+        fs::create_directory_symlink(scoped.path(), modules / name / scoped.path().filename());
+      }
+    }
+  }
+  for (const auto& [name, folder] : ownPackages) {
+    const fs::path link = modules / name;
+    fs::create_directories(link.parent_path());
+    fs::remove(link);
+    fs::create_directory_symlink(fs::relative(project / folder, link.parent_path()), link);
+  }
+}
+
 std::filesystem::path packNpmPackage(const std::filesystem::path& packageDir, std::chrono::seconds deadline) {
   const auto packs = buildDirectory() / "npm" / "packs";
   std::filesystem::create_directories(packs);

@@ -31,6 +31,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,14 @@ NpmInstall installNpmProject(const std::string& kind, const std::string& package
 /// Gives a generated project a node_modules link to the install of `kind`
 /// (replacing what is there).
 void linkNodeModules(const std::filesystem::path& project, const std::string& kind);
+/// The same for a project that brings some packages in folders of its own
+/// (package name -> folder relative to the project), as a "file:" dependency
+/// does: node_modules is then a directory whose entries link to those of the
+/// install, but the own packages link to the project's folders, so that
+/// tools that must find a package inside the project (Astro compiles the
+/// components of a package outside it wrongly) see it there.
+void linkNodeModules(const std::filesystem::path& project, const std::string& kind,
+                     const std::map<std::string, std::filesystem::path>& ownPackages);
 
 /// `npm pack`s the package in `packageDir` into <build>/npm/packs, as
 /// <its tarball name>-<hash of its files>.tgz, and returns that path. npm
