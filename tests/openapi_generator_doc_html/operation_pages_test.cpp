@@ -145,8 +145,8 @@ TEST_F(OperationPages, GroupPagesShowEveryOperationOfTheirTag) {
     std::string expected;
   };
   const Case cases[] = {
-      {"a", R"({"html":{"title":"T — a"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") +
-                "," + import("get__pets__id_") + "," + import("DeletePet") +
+      {"a", R"({"html":{"title":"T — a"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") + "," +
+                import("get__pets__id_") + "," + import("DeletePet") +
                 R"(],"operations":["Operation_ListPets","Operation_get__pets__id_","Operation_DeletePet"]})"},
       {"b", R"({"html":{"title":"T — b"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") +
                 R"(],"operations":["Operation_ListPets"]})"},

@@ -36,10 +36,7 @@ TEST(DocHtmlSiteFiles, ContentOfTheProjectFiles) {
        {"oxbeam-doc-html-template"}},
       // A version names a version of a configured package only; the shipped
       // one is still written.
-      {"version-alone",
-       R"({"template": {"version": "^9.9.9"}})",
-       {"package.json", "tailwind.config.cjs"},
-       {}},
+      {"version-alone", R"({"template": {"version": "^9.9.9"}})", {"package.json", "tailwind.config.cjs"}, {}},
       {"en-de",
        R"({"i18n": {"locales": ["en", "de"], "default_locale": "en", "prefix_default_locale": false}})",
        {"src/middleware/index.ts"},
