@@ -245,8 +245,8 @@ TEST(PathRules, SortedFixClearsTheRecordedOrderOnlyWhenItIsUnsorted) {
   auto run = runRule("paths-sorted", document({"/b", "/a"}), nullptr, true);
   EXPECT_TRUE(run.documentChanged);
   EXPECT_TRUE(run.document->keyOrder(run.document->openapi()->paths()).empty());
-  // The check of the same run still compares the source positions.
-  EXPECT_EQ(run.findings, (std::vector<Finding>{{"Paths are not sorted: /a", 7, 9}}));
+  // What the fix sorted is not reported, although the positions are those of the file as read.
+  EXPECT_EQ(run.findings, (std::vector<Finding>{}));
 
   run = runRule("paths-sorted", document({"/a", "/b"}, "{}", ""), nullptr, true);
   EXPECT_FALSE(run.documentChanged);
