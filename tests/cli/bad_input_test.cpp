@@ -73,15 +73,9 @@ protected:
   // Standard output as it is, then each line of standard error after "! ".
   std::string run(const std::string& args) {
     const auto result = runOxbeam(args, dir_.str());
-    std::string err;
-    for (std::size_t at = 0; at < result.err.size();) {
-      std::size_t end = result.err.find('\n', at);
-      if (end == std::string::npos) end = result.err.size() - 1;
-      err += "! " + result.err.substr(at, end + 1 - at);
-      at = end + 1;
-    }
     // The test data's location differs between checkouts.
-    std::string out = "$ " + args + "\n" + result.out + err + "[exit " + std::to_string(result.status) + "]\n";
+    std::string out =
+        "$ " + args + "\n" + oxbeam::test::outputAndMessages(result) + "[exit " + std::to_string(result.status) + "]\n";
     for (std::size_t at; (at = out.find(examples)) != std::string::npos;)
       out.replace(at, examples.size(), "<examples>/");
     return out;
