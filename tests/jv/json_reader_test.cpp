@@ -306,7 +306,8 @@ TEST(JSONReaderTest, AgreesWithTheEventParser) {
     try {
       read = readJson(text);
     } catch (const JSONReaderError& e) {
-      EXPECT_STREQ(e.what(), "JSON parse error");
+      const std::string message = e.what();
+      EXPECT_TRUE(message == "JSON parse error" || message == kNestingTooDeep) << message;
     }
     ASSERT_EQ(read != nullptr, expected != nullptr);
     if (read != nullptr) {

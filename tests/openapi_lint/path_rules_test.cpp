@@ -355,7 +355,9 @@ TEST(PathRules, ManyPaths) {
   for (int i = 199999; i >= 100000; --i) text += "\"/p/" + std::to_string(i) + "/{x}\": {},";
   text.back() = '}';
   text += "}";
-  EXPECT_EQ(runRule("paths-sorted", text, nullptr, true, "api.json").findings.size(), 99999u);
+  EXPECT_EQ(runRule("paths-sorted", text, nullptr, false, "api.json").findings.size(), 99999u);
+  // Its fix sorts them, and what it mended is not reported.
+  EXPECT_EQ(runRule("paths-sorted", text, nullptr, true, "api.json").findings.size(), 0u);
   EXPECT_EQ(runRule("paths-unique", text, nullptr, false, "api.json").findings.size(), 0u);
   EXPECT_EQ(runRule("path-parameters-on-items", text, nullptr, false, "api.json").findings.size(), 100000u);
 }
