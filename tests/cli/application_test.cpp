@@ -115,10 +115,10 @@ TEST(CliApplication, HelpAtEveryLevel) {
   EXPECT_EQ(result.status, 0);
 }
 
-TEST(CliApplication, ParseErrorsPrintOnStandardOutput) {
+TEST(CliApplication, ParseErrorsPrintOnStandardError) {
   struct Case {
     const char* args;
-    const char* out;
+    const char* err;
   };
   const Case cases[] = {
       {"frobnicate", "The following argument was not expected: frobnicate\n"},
@@ -141,8 +141,8 @@ TEST(CliApplication, ParseErrorsPrintOnStandardOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     auto result = runOxbeam(c.args);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, 1);
   }
 }
@@ -161,7 +161,7 @@ TEST(CliApplication, ServerRecordsOneSpan) {
 TEST(CliApplication, ExceptionFromACommandEndsTheRun) {
   struct Case {
     const char* args;
-    const char* out;
+    const char* err;
   };
   const Case cases[] = {
       {"generate server express a.yaml", "No value provided for '--output'.\n"},
@@ -173,8 +173,8 @@ TEST(CliApplication, ExceptionFromACommandEndsTheRun) {
     SCOPED_TRACE(c.args);
     oxbeam::test::TempDir dir;
     auto result = runOxbeam(c.args, dir.str());
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, 1);
     // The span of the failed run is still recorded.
     auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
@@ -254,7 +254,7 @@ TEST(CliApplication, FailureReport) {
   struct Case {
     const char* name;
     std::exception_ptr failure;
-    const char* out;
+    const char* err;
   };
   const Case cases[] = {
       {"runtime error", std::make_exception_ptr(std::runtime_error("Cannot open file: a.yaml")),
@@ -267,11 +267,15 @@ TEST(CliApplication, FailureReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ostringstream captured;
-    std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
+    std::ostringstream output;
+    std::ostringstream messages;
+    std::streambuf* previousOutput = std::cout.rdbuf(output.rdbuf());
+    std::streambuf* previousMessages = std::cerr.rdbuf(messages.rdbuf());
     int status = oxbeam::cli::reportFailure(c.failure);
-    std::cout.rdbuf(previous);
-    EXPECT_EQ(captured.str(), c.out);
+    std::cout.rdbuf(previousOutput);
+    std::cerr.rdbuf(previousMessages);
+    EXPECT_EQ(output.str(), "");
+    EXPECT_EQ(messages.str(), c.err);
     EXPECT_EQ(status, 1);
   }
 }

@@ -45,19 +45,37 @@ const struct Fixture {
     {"config.yaml", "version: '1.0'\ncommands:\n  lint: {extends: [recommended}\n"},
     {"config.json", "{\"version\": \"1.0\",\n \"commands\": {\"generate\": {\"doc\": tru}}}\n"},
     {"locale.yaml", "info:\n  title: 'Tiere\n"},
+    // values of the wrong kind in configuration files: the key, the kind expected and the line
+    {"kind-express.yaml", "version: '1.0'\ncommands:\n  generate:\n    server_express: 5\n"},
+    {"kind-spring.yaml",
+     "version: '1.0'\ncommands:\n  generate:\n    server_spring:\n      controller_grouping: [tag, 5]\n"},
+    {"kind-generate.yaml", "version: '1.0'\ncommands:\n  generate: [1]\n"},
+    {"kind-data.yaml", "version: '1.0'\ncommands:\n  generate:\n    data: {minimum: '0'}\n"},
+    {"kind-format.yaml", "version: '1.0'\ncommands:\n  format:\n    openapi:\n      indent: '2'\n"},
+    {"kind-lint.yaml",
+     "version: '1.0'\ncommands:\n  lint:\n    rules:\n      schema-constraints: [error, {integer: yes}]\n"},
+    {"kind-diff.yaml", "version: '1.0'\ncommands:\n  diff:\n    extends: recommended\n"},
+    {"kind-formats.yaml", "version: '1.0'\nopenapi:\n  custom_formats: [semver]\n"},
 };
+
+// Arrays nested one level deeper than the readers allow.
+const std::string deepJson = std::string(1001, '[') + std::string(1001, ']');
+const std::string deepYaml = "openapi:\n  " + std::string(1001, '[') + std::string(1001, ']') + "\n";
 
 class CliBadInput : public testing::Test {
 protected:
   void SetUp() override {
     for (const Fixture& fixture : fixtures) dir_.write(fixture.name, fixture.text);
+    dir_.write("deep.json", deepJson);
+    dir_.write("deep.yaml", deepYaml);
   }
 
+  // Standard output as it is, then each line of standard error after "! ".
   std::string run(const std::string& args) {
     const auto result = runOxbeam(args, dir_.str());
-    EXPECT_EQ(result.err, "") << args;
     // The test data's location differs between checkouts.
-    std::string out = "$ " + args + "\n" + result.out + "[exit " + std::to_string(result.status) + "]\n";
+    std::string out =
+        "$ " + args + "\n" + oxbeam::test::outputAndMessages(result) + "[exit " + std::to_string(result.status) + "]\n";
     for (std::size_t at; (at = out.find(examples)) != std::string::npos;)
       out.replace(at, examples.size(), "<examples>/");
     return out;
@@ -90,6 +108,17 @@ TEST_F(CliBadInput, ReportsFileAndPositionAndWritesNothing) {
       "generate doc html model.yaml -o site",
       "generate doc html " + petstore + " -c config.json -o site",
       "generate doc html " + petstore + " --i18n de=locale.yaml -o site",
+      "lint deep.json",
+      "lint deep.yaml",
+      "format deep.json --output out.yaml",
+      "generate server express " + petstore + " -c kind-express.yaml -o site",
+      "generate server spring " + petstore + " -c kind-spring.yaml -o site",
+      "generate server spring " + petstore + " -c kind-generate.yaml -o site",
+      "generate data " + petstore + " -c kind-data.yaml -p /components/schemas/Pet -o out.json",
+      "format --config kind-format.yaml " + petstore + " --output out.yaml",
+      "lint --config kind-lint.yaml " + petstore,
+      "diff --config kind-diff.yaml " + petstore + " " + petstore,
+      "lint --config kind-formats.yaml " + petstore,
   };
   std::string all;
   for (const std::string& command : commands) all += run(command);
@@ -101,7 +130,7 @@ TEST_F(CliBadInput, ReportsFileAndPositionAndWritesNothing) {
   // Every input as it was, and nothing beside them but the trace file.
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir_.path())) names.insert(entry.path().filename().string());
-  std::set<std::string> expected{".oxbeam.telemetry"};
+  std::set<std::string> expected{".oxbeam.telemetry", "deep.json", "deep.yaml"};
   for (const Fixture& fixture : fixtures) {
     expected.insert(fixture.name);
     EXPECT_EQ(readFile(dir_.path() / fixture.name), fixture.text) << fixture.name;

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "oxbeam/jv/config_keys.hpp"
+#include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
@@ -73,10 +77,10 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
        Config, "An array is expected for '/openapi/custom_formats'", Position{2, 32}},
       {"custom format without name", "c.json",
        "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"type\": \"string\"}]}}", Config,
-       "Required property 'name' is missing.", Position{2, 3}},
+       "Invalid configuration file {file}: Required property 'name' is missing. at (2, 3)", Position{2, 3}},
       {"custom format without type", "c.json",
        "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"name\": \"x\"}]}}", Config,
-       "Required property 'type' is missing.", Position{2, 3}},
+       "Invalid configuration file {file}: Required property 'type' is missing. at (2, 3)", Position{2, 3}},
       // The registry's own errors pass unchanged.
       {"unknown type name",
        "c.json",
@@ -105,7 +109,13 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
       case Config:
         EXPECT_EQ(loaded.otherError, "");
         ASSERT_TRUE(loaded.error.has_value());
-        EXPECT_STREQ(loaded.error->what(), c.message);
+        {
+          // The value layer's errors name the file.
+          std::string message = loaded.error->what();
+          const std::string file = (dir.path() / c.file).string();
+          if (const auto at = message.find(file); at != std::string::npos) message.replace(at, file.size(), "{file}");
+          EXPECT_EQ(message, c.message);
+        }
         EXPECT_EQ(loaded.error->position(), c.position) << oxbeam::jv::lineOrNone(loaded.error->position()) << ":"
                                                         << oxbeam::jv::columnOrNone(loaded.error->position());
         break;
@@ -134,9 +144,12 @@ TEST(CliConfigFile, FilesThatCannotBeReadNameTheFile) {
       {"bad.json", "{\"version\": ", "Invalid configuration file " + base + "bad.json: JSON parse error at (1, 13)"},
       {"bad.yaml", "version: [1.0\n",
        "Invalid configuration file " + base + "bad.yaml: Failed to parse YAML at (2, 1)"},
-      {"deep.json", deep.c_str(), "Invalid configuration file " + base + "deep.json: JSON parse error at (1, 1001)"},
+      {"deep.json", deep.c_str(),
+       "Invalid configuration file " + base +
+           "deep.json: Nesting too deep: more than 1000 levels of arrays and objects at (1, 1001)"},
       {"deep.yaml", deep.c_str(),
-       "Invalid configuration file " + base + "deep.yaml: Failed to parse YAML at (1, 1001)"},
+       "Invalid configuration file " + base +
+           "deep.yaml: Nesting too deep: more than 1000 levels of arrays and objects at (1, 1001)"},
       {"empty.json", "", "Invalid configuration file " + base + "empty.json: JSON parse error at (1, 1)"},
   };
   std::filesystem::create_directory(dir.path() / "directory.json");
@@ -165,7 +178,7 @@ TEST(CliConfigFile, CommandSections) {
     ADD_FAILURE() << "no error";
   } catch (const ConfigFileError& error) {
     EXPECT_STREQ(error.what(), "An object is expected for 'lint'");
-    EXPECT_EQ(error.position(), std::nullopt);
+    EXPECT_EQ(error.position(), (Position{1, 41}));
   }
   EXPECT_EQ(oxbeam::cli::commandConfig(document, "diff"), nullptr);
   const oxbeam::jv::JV* format = oxbeam::cli::commandConfig(document, "format");
@@ -192,6 +205,70 @@ TEST(CliConfigFile, CustomFormatsReachTheRegistry) {
     Loaded loaded = load(dir, "c.json", R"({"version": "1.0", "openapi": {"custom_formats": []}})", registry);
     EXPECT_FALSE(loaded.error.has_value());
     EXPECT_EQ(loaded.otherError, "");
+  }
+}
+
+// The places of the file whose members a reader knows, and some of their
+// members: a documentation of the file can be held against the list.
+TEST(CliConfigFile, SectionsListTheKeysOfEveryReader) {
+  std::set<std::string> paths;
+  std::set<std::string> keys;
+  for (const auto& section : oxbeam::cli::configurationSections()) {
+    paths.insert(section.path);
+    EXPECT_FALSE(section.keys.empty()) << section.path;
+    for (std::string_view key : section.keys) keys.insert(section.path + " " + std::string(key));
+  }
+  for (const char* path :
+       {"", "openapi", "openapi.custom_formats[]", "commands", "commands.lint",
+        "commands.lint.rules.schema-constraints[1]", "commands.lint.rules.spell-check[1]", "commands.diff",
+        "commands.diff.rules", "commands.format", "commands.format.openapi", "commands.generate",
+        "commands.generate.data", "commands.generate.doc_html", "commands.generate.doc_html.sidebar.items[]",
+        "commands.generate.server_spring", "commands.generate.server_express"}) {
+    EXPECT_TRUE(paths.contains(path)) << path;
+  }
+  for (const char* key : {" version", "commands generate", "commands.lint extends", "commands.diff rules",
+                          "commands.format.openapi indent", "commands.generate.doc_html operations",
+                          "commands.generate.server_spring action_naming", "commands.generate.data maxItems",
+                          "commands.lint.rules.parameter-naming[1] cookie", "openapi.custom_formats[] type"}) {
+    EXPECT_TRUE(keys.contains(key)) << key;
+  }
+}
+
+TEST(CliConfigFile, UnknownKeys) {
+  struct Case {
+    const char* name;
+    const char* yaml;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"a known file", "version: '1.0'\ncommands:\n  lint: {extends: [recommended]}\n", {}},
+      {"at the top level",
+       "version: '1.0'\noperations: separate\n",
+       {"Unknown key 'operations' at the top level (line 2)"}},
+      {"a misspelled generator key",
+       "version: '1.0'\ncommands:\n  generate:\n    doc_html:\n      operation: separate\n",
+       {"Unknown key 'operation' in commands.generate.doc_html (line 5)"}},
+      {"a rule option",
+       "version: '1.0'\ncommands:\n  lint:\n    rules:\n      schema-constraints: [error, {string: true, integr: "
+       "true}]\n",
+       {"Unknown key 'integr' in commands.lint.rules.schema-constraints[1] (line 5)"}},
+      {"extensions are left alone",
+       "version: '1.0'\nx-team: a\ncommands:\n  x-other: 1\n  format:\n    openapi: {x-note: 1, indnt: 2}\n",
+       {"Unknown key 'indnt' in commands.format.openapi (line 6)"}},
+      {"an element of an array",
+       "version: '1.0'\nopenapi:\n  custom_formats:\n    - {name: a, type: string}\n    - {name: b, typ: string}\n",
+       {"Unknown key 'typ' in openapi.custom_formats[] (line 5)"}},
+      {"values of another kind are the readers' to refuse", "version: '1.0'\ncommands: [lint]\nopenapi: 5\n", {}},
+      {"in the order of their lines",
+       "zz: 1\nversion: '1.0'\ncommands:\n  lnt: {}\naa: 2\n",
+       {"Unknown key 'zz' at the top level (line 1)", "Unknown key 'lnt' in commands (line 4)",
+        "Unknown key 'aa' at the top level (line 5)"}},
+  };
+  const auto sections = oxbeam::cli::configurationSections();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto document = oxbeam::jv::parse(c.yaml, oxbeam::jv::DocumentFormat::Yaml);
+    EXPECT_EQ(oxbeam::jv::unknownConfigKeys(*document->root(), sections), c.warnings);
   }
 }
 

@@ -156,7 +156,8 @@ TEST(CliLicense, UnknownLibraryIsMatchedExactly) {
   for (const char* name : {"hunspell", "HunSpel", "HunSpell ", "ada"}) {
     SCOPED_TRACE(name);
     auto result = runOxbeam(std::string("license --library '") + name + "'");
-    EXPECT_EQ(result.out, std::string("No library with name ") + name + " found.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("No library with name ") + name + " found.\n");
     EXPECT_EQ(result.status, 1);
   }
 }

@@ -151,7 +151,7 @@ TEST(CliDiff, UpdateVersionLeavesTheFileOtherwise) {
     const char* name;
     std::string oldText;
     std::string newText;
-    std::string out;
+    std::string err;
     int status;
   };
   const std::string unchanged = document("1.0.0", onePath) + "# a comment\n";
@@ -176,7 +176,8 @@ TEST(CliDiff, UpdateVersionLeavesTheFileOtherwise) {
     SCOPED_TRACE(c.name);
     Pair pair(c.oldText, c.newText);
     const auto result = pair.run("--update-version");
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(pair.newText(), c.newText);
   }
@@ -187,7 +188,7 @@ TEST(CliDiff, UpdateVersionOnAReadOnlyFile) {
   Pair pair(document("1.0.0", onePath), document("1.0.0", " {}\n"));
   fs::permissions(pair.dir.path() / "new.yaml", fs::perms::owner_read);
   const auto result = pair.run("--update-version");
-  EXPECT_EQ(result.out, "Failed to open file: new.yaml\n");
+  EXPECT_EQ(result.err, "Failed to open file: new.yaml\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(pair.newText(), document("1.0.0", " {}\n"));
 }
@@ -196,7 +197,7 @@ TEST(CliDiff, Failures) {
   struct Case {
     const char* name;
     std::string args;
-    std::string out;
+    std::string err;
   };
   const Case cases[] = {
       {"both files unreadable: the old one's message", "diff missing-old.yaml missing-new.yaml",
@@ -206,7 +207,8 @@ TEST(CliDiff, Failures) {
       {"an unknown form, before any file is read", "diff --formatter xml missing.yaml missing.yaml",
        "--formatter: xml not in {html,json,markdown,stylish,unix,visualstudio}\n"},
       {"reader errors", "diff old.yaml bad.json", "bad.json: A string value is expected for 'title'. at (1, 30)\n"},
-      {"a bad diff section", "diff --config bad-rules.yaml old.yaml old.yaml", "Invalid option\n"},
+      {"a bad diff section", "diff --config bad-rules.yaml old.yaml old.yaml",
+       "Invalid configuration file bad-rules.yaml: Invalid option at (6, 16)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,7 +218,8 @@ TEST(CliDiff, Failures) {
     dir.write("bad-rules.yaml", "version: '1.0'\ncommands:\n  diff:\n    rules:\n      info:\n        title: fatal\n");
     fs::create_directory(dir.path() / "sub");
     const auto result = runOxbeam(c.args, dir.str());
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, 1);
   }
 }
@@ -241,8 +244,8 @@ TEST(CliDiff, UnusualPairs) {
   const Case cases[] = {
       {"3.0 against 3.1", v30 + "paths: {}\n", v31, "--report status", "Breaking changes\n", 1},
       {"without paths or components", v31, v31, "", "new.yaml\n", 0},
-      {"a file without a diff section grades nothing", v30 + "paths: {}\n", v31, "--config plain.yaml --report status",
-       "No changes\n", 0},
+      {"a file without a diff section takes the default rules", v30 + "paths: {}\n", v31,
+       "--config plain.yaml --report status", "Breaking changes\n", 1},
       {"duplicate server urls pair with the same partner", v31 + "servers:\n  - url: https://a.example.com\n",
        v31 + "servers:\n  - url: https://a.example.com\n  - url: https://a.example.com\n    description: Copy\n",
        "--report detailed --formatter unix", "new.yaml:7:5: [non-functional]\nnew.yaml:1:1: [non-functional]\n", 0},

@@ -202,13 +202,13 @@ components:
 )");
 }
 
-// Every failure: its message on standard output, exit code 1, the input as
+// Every failure: its message on standard error, exit code 1, the input as
 // it was and no file created.
 TEST(CliFormat, Failures) {
   struct Case {
     const char* name;
     const char* args;
-    const char* out;
+    const char* err;
     std::string config;
   };
   const std::string multi = "a: 1\n---\nb: 2\n";
@@ -238,19 +238,24 @@ TEST(CliFormat, Failures) {
       {"configuration without version", "format --config cfg.json api.yaml", "Missing configuration version.\n", "-"},
       {"format section not an object", "format --config cfg.json api.yaml", "An object is expected for 'format'\n",
        "[]"},
-      {"negative indent", "format --config cfg.json api.yaml", "Indent must be between 0 and 16\n",
+      {"negative indent", "format --config cfg.json api.yaml",
+       "Invalid configuration file cfg.json: Indent must be between 0 and 16 at (1, 66)\n",
        R"({"openapi": {"indent": -1}})"},
-      {"huge indent", "format --config cfg.json api.yaml", "Indent must be between 0 and 16\n",
+      {"huge indent", "format --config cfg.json api.yaml",
+       "Invalid configuration file cfg.json: Indent must be between 0 and 16 at (1, 66)\n",
        R"({"openapi": {"indent": 4294967296}})"},
       {"fractional indent", "format --config cfg.json api.yaml", "Cannot cast double to long\n",
        R"({"openapi": {"indent": 4.5}})"},
       {"format in upper case", "format --config cfg.json api.yaml", "Unknown file format: YAML\n",
        R"({"openapi": {"format": "YAML"}})"},
-      {"unknown preset", "format --config cfg.json api.yaml", "Unknown extends value: strict\n",
+      {"unknown preset", "format --config cfg.json api.yaml",
+       "Invalid configuration file cfg.json: Unknown extends value: strict at (1, 56)\n",
        R"({"extends": ["strict"], "openapi": {}})"},
-      {"no openapi object", "format --config cfg.json api.yaml", "Required property 'openapi' is missing.\n",
+      {"no openapi object", "format --config cfg.json api.yaml",
+       "Invalid configuration file cfg.json: Required property 'openapi' is missing. at (1, 43)\n",
        R"({"extends": ["recommended"]})"},
-      {"bad order", "format --config cfg.json api.yaml", "Unsupported order shortcut: random\n",
+      {"bad order", "format --config cfg.json api.yaml",
+       "Invalid configuration file cfg.json: Unsupported order shortcut: random at (1, 83)\n",
        R"({"openapi": {"property_order": {"info": "random"}}})"},
   };
   const std::string api = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\n";
@@ -270,8 +275,8 @@ TEST(CliFormat, Failures) {
     }
     const std::vector<std::string> before = files(dir);
     auto result = runOxbeam(c.args, dir.str());
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(files(dir), before);
     EXPECT_EQ(read(dir.path() / "api.yaml"), api);
@@ -297,7 +302,7 @@ TEST(CliFormat, FailureAfterAWrittenFile) {
   dir.write("a.json", R"({"a": 1})");
   dir.write("b.yaml", "");
   auto result = runOxbeam("format a.json b.yaml", dir.str());
-  EXPECT_EQ(result.out, "Empty document: b.yaml\n");
+  EXPECT_EQ(result.err, "Empty document: b.yaml\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(read(dir.path() / "a.yaml"), "a: 1\n");
 }
@@ -310,7 +315,7 @@ TEST(CliFormat, ReadOnlyFileStays) {
   dir.write("api.yaml", "a:   1\n");
   fs::permissions(dir.path() / "api.yaml", fs::perms::owner_read);
   auto result = runOxbeam("format api.yaml", dir.str());
-  EXPECT_EQ(result.out, "Failed to open file for writing: api.yaml\n");
+  EXPECT_EQ(result.err, "Failed to open file for writing: api.yaml\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(read(dir.path() / "api.yaml"), "a:   1\n");
 }
@@ -329,6 +334,43 @@ TEST(CliFormat, RewriteKeepsLinkAndMode) {
   EXPECT_EQ(fs::status(dir.path() / "api.yaml").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(files(dir), (std::vector<std::string>{"api.yaml", "link.yaml"}));
+}
+
+// Each command that rewrites a file in place gives the new file the owner,
+// group and mode of the old one, as far as the process may: a run as root
+// would otherwise leave a user's file owned by root.
+TEST(CliFormat, RewritesKeepOwnerGroupAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  const std::string unsortedApi =
+      "openapi: 3.1.0\ninfo: {title: A, version: 1.0.0, description: New}\npaths:\n  /b: {}\n  /a: {}\n";
+  struct Case {
+    const char* name;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"format", "format api.yaml"},
+      {"lint --fix", "lint --fix --config config.yaml api.yaml"},
+      {"diff --update-version", "diff --update-version old.yaml api.yaml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("api.yaml", unsortedApi + "x-a:   1\n");
+    dir.write("old.yaml", "openapi: 3.1.0\ninfo: {title: A, version: 1.0.0}\npaths:\n  /b: {}\n  /a: {}\n");
+    dir.write("config.yaml", "version: '1.0'\ncommands:\n  lint:\n    rules: {paths-sorted: error}\n");
+    const fs::path file = dir.path() / "api.yaml";
+    ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 06640), 0);
+    const std::string before = read(file);
+    auto result = runOxbeam(c.args, dir.str());
+    EXPECT_LE(result.status, 1) << result.err;
+    EXPECT_NE(read(file), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 8765u);
+    EXPECT_EQ(info.st_mode & 07777, 06640u);
+  }
 }
 
 }  // namespace

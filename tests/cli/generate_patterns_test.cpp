@@ -40,15 +40,15 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
-/// Standard output, cut to its first 300 bytes, the exit code, and whether the
-/// output file was written; the file is removed.
+/// Standard output and the messages, cut to their first 300 bytes, the exit
+/// code, and whether the output file was written; the file is removed.
 std::string run(const TempDir& dir, const std::string& document, const std::string& pointer) {
   const auto result = runOxbeam("generate data " + document + " -p " + pointer + " -o out.json", dir.str());
-  EXPECT_EQ(result.err, "");
   const bool written = fs::exists(dir.path() / "out.json");
   EXPECT_EQ(written, result.status == 0) << pointer;
   fs::remove(dir.path() / "out.json");
-  return result.out.substr(0, 300) + "[exit " + std::to_string(result.status) + (written ? ", written" : "") + "]\n";
+  return oxbeam::test::outputAndMessages(result).substr(0, 300) + "[exit " + std::to_string(result.status) +
+         (written ? ", written" : "") + "]\n";
 }
 
 TEST(CliGeneratePatterns, CorpusAndHandList) {

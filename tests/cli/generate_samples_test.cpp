@@ -136,9 +136,9 @@ TEST(CliGenerateSamples, ContradictingBoundsNameTheSchema) {
   for (const auto& [name, schema] : source->root()->findMember("components")->findMember("schemas")->members()) {
     const auto result = runOxbeam(
         "generate data " + document + " -p /components/schemas/" + std::string(name) + " -o out.json", dir.str());
-    EXPECT_EQ(result.err, "");
     EXPECT_FALSE(fs::exists(dir.path() / "out.json")) << name;
-    all += "$ " + std::string(name) + "\n" + result.out + "[exit " + std::to_string(result.status) + "]\n";
+    all += "$ " + std::string(name) + "\n" + oxbeam::test::outputAndMessages(result) + "[exit " +
+           std::to_string(result.status) + "]\n";
   }
   oxbeam::test::expectGolden(fixtures / "contradictions.out", all);
 }

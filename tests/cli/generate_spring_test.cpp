@@ -40,15 +40,15 @@ std::map<std::string, std::string> tree(const fs::path& root) {
 
 class CliGenerateSpring : public testing::Test {
 protected:
-  /// Runs the command; its output and exit code must match <name>.out, and
-  /// the tree it writes under "out" the golden directory <name>.
+  /// Runs the command; its output, messages and exit code must match
+  /// <name>.out, and the tree it writes under "out" the golden directory
+  /// <name>.
   void expectRun(const std::string& name, const std::string& args) {
     SCOPED_TRACE(name);
     fs::remove_all(dir_.path() / "out");
     const auto result = runOxbeam(args + " -o out", dir_.str());
-    EXPECT_EQ(result.err, "");
-    const std::string out = oxbeam::test::replaceAll(result.out, examples, "<examples>/") + "[exit " +
-                            std::to_string(result.status) + "]\n";
+    const std::string out = oxbeam::test::replaceAll(oxbeam::test::outputAndMessages(result), examples, "<examples>/") +
+                            "[exit " + std::to_string(result.status) + "]\n";
     const std::map<std::string, std::string> written = tree(dir_.path() / "out");
     oxbeam::test::expectGolden(goldens / (name + ".out"), out);
     const fs::path expectedTree = goldens / name;

@@ -42,11 +42,11 @@ protected:
   void SetUp() override { setenv("OXBEAM_SAMPLE_SEED", "1", 1); }
   void TearDown() override { unsetenv("OXBEAM_SAMPLE_SEED"); }
 
-  /// Output and exit code as one text.
+  /// Standard output, each line of standard error after "! ", and the exit
+  /// code as one text.
   std::string run(const std::string& args) {
     const auto result = runOxbeam(args, dir_.str());
-    EXPECT_EQ(result.err, "");
-    return portable(result.out) + "[exit " + std::to_string(result.status) + "]\n";
+    return portable(oxbeam::test::outputAndMessages(result)) + "[exit " + std::to_string(result.status) + "]\n";
   }
 
   TempDir dir_;

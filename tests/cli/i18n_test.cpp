@@ -86,18 +86,17 @@ TEST(CliI18n, ReadOnlyOutputFileStays) {
 TEST(CliI18n, Failures) {
   struct Case {
     const char* args;
-    const char* out;
     const char* err;
   };
   const Case cases[] = {
       // The texts were read; their file could not be made.
-      {"i18n --output none/texts.json api.yaml", "", "Failed to open output file none/texts.json\n"},
-      {"i18n --output sub api.yaml", "", "Failed to open output file sub\n"},
-      {"i18n none.yaml", "Cannot open file: none.yaml\n", ""},
-      {"i18n api.txt", "Unsupported file format: api.txt\n", ""},
+      {"i18n --output none/texts.json api.yaml", "Failed to open output file none/texts.json\n"},
+      {"i18n --output sub api.yaml", "Failed to open output file sub\n"},
+      {"i18n none.yaml", "Cannot open file: none.yaml\n"},
+      {"i18n api.txt", "Unsupported file format: api.txt\n"},
       // Nothing to extract from: no made-up texts, no output file.
-      {"i18n empty.yaml", "Empty document: empty.yaml\n", ""},
-      {"i18n --output texts.json empty.yaml", "Empty document: empty.yaml\n", ""},
+      {"i18n empty.yaml", "Empty document: empty.yaml\n"},
+      {"i18n --output texts.json empty.yaml", "Empty document: empty.yaml\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -107,7 +106,7 @@ TEST(CliI18n, Failures) {
     dir.write("empty.yaml", "# nothing yet\n");
     fs::create_directory(dir.path() / "sub");
     auto result = runOxbeam(c.args, dir.str());
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(fs::exists(dir.path() / "none"));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 // per issue, the file name and the message; or the parser's complaint.
 oxbeam::test::ProcessResult readReport(const TempDir& dir, const std::string& formatter, const std::string& report) {
   std::ofstream(dir.path() / "report.out", std::ios::binary) << report;
-  return runCommand("python3 '" + kReader + "' " + formatter + " < report.out", dir.str());
+  return runCommand("/usr/bin/python3 '" + kReader + "' " + formatter + " < report.out", dir.str());
 }
 
 TEST(CliLintReports, Goldens) {
@@ -51,7 +52,9 @@ TEST(CliLintReports, Goldens) {
     auto result = runOxbeam(std::string("lint --config '") + (kFixtures / "config.yaml").string() + "' --formatter " +
                                 formatter + " api.yaml",
                             dir.str());
-    EXPECT_EQ(result.status, 0);
+    // The document has errors.
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "");
     std::string report = result.out;
     replaceAll(report, file, "{file}");
     const fs::path golden = kFixtures / (std::string("report.") + formatter + ".txt");
@@ -87,7 +90,7 @@ TEST(CliLintReports, TextsFromDocumentsStayWellFormed) {
       SCOPED_TRACE(std::string(c.name) + " " + formatter);
       auto result =
           runOxbeam(std::string("lint --config config.json --formatter ") + formatter + " '" + c.file + "'", dir.str());
-      EXPECT_EQ(result.status, 0) << result.out;
+      EXPECT_EQ(result.status, 1) << result.out;
       auto read = readReport(dir, formatter, result.out);
       EXPECT_EQ(read.status, 0) << read.out << read.err;
       // JSON and TAP keep a control character; the XML family cannot.
@@ -101,8 +104,96 @@ TEST(CliLintReports, TextsFromDocumentsStayWellFormed) {
 TEST(CliLintReports, UnknownFormatterBeforeAnyFileIsRead) {
   TempDir dir;
   auto result = runOxbeam("lint --formatter Stylish missing.yaml", dir.str());
-  EXPECT_EQ(result.out, "Formatter not found: Stylish\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Formatter not found: Stylish\n");
   EXPECT_EQ(result.status, 1);
+}
+
+// A run over several files prints one document that a program reads whole:
+// every file's issues, the clean file adding none, and when a later file
+// cannot be read, the files before it, with the failure on standard error.
+TEST(CliLintReports, OneDocumentPerRun) {
+  TempDir dir;
+  fs::copy_file(kFixtures / "api.yaml", dir.path() / "a.yaml");
+  dir.write("b.yaml", "openapi: 3.1.0\ninfo: {title: B, version: '1', x-audience: company-internal}\npaths: {}\n");
+  dir.write("clean.yaml",
+            "openapi: 3.1.0\ninfo: {title: C, version: '1', summary: S, description: D, x-audience: public,\n"
+            "  license: {name: MIT, identifier: MIT}, contact: {name: T, email: t@example.com, url: "
+            "'https://example.com'}}\npaths: {}\n");
+  const std::string a = fs::canonical(dir.path() / "a.yaml").string();
+  const std::string b = fs::canonical(dir.path() / "b.yaml").string();
+  const std::string config = "--config '" + (kFixtures / "config.yaml").string() + "'";
+  // The issues of each file as the single-file report gives them.
+  std::map<std::string, std::string> single;
+  for (const char* formatter : kParsedFormatters) {
+    std::string issues;
+    for (const char* file : {"a.yaml", "b.yaml"}) {
+      auto alone = runOxbeam("lint " + config + " --formatter " + formatter + " " + file, dir.str());
+      issues += readReport(dir, formatter, alone.out).out;
+    }
+    single[formatter] = issues;
+  }
+  struct Case {
+    const char* name;
+    const char* files;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"two files", "a.yaml clean.yaml b.yaml", 1, ""},
+      {"an unreadable file last", "a.yaml clean.yaml b.yaml missing.yaml", 1, "Cannot open file: missing.yaml\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* formatter : kParsedFormatters) {
+      SCOPED_TRACE(std::string(c.name) + " " + formatter);
+      auto result = runOxbeam("lint " + config + " --formatter " + formatter + " " + c.files, dir.str());
+      EXPECT_EQ(result.status, c.status);
+      EXPECT_EQ(result.err, c.err);
+      auto read = readReport(dir, formatter, result.out);
+      ASSERT_EQ(read.status, 0) << read.out << result.out;
+      EXPECT_EQ(read.out, single[formatter]);
+      EXPECT_NE(read.out.find(a + "\t"), std::string::npos);
+      EXPECT_NE(read.out.find(b + "\t"), std::string::npos);
+    }
+  }
+  // Only the first file cannot be read: an empty document.
+  for (const char* formatter : kParsedFormatters) {
+    SCOPED_TRACE(formatter);
+    auto result = runOxbeam(std::string("lint --formatter ") + formatter + " missing.yaml a.yaml", dir.str());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Cannot open file: missing.yaml\n");
+    auto read = readReport(dir, formatter, result.out);
+    EXPECT_EQ(read.status, 0) << read.out << result.out;
+    EXPECT_EQ(read.out, "");
+  }
+}
+
+// The reports read on terminals show the control characters of a path and of
+// a file name escaped; the stylish report keeps its own colours.
+TEST(CliLintReports, TerminalReportsEscapeControlCharacters) {
+  TempDir dir;
+  // A path that holds ESC, BEL, CR and NUL, as JSON escapes can write them.
+  dir.write("api.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},)"
+                        R"( "paths": {"/b": {}, "/a\u001b]0;owned\u0007\r\u0000x": {}}})");
+  dir.write("config.json", R"({"version": "1.0", "commands": {"lint": {"rules": {"paths-sorted": "error"}}}})");
+  const std::string file = fs::canonical(dir.path() / "api.json").string();
+  const std::string shown = "Paths are not sorted: /a\\x1b]0;owned\\x07\\r\\x00x";
+  for (const char* formatter : {"stylish", "compact", "unix", "visualstudio"}) {
+    SCOPED_TRACE(formatter);
+    auto result = runOxbeam(std::string("lint --config config.json --formatter ") + formatter + " api.json", dir.str());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find(shown), std::string::npos) << result.out;
+    for (char c : result.out) {
+      const auto byte = static_cast<unsigned char>(c);
+      // Line ends, and the escape sequences of the stylish colours.
+      if (byte < 0x20 && c != '\n') {
+        EXPECT_TRUE(std::string(formatter) == "stylish" && c == '\x1b') << int(byte);
+      }
+    }
+    if (std::string(formatter) == "stylish") {
+      EXPECT_EQ(result.out.find("\x1b]"), std::string::npos);
+    }
+  }
 }
 
 // Every format of the "all" report of a 13 MB document: the parsed formats
@@ -113,14 +204,15 @@ TEST(CliLintReports, RealDocument) {
                            document.string() + "'";
   TempDir dir;
   auto stylish = runOxbeam(args, dir.str());
-  ASSERT_EQ(stylish.status, 0) << stylish.out.substr(0, 2000);
+  // The document has errors under "all".
+  ASSERT_EQ(stylish.status, 1) << stylish.out.substr(0, 2000);
   const std::size_t summary = stylish.out.rfind("\x1b[0m");
   ASSERT_NE(summary, std::string::npos);
   const std::size_t count = std::stoull(stylish.out.substr(summary + 4));
   for (const char* formatter : kFormatters) {
     SCOPED_TRACE(formatter);
     auto result = runOxbeam(args + " --formatter " + formatter, dir.str());
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     const std::string name = formatter;
     if (name == "compact" || name == "unix") {
       EXPECT_NE(result.out.find("\n" + std::to_string(count) + " problems\n"), std::string::npos);

@@ -46,14 +46,15 @@ public:
     dir.write("config.yaml", readFile(directory_ / "config.yaml"));
     const std::string args = trimmed(readFile(directory_ / "args"));
     const auto result = runOxbeam("lint --config config.yaml " + args + " " + name, dir.str());
-    EXPECT_EQ(result.err, "");
-    const std::string shown = replaceAll(result.out, fs::canonical(dir.path()).string(), "<dir>");
+    const std::string shown =
+        replaceAll(oxbeam::test::outputAndMessages(result), fs::canonical(dir.path()).string(), "<dir>");
     expectGolden(directory_ / "expected.txt", shown + "exit " + std::to_string(result.status) + "\n");
     if (args.find("--fix") != std::string::npos) {
       const std::string fixed = readFile(dir.path() / name);
       expectGolden(directory_ / ("fixed" + fs::path(name).extension().string()), fixed);
-      // A failed fix leaves the file as it was.
-      if (result.status != 0) {
+      // A failed run leaves the file as it was; exit 1 alone may mean an
+      // error left after the fixes.
+      if (!result.err.empty()) {
         EXPECT_EQ(fixed, source);
       }
     }
@@ -63,9 +64,9 @@ private:
   fs::path directory_;
 };
 
-// An option error names itself on the "Cannot load rule: " line; the run then
-// stops with the rule's own message, or with "Invalid rule configuration" for
-// an error of the value layer.
+// An option error names itself on the "Cannot load rule: " line, an error of
+// the value layer with the place of the value; the run then stops with the
+// rule's own message, or with "Invalid rule configuration" for the others.
 TEST(LintRuleOptions, ErrorsStopTheRun) {
   struct Case {
     const char* rule;
@@ -83,11 +84,11 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
       {"parameter-naming", "true", "Options must be a string or an object", true},
       {"parameter-naming", "\"title\"", "Unknown naming convention: title", true},
       {"parameter-naming", R"({"query": "camel"})", "Invalid default convention", true},
-      {"parameter-naming", R"({"default": "snake", "path": 5})", "A string value is expected for 'path'.", false},
+      {"parameter-naming", R"({"default": "snake", "path": 5})", "A string value is expected for 'path'. @5", false},
       {"schema-constraints", "[]", "Options must be an object", true},
       {"schema-constraints", R"({"string": false})",
        "At least one of integer, number, string, array or object must be true", true},
-      {"schema-constraints", R"({"integer": "yes"})", "A boolean value is expected for 'integer'.", false},
+      {"schema-constraints", R"({"integer": "yes"})", "A boolean value is expected for 'integer'. @\"yes", false},
       {"schema-enum-naming", "null", "Options must not be null", true},
       {"schema-enum-naming", "3", "Options must be a string", true},
       {"schema-enum-naming", "\"KEBAB\"", "Unknown naming convention: KEBAB", true},
@@ -102,8 +103,8 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
       {"tag-description-defined", "0", "Minimal description length must be a positive number", true},
       {"tag-description-defined", "\"10\"", "Options must be a number", true},
       {"spell-check", "null", "Options cannot be null", true},
-      {"spell-check", R"({"affix": "a"})", "Required property 'dictionary' is missing.", false},
-      {"spell-check", R"({"dictionary": 1, "affix": "a"})", "A string value is expected for 'dictionary'.", false},
+      {"spell-check", R"({"affix": "a"})", "Required property 'dictionary' is missing. @{", false},
+      {"spell-check", R"({"dictionary": 1, "affix": "a"})", "A string value is expected for 'dictionary'. @1", false},
       {"spell-check", R"({"dictionary": "", "affix": "a"})", "Dictionary path cannot be empty", true},
       {"spell-check", R"({"dictionary": "d", "affix": ""})", "Affix path cannot be empty", true},
       {"spell-check", R"({"dictionary": "/no/such.dic", "affix": "a"})", "Dictionary file does not exist: /no/such.dic",
@@ -118,8 +119,16 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
     dir.write("config.json", std::string(R"({"version": "1.0", "commands": {"lint": {"rules": {")") + c.rule +
                                  R"(": ["error", )" + c.options + "]}}}}");
     const auto result = runOxbeam("lint --config config.json api.yaml", dir.str());
-    EXPECT_EQ(result.out,
-              "Cannot load rule: " + c.message + "\n" + (c.ownError ? c.message : "Invalid rule configuration") + "\n");
+    // "@text": the value refused starts with that text of the options.
+    std::string message = c.message;
+    if (const auto at = message.find(" @"); at != std::string::npos) {
+      const std::string config = readFile(dir.path() / "config.json");
+      const std::size_t column = config.find(c.options) + std::string(c.options).find(message.substr(at + 2)) + 1;
+      message = message.substr(0, at) + " at (1, " + std::to_string(column) + ")";
+    }
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "Cannot load rule: " + message + "\n" + (c.ownError ? message : "Invalid rule configuration") + "\n");
     EXPECT_EQ(result.status, 1);
   }
 }
@@ -135,7 +144,8 @@ TEST(LintRealDocument, IssueCountsPerRule) {
     TempDir dir;
     const fs::path config = fs::path(OXBEAM_REAL_CONFIG_DIR) / ("lint-" + ruleset + ".yaml");
     const auto result = runOxbeam("lint --config \"" + config.string() + "\" \"" + document.string() + "\"", dir.str());
-    EXPECT_EQ(result.status, 0);
+    // The exit code, 1 where an error was found, stands in the counts.
+    EXPECT_EQ(result.err, "");
     std::map<std::string, std::uint64_t> perRule;
     std::size_t start = 0;
     for (std::size_t end = result.out.find('\n'); end != std::string::npos; end = result.out.find('\n', start)) {

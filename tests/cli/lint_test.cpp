@@ -42,7 +42,8 @@ TEST(CliLint, RecommendedByDefault) {
   dir.write("api.yaml", kApi);
   auto result = runOxbeam("lint api.yaml", dir.str());
   EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "3:3"));
-  EXPECT_EQ(result.status, 0);
+  // The info object's issues are errors.
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "");
   // Linting changes nothing.
   EXPECT_EQ(readFile(dir.path() / "api.yaml"), kApi);
@@ -53,7 +54,7 @@ TEST(CliLint, ConfigWithoutAValueIsTheDefault) {
   dir.write("api.yaml", kApi);
   auto result = runOxbeam("lint api.yaml --config", dir.str());
   EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "3:3"));
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST(CliLint, EachFileHasItsOwnReport) {
@@ -68,20 +69,20 @@ TEST(CliLint, EachFileHasItsOwnReport) {
   auto result = runOxbeam("lint a.yaml b.json sub/../sub/c.json", dir.str());
   EXPECT_EQ(result.out,
             infoReport(canonical(dir, "a.yaml"), "3:3") + "\n" + infoReport(canonical(dir, "sub/c.json"), "2:9"));
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST(CliLint, Configurations) {
   struct Case {
     const char* name;
     std::string config;
-    std::string out;  // what precedes the report, or the whole output when the run fails
+    std::string err;  // the warnings, and the message of a failure; a run that goes on prints the report
     int status;
   };
   const Case cases[] = {
-      {"rules only", config(R"({"rules": {"info-defined": "error"}})"), "", 0},
+      {"rules only", config(R"({"rules": {"info-defined": "error"}})"), "", 1},
       {"an unknown ruleset is skipped", config(R"({"extends": ["nope"], "rules": {"info-defined": "err"}})"),
-       "Cannot load ruleset: Ruleset not found: nope\n", 0},
+       "Cannot load ruleset: Ruleset not found: nope\n", 1},
       {"an unknown severity", config(R"({"rules": {"info-defined": "fatal"}})"),
        "Cannot load rule: Invalid severity\nInvalid rule configuration\n", 1},
       {"an option error", config(R"({"rules": {"id-defined": ["error", {"pattern": "("}]}})"),
@@ -95,24 +96,92 @@ TEST(CliLint, Configurations) {
     dir.write("api.yaml", kApi);
     dir.write("config.json", c.config);
     auto result = runOxbeam("lint --config config.json api.yaml", dir.str());
-    EXPECT_EQ(result.out, c.status == 0 ? c.out + infoReport(canonical(dir, "api.yaml"), "3:3") : c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, c.err.empty() || c.err.starts_with("Cannot load ruleset")
+                              ? infoReport(canonical(dir, "api.yaml"), "3:3")
+                              : "");
     EXPECT_EQ(result.status, c.status);
   }
 }
 
-TEST(CliLint, NoLintSectionMeansNoRules) {
+// A file that only declares schema formats, as the custom-format warning asks
+// users to write, lints with the default rules.
+TEST(CliLint, NoLintSectionMeansTheDefaultRules) {
   TempDir dir;
   dir.write("api.yaml", kApi);
-  dir.write("config.yaml", "version: '1.0'\n");
-  auto result = runOxbeam("lint --config config.yaml api.yaml api.yaml", dir.str());
-  EXPECT_EQ(result.out, "\n\n");
+  dir.write("config.yaml", "version: '1.0'\nopenapi:\n  custom_formats: [{name: semver, type: string}]\n");
+  auto result = runOxbeam("lint --config config.yaml api.yaml", dir.str());
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "3:3"));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 1);
+  // An empty section is a choice of no rules.
+  dir.write("config.yaml", "version: '1.0'\ncommands:\n  lint: {}\n");
+  result = runOxbeam("lint --config config.yaml api.yaml", dir.str());
+  EXPECT_EQ(result.out, "\n");
   EXPECT_EQ(result.status, 0);
+}
+
+// The exit code tells a pipeline whether an error is left after the fixes.
+TEST(CliLint, ExitCodes) {
+  const std::string unsorted = "openapi: 3.1.0\ninfo: {title: U, version: '1'}\npaths:\n  /b: {}\n  /a: {}\n";
+  const std::string clean = "openapi: 3.1.0\ninfo: {title: C, version: '1', summary: S, description: D}\npaths: {}\n";
+  struct Case {
+    const char* name;
+    const char* rules;
+    const char* args;
+    int status;
+  };
+  const Case cases[] = {
+      {"errors", R"({"info-defined": "error"})", "api.yaml", 1},
+      {"warnings only", R"({"info-defined": "warn"})", "api.yaml", 0},
+      {"nothing found", R"({"info-defined": "error"})", "clean.yaml", 0},
+      {"an error in a later file", R"({"info-defined": "error"})", "clean.yaml api.yaml clean.yaml", 1},
+      {"an unreadable file", R"({"info-defined": "warn"})", "clean.yaml missing.yaml", 1},
+      {"an error found", R"({"paths-sorted": "error"})", "unsorted.yaml", 1},
+      {"the fix mends the error", R"({"paths-sorted": "error"})", "--fix unsorted.yaml", 0},
+      {"an error no fix mends", R"({"paths-sorted": "error", "info-defined": "error"})", "--fix unsorted.yaml", 1},
+      {"a warning left after the fix", R"({"paths-sorted": "error", "info-defined": "warn"})", "--fix unsorted.yaml",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("api.yaml", kApi);
+    dir.write("clean.yaml", clean);
+    dir.write("unsorted.yaml", unsorted);
+    dir.write("config.json", config(std::string(R"({"rules": )") + c.rules + "}"));
+    auto result = runOxbeam(std::string("lint --config config.json ") + c.args, dir.str());
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    // What the fix sorted is not reported.
+    if (std::string(c.args).starts_with("--fix")) {
+      EXPECT_EQ(result.out.find("Paths are not sorted"), std::string::npos) << result.out;
+      const std::string fixed = readFile(dir.path() / "unsorted.yaml");
+      EXPECT_LT(fixed.find("/a"), fixed.find("/b")) << fixed;
+    }
+  }
+}
+
+// Configuration warnings go to standard error, the report alone to standard
+// output: keys that no reader knows, rulesets that cannot be loaded.
+TEST(CliLint, WarningsGoToStandardError) {
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  dir.write("config.yaml",
+            "version: '1.0'\nx-owner: team\ncommands:\n  lint:\n    extends: [nope, recommended]\n"
+            "    rule: {}\n  generate:\n    doc_html:\n      operation: separate\n");
+  auto result = runOxbeam("lint --config config.yaml --formatter json api.yaml", dir.str());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "Unknown key 'rule' in commands.lint (line 6)\n"
+            "Unknown key 'operation' in commands.generate.doc_html (line 9)\n"
+            "Cannot load ruleset: Ruleset not found: nope\n");
+  EXPECT_EQ(result.out.front(), '[');
 }
 
 TEST(CliLint, FormatterChoiceFailsBeforeAnyFileIsRead) {
   struct Case {
     const char* formatter;
-    const char* out;
+    const char* err;
   };
   const Case cases[] = {
       {"Stylish", "Formatter not found: Stylish\n"},
@@ -122,7 +191,8 @@ TEST(CliLint, FormatterChoiceFailsBeforeAnyFileIsRead) {
     SCOPED_TRACE(c.formatter);
     TempDir dir;
     auto result = runOxbeam(std::string("lint --formatter ") + c.formatter + " missing.yaml", dir.str());
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, 1);
     for (const auto& span : oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry")) EXPECT_NE(span.name, "read");
   }
@@ -133,7 +203,8 @@ TEST(CliLint, AFileThatCannotBeReadStopsTheRun) {
   dir.write("a.yaml", kApi);
   dir.write("b.json", R"({"openapi": )");
   auto result = runOxbeam("lint a.yaml b.json a.yaml", dir.str());
-  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + "b.json: JSON parse error at (1, 13)\n");
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3"));
+  EXPECT_EQ(result.err, "b.json: JSON parse error at (1, 13)\n");
   EXPECT_EQ(result.status, 1);
 }
 
@@ -168,7 +239,8 @@ TEST(CliLint, FixWithoutAnApplicableFixLeavesTheFileAsItWas) {
   dir.write("api.yaml", text);
   dir.write("config.json", config(R"({"extends": ["all"]})"));
   auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
-  EXPECT_EQ(result.status, 0);
+  // Errors that no fix mends are left.
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(readFile(dir.path() / "api.yaml"), text);
 }
 
@@ -178,13 +250,15 @@ TEST(CliLint, FixRefusesAStreamOfSeveralYamlDocuments) {
   dir.write("multi.yaml", text);
   dir.write("config.json", config(R"({"rules": {"id-defined": "error"}})"));
   auto result = runOxbeam("lint --fix --config config.json multi.yaml", dir.str());
-  EXPECT_EQ(result.out,
+  EXPECT_EQ(result.err,
             "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(readFile(dir.path() / "multi.yaml"), text);
-  // Without --fix it is linted as any other file.
+  // Without --fix it is linted as any other file: the missing id is an error.
   result = runOxbeam("lint --config config.json multi.yaml", dir.str());
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("id-defined"), std::string::npos);
+  EXPECT_EQ(result.status, 1);
 }
 
 // Long texts go through scanners and the bounded regular-expression engine,
@@ -201,7 +275,7 @@ TEST(CliLint, LongTextsLintCleanly) {
   dir.write("config.json",
             config(R"({"extends": ["all"], "rules": {"id-defined": ["error", {"pattern": "(i|ii)+x"}]}})"));
   auto result = runOxbeam("lint --config config.json api.json", dir.str());
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "");
   EXPECT_NE(result.out.find("API identifier (x-id) has invalid format"), std::string::npos);
   EXPECT_EQ(result.out.find("info-defined"), std::string::npos);

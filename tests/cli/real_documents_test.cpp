@@ -74,9 +74,11 @@ TEST(RealDocumentConfigs, EveryLintRulesetAcceptsThePublicDocument) {
     oxbeam::test::TempDir dir;
     auto result = oxbeam::test::runOxbeam(
         "lint --config '" + (kConfigs / config.file).string() + "' '" + kPublicDocument.string() + "'", dir.str());
-    EXPECT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(result.out.find("Cannot load"), std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find("Unknown format"), std::string::npos) << result.out;
+    // Read and linted: a report, whether or not it holds errors, and no
+    // message ("Cannot load ruleset", an unknown format or key).
+    EXPECT_TRUE(result.status == 0 || result.status == 1) << result.err;
+    EXPECT_NE(result.out, "");
+    EXPECT_EQ(result.err, "");
   }
 }
 

@@ -190,6 +190,13 @@ TEST(JSONReaderTest, NestingIsLimitedToOneThousand) {
     };
     EXPECT_NO_THROW((void)readJson(nested(1000)));
     EXPECT_THROW((void)readJson(nested(1001)), JSONReaderError);
+    try {
+      (void)readJson(nested(1001));
+    } catch (const JSONReaderError& error) {
+      // The message says what is wrong, the position where: the first bracket too deep.
+      EXPECT_STREQ(error.what(), kNestingTooDeep);
+      EXPECT_EQ(error.position(), (Position{1, object ? 1000 * 5 + 1 : 1001}));
+    }
   }
   // Unclosed input is refused without a deep stack and without leaks.
   EXPECT_THROW((void)readJson(std::string(100000, '[')), JSONReaderError);
@@ -299,7 +306,8 @@ TEST(JSONReaderTest, AgreesWithTheEventParser) {
     try {
       read = readJson(text);
     } catch (const JSONReaderError& e) {
-      EXPECT_STREQ(e.what(), "JSON parse error");
+      const std::string message = e.what();
+      EXPECT_TRUE(message == "JSON parse error" || message == kNestingTooDeep) << message;
     }
     ASSERT_EQ(read != nullptr, expected != nullptr);
     if (read != nullptr) {

@@ -13,6 +13,7 @@
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 #include "suite_support.hpp"
 
 namespace oxbeam::jv {
@@ -92,7 +93,7 @@ public:
     Outcome outcome = readFile(path_);
     const bool accepted = outcome.document != nullptr;
     if (!accepted) {
-      EXPECT_EQ(outcome.error, "JSON parse error");
+      EXPECT_TRUE(outcome.error == "JSON parse error" || outcome.error == jv::kNestingTooDeep) << outcome.error;
     }
     switch (name[0]) {
       case 'y':

@@ -256,12 +256,12 @@ std::string nested(size_t depth) { return std::string(depth, '[') + std::string(
 TEST(YamlReader, NestingIsLimitedToAThousandCollections) {
   auto deep = read(nested(1000));
   ASSERT_NE(deep, nullptr);
-  EXPECT_EQ(errorOf(nested(1001)), "Failed to parse YAML");
-  EXPECT_EQ(errorOf(nested(100000)), "Failed to parse YAML");
+  EXPECT_EQ(errorOf(nested(1001)), kNestingTooDeep);
+  EXPECT_EQ(errorOf(nested(100000)), kNestingTooDeep);
   // An alias may not carry a collection past the limit either.
   const std::string anchored = "a: &x " + nested(998) + "\nb: [*x]\n";
   ASSERT_NE(read(anchored), nullptr);
-  EXPECT_EQ(errorOf("a: &x " + nested(998) + "\nb: [[*x]]\n"), "Failed to parse YAML");
+  EXPECT_EQ(errorOf("a: &x " + nested(998) + "\nb: [[*x]]\n"), kNestingTooDeep);
   // The tree of depth 1000 survives copies, comparison and release.
   auto copy = std::unique_ptr<JV>(deep->root()->clone());
   EXPECT_TRUE(copy->equals(*deep->root()));

@@ -12,6 +12,7 @@
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -344,11 +345,11 @@ TEST(Reader, DeepNestingFailsCleanly) {
       {"deep.json",
        R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}, "x-deep": )" + std::string(100000, '[') +
            std::string(100000, ']') + "}",
-       "JSON parse error"},
+       jv::kNestingTooDeep},
       {"deep.yaml",
        "openapi: 3.1.0\ninfo: {title: T, version: '1'}\nx-deep: " + std::string(100000, '[') +
            std::string(100000, ']') + "\n",
-       "Failed to parse YAML"},
+       jv::kNestingTooDeep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -93,8 +93,9 @@ TEST(SchemaFormatRegistry, CustomFormats) {
             "Required property 'name' is missing.");
   EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"([{"name": "x", "type": 1}])").get()); }),
             "A string value is expected for 'type'.");
-  EXPECT_THROW(registry.loadCustomFormats(Json(R"(["zip"])").get()), std::bad_variant_access);
-  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"(["zip"])").get()); }), "bad variant access");
+  EXPECT_THROW(registry.loadCustomFormats(Json(R"(["zip"])").get()), jv::JVError);
+  EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"(["zip"])").get()); }),
+            "An object is expected for a custom format.");
 
   SchemaFormatRegistry second;
   EXPECT_EQ(second.find("zip-code"), nullptr);

@@ -152,8 +152,12 @@ TEST_F(DriverTest, AnnouncingPluginsPrintAfterTheRead) {
 
 TEST(FindConfigSection, AbsentStepsGiveNull) {
   jv::JV root(jv::ObjectTag{});
-  root.addObject("commands")->addObject("generate")->addInteger("data", 1);
+  jv::JV* generate = root.addObject("commands")->addObject("generate");
+  generate->addObject("data");
+  generate->addInteger("doc_html", 1);
   EXPECT_NE(findConfigSection(root, "/commands/generate/data"), nullptr);
+  // A section of another kind is refused, not taken for an absent one.
+  EXPECT_THROW(findConfigSection(root, "/commands/generate/doc_html"), std::exception);
   EXPECT_EQ(findConfigSection(root, "/commands/other/data"), nullptr);
   EXPECT_EQ(findConfigSection(jv::JV(jv::ObjectTag{}), "/commands/generate/data"), nullptr);
 }

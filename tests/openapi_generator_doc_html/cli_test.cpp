@@ -159,9 +159,9 @@ TEST(DocHtmlCli, ConfigurationErrorsWriteNothing) {
       {"openapi_schema as a number", "{\n\"openapi_schema\":\n3\n}",
        "Error reading configuration file (line 6): openapi_schema must be a boolean or a string"},
       {"wrong kind", "{\n\"pages\": \"yes\"\n}",
-       "Error reading configuration file: A boolean value is expected for 'pages'."},
+       "Error reading configuration file (line 5): A boolean value is expected for 'pages'."},
       {"section that is no object", "null",
-       "Error reading configuration file: An object value is expected for 'doc_html'."},
+       "Error reading configuration file (line 4): An object is expected for 'commands.generate.doc_html'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -100,7 +100,7 @@ TEST_F(DocHtmlOperationComponent, FailingOnGeneratorErrorsEndsTheRunAndWritesNot
   const auto result = generate(run, fixtures / "operations.yaml", configWith(R"({"fail_on_generator_error": true})"));
   EXPECT_EQ(result.status, 1);
   // The first example that cannot be made ends the run.
-  EXPECT_EQ(result.out, "Example is nested too deeply to write\n");
+  EXPECT_EQ(result.err, "Example is nested too deeply to write\n");
   EXPECT_FALSE(fs::exists(run.path() / "site"));
 }
 

@@ -135,7 +135,7 @@ TEST(Configuration, Cases) {
        {"id-defined:error"}},
       {"a value-layer error in options",
        {R"({"rules": {"id-defined": ["error", {"attribute": 5}]}})"},
-       "Cannot load rule: A string value is expected for 'attribute'.\n",
+       "Cannot load rule: A string value is expected for 'attribute'. at (1, 50)\n",
        "Invalid rule configuration",
        {"id-defined:error"}},
       {"the first failing member stops",

@@ -273,8 +273,11 @@ TEST(Formatters, TextsFromDocuments) {
   EXPECT_EQ(files, expectedFiles);
   EXPECT_EQ(tapMessages, expectedMessages);
 
-  // The line reports print what they get.
-  EXPECT_NE(report("unix", result).find("file " + texts[2] + ":3:1: " + texts[2] + ". [Error/r]\n"), std::string::npos);
+  // The line reports show control characters escaped.
+  EXPECT_NE(report("unix", result)
+                .find(foundation::toTerminalText("file " + texts[2]) + ":3:1: " + foundation::toTerminalText(texts[2]) +
+                      ". [Error/r]\n"),
+            std::string::npos);
 }
 
 TEST(Formatters, ManyFiles) {

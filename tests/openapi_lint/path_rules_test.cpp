@@ -245,8 +245,8 @@ TEST(PathRules, SortedFixClearsTheRecordedOrderOnlyWhenItIsUnsorted) {
   auto run = runRule("paths-sorted", document({"/b", "/a"}), nullptr, true);
   EXPECT_TRUE(run.documentChanged);
   EXPECT_TRUE(run.document->keyOrder(run.document->openapi()->paths()).empty());
-  // The check of the same run still compares the source positions.
-  EXPECT_EQ(run.findings, (std::vector<Finding>{{"Paths are not sorted: /a", 7, 9}}));
+  // What the fix sorted is not reported, although the positions are those of the file as read.
+  EXPECT_EQ(run.findings, (std::vector<Finding>{}));
 
   run = runRule("paths-sorted", document({"/a", "/b"}, "{}", ""), nullptr, true);
   EXPECT_FALSE(run.documentChanged);
@@ -355,7 +355,9 @@ TEST(PathRules, ManyPaths) {
   for (int i = 199999; i >= 100000; --i) text += "\"/p/" + std::to_string(i) + "/{x}\": {},";
   text.back() = '}';
   text += "}";
-  EXPECT_EQ(runRule("paths-sorted", text, nullptr, true, "api.json").findings.size(), 99999u);
+  EXPECT_EQ(runRule("paths-sorted", text, nullptr, false, "api.json").findings.size(), 99999u);
+  // Its fix sorts them, and what it mended is not reported.
+  EXPECT_EQ(runRule("paths-sorted", text, nullptr, true, "api.json").findings.size(), 0u);
   EXPECT_EQ(runRule("paths-unique", text, nullptr, false, "api.json").findings.size(), 0u);
   EXPECT_EQ(runRule("path-parameters-on-items", text, nullptr, false, "api.json").findings.size(), 100000u);
 }

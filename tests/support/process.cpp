@@ -37,6 +37,17 @@ std::string withDeadline(const std::string& commandLine, std::chrono::seconds de
 
 }  // namespace
 
+std::string outputAndMessages(const ProcessResult& result) {
+  std::string text = result.out;
+  for (std::size_t at = 0; at < result.err.size();) {
+    std::size_t end = result.err.find('\n', at);
+    if (end == std::string::npos) end = result.err.size() - 1;
+    text += "! " + result.err.substr(at, end + 1 - at);
+    at = end + 1;
+  }
+  return text;
+}
+
 std::string shellQuote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) {

@@ -28,6 +28,10 @@ ProcessResult runCommand(const std::string& commandLine, const std::string& work
 /// Runs the oxbeam binary with the given argument text.
 ProcessResult runOxbeam(const std::string& args, const std::string& workdir = {});
 
+/// Standard output, then each line of standard error after "! ": what a
+/// golden file records of a run, the messages told apart from the output.
+std::string outputAndMessages(const ProcessResult& result);
+
 /// Quotes a text as one word for /bin/sh.
 std::string shellQuote(const std::string& text);
 

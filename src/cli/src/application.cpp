@@ -71,27 +71,29 @@ int Application::run(int argc, const char* const* argv) {
 }
 
 int reportFailure(std::exception_ptr failure) {
+  // The message goes to standard error: what a command printed on standard
+  // output (a report of the files read before the failure) stays readable.
   std::string_view end = "\n";
   try {
     std::rethrow_exception(std::move(failure));
   } catch (const jv::ParseError& error) {
     // The reader's message names neither file nor place.
     if (!error.file().empty()) {
-      write(error.file());
-      write(": ");
+      writeMessage(error.file());
+      writeMessage(": ");
     }
-    write(error.what());
-    write(atPosition(error.position()));
+    writeMessage(error.what());
+    writeMessage(atPosition(error.position()));
   } catch (const std::exception& error) {
     const std::string_view message = error.what();
-    write(message);
+    writeMessage(message);
     // A report of several lines ends with its own line end.
     if (message.ends_with('\n')) end = {};
   } catch (...) {
-    write("Unknown error.");
+    writeMessage("Unknown error.");
   }
-  write(end);
-  std::cout.flush();
+  writeMessage(end);
+  std::cerr.flush();
   return 1;
 }
 

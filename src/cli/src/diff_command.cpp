@@ -70,9 +70,15 @@ int DiffCommand::run() {
   openapi_diff::Differ differ;
   std::unique_ptr<jv::JVDocument> config;
   openapi::SchemaFormatRegistry formats;
-  if (std::optional<std::string> path = optionalValue(parser(), "--config")) {
+  const std::optional<std::string> path = optionalValue(parser(), "--config");
+  const jv::JV* section = nullptr;
+  if (path) {
     loadConfigFile(config, *path, formats);
-    differ.configure(commandConfig(*config, "diff"));
+    section = commandConfig(*config, "diff");
+  }
+  // A file without a diff section, like no file, means the default rules.
+  if (section != nullptr) {
+    readConfigSection(*path, [&] { differ.configure(section); });
   } else {
     differ.configureDefault();
   }

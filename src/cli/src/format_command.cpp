@@ -35,7 +35,8 @@ FormatterConfig loadFormatterConfig(const std::optional<std::string>& path) {
   // reach the user with the value layer's own messages.
   std::unique_ptr<jv::JVDocument> file;
   loadConfigFile(file, *path);
-  config.load(commandConfig(*file, "format"));
+  const jv::JV* section = commandConfig(*file, "format");
+  readConfigSection(*path, [&] { config.load(section); });
   return config;
 }
 

@@ -11,6 +11,7 @@
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
+#include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/openapi_generator/announce.hpp"
@@ -69,6 +70,13 @@ void seedSamplesFromEnvironment() {
   jv_generator::fake::makeRepeatable(seed);
 }
 
+// The driver loads the file; every key in it that no reader knows is
+// warned about once it is loaded.
+void useConfig(openapi_generator::GenerationDriver& driver, const std::string& path) {
+  driver.setConfigPath(path);
+  driver.setConfigurationCheck([](const jv::JV& root) { warnUnknownKeys(root); });
+}
+
 std::string inputPath(const CLI::App& target) { return target.get_option("file")->as<std::string>(); }
 
 int runData(const CLI::App& target) {
@@ -76,10 +84,10 @@ int runData(const CLI::App& target) {
   const std::string output = requiredValue(target, "--output");
   const std::string pointer = requiredValue(target, "--pointer");
   seedSamplesFromEnvironment();
-  openapi_generator::GenerationDriver driver(std::cout);
+  openapi_generator::GenerationDriver driver(std::cerr);
   driver.setInputPath(inputPath(target));
   openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<openapi_generator::data::Plugin>(driver));
-  if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
+  if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);
   plugin->setOption("outputPath", output);
   plugin->setOption("pointer", pointer);
   if (auto mimeType = optionalValue(target, "--mime-type")) plugin->setOption("mimeType", *mimeType);
@@ -105,13 +113,13 @@ int runPackage(const CLI::App& target) {
     for (const std::string& value : i18n->results()) localeFiles.push_back(splitLocaleFile(value));
   }
   seedSamplesFromEnvironment();
-  auto driver = std::make_unique<openapi_generator::GenerationDriver>(std::cout);
+  auto driver = std::make_unique<openapi_generator::GenerationDriver>(std::cerr);
   driver->setInputPath(inputPath(target));
   openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<PackagePlugin>(*driver));
   plugin->setOption("outputPath", output);
   if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
   if (auto version = optionalValue(target, "--package-version")) plugin->setOption("packageVersion", *version);
-  if (auto config = optionalValue(target, "--config")) driver->setConfigPath(*config);
+  if (auto config = optionalValue(target, "--config")) useConfig(*driver, *config);
   for (const auto& [locale, path] : localeFiles) driver->loadLocale(locale, path);
   driver->run();
   // The document and the plugins' trees are not taken apart one node at a
@@ -122,29 +130,35 @@ int runPackage(const CLI::App& target) {
 
 /// The targets whose options are the output directory and, with
 /// `withConfig`, the configuration file, which may name the schema formats
-/// that the document needs.
+/// that the document needs. `messages` takes what the plugin prints.
 template <class TargetPlugin, bool withConfig>
-int runWithOutput(const CLI::App& target) {
+int runWithOutput(const CLI::App& target, std::ostream& messages) {
   const std::string output = requiredValue(target, "--output");
-  openapi_generator::GenerationDriver driver(std::cout);
+  openapi_generator::GenerationDriver driver(messages);
   driver.setInputPath(inputPath(target));
   openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<TargetPlugin>(driver));
   if constexpr (withConfig) {
-    if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
+    if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);
   }
   plugin->setOption("outputPath", output);
   driver.run();
   return 0;
 }
 
-/// Exit 1 when the plugin found errors in the document and wrote nothing.
+template <class TargetPlugin>
+int runWithOutput(const CLI::App& target) {
+  return runWithOutput<TargetPlugin, true>(target, std::cerr);
+}
+
+/// Exit 1 when the plugin found errors in the document, printed them and
+/// wrote nothing.
 int runSpring(const CLI::App& target) {
   const std::string output = requiredValue(target, "--output");
-  openapi_generator::GenerationDriver driver(std::cout);
+  openapi_generator::GenerationDriver driver(std::cerr);
   driver.setInputPath(inputPath(target));
   auto* plugin = static_cast<openapi_generator::server_spring::Plugin*>(
       driver.addPlugin(std::make_unique<openapi_generator::server_spring::Plugin>(driver)));
-  if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
+  if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);
   plugin->setOption("outputPath", output);
   if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
   if (auto version = optionalValue(target, "--package-version")) plugin->setOption("packageVersion", *version);
@@ -152,10 +166,11 @@ int runSpring(const CLI::App& target) {
   return plugin->issuesReported() ? 1 : 0;
 }
 
-/// The targets that print the line naming their plugin and write nothing.
+/// The targets that print the line naming their plugin, which is their
+/// output, and write nothing.
 template <class AnnouncingPlugin>
 int runAnnouncing(const CLI::App& target) {
-  return runWithOutput<AnnouncingPlugin, false>(target);
+  return runWithOutput<AnnouncingPlugin, false>(target, std::cout);
 }
 
 /// A group of targets: a sub-command of generate that only holds targets.
@@ -198,7 +213,7 @@ const std::vector<GenerateTarget>& generateTargets() {
       {"client", "cpp", "Generate a C++ client using the fetch API.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::client_cpp::Plugin>},
       {"client", "fetch", "Generate a TypeScript client using the fetch API.", {&kFile, &kConfig, &kOutput},
-       runWithOutput<openapi_generator::client_fetch::Plugin, true>},
+       runWithOutput<openapi_generator::client_fetch::Plugin>},
       {"client", "python", "Generate a Python client.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::client_python::Plugin>},
       {"client", "swift", "Generate a Swift client.", {&kFile, &kOutput},
@@ -216,7 +231,7 @@ const std::vector<GenerateTarget>& generateTargets() {
       {"server", "cpp", "Generate a C++ server.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::server_cpp::Plugin>},
       {"server", "nestjs", "Generate a NestJS server.", {&kFile, &kConfig, &kOutput},
-       runWithOutput<openapi_generator::server_nestjs::Plugin, true>},
+       runWithOutput<openapi_generator::server_nestjs::Plugin>},
       {"server", "express", "Generate an Express server.",
        {&kFile, &kConfig, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_express::Plugin>},
       {"server", "fastapi", "Generate a FastAPI server.", {&kFile, &kOutput},

@@ -58,7 +58,7 @@ int LicenseCommand::run() {
       writeLicence(library.licence);
       return 0;
     }
-    write(fmt::format("No library with name {0} found.\n", name));
+    writeMessage(fmt::format("No library with name {0} found.\n", name));
     return 1;
   }
   writeLicence(ownLicence());

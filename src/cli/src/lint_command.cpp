@@ -3,6 +3,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
@@ -28,7 +30,19 @@ void checkRewritable(const openapi::Document& document, const std::string& shown
 }
 
 void printWarnings(const openapi_lint::Linter& linter) {
-  for (const std::string& warning : linter.configurationWarnings()) std::cout << warning << '\n';
+  for (const std::string& warning : linter.configurationWarnings()) writeWarning(warning);
+}
+
+// The report of a run whose formatter writes one document for all its files.
+void reportRun(openapi_lint::Formatter& formatter, std::vector<std::unique_ptr<const openapi_lint::LintResult>>& kept) {
+  std::vector<const openapi_lint::LintResult*> results;
+  results.reserve(kept.size());
+  for (const auto& result : kept) results.push_back(result.get());
+  const std::shared_ptr<tracing::Span> format = tracing::startSpan("format");
+  formatter.formatRun(results);
+  std::cout.flush();
+  // A large document's issues are as many as its nodes, each freed alone.
+  for (auto& result : kept) releaseAtExit(std::move(result));
 }
 
 }  // namespace
@@ -51,9 +65,15 @@ int LintCommand::run() {
   openapi::SchemaFormatRegistry formats;
   // The warnings come before the error that may end configuration.
   try {
-    if (std::optional<std::string> path = optionalValue(parser(), "--config")) {
+    const std::optional<std::string> path = optionalValue(parser(), "--config");
+    const jv::JV* section = nullptr;
+    if (path) {
       loadConfigFile(config, *path, formats);
-      linter.configure(commandConfig(*config, "lint"));
+      section = commandConfig(*config, "lint");
+    }
+    // A file without a lint section, like no file, means the default rules.
+    if (section != nullptr) {
+      readConfigSection(*path, [&] { linter.configure(section); });
     } else {
       linter.configureDefault();
     }
@@ -64,38 +84,55 @@ int LintCommand::run() {
   printWarnings(linter);
   linter.setAutoFix(fix_);
   const std::unique_ptr<openapi_lint::Formatter> formatter = openapi_lint::createFormatter(formatter_, std::cout);
-  for (const std::string& file : files_) {
-    std::unique_ptr<openapi::Document> document;
-    {
-      auto read = tracing::startActiveSpan("read");
-      // No rule asks for a source pointer or looks a node up by one;
-      // positions are enough. Only the rewrite of a fix asks for the key
-      // order of properties.
-      openapi::ReadOptions options;
-      options.locations = false;
-      options.nodeLookup = false;
-      options.propertySources = fix_;
-      document = openapi::readDocument(std::filesystem::path(file), &formats, options);
+  // A report that a program reads is one document for the whole run: the
+  // results wait for the end, also for an end by a failure.
+  const bool wholeRun = formatter->reportsWholeRun();
+  std::vector<std::unique_ptr<const openapi_lint::LintResult>> kept;
+  bool errorsFound = false;
+  try {
+    for (const std::string& file : files_) {
+      std::unique_ptr<openapi::Document> document;
+      {
+        auto read = tracing::startActiveSpan("read");
+        // No rule asks for a source pointer or looks a node up by one;
+        // positions are enough. Only the rewrite of a fix asks for the key
+        // order of properties.
+        openapi::ReadOptions options;
+        options.locations = false;
+        options.nodeLookup = false;
+        options.propertySources = fix_;
+        document = openapi::readDocument(std::filesystem::path(file), &formats, options);
+      }
+      // The tree and the model are built: what the rules make is small.
+      foundation::trimPool();
+      auto process = tracing::startActiveSpan("process");
+      if (fix_) checkRewritable(*document, file);
+      // The model before the fixes: the file then changes only where they changed it.
+      std::optional<openapi::InPlaceRewrite> rewrite;
+      if (fix_) rewrite.emplace(*document);
+      auto result = std::make_unique<const openapi_lint::LintResult>(linter.lintFile(*document, file));
+      if (fix_ && result->documentChanged()) rewrite->save(*document, result->fileName());
+      errorsFound = errorsFound || result->errors() > 0;
+      if (wholeRun) {
+        kept.push_back(std::move(result));
+      } else {
+        const std::shared_ptr<tracing::Span> format = tracing::startSpan("format");
+        formatter->format(*result);
+        std::cout.flush();
+      }
+      if (&file == &files_.back()) {
+        // A large document's issues are as many as its nodes, each freed alone.
+        if (result) releaseAtExit(std::move(result));
+        releaseAtExit(std::move(document));
+      }
     }
-    // The tree and the model are built: what the rules make is small.
-    foundation::trimPool();
-    auto process = tracing::startActiveSpan("process");
-    if (fix_) checkRewritable(*document, file);
-    // The model before the fixes: the file then changes only where they changed it.
-    std::optional<openapi::InPlaceRewrite> rewrite;
-    if (fix_) rewrite.emplace(*document);
-    auto result = std::make_unique<const openapi_lint::LintResult>(linter.lintFile(*document, file));
-    if (fix_ && result->documentChanged()) rewrite->save(*document, result->fileName());
-    const std::shared_ptr<tracing::Span> format = tracing::startSpan("format");
-    formatter->format(*result);
-    std::cout.flush();
-    if (&file == &files_.back()) {
-      // A large document's issues are as many as its nodes, each freed alone.
-      releaseAtExit(std::move(result));
-      releaseAtExit(std::move(document));
-    }
+  } catch (...) {
+    if (wholeRun) reportRun(*formatter, kept);
+    throw;
   }
-  return 0;
+  if (wholeRun) reportRun(*formatter, kept);
+  // An error left after the fixes fails the run, as it fails a pipeline step.
+  return errorsFound ? 1 : 0;
 }
 
 }  // namespace oxbeam::cli

@@ -10,6 +10,16 @@ namespace oxbeam::cli {
 
 void write(std::string_view text) { std::cout.write(text.data(), static_cast<std::streamsize>(text.size())); }
 
+void writeMessage(std::string_view text) {
+  std::cout.flush();
+  std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void writeWarning(std::string_view text) {
+  writeMessage(text);
+  writeMessage("\n");
+}
+
 std::string atPosition(const std::optional<jv::Position>& position) {
   if (!position) return {};
   return fmt::format(" at ({}, {})", position->line, position->column);

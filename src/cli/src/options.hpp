@@ -15,9 +15,18 @@ class App;
 
 namespace oxbeam::cli {
 
-/// Writes to standard output. Every byte the program prints goes through
+/// Writes to standard output. Every byte of a command's output goes through
 /// std::cout, so nothing depends on the order of two buffers.
 void write(std::string_view text);
+
+/// Writes a message that is no part of a command's output (a warning, the
+/// message of a failure) on standard error, so that a report on standard
+/// output stays what a program can read. Standard output is flushed first,
+/// so that on one terminal the two keep their order.
+void writeMessage(std::string_view text);
+
+/// `writeMessage` of the text and a line end.
+void writeWarning(std::string_view text);
 
 /// " at (line, column)" as reports place a position after a message; empty
 /// without one.

@@ -277,11 +277,19 @@ private:
     pattern_ = (directory.empty() ? fs::path(".") : directory).string() + "/." + target.filename().string() + ".XXXXXX";
     fd_ = mkstemp(pattern_.data());
     if (fd_ < 0) return;
-    // The new file keeps the old one's permissions, or takes the usual ones.
+    // The new file keeps the old one's owner, group and permissions, or
+    // takes the usual ones. Owner and group are kept where the process may
+    // give them (a run as root); elsewhere the file is the process's own, as
+    // any file it writes. They go first: a change of owner clears the
+    // set-user-ID and set-group-ID bits.
     struct stat info {};
     mode_t mode;
     if (::stat(target.c_str(), &info) == 0) {
       mode = info.st_mode & 07777;
+      if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
+        // Another group the process belongs to may still be given.
+        [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), info.st_gid);
+      }
     } else {
       mode_t mask = ::umask(0);
       ::umask(mask);

@@ -708,8 +708,8 @@ private:
   };
 
   // The place is worked out only here, so reading pays nothing for it.
-  [[noreturn]] void fail() const {
-    throw JSONReaderError("JSON parse error",
+  [[noreturn]] void fail(const char* message = "JSON parse error") const {
+    throw JSONReaderError(message,
                           positionAt(std::string_view(reinterpret_cast<const char*>(bytes_), length_), offset_));
   }
 
@@ -739,7 +739,7 @@ private:
 
   // Opens a container at the bracket; true when it closed at once, empty.
   bool open(unsigned char bracket) {
-    if (frames_.size() >= JSONParser::kMaxDepth) fail();
+    if (frames_.size() >= JSONParser::kMaxDepth) fail(kNestingTooDeep);
     loose_ = bracket == '{' ? new JV(ObjectTag{}) : new JV(ArrayTag{});
     place(loose_);
     locate(loose_);

@@ -339,14 +339,14 @@ constexpr const char* kStringExpected = "A string value is expected for '{}'.";
 
 const JV* JV::findTyped(const char* key, JVKind kind, const char* message) const {
   const JV* member = findMember(key);
-  if (member != nullptr && member->kind_ != kind) throw JVError(this, withKey(message, key));
+  if (member != nullptr && member->kind_ != kind) throw JVError(this, member, withKey(message, key));
   return member;
 }
 
 const JV* JV::requireTyped(const char* key, JVKind kind, const char* message) const {
   const JV* member = findMember(key);
   if (member == nullptr) throw JVError(this, withKey(kMissing, key));
-  if (member->kind_ != kind) throw JVError(this, withKey(message, key));
+  if (member->kind_ != kind) throw JVError(this, member, withKey(message, key));
   return member;
 }
 
@@ -360,7 +360,7 @@ const JV* JV::findString(const char* key) const { return findTyped(key, JVKind::
 
 const JV* JV::findInteger(const char* key) const {
   const JV* member = findMember(key);
-  if (member != nullptr && !member->isInteger()) throw JVError(this, withKey(kIntegerExpected, key));
+  if (member != nullptr && !member->isInteger()) throw JVError(this, member, withKey(kIntegerExpected, key));
   return member;
 }
 

@@ -243,7 +243,8 @@ private:
   }
 
   void startCollection(bool object, const yaml_mark_t& mark, std::string_view anchor) {
-    if (keyExpected() || depth_ >= kMaxDepth || !current_) fail();
+    if (keyExpected() || !current_) fail();
+    if (depth_ >= kMaxDepth) throw ParseError(kNestingTooDeep, positionOf(mark));
     ++parsed_;
     // The entry of each depth is used again by every collection at that
     // depth, its key, anchor and order keeping their memory.
@@ -420,7 +421,8 @@ private:
       attachScalar(anchor.text, anchor.quoted, mark);
       return;
     }
-    if (keyExpected() || depth_ + anchor.height > kMaxDepth) fail();
+    if (keyExpected()) fail();
+    if (depth_ + anchor.height > kMaxDepth) throw ParseError(kNestingTooDeep, positionOf(mark));
     spend(anchor.nodes, anchor.bytes);
     std::unique_ptr<JV> copy = copyWithKeyOrders(*anchor.node);
     current_->setPosition(copy.get(), positionOf(mark));

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "parts.hpp"
@@ -52,15 +53,15 @@ std::uint64_t readCount(const JV& section, const char* key, std::uint64_t fallba
 }  // namespace
 
 void GeneratorConfig::read(const JV& section) {
-  const JV* low = section.findNumber("minimum");
-  const JV* high = section.findNumber("maximum");
+  const JV* low = section.findNumber(jv::listedKey(keys, "minimum"));
+  const JV* high = section.findNumber(jv::listedKey(keys, "maximum"));
   setNumberRange(low ? low->asNumber() : Number(std::int64_t{0}), high ? high->asNumber() : Number(std::int64_t{10}));
-  const std::uint64_t minL = readCount(section, "minLength", 0);
-  setLengthRange(minL, readCount(section, "maxLength", 10));
-  const std::uint64_t minI = readCount(section, "minItems", 0);
-  setItemsRange(minI, readCount(section, "maxItems", 10));
-  const std::uint64_t minP = readCount(section, "minProperties", 0);
-  setPropertiesRange(minP, readCount(section, "maxProperties", 10));
+  const std::uint64_t minL = readCount(section, jv::listedKey(keys, "minLength"), 0);
+  setLengthRange(minL, readCount(section, jv::listedKey(keys, "maxLength"), 10));
+  const std::uint64_t minI = readCount(section, jv::listedKey(keys, "minItems"), 0);
+  setItemsRange(minI, readCount(section, jv::listedKey(keys, "maxItems"), 10));
+  const std::uint64_t minP = readCount(section, jv::listedKey(keys, "minProperties"), 0);
+  setPropertiesRange(minP, readCount(section, jv::listedKey(keys, "maxProperties"), 10));
 }
 
 void GeneratorConfig::setNumberRange(const Number& min, const Number& max) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/jv/dialect_ids.hpp"
 #include "oxbeam/jv/jv.hpp"
 
@@ -97,8 +98,9 @@ void SchemaFormatRegistry::loadCustomFormats(const jv::JV* value) {
   if (value == nullptr) return;
   if (value->kind() != jv::JVKind::Array) throw std::runtime_error("Custom format JV must be an array");
   for (const auto& element : value->elements()) {
-    const SchemaType type = parseSchemaType(element->requireStringValue("type"));
-    const std::string name(element->requireStringValue("name"));
+    if (element->kind() != jv::JVKind::Object) throw jv::JVError(element, "An object is expected for a custom format.");
+    const SchemaType type = parseSchemaType(element->requireStringValue(jv::listedKey(customFormatKeys, "type")));
+    const std::string name(element->requireStringValue(jv::listedKey(customFormatKeys, "name")));
     addFormat(name, type);
   }
 }

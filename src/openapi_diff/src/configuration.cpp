@@ -15,6 +15,12 @@ using jv::JVError;
 using jv::JVKind;
 using Slot = NodeDiffConfig::Slot;
 
+constexpr std::array<std::string_view, 2> kSectionKeys = {"extends", "rules"};
+constexpr std::array<std::string_view, 1> kDefaultsKeys = {"extensions"};
+// "rules" holds "defaults" and the sections of the rule table.
+constexpr std::string_view kDefaults = "defaults";
+constexpr std::string_view kExtensions = "extensions";
+
 [[noreturn]] void fail(const JV& value, const std::string& message) { throw JVError(&value, message); }
 
 void requireStringOrObject(const JV& value) {
@@ -168,8 +174,28 @@ NodeDiffConfig Configuration::extensionRule(openapi::NodeType type, std::string_
   return NodeDiffConfig{};
 }
 
+std::vector<jv::ConfigSection> configurationSections() {
+  std::vector<jv::ConfigSection> sections{{"", jv::keyList(kSectionKeys)},
+                                          {"rules.defaults", jv::keyList(kDefaultsKeys)}};
+  jv::ConfigSection rules{"rules", {kDefaults}};
+  const auto table = ruleSections();
+  for (std::size_t index = 0; index < table.size(); ++index) {
+    const RuleSection& section = table[index];
+    rules.keys.push_back(section.name);
+    if (section.ownRule) continue;
+    jv::ConfigSection own{"rules." + std::string(section.name), {}};
+    for (const ConfigKeyRow& row : configKeyTable()) {
+      if (row.section == static_cast<std::int32_t>(index)) own.keys.push_back(row.configurationName);
+    }
+    if (section.extensionNodeType) own.keys.push_back(kExtensions);
+    sections.push_back(std::move(own));
+  }
+  sections.push_back(std::move(rules));
+  return sections;
+}
+
 void Configuration::read(const JV& configuration) {
-  if (const JV* extends = configuration.findArray("extends")) {
+  if (const JV* extends = configuration.findArray(jv::listedKey(kSectionKeys, "extends"))) {
     for (const JV* element : extends->elements()) {
       if (element->kind() != JVKind::String) fail(*element, "Expected string");
       if (element->asString() != "recommended") fail(*element, fmt::format("Unknown ruleset: {}", element->asString()));
@@ -177,12 +203,14 @@ void Configuration::read(const JV& configuration) {
       read(*recommended->root());
     }
   }
-  if (const JV* rules = configuration.findObject("rules")) readRules(*rules);
+  if (const JV* rules = configuration.findObject(jv::listedKey(kSectionKeys, "rules"))) readRules(*rules);
 }
 
 void Configuration::readRules(const JV& rules) {
-  if (const JV* defaults = rules.findObject("defaults")) {
-    if (const JV* extensions = defaults->findMember("extensions")) readExtensions(*extensions, defaultExtensionRules_);
+  if (const JV* defaults = rules.findObject(kDefaults.data())) {
+    if (const JV* extensions = defaults->findMember(jv::listedKey(kDefaultsKeys, "extensions"))) {
+      readExtensions(*extensions, defaultExtensionRules_);
+    }
   }
   const auto sections = ruleSections();
   for (std::size_t index = 0; index < sections.size(); ++index) {
@@ -208,7 +236,7 @@ void Configuration::readSection(const RuleSection& section, std::int32_t section
       readRule(row.reader, *rule, rules_[static_cast<std::size_t>(row.key)]);
     }
   }
-  if (const JV* extensions = value.findMember("extensions"); extensions != nullptr && section.extensionNodeType) {
+  if (const JV* extensions = value.findMember(kExtensions); extensions != nullptr && section.extensionNodeType) {
     readExtensions(*extensions, extensionRules_[*section.extensionNodeType]);
   }
 }

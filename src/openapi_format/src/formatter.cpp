@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,9 @@
 namespace oxbeam::openapi_format {
 
 namespace {
+
+constexpr std::array<std::string_view, 2> kSectionKeys = {"extends", "openapi"};
+constexpr std::array<std::string_view, 3> kOpenAPIKeys = {"format", "indent", "property_order"};
 
 using jv::JV;
 using jv::JVError;
@@ -228,6 +232,10 @@ constexpr int64_t kMaxIndent = 16;
 
 }  // namespace
 
+std::vector<jv::ConfigSection> configurationSections() {
+  return {{"", jv::keyList(kSectionKeys)}, {"openapi", jv::keyList(kOpenAPIKeys)}};
+}
+
 void FormatterConfig::reset() {
   format_ = DocumentFormat::Yaml;
   indent_ = 2;
@@ -237,7 +245,7 @@ void FormatterConfig::reset() {
 
 void FormatterConfig::load(const JV* section) {
   if (section == nullptr) return;
-  if (const JV* extends = section->findArray("extends")) {
+  if (const JV* extends = section->findArray(jv::listedKey(kSectionKeys, "extends"))) {
     for (const JV* element : extends->elements()) {
       if (element->kind() != JVKind::String) throw JVError(element, "Extends must be a string");
       const std::string& name = element->asString();
@@ -250,8 +258,8 @@ void FormatterConfig::load(const JV* section) {
     }
   }
 
-  const JV* openapi = section->requireObject("openapi");
-  if (const JV* format = openapi->findString("format")) {
+  const JV* openapi = section->requireObject(jv::listedKey(kSectionKeys, "openapi"));
+  if (const JV* format = openapi->findString(jv::listedKey(kOpenAPIKeys, "format"))) {
     const std::string& name = format->asString();
     if (name == "yaml") {
       format_ = DocumentFormat::Yaml;
@@ -261,7 +269,7 @@ void FormatterConfig::load(const JV* section) {
       throw std::runtime_error("Unknown file format: " + name);
     }
   }
-  if (const JV* indent = openapi->findNumber("indent")) {
+  if (const JV* indent = openapi->findNumber(jv::listedKey(kOpenAPIKeys, "indent"))) {
     // The writers take the indent as a count of spaces: a negative or huge
     // value would ask for gigabytes of them.
     const jv::Number& number = indent->asNumber();
@@ -272,7 +280,7 @@ void FormatterConfig::load(const JV* section) {
     if (value < 0 || value > kMaxIndent) throw JVError(indent, "Indent must be between 0 and 16");
     indent_ = static_cast<int32_t>(value);
   }
-  if (const JV* orders = openapi->findObject("property_order")) loadOrders(*orders);
+  if (const JV* orders = openapi->findObject(jv::listedKey(kOpenAPIKeys, "property_order"))) loadOrders(*orders);
 }
 
 void FormatterConfig::loadOrders(const JV& orders) {

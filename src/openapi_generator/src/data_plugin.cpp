@@ -12,6 +12,10 @@
 
 namespace oxbeam::openapi_generator::data {
 
+std::vector<jv::ConfigSection> configurationSections() {
+  return {{"", jv::keyList(jv_generator::GeneratorConfig::keys)}};
+}
+
 Plugin::Plugin(GenerationDriver& driver)
     : openapi_generator::Plugin(driver), generator_(std::make_unique<jv_generator::Generator>()) {}
 

@@ -36,13 +36,23 @@ void GenerationDriver::configurePlugins() {
     return;
   }
   const auto configuration = jv::load(*configPath_);
+  if (configuration->root() == nullptr) throw std::runtime_error("Error reading configuration file: it is empty");
   const jv::JV& root = *configuration->root();
+  if (check_) check_(root);
   try {
     formats_.loadCustomFormats(configuration->findByPointer("/openapi/custom_formats"));
     for (const auto& plugin : plugins_) plugin->configure(root);
   } catch (const ConfigError& error) {
     const jv::JV* node = error.node();
     if (node != nullptr && node->line() >= 0 && node->column() >= 0) {
+      throw std::runtime_error(
+          fmt::format("Error reading configuration file (line {}): {}", node->line(), error.what()));
+    }
+    throw std::runtime_error(fmt::format("Error reading configuration file: {}", error.what()));
+  } catch (const jv::JVError& error) {
+    // A member of the wrong kind stands where it is written.
+    const jv::JV* node = error.member() != nullptr ? error.member() : error.value();
+    if (node != nullptr && node->line() >= 0) {
       throw std::runtime_error(
           fmt::format("Error reading configuration file (line {}): {}", node->line(), error.what()));
     }

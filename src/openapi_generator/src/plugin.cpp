@@ -1,6 +1,11 @@
 #include "oxbeam/openapi_generator/plugin.hpp"
 
+#include <fmt/format.h>
+
+#include <string>
+
 #include "oxbeam/foundation/tracing.hpp"
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv/pointer.hpp"
 
 namespace oxbeam::openapi_generator {
@@ -54,7 +59,19 @@ void Plugin::generateCode() {
 const jv::JV* findConfigSection(const jv::JV& root, const char* pointer) {
   jv::JVPointer parsed;
   parsed.parse(pointer);
-  return root.resolve(parsed);
+  if (root.kind() != jv::JVKind::Object) throw ConfigError("The configuration must be an object", &root);
+  const jv::JV* value = &root;
+  std::string path;
+  for (const std::string& token : parsed.tokens()) {
+    value = value->findMember(token);
+    if (value == nullptr) return nullptr;
+    if (!path.empty()) path += '.';
+    path += token;
+    if (value->kind() != jv::JVKind::Object) {
+      throw ConfigError(fmt::format("An object is expected for '{}'", path), value);
+    }
+  }
+  return value;
 }
 
 }  // namespace oxbeam::openapi_generator

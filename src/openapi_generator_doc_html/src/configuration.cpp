@@ -1,13 +1,42 @@
 #include "configuration.hpp"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
+#include <string_view>
 
 #include "oxbeam/foundation/validators.hpp"
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/openapi_generator/plugin.hpp"
+#include "oxbeam/openapi_generator_doc_html/plugin.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
+
+// The members of each object of the section that the reader reads.
+constexpr std::array<std::string_view, 16> kSectionKeys = {"html_title_prefix",
+                                                           "html_meta",
+                                                           "pages",
+                                                           "operations",
+                                                           "resources",
+                                                           "search",
+                                                           "changelog",
+                                                           "openapi_schema",
+                                                           "template",
+                                                           "sidebar",
+                                                           "i18n",
+                                                           "request_code_examples",
+                                                           "use_request_body_examples",
+                                                           "generate_response_schema",
+                                                           "use_response_examples",
+                                                           "fail_on_generator_error"};
+constexpr std::array<std::string_view, 4> kMetaKeys = {"author", "description", "generator", "keywords"};
+constexpr std::array<std::string_view, 2> kTemplateKeys = {"package", "version"};
+constexpr std::array<std::string_view, 2> kSidebarKeys = {"items", "operation_item_layout"};
+// A custom sidebar item is a link or, with "type": "group", a group of links.
+constexpr std::array<std::string_view, 4> kSidebarItemKeys = {"type", "text", "href", "items"};
+constexpr std::array<std::string_view, 2> kLinkKeys = {"text", "href"};
+constexpr std::array<std::string_view, 3> kI18nKeys = {"locales", "default_locale", "prefix_default_locale"};
 
 // The components the site imports from the template package, by name.
 constexpr std::pair<const char*, const char*> kComponents[] = {
@@ -75,7 +104,8 @@ void readBoolean(const jv::JV& object, const char* key, bool& target) {
 }
 
 CustomSidebarItem readLink(const jv::JV& object) {
-  return {object.requireStringValue("text"), object.requireStringValue("href")};
+  return {object.requireStringValue(jv::listedKey(kLinkKeys, "text")),
+          object.requireStringValue(jv::listedKey(kLinkKeys, "href"))};
 }
 
 SidebarItem readSidebarItem(const jv::JV& element) {
@@ -85,12 +115,12 @@ SidebarItem readSidebarItem(const jv::JV& element) {
       throw ConfigError("Unrecognized predefined sidebar item", &element);
     }
     case jv::JVKind::Object: {
-      const jv::JV* type = element.findMember("type");
+      const jv::JV* type = element.findMember(jv::listedKey(kSidebarItemKeys, "type"));
       if (type == nullptr || type->kind() != jv::JVKind::String || type->asString() != "group") {
         return readLink(element);
       }
-      CustomSidebarGroup group{element.requireStringValue("text"), {}};
-      if (const jv::JV* items = element.findArray("items")) {
+      CustomSidebarGroup group{element.requireStringValue(jv::listedKey(kSidebarItemKeys, "text")), {}};
+      if (const jv::JV* items = element.findArray(jv::listedKey(kSidebarItemKeys, "items"))) {
         for (const jv::JV* link : items->elements()) {
           if (link->kind() != jv::JVKind::Object) throw ConfigError("Custom navigation item must be an object", link);
           group.items.push_back(readLink(*link));
@@ -103,6 +133,16 @@ SidebarItem readSidebarItem(const jv::JV& element) {
 }
 
 }  // namespace
+
+std::vector<jv::ConfigSection> configurationSections() {
+  return {{"", jv::keyList(kSectionKeys)},
+          {"html_meta", jv::keyList(kMetaKeys)},
+          {"template", jv::keyList(kTemplateKeys)},
+          {"sidebar", jv::keyList(kSidebarKeys)},
+          {"sidebar.items[]", jv::keyList(kSidebarItemKeys)},
+          {"sidebar.items[].items[]", jv::keyList(kLinkKeys)},
+          {"i18n", jv::keyList(kI18nKeys)}};
+}
 
 const char* predefinedSidebarItemWord(PredefinedSidebarItem item) {
   switch (item) {
@@ -150,15 +190,15 @@ void Configuration::setAllRequestCodeExamples(bool on) {
 }
 
 void Configuration::read(const jv::JV& section) {
-  readOptionalString(section, "html_title_prefix", htmlTitlePrefix);
-  if (const jv::JV* meta = section.findObject("html_meta")) {
-    readOptionalString(*meta, "author", author);
-    readOptionalString(*meta, "description", description);
-    readOptionalString(*meta, "generator", generator);
-    readOptionalString(*meta, "keywords", keywords);
+  readOptionalString(section, jv::listedKey(kSectionKeys, "html_title_prefix"), htmlTitlePrefix);
+  if (const jv::JV* meta = section.findObject(jv::listedKey(kSectionKeys, "html_meta"))) {
+    readOptionalString(*meta, jv::listedKey(kMetaKeys, "author"), author);
+    readOptionalString(*meta, jv::listedKey(kMetaKeys, "description"), description);
+    readOptionalString(*meta, jv::listedKey(kMetaKeys, "generator"), generator);
+    readOptionalString(*meta, jv::listedKey(kMetaKeys, "keywords"), keywords);
   }
-  readBoolean(section, "pages", pages);
-  if (const jv::JV* value = section.findString("operations")) {
+  readBoolean(section, jv::listedKey(kSectionKeys, "pages"), pages);
+  if (const jv::JV* value = section.findString(jv::listedKey(kSectionKeys, "operations"))) {
     const std::string& word = value->asString();
     if (word == "merge") {
       operationGranularity = OperationGranularity::Merge;
@@ -170,7 +210,7 @@ void Configuration::read(const jv::JV& section) {
       throw ConfigError("Unrecognized operation granularity", value);
     }
   }
-  if (const jv::JV* value = section.findString("resources")) {
+  if (const jv::JV* value = section.findString(jv::listedKey(kSectionKeys, "resources"))) {
     const std::string& word = value->asString();
     if (word == "merge") {
       resourceGranularity = ResourceGranularity::Merge;
@@ -180,9 +220,9 @@ void Configuration::read(const jv::JV& section) {
       throw ConfigError("Unrecognized resource granularity", value);
     }
   }
-  readBoolean(section, "search", search);
-  readBoolean(section, "changelog", changelog);
-  if (const jv::JV* value = section.findMember("openapi_schema")) {
+  readBoolean(section, jv::listedKey(kSectionKeys, "search"), search);
+  readBoolean(section, jv::listedKey(kSectionKeys, "changelog"), changelog);
+  if (const jv::JV* value = section.findMember(jv::listedKey(kSectionKeys, "openapi_schema"))) {
     if (value->kind() == jv::JVKind::Boolean) {
       openapiSchema = value->asBoolean();
     } else if (value->kind() == jv::JVKind::String) {
@@ -191,30 +231,33 @@ void Configuration::read(const jv::JV& section) {
       throw ConfigError("openapi_schema must be a boolean or a string", value);
     }
   }
-  if (const jv::JV* templateSection = section.findObject("template")) {
-    if (const jv::JV* package = templateSection->findString("package")) templatePackageName = package->asString();
-    if (const jv::JV* version = templateSection->findString("version")) templatePackageSpec = version->asString();
-    if (const jv::JV* package = templateSection->findString("package")) {
+  if (const jv::JV* templateSection = section.findObject(jv::listedKey(kSectionKeys, "template"))) {
+    if (const jv::JV* package = templateSection->findString(jv::listedKey(kTemplateKeys, "package")))
+      templatePackageName = package->asString();
+    if (const jv::JV* version = templateSection->findString(jv::listedKey(kTemplateKeys, "version")))
+      templatePackageSpec = version->asString();
+    if (const jv::JV* package = templateSection->findString(jv::listedKey(kTemplateKeys, "package"))) {
       templatePackageDir = package->asString();
       templatePackageConfigured = true;
     }
   }
-  if (const jv::JV* sidebar = section.findObject("sidebar")) readSidebar(*sidebar);
-  if (const jv::JV* i18n = section.findObject("i18n")) readI18n(*i18n);
-  if (const jv::JV* value = section.findMember("request_code_examples")) readRequestCodeExamples(*value);
-  readBoolean(section, "use_request_body_examples", useRequestBodyExamples);
-  readBoolean(section, "generate_response_schema", generateResponseSchema);
-  readBoolean(section, "use_response_examples", useResponseExamples);
-  readBoolean(section, "fail_on_generator_error", failOnGeneratorError);
+  if (const jv::JV* sidebar = section.findObject(jv::listedKey(kSectionKeys, "sidebar"))) readSidebar(*sidebar);
+  if (const jv::JV* i18n = section.findObject(jv::listedKey(kSectionKeys, "i18n"))) readI18n(*i18n);
+  if (const jv::JV* value = section.findMember(jv::listedKey(kSectionKeys, "request_code_examples")))
+    readRequestCodeExamples(*value);
+  readBoolean(section, jv::listedKey(kSectionKeys, "use_request_body_examples"), useRequestBodyExamples);
+  readBoolean(section, jv::listedKey(kSectionKeys, "generate_response_schema"), generateResponseSchema);
+  readBoolean(section, jv::listedKey(kSectionKeys, "use_response_examples"), useResponseExamples);
+  readBoolean(section, jv::listedKey(kSectionKeys, "fail_on_generator_error"), failOnGeneratorError);
 }
 
 void Configuration::readSidebar(const jv::JV& sidebar) {
-  if (const jv::JV* items = sidebar.findArray("items")) {
+  if (const jv::JV* items = sidebar.findArray(jv::listedKey(kSidebarKeys, "items"))) {
     clearSidebarItems();
     for (const jv::JV* element : items->elements()) addSidebarItem(readSidebarItem(*element));
   }
   checkPredefinedSidebarItems();
-  if (const jv::JV* value = sidebar.findString("operation_item_layout")) {
+  if (const jv::JV* value = sidebar.findString(jv::listedKey(kSidebarKeys, "operation_item_layout"))) {
     constexpr std::pair<const char*, OperationItemLayout> kLayouts[] = {
         {"method_url_summary", OperationItemLayout::MethodUrlSummary},
         {"url_method_summary", OperationItemLayout::UrlMethodSummary},
@@ -232,7 +275,7 @@ void Configuration::readSidebar(const jv::JV& sidebar) {
 void Configuration::readI18n(const jv::JV& i18n) {
   locales.clear();
   defaultLocale.reset();
-  if (const jv::JV* list = i18n.findArray("locales")) {
+  if (const jv::JV* list = i18n.findArray(jv::listedKey(kI18nKeys, "locales"))) {
     if (list->elements().empty()) throw ConfigError("Locales array cannot be empty", list);
     for (const jv::JV* element : list->elements()) {
       if (element->kind() != jv::JVKind::String) throw ConfigError("Locale must be a string", element);
@@ -241,7 +284,7 @@ void Configuration::readI18n(const jv::JV& i18n) {
       if (!hasLocale(locale)) locales.push_back(locale);
     }
   }
-  if (const jv::JV* value = i18n.findString("default_locale")) {
+  if (const jv::JV* value = i18n.findString(jv::listedKey(kI18nKeys, "default_locale"))) {
     if (!hasLocale(value->asString())) {
       throw ConfigError("Value of the default_locale is not in the locales array", value);
     }
@@ -249,7 +292,7 @@ void Configuration::readI18n(const jv::JV& i18n) {
   } else if (!locales.empty()) {
     defaultLocale = locales.front();
   }
-  if (const jv::JV* value = i18n.findBoolean("prefix_default_locale")) {
+  if (const jv::JV* value = i18n.findBoolean(jv::listedKey(kI18nKeys, "prefix_default_locale"))) {
     if (!defaultLocale) {
       throw ConfigError("When prefix_defule_locale is used, default_locale must also be set", &i18n);
     }

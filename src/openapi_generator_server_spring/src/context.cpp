@@ -15,26 +15,35 @@ namespace oxbeam::openapi_generator::server_spring {
 
 namespace java = code_morph::java;
 
+std::vector<jv::ConfigSection> configurationSections() { return {{"", jv::keyList(Configuration::keys)}}; }
+
 void Configuration::read(const jv::JV& section) {
-  if (const jv::JV* value = section.findString("package_name")) {
+  if (const jv::JV* value = section.findString(jv::listedKey(keys, "package_name"))) {
     setPackageName(value->asString());
     packageNameConfigured = true;
   }
-  if (const jv::JV* value = section.findString("web_package_name_suffix")) {
+  if (const jv::JV* value = section.findString(jv::listedKey(keys, "web_package_name_suffix"))) {
     java::validatePackageName(value->asString());
     webPackageNameSuffix = value->asString();
   }
-  if (const jv::JV* value = section.findBoolean("skip_deprecated")) skipDeprecated = value->asBoolean();
-  if (const jv::JV* value = section.findBoolean("skip_disabled")) skipDisabled = value->asBoolean();
-  if (const jv::JV* value = section.findString("domain_package_name_suffix")) {
+  if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "skip_deprecated")))
+    skipDeprecated = value->asBoolean();
+  if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "skip_disabled")))
+    skipDisabled = value->asBoolean();
+  if (const jv::JV* value = section.findString(jv::listedKey(keys, "domain_package_name_suffix"))) {
     java::validatePackageName(value->asString());
     domainPackageNameSuffix = value->asString();
   }
-  if (const jv::JV* value = section.findBoolean("service_classes")) serviceClasses = value->asBoolean();
-  if (const jv::JV* value = section.findBoolean("controller_tests")) controllerTests = value->asBoolean();
-  if (const jv::JV* value = section.findMember("controller_grouping")) {
+  if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "service_classes")))
+    serviceClasses = value->asBoolean();
+  if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "controller_tests")))
+    controllerTests = value->asBoolean();
+  if (const jv::JV* value = section.findMember(jv::listedKey(keys, "controller_grouping"))) {
     controllerGrouping.clear();
     auto add = [this](const jv::JV& element) {
+      if (element.kind() != jv::JVKind::String) {
+        throw ConfigError("controller_grouping must be a string or an array of strings", &element);
+      }
       try {
         addControllerGrouping(parseGroupingCriterion(element.asString()));
       } catch (const std::exception& error) {
@@ -46,7 +55,7 @@ void Configuration::read(const jv::JV& section) {
     } else if (value->kind() == jv::JVKind::Array) {
       for (const jv::JV* element : value->elements()) add(*element);
     } else {
-      throw ConfigError("controller_grouping must be a string or an array", value);
+      throw ConfigError("controller_grouping must be a string or an array of strings", value);
     }
   }
 }
@@ -77,7 +86,8 @@ Context::~Context() = default;
 
 void Context::configure(const jv::JV& section) {
   configuration.read(section);
-  if (const jv::JV* value = findConfigSection(section, "/action_naming")) actionNamer.configure(*value);
+  if (const jv::JV* value = section.findMember(jv::listedKey(Configuration::keys, "action_naming")))
+    actionNamer.configure(*value);
 }
 
 void Context::addIssue(IssueSeverity severity, std::string message, const openapi::Node* node) {

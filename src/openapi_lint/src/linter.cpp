@@ -28,6 +28,21 @@ namespace oxbeam::openapi_lint {
 
 namespace {
 
+constexpr std::array<std::string_view, 2> kSectionKeys = {"extends", "rules"};
+
+// The message of a configuration failure, with the place of the value the
+// value layer refused.
+std::string failureText(const std::exception& error) {
+  std::string text = error.what();
+  if (const auto* refused = dynamic_cast<const jv::JVError*>(&error)) {
+    const jv::JV* value = refused->member() != nullptr ? refused->member() : refused->value();
+    if (value != nullptr && value->line() >= 0) {
+      text += " at (" + std::to_string(value->line()) + ", " + std::to_string(value->column()) + ")";
+    }
+  }
+  return text;
+}
+
 // Ends the span when the stage is left, also by an exception.
 class Stage {
 public:
@@ -107,6 +122,15 @@ private:
 
 }  // namespace
 
+std::vector<jv::ConfigSection> configurationSections() {
+  std::vector<jv::ConfigSection> sections{{"", jv::keyList(kSectionKeys)}};
+  for (const RuleEntry& entry : ruleTable()) {
+    if (entry.optionKeys.empty()) continue;
+    sections.push_back({"rules." + std::string(entry.id) + "[1]", {entry.optionKeys.begin(), entry.optionKeys.end()}});
+  }
+  return sections;
+}
+
 Linter::Linter() = default;
 
 Linter::~Linter() = default;
@@ -125,7 +149,7 @@ void Linter::configure(const jv::JV* section) {
 }
 
 void Linter::applyExtends(const jv::JV& section) {
-  const jv::JV* extends = section.findArray("extends");
+  const jv::JV* extends = section.findArray(jv::listedKey(kSectionKeys, "extends"));
   if (extends == nullptr) return;
   for (const jv::JV* element : extends->elements()) {
     try {
@@ -140,13 +164,13 @@ void Linter::applyExtends(const jv::JV& section) {
         if (setting.options) found->second->configure(*setting.options);
       }
     } catch (const std::exception& error) {
-      warnings_.push_back(std::string("Cannot load ruleset: ") + error.what());
+      warnings_.push_back("Cannot load ruleset: " + failureText(error));
     }
   }
 }
 
 void Linter::applyRules(const jv::JV& section) {
-  const jv::JV* rules = section.findMember("rules");
+  const jv::JV* rules = section.findMember(jv::listedKey(kSectionKeys, "rules"));
   if (rules == nullptr) return;
   for (const auto& [name, value] : rules->members()) {
     try {
@@ -155,7 +179,7 @@ void Linter::applyRules(const jv::JV& section) {
       warnings_.push_back(std::string("Cannot load rule: ") + error.what());
       throw;
     } catch (const std::exception& error) {
-      warnings_.push_back(std::string("Cannot load rule: ") + error.what());
+      warnings_.push_back("Cannot load rule: " + failureText(error));
       throw RuleConfigurationError(name, "Invalid rule configuration");
     }
   }

@@ -35,10 +35,13 @@ std::unique_ptr<Rule> makeRule(Severity severity) {
   return std::make_unique<T>(severity);
 }
 
-// A rule row; the rule class gives its id and fixability.
+// A rule row; the rule class gives its id and fixability, and the members of
+// its options object where it takes one.
 template <class T>
 constexpr RuleEntry rule(RulesetLevel all, RulesetLevel strict, RulesetLevel recommended, RulesetLevel jsonApi) {
-  return {T::id, T::fixable, &makeRule<T>, all, strict, recommended, jsonApi};
+  std::span<const std::string_view> optionKeys;
+  if constexpr (requires { T::optionKeys; }) optionKeys = T::optionKeys;
+  return {T::id, T::fixable, &makeRule<T>, all, strict, recommended, jsonApi, optionKeys};
 }
 
 // Every rule, by id, with its level in "all", "strict", "recommended" and

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Reads a lint report of the given format from standard input with the
-standard parsers of its syntax and prints one line per issue: the file name,
-a tab and the message (line breaks shown as \\n). Exits 1 with the parser's
-error when the report is not well-formed."""
+standard parsers of its syntax (html5lib in strict mode for HTML, a strict
+line check for TAP) and prints one line per issue: the file name, a tab and
+the message (line breaks shown as \\n). Exits 1 with the parser's error when
+the report is not one well-formed document."""
 import json
 import sys
 import xml.etree.ElementTree as ElementTree
 from html.parser import HTMLParser
 
+import html5lib
 import yaml
 
 
@@ -54,6 +56,8 @@ class Tables(HTMLParser):
 
 
 def html(text):
+    # A second page after the first is a parse error here.
+    html5lib.HTMLParser(strict=True).parse(text)
     parser = Tables()
     parser.feed(text)
     parser.close()
@@ -68,8 +72,9 @@ def tap(text):
     lines = text.split("\n")
     if lines[0] != "TAP version 14" or not lines[1].startswith("1.."):
         raise ValueError("no TAP header")
-    found, i = [], 2
+    found, points, i = [], 0, 2
     while i < len(lines) and lines[i]:
+        points += 1
         if not lines[i].startswith("not ok - ") or lines[i + 1] != "  ---":
             raise ValueError("bad test point at line %d" % (i + 1))
         name, block, i = lines[i][9:], [], i + 2
@@ -80,6 +85,10 @@ def tap(text):
             i += 1
         found += [(name, issue["message"]) for issue in yaml.safe_load("\n".join(block))["issues"]]
         i += 1
+    if lines[i:] != [""]:
+        raise ValueError("text after the last test point at line %d" % (i + 1))
+    if int(lines[1][3:]) != points:
+        raise ValueError("the plan %s counts other than %d test points" % (lines[1], points))
     return found
 
 

@@ -21,11 +21,15 @@ namespace oxbeam::openapi_generator::server_express {
 namespace base = code_morph::base;
 namespace typescript = code_morph::typescript;
 
+std::vector<jv::ConfigSection> configurationSections() { return {{"", jv::keyList(Configuration::keys)}}; }
+
 void Configuration::read(const jv::JV& section) {
-  if (const jv::JV* value = section.findBoolean("package_files")) packageFiles = value->asBoolean();
-  if (const jv::JV* value = section.findBoolean("app_object")) appObject = value->asBoolean();
-  if (const jv::JV* value = section.findBoolean("server_object")) serverObject = value->asBoolean();
-  if (const jv::JV* value = section.findMember("openapi_schema")) {
+  if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "package_files")))
+    packageFiles = value->asBoolean();
+  if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "app_object"))) appObject = value->asBoolean();
+  if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "server_object")))
+    serverObject = value->asBoolean();
+  if (const jv::JV* value = section.findMember(jv::listedKey(keys, "openapi_schema"))) {
     switch (value->kind()) {
       case jv::JVKind::Boolean: openapiSchema = value->asBoolean(); break;
       case jv::JVKind::String: openapiSchema = value->asString(); break;

@@ -7,6 +7,15 @@ namespace oxbeam::openapi_lint {
 
 Formatter::~Formatter() = default;
 
+void Formatter::formatRun(std::span<const LintResult* const> results) {
+  for (const LintResult* result : results) format(*result);
+}
+
+void RunFormatter::format(const LintResult& result) {
+  const LintResult* one = &result;
+  formatRun({&one, 1});
+}
+
 namespace {
 
 void appendPart(std::string& text, std::int32_t value, std::int32_t base) {

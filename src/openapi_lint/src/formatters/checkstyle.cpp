@@ -12,23 +12,22 @@
 
 namespace oxbeam::openapi_lint {
 
-void CheckstyleFormatter::format(const LintResult& result) {
+void CheckstyleFormatter::formatRun(std::span<const LintResult* const> results) {
   static const TemplateText piece(reportTemplate("checkstyle.jinja"),
                                   {"for file in files", "file.path", "for issue in file.issues", "issue.line",
                                    "issue.severity", "issue.message", "issue.ruleId", "endfor", "endfor"});
-  IssueGroups groups;
-  result.groupByFile(groups);
+  const RunIssues run(results);
   // Every text is escaped: messages quote document values, and a file name
   // may hold any character.
   std::string text;
   auto to = std::back_inserter(text);
   text += piece[0];
-  for (const auto& [file, indices] : groups) {
+  run.forEachFile([&](const std::string& file, const std::vector<LintIssue>& issues, const auto& indices) {
     text += piece[1];
     text += foundation::escapeXml(file);
     text += piece[2];
     for (std::size_t index : indices) {
-      const LintIssue& issue = result.issues()[index];
+      const LintIssue& issue = issues[index];
       text += piece[3];
       fmt::format_to(to, "{}", printedLine(issue));
       text += piece[4];
@@ -40,7 +39,7 @@ void CheckstyleFormatter::format(const LintResult& result) {
       text += piece[7];
     }
     text += piece[8];
-  }
+  });
   text += piece[9];
   writeReport(out, text);
 }

@@ -7,11 +7,11 @@
 namespace oxbeam::openapi_lint {
 
 /// Checkstyle XML: one file element per file, one error element per issue.
-class CheckstyleFormatter final : public Formatter {
+class CheckstyleFormatter final : public RunFormatter {
 public:
   static constexpr std::string_view id = "checkstyle";
-  using Formatter::Formatter;
-  void format(const LintResult& result) override;
+  using RunFormatter::RunFormatter;
+  void formatRun(std::span<const LintResult* const> results) override;
 };
 
 }  // namespace oxbeam::openapi_lint

@@ -13,26 +13,25 @@
 
 namespace oxbeam::openapi_lint {
 
-void HTMLFormatter::format(const LintResult& result) {
+void HTMLFormatter::formatRun(std::span<const LintResult* const> results) {
   static const TemplateText piece(
       reportTemplate("html.jinja"),
       {"title", "counts.total", "counts.errors", "counts.warnings", "for file in files", "file.path",
        "for issue in file.issues", "issue.pos", R"(if issue.severity == "error")", "else", "endif", "issue.message",
        "issue.ruleId", "issue.ruleDoc", "endfor", "endfor"});
-  IssueGroups groups;
-  result.groupByFile(groups);
+  const RunIssues run(results);
   // Every text is escaped: messages quote document values, and a file name
   // may hold any character; none may become markup or script in the page.
   std::string text;
   auto to = std::back_inserter(text);
-  fmt::format_to(to, "{}Linter report{}{}{}{}{}{}{}", piece[0], piece[1], result.issues().size(), piece[2],
-                 result.errors(), piece[3], result.warnings(), piece[4]);
-  for (const auto& [file, indices] : groups) {
+  fmt::format_to(to, "{}Linter report{}{}{}{}{}{}{}", piece[0], piece[1], run.issueCount(), piece[2], run.errors(),
+                 piece[3], run.warnings(), piece[4]);
+  run.forEachFile([&](const std::string& file, const std::vector<LintIssue>& issues, const auto& indices) {
     text += piece[5];
     text += foundation::escapeXml(file);
     text += piece[6];
     for (std::size_t index : indices) {
-      const LintIssue& issue = result.issues()[index];
+      const LintIssue& issue = issues[index];
       const std::string ruleId = foundation::escapeXml(issue.ruleId());
       fmt::format_to(to, "{}{}:{}{}", piece[7], printedLine(issue), printedColumn(issue), piece[8]);
       text += issue.severity() == Severity::error ? piece[9] : piece[10];
@@ -45,7 +44,7 @@ void HTMLFormatter::format(const LintResult& result) {
       text += piece[14];
     }
     text += piece[15];
-  }
+  });
   text += piece[16];
   writeReport(out, text);
 }

@@ -7,11 +7,11 @@
 namespace oxbeam::openapi_lint {
 
 /// A stand-alone HTML page: the counts, then one table per file.
-class HTMLFormatter final : public Formatter {
+class HTMLFormatter final : public RunFormatter {
 public:
   static constexpr std::string_view id = "html";
-  using Formatter::Formatter;
-  void format(const LintResult& result) override;
+  using RunFormatter::RunFormatter;
+  void formatRun(std::span<const LintResult* const> results) override;
 };
 
 }  // namespace oxbeam::openapi_lint

@@ -10,20 +10,19 @@
 
 namespace oxbeam::openapi_lint {
 
-void JSONFormatter::format(const LintResult& result) {
-  IssueGroups groups;
-  result.groupByFile(groups);
+void JSONFormatter::formatRun(std::span<const LintResult* const> results) {
+  const RunIssues run(results);
   // No key order is recorded, so every object is written in byte-wise key
   // order. Texts are made valid UTF-8 first: a message may quote document
   // bytes that the JSON reader let through, and a file name may hold any byte.
   jv::JVDocument document;
   jv::JV* root = document.reset(jv::JVKind::Array);
-  for (const auto& [file, indices] : groups) {
+  run.forEachFile([&](const std::string& file, const std::vector<LintIssue>& issues, const auto& indices) {
     jv::JV* group = root->appendObject();
     group->addString("filePath", foundation::toValidUtf8(file));
     jv::JV* messages = group->addArray("messages");
     for (std::size_t index : indices) {
-      const LintIssue& issue = result.issues()[index];
+      const LintIssue& issue = issues[index];
       jv::JV* message = messages->appendObject();
       message->addUnsigned("line", printedLine(issue));
       message->addUnsigned("column", printedColumn(issue));
@@ -31,7 +30,7 @@ void JSONFormatter::format(const LintResult& result) {
       message->addString("ruleId", foundation::toValidUtf8(issue.ruleId()));
       message->addString("message", foundation::toValidUtf8(issue.message()));
     }
-  }
+  });
   std::string text;
   jv::writeString(document, text, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
   text += '\n';

@@ -7,11 +7,11 @@
 namespace oxbeam::openapi_lint {
 
 /// One JSON array of the file groups and their messages.
-class JSONFormatter final : public Formatter {
+class JSONFormatter final : public RunFormatter {
 public:
   static constexpr std::string_view id = "json";
-  using Formatter::Formatter;
-  void format(const LintResult& result) override;
+  using RunFormatter::RunFormatter;
+  void formatRun(std::span<const LintResult* const> results) override;
 };
 
 }  // namespace oxbeam::openapi_lint

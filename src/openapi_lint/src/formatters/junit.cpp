@@ -12,25 +12,24 @@
 
 namespace oxbeam::openapi_lint {
 
-void JUnitFormatter::format(const LintResult& result) {
+void JUnitFormatter::formatRun(std::span<const LintResult* const> results) {
   static const TemplateText piece(
       reportTemplate("junit.jinja"),
       {"for file in files", "file.totalCount", "file.issueCount", "file.name", "for issue in file.issues", "issue.name",
        "issue.ruleId", "issue.message", "issue.description", "endfor", "endfor"});
-  IssueGroups groups;
-  result.groupByFile(groups);
+  const RunIssues run(results);
   // Every text is escaped: messages quote document values, and a file name
   // may hold any character.
   std::string text;
   auto to = std::back_inserter(text);
   std::string description;
   text += piece[0];
-  for (const auto& [file, indices] : groups) {
+  run.forEachFile([&](const std::string& file, const std::vector<LintIssue>& issues, const auto& indices) {
     fmt::format_to(to, "{}{}{}{}{}", piece[1], indices.size(), piece[2], indices.size(), piece[3]);
     text += foundation::escapeXml(file);
     text += piece[4];
     for (std::size_t index : indices) {
-      const LintIssue& issue = result.issues()[index];
+      const LintIssue& issue = issues[index];
       const std::string name = foundation::escapeXml("oxbeam." + issue.ruleId());
       description.clear();
       if (issue.position()) {
@@ -48,7 +47,7 @@ void JUnitFormatter::format(const LintResult& result) {
       text += piece[9];
     }
     text += piece[10];
-  }
+  });
   text += piece[11];
   writeReport(out, text);
 }

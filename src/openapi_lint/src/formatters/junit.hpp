@@ -7,11 +7,11 @@
 namespace oxbeam::openapi_lint {
 
 /// JUnit XML: one test suite per file, one failing test case per issue.
-class JUnitFormatter final : public Formatter {
+class JUnitFormatter final : public RunFormatter {
 public:
   static constexpr std::string_view id = "junit";
-  using Formatter::Formatter;
-  void format(const LintResult& result) override;
+  using RunFormatter::RunFormatter;
+  void formatRun(std::span<const LintResult* const> results) override;
 };
 
 }  // namespace oxbeam::openapi_lint

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "formatters/report.hpp"
 #include "oxbeam/openapi_lint/result.hpp"
 
 namespace oxbeam::openapi_lint {
@@ -104,8 +105,12 @@ void StylishFormatter::format(const LintResult& result) {
   result.groupByFile(groups);
 
   Pieces pieces(out);
+  // Texts from the document and file names show their control characters
+  // escaped; the widths are those of the texts shown.
+  TerminalText fileText;
+  TerminalText messageText;
   for (const auto& [file, indices] : groups) {
-    pieces.append(file);
+    pieces.append(fileText(file));
     pieces.append("\n");
     std::size_t severityWidth = 0, messageWidth = 0, ruleWidth = 0;
     // The widest number of a set is its largest or (with a minus sign) its
@@ -126,7 +131,7 @@ void StylishFormatter::format(const LintResult& result) {
         maxColumn = std::max(maxColumn, position->column);
       }
       severityWidth = std::max(severityWidth, std::string_view(severityText(issue.severity())).size());
-      messageWidth = std::max(messageWidth, issue.message().size());
+      messageWidth = std::max(messageWidth, messageText(issue.message()).size());
       ruleWidth = std::max(ruleWidth, issue.ruleId().size());
     }
     const std::size_t lineWidth = placed ? std::max(Digits(minLine).size(), Digits(maxLine).size()) : 0;
@@ -150,7 +155,7 @@ void StylishFormatter::format(const LintResult& result) {
       at = putLeft(at, severityText(issue.severity()), severityWidth);
       at = put(at, resetText);
       at = put(at, "  ");
-      at = putLeft(at, issue.message(), messageWidth);
+      at = putLeft(at, messageText(issue.message()), messageWidth);
       at = put(at, "  ");
       at = put(at, dimWhiteText);
       at = putLeft(at, issue.ruleId(), ruleWidth);

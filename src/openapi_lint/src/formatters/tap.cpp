@@ -13,15 +13,16 @@
 
 namespace oxbeam::openapi_lint {
 
-void TAPFormatter::format(const LintResult& result) {
-  IssueGroups groups;
-  result.groupByFile(groups);
+void TAPFormatter::formatRun(std::span<const LintResult* const> results) {
+  const RunIssues run(results);
   std::string text;
   auto to = std::back_inserter(text);
-  fmt::format_to(to, "TAP version 14\n1..{}\n", groups.size());
+  // One plan over the files of every result.
+  fmt::format_to(to, "TAP version 14\n1..{}\n", run.fileCount());
   std::string block;
-  for (const auto& [file, indices] : groups) {
-    fmt::format_to(to, "not ok - {}\n", foundation::toValidUtf8(file));
+  run.forEachFile([&](const std::string& file, const std::vector<LintIssue>& found, const auto& indices) {
+    // A line end in the name would end the test line.
+    fmt::format_to(to, "not ok - {}\n", foundation::toTerminalText(file));
     // The YAML writer refuses text that is not valid UTF-8; such bytes can
     // come from document values quoted in messages, or from a file name.
     jv::JVDocument document;
@@ -30,7 +31,7 @@ void TAPFormatter::format(const LintResult& result) {
     std::uint64_t errors = 0;
     std::uint64_t warnings = 0;
     for (std::size_t index : indices) {
-      const LintIssue& issue = result.issues()[index];
+      const LintIssue& issue = found[index];
       (issue.severity() == Severity::error ? errors : warnings) += 1;
       jv::JV* entry = issues->appendObject();
       if (issue.position()) {
@@ -56,7 +57,7 @@ void TAPFormatter::format(const LintResult& result) {
     text += "  ";
     text += rest;
     text += "\n  ...\n";
-  }
+  });
   writeReport(out, text);
 }
 

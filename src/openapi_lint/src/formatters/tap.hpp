@@ -8,11 +8,11 @@ namespace oxbeam::openapi_lint {
 
 /// A Test Anything Protocol 14 stream: one failing test point per file, with
 /// a YAML block of its issues.
-class TAPFormatter final : public Formatter {
+class TAPFormatter final : public RunFormatter {
 public:
   static constexpr std::string_view id = "tap";
-  using Formatter::Formatter;
-  void format(const LintResult& result) override;
+  using RunFormatter::RunFormatter;
+  void formatRun(std::span<const LintResult* const> results) override;
 };
 
 }  // namespace oxbeam::openapi_lint

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,8 @@ class SpellCheck final : public Rule {
 public:
   static constexpr std::string_view id = "spell-check";
   static constexpr bool fixable = true;
+  /// The members of the options object.
+  static constexpr std::array<std::string_view, 2> optionKeys = {"dictionary", "affix"};
   explicit SpellCheck(Severity severity);
   ~SpellCheck() override;
   void configure(const oxbeam::jv::JV& options) override;

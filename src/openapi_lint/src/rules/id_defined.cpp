@@ -3,6 +3,7 @@
 #include <random>
 
 #include "oxbeam/foundation/regex.hpp"
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "rules/info.hpp"
 
@@ -52,13 +53,13 @@ IDDefined::~IDDefined() = default;
 void IDDefined::configure(const jv::JV& options) {
   if (options.kind() == jv::JVKind::Null) throw RuleConfigurationError(name(), "Options must not be null");
   if (options.kind() != jv::JVKind::Object) throw RuleConfigurationError(name(), "Options must be an object");
-  if (const jv::JV* attribute = options.findString("attribute")) {
+  if (const jv::JV* attribute = options.findString(jv::listedKey(optionKeys, "attribute"))) {
     const std::string& text = attribute->asString();
     if (text.empty()) throw RuleConfigurationError(name(), "Attribute name must not be empty");
     if (!text.starts_with("x-")) throw RuleConfigurationError(name(), "Attribute name must start with 'x-'");
     attribute_ = text;
   }
-  if (const jv::JV* pattern = options.findString("pattern")) {
+  if (const jv::JV* pattern = options.findString(jv::listedKey(optionKeys, "pattern"))) {
     const std::string& text = pattern->asString();
     if (text.empty()) throw RuleConfigurationError(name(), "Pattern must not be empty");
     if (text == "uuid") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class IDDefined final : public Rule {
 public:
   static constexpr std::string_view id = "id-defined";
   static constexpr bool fixable = true;
+  /// The members of the options object.
+  static constexpr std::array<std::string_view, 2> optionKeys = {"attribute", "pattern"};
   explicit IDDefined(Severity severity);
   ~IDDefined() override;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "rules/rule_support.hpp"
 
@@ -92,16 +93,17 @@ void ParameterNaming::configure(const jv::JV& options) {
     throw RuleConfigurationError(name(), "Options must be a string or an object");
   }
   try {
-    defaultConvention_ = parseNamingConvention(options.requireStringValue("default"), name());
+    defaultConvention_ =
+        parseNamingConvention(options.requireStringValue(jv::listedKey(optionKeys, "default")), name());
   } catch (const std::exception&) {
     throw RuleConfigurationError(name(), "Invalid default convention");
   }
   Conventions conventions;
   const std::pair<const char*, openapi::ParameterLocation> locations[] = {
-      {"path", openapi::ParameterLocation::Path},
-      {"query", openapi::ParameterLocation::Query},
-      {"header", openapi::ParameterLocation::Header},
-      {"cookie", openapi::ParameterLocation::Cookie},
+      {jv::listedKey(optionKeys, "path"), openapi::ParameterLocation::Path},
+      {jv::listedKey(optionKeys, "query"), openapi::ParameterLocation::Query},
+      {jv::listedKey(optionKeys, "header"), openapi::ParameterLocation::Header},
+      {jv::listedKey(optionKeys, "cookie"), openapi::ParameterLocation::Cookie},
   };
   for (const auto& [member, location] : locations) {
     if (const jv::JV* text = options.findString(member))

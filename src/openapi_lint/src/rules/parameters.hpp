@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string_view>
 
@@ -33,6 +34,9 @@ public:
 
   static constexpr std::string_view id = "parameter-naming";
   static constexpr bool fixable = false;
+  /// The members of the options object (a convention name alone sets the
+  /// default).
+  static constexpr std::array<std::string_view, 5> optionKeys = {"default", "path", "query", "header", "cookie"};
   explicit ParameterNaming(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
   std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;

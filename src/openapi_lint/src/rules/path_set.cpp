@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "oxbeam/foundation/text.hpp"
@@ -60,6 +61,7 @@ void PathsMaxDepth::check(LintResult& result) {
 }
 
 void PathsSorted::check(LintResult& result) {
+  if (std::exchange(sortedByFix_, false)) return;
   const openapi::Paths* paths = pathsOf(result);
   if (paths == nullptr || isRuleDisabled(*this, result.document()->openapi())) return;
   struct Entry {
@@ -100,6 +102,7 @@ void PathsSorted::fix(LintResult& result) {
   if (sorted) return;
   result.document()->clearKeyOrder(paths);
   result.markDocumentChanged();
+  sortedByFix_ = true;
 }
 
 void PathsUnique::check(LintResult& result) {

@@ -66,6 +66,11 @@ public:
   explicit PathsSorted(Severity severity) : Rule(id, fixable, severity) {}
   void check(LintResult& result) override;
   void fix(LintResult& result) override;
+
+private:
+  // Set by a fix that sorted the paths, until the check of the same pass:
+  // the positions it reads are those of the file before the fix.
+  bool sortedByFix_ = false;
 };
 
 /// "paths-unique": no two paths share a normal form.

@@ -135,7 +135,9 @@ public:
   using RuleHandler::RuleHandler;
 
   void visitSchema(const openapi::Schema* schema) override {
-    if (disabled(schema) || schema->enumValues().empty()) return;
+    // A schema without a type of its own admits values of every type: a
+    // `oneOf` branch {const: x} under a typed schema, an untyped enum.
+    if (disabled(schema) || schema->enumValues().empty() || schema->typeCount() == 0) return;
     for (const auto& value : schema->enumValues()) {
       const SchemaType needed = typeNeeded(*value);
       // An integral number fits a number schema as well.

@@ -1,5 +1,6 @@
 #include <variant>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "rules/rule_support.hpp"
 #include "rules/schemas.hpp"
@@ -83,8 +84,11 @@ public:
 void SchemaConstraints::configure(const jv::JV& options) {
   if (options.kind() != jv::JVKind::Object) throw RuleConfigurationError(name(), "Options must be an object");
   const std::pair<const char*, SchemaType> members[] = {
-      {"integer", SchemaType::Integer}, {"number", SchemaType::Number}, {"string", SchemaType::String},
-      {"array", SchemaType::Array},     {"object", SchemaType::Object},
+      {jv::listedKey(optionKeys, "integer"), SchemaType::Integer},
+      {jv::listedKey(optionKeys, "number"), SchemaType::Number},
+      {jv::listedKey(optionKeys, "string"), SchemaType::String},
+      {jv::listedKey(optionKeys, "array"), SchemaType::Array},
+      {jv::listedKey(optionKeys, "object"), SchemaType::Object},
   };
   std::set<SchemaType> types;
   for (const auto& [member, type] : members) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ class SchemaConstraints final : public Rule {
 public:
   static constexpr std::string_view id = "schema-constraints";
   static constexpr bool fixable = false;
+  /// The members of the options object.
+  static constexpr std::array<std::string_view, 5> optionKeys = {"integer", "number", "string", "array", "object"};
   explicit SchemaConstraints(Severity severity) : Rule(id, fixable, severity) {}
   void configure(const oxbeam::jv::JV& options) override;
   std::unique_ptr<RuleHandler> checkHandler(LintResult& result) override;

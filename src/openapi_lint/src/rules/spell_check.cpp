@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/server.hpp"
@@ -93,9 +94,9 @@ SpellCheck::~SpellCheck() = default;
 
 void SpellCheck::configure(const jv::JV& options) {
   if (options.kind() == jv::JVKind::Null) throw RuleConfigurationError(name(), "Options cannot be null");
-  dictionaryPath_ = options.requireStringValue("dictionary");
+  dictionaryPath_ = options.requireStringValue(jv::listedKey(optionKeys, "dictionary"));
   if (dictionaryPath_.empty()) throw RuleConfigurationError(name(), "Dictionary path cannot be empty");
-  affixPath_ = options.requireStringValue("affix");
+  affixPath_ = options.requireStringValue(jv::listedKey(optionKeys, "affix"));
   if (affixPath_.empty()) throw RuleConfigurationError(name(), "Affix path cannot be empty");
   spellChecker_ = std::make_unique<foundation::SpellChecker>();
   spellChecker_->load(dictionaryPath_, affixPath_);

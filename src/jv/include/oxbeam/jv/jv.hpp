@@ -40,10 +40,16 @@ class JV;
 class JVError : public std::runtime_error {
 public:
   JVError(const JV* value, const std::string& message) : std::runtime_error(message), value_(value) {}
+  JVError(const JV* value, const JV* member, const std::string& message)
+      : std::runtime_error(message), value_(value), member_(member) {}
   const JV* value() const { return value_; }
+  /// The member of the wrong kind; null for a missing member and for other
+  /// errors.
+  const JV* member() const { return member_; }
 
 private:
   const JV* value_;
+  const JV* member_ = nullptr;
 };
 
 /// Byte-wise key order, as std::less on strings gives it. Member keys are

@@ -29,6 +29,10 @@ private:
   std::string file_;
 };
 
+/// The message of a text whose arrays and objects nest deeper than the
+/// readers allow; the position is that of the first one too deep.
+inline constexpr const char* kNestingTooDeep = "Nesting too deep: more than 1000 levels of arrays and objects";
+
 /// The line and byte column, both from 1, of an offset into a text. Counts
 /// the lines before it, so it is meant for reporting a failure only.
 Position positionAt(std::string_view text, size_t offset);

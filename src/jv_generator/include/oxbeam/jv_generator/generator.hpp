@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string_view>
 
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/number/number.hpp"
@@ -18,6 +20,10 @@ using number::Number;
 /// Bounds used where a schema gives none. In every pair the minimum is not
 /// above the maximum.
 struct GeneratorConfig {
+  /// The members of the configuration object that `read` reads.
+  static constexpr std::array<std::string_view, 8> keys = {"minimum",  "maximum",  "minLength",     "maxLength",
+                                                           "minItems", "maxItems", "minProperties", "maxProperties"};
+
   Number minimum{std::int64_t{0}};
   Number maximum{std::int64_t{10}};
   std::uint64_t minLength = 0;

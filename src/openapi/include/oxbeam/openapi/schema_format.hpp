@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,8 +55,11 @@ public:
   /// std::runtime_error "Schema format already exists: " + name for a built-in
   /// name or a name this registry holds.
   void addFormat(const std::string& name, oxbeam::openapi::SchemaType type);
+  /// The members of an entry of "/openapi/custom_formats".
+  static constexpr std::array<std::string_view, 2> customFormatKeys = {"name", "type"};
   /// Registers the custom formats of a configuration's "/openapi/custom_formats"
-  /// array; null registers nothing.
+  /// array; null registers nothing. An entry that is not an object, or lacks
+  /// a string "name" or "type", is a JVError at the entry.
   void loadCustomFormats(const oxbeam::jv::JV* value);
   const SchemaFormat* find(std::string_view name) const;
 

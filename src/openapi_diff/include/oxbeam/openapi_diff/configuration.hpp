@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/node.hpp"
@@ -42,6 +44,12 @@ private:
   std::map<oxbeam::openapi::NodeType, ExtensionRules> extensionRules_;
   ExtensionRules defaultExtensionRules_;
 };
+
+/// The objects of a diff section that the rule table reads and their
+/// members: the section itself (path ""), "rules", "rules.defaults" and each
+/// section of rules. The members of a rule's own object ("add", "remove", ...)
+/// are checked as the rule is read.
+std::vector<oxbeam::jv::ConfigSection> configurationSections();
 
 /// "none", "non_functional", "non_breaking", "breaking" or "nested", exact;
 /// anything else is a JVError "Invalid option" on the value.

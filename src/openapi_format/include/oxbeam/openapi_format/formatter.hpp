@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 
@@ -86,5 +87,10 @@ private:
 /// The output order of one object of the document under the configuration.
 jv::SortedProperties propertyOrderFor(const FormatterConfig& config, const jv::JVDocument& document,
                                       const NodeKindIndex& kinds, const jv::JV* object);
+
+/// The objects of a format section that `FormatterConfig::load` reads and
+/// their members: the section itself (path "") and "openapi". The members
+/// of "openapi.property_order" are node kinds and "default".
+std::vector<jv::ConfigSection> configurationSections();
 
 }  // namespace oxbeam::openapi_format

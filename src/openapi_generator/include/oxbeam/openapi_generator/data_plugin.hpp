@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv_generator/generator.hpp"
 #include "oxbeam/number/number.hpp"
@@ -16,6 +18,10 @@ namespace oxbeam::openapi_generator::data {
 
 /// Most values one run may generate.
 inline constexpr std::uint64_t maxQuantity = 1'000'000;
+
+/// The objects of "/commands/generate/data" the plugin reads and their
+/// members, from the section (path "").
+std::vector<jv::ConfigSection> configurationSections();
 
 /// generate data: samples of one schema of the document, written to one JSON
 /// or YAML file.

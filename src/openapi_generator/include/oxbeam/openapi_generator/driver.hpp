@@ -34,6 +34,9 @@ public:
 
   void setInputPath(const std::string& path) { inputPath_ = path; }
   void setConfigPath(const std::string& path) { configPath_ = path; }
+  /// Called with the root of the configuration file once it is loaded, before
+  /// any plugin reads it: the caller checks the whole file.
+  void setConfigurationCheck(std::function<void(const jv::JV& root)> check) { check_ = std::move(check); }
   /// The driver keeps the plugin; the pointer serves to set its options.
   Plugin* addPlugin(std::unique_ptr<Plugin> plugin);
   /// Loads a locale file (JSON or YAML by extension) into the catalogue.
@@ -56,6 +59,7 @@ private:
   void configurePlugins();
 
   std::ostream* output_;
+  std::function<void(const jv::JV& root)> check_;
   std::unique_ptr<FileSystem> fileSystem_;
   std::string inputPath_;
   std::optional<std::string> configPath_;

@@ -68,7 +68,10 @@ protected:
   const openapi::OpenAPI* document = nullptr;
 };
 
-/// The value at the pointer under root, or null when any step is missing.
+/// The object at the pointer under root, or null when any step is missing.
+/// ConfigError "An object is expected for 'commands.generate.data'" (the
+/// pointer's tokens joined by dots, up to the value) at a value on the way, or
+/// at the end, that is not an object.
 const jv::JV* findConfigSection(const jv::JV& root, const char* pointer);
 
 }  // namespace oxbeam::openapi_generator

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/openapi_generator/plugin.hpp"
 
 namespace oxbeam::code_morph::base {
@@ -12,6 +14,10 @@ namespace oxbeam::openapi_generator::doc_html {
 
 class Context;
 class SiteWriter;
+
+/// The objects of "/commands/generate/doc_html" the plugin reads and their
+/// members, from the section (path "").
+std::vector<jv::ConfigSection> configurationSections();
 
 /// `generate doc html`: the source tree of an Astro documentation site, one
 /// part per file, in one pass per configured language.

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi_generator/plugin.hpp"
 
@@ -11,6 +15,10 @@ namespace oxbeam::openapi_generator::server_express {
 
 /// The settings of "/commands/generate/server_express".
 struct Configuration {
+  /// The members of the section that `read` reads.
+  static constexpr std::array<std::string_view, 4> keys = {"package_files", "app_object", "server_object",
+                                                           "openapi_schema"};
+
   std::string packageName = "@tarnwell/server-express";
   std::string packageVersion = "0.1.0";
   bool packageFiles = true;
@@ -24,6 +32,10 @@ struct Configuration {
   /// be a boolean or a string" on that value.
   void read(const jv::JV& section);
 };
+
+/// The objects of "/commands/generate/server_express" the plugin reads and
+/// their members, from the section (path "").
+std::vector<jv::ConfigSection> configurationSections();
 
 /// The module of a tag group: its name in snake case, behind "m_" when that
 /// is empty, starts with a digit or is a reserved word, since the modules

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "oxbeam/code_morph_java/java.hpp"
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi_generator/issue.hpp"
 #include "oxbeam/openapi_generator/operation_grouping.hpp"
@@ -25,6 +27,13 @@ class NamedType;
 /// The plugin's settings, from "/commands/generate/server_spring" or the
 /// command line.
 struct Configuration {
+  /// The members of the section: those `read` reads, and "action_naming",
+  /// which the operation namer reads.
+  static constexpr std::array<std::string_view, 9> keys = {
+      "package_name",     "web_package_name_suffix",    "skip_deprecated",
+      "skip_disabled",    "domain_package_name_suffix", "service_classes",
+      "controller_tests", "controller_grouping",        "action_naming"};
+
   std::string packageName = "com.oxbeam";
   std::string packageVersion = "0.1.0";
   bool skipDeprecated = false;
@@ -47,6 +56,10 @@ struct Configuration {
   /// std::runtime_error "Element already exists".
   void addControllerGrouping(GroupingCriterion criterion);
 };
+
+/// The objects of "/commands/generate/server_spring" the plugin reads and
+/// their members, from the section (path "").
+std::vector<jv::ConfigSection> configurationSections();
 
 /// The Java type of a schema.
 struct JavaType {

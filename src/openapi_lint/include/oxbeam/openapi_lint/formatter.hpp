@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 
 namespace oxbeam::openapi_lint {
@@ -18,9 +19,27 @@ public:
 
   /// Writes one report of the result.
   virtual void format(const LintResult& result) = 0;
+  /// Whether the report is one document for a whole run, which a program
+  /// reads: the caller then hands the results of all the run's files to
+  /// `formatRun` at its end, rather than each to `format`.
+  virtual bool reportsWholeRun() const { return false; }
+  /// Writes the report of the results, the files in the order given. By
+  /// default one report after the other.
+  virtual void formatRun(std::span<const LintResult* const> results);
 
 protected:
   std::ostream& out;
+};
+
+/// Base of the formatters whose report is one document for a whole run: a
+/// second document after the first could not be read as one report.
+class RunFormatter : public Formatter {
+public:
+  using Formatter::Formatter;
+  /// The report of a run of this one result.
+  void format(const LintResult& result) final;
+  bool reportsWholeRun() const final { return true; }
+  void formatRun(std::span<const LintResult* const> results) override = 0;
 };
 
 /// A terminal colour pair; -1 is none. 0-7 normal, 100-107 bold, 200-207 dim.

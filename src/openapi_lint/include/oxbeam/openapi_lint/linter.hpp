@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/openapi_lint/result.hpp"
 
 namespace oxbeam::jv {
@@ -14,6 +15,11 @@ class JV;
 namespace oxbeam::openapi_lint {
 
 class Rule;
+
+/// The objects of a lint section that the linter reads and their members:
+/// the section itself (path "") and the options object of each rule that
+/// takes one ("rules.spell-check[1]").
+std::vector<jv::ConfigSection> configurationSections();
 
 /// The lint engine: the configured rules and the findings of one document.
 /// It neither prints nor writes files: the caller prints the configuration

@@ -27,6 +27,9 @@ struct RuleEntry {
   /// The rule's level in the rulesets "all", "strict", "recommended" and
   /// "json-api".
   RulesetLevel all, strict, recommended, jsonApi;
+  /// The members of the rule's options when they are an object; empty for a
+  /// rule whose options are of another kind or that takes none.
+  std::span<const std::string_view> optionKeys;
 };
 
 /// One row of the ruleset table.
