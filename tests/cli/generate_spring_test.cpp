@@ -130,7 +130,7 @@ TEST_F(CliGenerateSpring, FailuresWriteNothing) {
     std::string args;
   };
   const Case cases[] = {
-      // The reader drops the undeclared tag "pets": nothing can be grouped.
+      // The tag "pets" is not declared at the top, and groups all the same.
       {"error-petstore-ungrouped", petstore},
       // A configuration file without "controller_grouping" groups nothing.
       {"error-no-section", petstore + " -c no-section.json"},

@@ -76,7 +76,7 @@ TEST(RealDocumentConfigs, EveryLintRulesetAcceptsThePublicDocument) {
         "lint --config '" + (kConfigs / config.file).string() + "' '" + kPublicDocument.string() + "'", dir.str());
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out.find("Cannot load"), std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find("Unknown format"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find("Unknown schema formats"), std::string::npos) << result.err;
   }
 }
 

@@ -71,6 +71,10 @@ void seedSamplesFromEnvironment() {
 
 std::string inputPath(const CLI::App& target) { return target.get_option("file")->as<std::string>(); }
 
+void warnOnRead(openapi_generator::GenerationDriver& driver) {
+  driver.setOnRead([](const openapi::Document& document) { warnAboutDocument(document); });
+}
+
 int runData(const CLI::App& target) {
   // The values without a default are checked before anything is read.
   const std::string output = requiredValue(target, "--output");
@@ -78,6 +82,7 @@ int runData(const CLI::App& target) {
   seedSamplesFromEnvironment();
   openapi_generator::GenerationDriver driver(std::cout);
   driver.setInputPath(inputPath(target));
+  warnOnRead(driver);
   openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<openapi_generator::data::Plugin>(driver));
   if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
   plugin->setOption("outputPath", output);
@@ -107,6 +112,7 @@ int runPackage(const CLI::App& target) {
   seedSamplesFromEnvironment();
   auto driver = std::make_unique<openapi_generator::GenerationDriver>(std::cout);
   driver->setInputPath(inputPath(target));
+  warnOnRead(*driver);
   openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<PackagePlugin>(*driver));
   plugin->setOption("outputPath", output);
   if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
@@ -128,6 +134,7 @@ int runWithOutput(const CLI::App& target) {
   const std::string output = requiredValue(target, "--output");
   openapi_generator::GenerationDriver driver(std::cout);
   driver.setInputPath(inputPath(target));
+  warnOnRead(driver);
   openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<TargetPlugin>(driver));
   if constexpr (withConfig) {
     if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);
@@ -142,6 +149,7 @@ int runSpring(const CLI::App& target) {
   const std::string output = requiredValue(target, "--output");
   openapi_generator::GenerationDriver driver(std::cout);
   driver.setInputPath(inputPath(target));
+  warnOnRead(driver);
   auto* plugin = static_cast<openapi_generator::server_spring::Plugin*>(
       driver.addPlugin(std::make_unique<openapi_generator::server_spring::Plugin>(driver)));
   if (auto config = optionalValue(target, "--config")) driver.setConfigPath(*config);

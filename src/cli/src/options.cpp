@@ -6,9 +6,20 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "oxbeam/openapi/reader.hpp"
+
 namespace oxbeam::cli {
 
 void write(std::string_view text) { std::cout.write(text.data(), static_cast<std::streamsize>(text.size())); }
+
+void warn(std::string_view text) {
+  if (text.empty()) return;
+  std::cout.flush();
+  std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::cerr.flush();
+}
+
+void warnAboutDocument(const openapi::Document& document) { warn(openapi::unknownFormatsWarning(document)); }
 
 std::string atPosition(const std::optional<jv::Position>& position) {
   if (!position) return {};

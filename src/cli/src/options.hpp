@@ -13,11 +13,22 @@ namespace CLI {
 class App;
 }
 
+namespace oxbeam::openapi {
+class Document;
+}
+
 namespace oxbeam::cli {
 
 /// Writes to standard output. Every byte the program prints goes through
 /// std::cout, so nothing depends on the order of two buffers.
 void write(std::string_view text);
+
+/// Writes to standard error: what is not the command's report.
+void warn(std::string_view text);
+
+/// The warnings about a document that was read all the same (schema formats
+/// no registry entry describes), on standard error.
+void warnAboutDocument(const openapi::Document& document);
 
 /// " at (line, column)" as reports place a position after a message; empty
 /// without one.

@@ -28,6 +28,12 @@ void Document::addError(const Node* node, const jv::JV* value, std::string messa
   errors_.push_back(ReadError{node, value, std::move(message)});
 }
 
+void Document::addUnknownFormat(std::string_view name, const jv::JV* value) {
+  const auto [found, added] = unknownFormatIndex_.try_emplace(std::string(name), unknownFormats_.size());
+  if (added) unknownFormats_.push_back(UnknownFormat{std::string(name), 0, value});
+  ++unknownFormats_[found->second].count;
+}
+
 std::uint64_t Document::serialOf(const Node* node) {
   return node == nullptr ? std::numeric_limits<std::uint64_t>::max() : node->serial();
 }

@@ -34,6 +34,8 @@ public:
 
   void setInputPath(const std::string& path) { inputPath_ = path; }
   void setConfigPath(const std::string& path) { configPath_ = path; }
+  /// Called with the document once it is read, before the plugins run.
+  void setOnRead(std::function<void(const openapi::Document&)> onRead) { onRead_ = std::move(onRead); }
   /// The driver keeps the plugin; the pointer serves to set its options.
   Plugin* addPlugin(std::unique_ptr<Plugin> plugin);
   /// Loads a locale file (JSON or YAML by extension) into the catalogue.
@@ -64,6 +66,7 @@ private:
   PropertyPointer propertyPointer_;
   NodeAt nodeAt_;
   Position position_;
+  std::function<void(const openapi::Document&)> onRead_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   // Kept with the plugins, which point into it, until the driver goes.
   std::unique_ptr<openapi::Document> document_;
