@@ -198,7 +198,6 @@ private:
 /// many changed.
 std::size_t renamePathsInReferences(OpenAPI* document, const std::map<std::string, std::string>& renames);
 
-
 }  // namespace oxbeam::openapi
 
 /// Lets "{}" messages embed a method by its name.
