@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document_reader.hpp"
 #include "oxbeam/foundation/text.hpp"
@@ -113,8 +116,18 @@ std::string unknownFormatsWarning(const Document& document) {
   std::string text = "WARNING: Unknown schema formats";
   if (document.fileName()) text += " in " + *document.fileName();
   text += ", checked by type alone:\n";
+  // In the order of the file, which is not the order of reading.
+  std::vector<std::pair<std::optional<jv::Position>, const UnknownFormat*>> ordered;
+  ordered.reserve(formats.size());
   for (const UnknownFormat& format : formats) {
-    const auto position = format.first == nullptr ? std::nullopt : format.first->position();
+    ordered.emplace_back(format.first == nullptr ? std::nullopt : format.first->position(), &format);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+    return std::pair(jv::lineOrNone(a.first), jv::columnOrNone(a.first)) <
+           std::pair(jv::lineOrNone(b.first), jv::columnOrNone(b.first));
+  });
+  for (const auto& [position, entry] : ordered) {
+    const UnknownFormat& format = *entry;
     fmt::format_to(std::back_inserter(text), "  {}: {} {}, {}at ({}, {})\n", foundation::toTerminalText(format.name),
                    format.count, format.count == 1 ? "schema" : "schemas", format.count == 1 ? "" : "first ",
                    jv::lineOrNone(position), jv::columnOrNone(position));

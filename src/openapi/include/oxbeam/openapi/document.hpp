@@ -54,7 +54,7 @@ public:
   void setOpenAPI(std::unique_ptr<OpenAPI> openapi);
   void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
   void addError(const Node* node, const oxbeam::jv::JV* value, std::string message);
-  /// The unknown formats in order of first use.
+  /// The unknown formats in the order met; `first` is the earliest in the file.
   const std::vector<UnknownFormat>& unknownFormats() const { return unknownFormats_; }
   void addUnknownFormat(std::string_view name, const oxbeam::jv::JV* value);
 
