@@ -81,9 +81,11 @@ TEST_F(CliGenerateSpring, TreesOfTheExamples) {
               "generate server spring " + examples + document + " -c tag-url.yaml");
   }
   // Without a configuration file grouping is by tag and naming by id, then
-  // path: the same trees for these two, whose operations all have tags.
+  // path: the same trees for these three, whose operations all have tags
+  // (petstore's tag is not declared at the top, and groups all the same).
   expectRun("examples-uspto", "generate server spring " + examples + "v3.0/uspto.yaml");
   expectRun("examples-tictactoe", "generate server spring " + examples + "v3.1/tictactoe.yaml");
+  expectRun("examples-petstore", "generate server spring " + examples + "v3.0/petstore.yaml");
 }
 
 TEST_F(CliGenerateSpring, PackagesAndParts) {
@@ -130,8 +132,6 @@ TEST_F(CliGenerateSpring, FailuresWriteNothing) {
     std::string args;
   };
   const Case cases[] = {
-      // The reader drops the undeclared tag "pets": nothing can be grouped.
-      {"error-petstore-ungrouped", petstore},
       // A configuration file without "controller_grouping" groups nothing.
       {"error-no-section", petstore + " -c no-section.json"},
       {"error-grouping-twice", petstore + " -c grouping-twice.json"},

@@ -155,11 +155,15 @@ TEST_F(CliGenerate, DataOnTheRealDocument) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(readFile(dir_.path() / "out.yaml").substr(0, 2), "- ");
   }
-  // Without the configuration the document's own formats are unknown.
+  // Without the configuration the document's own formats are unknown: named
+  // on standard error, and their schemas sampled by type alone.
   const auto result =
       runOxbeam("generate data " + document + " -p /components/schemas/repository -o x.json", dir_.str());
-  EXPECT_EQ(result.status, 1);
-  EXPECT_FALSE(fs::exists(dir_.path() / "x.json"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind("WARNING: Unknown schema formats in " + document + ", checked by type alone:\n", 0), 0u)
+      << result.err;
+  EXPECT_TRUE(fs::exists(dir_.path() / "x.json"));
 }
 
 TEST_F(CliGenerate, TraceHoldsTheDriverAndStageSpans) {

@@ -81,6 +81,8 @@ TEST(CliGenerateTypeScript, ExpressProjectOfEachDocument) {
                       {
                           {"uspto", examples + "v3.0/uspto.yaml"},
                           {"tictactoe", examples + "v3.1/tictactoe.yaml"},
+                          // Its tag is not declared at the top: the routes are there all the same.
+                          {"petstore", examples + "v3.0/petstore.yaml"},
                           {"routes", (fixtures / "express.yaml").string()},
                       });
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "error_of.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -201,10 +203,22 @@ TEST(Operation, TagsSecurityAndBodies) {
   root.addTag("pets");
   Operation* operation = root.paths()->addPath("/a")->addOperation(OperationKey::Get);
   EXPECT_EQ(operation->addTag("pets"), pets);
-  EXPECT_EQ(operation->addTag("undeclared"), nullptr);
-  EXPECT_EQ(operation->tags().size(), 1u);
+  // A tag the top-level list does not declare is still a tag, one per name,
+  // kept apart from that list.
+  Tag* undeclared = operation->addTag("undeclared");
+  ASSERT_NE(undeclared, nullptr);
+  EXPECT_EQ(undeclared->name(), "undeclared");
+  EXPECT_EQ(root.paths()->addPath("/b")->addOperation(OperationKey::Get)->addTag("undeclared"), undeclared);
+  EXPECT_EQ(operation->addTag("other")->name(), "other");
+  EXPECT_EQ(operation->tags().size(), 3u);
   EXPECT_TRUE(operation->hasTag(pets));
   EXPECT_EQ(operation->tag("pets"), pets);
+  EXPECT_EQ(root.tags().size(), 2u);
+  EXPECT_EQ(root.tag("undeclared"), nullptr);
+  ASSERT_EQ(root.undeclaredTags().size(), 2u);
+  std::vector<std::string> all;
+  for (const Tag* tag : root.allTags()) all.push_back(tag->name());
+  EXPECT_EQ(all, (std::vector<std::string>{"pets", "pets", "undeclared", "other"}));
 
   operation->addSecurityRequirement();
   operation->addSecurityRequirement();

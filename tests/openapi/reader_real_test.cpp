@@ -37,22 +37,23 @@ void loadConfiguredFormats(SchemaFormatRegistry& formats) {
   formats.loadCustomFormats(configuration->root()->resolve(customFormats));
 }
 
-// With one format of the public document left undeclared, the report names
-// it once, with the warning.
-TEST(RealDocumentFormats, AnUndeclaredFormatIsReportedOnce) {
+// With one format of the public document left undeclared, the document is
+// read all the same, and the warning names that format once.
+TEST(RealDocumentFormats, AnUndeclaredFormatIsNamedOnce) {
   SchemaFormatRegistry formats;
   formats.addFormat("timestamp", SchemaType::Integer);
   formats.addFormat("binary", SchemaType::String);
-  try {
-    readDocument(real / "api.github.com.json", &formats);
-    FAIL() << "no report";
-  } catch (const std::runtime_error& error) {
-    const std::string report = error.what();
-    EXPECT_EQ(report.rfind((real / "api.github.com.json").string() + ": Unknown format: repo.nwo at (", 0), 0u)
-        << report;
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 6) << report;
-    EXPECT_NE(report.find("\nWARNING: Looks like this schema uses custom schema formats."), std::string::npos);
-  }
+  const auto document = readDocument(real / "api.github.com.json", &formats);
+  EXPECT_TRUE(document->errors().empty());
+  ASSERT_EQ(document->unknownFormats().size(), 1u);
+  EXPECT_EQ(document->unknownFormats()[0].name, "repo.nwo");
+  const std::string warning = unknownFormatsWarning(*document);
+  EXPECT_EQ(warning.rfind("WARNING: Unknown schema formats in " + (real / "api.github.com.json").string() +
+                              ", checked by type alone:\n  repo.nwo: 1 schema, at (",
+                          0),
+            0u)
+      << warning;
+  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 6) << warning;
 }
 
 TEST_P(RealDocument, ReadsWithoutErrors) {

@@ -16,6 +16,7 @@
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/parameter.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi/writer.hpp"
@@ -157,6 +158,214 @@ TEST(Reader, SchemaReferencesResolveForwardAndBackward) {
   EXPECT_EQ(errors[1].node, c->properties().at("x").get());
   EXPECT_EQ(errors[2].node, c->properties().at("y").get());
   EXPECT_EQ(errors[3].message, "Unresolved reference: #/xxxxxxxxxxxxxxxxxx/B");
+}
+
+// Any text may name a format. One that neither the built-ins nor the
+// configuration describe is kept as written and leaves the schema to its
+// type; the document counts each such name once, with its first use.
+TEST(Reader, FormatsNoRegistryDescribes) {
+  SchemaFormatRegistry formats;
+  formats.addFormat("money", SchemaType::String);
+  const auto document = readDocumentText(R"(openapi: 3.0.3
+info: {title: T, version: '1'}
+components:
+  schemas:
+    A:
+      properties:
+        a: {type: string, format: decimal}
+        b: {type: number, format: uint64}
+        c: {type: number, format: decimal}
+        d: {type: string, format: money}
+        e: {type: integer, format: int32}
+    B: {type: string, format: decimal}
+)",
+                                         DocumentFormat::Yaml, formats);
+  EXPECT_TRUE(document->errors().empty());
+  const Components& components = *document->openapi()->components();
+  const Schema* a = asSchema(components.schema("A"));
+  EXPECT_EQ(a->property("a")->format(), nullptr);
+  EXPECT_EQ(a->property("a")->unknownFormat(), "decimal");
+  EXPECT_EQ(a->property("a")->formatName(), "decimal");
+  EXPECT_EQ(a->property("d")->format(), formats.find("money"));
+  EXPECT_EQ(a->property("d")->unknownFormat(), std::nullopt);
+  EXPECT_EQ(a->property("e")->formatName(), "int32");
+  EXPECT_EQ(a->property("c")->formatName(), "decimal");
+
+  const auto& unknown = document->unknownFormats();
+  ASSERT_EQ(unknown.size(), 2u);
+  EXPECT_EQ(unknown[0].name, "decimal");
+  EXPECT_EQ(unknown[0].count, 3u);
+  EXPECT_EQ(unknown[0].first->line(), 7);
+  EXPECT_EQ(unknown[1].name, "uint64");
+  EXPECT_EQ(unknown[1].count, 1u);
+  EXPECT_EQ(unknownFormatsWarning(*document),
+            "WARNING: Unknown schema formats, checked by type alone:\n"
+            "  decimal: 3 schemas, first at (7, 35)\n"
+            "  uint64: 1 schema, at (8, 35)\n"
+            "Looks like this schema uses custom schema formats. Define them in \n"
+            "the configuration file and pass the configuration file using the --config \n"
+            "option. You can find more information about custom formats in the docs: \n" +
+                customFormatsDocumentation + "\n");
+
+  const std::string written = writeDocumentText(*document, DocumentFormat::Json);
+  EXPECT_NE(written.find(R"("format": "decimal")"), std::string::npos) << written;
+  EXPECT_NE(written.find(R"("format": "uint64")"), std::string::npos) << written;
+  EXPECT_EQ(unknownFormatsWarning(*readDocumentText(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}})")),
+            "");
+}
+
+// A reference is a JSON pointer into the document. A place the model reads
+// as a node of the kind the reference expects is shared; any other place is
+// read once as that kind and shared by every reference to it.
+TEST(Reader, ReferencesToAnyPlace) {
+  const auto document = readDocumentText(R"(openapi: 3.1.0
+info: {title: T, version: '1'}
+paths:
+  /a:
+    get:
+      parameters:
+        - $ref: '#/paths/~1b~1%7Bid%7D/get/parameters/0'
+      responses:
+        '200': {$ref: '#/paths/~1b~1{id}/get/responses/200'}
+  /b/{id}:
+    get:
+      parameters:
+        - {name: id, in: path, required: true, schema: {type: string}}
+        - $ref: '#/components/parameters/limit'
+      responses:
+        '200': {description: B}
+components:
+  parameters:
+    limit: {name: limit, in: query, schema: {$ref: '#/components/schemas/Account/properties/name'}}
+  schemas:
+    Account:
+      properties:
+        name: {type: string}
+        nick: {$ref: '#/components/schemas/Account/properties/name'}
+        odd: {$ref: '#/components/schemas/Account/properties/a~1b~0c'}
+        a/b~c: {type: integer}
+        extra: {$ref: '#/components/schemas/Account/x-shared/Extra'}
+        again: {$ref: '#/components/schemas/Account/x-shared/Extra'}
+        chained: {$ref: '#/components/schemas/Account/properties/nick'}
+      x-shared:
+        Extra: {type: boolean, description: E}
+    Order:
+      allOf:
+        - {properties: {id: {type: string}}}
+        - {$ref: '#/components/schemas/Paging/definitions/link'}
+    Paging:
+      properties:
+        first: {$ref: '#/components/schemas/Order/allOf/0'}
+      definitions:
+        link:
+          properties:
+            next: {$ref: '#/components/schemas/Paging/definitions/link'}
+)",
+                                         DocumentFormat::Yaml);
+  EXPECT_TRUE(document->errors().empty());
+  const OpenAPI& root = *document->openapi();
+  const Components& components = *root.components();
+  const Schema* account = asSchema(components.schema("Account"));
+  const Schema* name = account->property("name");
+  EXPECT_EQ(account->property("nick"), name);
+  EXPECT_EQ(account->property("chained"), name);
+  EXPECT_EQ(account->property("odd"), account->property("a/b~c"));
+  EXPECT_EQ(resolveAs<Parameter>(components.parameter("limit"))->schemaOrMediaType().effectiveSchema(), name);
+
+  const Schema* extra = account->property("extra");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(account->property("again"), extra);
+  EXPECT_EQ(extra->description(), "E");
+  EXPECT_EQ(extra->parent(), account);
+  ASSERT_EQ(root.referencedValues().size(), 1u);
+  EXPECT_EQ(root.referencedValues().front().get(), extra);
+
+  const Schema* order = asSchema(components.schema("Order"));
+  const Schema* paging = asSchema(components.schema("Paging"));
+  EXPECT_EQ(paging->property("first"), order->allOfAt(0));
+  const Schema* link = asSchema(paging->defs().at("link").get());
+  EXPECT_EQ(order->allOfAt(1), link);
+  EXPECT_EQ(link->property("next"), link);
+
+  const Operation& a = *root.paths()->pathItem("/a")->operation(OperationKey::Get);
+  const Operation& b = *root.paths()->pathItem("/b/{id}")->operation(OperationKey::Get);
+  EXPECT_EQ(a.parameterAt(0), b.parameterAt(0));
+  EXPECT_EQ(a.responses()->response("200"), b.responses()->response("200"));
+
+  // Written back, every "$ref" reads as it was written.
+  const std::string written = writeDocumentText(*document, DocumentFormat::Yaml);
+  for (const char* text :
+       {"#/paths/~1b~1%7Bid%7D/get/parameters/0", "#/paths/~1b~1{id}/get/responses/200",
+        "#/components/schemas/Account/properties/a~1b~0c", "#/components/schemas/Account/x-shared/Extra",
+        "#/components/parameters/limit", "#/components/schemas/Paging/definitions/link"}) {
+    EXPECT_NE(written.find(std::string("$ref: \"") + text + "\""), std::string::npos) << text << "\n" << written;
+  }
+}
+
+// References that name nothing usable: each is reported at its "$ref" with
+// the text it holds, in the order of the other errors where they were met.
+TEST(Reader, ReferencesThatNameNothingUsable) {
+  const struct {
+    const char* name;
+    const char* body;
+    const char* report;
+  } cases[] = {
+      {"another kind", R"("paths": {"/a": {"post": {"requestBody": {"$ref": "#/components/requestBodies/B"},
+         "responses": {"200": {"$ref": "#/components/requestBodies/B"}}}}},
+         "components": {"requestBodies": {"B": {"content": {}}}})",
+       "Reference to a request body where a response is expected: #/components/requestBodies/B at (2, 31)\n"},
+      {"not an object", R"("components": {"schemas": {"A": {"items": {"$ref": "#/info/title"}}}})",
+       "Unresolved references found at (1, 104)\n"
+       "Reference to a string where a schema is expected: #/info/title at (1, 104)\n"},
+      {"the root", R"("components": {"schemas": {"A": {"items": {"$ref": "#"}}}})",
+       "Unresolved references found at (1, 104)\n"
+       "Reference to the document root where a schema is expected: # at (1, 104)\n"},
+      {"a loop of references", R"("paths": {"/a": {"get": {"responses": {
+         "1XX": {"$ref": "#/paths/~1a/get/responses/2XX"}, "2XX": {"$ref": "#/paths/~1a/get/responses/1XX"}}}}})",
+       "Reference loop: #/paths/~1a/get/responses/2XX -> #/paths/~1a/get/responses/1XX -> "
+       "#/paths/~1a/get/responses/2XX at (2, 17)\n"
+       "Reference loop: #/paths/~1a/get/responses/1XX -> #/paths/~1a/get/responses/2XX -> "
+       "#/paths/~1a/get/responses/1XX at (2, 67)\n"},
+      {"a reference to itself",
+       R"("components": {"schemas": {"A": {"items": {"$ref": "#/components/schemas/A/items"}}}})",
+       "Unresolved references found at (1, 104)\n"
+       "Reference loop: #/components/schemas/A/items -> #/components/schemas/A/items at (1, 104)\n"},
+      {"nothing there", R"("paths": {"/a": {"get": {"parameters": [{"$ref": "#/paths/~1b/get/parameters/0"},
+         {"$ref": "#/paths/~2a"}, {"$ref": "other.yaml#/components/parameters/P"}]}},
+         "/b": {"get": {"operationId": ""}}})",
+       "Unresolved reference: #/paths/~1b/get/parameters/0 at (1, 102)\n"
+       "Unresolved reference: #/paths/~2a at (2, 10)\n"
+       "Unresolved reference: other.yaml#/components/parameters/P at (2, 35)\n"
+       "OperationId cannot be empty at (3, 24)\n"},
+      {"a parameter twice", R"("paths": {"/a": {"get": {"parameters": [{"$ref": "#/paths/~1a/get/parameters/1"},
+         {"name": "p", "in": "query"}]}}})",
+       "Parameter already exists at (1, 102)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reportOf(std::string(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}, )") + c.body + "}"),
+              c.report);
+  }
+}
+
+// A pointer through 490 levels of nested schemas: navigating the value tree
+// and finding the node read there take no stack in proportion.
+TEST(Reader, PointerIntoDeeplyNestedSchema) {
+  constexpr int levels = 490;
+  std::string nested;
+  std::string pointer = "#/components/schemas/Deep";
+  for (int i = 0; i < levels; ++i) {
+    nested += R"({"properties": {"p": )";
+    pointer += "/properties/p";
+  }
+  nested += R"({"type": "string"})" + std::string(2 * levels, '}');
+  const auto document = readDocumentText(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {"Deep": )" + nested +
+                                         R"(, "Shallow": {"items": {"$ref": ")" + pointer + R"("}}}}})");
+  const Components& components = *document->openapi()->components();
+  const Schema* deepest = asSchema(components.schema("Deep"));
+  for (int i = 0; i < levels; ++i) deepest = deepest->property("p");
+  EXPECT_EQ(asSchema(components.schema("Shallow"))->items(), deepest);
 }
 
 TEST(Reader, NullableAndInlineMediaTypeSchemas) {
@@ -310,7 +519,8 @@ paths:
 
   const PathItem& item = *root.paths()->pathItem("/pets");
   const Operation& get = *item.operation(OperationKey::Get);
-  EXPECT_EQ(get.tags().size(), 1u);
+  ASSERT_EQ(get.tags().size(), 2u);
+  EXPECT_EQ(get.tags()[1], root.undeclaredTags().front().get());
   EXPECT_EQ(get.tagNames(), (std::vector<std::string>{"pets", "undeclared"}));
   EXPECT_FALSE(get.securityInherited());
   EXPECT_TRUE(get.security().empty());

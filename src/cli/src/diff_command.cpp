@@ -27,7 +27,9 @@ std::unique_ptr<openapi::Document> read(const char* span, const std::string& fil
   // The comparison needs positions and key order, never source pointers.
   openapi::ReadOptions options;
   options.locations = false;
-  return openapi::readDocument(std::filesystem::path(file), &formats, options);
+  std::unique_ptr<openapi::Document> document = openapi::readDocument(std::filesystem::path(file), &formats, options);
+  warnAboutDocument(*document);
+  return document;
 }
 
 // Writes the raised version into the file's own values and nothing else: the

@@ -79,6 +79,10 @@ void useConfig(openapi_generator::GenerationDriver& driver, const std::string& p
 
 std::string inputPath(const CLI::App& target) { return target.get_option("file")->as<std::string>(); }
 
+void warnOnRead(openapi_generator::GenerationDriver& driver) {
+  driver.setOnRead([](const openapi::Document& document) { warnAboutDocument(document); });
+}
+
 int runData(const CLI::App& target) {
   // The values without a default are checked before anything is read.
   const std::string output = requiredValue(target, "--output");
@@ -86,6 +90,7 @@ int runData(const CLI::App& target) {
   seedSamplesFromEnvironment();
   openapi_generator::GenerationDriver driver(std::cerr);
   driver.setInputPath(inputPath(target));
+  warnOnRead(driver);
   openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<openapi_generator::data::Plugin>(driver));
   if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);
   plugin->setOption("outputPath", output);
@@ -115,6 +120,7 @@ int runPackage(const CLI::App& target) {
   seedSamplesFromEnvironment();
   auto driver = std::make_unique<openapi_generator::GenerationDriver>(std::cerr);
   driver->setInputPath(inputPath(target));
+  warnOnRead(*driver);
   openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<PackagePlugin>(*driver));
   plugin->setOption("outputPath", output);
   if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
@@ -136,6 +142,7 @@ int runWithOutput(const CLI::App& target, std::ostream& messages) {
   const std::string output = requiredValue(target, "--output");
   openapi_generator::GenerationDriver driver(messages);
   driver.setInputPath(inputPath(target));
+  warnOnRead(driver);
   openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<TargetPlugin>(driver));
   if constexpr (withConfig) {
     if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);
@@ -156,6 +163,7 @@ int runSpring(const CLI::App& target) {
   const std::string output = requiredValue(target, "--output");
   openapi_generator::GenerationDriver driver(std::cerr);
   driver.setInputPath(inputPath(target));
+  warnOnRead(driver);
   auto* plugin = static_cast<openapi_generator::server_spring::Plugin*>(
       driver.addPlugin(std::make_unique<openapi_generator::server_spring::Plugin>(driver)));
   if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);

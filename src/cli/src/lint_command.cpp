@@ -103,6 +103,7 @@ int LintCommand::run() {
         options.propertySources = fix_;
         document = openapi::readDocument(std::filesystem::path(file), &formats, options);
       }
+      warnAboutDocument(*document);
       // The tree and the model are built: what the rules make is small.
       foundation::trimPool();
       auto process = tracing::startActiveSpan("process");

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "oxbeam/openapi/reader.hpp"
+
 namespace oxbeam::cli {
 
 void write(std::string_view text) { std::cout.write(text.data(), static_cast<std::streamsize>(text.size())); }
@@ -19,6 +21,14 @@ void writeWarning(std::string_view text) {
   writeMessage(text);
   writeMessage("\n");
 }
+
+void warn(std::string_view text) {
+  if (text.empty()) return;
+  writeMessage(text);
+  std::cerr.flush();
+}
+
+void warnAboutDocument(const openapi::Document& document) { warn(openapi::unknownFormatsWarning(document)); }
 
 std::string atPosition(const std::optional<jv::Position>& position) {
   if (!position) return {};

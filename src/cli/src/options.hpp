@@ -13,6 +13,10 @@ namespace CLI {
 class App;
 }
 
+namespace oxbeam::openapi {
+class Document;
+}
+
 namespace oxbeam::cli {
 
 /// Writes to standard output. Every byte of a command's output goes through
@@ -27,6 +31,13 @@ void writeMessage(std::string_view text);
 
 /// `writeMessage` of the text and a line end.
 void writeWarning(std::string_view text);
+
+/// Writes to standard error: what is not the command's report.
+void warn(std::string_view text);
+
+/// The warnings about a document that was read all the same (schema formats
+/// no registry entry describes), on standard error.
+void warnAboutDocument(const openapi::Document& document);
 
 /// " at (line, column)" as reports place a position after a message; empty
 /// without one.

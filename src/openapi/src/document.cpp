@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -26,6 +27,29 @@ void Document::setOpenAPI(std::unique_ptr<OpenAPI> openapi) { openapi_ = std::mo
 
 void Document::addError(const Node* node, const jv::JV* value, std::string message) {
   errors_.push_back(ReadError{node, value, std::move(message)});
+}
+
+namespace {
+
+// Whether the value stands before the other in the file; one without a
+// position stands after those that have one.
+bool earlierInFile(const jv::JV* value, const jv::JV* other) {
+  const auto position = value->position();
+  const auto otherPosition = other->position();
+  if (!position || !otherPosition) return position.has_value() && !otherPosition.has_value();
+  return std::pair(position->line, position->column) < std::pair(otherPosition->line, otherPosition->column);
+}
+
+}  // namespace
+
+void Document::addUnknownFormat(std::string_view name, const jv::JV* value) {
+  const auto [found, added] = unknownFormatIndex_.try_emplace(std::string(name), unknownFormats_.size());
+  if (added) unknownFormats_.push_back(UnknownFormat{std::string(name), 0, value});
+  UnknownFormat& format = unknownFormats_[found->second];
+  ++format.count;
+  // Components are read before paths: the order of reading is not the
+  // order of the file.
+  if (earlierInFile(value, format.first)) format.first = value;
 }
 
 std::uint64_t Document::serialOf(const Node* node) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "member_index.hpp"
@@ -456,26 +458,34 @@ private:
     if (members.hasExtensions()) readExtensions(members.object(), node);
   }
 
-  void record(const Node* node, const JV& value) { document_.recordSource(node, &value); }
+  void record(const Node* node, const JV& value) {
+    document_.recordSource(node, &value);
+    if (indexRecords_ && node->type() != NodeType::Reference) nodeOfValue_.try_emplace(&value, const_cast<Node*>(node));
+  }
 
   // References.
 
-  // The component a reference text names; null when the text is not a
-  // reference into that section or the component does not exist.
+  // The component a reference text names plainly ("#/components/<section>/"
+  // and a name without "/", "~" or "%"), when it is there already; null
+  // otherwise.
   Node* lookup(Section section, const std::string& text);
   void readReference(const JV& value, Reference* reference);
 
-  // A non-schema reference. A component that does not exist is reported at
-  // the reference object and the entry is left out.
+  // A non-schema reference. One that names no component read so far points
+  // at the placeholder until the end of the read; the entries of a parameter
+  // list keep their places. An operation's parameter list also must not
+  // name a parameter twice.
   template <class Add>
-  void addReference(Node* owner, const JV& value, Section section, Add&& add) {
+  void addReference(const JV& value, Section section, Add&& add, Operation* parameters = nullptr) {
     const std::string& text = value.requireStringValue("$ref");
-    Node* target = lookup(section, text);
-    if (target == nullptr) {
-      addError(owner, &value, "Unresolved reference: " + text);
+    if (Node* target = lookup(section, text)) {
+      readReference(value, add(target));
       return;
     }
-    readReference(value, add(target));
+    const std::size_t errorAt = document_.errors().size();
+    Reference* reference = add(placeholder_.get());
+    pending_.emplace(text, PendingReference{reference, &value, section, errorAt, parameters, pending_.size()});
+    readReference(value, reference);
   }
 
   // A schema reference; one to a component not read yet waits for the end.
@@ -487,7 +497,7 @@ private:
   Reference* schemaReference(const JV& value, const std::string& text, Set&& set) {
     if (Node* target = lookup(Section::Schemas, text)) return set(target);
     Reference* reference = set(placeholder_.get());
-    pending_.emplace(text, PendingReference{reference, &value});
+    pending_.emplace(text, PendingReference{reference, &value, Section::Schemas, 0, nullptr, pending_.size()});
     return reference;
   }
 
@@ -519,6 +529,24 @@ private:
 
   void resolvePendingReferences();
   void cleanUp();
+
+  // What a reference text comes to: the node it names, or why none.
+  struct Resolution {
+    enum class Outcome { Found, Unresolved, WrongKind, Loop };
+    Outcome outcome = Outcome::Unresolved;
+    Node* target = nullptr;
+    // WrongKind: what the text names.
+    std::string detail;
+    // Loop: the texts that lead to each other, in order.
+    std::vector<std::string> loop;
+  };
+  Resolution resolve(const std::string& text, Section section);
+  // One step of a chain: the target, an error, or the next text to follow.
+  Resolution resolveStep(const std::string& text, Section section, std::string& next);
+  // The node read from the value as one of the section's kind, or null.
+  Node* modelNodeAt(const JV* value);
+  Node* readReferencedValue(const JV& value, Section section, const std::vector<const JV*>& path,
+                            std::string& wrongKind);
 
   // Root, components and security.
 
@@ -631,13 +659,28 @@ private:
   bool isOpenAPI30_ = false;
   std::unique_ptr<Schema> placeholder_;
   // A reference waiting for its target, with the "$ref" object it was read
-  // from, where it is reported when the target never comes.
+  // from, where it is reported when the target never comes; a non-schema
+  // reference's error takes the place among the others where it was met.
   struct PendingReference {
     Reference* reference;
     const JV* value;
+    Section section;
+    std::size_t errorAt;
+    Operation* parameters;
+    std::size_t order;
   };
   std::multimap<std::string, PendingReference> pending_;
   FoundComponents found_;
+  // Settled at the end of the read: what each text came to, the model node
+  // of each source value (made only when a reference points outside the
+  // components' plain names), and the values read once for references.
+  std::map<std::pair<std::string, Section>, Resolution> resolved_;
+  std::unordered_map<const JV*, Node*> nodeOfValue_;
+  bool modelIndexed_ = false;
+  // While a value is read once for references, the nodes it gives are noted
+  // as they are made.
+  bool indexRecords_ = false;
+  std::map<std::pair<const JV*, Section>, Node*> readOnce_;
 };
 
 }  // namespace oxbeam::openapi::reader

@@ -109,6 +109,7 @@ void addTo(std::set<Reference*>& references, Reference* reference) {
 struct Reference::Texts {
   std::optional<std::string> summary;
   std::optional<std::string> description;
+  std::optional<std::string> text;
 };
 
 Reference::Reference(Node* parent, Node* target) : Node(parent, NodeType::Reference), target_(target) {
@@ -133,6 +134,13 @@ void Reference::setSummary(std::string summary) {
 void Reference::setDescription(std::string description) {
   if (!texts_) texts_ = std::make_unique<Texts>();
   texts_->description = std::move(description);
+}
+
+const std::optional<std::string>& Reference::text() const { return texts_ ? texts_->text : noText; }
+
+void Reference::setText(std::string text) {
+  if (!texts_) texts_ = std::make_unique<Texts>();
+  texts_->text = std::move(text);
 }
 
 Reference::~Reference() {

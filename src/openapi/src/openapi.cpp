@@ -30,7 +30,32 @@ OpenAPI::OpenAPI()
       info_(std::make_unique<Info>(this)),
       paths_(std::make_unique<Paths>(this)) {}
 
-OpenAPI::~OpenAPI() = default;
+OpenAPI::~OpenAPI() {
+  // One read later may hang below one read earlier.
+  while (!referencedValues_.empty()) referencedValues_.pop_back();
+}
+
+Tag* OpenAPI::undeclaredTag(std::string_view name) {
+  const auto found = undeclaredTagByName_.find(name);
+  if (found != undeclaredTagByName_.end()) return found->second;
+  undeclaredTags_.push_back(std::make_unique<Tag>(this, std::string(name)));
+  Tag* tag = undeclaredTags_.back().get();
+  undeclaredTagByName_.emplace(tag->name(), tag);
+  return tag;
+}
+
+std::vector<const Tag*> OpenAPI::allTags() const {
+  std::vector<const Tag*> all;
+  all.reserve(tags_.size() + undeclaredTags_.size());
+  for (const auto& tag : tags_) all.push_back(tag.get());
+  for (const auto& tag : undeclaredTags_) all.push_back(tag.get());
+  return all;
+}
+
+Node* OpenAPI::addReferencedValue(std::unique_ptr<Node> node) {
+  referencedValues_.push_back(std::move(node));
+  return referencedValues_.back().get();
+}
 
 namespace {
 

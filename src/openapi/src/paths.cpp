@@ -6,12 +6,15 @@
 #include <array>
 #include <stdexcept>
 
+#include "oxbeam/foundation/text.hpp"
+#include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/errors.hpp"
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/security.hpp"
 #include "oxbeam/openapi/server.hpp"
+#include "oxbeam/openapi/visitor.hpp"
 
 namespace oxbeam::openapi {
 
@@ -88,8 +91,11 @@ void Operation::setOperationId(const std::string& id) {
 Tag* Operation::addTag(std::string_view name) {
   Node* root = this->root();
   if (root->type() != NodeType::OpenAPI) return nullptr;
-  Tag* tag = static_cast<OpenAPI*>(root)->tag(name);
-  if (tag != nullptr) tags_.push_back(tag);
+  auto* document = static_cast<OpenAPI*>(root);
+  // Not every tag an operation uses has to be declared at the top.
+  Tag* tag = document->tag(name);
+  if (tag == nullptr) tag = document->undeclaredTag(name);
+  tags_.push_back(tag);
   return tag;
 }
 
@@ -307,6 +313,37 @@ void Paths::renamePath(const std::string& oldPath, const std::string& newPath) {
   const Node* node = entry.mapped().get();
   paths_.insert(std::move(entry));
   pathOf_[node] = newPath;
+}
+
+std::size_t renamePathsInReferences(OpenAPI* document, const std::map<std::string, std::string>& renames) {
+  if (document == nullptr || renames.empty()) return 0;
+  std::size_t changed = 0;
+  // Only references that keep their own text can point through a path.
+  for (const Node* node : walkOrder(document)) {
+    for (Reference* reference : node->references()) {
+      const std::optional<std::string>& text = reference->text();
+      if (!text || text->empty() || text->front() != '#') continue;
+      jv::JVPointer pointer;
+      try {
+        pointer.parse(foundation::percentDecode(std::string_view(*text).substr(1)));
+      } catch (const jv::JVPointerError&) {
+        continue;
+      }
+      const std::vector<std::string>& tokens = pointer.tokens();
+      if (tokens.size() < 2 || tokens[0] != "paths") continue;
+      const auto renamed = renames.find(tokens[1]);
+      if (renamed == renames.end()) continue;
+      std::string rewritten = "#/paths/";
+      jv::appendEscapedToken(rewritten, renamed->second);
+      for (std::size_t i = 2; i < tokens.size(); ++i) {
+        rewritten += '/';
+        jv::appendEscapedToken(rewritten, tokens[i]);
+      }
+      reference->setText(std::move(rewritten));
+      ++changed;
+    }
+  }
+  return changed;
 }
 
 }  // namespace oxbeam::openapi

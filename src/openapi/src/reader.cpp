@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document_reader.hpp"
+#include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -29,58 +33,14 @@ void DocumentReader::parse() {
   cleanUp();
 }
 
-Node* DocumentReader::lookup(Section section, const std::string& text) {
-  const std::string_view prefix = sectionPrefix(section);
-  if (text.size() < prefix.size()) throwInvalidStringPosition();
-  if (!startsWith(text, prefix)) return nullptr;
-  const std::string_view name = std::string_view(text).substr(prefix.size());
-  const std::uint64_t hash = FoundComponents::hash(section, name);
-  if (Node* found = found_.find(section, name, hash)) return found;
-  Node* node = nullptr;
-  Components& components = *document_.openapi()->components();
-  switch (section) {
-    case Section::Callbacks: node = components.callback(name); break;
-    case Section::Examples: node = components.example(name); break;
-    case Section::Headers: node = components.header(name); break;
-    case Section::Links: node = components.link(name); break;
-    case Section::Parameters: node = components.parameter(name); break;
-    case Section::PathItems: node = components.pathItem(name); break;
-    case Section::RequestBodies: node = components.requestBody(name); break;
-    case Section::Responses: node = components.response(name); break;
-    case Section::Schemas: node = components.schema(name); break;
-  }
-  if (node != nullptr) found_.add(section, name, hash, node);
-  return node;
-}
-
-void DocumentReader::readReference(const JV& value, Reference* reference) {
-  record(reference, value);
-  // Most reference objects hold "$ref" alone.
-  if (value.members().size() == 1) return;
-  readString(value, "summary", reference, [&](const std::string& text) { reference->setSummary(text); });
-  readString(value, "description", reference, [&](const std::string& text) { reference->setDescription(text); });
-  readExtensions(value, reference);
-}
-
-void DocumentReader::resolvePendingReferences() {
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (Node* target = lookup(Section::Schemas, it->first)) {
-      it->second.reference->setTarget(target);
-      it = pending_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  if (pending_.empty()) return;
-  // The summary stands at the first of them.
-  addError(placeholder_.get(), pending_.begin()->second.value, "Unresolved references found");
-  for (const auto& [text, pending] : pending_)
-    addError(pending.reference, pending.value, "Unresolved reference: " + text);
-}
-
 void DocumentReader::cleanUp() {
   pending_.clear();
   found_.clear();
+  resolved_.clear();
+  nodeOfValue_.clear();
+  modelIndexed_ = false;
+  indexRecords_ = false;
+  readOnce_.clear();
   const Node* placeholder = placeholder_.get();
   placeholder_.reset();
   // The placeholder is gone; its error entries must not name a dead node.
@@ -118,22 +78,12 @@ void raiseErrors(const Document& document) {
   const auto& errors = document.errors();
   if (errors.empty()) return;
   std::string report;
-  bool customFormats = false;
   // Each line names the file, as the readers' syntax errors are reported.
   const std::string file = document.fileName() ? *document.fileName() + ": " : std::string();
   for (const ReadError& error : errors) {
     const auto position = error.value == nullptr ? std::nullopt : error.value->position();
     fmt::format_to(std::back_inserter(report), "{}{} at ({}, {})\n", file, error.message, jv::lineOrNone(position),
                    jv::columnOrNone(position));
-    if (error.unknownFormat) customFormats = true;
-  }
-  if (customFormats) {
-    report += "\n";
-    report += "WARNING: Looks like this schema uses custom schema formats. Define them in \n";
-    report += "the configuration file and pass the configuration file using the --config \n";
-    report += "option. You can find more information about custom formats in the docs: \n";
-    report += customFormatsDocumentation;
-    report += "\n";
   }
   throw std::runtime_error(report);
 }
@@ -158,6 +108,36 @@ std::unique_ptr<Document> readDocument(std::unique_ptr<jv::JVDocument> source, c
   auto document = read(std::move(source), formats);
   raiseErrors(*document);
   return document;
+}
+
+std::string unknownFormatsWarning(const Document& document) {
+  const std::vector<UnknownFormat>& formats = document.unknownFormats();
+  if (formats.empty()) return {};
+  std::string text = "WARNING: Unknown schema formats";
+  if (document.fileName()) text += " in " + *document.fileName();
+  text += ", checked by type alone:\n";
+  // In the order of the file, which is not the order of reading.
+  std::vector<std::pair<std::optional<jv::Position>, const UnknownFormat*>> ordered;
+  ordered.reserve(formats.size());
+  for (const UnknownFormat& format : formats) {
+    ordered.emplace_back(format.first == nullptr ? std::nullopt : format.first->position(), &format);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+    return std::pair(jv::lineOrNone(a.first), jv::columnOrNone(a.first)) <
+           std::pair(jv::lineOrNone(b.first), jv::columnOrNone(b.first));
+  });
+  for (const auto& [position, entry] : ordered) {
+    const UnknownFormat& format = *entry;
+    fmt::format_to(std::back_inserter(text), "  {}: {} {}, {}at ({}, {})\n", foundation::toTerminalText(format.name),
+                   format.count, format.count == 1 ? "schema" : "schemas", format.count == 1 ? "" : "first ",
+                   jv::lineOrNone(position), jv::columnOrNone(position));
+  }
+  text += "Looks like this schema uses custom schema formats. Define them in \n";
+  text += "the configuration file and pass the configuration file using the --config \n";
+  text += "option. You can find more information about custom formats in the docs: \n";
+  text += customFormatsDocumentation;
+  text += "\n";
+  return text;
 }
 
 std::unique_ptr<Document> readDocumentWithBuiltinFormats(const std::filesystem::path& path) {

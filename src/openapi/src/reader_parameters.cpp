@@ -87,7 +87,7 @@ void DocumentReader::readExamples(const FieldMembers& members, Examples& holder)
   for (const auto& [name, value] : examples->members()) {
     if (!expectObject(holder.owner(), *value, name)) continue;
     if (isReference(*value)) {
-      addReference(holder.owner(), *value, Section::Examples,
+      addReference(*value, Section::Examples,
                    [&, &name = name](Node* target) { return holder.addExampleReference(name, target); });
     } else {
       readExample(*value, holder.addExample(name));
@@ -126,7 +126,7 @@ void DocumentReader::readHeadersOrLinks(const JV& map, Node* owner, Section sect
   for (const auto& [name, value] : map.members()) {
     if (!expectObject(owner, *value, name)) continue;
     if (isReference(*value)) {
-      addReference(owner, *value, section, [&, &name = name](Node* target) { return addReferenceTo(name, target); });
+      addReference(*value, section, [&, &name = name](Node* target) { return addReferenceTo(name, target); });
     } else {
       read(*value, add(name));
     }

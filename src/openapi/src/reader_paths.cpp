@@ -14,7 +14,7 @@ void DocumentReader::readPaths(const JV& object, Paths* paths) {
   record(paths, object);
   for (const auto& [path, value] : object.members()) {
     if (isReference(*value)) {
-      addReference(paths, *value, Section::PathItems,
+      addReference(*value, Section::PathItems,
                    [&, &path = path](Node* target) { return paths->addPathReference(path, target); });
     } else if (!isExtensionKey(path)) {
       readPathItem(*value, paths->addPath(path));
@@ -26,7 +26,7 @@ void DocumentReader::readPaths(const JV& object, Paths* paths) {
 void DocumentReader::readWebhooks(const JV& object, OpenAPI* root) {
   for (const auto& [name, value] : object.members()) {
     if (isReference(*value)) {
-      addReference(root, *value, Section::PathItems,
+      addReference(*value, Section::PathItems,
                    [&, &name = name](Node* target) { return root->addWebhookReference(name, target); });
     } else {
       readPathItem(*value, root->addWebhook(name));
@@ -60,8 +60,11 @@ void DocumentReader::readParameterList(const JV& list, Owner* owner) {
   for (const JV* element : list.elements()) {
     if (!expectObject(owner, *element, "parameters")) continue;
     if (isReference(*element)) {
-      addReference(owner, *element, Section::Parameters,
-                   [&](Node* target) { return owner->addParameterReference(target); });
+      Operation* parameters = nullptr;
+      if constexpr (std::is_same_v<Owner, Operation>) parameters = owner;
+      addReference(
+          *element, Section::Parameters, [&](Node* target) { return owner->addParameterReference(target); },
+          parameters);
       continue;
     }
     try {
@@ -104,7 +107,7 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
   if (const JV* parameters = members.findArray(field::kParameters)) readParameterList(*parameters, operation);
   if (const JV* body = members.findObject(field::kRequestBody)) {
     if (isReference(*body)) {
-      addReference(operation, *body, Section::RequestBodies,
+      addReference(*body, Section::RequestBodies,
                    [&](Node* target) { return operation->setRequestBodyReference(target); });
     } else {
       readRequestBody(*body, operation->addRequestBody());
@@ -115,7 +118,7 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
     for (const auto& [name, value] : callbacks->members()) {
       if (!expectObject(operation, *value, name)) continue;
       if (isReference(*value)) {
-        addReference(operation, *value, Section::Callbacks,
+        addReference(*value, Section::Callbacks,
                      [&, &name = name](Node* target) { return operation->addCallbackReference(name, target); });
       } else {
         readCallback(*value, operation->addCallback(name));
@@ -137,7 +140,7 @@ void DocumentReader::readResponses(const JV& object, Responses* responses) {
   for (const auto& [code, value] : object.members()) {
     if (!isExtensionKey(code) && !expectObject(responses, *value, code)) continue;
     if (isReference(*value)) {
-      addReference(responses, *value, Section::Responses,
+      addReference(*value, Section::Responses,
                    [&, &code = code](Node* target) { return responses->addResponseReference(code, target); });
     } else if (!isExtensionKey(code)) {
       readResponse(*value, responses->addResponse(code));

@@ -184,8 +184,10 @@ void DocumentReader::readSchemaValueKeywords(const SchemaMembers& members, Schem
     if (const SchemaFormat* descriptor = formats_->find(format->asString())) {
       s->setFormat(descriptor);
     } else {
-      addError(s, format, fmt::format("Unknown format: {}", format->asString()));
-      document_.errors().back().unknownFormat = true;
+      // Any text may name a format: one the registry does not know leaves
+      // the schema to its type.
+      s->setUnknownFormat(format->asString());
+      document_.addUnknownFormat(format->asString(), format);
     }
   }
   if (const JV* value = members.findNumber(kMultipleOf)) s->setMultipleOf(value->asNumber());

@@ -49,6 +49,22 @@ detail::SchemaBody& Schema::body() {
   return *body_;
 }
 
+std::optional<std::string_view> Schema::formatName() const {
+  if (format_ != nullptr) return format_->name;
+  if (const std::optional<std::string>& name = unknownFormat()) return *name;
+  return std::nullopt;
+}
+
+void Schema::setFormat(const SchemaFormat* format) {
+  format_ = format;
+  if (extra_) extra_->unknownFormat.reset();
+}
+
+void Schema::setUnknownFormat(std::string name) {
+  format_ = nullptr;
+  extra().unknownFormat = std::move(name);
+}
+
 void Schema::setContentEncoding(std::string text) {
   if (!foundation::isContentEncoding(text)) throw std::runtime_error("Invalid content encoding");
   extra().contentEncoding = std::move(text);

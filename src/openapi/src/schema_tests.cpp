@@ -92,7 +92,7 @@ private:
 
 bool AlwaysTests::computeTrue(const Schema& s) {
   if (s.typeCount() != 0 && s.typeCount() != 7) return false;
-  if (s.format() != nullptr) return false;
+  if (s.format() != nullptr || s.unknownFormat()) return false;
   if (!s.enumValues().empty()) return false;
   if (s.multipleOf()) return false;
   if (s.lowerBound() || s.upperBound()) return false;

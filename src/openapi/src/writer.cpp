@@ -36,6 +36,7 @@ DocumentWriter::KeyList noKeys(const Node*) { return {}; }
 DocumentWriter::KeyList noPropertyKeys(const Node*, std::string_view) { return {}; }
 
 std::string referencePointer(const Reference* reference) {
+  if (const std::optional<std::string>& text = reference->text()) return *text;
   std::optional<std::string> pointer = componentRefPointer(reference);
   if (!pointer) throwBadOptionalAccess();
   return std::move(*pointer);

@@ -153,7 +153,7 @@ void DocumentWriter::writeSchemaValues(const Schema* schema, JV* out) {
   const bool nullType = schema->nullFromNullable() && schema->hasType(SchemaType::Null);
   writeTypes(schema, out, nullType);
   if (nullType || (schema->nullFromNullable() && schema->typeCount() == 0)) out->addBoolean("nullable", true);
-  if (schema->format() != nullptr) out->addString("format", schema->format()->name);
+  if (const std::optional<std::string_view> format = schema->formatName()) out->addString("format", *format);
   if (writeSingleEnumAsConst && schema->enumValues().size() == 1) {
     out->setMember("const", schema->enumValues().front()->clone());
   } else {
@@ -306,7 +306,7 @@ private:
     writeText(out, "title", schema->title());
     writeText(out, "description", schema->description());
     writeTypes(schema, out, false);
-    if (schema->format() != nullptr) out->addString("format", schema->format()->name);
+    if (const std::optional<std::string_view> format = schema->formatName()) out->addString("format", *format);
     writeEnum(schema, out);
     writeNumericBounds(schema, out);
   }
@@ -441,7 +441,7 @@ private:
       keys.key("externalDocs");
       writeExternalDocs(docs);
     }
-    if (schema->format() != nullptr) text(keys, "format", schema->format()->name);
+    if (const std::optional<std::string_view> format = schema->formatName()) text(keys, "format", *format);
     slot(keys, "items", schema->items());
     count(keys, "maxItems", schema->maxItems());
     count(keys, "maxLength", schema->maxLength());

@@ -76,6 +76,7 @@ void GenerationDriver::run() {
     options.locations = false;
     document_ = openapi::readDocument(inputPath_, &formats_, options);
   }
+  if (onRead_) onRead_(*document_);
   // The tree and the model are built: what the plugins make is small beside them.
   foundation::trimPool();
   const openapi::Document* read = document_.get();

@@ -134,9 +134,9 @@ void Overview::collectData() {
     }
     data_["servers"] = std::move(servers);
   }
-  if (!document->tags().empty()) {
+  if (const std::vector<const openapi::Tag*> all = document->allTags(); !all.empty()) {
     nlohmann::json tags = nlohmann::json::array();
-    for (const auto& tag : document->tags()) {
+    for (const openapi::Tag* tag : all) {
       nlohmann::json object = {{"name", tag->name()}};
       if (tag->description()) object["description"] = renderedTrimmed(*tag->description());
       tags.push_back(std::move(object));

@@ -140,8 +140,9 @@ void Plugin::configureParts() {
         add(std::make_unique<OperationIndexPage>(context, page("operations", locale), locale));
         break;
       case OperationGranularity::Group:
-        for (const auto& tag : document->tags()) {
-          add(std::make_unique<OperationGroupPage>(context, tag.get(),
+        // Undeclared tags group their operations too, after the declared ones.
+        for (const openapi::Tag* tag : document->allTags()) {
+          add(std::make_unique<OperationGroupPage>(context, tag,
                                                    project.addSourceFile(context.groupPagePath(*tag, locale)), locale));
         }
         add(std::make_unique<UngroupedOperationsPage>(context, page("operations", locale), locale));

@@ -57,12 +57,13 @@ std::string levelSummary(const Level& level, bool plural, const std::string* ite
   if (level.alwaysTrue) return "<any>";
   if (level.alwaysFalse) return "<empty>";
   const Schema* schema = level.schema;
-  const openapi::SchemaFormat* format = schema->format();
+  // A format the registry does not know is shown as written.
+  const std::optional<std::string_view> format = schema->formatName();
   std::vector<std::string> words;
   auto add = [&](SchemaType type, std::string_view singular, std::string_view plurals, bool formatted) {
     if (!schema->hasType(type)) return;
     std::string word(plural ? plurals : singular);
-    if (formatted && format != nullptr) word += "(" + format->name + ")";
+    if (formatted && format) word += "(" + std::string(*format) + ")";
     words.push_back(std::move(word));
   };
   add(SchemaType::Boolean, "boolean", "booleans", false);

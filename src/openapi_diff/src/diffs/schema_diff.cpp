@@ -174,10 +174,19 @@ void typeStep(const Schema* oldNode, const Schema* newNode, ChangeCollector& col
                   [](const Schema& schema) { return schema.defaultValue(); });
   typeStep(oldNode, newNode, collector);
   // Both documents resolve formats through one registry: one name, one
-  // descriptor.
-  collector.compareProperty(ConfigKey::SchemaFormat, newNode != nullptr ? newNode : oldNode,
-                            oldNode != nullptr ? oldNode->format() : nullptr,
-                            newNode != nullptr ? newNode->format() : nullptr);
+  // descriptor. A format the registry does not know compares by its text.
+  if ((oldNode != nullptr && oldNode->unknownFormat()) || (newNode != nullptr && newNode->unknownFormat())) {
+    const auto formatText = [](const Schema* schema) -> std::optional<std::string> {
+      if (schema == nullptr || !schema->formatName()) return std::nullopt;
+      return std::string(*schema->formatName());
+    };
+    collector.compareProperty(ConfigKey::SchemaFormat, newNode != nullptr ? newNode : oldNode, formatText(oldNode),
+                              formatText(newNode));
+  } else {
+    collector.compareProperty(ConfigKey::SchemaFormat, newNode != nullptr ? newNode : oldNode,
+                              oldNode != nullptr ? oldNode->format() : nullptr,
+                              newNode != nullptr ? newNode->format() : nullptr);
+  }
   enumerationStep(oldNode, newNode, collector);
   steps::flag(collector, ConfigKey::SchemaDeprecated, oldNode, newNode,
               [](const Schema& schema) { return schema.deprecated(); });

@@ -139,7 +139,9 @@ void PathsWellFormed::fix(LintResult& result) {
     renames.emplace(entry.first, std::move(fixed));
   }
   for (const auto& [oldPath, newPath] : renames) paths->renamePath(oldPath, newPath);
-  if (!renames.empty()) result.markDocumentChanged();
+  if (renames.empty()) return;
+  openapi::renamePathsInReferences(result.document()->openapi(), renames);
+  result.markDocumentChanged();
 }
 
 }  // namespace oxbeam::openapi_lint

@@ -65,16 +65,29 @@ public:
       }
     }
     for (const openapi::Node* node : components_) {
-      if (node != nullptr && node->references().empty()) report("Unused shared component", node);
+      if (node != nullptr && node->references().empty() && usedWithin_.count(node) == 0) {
+        report("Unused shared component", node);
+      }
     }
   }
 
 private:
   void collect(const openapi::Node* node) {
-    if (node == nullptr || node->parent() == nullptr || node->parent()->type() != openapi::NodeType::Components ||
-        disabled(node)) {
+    if (node == nullptr) return;
+    const openapi::Node* parent = node->parent();
+    if (parent == nullptr || parent->type() != openapi::NodeType::Components) {
+      // A reference to a place inside a component uses the component.
+      if (!node->references().empty()) {
+        for (; parent != nullptr && parent->parent() != nullptr; parent = parent->parent()) {
+          if (parent->parent()->type() == openapi::NodeType::Components) {
+            usedWithin_.insert(parent);
+            break;
+          }
+        }
+      }
       return;
     }
+    if (disabled(node)) return;
     if (index_.try_emplace(node, components_.size()).second) components_.push_back(node);
   }
 
@@ -82,6 +95,7 @@ private:
   std::vector<const openapi::Node*> components_;
   std::unordered_map<const openapi::Node*, std::size_t> index_;
   std::unordered_set<std::string> usedSchemes_;
+  std::unordered_set<const openapi::Node*> usedWithin_;
 };
 
 }  // namespace

@@ -21,9 +21,16 @@ struct ReadError {
   const Node* node;
   const oxbeam::jv::JV* value;
   std::string message;
-  /// A schema format the registry does not know, which a configuration file
-  /// could declare.
-  bool unknownFormat = false;
+};
+
+/// A schema "format" the registry does not know: read all the same, and
+/// reported once for the document.
+struct UnknownFormat {
+  std::string name;
+  /// How many schemas use it.
+  std::size_t count = 0;
+  /// The "format" value of its first use.
+  const oxbeam::jv::JV* first = nullptr;
 };
 
 /// A read OpenAPI document: the source tree, the model, the source value of
@@ -47,6 +54,9 @@ public:
   void setOpenAPI(std::unique_ptr<OpenAPI> openapi);
   void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
   void addError(const Node* node, const oxbeam::jv::JV* value, std::string message);
+  /// The unknown formats in the order met; `first` is the earliest in the file.
+  const std::vector<UnknownFormat>& unknownFormats() const { return unknownFormats_; }
+  void addUnknownFormat(std::string_view name, const oxbeam::jv::JV* value);
 
   void recordSource(const Node* node, const oxbeam::jv::JV* value);
   void recordProperty(const Node* node, std::string_view property, const oxbeam::jv::JV* value);
@@ -131,6 +141,8 @@ private:
   mutable std::unordered_map<const oxbeam::jv::JV*, const Node*> nodeByValue_;
   mutable bool nodeByValueBuilt_ = false;
   std::vector<ReadError> errors_;
+  std::vector<UnknownFormat> unknownFormats_;
+  std::unordered_map<std::string, std::size_t> unknownFormatIndex_;
   std::optional<std::string> fileName_;
 };
 

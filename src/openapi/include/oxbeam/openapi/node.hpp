@@ -168,6 +168,10 @@ public:
   const std::optional<std::string>& description() const;
   void setSummary(std::string summary);
   void setDescription(std::string description);
+  /// The "$ref" text as the document wrote it, kept where it is not the
+  /// plain name of a component: the writer gives it back as it was.
+  const std::optional<std::string>& text() const;
+  void setText(std::string text);
 
   /// Moves the reference to another target.
   void setTarget(Node* target);

@@ -108,6 +108,23 @@ public:
   /// their order.
   void sortTags(const std::function<bool(const Tag*, const Tag*)>& before);
 
+  /// The tags operations use that the top-level list does not declare, in
+  /// order of first use: a name and nothing else. The writer leaves them out
+  /// of the top-level list.
+  const std::vector<std::unique_ptr<Tag>>& undeclaredTags() const { return undeclaredTags_; }
+  /// The undeclared tag of that name, made on first use.
+  Tag* undeclaredTag(std::string_view name);
+  /// The declared tags in list order, then the undeclared ones in order of
+  /// first use.
+  std::vector<const Tag*> allTags() const;
+
+  /// Objects read where references point, at places the model does not read
+  /// as the kind the references expect (an extension, a schema keyword the
+  /// model leaves alone): each is read once and shared by those references.
+  /// Its parent is the nearest model node above that place.
+  const std::vector<std::unique_ptr<Node>>& referencedValues() const { return referencedValues_; }
+  Node* addReferencedValue(std::unique_ptr<Node> node);
+
 private:
   void indexTags();
 
@@ -123,7 +140,11 @@ private:
   std::vector<std::unique_ptr<SecurityRequirement>> security_;
   std::vector<std::unique_ptr<Tag>> tags_;
   std::unordered_map<std::string_view, Tag*> firstTagByName_;
+  std::vector<std::unique_ptr<Tag>> undeclaredTags_;
+  std::unordered_map<std::string_view, Tag*> undeclaredTagByName_;
   std::unique_ptr<ExternalDocumentation> externalDocs_;
+  // Last, so that they go first, while the nodes they hang below are there.
+  std::vector<std::unique_ptr<Node>> referencedValues_;
 };
 
 }  // namespace oxbeam::openapi

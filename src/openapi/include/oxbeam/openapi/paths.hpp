@@ -64,7 +64,8 @@ public:
   /// std::runtime_error "OperationId cannot be empty".
   void setOperationId(const std::string& id);
 
-  /// Appends the document's tag of that name; null when the document has none.
+  /// Appends the document's tag of that name, declared at the top or not;
+  /// null when the operation is not in a document.
   Tag* addTag(std::string_view name);
   const Tag* tag(std::string_view name) const;
   bool hasTag(const Tag* tag) const;
@@ -191,6 +192,11 @@ private:
   NodeMap paths_;
   std::unordered_map<const Node*, std::string> pathOf_;
 };
+
+/// After paths were renamed (old path to new), rewrites the "$ref" texts
+/// that point through an old path to point through the new one; returns how
+/// many changed.
+std::size_t renamePathsInReferences(OpenAPI* document, const std::map<std::string, std::string>& renames);
 
 }  // namespace oxbeam::openapi
 

@@ -42,6 +42,11 @@ std::unique_ptr<Document> readDocument(std::unique_ptr<jv::JVDocument> source, c
 std::unique_ptr<Document> readDocumentWithBuiltinFormats(const std::filesystem::path& path);
 std::unique_ptr<Document> readDocumentWithBuiltinFormats(std::unique_ptr<jv::JVDocument> source);
 
+/// The warning on the document's unknown schema formats, each named once
+/// with the number of schemas that use it and the position of its first
+/// use; empty when there are none.
+std::string unknownFormatsWarning(const Document& document);
+
 /// Where the documentation tells how to declare custom formats.
 inline const std::string customFormatsDocumentation =
     foundation::documentationReference(foundation::configurationPage, "openapi.custom_formats");

@@ -37,6 +37,8 @@ public:
   /// Called with the root of the configuration file once it is loaded, before
   /// any plugin reads it: the caller checks the whole file.
   void setConfigurationCheck(std::function<void(const jv::JV& root)> check) { check_ = std::move(check); }
+  /// Called with the document once it is read, before the plugins run.
+  void setOnRead(std::function<void(const openapi::Document&)> onRead) { onRead_ = std::move(onRead); }
   /// The driver keeps the plugin; the pointer serves to set its options.
   Plugin* addPlugin(std::unique_ptr<Plugin> plugin);
   /// Loads a locale file (JSON or YAML by extension) into the catalogue.
@@ -68,6 +70,7 @@ private:
   PropertyPointer propertyPointer_;
   NodeAt nodeAt_;
   Position position_;
+  std::function<void(const openapi::Document&)> onRead_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   // Kept with the plugins, which point into it, until the driver goes.
   std::unique_ptr<openapi::Document> document_;

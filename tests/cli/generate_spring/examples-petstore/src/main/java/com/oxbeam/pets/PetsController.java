@@ -5,6 +5,7 @@ import jakarta.validation.constraints.NotNull;
 import jakarta.validation.constraints.Size;
 import java.util.List;
 import org.springframework.web.bind.annotation.GetMapping;
+import org.springframework.web.bind.annotation.PathVariable;
 import org.springframework.web.bind.annotation.PostMapping;
 import org.springframework.web.bind.annotation.RequestBody;
 import org.springframework.web.bind.annotation.RequestParam;
@@ -27,6 +28,11 @@ class PetsController {
     @PostMapping("/pets")
     void handleCreatePets(@RequestBody @NotNull Pet body) {
         this.service.createPets(body);
+    }
+
+    @GetMapping("/pets/{petId}")
+    @NotNull Pet handleShowPetById(@PathVariable @NotNull String petId) {
+        return this.service.showPetById(petId);
     }
 
 }

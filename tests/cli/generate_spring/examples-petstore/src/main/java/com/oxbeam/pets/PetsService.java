@@ -5,6 +5,7 @@ import jakarta.validation.constraints.NotNull;
 import jakarta.validation.constraints.Size;
 import java.util.List;
 import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.PathVariable;
 import org.springframework.web.bind.annotation.RequestBody;
 import org.springframework.web.bind.annotation.RequestParam;
 
@@ -14,5 +15,7 @@ public interface PetsService {
     List<Pet> listPets(@NotNull Integer limit);
 
     void createPets(@NotNull Pet body);
+
+    Pet showPetById(@NotNull String petId);
 
 }

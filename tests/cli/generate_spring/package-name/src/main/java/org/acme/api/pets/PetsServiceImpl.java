@@ -5,6 +5,7 @@ import jakarta.validation.constraints.Size;
 import java.util.List;
 import org.acme.api.shared.dto.Pet;
 import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.PathVariable;
 import org.springframework.web.bind.annotation.RequestBody;
 import org.springframework.web.bind.annotation.RequestParam;
 
@@ -18,6 +19,11 @@ public class PetsServiceImpl implements PetsService {
 
     @Override
     public void createPets(@NotNull Pet body) {
+    }
+
+    @Override
+    public Pet showPetById(@NotNull String petId) {
+        return new Pet();
     }
 
 }

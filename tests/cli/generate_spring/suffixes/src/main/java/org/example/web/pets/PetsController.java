@@ -6,6 +6,7 @@ import java.util.List;
 import org.example.domain.pets.PetsService;
 import org.example.domain.shared.dto.Pet;
 import org.springframework.web.bind.annotation.GetMapping;
+import org.springframework.web.bind.annotation.PathVariable;
 import org.springframework.web.bind.annotation.PostMapping;
 import org.springframework.web.bind.annotation.RequestBody;
 import org.springframework.web.bind.annotation.RequestParam;
@@ -28,6 +29,11 @@ class PetsController {
     @PostMapping("/pets")
     void handleCreatePets(@RequestBody @NotNull Pet body) {
         this.service.createPets(body);
+    }
+
+    @GetMapping("/pets/{petId}")
+    @NotNull Pet handleShowPetById(@PathVariable @NotNull String petId) {
+        return this.service.showPetById(petId);
     }
 
 }

@@ -14,4 +14,9 @@ class PetsControllerTest {
         // ADD YOUR CODE HERE
     }
 
+    @Test
+    void testShowPetById() {
+        // ADD YOUR CODE HERE
+    }
+
 }
