@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "oxbeam/foundation/validators.hpp"
+#include "oxbeam/openapi_generator/document_copy.hpp"
 #include "oxbeam/openapi_generator/plugin.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
@@ -182,15 +183,7 @@ void Configuration::read(const jv::JV& section) {
   }
   readBoolean(section, "search", search);
   readBoolean(section, "changelog", changelog);
-  if (const jv::JV* value = section.findMember("openapi_schema")) {
-    if (value->kind() == jv::JVKind::Boolean) {
-      openapiSchema = value->asBoolean();
-    } else if (value->kind() == jv::JVKind::String) {
-      openapiSchema = value->asString();
-    } else {
-      throw ConfigError("openapi_schema must be a boolean or a string", value);
-    }
-  }
+  readDocumentCopySetting(section, openapiSchema);
   if (const jv::JV* templateSection = section.findObject("template")) {
     if (const jv::JV* package = templateSection->findString("package")) templatePackageName = package->asString();
     if (const jv::JV* version = templateSection->findString("version")) templatePackageSpec = version->asString();

@@ -16,7 +16,7 @@ class PetsPetIdController {
     }
 
     @GetMapping("/pets/{petId}")
-    @NotNull Pet handleShowPetById(@PathVariable @NotNull String petId) {
+    Pet handleShowPetById(@PathVariable @NotNull String petId) {
         return this.service.showPetById(petId);
     }
 

@@ -17,7 +17,7 @@ class PetsPetIdController {
     }
 
     @GetMapping("/pets/{petId}")
-    @NotNull Pet handleShowPetById(@PathVariable @NotNull String petId) {
+    Pet handleShowPetById(@PathVariable @NotNull String petId) {
         return this.service.showPetById(petId);
     }
 
