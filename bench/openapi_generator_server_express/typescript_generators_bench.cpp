@@ -13,8 +13,8 @@
 
 #include "../real_documents.hpp"
 #include "oxbeam/openapi/reader.hpp"
-#include "oxbeam/openapi_generator/client_fetch.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator_client_fetch/plugin.hpp"
 #include "oxbeam/openapi_generator_server_express/plugin.hpp"
 
 namespace {

@@ -72,20 +72,21 @@ protected:
   TempDir dir_;
 };
 
+// The default configuration: grouped by tag, operations without tags under
+// "default", methods named by operationId, then by method and path.
 TEST_F(CliGenerateSpring, TreesOfTheExamples) {
-  dir_.write("tag-url.yaml", tagUrlConfig);
   for (const char* document : {"v3.0/api-with-examples.yaml", "v3.0/callback-example.yaml", "v3.0/link-example.yaml",
                                "v3.0/petstore-expanded.yaml", "v3.0/petstore.yaml", "v3.0/uspto.yaml",
                                "v3.1/non-oauth-scopes.yaml", "v3.1/tictactoe.yaml", "v3.1/webhook-example.yaml"}) {
-    expectRun("examples-" + fs::path(document).stem().string(),
-              "generate server spring " + examples + document + " -c tag-url.yaml");
+    expectRun("examples-" + fs::path(document).stem().string(), "generate server spring " + examples + document);
   }
-  // Without a configuration file grouping is by tag and naming by id, then
-  // path: the same trees for these three, whose operations all have tags
-  // (petstore's tag is not declared at the top, and groups all the same).
-  expectRun("examples-uspto", "generate server spring " + examples + "v3.0/uspto.yaml");
-  expectRun("examples-tictactoe", "generate server spring " + examples + "v3.1/tictactoe.yaml");
-  expectRun("examples-petstore", "generate server spring " + examples + "v3.0/petstore.yaml");
+  // A configuration file that names no grouping or naming keeps the
+  // defaults, with or without a section of its own.
+  dir_.write("formats-only.yaml", "openapi:\n  custom_formats: [{name: unused, type: string}]\n");
+  dir_.write("package-only.json", R"({"commands": {"generate": {"server_spring": {"service_classes": true}}}})");
+  expectRun("examples-petstore-expanded",
+            "generate server spring " + examples + "v3.0/petstore-expanded.yaml -c formats-only.yaml");
+  expectRun("examples-petstore", "generate server spring " + examples + "v3.0/petstore.yaml -c package-only.json");
 }
 
 TEST_F(CliGenerateSpring, PackagesAndParts) {
@@ -125,15 +126,12 @@ TEST_F(CliGenerateSpring, FailuresWriteNothing) {
   "id"])"));
   dir_.write("naming-number.json", config(R"("action_naming": 5)"));
   dir_.write("suffix.json", config(R"("web_package_name_suffix": "Web")"));
-  dir_.write("no-section.json", R"({"commands": {}})");
   dir_.write("broken.yaml", "openapi: 3.0.0\ninfo: [\n");
   struct Case {
     const char* name;
     std::string args;
   };
   const Case cases[] = {
-      // A configuration file without "controller_grouping" groups nothing.
-      {"error-no-section", petstore + " -c no-section.json"},
       {"error-grouping-twice", petstore + " -c grouping-twice.json"},
       {"error-grouping-number", petstore + " -c grouping-number.json"},
       {"error-grouping-path", petstore + " -c grouping-path.json"},

@@ -1,8 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process.hpp"
@@ -177,6 +184,128 @@ TEST_F(CliGenerate, TraceHoldsTheDriverAndStageSpans) {
     tree += span.name + " < " + (parent == names.end() ? "-" : parent->second) + "\n";
   }
   expectGolden("trace.txt", tree);
+}
+
+}  // namespace
+
+namespace {
+
+/// Every file below the directory by its relative path, with its bytes.
+std::map<std::string, std::string> tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string path = fs::relative(it->path(), root).generic_string();
+    files[path] = it->is_regular_file() ? readFile(it->path()) : std::string("<directory>");
+  }
+  return files;
+}
+
+/// Whether anything below the directory matches.
+template <class Match>
+bool anyBelow(const fs::path& root, Match match) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (match(it->path())) return true;
+  }
+  return false;
+}
+
+/// A document of many operations, whose site takes a while to write.
+std::string manyOperations(int count) {
+  std::string paths;
+  for (int i = 0; i < count; ++i) {
+    paths += (i == 0 ? "" : ",") + ("\"/items" + std::to_string(i) + "/{id}\": {\"get\": {\"operationId\": \"get" +
+                                    std::to_string(i) + "\", \"summary\": \"Item " + std::to_string(i) +
+                                    "\", \"parameters\": [{\"name\": \"id\", \"in\": \"path\", \"required\": true, "
+                                    "\"schema\": {\"type\": \"string\"}}], \"responses\": {\"200\": "
+                                    "{\"description\": \"ok\"}}}}");
+  }
+  return R"({"openapi": "3.0.3", "info": {"title": "Many", "version": "1"}, "paths": {)" + paths + "}}";
+}
+
+/// Runs the binary itself (no shell between), so that the signal reaches it
+/// alone; sends the signal once `ready` holds, and returns the wait status.
+/// Ends the process with SIGKILL should it outlive the deadline.
+template <class Ready>
+int interruptedRun(const std::vector<std::string>& args, const fs::path& workdir, int signal, Ready ready,
+                   bool& signalled) {
+  std::vector<char*> argv{const_cast<char*>(OXBEAM_BINARY_PATH)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const std::string log = (workdir / "run.log").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || chdir(workdir.c_str()) != 0) _exit(127);
+    dup2(out, 1);
+    dup2(out, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  signalled = false;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the run did not end";
+      break;
+    }
+    if (!signalled && ready()) {
+      kill(pid, signal);
+      signalled = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return status;
+}
+
+// Through a real signal: a run stopped while it writes a site takes back what
+// it wrote (a new folder, or the temporary files beside an older site) and
+// ends as the signal would have ended it.
+TEST(CliGenerateInterrupted, TakesBackWhatItWroteAndEndsBySignal) {
+  TempDir dir;
+  dir.write("many.json", manyOperations(1500));
+  const fs::path out = dir.path() / "out";
+  struct Case {
+    const char* name;
+    int signal;
+    bool siteBefore;  // a site of another document is in the folder already
+  };
+  for (const Case& c : {Case{"new folder, SIGINT", SIGINT, false}, Case{"older site, SIGTERM", SIGTERM, true}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out);
+    if (c.siteBefore) {
+      ASSERT_EQ(runOxbeam("generate doc html " + examples + "v3.0/petstore.yaml -o out", dir.str()).status, 0);
+    }
+    const std::map<std::string, std::string> before = tree(out);
+    // Signalled once the run has begun to write: a file in the new folder, or
+    // a temporary file beside the older site.
+    auto writing = [&] {
+      return anyBelow(out, [&](const fs::path& path) {
+        return c.siteBefore ? path.filename().string().find(".oxbeam-tmp") != std::string::npos
+                            : fs::is_regular_file(path);
+      });
+    };
+    // A run that ends before its first file is seen is tried again.
+    bool signalled = false;
+    int status = 0;
+    for (int attempt = 0; attempt < 3 && !signalled; ++attempt) {
+      status = interruptedRun({"generate", "doc", "html", "many.json", "-o", "out"}, dir.path(), c.signal, writing,
+                              signalled);
+    }
+    ASSERT_TRUE(signalled);
+    EXPECT_TRUE(WIFSIGNALED(status)) << readFile(dir.path() / "run.log");
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), c.signal);
+    }
+    EXPECT_EQ(fs::exists(out), c.siteBefore);
+    EXPECT_TRUE(tree(out) == before) << "the folder changed";
+  }
 }
 
 }  // namespace

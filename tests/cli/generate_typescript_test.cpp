@@ -84,6 +84,10 @@ TEST(CliGenerateTypeScript, ExpressProjectOfEachDocument) {
                           // Its tag is not declared at the top: the routes are there all the same.
                           {"petstore", examples + "v3.0/petstore.yaml"},
                           {"routes", (fixtures / "express.yaml").string()},
+                          // Operations without tags are routed in the module of the tag "default".
+                          {"petstore-expanded", examples + "v3.0/petstore-expanded.yaml"},
+                          // Two tags of one module name: the second module takes a number.
+                          {"one-module-name", (fixtures / "collision.yaml").string()},
                       });
 }
 
@@ -151,8 +155,6 @@ TEST(CliGenerateTypeScript, RefusesBadInputAndWritesNothing) {
     commands.push_back(generate + "broken.yaml -o out");
     commands.push_back(generate + petstore + " -c formats.yaml -o out");
   }
-  // Two tags of one module name.
-  commands.push_back("generate server express " + (fixtures / "collision.yaml").string() + " -o out");
   std::string all;
   for (const std::string& args : commands) {
     const std::string shown = oxbeam::test::replaceAll(args, examples, "<examples>/");

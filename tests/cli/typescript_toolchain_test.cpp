@@ -45,6 +45,7 @@ struct Document {
   std::string extra;  // further options of the generate command
 };
 
+// Every example document of the OpenAPI Specification.
 const Document kExamples[] = {
     {"petstore", examples + "v3.0/petstore.yaml", ""},
     {"petstore-expanded", examples + "v3.0/petstore-expanded.yaml", ""},
@@ -52,6 +53,9 @@ const Document kExamples[] = {
     {"tictactoe", examples + "v3.1/tictactoe.yaml", ""},
     {"link-example", examples + "v3.0/link-example.yaml", ""},
     {"webhook-example", examples + "v3.1/webhook-example.yaml", ""},
+    {"api-with-examples", examples + "v3.0/api-with-examples.yaml", ""},
+    {"callback-example", examples + "v3.0/callback-example.yaml", ""},
+    {"non-oauth-scopes", examples + "v3.1/non-oauth-scopes.yaml", ""},
 };
 
 void generate(const std::string& target, const Document& document, const fs::path& output) {
@@ -91,10 +95,8 @@ TEST(TypeScriptToolchain, FetchClientsPassTheStrictCompiler) {
   for (const Document& document : kExamples) add(document);
   add({"hostile", (fixtures / "hostile.yaml").string(), ""});
   add({"github", githubDocument, "-c " + githubConfig});
-  // The utility module imports a type from a package the registry does not
-  // have; a one-line stub stands in for it.
-  dir.write("larkspur-core.d.ts",
-            "export type JSONValue = string | number | boolean | null | JSONValue[] | { [key: string]: JSONValue };\n");
+  // The clients need nothing but the compiler: no declaration stands in for
+  // a package.
   dir.write("tsconfig.json", R"({
   "compilerOptions": {
     "strict": true,
@@ -103,8 +105,7 @@ TEST(TypeScriptToolchain, FetchClientsPassTheStrictCompiler) {
     "lib": ["ES2022", "DOM"],
     "module": "ES2022",
     "moduleResolution": "bundler",
-    "types": [],
-    "paths": {"@quenby/larkspur-core": ["./larkspur-core.d.ts"]}
+    "types": []
   },
   "include": [)" + include + R"(]
 })");
@@ -173,11 +174,51 @@ Response request(int port, const std::string& method, const std::string& path) {
   return response;
 }
 
+struct Route {
+  const char* method;
+  const char* path;  // as sent
+  const char* id;    // the route path in the answer, as JSON
+};
+
+/// Starts the built server of the project, checks that every route answers
+/// with its placeholder, and stops it; the server must close on SIGTERM.
+void expectRoutesAnswer(const fs::path& project, std::initializer_list<Route> routes) {
+  const int port = freePort();
+  ASSERT_GT(port, 0);
+  // stop() signals the whole process group, more than once, and reports the
+  // status of the deadline's wrapper; the shell outlives the signals (a wait
+  // they interrupt is repeated) to report the server's own.
+  BackgroundProcess server(oxbeam::test::toolEnvironment() + " PORT=" + std::to_string(port) +
+                               " node dist/server.js & child=$!; trap 'kill -TERM $child' TERM; "
+                               "while kill -0 $child 2>/dev/null; do wait $child; status=$?; done; "
+                               "echo \"server exit status $status\"",
+                           project.string(), project.parent_path() / (project.filename().string() + ".log"), 2min);
+  ASSERT_TRUE(server.waitForOutput("Server is running on port " + std::to_string(port), 60s)) << server.output();
+
+  EXPECT_EQ(request(port, "GET", "/").body, "Hello World");
+  for (const Route& route : routes) {
+    SCOPED_TRACE(std::string(route.method) + " " + route.path);
+    const Response response = request(port, route.method, route.path);
+    EXPECT_EQ(response.status, "HTTP/1.1 200 OK");
+    // HEAD answers without a body.
+    EXPECT_EQ(response.body, route.id == nullptr ? "" : std::string(R"({"status":"ok","id":)") + route.id + "}");
+  }
+
+  server.stop();
+  const std::string log = server.output();
+  EXPECT_NE(log.find("server exit status 0\n"), std::string::npos) << log;
+  const std::size_t received = log.find("SIGTERM signal received: closing HTTP server\n");
+  ASSERT_NE(received, std::string::npos) << log;
+  EXPECT_NE(log.find("HTTP server closed\n", received), std::string::npos) << log;
+}
+
 TEST(TypeScriptToolchain, ExpressProjectsBuildAndTheServerAnswers) {
   OXBEAM_SKIP_WITHOUT_NODE();
   oxbeam::test::installNpmProject("express", expressPackageJson());
   TempDir dir;
   const Document projects[] = {
+      kExamples[0],
+      kExamples[1],
       kExamples[2],
       kExamples[3],
       {"routes", (fixtures / "express.yaml").string(), ""},
@@ -194,57 +235,47 @@ TEST(TypeScriptToolchain, ExpressProjectsBuildAndTheServerAnswers) {
     EXPECT_TRUE(fs::exists(project / "dist/server.js"));
   }
 
-  const int port = freePort();
-  ASSERT_GT(port, 0);
-  // stop() signals the whole process group, more than once, and reports the
-  // status of the deadline's wrapper; the shell outlives the signals (a wait
-  // they interrupt is repeated) to report the server's own.
-  BackgroundProcess server(oxbeam::test::toolEnvironment() + " PORT=" + std::to_string(port) +
-                               " node dist/server.js & child=$!; trap 'kill -TERM $child' TERM; "
-                               "while kill -0 $child 2>/dev/null; do wait $child; status=$?; done; "
-                               "echo \"server exit status $status\"",
-                           (dir.path() / "routes").string(), dir.path() / "server.log", 2min);
-  ASSERT_TRUE(server.waitForOutput("Server is running on port " + std::to_string(port), 60s)) << server.output();
-
-  EXPECT_EQ(request(port, "GET", "/").body, "Hello World");
-  struct Route {
-    const char* method;
-    const char* path;  // as sent
-    const char* id;    // the route path in the answer, as JSON
-  };
-  const Route routes[] = {
-      {"GET", "/items/42", R"("/items/:item_id")"},
-      {"PUT", "/items/42", R"("/items/:item_id")"},
-      {"POST", "/items/42", R"("/items/:item_id")"},
-      {"DELETE", "/items/42", R"("/items/:item_id")"},
-      {"OPTIONS", "/items/42", R"("/items/:item_id")"},
-      {"PATCH", "/items/42", R"("/items/:item_id")"},
-      {"TRACE", "/items/42", R"("/items/:item_id")"},
-      {"GET", "/items/5/copies/6", R"("/items/:id/copies/:id2")"},
-      {"GET", "/items/7.json", R"("/items/:id\\.json")"},
-      {"GET", "/items/8x", R"("/items/:id([^/]+?)x")"},
-      {"GET", "/codes/(draft)/{}", R"("/codes/\\(draft\\)/{}")"},
-      {"GET", R"(/a+b/c*d/f|g/$h^/[i]/j:k/l\m)", R"("/a\\+b/c\\*d/f\\|g/\\$h\\^/\\[i\\]/j\\:k/l\\\\m")"},
-      {"GET", "/letters/alpha", R"("/letters/:______")"},
-  };
-  for (const Route& route : routes) {
-    SCOPED_TRACE(std::string(route.method) + " " + route.path);
-    const Response response = request(port, route.method, route.path);
-    EXPECT_EQ(response.status, "HTTP/1.1 200 OK");
-    EXPECT_EQ(response.body, std::string(R"({"status":"ok","id":)") + route.id + "}");
+  {
+    SCOPED_TRACE("routes");
+    expectRoutesAnswer(
+        dir.path() / "routes",
+        {
+            {"GET", "/items/42", R"("/items/:item_id")"},
+            {"PUT", "/items/42", R"("/items/:item_id")"},
+            {"POST", "/items/42", R"("/items/:item_id")"},
+            {"DELETE", "/items/42", R"("/items/:item_id")"},
+            {"OPTIONS", "/items/42", R"("/items/:item_id")"},
+            {"PATCH", "/items/42", R"("/items/:item_id")"},
+            {"TRACE", "/items/42", R"("/items/:item_id")"},
+            {"HEAD", "/items/42", nullptr},
+            {"GET", "/items/5/copies/6", R"("/items/:id/copies/:id2")"},
+            {"GET", "/items/7.json", R"("/items/:id\\.json")"},
+            {"GET", "/items/8x", R"("/items/:id([^/]+?)x")"},
+            {"GET", "/codes/(draft)/{}", R"("/codes/\\(draft\\)/{}")"},
+            {"GET", R"(/a+b/c*d/f|g/$h^/[i]/j:k/l\m)", R"("/a\\+b/c\\*d/f\\|g/\\$h\\^/\\[i\\]/j\\:k/l\\\\m")"},
+            {"GET", "/letters/alpha", R"("/letters/:______")"},
+            // An operation without tags is routed in the module of the tag "default".
+            {"GET", "/untagged", R"("/untagged")"},
+        });
   }
-  const Response head = request(port, "HEAD", "/items/42");
-  EXPECT_EQ(head.status, "HTTP/1.1 200 OK");
-  EXPECT_EQ(head.body, "");
-  // An operation without a tag has no route.
-  EXPECT_EQ(request(port, "GET", "/untagged").status, "HTTP/1.1 404 Not Found");
-
-  server.stop();
-  const std::string log = server.output();
-  EXPECT_NE(log.find("server exit status 0\n"), std::string::npos) << log;
-  const std::size_t received = log.find("SIGTERM signal received: closing HTTP server\n");
-  ASSERT_NE(received, std::string::npos) << log;
-  EXPECT_NE(log.find("HTTP server closed\n", received), std::string::npos) << log;
+  // Every operation of the two petstores; petstore-expanded tags none.
+  {
+    SCOPED_TRACE("petstore");
+    expectRoutesAnswer(dir.path() / "petstore", {
+                                                    {"GET", "/pets", R"("/pets")"},
+                                                    {"POST", "/pets", R"("/pets")"},
+                                                    {"GET", "/pets/7", R"("/pets/:petId")"},
+                                                });
+  }
+  {
+    SCOPED_TRACE("petstore-expanded");
+    expectRoutesAnswer(dir.path() / "petstore-expanded", {
+                                                             {"GET", "/pets?tags=a&limit=2", R"("/pets")"},
+                                                             {"POST", "/pets", R"("/pets")"},
+                                                             {"GET", "/pets/7", R"("/pets/:id")"},
+                                                             {"DELETE", "/pets/7", R"("/pets/:id")"},
+                                                         });
+  }
 }
 
 }  // namespace

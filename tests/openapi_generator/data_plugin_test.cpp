@@ -1,5 +1,3 @@
-#include "oxbeam/openapi_generator/data_plugin.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +7,7 @@
 #include "memory_file_system.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator_data/plugin.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi_generator::data {

@@ -150,6 +150,35 @@ TEST_F(DriverTest, AnnouncingPluginsPrintAfterTheRead) {
   EXPECT_EQ(none.str(), "");
 }
 
+TEST_F(DriverTest, IssuesComeBackFromTheRunInPluginOrder) {
+  struct Finding final : Plugin {
+    Finding(GenerationDriver& driver, const char* message) : Plugin(driver), message(message) {}
+    void configureParts() override {
+      addIssue(IssueSeverity::Warning, message, document->components());
+      addIssue(IssueSeverity::Error, message, nullptr);
+    }
+    const char* message;
+  };
+  std::ostringstream out;
+  GenerationDriver driver(out);
+  driver.setInputPath(directory_
+                          .write("doc.json",
+                                 "{\"openapi\": \"3.1.0\", \"info\": {\"title\": \"t\", "
+                                 "\"version\": \"1\"},\n  \"components\": {}}")
+                          .string());
+  driver.addPlugin(std::make_unique<Finding>(driver, "first"));
+  driver.addPlugin(std::make_unique<Finding>(driver, "second"));
+  const std::vector<Issue> issues = driver.run();
+  ASSERT_EQ(issues.size(), 4u);
+  EXPECT_EQ(issues[0].message, "first");
+  EXPECT_EQ(issues[0].position.line, 2);
+  EXPECT_EQ(issues[1].position.line, -1);
+  EXPECT_EQ(issues[3].message, "second");
+  EXPECT_TRUE(hasErrors(issues));
+  // The plugin prints nothing itself.
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST(FindConfigSection, AbsentStepsGiveNull) {
   jv::JV root(jv::ObjectTag{});
   jv::JV* generate = root.addObject("commands")->addObject("generate");

@@ -42,7 +42,7 @@ TEST(ExpressModuleName, IsAnIdentifier) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(moduleName(c.group), c.module) << c.group;
-    EXPECT_EQ(moduleRoutesPath(c.group), std::string("modules/") + c.module + "/routes");
+    EXPECT_EQ(moduleRoutesPath(moduleName(c.group)), std::string("modules/") + c.module + "/routes");
   }
 }
 

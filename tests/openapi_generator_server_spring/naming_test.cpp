@@ -107,12 +107,12 @@ TEST(SpringNames, ActionNames) {
   Context context(&fileSystem);
   std::vector<openapi::OperationEntry> entries;
   for (const openapi::OperationEntry& entry : openapi::operations(document->openapi())) entries.push_back(entry);
-  EXPECT_EQ(context.actionName(entries[0]), std::nullopt);
-  context.actionNamer.addSource(NameSource::Id);
-  context.actionNamer.addSource(NameSource::Url);
+  // By operationId, then method and path, unless configured otherwise.
   EXPECT_EQ(context.actionName(entries[0]), "class1");
   EXPECT_EQ(context.actionName(entries[0], "handle_"), "handleClass");
   EXPECT_EQ(context.actionName(entries[1], "test_"), "testPutPetsPetId");
+  context.actionNamer.configure(jv::JV("extension"));
+  EXPECT_EQ(context.actionName(entries[0]), std::nullopt);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "memory_file_system.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
@@ -15,9 +17,9 @@ namespace oxbeam::openapi_generator::server_spring {
 namespace {
 
 struct Outcome {
-  std::string out;
+  std::string out;                           // as the command prints it, the issues included
   std::map<std::string, std::string> files;  // written, by path below the output directory
-  bool issuesReported = false;
+  bool issuesReported = false;               // an error among the issues
 };
 
 /// Runs the plugin on the document (YAML) into an in-memory output directory.
@@ -31,10 +33,10 @@ Outcome run(const std::string& document, const std::optional<std::string>& confi
     GenerationDriver driver(out, std::move(fileSystem));
     driver.setInputPath(directory.write("doc.yaml", document).string());
     if (configuration) driver.setConfigPath(directory.write("config.yaml", *configuration).string());
-    auto* plugin = static_cast<Plugin*>(driver.addPlugin(std::make_unique<Plugin>(driver)));
-    plugin->setOption("outputPath", "/out");
-    driver.run();
-    result.issuesReported = plugin->issuesReported();
+    driver.addPlugin(std::make_unique<Plugin>(driver))->setOption("outputPath", "/out");
+    const std::vector<Issue> issues = driver.run();
+    printIssues(out, issues);
+    result.issuesReported = hasErrors(issues);
     for (const auto& [path, content] : written->files())
       result.files[path.substr(std::string("/out/").size())] = content;
   }
@@ -50,6 +52,134 @@ std::string header(const char* paths, const char* components = "{}") {
 const char* const controller = "src/main/java/com/oxbeam/pets/PetsController.java";
 const char* const service = "src/main/java/com/oxbeam/pets/PetsServiceImpl.java";
 
+// One document through the default configuration: int64 values, required and
+// optional ones, statuses other than 200, an allOf of objects, operations
+// without tags, and names that fold alike.
+const char* const everyKind = R"(openapi: 3.1.0
+info: {title: t, version: "1"}
+tags: [{name: pets}, {name: Pet Store}, {name: PetStore}]
+paths:
+  /pets/{id}:
+    get:
+      operationId: getPet
+      tags: [pets]
+      parameters:
+        - {name: id, in: path, required: true, schema: {type: integer, format: int64}}
+        - {name: limit, in: query, schema: {type: integer, format: int32}}
+        - {name: a, in: query, content: {application/json: {schema: {type: object, properties: {x: {type: string}}}}}}
+        - {name: b, in: query, content: {application/json: {schema: {type: object, properties: {y: {type: string}}}}}}
+      responses:
+        "200": {description: ok, content: {application/json: {schema: {$ref: "#/components/schemas/Pet"}}}}
+    put:
+      operationId: deletePet
+      tags: [pets]
+      requestBody: {required: true, content: {application/json: {schema: {$ref: "#/components/schemas/NewPet"}}}}
+      responses:
+        "202": {description: later}
+        "201": {description: made, content: {application/json: {schema: {$ref: "#/components/schemas/Pet"}}}}
+    delete:
+      operationId: delete_pet
+      tags: [pets]
+      responses: {"404": {description: missing}, "204": {description: gone}}
+  /store:
+    get: {operationId: one, tags: [Pet Store], responses: {"299": {description: odd}}}
+    post: {operationId: two, tags: [PetStore], responses: {}}
+  /free:
+    get: {operationId: free, responses: {}}
+components:
+  schemas:
+    NewPet:
+      type: object
+      required: [name]
+      properties: {name: {type: string}, tag: {type: string}, id: {type: string}}
+    Pet:
+      allOf:
+        - $ref: "#/components/schemas/NewPet"
+        - type: object
+          required: [id]
+          properties: {id: {type: integer, format: int64}, age: {type: integer}}
+)";
+
+/// The lines of the file that hold the text, trimmed, one a line.
+std::string linesWith(const std::string& file, std::string_view text) {
+  std::string found;
+  for (std::size_t start = 0; start < file.size();) {
+    std::size_t end = file.find("\r\n", start);
+    if (end == std::string::npos) end = file.size();
+    std::string_view line(file.data() + start, end - start);
+    if (line.find(text) != std::string_view::npos) {
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+      found += std::string(line) + "\n";
+    }
+    start = end + 2;
+  }
+  return found;
+}
+
+TEST(SpringPlugin, TypesStatusesAndRequiredValues) {
+  const Outcome result = run(everyKind);
+  EXPECT_EQ(result.out,
+            "\x1b[33m28:10 Warning Status 299 has no name in Spring's HttpStatus; the handler answers 200\n\x1b[0m");
+  // The members' properties in member order, a later definition winning
+  // (NewPet's string id becomes the int64 id); @NotNull only where required.
+  const std::string& pet = result.files.at("src/main/java/com/oxbeam/shared/dto/Pet.java");
+  EXPECT_EQ(linesWith(pet, " age"), "Integer age) {\n");
+  EXPECT_EQ(linesWith(pet, "@JsonProperty"),
+            "@JsonProperty(required=true) @NotNull Long id,\n"
+            "@JsonProperty(required=true) @NotNull String name,\n");
+  EXPECT_EQ(linesWith(pet, "this("), "this(42L, \"Hello\", \"Hello\", 42);\n");
+  // No record of the inline member.
+  for (const auto& [path, content] : result.files) EXPECT_EQ(path.find("DTO_"), std::string::npos) << path;
+  const std::string& text = result.files.at(controller);
+  EXPECT_EQ(linesWith(text, "handle"),
+            "Pet handleGetPet(@PathVariable @NotNull Long id, @RequestParam(required=false) Integer limit, "
+            "@RequestParam(required=false) GetPetParamDTO a, @RequestParam(required=false) GetPetParamDTO2 b) {\n"
+            "Pet handleDeletePet(@RequestBody @NotNull NewPet body) {\n"
+            "void handleDeletePet2() {\n");
+  EXPECT_EQ(linesWith(text, "@ResponseStatus"),
+            "@ResponseStatus(HttpStatus.CREATED)\n"
+            "@ResponseStatus(HttpStatus.NO_CONTENT)\n");
+}
+
+TEST(SpringPlugin, NamesThatFoldAlikeTakeNumbers) {
+  std::string files;
+  for (const auto& [path, content] : run(everyKind).files) files += path + "\n";
+  EXPECT_EQ(files,
+            "src/main/java/com/oxbeam/Application.java\n"
+            // The operation without tags, in the group "default".
+            "src/main/java/com/oxbeam/default1/DefaultController.java\n"
+            "src/main/java/com/oxbeam/default1/DefaultService.java\n"
+            "src/main/java/com/oxbeam/default1/DefaultServiceImpl.java\n"
+            "src/main/java/com/oxbeam/petStore/PetStoreController.java\n"
+            "src/main/java/com/oxbeam/petStore/PetStoreService.java\n"
+            "src/main/java/com/oxbeam/petStore/PetStoreServiceImpl.java\n"
+            "src/main/java/com/oxbeam/petStore2/PetStore2Controller.java\n"
+            "src/main/java/com/oxbeam/petStore2/PetStore2Service.java\n"
+            "src/main/java/com/oxbeam/petStore2/PetStore2ServiceImpl.java\n"
+            "src/main/java/com/oxbeam/pets/GetPetParamDTO.java\n"
+            "src/main/java/com/oxbeam/pets/GetPetParamDTO2.java\n"
+            "src/main/java/com/oxbeam/pets/PetsController.java\n"
+            "src/main/java/com/oxbeam/pets/PetsService.java\n"
+            "src/main/java/com/oxbeam/pets/PetsServiceImpl.java\n"
+            "src/main/java/com/oxbeam/shared/dto/NewPet.java\n"
+            "src/main/java/com/oxbeam/shared/dto/Pet.java\n"
+            "src/test/java/com/oxbeam/default1/DefaultControllerTest.java\n"
+            "src/test/java/com/oxbeam/petStore/PetStoreControllerTest.java\n"
+            "src/test/java/com/oxbeam/petStore2/PetStore2ControllerTest.java\n"
+            "src/test/java/com/oxbeam/pets/PetsControllerTest.java\n");
+}
+
+TEST(SpringPlugin, AConfigurationWithoutGroupingOrNamingKeepsTheDefaults) {
+  const Outcome byDefault = run(everyKind);
+  for (const char* configuration :
+       {"openapi: {custom_formats: []}", "commands: {generate: {server_spring: {service_classes: true}}}"}) {
+    SCOPED_TRACE(configuration);
+    const Outcome result = run(everyKind, std::string(configuration));
+    EXPECT_EQ(result.out, byDefault.out);
+    EXPECT_TRUE(result.files == byDefault.files);
+  }
+}
+
 TEST(SpringPlugin, ListsMetBeforeTheirItemResolveWhenItComes) {
   const Outcome result = run(header(R"(  /pets:
     get:
@@ -62,12 +192,14 @@ TEST(SpringPlugin, ListsMetBeforeTheirItemResolveWhenItComes) {
 )",
                                     "{schemas: {Pet: {type: object, properties: {id: {type: integer}}}}}"));
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.files.at(controller).find("@NotNull List<List<Pet>> handleListPets() {"), std::string::npos);
+  EXPECT_NE(result.files.at(controller).find("    List<List<Pet>> handleListPets() {"), std::string::npos);
   EXPECT_NE(result.files.at(controller).find("import com.oxbeam.shared.dto.Pet;\r\n"), std::string::npos);
   EXPECT_NE(result.files.at(service).find("return List.of();"), std::string::npos);
 }
 
-TEST(SpringPlugin, UnresolvedListsAreReportedAndFilesStillWritten) {
+TEST(SpringPlugin, ListsWithoutAnItemTypeHoldObjects) {
+  // Without "items" any value is an item; an item schema first met below a
+  // response header, where no type is decided, is reported once.
   const Outcome result = run(header(R"(  /pets:
     get:
       operationId: listPets
@@ -76,18 +208,18 @@ TEST(SpringPlugin, UnresolvedListsAreReportedAndFilesStillWritten) {
       responses:
         "200":
           description: ok
-          content: {application/json: {schema: {type: object, properties: {names: {type: array}}}}}
-)"));
+          headers: {X-Id: {schema: {$ref: "#/components/schemas/Id"}}}
+          content: {application/json: {schema: {type: object, properties: {names: {type: array}, ids: {type: array, items: {$ref: "#/components/schemas/Id"}}}}}}
+)",
+                                    "{schemas: {Id: {type: string}}}"));
   EXPECT_EQ(result.out,
-            "Some of array schemas were not resolved (2).\n"
-            "  - com.oxbeam.pets.ListPets200ResponseDTO_1\n"
-            "  - com.oxbeam.pets.ListPetsParamDTO\n");
+            "\x1b[33m14:103 Warning Array schema was not resolved (com.oxbeam.pets.ListPets200ResponseDTO_1). "
+            "Falling back to List<Object>\n\x1b[0m");
   EXPECT_FALSE(result.issuesReported);
-  // Without a type they fall back to Object.
-  EXPECT_NE(
-      result.files.at("src/main/java/com/oxbeam/pets/ListPets200ResponseDTO.java").find("        Object names) {"),
-      std::string::npos);
-  EXPECT_NE(result.files.at(controller).find("@RequestParam(required=false) @NotNull Object ids"), std::string::npos);
+  const std::string& record = result.files.at("src/main/java/com/oxbeam/pets/ListPets200ResponseDTO.java");
+  EXPECT_NE(record.find("List<Object> ids,"), std::string::npos) << record;
+  EXPECT_NE(record.find("List<Object> names)"), std::string::npos) << record;
+  EXPECT_NE(result.files.at(controller).find("@RequestParam(required=false) List<Object> ids"), std::string::npos);
 }
 
 TEST(SpringPlugin, ErrorsPrintTheReportAndWriteNothing) {
@@ -100,19 +232,6 @@ TEST(SpringPlugin, ErrorsPrintTheReportAndWriteNothing) {
   const std::string nameOnlyByHint =
       "commands: {generate: {server_spring: {controller_grouping: tag, action_naming: extension}}}";
   const Case cases[] = {
-      {"two operations fold to one method name", header(R"(  /pets:
-    get: {operationId: list_pets, tags: [pets], responses: {}}
-    put: {operationId: listPets, tags: [pets], responses: {}}
-)"),
-       std::nullopt,
-       "\x1b[31m7:10 Error More than one operation maps to the 'listPets' method in the service interface "
-       "'PetsService'\n\x1b[0m"
-       "\x1b[31m7:10 Error More than one operation maps to the 'listPets' method in the service class "
-       "'PetsServiceImpl'\n\x1b[0m"
-       "\x1b[31m7:10 Error More than one operation maps to the 'handleListPets' method in the controller "
-       "'PetsController'\n\x1b[0m"
-       "\x1b[31m7:10 Error More than one operation maps to the 'testListPets' method in the controller "
-       "'PetsControllerTest'\n\x1b[0m"},
       {"an operation without a name", header(R"(  /pets:
     get: {operationId: listPets, tags: [pets], responses: {}}
 )"),
@@ -128,11 +247,7 @@ TEST(SpringPlugin, ErrorsPrintTheReportAndWriteNothing) {
       parameters: [{name: q, in: query, schema: {type: string, maxLength: 5, maxItems: 2}}]
       responses: {}
 )"),
-       std::nullopt,
-       "\x1b[31m9:49 Error Schema has multiple Size annotations for multiple types, skipping\n\x1b[0m"
-       "\x1b[31m9:49 Error Schema has multiple Size annotations for multiple types, skipping\n\x1b[0m"
-       "\x1b[31m9:49 Error Schema has multiple Size annotations for multiple types, skipping\n\x1b[0m"
-       "\x1b[31m9:49 Error Schema has multiple Size annotations for multiple types, skipping\n\x1b[0m"},
+       std::nullopt, "\x1b[31m9:49 Error Schema has multiple Size annotations for multiple types, skipping\n\x1b[0m"},
       {"a parameter without schema", header(R"(  /pets:
     get:
       operationId: listPets
@@ -140,10 +255,7 @@ TEST(SpringPlugin, ErrorsPrintTheReportAndWriteNothing) {
       parameters: [{name: q, in: query}]
       responses: {}
 )"),
-       std::nullopt,
-       "\x1b[31m9:20 Error Parameter 'q' has no schema defined, skipping\n\x1b[0m"
-       "\x1b[31m9:20 Error Parameter 'q' has no schema defined, skipping\n\x1b[0m"
-       "\x1b[31m9:20 Error Parameter 'q' has no schema defined, skipping\n\x1b[0m"},
+       std::nullopt, "\x1b[31m9:20 Error Parameter 'q' has no schema defined, skipping\n\x1b[0m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +276,12 @@ TEST(SpringPlugin, WarningsAloneLetTheOutputThrough) {
         "200": {description: ok, content: {text/plain: {schema: {type: string}}}}
         "201": {description: ok, content: {application/json: {schema: {type: [string, integer]}}}}
 )"));
-  EXPECT_EQ(result.out, "");
+  // Printed once each, although three methods meet each of them.
+  EXPECT_EQ(result.out,
+            "\x1b[33m9:20  Warning Request body has no application/json media type, skipping\n\x1b[0m"
+            "\x1b[33m11:16 Warning Response has no media type 'application/json', skipping\n\x1b[0m"
+            "\x1b[33m12:71 Warning Schemas with multiple types are not currently supported "
+            "(com.oxbeam.pets.CreatePet201ResponseDTO)\n\x1b[0m");
   EXPECT_FALSE(result.issuesReported);
   const std::string& text = result.files.at(controller);
   EXPECT_NE(text.find("    @PostMapping(\"/pets\")\r\n    void handleCreatePet() {\r\n"
@@ -213,7 +330,7 @@ TEST(SpringPlugin, ParameterContentGetsTheParameterClassName) {
 )"));
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(result.files.contains("src/main/java/com/oxbeam/pets/ListPetsParamDTO.java"));
-  EXPECT_NE(result.files.at(controller).find("@RequestParam(required=false) @NotNull ListPetsParamDTO filter"),
+  EXPECT_NE(result.files.at(controller).find("@RequestParam(required=false) ListPetsParamDTO filter"),
             std::string::npos);
 }
 

@@ -15,9 +15,10 @@
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/openapi_generator/announce.hpp"
-#include "oxbeam/openapi_generator/client_fetch.hpp"
-#include "oxbeam/openapi_generator/data_plugin.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator/issue.hpp"
+#include "oxbeam/openapi_generator_client_fetch/plugin.hpp"
+#include "oxbeam/openapi_generator_data/plugin.hpp"
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
 #include "oxbeam/openapi_generator_server_express/plugin.hpp"
 #include "oxbeam/openapi_generator_server_nestjs/plugin.hpp"
@@ -83,6 +84,16 @@ void warnOnRead(openapi_generator::GenerationDriver& driver) {
   driver.setOnRead([](const openapi::Document& document) { warnAboutDocument(document); });
 }
 
+/// Runs the plugins and prints what they found in the document, each issue
+/// once, on standard error; 1 when an error is among them, as the plugin then
+/// wrote nothing.
+int runDriver(openapi_generator::GenerationDriver& driver) {
+  const std::vector<openapi_generator::Issue> issues = driver.run();
+  std::cout.flush();
+  openapi_generator::printIssues(std::cerr, issues);
+  return openapi_generator::hasErrors(issues) ? 1 : 0;
+}
+
 int runData(const CLI::App& target) {
   // The values without a default are checked before anything is read.
   const std::string output = requiredValue(target, "--output");
@@ -97,8 +108,7 @@ int runData(const CLI::App& target) {
   plugin->setOption("pointer", pointer);
   if (auto mimeType = optionalValue(target, "--mime-type")) plugin->setOption("mimeType", *mimeType);
   if (auto number = optionalValue(target, "--number")) plugin->setOption("quantity", *number);
-  driver.run();
-  return 0;
+  return runDriver(driver);
 }
 
 /// A value of --i18n: "locale=file", split at the first "=".
@@ -127,11 +137,11 @@ int runPackage(const CLI::App& target) {
   if (auto version = optionalValue(target, "--package-version")) plugin->setOption("packageVersion", *version);
   if (auto config = optionalValue(target, "--config")) useConfig(*driver, *config);
   for (const auto& [locale, path] : localeFiles) driver->loadLocale(locale, path);
-  driver->run();
+  const int status = runDriver(*driver);
   // The document and the plugins' trees are not taken apart one node at a
   // time just before the process ends.
   releaseAtExit(std::move(driver));
-  return 0;
+  return status;
 }
 
 /// The targets whose options are the output directory and, with
@@ -148,30 +158,12 @@ int runWithOutput(const CLI::App& target, std::ostream& messages) {
     if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);
   }
   plugin->setOption("outputPath", output);
-  driver.run();
-  return 0;
+  return runDriver(driver);
 }
 
 template <class TargetPlugin>
 int runWithOutput(const CLI::App& target) {
   return runWithOutput<TargetPlugin, true>(target, std::cerr);
-}
-
-/// Exit 1 when the plugin found errors in the document, printed them and
-/// wrote nothing.
-int runSpring(const CLI::App& target) {
-  const std::string output = requiredValue(target, "--output");
-  openapi_generator::GenerationDriver driver(std::cerr);
-  driver.setInputPath(inputPath(target));
-  warnOnRead(driver);
-  auto* plugin = static_cast<openapi_generator::server_spring::Plugin*>(
-      driver.addPlugin(std::make_unique<openapi_generator::server_spring::Plugin>(driver)));
-  if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);
-  plugin->setOption("outputPath", output);
-  if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
-  if (auto version = optionalValue(target, "--package-version")) plugin->setOption("packageVersion", *version);
-  driver.run();
-  return plugin->issuesReported() ? 1 : 0;
 }
 
 /// The targets that print the line naming their plugin, which is their
@@ -249,7 +241,7 @@ const std::vector<GenerateTarget>& generateTargets() {
       {"server", "csharp", "Generate a C# server.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::server_csharp::Plugin>},
       {"server", "spring", "Generate a Java Spring server.",
-       {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, runSpring},
+       {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_spring::Plugin>},
       {"server", "elixir", "Generate an Elixir server.", {&kFile, &kOutput},
        runAnnouncing<openapi_generator::server_elixir::Plugin>},
       {"server", "rust", "Generate a Rust server.", {&kFile, &kOutput},

@@ -2,17 +2,24 @@
 #include <exception>
 
 #include "oxbeam/cli/application.hpp"
+#include "oxbeam/foundation/interruption.hpp"
 
 int main(int argc, char** argv) {
+  oxbeam::foundation::installInterruptHandlers();
   oxbeam::cli::Application application;
   int status = 0;
   try {
     application.configure(argc, argv);
     status = application.run(argc, argv);
+  } catch (const oxbeam::foundation::Interrupted& interrupted) {
+    // What the run wrote was taken back on the way here.
+    oxbeam::foundation::endBySignal(interrupted.signal());
   } catch (...) {
     // Ends at once: the application is left as it is, its spans already
     // written.
     std::exit(oxbeam::cli::reportFailure(std::current_exception()));
   }
+  // A signal that came while the last files were renamed into place.
+  if (const int signal = oxbeam::foundation::pendingInterrupt()) oxbeam::foundation::endBySignal(signal);
   return status;
 }

@@ -68,6 +68,7 @@ FileTreeWriter::~FileTreeWriter() {
 
 void FileTreeWriter::open() {
   if (opened_) return;
+  deferInterrupts_.emplace();
   fs::path prefix;
   for (const fs::path& part : fs::path(output_)) {
     prefix /= part;
@@ -103,6 +104,7 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
   const fs::path relative = relativeFilePath(relativePath);
   open();
+  foundation::throwIfInterrupted();
   const std::string target = (fs::path(output_) / relative).string();
   // The part of the path that exists already, its links followed, must stay
   // below the output directory; what is created below it then stays too. A
@@ -173,6 +175,7 @@ void FileTreeWriter::remove(const std::string& relativePath) {
 
 void FileTreeWriter::commit() {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
+  foundation::throwIfInterrupted();
   std::vector<std::string> added;  // renamed in where nothing was
   for (Staged& staged : staged_) {
     if (staged.direct || staged.kept) continue;
@@ -191,6 +194,7 @@ void FileTreeWriter::commit() {
   }
   finished_ = true;
   committed_ = true;
+  deferInterrupts_.reset();
   // Every directory that got a new name: the files' own and the parents of
   // the directories made.
   std::set<std::string> directories;
@@ -245,6 +249,7 @@ void FileTreeWriter::discard() noexcept {
   stagedIndex_.clear();
   createdDirectories_.clear();
   knownDirectories_.clear();
+  deferInterrupts_.reset();
 }
 
 }  // namespace oxbeam

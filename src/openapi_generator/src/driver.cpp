@@ -62,7 +62,7 @@ void GenerationDriver::configurePlugins() {
   }
 }
 
-void GenerationDriver::run() {
+std::vector<Issue> GenerationDriver::run() {
   {
     auto scope = tracing::startActiveSpan("config");
     configurePlugins();
@@ -94,10 +94,13 @@ void GenerationDriver::run() {
   };
   nodeAt_ = [read](const std::string& pointer) { return read->nodeAt(pointer); };
   position_ = [read](const openapi::Node* node) { return read->position(node); };
-  {
-    auto scope = tracing::startActiveSpan("run");
-    for (const auto& plugin : plugins_) plugin->run(read->openapi());
+  auto scope = tracing::startActiveSpan("run");
+  std::vector<Issue> issues;
+  for (const auto& plugin : plugins_) {
+    std::vector<Issue> found = plugin->run(read->openapi());
+    issues.insert(issues.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   }
+  return issues;
 }
 
 }  // namespace oxbeam::openapi_generator

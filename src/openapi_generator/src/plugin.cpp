@@ -7,6 +7,7 @@
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/openapi_generator/driver.hpp"
 
 namespace oxbeam::openapi_generator {
 
@@ -36,12 +37,21 @@ void Plugin::configure(const jv::JV&) {}
 
 void Plugin::applyDefaults() {}
 
-void Plugin::run(const openapi::OpenAPI* document) {
+std::vector<Issue> Plugin::run(const openapi::OpenAPI* document) {
   this->document = document;
+  issues.clear();
   runStage("configureSelf", [this] { configureSelf(); });
   runStage("configureParts", [this] { configureParts(); });
   runStage("collectData", [this] { collectData(); });
   runStage("generateCode", [this] { generateCode(); });
+  return std::move(issues);
+}
+
+void Plugin::addIssue(IssueSeverity severity, std::string message, const openapi::Node* node) {
+  jv::Position position{-1, -1};
+  // A plugin run outside the driver's run has no positions to give.
+  if (node != nullptr && driver->position()) position = driver->position()(node).value_or(position);
+  issues.push_back(Issue{severity, std::move(message), position});
 }
 
 void Plugin::configureSelf() {}

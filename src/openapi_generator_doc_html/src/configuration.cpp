@@ -7,6 +7,7 @@
 
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/config_keys.hpp"
+#include "oxbeam/openapi_generator/document_copy.hpp"
 #include "oxbeam/openapi_generator/plugin.hpp"
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
 

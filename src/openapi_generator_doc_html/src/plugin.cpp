@@ -15,6 +15,7 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/server.hpp"
+#include "oxbeam/openapi_generator/document_copy.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "pages.hpp"
 #include "resource.hpp"
@@ -205,17 +206,11 @@ void Plugin::writeManifest(SiteWriter& writer) {
 }
 
 void Plugin::addOpenAPISchemaFile() {
-  const auto& setting = context_->configuration().openapiSchema;
-  std::string path;
-  if (const auto* named = std::get_if<std::string>(&setting)) {
-    path = *named;
-  } else if (std::get<bool>(setting)) {
-    path = std::filesystem::path(driver->inputPath()).filename().string();
-  } else {
-    return;
+  if (std::optional<std::string> path =
+          documentCopyPath(context_->configuration().openapiSchema, driver->inputPath())) {
+    parts.push_back(
+        std::make_unique<OpenAPISchemaFile>(*context_, context_->project().addSourceFile(*path), driver->inputPath()));
   }
-  parts.push_back(
-      std::make_unique<OpenAPISchemaFile>(*context_, context_->project().addSourceFile(path), driver->inputPath()));
 }
 
 void Plugin::collectData() {}

@@ -1,5 +1,7 @@
 #include "site_files.hpp"
 
+#include "oxbeam/openapi_generator/document_copy.hpp"
+
 namespace oxbeam::openapi_generator::doc_html {
 
 void PackageJson::collectData() {
@@ -15,6 +17,6 @@ void I18nMiddleware::collectData() {
 OpenAPISchemaFile::OpenAPISchemaFile(Context& context, code_morph::astro::SourceFile* file, std::string sourcePath)
     : Part(context, file, Locale()), sourcePath_(std::move(sourcePath)) {}
 
-void OpenAPISchemaFile::generateCode() { file->setContent(file->project()->fileSystem()->readFile(sourcePath_)); }
+void OpenAPISchemaFile::generateCode() { copyDocumentInto(*file, sourcePath_); }
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -80,7 +80,12 @@ void Configuration::addControllerGrouping(GroupingCriterion criterion) {
 Context::Context(FileSystem* fileSystem)
     : project(fileSystem), environment_(templates::makeEnvironment()), position_([](const openapi::Node*) {
         return jv::Position{-1, -1};
-      }) {}
+      }) {
+  // By operationId, then by method and path, unless the configuration names
+  // its own sources.
+  actionNamer.addSource(NameSource::Id);
+  actionNamer.addSource(NameSource::Url);
+}
 
 Context::~Context() = default;
 
@@ -91,13 +96,14 @@ void Context::configure(const jv::JV& section) {
 }
 
 void Context::addIssue(IssueSeverity severity, std::string message, const openapi::Node* node) {
-  issues_.push_back(Issue{severity, std::move(message), node != nullptr ? position_(node) : jv::Position{-1, -1}});
-}
-
-bool Context::hasErrors() const {
-  return std::any_of(issues_.begin(), issues_.end(), [](const Issue& issue) {
-    return issue.severity == IssueSeverity::Error || issue.severity == IssueSeverity::Fatal;
-  });
+  const jv::Position position = node != nullptr ? position_(node) : jv::Position{-1, -1};
+  // A schema met by several methods (the handler, the service and its
+  // implementation) is reported once.
+  if (!reported_.insert(fmt::format("{}:{}:{}:{}", static_cast<int>(severity), position.line, position.column, message))
+           .second) {
+    return;
+  }
+  issues_->push_back(Issue{severity, std::move(message), position});
 }
 
 template_engine::Template Context::parseTemplate(std::string_view text) const { return environment_.parse(text); }
@@ -127,10 +133,7 @@ Annotations Context::validationAnnotations(const openapi::Schema* schema) {
   static constexpr const char* severalSizes = "Schema has multiple Size annotations for multiple types, skipping";
   Annotations result;
   const openapi::ConstraintSummary summary = schema->constraintSummary();
-  if (!summary.nullable) {
-    result.text += " " + java::NotNull.annotation;
-    result.imports.push_back(java::NotNull.import);
-  }
+  result.notNull = !summary.nullable;
   bool sized = false;
   auto addSize = [&](const std::optional<std::uint64_t>& min, const std::optional<std::uint64_t>& max) {
     if (!min && !max) return;
@@ -157,7 +160,26 @@ Annotations Context::validationAnnotations(const openapi::Schema* schema) {
 std::optional<std::string> Context::actionName(const openapi::OperationEntry& entry, std::string_view prefix) const {
   std::optional<std::string> name = actionNamer.name(entry);
   if (!name) return std::nullopt;
-  return java::javaIdentifier(std::string(prefix) + *name);
+  const auto suffix = actionSuffixes_.find(entry.operation);
+  return java::javaIdentifier(std::string(prefix) + *name) + (suffix != actionSuffixes_.end() ? suffix->second : "");
+}
+
+void Context::nameGroup(const std::string& group) {
+  const std::string stem = java::javaClassName(group);
+  std::string claimed = groupStems_.claim(stem);
+  const std::string number = claimed.substr(stem.size());
+  groupNames_[group] = GroupNames{java::javaPackageSegment(group) + number, std::move(claimed)};
+}
+
+void Context::nameActions(const std::vector<openapi::OperationEntry>& operations) {
+  UniqueNames names;
+  for (const openapi::OperationEntry& entry : operations) {
+    const std::optional<std::string> name = actionNamer.name(entry);
+    if (!name) continue;
+    const std::string identifier = java::javaIdentifier(*name);
+    std::string suffix = names.claim(identifier).substr(identifier.size());
+    if (!suffix.empty()) actionSuffixes_[entry.operation] = std::move(suffix);
+  }
 }
 
 std::string Context::applicationClassName() const { return configuration.packageName + ".Application"; }
@@ -174,30 +196,40 @@ std::string Context::webPackage() const {
 
 // Group names come from tags, hints and paths: their package segments and
 // class names are made valid Java.
+std::string Context::packageSegment(const std::string& group) const {
+  const auto found = groupNames_.find(group);
+  return found != groupNames_.end() ? found->second.packageSegment : java::javaPackageSegment(group);
+}
+
+std::string Context::classStem(const std::string& group) const {
+  const auto found = groupNames_.find(group);
+  return found != groupNames_.end() ? found->second.classStem : java::javaClassName(group);
+}
+
 std::string Context::groupPackage(const std::string& group) const {
-  return group.empty() ? domainPackage() : domainPackage() + "." + java::javaPackageSegment(group);
+  return group.empty() ? domainPackage() : domainPackage() + "." + packageSegment(group);
 }
 
 std::string Context::webGroupPackage(const std::string& group) const {
-  return webPackage() + "." + java::javaPackageSegment(group);
+  return webPackage() + "." + packageSegment(group);
 }
 
 std::string Context::sharedPackage() const { return domainPackage() + ".shared"; }
 
 std::string Context::serviceInterfaceName(const std::string& group) const {
-  return groupPackage(group) + "." + java::javaClassName(group) + "Service";
+  return groupPackage(group) + "." + classStem(group) + "Service";
 }
 
 std::string Context::serviceClassName(const std::string& group) const {
-  return groupPackage(group) + "." + java::javaClassName(group) + "ServiceImpl";
+  return groupPackage(group) + "." + classStem(group) + "ServiceImpl";
 }
 
 std::string Context::controllerClassName(const std::string& group) const {
-  return webGroupPackage(group) + "." + java::javaClassName(group) + "Controller";
+  return webGroupPackage(group) + "." + classStem(group) + "Controller";
 }
 
 std::string Context::controllerTestClassName(const std::string& group) const {
-  return webGroupPackage(group) + "." + java::javaClassName(group) + "ControllerTest";
+  return webGroupPackage(group) + "." + classStem(group) + "ControllerTest";
 }
 
 namespace {

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "method/method.hpp"
@@ -87,6 +89,20 @@ public:
 private:
   const ServiceInterface* interface_;
 };
+
+/// The schemas whose properties make the record of an object schema: the
+/// schema, then, when it is an allOf of object schemas (directly or by
+/// reference, nested allOfs of objects included), its members in order; the
+/// schema alone otherwise.
+std::vector<const openapi::Schema*> recordSchemas(const openapi::Schema* schema);
+
+/// The properties of a record: by the place a property first takes, with the
+/// schema of its last definition; required where any of the schemas says so.
+struct RecordProperties {
+  std::vector<std::pair<std::string, const openapi::Node*>> properties;
+  std::set<std::string, std::less<>> required;
+};
+RecordProperties recordProperties(const openapi::Schema* schema);
 
 /// The record of an object schema.
 class NamedType final : public Part {

@@ -2,9 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <ostream>
-
 #include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "parts.hpp"
@@ -15,6 +14,7 @@ namespace java = code_morph::java;
 
 Plugin::Plugin(GenerationDriver& driver)
     : openapi_generator::Plugin(driver), context_(std::make_unique<Context>(driver.fileSystem())) {
+  context_->setIssues(&issues);
   packageName = "com.oxbeam";
   packageVersion = "0.1.0";
 }
@@ -39,11 +39,6 @@ void Plugin::applyDefaults() {
   Configuration& configuration = context_->configuration;
   configuration.setPackageName(packageName);
   configuration.setPackageVersion(packageVersion);
-  configuration.setControllerGrouping(GroupingCriterion::Tag);
-  // Without naming sources no method could be named, and a run without a
-  // configuration file would write nothing.
-  context_->actionNamer.addSource(NameSource::Id);
-  context_->actionNamer.addSource(NameSource::Url);
 }
 
 void Plugin::configureSelf() {
@@ -70,6 +65,7 @@ void Plugin::configureParts() {
   grouper.skipDeprecated = configuration.skipDeprecated;
   grouper.skipDisabled = configuration.skipDisabled;
   for (GroupingCriterion criterion : configuration.controllerGrouping) grouper.addCriterion(criterion);
+  grouper.untaggedGroup = kUntaggedGroup;
   grouper.group(document);
   for (const openapi::OperationEntry& entry : grouper.ungrouped) {
     context.addIssue(
@@ -77,25 +73,29 @@ void Plugin::configureParts() {
         fmt::format("Operation {} '{}' could not be grouped", openapi::operationKeyName(entry.method), entry.path),
         entry.operation);
   }
-  parts.push_back(
-      std::make_unique<AppClass>(&context, context.project.createMainSourceFile(context.applicationClassName())));
+  parts.push_back(std::make_unique<AppClass>(
+      &context, context.project.createMainSourceFile(context.claimClassName(context.applicationClassName()))));
+  // Names that fold alike get a number in the order met: groups first, then
+  // each group's methods, classes and records.
+  for (const auto& [group, operations] : grouper.groups) context.nameGroup(group);
   std::vector<NamedType*> records;
   for (const auto& [group, operations] : grouper.groups) {
-    const std::string interfaceName = context.serviceInterfaceName(group);
+    context.nameActions(operations);
+    const std::string interfaceName = context.claimClassName(context.serviceInterfaceName(group));
     auto interface = std::make_unique<ServiceInterface>(&context, context.project.createMainSourceFile(interfaceName),
                                                         operations, interfaceName);
     const ServiceInterface* interfacePart = interface.get();
     parts.push_back(std::move(interface));
     if (configuration.serviceClasses) {
-      const std::string className = context.serviceClassName(group);
+      const std::string className = context.claimClassName(context.serviceClassName(group));
       parts.push_back(std::make_unique<ServiceClass>(&context, context.project.createMainSourceFile(className),
                                                      operations, className, interfacePart));
     }
-    const std::string controllerName = context.controllerClassName(group);
+    const std::string controllerName = context.claimClassName(context.controllerClassName(group));
     parts.push_back(std::make_unique<Controller>(&context, context.project.createMainSourceFile(controllerName),
                                                  operations, controllerName, interfaceName));
     if (configuration.controllerTests) {
-      const std::string testName = context.controllerTestClassName(group);
+      const std::string testName = context.claimClassName(context.controllerTestClassName(group));
       parts.push_back(std::make_unique<ControllerTest>(&context, context.project.createTestSourceFile(testName),
                                                        operations, testName));
     }
@@ -104,22 +104,21 @@ void Plugin::configureParts() {
     openapi::NodeVisitor visitor(&handler);
     for (const openapi::OperationEntry& entry : operations) visitor.visitOperation(entry.operation);
     for (std::size_t i = firstRecord; i < parts.size(); ++i) records.push_back(static_cast<NamedType*>(parts[i].get()));
-    const std::vector<std::string> unresolved = context.types.unresolved();
-    if (!unresolved.empty()) {
-      std::string report = fmt::format("Some of array schemas were not resolved ({}).\n", unresolved.size());
-      for (const std::string& name : unresolved) report += fmt::format("  - {}\n", name);
-      driver->output() << report;
-    }
+  }
+  // A list whose item was met where no type is decided (a header, say) has
+  // waited through every group: it holds any value.
+  for (const TypeRegistry::PendingList& list : context.types.resolveRemaining()) {
+    context.addIssue(IssueSeverity::Warning,
+                     fmt::format("Array schema was not resolved ({}). Falling back to List<Object>", list.className),
+                     list.schema);
   }
   markCyclicRecords(records);
 }
 
 void Plugin::generateCode() {
-  if (context_->hasErrors()) {
-    printIssues(driver->output(), context_->issues());
-    issuesReported_ = true;
-    return;
-  }
+  // The command prints the issues; with an error among them nothing is
+  // written.
+  if (hasErrors()) return;
   openapi_generator::Plugin::generateCode();
   context_->project.writeFiles();
 }

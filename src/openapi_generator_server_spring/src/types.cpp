@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/components.hpp"
@@ -18,10 +19,64 @@ namespace {
 
 JavaType plainType(const std::string& name, NamedType* part, const Annotations& annotations) {
   JavaType type{name, {}, part, annotations.text, {}, annotations.imports, java::simpleClassName(name), {name}};
+  type.notNull = annotations.notNull;
   return type;
 }
 
+bool isComponent(const openapi::OpenAPI* document, const openapi::Node* node) {
+  return document != nullptr && document->components() != nullptr && node->parent() == document->components();
+}
+
 }  // namespace
+
+std::vector<const openapi::Schema*> recordSchemas(const openapi::Schema* schema) {
+  std::vector<const openapi::Schema*> schemas{schema};
+  if (schema->allOfCount() == 0) return schemas;
+  // Members in order, a member that is itself an allOf of objects by its own
+  // properties and then its members; an explicit stack, as references may
+  // nest them deeply or in a circle.
+  std::unordered_set<const openapi::Schema*> seen{schema};
+  std::vector<std::pair<const openapi::Schema*, std::size_t>> stack{{schema, 0}};
+  while (!stack.empty()) {
+    auto& [holder, next] = stack.back();
+    if (next == holder->allOfCount()) {
+      stack.pop_back();
+      continue;
+    }
+    const openapi::Schema* member = holder->allOfAt(next++);
+    if (member == nullptr) return {schema};
+    const bool object = member->typeCount() == 1 && member->hasType(openapi::SchemaType::Object);
+    if (member->allOfCount() > 0 && (object || member->typeCount() == 0)) {
+      if (seen.insert(member).second) {
+        schemas.push_back(member);
+        stack.emplace_back(member, 0);
+      }
+    } else if (object) {
+      if (seen.insert(member).second) schemas.push_back(member);
+    } else {
+      return {schema};
+    }
+  }
+  return schemas;
+}
+
+RecordProperties recordProperties(const openapi::Schema* schema) {
+  RecordProperties record;
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (const openapi::Schema* source : recordSchemas(schema)) {
+    for (const auto& [name, node] : source->properties()) {
+      const auto [found, added] = index.try_emplace(name, record.properties.size());
+      if (added) {
+        record.properties.emplace_back(name, node.get());
+      } else {
+        // The later member's schema, at the place the property first took.
+        record.properties[found->second].second = node.get();
+      }
+    }
+    record.required.insert(source->required().begin(), source->required().end());
+  }
+  return record;
+}
 
 void TypeRegistry::add(const openapi::Schema* schema, const std::string& name, NamedType* part,
                        const Annotations& annotations) {
@@ -31,7 +86,11 @@ void TypeRegistry::add(const openapi::Schema* schema, const std::string& name, N
 
 void TypeRegistry::addList(const openapi::Schema* list, const openapi::Schema* item, const std::string& className,
                            const Annotations& annotations) {
-  if (const JavaType* itemType = find(item)) {
+  // Without "items" any value may be an item.
+  if (item == nullptr) {
+    setList(list, plainType("Object", nullptr, {}), annotations);
+    resolvePending(list);
+  } else if (const JavaType* itemType = find(item)) {
     setList(list, *itemType, annotations);
     resolvePending(list);
   } else {
@@ -44,6 +103,7 @@ void TypeRegistry::setList(const openapi::Schema* list, const JavaType& item, co
                 annotations.text,          item.annotations,  annotations.imports,
                 "List<" + item.text + ">", {"java.util.List"}};
   type.textImports.insert(type.textImports.end(), item.textImports.begin(), item.textImports.end());
+  type.notNull = annotations.notNull;
   types_[list] = std::move(type);
 }
 
@@ -73,12 +133,27 @@ const JavaType* TypeRegistry::find(const openapi::Schema* schema) const {
   return found == types_.end() ? nullptr : &found->second;
 }
 
-std::vector<std::string> TypeRegistry::unresolved() const {
-  std::vector<std::string> names;
-  names.reserve(pending_.size());
-  for (const auto& [item, list] : pending_) names.push_back(list.className);
-  std::sort(names.begin(), names.end());
-  return names;
+std::vector<TypeRegistry::PendingList> TypeRegistry::resolveRemaining() {
+  std::unordered_set<const openapi::Schema*> waiting;
+  for (const auto& [item, list] : pending_) waiting.insert(list.schema);
+  std::vector<PendingList> innermost;
+  std::vector<PendingList> rest;
+  for (const auto& [item, list] : pending_) (waiting.contains(item) ? rest : innermost).push_back(list);
+  auto byName = [](const PendingList& a, const PendingList& b) { return a.className < b.className; };
+  std::sort(innermost.begin(), innermost.end(), byName);
+  // Lists whose items are lists that wait, round and round.
+  std::sort(rest.begin(), rest.end(), byName);
+  innermost.insert(innermost.end(), rest.begin(), rest.end());
+  std::vector<PendingList> resolved;
+  const JavaType object = plainType("Object", nullptr, {});
+  for (PendingList& list : innermost) {
+    if (types_.contains(list.schema)) continue;
+    setList(list.schema, object, list.annotations);
+    resolvePending(list.schema);
+    resolved.push_back(std::move(list));
+  }
+  pending_.clear();
+  return resolved;
 }
 
 SchemaVisitorHandler::SchemaVisitorHandler(Context* context,
@@ -161,16 +236,25 @@ void SchemaVisitorHandler::visitSchema(const openapi::Schema* schema) {
   } else if (schema->hasType(Type::Boolean)) {
     context_->types.add(schema, "Boolean", nullptr, annotations);
   } else if (schema->hasType(Type::Integer)) {
-    context_->types.add(schema, "Integer", nullptr, annotations);
+    const bool int64 = schema->format() != nullptr && schema->format()->name == "int64";
+    context_->types.add(schema, int64 ? "Long" : "Integer", nullptr, annotations);
   } else if (schema->hasType(Type::Number)) {
     context_->types.add(schema, "Double", nullptr, annotations);
   } else if (schema->hasType(Type::Array)) {
     context_->types.addList(schema, schema->items(), className, annotations);
-  } else if (schema->hasType(Type::Object)) {
+  } else if (schema->hasType(Type::Object) || (schema->typeCount() == 0 && recordSchemas(schema).size() > 1)) {
+    // An allOf of object schemas is one record with the members' properties.
     ++count_;
+    className = context_->claimClassName(className);
     java::SourceFile* file = context_->project.createMainSourceFile(className);
     auto part = std::make_unique<NamedType>(context_, file, schema, className);
     context_->types.add(schema, className, part.get(), annotations);
+    // Its inline members are part of it, not records of their own.
+    for (const openapi::Schema* member : recordSchemas(schema)) {
+      if (member != schema && !isComponent(context_->document(), member) && context_->types.find(member) == nullptr) {
+        context_->types.add(member, className, part.get(), context_->validationAnnotations(member));
+      }
+    }
     parts_->push_back(std::move(part));
   } else {
     context_->addIssue(
@@ -190,8 +274,8 @@ NamedType::NamedType(Context* context, java::SourceFile* file, const openapi::Sc
 
 std::vector<NamedType*> NamedType::recordFields() const {
   std::vector<NamedType*> records;
-  for (const auto& [name, node] : schema_->properties()) {
-    const JavaType* type = context_->types.find(openapi::asSchema(node.get()));
+  for (const auto& [name, node] : recordProperties(schema_).properties) {
+    const JavaType* type = context_->types.find(openapi::asSchema(node));
     if (type != nullptr && type->elementType.empty() && type->part != nullptr) records.push_back(type->part);
   }
   return records;
@@ -201,18 +285,13 @@ void NamedType::collectData() {
   data_["packageName"] = packageName_;
   data_["className"] = className_;
   data_["fields"] = nlohmann::json::array();
-  if (schema_->hasType(openapi::SchemaType::Object)) {
-    // Java names are unique among the components; names that fold alike get
-    // a number.
-    std::vector<std::string> used;
-    auto unique = [&used](std::string name) {
-      const std::string base = name;
-      for (int n = 2; std::find(used.begin(), used.end(), name) != used.end(); ++n) name = base + std::to_string(n);
-      used.push_back(name);
-      return name;
-    };
-    for (const auto& [property, node] : schema_->properties()) {
-      const openapi::Schema* schema = openapi::asSchema(node.get());
+  // Java names are unique among the components; names that fold alike get a
+  // number.
+  UniqueNames names;
+  const RecordProperties record = recordProperties(schema_);
+  {
+    for (const auto& [property, node] : record.properties) {
+      const openapi::Schema* schema = openapi::asSchema(node);
       std::optional<std::string> hint;
       if (schema != nullptr) {
         try {
@@ -228,16 +307,23 @@ void NamedType::collectData() {
                            fmt::format("x-oxbeam/codegen/name must be a valid variable name ({}.{}.{})", packageName_,
                                        className_, property),
                            schema);
-        throw std::runtime_error("Invalid variable name");
+        // The run fails on the issue; the other properties are still looked at.
+        hint.reset();
       }
-      const bool required = schema_->required().contains(property);
-      const std::string javaName = unique(java::javaIdentifier(hint.value_or(property)));
+      const bool required = record.required.contains(property);
+      const std::string javaName = names.claim(java::javaIdentifier(hint.value_or(property)));
       const java::AnnotatedName json = java::jsonPropertyAnnotation(property, required, javaName);
       file_->addImport(std::string(json.import));
       const JavaType type = schema != nullptr ? context_->lookupType(schema) : context_->lookupType(nullptr);
       for (const std::string& name : type.textImports) file_->addImport(name);
       for (const std::string& name : type.imports) file_->addImport(name);
-      std::string annotation = json.annotation + type.annotations;
+      std::string annotation = json.annotation;
+      // A value the object may leave out, or may give as null, is no error.
+      if (required && type.notNull) {
+        annotation += " " + java::NotNull.annotation;
+        file_->addImport(java::NotNull.import);
+      }
+      annotation += type.annotations;
       if (!annotation.empty() && annotation.front() == ' ') annotation.erase(0, 1);
       std::string value;
       if (type.part != nullptr && type.elementType.empty() && type.part->cycle_ == cycle_) {

@@ -27,6 +27,9 @@ void OperationGrouper::group(const openapi::OpenAPI* document) {
     if (skipDisabled && (codegen::isDisabled(entry.operation) || codegen::isDisabled(entry.pathItem))) continue;
     if (std::optional<std::string> name = groupName(entry)) {
       groups[*name].push_back(entry);
+    } else if (!untaggedGroup.empty() && entry.operation->tags().empty() &&
+               std::find(criteria.begin(), criteria.end(), GroupingCriterion::Tag) != criteria.end()) {
+      groups[untaggedGroup].push_back(entry);
     } else {
       ungrouped.push_back(entry);
     }
@@ -74,6 +77,7 @@ void ActionNamer::configure(const jv::JV& value) {
       throw ConfigError(error.what(), &text);
     }
   };
+  sources_.clear();
   if (value.kind() == jv::JVKind::String) {
     add(value);
   } else if (value.kind() == jv::JVKind::Array) {

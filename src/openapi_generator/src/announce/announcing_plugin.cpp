@@ -7,9 +7,9 @@ namespace oxbeam::openapi_generator {
 
 AnnouncingPlugin::~AnnouncingPlugin() = default;
 
-void AnnouncingPlugin::run(const openapi::OpenAPI* document) {
+std::vector<Issue> AnnouncingPlugin::run(const openapi::OpenAPI* document) {
   driver->output() << line_ << '\n' << std::flush;
-  Plugin::run(document);
+  return Plugin::run(document);
 }
 
 }  // namespace oxbeam::openapi_generator

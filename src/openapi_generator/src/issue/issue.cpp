@@ -22,6 +22,12 @@ const char* colourOf(IssueSeverity severity) {
 
 }  // namespace
 
+bool hasErrors(const std::vector<Issue>& issues) {
+  return std::any_of(issues.begin(), issues.end(), [](const Issue& issue) {
+    return issue.severity == IssueSeverity::Error || issue.severity == IssueSeverity::Fatal;
+  });
+}
+
 const char* issueSeverityLabel(IssueSeverity severity) {
   switch (severity) {
     case IssueSeverity::Info: return "Info";

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
@@ -12,9 +11,11 @@
 #include "oxbeam/code_morph/typescript.hpp"
 #include "oxbeam/foundation/case_style.hpp"
 #include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi_generator/document_copy.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "oxbeam/openapi_generator/operation_grouping.hpp"
 #include "oxbeam/openapi_generator/template_environment.hpp"
+#include "oxbeam/openapi_generator/unique_names.hpp"
 
 namespace oxbeam::openapi_generator::server_express {
 
@@ -44,9 +45,9 @@ std::string moduleName(const std::string& group) {
   return name;
 }
 
-std::string moduleIndexPath(const std::string& group) { return fmt::format("modules/{}/index", moduleName(group)); }
+std::string moduleIndexPath(const std::string& module) { return fmt::format("modules/{}/index", module); }
 
-std::string moduleRoutesPath(const std::string& group) { return fmt::format("modules/{}/routes", moduleName(group)); }
+std::string moduleRoutesPath(const std::string& module) { return fmt::format("modules/{}/routes", module); }
 
 /// What the parts share: the settings, the templates' environment and the
 /// output files.
@@ -122,21 +123,6 @@ public:
   }
 };
 
-/// The input document, byte for byte.
-class OpenAPISchemaFile final : public Part {
-public:
-  OpenAPISchemaFile(Context* context, base::SourceFile* file, std::string inputPath)
-      : context_(context), file_(file), inputPath_(std::move(inputPath)) {}
-
-  void collectData() override {}
-  void generateCode() override { file_->setContent(context_->project.fileSystem()->readFile(inputPath_)); }
-
-private:
-  Context* context_;
-  base::SourceFile* file_;
-  std::string inputPath_;
-};
-
 }  // namespace
 
 Plugin::Plugin(GenerationDriver& driver)
@@ -167,13 +153,17 @@ void Plugin::configureParts() {
   typescript::Project& project = context->project;
   OperationGrouper grouper;
   grouper.addCriterion(GroupingCriterion::Tag);
+  grouper.untaggedGroup = kUntaggedGroup;
   grouper.group(document);
+  // Tags whose module names fold alike (Pet Store, pet_store) get a number.
+  UniqueNames names;
   std::vector<std::string> modules;
   for (const auto& [group, entries] : grouper.groups) {
+    std::string module = names.claim(moduleName(group));
     parts.push_back(std::make_unique<TemplatePart>(context, "templates/module_index.jinja",
-                                                   project.addModule(moduleIndexPath(group))));
-    parts.push_back(std::make_unique<ModuleRouter>(context, project.addModule(moduleRoutesPath(group)), entries));
-    modules.push_back(moduleName(group));
+                                                   project.addModule(moduleIndexPath(module))));
+    parts.push_back(std::make_unique<ModuleRouter>(context, project.addModule(moduleRoutesPath(module)), entries));
+    modules.push_back(std::move(module));
   }
   parts.push_back(std::make_unique<ModulesIndex>(context, project.addModule("modules/index"), std::move(modules)));
   const Configuration& configuration = context->configuration;
@@ -187,23 +177,7 @@ void Plugin::configureParts() {
     parts.push_back(std::make_unique<PackageJson>(context, project.packageJsonFile()));
     parts.push_back(std::make_unique<TemplatePart>(context, "templates/tsconfig_json.jinja", project.tsConfigFile()));
   }
-  addOpenAPISchemaFile();
-}
-
-void Plugin::addOpenAPISchemaFile() {
-  const auto& setting = context_->configuration.openapiSchema;
-  std::string path;
-  if (const std::string* given = std::get_if<std::string>(&setting)) {
-    path = *given;
-  } else if (std::get<bool>(setting)) {
-    path = std::filesystem::path(driver->inputPath()).filename().string();
-  } else {
-    return;
-  }
-  // A path that leads out of the output directory is refused when the
-  // project is written, before any file is.
-  base::SourceFile* file = context_->project.addSourceFile(path);
-  parts.push_back(std::make_unique<OpenAPISchemaFile>(context_.get(), file, driver->inputPath()));
+  addDocumentCopy(project, configuration.openapiSchema, driver->inputPath(), parts);
 }
 
 void Plugin::generateCode() {

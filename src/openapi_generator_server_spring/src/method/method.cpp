@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
 
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -23,8 +26,13 @@ Method::Method(Context* context, java::SourceFile* file, openapi::OperationEntry
 
 std::string Method::generateCode() const { return context_->render(template_, data_); }
 
-void Method::addValidationAnnotations(const openapi::Schema* schema, std::string& text) {
-  const Annotations annotations = context_->validationAnnotations(schema);
+void Method::addValidationAnnotations(const openapi::Schema* schema, std::string& text, bool required) {
+  Annotations annotations = context_->validationAnnotations(schema);
+  // Validation would refuse a request that leaves out an optional value.
+  if (required && annotations.notNull) {
+    annotations.text.insert(0, " " + java::NotNull.annotation);
+    file_->addImport(java::NotNull.import);
+  }
   for (const std::string& name : annotations.imports) file_->addImport(name);
   if (annotations.text.empty()) return;
   // Each annotation comes with a space before it.
@@ -49,8 +57,15 @@ std::optional<MethodArg> Method::argument(const std::string& name, int kind, boo
   usedNames_.push_back(javaName);
   const java::AnnotatedName descriptor = java::parameterAnnotation(name, kind, required, javaName);
   std::string text = withAnnotation ? descriptor.annotation : std::string();
-  addValidationAnnotations(schema, text);
   file_->addImport(std::string(descriptor.import));
+  if (schema == nullptr) {
+    if (required) {
+      text += text.empty() ? java::NotNull.annotation : " " + java::NotNull.annotation;
+      file_->addImport(java::NotNull.import);
+    }
+    return MethodArg{descriptor.javaName, "Object", text};
+  }
+  addValidationAnnotations(schema, text, required);
   return MethodArg{descriptor.javaName, typeText(schema), text};
 }
 
@@ -61,8 +76,9 @@ std::optional<MethodArg> Method::parameterArg(const openapi::Parameter* paramete
                        fmt::format("Parameter '{}' has no schema defined, skipping", parameter->name()), parameter);
     return std::nullopt;
   }
-  return argument(parameter->name(), static_cast<int>(parameter->location()), parameter->required(), schema,
-                  withAnnotation);
+  // A path always holds its parameters.
+  const bool required = parameter->required() || parameter->location() == openapi::ParameterLocation::Path;
+  return argument(parameter->name(), static_cast<int>(parameter->location()), required, schema, withAnnotation);
 }
 
 std::optional<MethodArg> Method::requestBodyArg(bool withAnnotation) {
@@ -75,8 +91,8 @@ std::optional<MethodArg> Method::requestBodyArg(bool withAnnotation) {
   }
   const openapi::Schema* schema = media->schema();
   if (schema == nullptr) {
-    context_->addIssue(IssueSeverity::Error, "Request body has no schema defined, skipping", body);
-    return std::nullopt;
+    // Any JSON value is a valid body.
+    context_->addIssue(IssueSeverity::Warning, "Request body has no schema defined. Falling back to Object", body);
   }
   return argument("body", 4, body->required(), schema, withAnnotation);
 }
@@ -96,11 +112,12 @@ std::optional<MethodResult> Method::resultType() {
   }
   const openapi::Schema* schema = media->schema();
   if (schema == nullptr) {
-    context_->addIssue(IssueSeverity::Error, "Response has no schema defined, skipping", response);
-    return std::nullopt;
+    // Any JSON value is a valid answer.
+    context_->addIssue(IssueSeverity::Warning, "Response has no schema defined. Falling back to Object", response);
+    return MethodResult{"Object", ""};
   }
   MethodResult result;
-  addValidationAnnotations(schema, result.annotation);
+  addValidationAnnotations(schema, result.annotation, false);
   result.type = typeText(schema);
   return result;
 }
@@ -132,6 +149,7 @@ std::optional<std::string> Method::name(std::string_view prefix, const char* wha
 std::string stubValue(const std::string& type) {
   if (type == "Boolean") return "true";
   if (type == "Integer") return "42";
+  if (type == "Long") return "42L";
   if (type == "Double") return "3.14";
   if (type == "String") return "\"some_string\"";
   if (type.starts_with("List<")) return "List.of()";
@@ -146,6 +164,7 @@ std::string ControllerMethod::collectData() {
   file_->addImport(std::string(mapping.import));
   file_->addImport(std::string(mapping.secondImport));
   data_["methodAnnotation"] = mapping.annotation;
+  data_["statusAnnotation"] = statusAnnotation();
   data_["methodUrl"] = operation_.path;
   std::optional<std::string> handler = name("handle_", "Controller method");
   if (!handler) return "";
@@ -155,6 +174,37 @@ std::string ControllerMethod::collectData() {
   const std::optional<MethodResult> result = resultType();
   data_["result"] = {{"type", result ? result->type : "void"}, {"annotation", result ? result->annotation : ""}};
   return *handler;
+}
+
+std::string ControllerMethod::statusAnnotation() {
+  const openapi::Responses* responses = operation_.operation->responses();
+  if (responses == nullptr) return "";
+  // The keys are in byte-wise order: the first three-digit 2XX is the lowest.
+  std::optional<std::string> code;
+  for (const auto& [key, response] : responses->responses()) {
+    if (key.size() == 3 && key[0] == '2' && std::isdigit(static_cast<unsigned char>(key[1])) &&
+        std::isdigit(static_cast<unsigned char>(key[2]))) {
+      code = key;
+      break;
+    }
+  }
+  if (!code || *code == "200") return "";
+  // The constants Spring names; an annotation takes no other value.
+  static constexpr std::pair<std::string_view, std::string_view> statuses[] = {
+      {"201", "CREATED"},      {"202", "ACCEPTED"},         {"203", "NON_AUTHORITATIVE_INFORMATION"},
+      {"204", "NO_CONTENT"},   {"205", "RESET_CONTENT"},    {"206", "PARTIAL_CONTENT"},
+      {"207", "MULTI_STATUS"}, {"208", "ALREADY_REPORTED"}, {"226", "IM_USED"},
+  };
+  for (const auto& [number, name] : statuses) {
+    if (number != *code) continue;
+    file_->addImport("org.springframework.http.HttpStatus");
+    file_->addImport("org.springframework.web.bind.annotation.ResponseStatus");
+    return fmt::format("@ResponseStatus(HttpStatus.{})", name);
+  }
+  context_->addIssue(IssueSeverity::Warning,
+                     fmt::format("Status {} has no name in Spring's HttpStatus; the handler answers 200", *code),
+                     operation_.operation);
+  return "";
 }
 
 ControllerTestMethod::ControllerTestMethod(Context* context, java::SourceFile* file, openapi::OperationEntry operation)

@@ -37,8 +37,9 @@ public:
   const openapi::OperationEntry& operation() const { return operation_; }
 
 protected:
-  /// Appends the schema's validation annotations and imports them.
-  void addValidationAnnotations(const openapi::Schema* schema, std::string& text);
+  /// Appends the schema's validation annotations and imports them; @NotNull
+  /// only for a required value.
+  void addValidationAnnotations(const openapi::Schema* schema, std::string& text, bool required);
   std::optional<MethodArg> parameterArg(const openapi::Parameter* parameter, bool withAnnotation);
   std::optional<MethodArg> requestBodyArg(bool withAnnotation);
   std::optional<MethodResult> resultType();
@@ -64,6 +65,11 @@ class ControllerMethod final : public Method {
 public:
   ControllerMethod(Context* context, code_morph::java::SourceFile* file, openapi::OperationEntry operation);
   std::string collectData() override;
+
+private:
+  /// @ResponseStatus with the lowest explicit 2XX status when that is not
+  /// 200 (a handler answers 200 unless told), else empty.
+  std::string statusAnnotation();
 };
 
 class ControllerTestMethod final : public Method {

@@ -21,12 +21,15 @@ import org.springframework.web.bind.annotation.RequestBody;
 import org.springframework.web.bind.annotation.RequestHeader;
 import org.springframework.web.bind.annotation.RequestMapping;
 import org.springframework.web.bind.annotation.RequestParam;
+import org.springframework.web.bind.annotation.ResponseStatus;
 import org.springframework.web.bind.annotation.RestController;
 
 /**
  * Reads a compiled tree back: every record made with its no-argument constructor goes through Jackson and
- * back to the same JSON, and every handler's mapping annotation gives its method and path. One sorted line
- * per record and handler.
+ * back to the same JSON, and every handler's mapping annotation gives its method and path (and the status it
+ * answers when not 200). One sorted line per record and handler. With a second argument, each line of that
+ * file, a record's class name and a JSON value, goes through Jackson into the record and back, and must come
+ * back the same.
  */
 public final class TreeCheck {
     private TreeCheck() {
@@ -48,9 +51,22 @@ public final class TreeCheck {
                 for (Method method : type.getDeclaredMethods()) {
                     String mapping = mapping(method);
                     if (mapping != null) {
-                        lines.add("mapping " + name + "." + method.getName() + " " + mapping + parameters(method));
+                        ResponseStatus status = method.getAnnotation(ResponseStatus.class);
+                        String answers = status != null ? " status " + status.value() : "";
+                        lines.add("mapping " + name + "." + method.getName() + " " + mapping + answers + parameters(method));
                     }
                 }
+            }
+        }
+        if (args.length > 1) {
+            for (String line : Files.readAllLines(Path.of(args[1]))) {
+                if (line.isBlank() || line.startsWith("#")) continue;
+                int space = line.indexOf(' ');
+                Class<?> type = Class.forName(line.substring(0, space));
+                String json = line.substring(space + 1);
+                String again = mapper.writeValueAsString(mapper.readValue(json, type));
+                boolean same = mapper.readTree(json).equals(mapper.readTree(again));
+                lines.add((same ? "value " : "MISMATCH ") + type.getName() + " " + again);
             }
         }
         Collections.sort(lines);

@@ -2,7 +2,9 @@
 # Compiles a generated Spring tree with javac against the Debian jars, reads
 # its records and handler mappings back (compared with the expected listing;
 # "-" only asks that every record reads back the same) and runs its test
-# stubs. Exit 77 (skipped) when javac is missing.
+# stubs. Values of <tree>.values (a class name and a JSON value a line), when
+# there is such a file, go through Jackson into their records and back. Exit
+# 77 (skipped) when javac is missing.
 set -euo pipefail
 tree=$1
 expected=$2
@@ -24,9 +26,11 @@ trap 'rm -rf "$work"' EXIT
 mapfile -d '' sources < <(find "$tree/src" "$here/stubs" -name '*.java' -print0)
 javac --release 17 -encoding UTF-8 -Xlint:all -Werror -cp "$classpath" -d "$work/classes" "${sources[@]}"
 javac --release 17 -encoding UTF-8 -Xlint:all -Werror -cp "$runtime" -d "$work/check" "$here/TreeCheck.java"
-java -cp "$work/check:$work/classes:$runtime" TreeCheck "$work/classes" > "$work/check.out"
+values=()
+[ -f "$tree.values" ] && values=("$tree.values")
+java -cp "$work/check:$work/classes:$runtime" TreeCheck "$work/classes" "${values[@]}" > "$work/check.out"
 if [ "$expected" = "-" ]; then
-  grep -v '^record \|^mapping ' "$work/check.out" && exit 1
+  grep -v '^record \|^mapping \|^value ' "$work/check.out" && exit 1
 elif [ "${OXBEAM_UPDATE_GOLDENS:-}" = "1" ]; then
   cp "$work/check.out" "$expected"
 else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "oxbeam/foundation/file_system.hpp"
+#include "oxbeam/foundation/interruption.hpp"
 
 namespace oxbeam {
 
@@ -18,7 +20,10 @@ namespace oxbeam {
 /// made itself, files go straight to their places. A file that holds its new
 /// content already (see FileSystem::holdsContent) is left as it is. A run that fails or is
 /// abandoned before `commit` leaves nothing behind, the directories it made
-/// included.
+/// included. From its first file until it is committed or discarded, SIGINT
+/// and SIGTERM are noted and end the run as a failure at the next file or at
+/// the commit (foundation::Interrupted), so that an interrupted run leaves
+/// nothing behind either.
 ///
 /// Paths are relative to the output directory and use "/"; one that would leave
 /// it (absolute, with "..", or through a symbolic link that points outside) is
@@ -85,6 +90,7 @@ private:
   std::unordered_set<std::string> knownDirectories_;
   std::unordered_set<std::string> checkedDirectories_;  // relative, resolved inside
   std::size_t temporaryCount_ = 0;
+  std::optional<foundation::DeferInterrupts> deferInterrupts_;
 };
 
 }  // namespace oxbeam

@@ -10,7 +10,7 @@ class AnnouncingPlugin : public Plugin {
 public:
   AnnouncingPlugin(GenerationDriver& driver, const char* line) : Plugin(driver), line_(line) {}
   ~AnnouncingPlugin() override;
-  void run(const openapi::OpenAPI* document) override;
+  std::vector<Issue> run(const openapi::OpenAPI* document) override;
 
 private:
   const char* line_;

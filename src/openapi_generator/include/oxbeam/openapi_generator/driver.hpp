@@ -43,8 +43,9 @@ public:
   Plugin* addPlugin(std::unique_ptr<Plugin> plugin);
   /// Loads a locale file (JSON or YAML by extension) into the catalogue.
   void loadLocale(const std::string& locale, const std::string& path);
-  /// Reads the document, which the driver then keeps, and runs the plugins.
-  void run();
+  /// Reads the document, which the driver then keeps, and runs the plugins;
+  /// returns the issues of every plugin, in plugin order.
+  std::vector<Issue> run();
 
   // Services for plugins. The callbacks reach the document of the run and are
   // valid only while run executes.

@@ -19,12 +19,15 @@ struct Issue {
   jv::Position position{-1, -1};
 };
 
+/// Whether an issue of severity Error or Fatal is among them.
+bool hasErrors(const std::vector<Issue>& issues);
+
 /// "Info", "Warning", "Error" or "Fatal".
 const char* issueSeverityLabel(IssueSeverity severity);
 
 /// One row per issue, by position and then severity (equal keys keep their
 /// order), the position and label columns aligned, each row in the colour of
-/// its severity.
+/// its severity. The generate command prints the issues of a run with it.
 void printIssues(std::ostream& out, const std::vector<Issue>& issues);
 
 }  // namespace oxbeam::openapi_generator

@@ -17,11 +17,17 @@ enum class GroupingCriterion { Tag = 1, Extension = 2, Url = 3 };
 /// "tag", "extension" or "url"; std::runtime_error "Unknown grouping criterium: {text}".
 GroupingCriterion parseGroupingCriterion(const std::string& text);
 
+/// The group of operations without tags, shared with operations tagged so.
+inline constexpr const char* kUntaggedGroup = "default";
+
 /// Files each operation under the name given by the first criterion that
 /// yields one.
 class OperationGrouper {
 public:
   bool skipDeprecated = false;
+  /// With the Tag criterion: an operation without tags that no criterion
+  /// files goes to the group of this name (kUntaggedGroup), when not empty.
+  std::string untaggedGroup;
   /// Leaves out operations, or operations of path items, disabled by their hint.
   bool skipDisabled = false;
   std::vector<GroupingCriterion> criteria;
@@ -47,7 +53,8 @@ class ActionNamer {
 public:
   /// std::runtime_error "Element already exists" for a source already listed.
   void addSource(NameSource source);
-  /// A source name or an array of them; ConfigError on the offending value.
+  /// A source name or an array of them, in place of the sources so far;
+  /// ConfigError on the offending value.
   void configure(const jv::JV& value);
   /// The operationId, the "action-name" hint or "{method}_{path}", as the
   /// sources say, unchanged; empty when none gives a name.

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi_generator/issue.hpp"
 
 namespace oxbeam::openapi {
+class Node;
 class OpenAPI;
-}
+}  // namespace oxbeam::openapi
 
 namespace oxbeam::openapi_generator {
 
@@ -49,8 +51,11 @@ public:
   virtual void configure(const jv::JV& root);
   /// Runs instead of configure when no configuration file was given.
   virtual void applyDefaults();
-  /// Stores the document and runs the four stages, each in a span of its own.
-  virtual void run(const openapi::OpenAPI* document);
+  /// Stores the document and runs the four stages, each in a span of its
+  /// own; returns the problems the stages found in the document, in the
+  /// order found. The plugin prints none of them: with an Error or Fatal
+  /// issue among them it writes nothing, and the command fails.
+  virtual std::vector<Issue> run(const openapi::OpenAPI* document);
 
 protected:
   virtual void configureSelf();
@@ -60,12 +65,18 @@ protected:
   /// generateCode of every part, in creation order.
   virtual void generateCode();
 
+  /// Records a problem at the node's source position ({-1, -1} without one).
+  void addIssue(IssueSeverity severity, std::string message, const openapi::Node* node);
+  bool hasErrors() const { return openapi_generator::hasErrors(issues); }
+
   GenerationDriver* driver;
   std::string outputPath;
   std::string packageName;
   std::string packageVersion;
   std::vector<std::unique_ptr<Part>> parts;
   const openapi::OpenAPI* document = nullptr;
+  /// What the run found so far; run hands it back.
+  std::vector<Issue> issues;
 };
 
 /// The object at the pointer under root, or null when any step is missing.

@@ -9,6 +9,7 @@
 
 #include "oxbeam/jv/config_keys.hpp"
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi_generator/document_copy.hpp"
 #include "oxbeam/openapi_generator/plugin.hpp"
 
 namespace oxbeam::openapi_generator::server_express {
@@ -24,9 +25,7 @@ struct Configuration {
   bool packageFiles = true;
   bool appObject = true;
   bool serverObject = true;
-  /// false: no copy of the document; true: a copy under its own file name;
-  /// a path: a copy there, below the output directory.
-  std::variant<bool, std::string> openapiSchema = false;
+  DocumentCopySetting openapiSchema = false;
 
   /// Reads the keys present in the section; ConfigError "openapi_schema must
   /// be a boolean or a string" on that value.
@@ -42,8 +41,8 @@ std::vector<jv::ConfigSection> configurationSections();
 /// index imports it under that name.
 std::string moduleName(const std::string& group);
 /// "modules/{module}/index" and "modules/{module}/routes".
-std::string moduleIndexPath(const std::string& group);
-std::string moduleRoutesPath(const std::string& group);
+std::string moduleIndexPath(const std::string& module);
+std::string moduleRoutesPath(const std::string& module);
 
 /// The Express route of an OpenAPI path template: each "{name}" becomes
 /// ":name" with every character other than letters, digits and "_" turned to
@@ -55,7 +54,8 @@ std::string expressRoutePath(const std::string& path);
 class Context;
 
 /// generate server express: a TypeScript Express project with one router
-/// module per tag.
+/// module per tag, operations without tags in the module of the tag
+/// "default".
 class Plugin final : public openapi_generator::Plugin {
 public:
   explicit Plugin(GenerationDriver& driver);
@@ -69,8 +69,6 @@ protected:
   void generateCode() override;
 
 private:
-  void addOpenAPISchemaFile();
-
   std::unique_ptr<Context> context_;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "oxbeam/code_morph_java/java.hpp"
@@ -15,6 +16,7 @@
 #include "oxbeam/openapi_generator/issue.hpp"
 #include "oxbeam/openapi_generator/operation_grouping.hpp"
 #include "oxbeam/openapi_generator/plugin.hpp"
+#include "oxbeam/openapi_generator/unique_names.hpp"
 #include "oxbeam/template/template_engine.hpp"
 
 /// generate server spring: a Java Spring server skeleton with one service,
@@ -38,7 +40,8 @@ struct Configuration {
   std::string packageVersion = "0.1.0";
   bool skipDeprecated = false;
   bool skipDisabled = false;
-  std::vector<GroupingCriterion> controllerGrouping;
+  /// By tag unless the configuration says otherwise.
+  std::vector<GroupingCriterion> controllerGrouping{GroupingCriterion::Tag};
   std::optional<std::string> webPackageNameSuffix;
   std::optional<std::string> domainPackageNameSuffix;
   bool serviceClasses = true;
@@ -63,14 +66,15 @@ std::vector<jv::ConfigSection> configurationSections();
 
 /// The Java type of a schema.
 struct JavaType {
-  /// "String", "Boolean", "Integer", "Double", "Object", "java.util.List" or
-  /// the qualified name of a data class.
+  /// "String", "Boolean", "Integer", "Long" (format int64), "Double",
+  /// "Object", "java.util.List" or the qualified name of a data class.
   std::string name;
   /// The item's name for a list.
   std::string elementType;
   /// The data class of the schema, or of a list's item.
   NamedType* part = nullptr;
-  /// Validation annotations, each after one space.
+  /// Validation annotations, each after one space; @NotNull is not among
+  /// them, as only a required value may carry it.
   std::string annotations;
   std::string elementAnnotations;
   /// What the annotations need imported.
@@ -79,12 +83,17 @@ struct JavaType {
   /// names it needs imported.
   std::string text;
   std::vector<std::string> textImports;
+  /// The schema does not allow null: a required value gets @NotNull.
+  bool notNull = false;
 };
 
 /// Annotations of a schema with the classes they need.
 struct Annotations {
   std::string text;
   std::vector<std::string> imports;
+  /// The schema does not allow null; @NotNull is added where the value is
+  /// required, and is not in the text.
+  bool notNull = false;
 };
 
 /// The Java type of every schema met so far, and the lists still waiting for
@@ -101,8 +110,10 @@ public:
   void addList(const openapi::Schema* list, const openapi::Schema* item, const std::string& className,
                const Annotations& annotations);
   const JavaType* find(const openapi::Schema* schema) const;
-  /// The class names of the lists still pending, sorted.
-  std::vector<std::string> unresolved() const;
+  /// Gives the lists still waiting for their item a list of Object, and
+  /// lists of those their lists; returns the lists that waited, innermost
+  /// first, by class name.
+  std::vector<PendingList> resolveRemaining();
 
 private:
   void setList(const openapi::Schema* list, const JavaType& item, const Annotations& annotations);
@@ -127,9 +138,10 @@ public:
   const openapi::OpenAPI* document() const { return document_; }
   void setPosition(Position position) { position_ = std::move(position); }
 
+  /// Issues go to the list given, the plugin's.
+  void setIssues(std::vector<Issue>* issues) { issues_ = issues; }
   void addIssue(IssueSeverity severity, std::string message, const openapi::Node* node);
-  bool hasErrors() const;
-  const std::vector<Issue>& issues() const { return issues_; }
+  bool hasErrors() const { return openapi_generator::hasErrors(*issues_); }
 
   template_engine::Template parseTemplate(std::string_view text) const;
   /// The template of one of the program's texts, parsed on first use.
@@ -142,6 +154,17 @@ public:
   JavaType lookupType(const openapi::Schema* schema);
   /// The schema's validation annotations; several size bounds give an Error.
   Annotations validationAnnotations(const openapi::Schema* schema);
+
+  /// Gives the groups their package segments and class name stems, a number
+  /// from 2 on after one that folds to the same class name (Pet Store,
+  /// PetStore), in the order given.
+  void nameGroup(const std::string& group);
+  /// Numbers the method names of one group's operations that fold alike
+  /// (list_pets, listPets), in the order given.
+  void nameActions(const std::vector<openapi::OperationEntry>& operations);
+  /// The qualified class name, or it followed by a number from 2 on when a
+  /// class of that name was made already.
+  std::string claimClassName(const std::string& name) { return classNames_.claim(name); }
 
   // Names, all fully qualified.
   std::optional<std::string> actionName(const openapi::OperationEntry& entry, std::string_view prefix = "") const;
@@ -169,13 +192,25 @@ public:
   code_morph::java::Project project;
 
 private:
+  std::string packageSegment(const std::string& group) const;
+  std::string classStem(const std::string& group) const;
   std::string dtoClassName(const std::string& group, const openapi::Node* node, const openapi::Operation* operation,
                            const std::optional<std::string>& status, const openapi::Schema* schema,
                            std::string_view suffix) const;
 
   const openapi::OpenAPI* document_ = nullptr;
   template_engine::Environment environment_;
-  std::vector<Issue> issues_;
+  std::vector<Issue>* issues_ = nullptr;
+  std::unordered_set<std::string> reported_;
+  struct GroupNames {
+    std::string packageSegment;
+    std::string classStem;
+  };
+  std::unordered_map<std::string, GroupNames> groupNames_;
+  UniqueNames groupStems_;
+  /// By operation: the number its method names take, as text.
+  std::unordered_map<const openapi::Operation*, std::string> actionSuffixes_;
+  UniqueNames classNames_;
   Position position_;
   std::unordered_map<const std::string*, template_engine::Template> parsedTemplates_;
 };
@@ -187,11 +222,9 @@ public:
 
   void setOption(const std::string& name, const std::string& value) override;
   void configure(const jv::JV& root) override;
-  /// Groups by tag and names by operationId, then method and path.
+  /// The package name and version of the command line.
   void applyDefaults() override;
 
-  /// Whether the run printed Error issues and wrote nothing.
-  bool issuesReported() const { return issuesReported_; }
   Context& context() { return *context_; }
 
 protected:
@@ -202,7 +235,6 @@ protected:
 private:
   std::unique_ptr<Context> context_;
   bool packageNameGiven_ = false;
-  bool issuesReported_ = false;
 };
 
 }  // namespace oxbeam::openapi_generator::server_spring

@@ -1,5 +1,5 @@
 
-      import type { JSONValue } from "@quenby/larkspur-core";
+      export type JSONValue = string | number | boolean | null | JSONValue[] | { [key: string]: JSONValue };
 
       export type APIClientErrorKind = 'config' | 'network' | 'logic';
 

@@ -19,17 +19,17 @@ class GameplayController {
     }
 
     @GetMapping("/board")
-    @NotNull Status handleGetBoard() {
+    Status handleGetBoard() {
         return this.service.getBoard();
     }
 
     @GetMapping("/board/{row}/{column}")
-    @NotNull String handleGetSquare(@PathVariable @NotNull Integer row, @PathVariable @NotNull Integer column) {
+    String handleGetSquare(@PathVariable @NotNull Integer row, @PathVariable @NotNull Integer column) {
         return this.service.getSquare(row, column);
     }
 
     @PutMapping("/board/{row}/{column}")
-    @NotNull Status handlePutSquare(@RequestBody @NotNull String body, @RequestHeader(required=false) @NotNull String progressUrl, @PathVariable @NotNull Integer row, @PathVariable @NotNull Integer column) {
+    Status handlePutSquare(@RequestBody @NotNull String body, @RequestHeader(required=false) String progressUrl, @PathVariable @NotNull Integer row, @PathVariable @NotNull Integer column) {
         return this.service.putSquare(body, progressUrl, row, column);
     }
 

@@ -14,6 +14,6 @@ public interface GameplayService {
 
     String getSquare(@NotNull Integer row, @NotNull Integer column);
 
-    Status putSquare(@NotNull String body, @NotNull String progressUrl, @NotNull Integer row, @NotNull Integer column);
+    Status putSquare(@NotNull String body, String progressUrl, @NotNull Integer row, @NotNull Integer column);
 
 }

@@ -21,7 +21,7 @@ public class GameplayServiceImpl implements GameplayService {
     }
 
     @Override
-    public Status putSquare(@NotNull String body, @NotNull String progressUrl, @NotNull Integer row, @NotNull Integer column) {
+    public Status putSquare(@NotNull String body, String progressUrl, @NotNull Integer row, @NotNull Integer column) {
         return new Status();
     }
 

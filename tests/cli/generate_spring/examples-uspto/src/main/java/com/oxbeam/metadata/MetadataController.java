@@ -16,12 +16,12 @@ class MetadataController {
     }
 
     @GetMapping("/")
-    @NotNull DataSetList handleListDataSets() {
+    DataSetList handleListDataSets() {
         return this.service.listDataSets();
     }
 
     @GetMapping("/{dataset}/{version}/fields")
-    @NotNull String handleListSearchableFields(@PathVariable @NotNull String dataset, @PathVariable @NotNull String version) {
+    String handleListSearchableFields(@PathVariable @NotNull String dataset, @PathVariable @NotNull String version) {
         return this.service.listSearchableFields(dataset, version);
     }
 

@@ -16,7 +16,7 @@ class SearchController {
     }
 
     @PostMapping("/{dataset}/{version}/records")
-    @NotNull List<PerformSearch200ResponseDTO> handlePerformSearch(@PathVariable @NotNull String version, @PathVariable @NotNull String dataset) {
+    List<PerformSearch200ResponseDTO> handlePerformSearch(@PathVariable @NotNull String version, @PathVariable @NotNull String dataset) {
         return this.service.performSearch(version, dataset);
     }
 

@@ -12,7 +12,7 @@ import org.springframework.web.bind.annotation.RequestParam;
 @Service
 public interface PetsService {
 
-    List<Pet> listPets(@NotNull Integer limit);
+    List<Pet> listPets(Integer limit);
 
     void createPets(@NotNull Pet body);
 

@@ -1,10 +1,8 @@
 package com.oxbeam.shared.dto;
 
-import jakarta.validation.constraints.NotNull;
-
 public record User(
-        @NotNull String username,
-        @NotNull String uuid) {
+        String username,
+        String uuid) {
 
     public User() {
         this("Hello", "Hello");

@@ -5,7 +5,7 @@ import jakarta.validation.constraints.NotNull;
 
 public record NewPet(
         @JsonProperty(required=true) @NotNull String name,
-        @NotNull String tag) {
+        String tag) {
 
     public NewPet() {
         this("Hello", "Hello");

@@ -4,11 +4,13 @@ import jakarta.validation.constraints.NotNull;
 import jakarta.validation.constraints.Size;
 import java.util.List;
 import org.acme.api.shared.dto.Pet;
+import org.springframework.http.HttpStatus;
 import org.springframework.web.bind.annotation.GetMapping;
 import org.springframework.web.bind.annotation.PathVariable;
 import org.springframework.web.bind.annotation.PostMapping;
 import org.springframework.web.bind.annotation.RequestBody;
 import org.springframework.web.bind.annotation.RequestParam;
+import org.springframework.web.bind.annotation.ResponseStatus;
 import org.springframework.web.bind.annotation.RestController;
 
 @RestController
@@ -21,11 +23,12 @@ class PetsController {
     }
 
     @GetMapping("/pets")
-    @NotNull @Size(max = 100) List<Pet> handleListPets(@RequestParam(required=false) @NotNull Integer limit) {
+    @Size(max = 100) List<Pet> handleListPets(@RequestParam(required=false) Integer limit) {
         return this.service.listPets(limit);
     }
 
     @PostMapping("/pets")
+    @ResponseStatus(HttpStatus.CREATED)
     void handleCreatePets(@RequestBody @NotNull Pet body) {
         this.service.createPets(body);
     }

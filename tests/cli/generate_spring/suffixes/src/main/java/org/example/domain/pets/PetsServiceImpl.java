@@ -13,7 +13,7 @@ import org.springframework.web.bind.annotation.RequestParam;
 public class PetsServiceImpl implements PetsService {
 
     @Override
-    public List<Pet> listPets(@NotNull Integer limit) {
+    public List<Pet> listPets(Integer limit) {
         return List.of();
     }
 

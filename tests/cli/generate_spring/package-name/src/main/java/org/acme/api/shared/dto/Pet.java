@@ -4,11 +4,11 @@ import com.fasterxml.jackson.annotation.JsonProperty;
 import jakarta.validation.constraints.NotNull;
 
 public record Pet(
-        @JsonProperty(required=true) @NotNull Integer id,
+        @JsonProperty(required=true) @NotNull Long id,
         @JsonProperty(required=true) @NotNull String name,
-        @NotNull String tag) {
+        String tag) {
 
     public Pet() {
-        this(42, "Hello", "Hello");
+        this(42L, "Hello", "Hello");
     }
 }

@@ -1,0 +1,15 @@
+package com.oxbeam.default1;
+
+import jakarta.validation.constraints.NotNull;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.RequestParam;
+
+@Service
+public class DefaultServiceImpl implements DefaultService {
+
+    @Override
+    public _201ResponseDTO postStreams(@NotNull String callbackUrl) {
+        return new _201ResponseDTO();
+    }
+
+}

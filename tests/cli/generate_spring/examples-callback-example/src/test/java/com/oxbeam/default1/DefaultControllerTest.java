@@ -1,0 +1,12 @@
+package com.oxbeam.default1;
+
+import org.junit.jupiter.api.Test;
+
+class DefaultControllerTest {
+
+    @Test
+    void testPostStreams() {
+        // ADD YOUR CODE HERE
+    }
+
+}

@@ -1,0 +1,29 @@
+package com.oxbeam.default1;
+
+import com.oxbeam.shared.dto.Pet;
+import jakarta.validation.constraints.NotNull;
+import jakarta.validation.constraints.Size;
+import java.util.List;
+import org.springframework.stereotype.Service;
+import org.springframework.web.bind.annotation.PathVariable;
+import org.springframework.web.bind.annotation.RequestBody;
+import org.springframework.web.bind.annotation.RequestParam;
+
+@Service
+public class DefaultServiceImpl implements DefaultService {
+
+    @Override
+    public List<Pet> listPets(Integer limit) {
+        return List.of();
+    }
+
+    @Override
+    public void createPets(@NotNull Pet body) {
+    }
+
+    @Override
+    public Pet showPetById(@NotNull String petId) {
+        return new Pet();
+    }
+
+}
