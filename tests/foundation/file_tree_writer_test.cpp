@@ -323,5 +323,37 @@ TEST(FileTreeWriterLocalTest, RefusesLinksOutAndLeavesNothingOnFailure) {
   EXPECT_EQ(count, 4u);  // gen, gen/a, gen/a/b.txt, gen/c.txt: no temporary file left
 }
 
+// Content handed over in pieces lands whole, past several pieces of the
+// file's own; a producer that fails on the way leaves the old file and no
+// temporary one.
+TEST(FileTreeWriterLocalTest, StreamedContentLandsWholeOrNotAtAll) {
+  test::TempDir dir;
+  LocalFileSystem files;
+  dir.write("samples.json", "old");
+  std::string expected;
+  for (int i = 0; expected.size() < 3 * FileTreeWriter::kStreamPiece; ++i) expected += std::to_string(i) + ",";
+  const auto produce = [&](const FileTreeWriter::Sink& sink) {
+    for (std::size_t at = 0; at < expected.size(); at += 1000) sink(std::string_view(expected).substr(at, 1000));
+  };
+  {
+    FileTreeWriter writer(files, dir.str());
+    EXPECT_THROW(writer.addStreamed("samples.json",
+                                    [&](const FileTreeWriter::Sink& sink) {
+                                      produce(sink);
+                                      throw std::runtime_error("no more samples");
+                                    }),
+                 std::runtime_error);
+  }
+  EXPECT_EQ(dir.entryCount(), 1u);
+  EXPECT_EQ(test::readFile(dir.path() / "samples.json"), "old");
+
+  FileTreeWriter writer(files, dir.str());
+  writer.addStreamed("samples.json", produce);
+  EXPECT_EQ(test::readFile(dir.path() / "samples.json"), "old");
+  writer.commit();
+  EXPECT_EQ(test::readFile(dir.path() / "samples.json"), expected);
+  EXPECT_EQ(dir.entryCount(), 1u);
+}
+
 }  // namespace
 }  // namespace oxbeam

@@ -1,4 +1,6 @@
 // Machine-sized numbers are plain values: reading them allocates nothing.
+// Values let go of their trees also when allocation fails, as it does while
+// a run that ran out of memory unwinds.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/number/number.hpp"
 
 namespace {
 std::size_t allocations = 0;
+bool failing = false;
 }  // namespace
 
 // The replacements pair malloc with free, which the compiler cannot see through.
@@ -19,6 +23,7 @@ std::size_t allocations = 0;
 
 void* operator new(std::size_t size) {
   ++allocations;
+  if (failing) throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -60,3 +65,37 @@ TEST(NumberAllocation, IntegersAndDoublesParseWithoutAllocating) {
 
 }  // namespace
 }  // namespace oxbeam::number
+
+namespace oxbeam::jv {
+namespace {
+
+// Nested and wide, so that releasing it needs a stack of pending nodes.
+JV* makeTree(int depth) {
+  auto* node = new JV(depth % 2 == 0 ? JV(ArrayTag{}) : JV(ObjectTag{}));
+  for (int i = 0; i < 20; ++i) {
+    JV* child = depth > 0 ? makeTree(depth - 1) : new JV(std::string(40, 'x'));
+    if (node->kind() == JVKind::Array) {
+      node->append(child);
+    } else {
+      node->setMember("member" + std::to_string(i), child);
+    }
+  }
+  return node;
+}
+
+TEST(ValueRelease, ATreeGoesWhenAllocationFails) {
+  for (int depth : {0, 1, 2}) {
+    JV* tree = makeTree(depth);
+    failing = true;
+    delete tree;  // a throw here would end the process
+    failing = false;
+  }
+  std::unique_ptr<JV> kept(makeTree(2));
+  failing = true;
+  kept->setNull();
+  failing = false;
+  EXPECT_EQ(kept->kind(), JVKind::Null);
+}
+
+}  // namespace
+}  // namespace oxbeam::jv

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <new>
 #include <utility>
 
 #include "options.hpp"
@@ -84,6 +85,9 @@ int reportFailure(std::exception_ptr failure) {
     }
     writeMessage(error.what());
     writeMessage(atPosition(error.position()));
+  } catch (const std::bad_alloc&) {
+    // Its own text, "std::bad_alloc", says little to a user.
+    writeMessage("Out of memory.");
   } catch (const std::exception& error) {
     const std::string_view message = error.what();
     writeMessage(message);

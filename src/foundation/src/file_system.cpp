@@ -39,9 +39,29 @@ mode_t newFileMode() {
   return mode;
 }
 
+// Writes the whole content to the descriptor; false when that fails.
+bool writeAll(int fd, std::string_view content) {
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t done = ::write(fd, data, left);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    left -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FileSystem::holdsContent(const std::string&, std::string_view) { return false; }
+
+void FileSystem::appendFile(const std::string& path, std::string_view content) {
+  std::string whole = readFile(path);
+  whole.append(content);
+  writeFile(path, whole);
+}
 
 bool LocalFileSystem::exists(const std::string& path) {
   std::error_code ec;
@@ -103,24 +123,21 @@ bool LocalFileSystem::createFile(const std::string& path, const std::string& con
     if (errno == EEXIST) return false;
     throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for writing: {}", path));
   }
-  const char* data = content.data();
-  std::size_t left = content.size();
-  bool ok = true;
-  while (ok && left > 0) {
-    const ssize_t done = ::write(fd, data, left);
-    if (done < 0 && errno == EINTR) continue;
-    ok = done > 0;
-    if (ok) {
-      data += done;
-      left -= static_cast<std::size_t>(done);
-    }
-  }
+  bool ok = writeAll(fd, content);
   if (::close(fd) != 0) ok = false;
   if (!ok) {
     ::unlink(path.c_str());
     throw FileError(FileOperation::Write, path, fmt::format("Failed to write file: {}", path));
   }
   return true;
+}
+
+void LocalFileSystem::appendFile(const std::string& path, std::string_view content) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for writing: {}", path));
+  bool ok = writeAll(fd, content);
+  if (::close(fd) != 0) ok = false;
+  if (!ok) throw FileError(FileOperation::Write, path, fmt::format("Failed to write file: {}", path));
 }
 
 bool LocalFileSystem::isDirectory(const std::string& path) {

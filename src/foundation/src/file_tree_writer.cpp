@@ -106,17 +106,7 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   open();
   foundation::throwIfInterrupted();
   const std::string target = (fs::path(output_) / relative).string();
-  // The part of the path that exists already, its links followed, must stay
-  // below the output directory; what is created below it then stays too. A
-  // directory is resolved once, however many files it takes; the file's own
-  // name only when something is there, which may be a link out.
-  const std::string directory = relative.parent_path().string();
-  if (!checkedDirectories_.contains(directory)) {
-    if (!isWithin(base_, files_.resolvePath((fs::path(output_) / relative.parent_path()).string()))) {
-      refuse(relativePath, "Path leaves the output directory: ");
-    }
-    checkedDirectories_.insert(directory);
-  }
+  const std::string directory = checkDirectory(relativePath, relative);
   if (auto found = stagedIndex_.find(target); found != stagedIndex_.end()) {
     Staged& staged = staged_[found->second];
     if (!staged.kept) {
@@ -146,6 +136,47 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   std::string temporary = stageReplacement(relativePath, target, content);
   stagedIndex_.emplace(target, staged_.size());
   staged_.push_back(Staged{target, std::move(temporary)});
+}
+
+std::string FileTreeWriter::checkDirectory(const std::string& relativePath, const fs::path& relative) {
+  // The part of the path that exists already, its links followed, must stay
+  // below the output directory; what is created below it then stays too. A
+  // directory is resolved once, however many files it takes; the file's own
+  // name only when something is there, which may be a link out.
+  std::string directory = relative.parent_path().string();
+  if (!checkedDirectories_.contains(directory)) {
+    if (!isWithin(base_, files_.resolvePath((fs::path(output_) / relative.parent_path()).string()))) {
+      refuse(relativePath, "Path leaves the output directory: ");
+    }
+    checkedDirectories_.insert(directory);
+  }
+  return directory;
+}
+
+void FileTreeWriter::addStreamed(const std::string& relativePath, const std::function<void(const Sink&)>& produce) {
+  if (finished_) throw std::logic_error("The file tree was already written or discarded");
+  const fs::path relative = relativeFilePath(relativePath);
+  open();
+  foundation::throwIfInterrupted();
+  const std::string target = (fs::path(output_) / relative).string();
+  if (stagedIndex_.contains(target)) throw std::logic_error("A streamed file is written once: " + relativePath);
+  makeDirectories(checkDirectory(relativePath, relative));
+  // Staged before the first piece, so that a failure on the way removes it.
+  std::string temporary = stageReplacement(relativePath, target, std::string());
+  stagedIndex_.emplace(target, staged_.size());
+  staged_.push_back(Staged{target, temporary});
+  std::string pending;
+  const Sink sink = [&](std::string_view piece) {
+    pending.append(piece);
+    if (pending.size() < kStreamPiece) return;
+    // A long stream stops at the next piece, as a tree of many files does at
+    // the next file.
+    foundation::throwIfInterrupted();
+    files_.appendFile(temporary, pending);
+    pending.clear();
+  };
+  produce(sink);
+  if (!pending.empty()) files_.appendFile(temporary, pending);
 }
 
 std::string FileTreeWriter::stageReplacement(const std::string& relativePath, const std::string& target,

@@ -185,10 +185,30 @@ JV::JV(const JV& other) : kind_(JVKind::Null) { other.copyTo(*this); }
 
 JV::~JV() { releaseValue(); }
 
+namespace {
+
+// Deletes the node's children one by one, each releasing its own, and
+// empties the container: the way out when there is no memory for the stack
+// below. It recurses as deep as the tree is nested, which the readers bound.
+void deleteChildren(JVKind kind, Elements& elements, detail::ObjectData* object) noexcept {
+  if (kind == JVKind::Array) {
+    for (JV* child : elements) delete child;
+    elements.clear();
+    return;
+  }
+  for (auto& member : object->members) delete member.second;
+  object->order.reset();
+  object->members.clear();
+}
+
+}  // namespace
+
 // Releases the value without recursion, from an explicit stack. Nodes go in
 // the reverse of the order a reader made them: each pool hands its blocks out
 // again last freed first, so the next tree read takes them in ascending
-// address order, which the memory system fetches ahead.
+// address order, which the memory system fetches ahead. A release must not
+// fail, also when memory has run out and a tree is let go on the way out:
+// a node whose children find no room on the stack releases them itself.
 void JV::releaseValue() noexcept {
   switch (kind_) {
     case JVKind::Null:
@@ -203,14 +223,23 @@ void JV::releaseValue() noexcept {
         std::vector<uintptr_t> pending;
         // Queues the children in the order they were made, then releases
         // what the container made after them: its map and its key order.
+        // False, with nothing queued, when the stack cannot grow.
         auto expand = [&pending](JV& node) {
+          const size_t needed = pending.size() + node.size();
+          if (needed > pending.capacity()) {
+            try {
+              pending.reserve(std::max(needed, 2 * pending.capacity()));
+            } catch (const std::bad_alloc&) {
+              return false;
+            }
+          }
           if (node.kind_ == JVKind::Array) {
             for (JV* child : node.elements_) {
               __builtin_prefetch(child);
               pending.push_back(reinterpret_cast<uintptr_t>(child));
             }
             node.elements_.clear();
-            return;
+            return true;
           }
           detail::ObjectData& data = *node.object_;
           if (const detail::KeyOrderData* order = data.exactOrder()) {
@@ -227,15 +256,17 @@ void JV::releaseValue() noexcept {
           }
           data.order.reset();
           data.members.clear();
+          return true;
         };
-        expand(*this);
+        if (!expand(*this)) deleteChildren(kind_, elements_, object_);
         while (!pending.empty()) {
           const uintptr_t entry = pending.back();
           pending.pop_back();
           JV* node = reinterpret_cast<JV*>(entry & ~uintptr_t{1});
           if ((entry & 1) == 0 && node->kind_ >= JVKind::Array) {
+            // Within the capacity the pop left.
             pending.push_back(entry | 1);
-            expand(*node);
+            if (!expand(*node)) deleteChildren(node->kind_, node->elements_, node->object_);
           } else {
             delete node;
           }

@@ -87,6 +87,7 @@ std::vector<Issue> GenerationDriver::run() {
       driver.propertyPointer_ = nullptr;
       driver.nodeAt_ = nullptr;
       driver.position_ = nullptr;
+      driver.pointer_ = nullptr;
     }
   } uninstall{*this};
   propertyPointer_ = [read](const openapi::Node* node, const std::string& property) {
@@ -94,6 +95,11 @@ std::vector<Issue> GenerationDriver::run() {
   };
   nodeAt_ = [read](const std::string& pointer) { return read->nodeAt(pointer); };
   position_ = [read](const openapi::Node* node) { return read->position(node); };
+  pointer_ = [read](const openapi::Node* node) -> std::optional<std::string> {
+    const jv::JV* value = read->hasSource(node) ? read->source(node) : nullptr;
+    if (value == nullptr) return std::nullopt;
+    return read->jvDocument()->pointerOf(value);
+  };
   auto scope = tracing::startActiveSpan("run");
   std::vector<Issue> issues;
   for (const auto& plugin : plugins_) {

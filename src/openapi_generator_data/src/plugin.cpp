@@ -1,5 +1,7 @@
 #include "oxbeam/openapi_generator_data/plugin.hpp"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -15,6 +17,27 @@ namespace oxbeam::openapi_generator::data {
 std::vector<jv::ConfigSection> configurationSections() {
   return {{"", jv::keyList(jv_generator::GeneratorConfig::keys)}};
 }
+
+namespace {
+
+/// The text of one sample in the array of samples: the array holding that
+/// sample alone, less its brackets in JSON. The whole-document writer makes
+/// each, so the bytes are those of the array written at once.
+void appendSample(std::unique_ptr<jv::JV> sample, jv::DocumentFormat format, bool first, std::string& out) {
+  jv::JVDocument single;
+  single.reset(jv::JVKind::Array)->append(sample.release());
+  std::string text;
+  jv::writeString(single, text, format);
+  if (format == jv::DocumentFormat::Yaml) {
+    out += text;
+    return;
+  }
+  // "[\n", the sample indented one level, "\n]\n".
+  if (!first) out += ",\n";
+  out.append(text, 2, text.size() - 5);
+}
+
+}  // namespace
 
 Plugin::Plugin(GenerationDriver& driver)
     : openapi_generator::Plugin(driver), generator_(std::make_unique<jv_generator::Generator>()) {}
@@ -58,25 +81,40 @@ void Plugin::configureSelf() {
   if (node == nullptr) throw std::runtime_error("Schema not found at " + pointer_);
   if (node->type() != openapi::NodeType::Schema) throw std::runtime_error("Node at " + pointer_ + " is not a schema");
   schema_ = static_cast<const openapi::Schema*>(node);
-  output_.reset(quantity_.compare(std::int64_t{1}) == 1 ? jv::JVKind::Array : jv::JVKind::Null);
+  output_.reset(jv::JVKind::Null);
+}
+
+std::unique_ptr<jv::JV> Plugin::sample() {
+  try {
+    return generator_->generate();
+  } catch (const openapi::NodeError& error) {
+    throw std::runtime_error(fmt::format("Cannot generate a sample of {}: {}", pointerOf(error.node()), error.what()));
+  }
+}
+
+std::string Plugin::pointerOf(const openapi::Node* node) const {
+  // A schema the generator made up for itself has none: the nearest one the
+  // document holds names the place.
+  for (const openapi::Node* at = node; at != nullptr; at = at->parent()) {
+    if (auto pointer = driver->pointer()(at)) return *pointer;
+  }
+  return pointer_;
 }
 
 void Plugin::collectData() {
-  generator_->setSchema(schema_);
-  if (quantity_.compare(std::int64_t{1}) != 1) {
-    output_.setRoot(generator_->generate().release());
-    return;
+  try {
+    generator_->setSchema(schema_);
+  } catch (const openapi::NodeError& error) {
+    throw std::runtime_error(fmt::format("Cannot generate a sample of {}: {}", pointerOf(error.node()), error.what()));
   }
-  jv::JV* root = output_.root();
-  for (std::uint64_t i = 0; quantity_.compare(i) == 1; ++i) root->append(generator_->generate().release());
-  output_.rebuildLocations();
+  // The first sample shows what fails for every sample; the others are made
+  // as they are written.
+  first_ = sample();
 }
 
 void Plugin::generateCode() {
   const auto format = jv::formatFromPath(outputPath);
   if (!format) throw std::runtime_error("Cannot guess format for " + outputPath);
-  std::string text;
-  jv::writeString(output_, text, *format);
   // The file is replaced whole or not at all; its directory must exist.
   const std::filesystem::path path(outputPath);
   const std::string directory = path.has_parent_path() ? path.parent_path().string() : std::string(".");
@@ -85,7 +123,25 @@ void Plugin::generateCode() {
     throw FileError(FileOperation::Open, outputPath, "Failed to open file for writing: " + outputPath);
   }
   FileTreeWriter writer(files, directory);
-  writer.add(path.filename().string(), text);
+  if (quantity_.compare(std::int64_t{1}) != 1) {
+    output_.setRoot(first_.release());
+    std::string text;
+    jv::writeString(output_, text, *format);
+    writer.add(path.filename().string(), text);
+  } else {
+    // Samples go to the file as they are made, so that memory stays small
+    // whatever their number.
+    writer.addStreamed(path.filename().string(), [&](const FileTreeWriter::Sink& sink) {
+      if (*format == jv::DocumentFormat::Json) sink("[\n");
+      std::string text;
+      for (std::uint64_t i = 0; quantity_.compare(i) == 1; ++i) {
+        appendSample(i == 0 ? std::move(first_) : sample(), *format, i == 0, text);
+        sink(text);
+        text.clear();
+      }
+      if (*format == jv::DocumentFormat::Json) sink("\n]\n");
+    });
+  }
   writer.commit();
 }
 

@@ -40,6 +40,9 @@ public:
   virtual void rename(const std::string& from, const std::string& to) = 0;
   /// Removes a file or an empty directory; false when it could not.
   virtual bool remove(const std::string& path) = 0;
+  /// Adds the content at the end of a file that createFile made. The base
+  /// reads the file and writes it whole again.
+  virtual void appendFile(const std::string& path, std::string_view content);
   /// Makes the directory's entries (new names, renames) durable.
   virtual void syncDirectory(const std::string& path) = 0;
   /// True when the path names, without a symbolic link, a regular file of
@@ -56,6 +59,7 @@ public:
   void createDirectories(const std::string& filePath) override;
   void writeFile(const std::string& path, const std::string& content) override;
   bool createFile(const std::string& path, const std::string& content) override;
+  void appendFile(const std::string& path, std::string_view content) override;
   bool isDirectory(const std::string& path) override;
   bool createDirectory(const std::string& path) override;
   std::string resolvePath(const std::string& path) override;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -21,9 +24,9 @@ namespace oxbeam {
 /// content already (see FileSystem::holdsContent) is left as it is. A run that fails or is
 /// abandoned before `commit` leaves nothing behind, the directories it made
 /// included. From its first file until it is committed or discarded, SIGINT
-/// and SIGTERM are noted and end the run as a failure at the next file or at
-/// the commit (foundation::Interrupted), so that an interrupted run leaves
-/// nothing behind either.
+/// and SIGTERM are noted and end the run as a failure at the next file, the
+/// next piece of a streamed one or the commit (foundation::Interrupted), so
+/// that an interrupted run leaves nothing behind either.
 ///
 /// Paths are relative to the output directory and use "/"; one that would leave
 /// it (absolute, with "..", or through a symbolic link that points outside) is
@@ -46,6 +49,15 @@ public:
   /// by `add`; nothing happens for a path that holds no file or that was
   /// added.
   void remove(const std::string& relativePath);
+  using Sink = std::function<void(std::string_view)>;
+  /// As add, for content too large to hold at once: `produce` hands it to
+  /// the sink piece by piece, and it goes to the temporary file in pieces of
+  /// about kStreamPiece bytes. An exception from `produce` passes, and the
+  /// file is taken back with the rest when the tree is discarded. A path is
+  /// streamed once.
+  void addStreamed(const std::string& relativePath, const std::function<void(const Sink&)>& produce);
+  static constexpr std::size_t kStreamPiece = std::size_t{1} << 20;
+
   /// Renames every file into place, removes the files to remove and syncs
   /// each directory once. When a rename fails, the files this writer added
   /// where none was are removed again, with its temporary files and
@@ -71,6 +83,8 @@ private:
   /// Removes the files to remove and the directories that leaves empty,
   /// adding the directories that changed.
   void removeStale(std::set<std::string>& changedDirectories);
+  /// The file's directory below the output directory, checked to stay there.
+  std::string checkDirectory(const std::string& relativePath, const std::filesystem::path& relative);
   void makeDirectories(const std::string& relativeDirectory);
   std::string writeTemporary(const std::string& target, const std::string& content);
   /// The temporary file that is to replace what may be at the target.

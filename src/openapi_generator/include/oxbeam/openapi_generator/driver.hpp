@@ -23,6 +23,7 @@ public:
   using PropertyPointer = std::function<std::string(const openapi::Node*, const std::string&)>;
   using NodeAt = std::function<const openapi::Node*(const std::string&)>;
   using Position = std::function<std::optional<jv::Position>(const openapi::Node*)>;
+  using Pointer = std::function<std::optional<std::string>(const openapi::Node*)>;
 
   /// Plugins that report as they go write to output; files go through the
   /// local file system.
@@ -55,6 +56,9 @@ public:
   std::ostream& output() const { return *output_; }
   const PropertyPointer& propertyPointer() const { return propertyPointer_; }
   const Position& position() const { return position_; }
+  /// The JSON pointer of the node's source value; none for a node the
+  /// document does not hold.
+  const Pointer& pointer() const { return pointer_; }
   /// std::bad_function_call before run installed the callback.
   const openapi::Node* nodeAt(const std::string& pointer) const { return nodeAt_(pointer); }
 
@@ -72,6 +76,7 @@ private:
   NodeAt nodeAt_;
   Position position_;
   std::function<void(const openapi::Document&)> onRead_;
+  Pointer pointer_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   // Kept with the plugins, which point into it, until the driver goes.
   std::unique_ptr<openapi::Document> document_;

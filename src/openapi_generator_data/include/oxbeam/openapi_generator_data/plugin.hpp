@@ -11,8 +11,9 @@
 #include "oxbeam/openapi_generator/plugin.hpp"
 
 namespace oxbeam::openapi {
+class Node;
 class Schema;
-}
+}  // namespace oxbeam::openapi
 
 namespace oxbeam::openapi_generator::data {
 
@@ -43,11 +44,17 @@ protected:
   void generateCode() override;
 
 private:
+  /// The next sample; a generation error names its schema by pointer.
+  std::unique_ptr<jv::JV> sample();
+  /// The pointer of the node, or of its nearest ancestor the document holds.
+  std::string pointerOf(const openapi::Node* node) const;
+
   std::string pointer_ = "/";
   std::string mimeType_ = "application/json";
   number::Number quantity_{std::int64_t{1}};
   const openapi::Schema* schema_ = nullptr;
   jv::JVDocument output_;
+  std::unique_ptr<jv::JV> first_;
   std::unique_ptr<jv_generator::Generator> generator_;
 };
 
