@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -262,6 +263,7 @@ TEST(CliApplication, FailureReport) {
       {"logic error", std::make_exception_ptr(std::logic_error("No value provided for '--output'.")),
        "No value provided for '--output'.\n"},
       {"empty message", std::make_exception_ptr(std::runtime_error("")), "\n"},
+      {"out of memory", std::make_exception_ptr(std::bad_alloc()), "Out of memory.\n"},
       {"integer", std::make_exception_ptr(42), "Unknown error.\n"},
       {"string", std::make_exception_ptr(std::string("text")), "Unknown error.\n"},
   };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "memory_file_system.hpp"
+#include "oxbeam/foundation/file_tree_writer.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "oxbeam/openapi_generator_data/plugin.hpp"
@@ -16,7 +18,12 @@ namespace {
 constexpr const char* document = R"({"openapi": "3.1.0", "info": {"title": "t", "version": "1"},
   "paths": {"/pets": {"get": {"responses": {"200": {"description": "ok"}}}}},
   "components": {"schemas": {"N": {"type": "integer"}, "Pet": {"type": "object", "required": ["id"],
-    "properties": {"id": {"type": "integer", "minimum": 1, "maximum": 1}}}}}})";
+    "properties": {"id": {"type": "integer", "minimum": 1, "maximum": 1}}},
+    "Mixed": {"type": "array", "maxItems": 3, "items": {"type": "object", "properties": {
+      "text": {"type": "string", "minLength": 4000, "maxLength": 4000},
+      "name": {"type": "string", "pattern": "^[a-z\"\\\\:#' -]{0,8}$"}, "n": {"type": "number", "multipleOf": 0.25}, "flag": {"type": "boolean"},
+      "none": {"type": "null"}, "list": {"type": "array", "items": {"type": "array", "items": {"type": "integer"}}},
+      "map": {"type": "object", "additionalProperties": {"type": "string"}}}}}}}})";
 
 class DataPluginTest : public testing::Test {
 protected:
@@ -92,6 +99,29 @@ TEST_F(DataPluginTest, FormatFollowsTheExtension) {
   EXPECT_EQ(test::readFile(directory_.path() / "pet.JSON"), "{\n  \"id\": 1\n}\n");
   run({{"outputPath", out("pet.yml")}, {"pointer", "/components/schemas/Pet"}});
   EXPECT_EQ(test::readFile(directory_.path() / "pet.yml"), "id: 1\n");
+}
+
+// Samples go to the file one by one; the bytes must be those the whole
+// array written at once gives, across the writer's pieces too, empty and
+// nested containers and quoted text included.
+TEST_F(DataPluginTest, SamplesWrittenAsMadeAreTheWholeArraysText) {
+  for (const char* name : {"mixed.json", "mixed.yaml"}) {
+    SCOPED_TRACE(name);
+    run({{"outputPath", out(name)}, {"pointer", "/components/schemas/Mixed"}, {"quantity", "300"}});
+    const std::string text = test::readFile(directory_.path() / name);
+    ASSERT_GT(text.size(), FileTreeWriter::kStreamPiece);
+    const auto format = *jv::formatFromPath(name);
+    const auto samples = jv::parse(text, format);
+    ASSERT_EQ(samples->root()->size(), 300u);
+    std::string whole;
+    jv::writeString(*samples, whole, format);
+    // Compared by hand: a diff of texts this long takes gtest minutes.
+    const auto [differs, _] = std::mismatch(text.begin(), text.end(), whole.begin(), whole.end());
+    const auto at = static_cast<std::size_t>(differs - text.begin());
+    EXPECT_TRUE(text == whole) << "from byte " << at << ":\n"
+                               << text.substr(at > 200 ? at - 200 : 0, 400) << "\nnot\n"
+                               << whole.substr(at > 200 ? at - 200 : 0, 400);
+  }
 }
 
 TEST_F(DataPluginTest, BadInputFailsBeforeWriting) {
