@@ -12,6 +12,7 @@
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi_diff/config_key.hpp"
 #include "oxbeam/openapi_diff/formatters/utils.hpp"
+#include "value_text.hpp"
 
 namespace oxbeam::openapi_diff {
 
@@ -24,23 +25,10 @@ namespace {
 void writeDocument(std::ostream& stream, const jv::JVDocument& document) {
   std::string text;
   jv::writeString(document, text, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
-    if (byte == 0x7F) {
-      out += "\\u007f";
-    } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
-      out += "\\u00";
-      out.push_back(hex[next >> 4]);
-      out.push_back(hex[next & 0xF]);
-      ++i;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
+  const std::string out = replaceDelAndC1(text, [](unsigned codePoint) {
+    static constexpr char hex[] = "0123456789abcdef";
+    return std::string("\\u00") + hex[codePoint >> 4] + hex[codePoint & 0xF];
+  });
   stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 

@@ -15,6 +15,7 @@
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/openapi_diff/formatters/utils.hpp"
 #include "oxbeam/template/template_engine.hpp"
+#include "value_text.hpp"
 
 namespace oxbeam::openapi_diff {
 
@@ -75,22 +76,7 @@ std::string markdownWhere(const Report& report, const formatters::Finding& findi
 // DEL and the C1 controls, which XML carries, become U+FFFD as the other
 // control characters do.
 std::string escaped(std::string_view text) {
-  const std::string xml = foundation::escapeXml(text);
-  std::string out;
-  out.reserve(xml.size());
-  for (std::size_t i = 0; i < xml.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(xml[i]);
-    const auto next = i + 1 < xml.size() ? static_cast<unsigned char>(xml[i + 1]) : 0U;
-    if (byte == 0x7F) {
-      out += "\xEF\xBF\xBD";
-    } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.push_back(xml[i]);
-    }
-  }
-  return out;
+  return replaceDelAndC1(foundation::escapeXml(text), [](unsigned) { return std::string("\xEF\xBF\xBD"); });
 }
 
 te::Environment htmlEnvironment() {

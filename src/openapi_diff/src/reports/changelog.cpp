@@ -157,33 +157,21 @@ void ChangelogReport::addChange(const Change& change) {
 void ChangelogReport::openOperation(const Change& change, Scope& path) {
   Scope operation{Scope::Kind::Operation, change};
   operation.operationKind = change.kind;
-  const std::string& pathKey = path.change.key;
+  ChangelogOperation entry;
+  static_cast<ChangelogPlace&>(entry) = placeOf(change);
+  entry.path = path.change.key;
+  entry.method = change.key;
+  const auto add = [&](auto& list, auto item) {
+    list.push_back(std::move(item));
+    operation.index = list.size() - 1;
+  };
   switch (change.kind) {
-    case ChangeKind::KeyAdded: {
-      ChangelogOperation entry;
-      static_cast<ChangelogPlace&>(entry) = placeOf(change);
-      entry.path = pathKey;
-      entry.method = change.key;
-      addedOperations.push_back(std::move(entry));
-      operation.index = addedOperations.size() - 1;
-      break;
-    }
-    case ChangeKind::KeyRemoved: {
-      ChangelogOperation entry;
-      static_cast<ChangelogPlace&>(entry) = placeOf(change);
-      entry.path = pathKey;
-      entry.method = change.key;
-      removedOperations.push_back(std::move(entry));
-      operation.index = removedOperations.size() - 1;
-      break;
-    }
+    case ChangeKind::KeyAdded: add(addedOperations, std::move(entry)); break;
+    case ChangeKind::KeyRemoved: add(removedOperations, std::move(entry)); break;
     default: {
-      ChangelogModifiedOperation entry;
-      static_cast<ChangelogPlace&>(entry) = placeOf(change);
-      entry.path = pathKey;
-      entry.method = change.key;
-      modifiedOperations.push_back(std::move(entry));
-      operation.index = modifiedOperations.size() - 1;
+      ChangelogModifiedOperation modified;
+      static_cast<ChangelogOperation&>(modified) = std::move(entry);
+      add(modifiedOperations, std::move(modified));
       break;
     }
   }
