@@ -50,6 +50,12 @@ def commands(real: Path, out: Path):
             (f"doc-html-{name}", ["generate", "doc", "html", str(path), "--config", str(config / "generate.yaml"),
                                   "-o", str(out / "site")], path),
         ]
+    # The two GHES releases, one report of each kind.
+    older, newer = real / "ghes-3.17.json", real / "ghes-3.18.json"
+    if older.exists() and newer.exists():
+        diff = ["diff", "--config", str(config / "diff.yaml")]
+        for report in ("status", "changelog", "detailed"):
+            table.append((f"diff-{report}", diff + ["--report", report, str(older), str(newer)], newer))
     if small.exists():
         table += [
             ("lint-small", rec + [str(small)], small),

@@ -54,9 +54,17 @@ openapi_diff::ChangelogReport changelogOf(int operations) {
     operation.severity = openapi_diff::ChangeSeverity::Breaking;
     operation.pos = jv::Position{i + 1, 7};
     operation.flags = 3U | (1U << 3) | (1U << 7);
-    operation.addedParameters.push_back({"limit", "query"});
-    operation.modifiedParameters.push_back({"store", "path", false});
-    operation.removedResponses = {"404"};
+    openapi_diff::ChangelogParameter limit;
+    limit.name = "limit";
+    limit.location = "query";
+    operation.addedParameters.push_back(limit);
+    openapi_diff::ChangelogModifiedParameter store;
+    store.name = "store";
+    store.location = "path";
+    operation.modifiedParameters.push_back(store);
+    openapi_diff::ChangelogResponse notFound;
+    notFound.code = "404";
+    operation.removedResponses = {notFound};
     report.modifiedOperations.push_back(std::move(operation));
   }
   return report;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "golden.hpp"
+#include "oxbeam/foundation/text.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -248,10 +249,14 @@ TEST(CliDiff, UnusualPairs) {
        "--config plain.yaml --report status", "Breaking changes\n", 1},
       {"duplicate server urls pair with the same partner", v31 + "servers:\n  - url: https://a.example.com\n",
        v31 + "servers:\n  - url: https://a.example.com\n  - url: https://a.example.com\n    description: Copy\n",
-       "--report detailed --formatter unix", "new.yaml:7:5: [non-functional]\nnew.yaml:1:1: [non-functional]\n", 0},
+       "--report detailed --formatter unix",
+       "new.yaml:7:5: element_modified /servers/1 [non-functional]\n"
+       "new.yaml:8:18: property_added /servers/1/description: \"Copy\" [non-functional]\n",
+       0},
       {"10,000 servers reordered", v31 + manyServers, v31 + reversedServers, "--report status", "No changes\n", 0},
       {"an unknown extension", v31 + "x-anything: [1, 2]\n", v31 + "x-anything: [2, 1]\n",
-       "--report detailed --formatter unix", "new.yaml:1:1: [non-functional]\n", 0},
+       "--report detailed --formatter unix",
+       "new.yaml:5:13: extension_modified /x-anything: [1,2] -> [2,1] [non-functional]\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,7 +402,8 @@ TEST(CliDiff, UnusualTextsInEveryForm) {
         }
       }
       if (shown == "markdown" && std::string_view(report) == "changelog") {
-        for (const std::string& path : addedPaths) {
+        // Markdown's escape character is escaped itself.
+        for (const std::string& path : {longPath, nonAscii, std::string("/a\\\\b\\\\\\\\c")}) {
           EXPECT_NE(result.out.find("- GET " + path + " at ("), std::string::npos) << path.substr(0, 20);
         }
       }
@@ -411,6 +417,134 @@ TEST(CliDiff, UnusualTextsInEveryForm) {
             EXPECT_NE(result.out.find(text), std::string::npos) << text.substr(0, 20);
           }
         }
+      }
+    }
+  }
+}
+
+// One pair for each line of the built-in grading table, in a request and in
+// a response, through the binary: the status report names the grade, and the
+// default report exits alike.
+TEST(CliDiff, GradesByRoleThroughEveryReport) {
+  const auto document = [](const std::string& parameters, const std::string& request, const std::string& headers,
+                           const std::string& response, const std::string& more) {
+    return "openapi: 3.1.0\ninfo: {title: Pets, version: 1.0.0}\npaths:\n  /pets:\n    post:\n      parameters: " +
+           parameters + "\n      requestBody: {content: {application/json: {schema: " + request +
+           "}}}\n      responses:\n        '200': {description: ok, headers: " + headers +
+           ", content: {application/json: {schema: " + response + "}}}\n" + more;
+  };
+  const auto inRequest = [&](const std::string& schema) { return document("[]", schema, "{}", "{}", ""); };
+  const auto inResponse = [&](const std::string& schema) { return document("[]", "{}", "{}", schema, ""); };
+  const std::string plain = document("[]", "{}", "{}", "{}", "");
+  const auto parameter = [&](const char* required) {
+    return document(std::string("[{name: limit, in: query, required: ") + required + "}]", "{}", "{}", "{}", "");
+  };
+  const auto header = [&](const char* required) {
+    return document("[]", "{}", std::string("{X-Rate: {required: ") + required + "}}", "{}", "");
+  };
+  const std::string two = "{type: object, properties: {a: {}, b: {}}}";
+  const std::string one = "{type: object, properties: {a: {}}}";
+  const std::string readOnly = "{type: object, properties: {a: {}, b: {readOnly: true}}}";
+  const std::string created = "        '201': {description: made}\n";
+  const std::string notFound = "        '404': {description: gone}\n";
+  const auto component = [&](bool request, bool response, const std::string& pet) {
+    const std::string ref = "{$ref: '#/components/schemas/Pet'}";
+    return document("[]", request ? ref : "{}", "{}", response ? ref : "{}",
+                    "components: {schemas: {Pet: " + pet + "}}\n");
+  };
+  const auto webhook = [](const std::string& schema) {
+    return "openapi: 3.1.0\ninfo: {title: Pets, version: 1.0.0}\nwebhooks:\n  newPet:\n    post:\n"
+           "      requestBody: {content: {application/json: {schema: " +
+           schema + "}}}\n      responses: {'200': {description: ok}}\n";
+  };
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+    const char* status;
+  };
+  const char* breaking = "Breaking changes";
+  const char* nonBreaking = "Non-breaking changes";
+  const Case cases[] = {
+      {"a required parameter added", plain, parameter("true"), breaking},
+      {"a required response header added", plain, header("true"), nonBreaking},
+      {"an optional parameter added", plain, parameter("false"), nonBreaking},
+      {"a parameter made optional", parameter("true"), parameter("false"), nonBreaking},
+      {"a response header made optional", header("true"), header("false"), breaking},
+      {"a property removed from a request", inRequest(two), inRequest(one), nonBreaking},
+      {"a property removed from a response", inResponse(two), inResponse(one), breaking},
+      {"maxLength lowered in a request", inRequest("{maxLength: 25}"), inRequest("{maxLength: 10}"), breaking},
+      {"maxLength lowered in a response", inResponse("{maxLength: 25}"), inResponse("{maxLength: 10}"), nonBreaking},
+      {"maxItems raised in a request", inRequest("{maxItems: 25}"), inRequest("{maxItems: 150}"), nonBreaking},
+      {"maxItems raised in a response", inResponse("{maxItems: 25}"), inResponse("{maxItems: 150}"), breaking},
+      {"additionalProperties false added to a request", inRequest("{type: object}"),
+       inRequest("{type: object, additionalProperties: false}"), breaking},
+      {"a pattern changed in a response", inResponse("{pattern: a}"), inResponse("{pattern: b}"), breaking},
+      {"a response code added", plain, document("[]", "{}", "{}", "{}", notFound), nonBreaking},
+      {"a success response removed", document("[]", "{}", "{}", "{}", created), plain, breaking},
+      {"an error response removed", document("[]", "{}", "{}", "{}", notFound), plain, nonBreaking},
+      {"a property removed from a component only requests use", component(true, false, two),
+       component(true, false, one), nonBreaking},
+      {"a read-only property removed from a request", inRequest(readOnly), inRequest(one), "No changes"},
+      {"a read-only property removed from a response", inResponse(readOnly), inResponse(one), breaking},
+      {"a property removed from a webhook's request", webhook(two), webhook(one), breaking},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair pair(c.before, c.after);
+    const int exit = std::string_view(c.status) == breaking ? 1 : 0;
+    const auto status = pair.run("--report status");
+    EXPECT_EQ(status.out, std::string(c.status) + "\n");
+    EXPECT_EQ(status.status, exit);
+    // The default report, the changelog; the detailed one is checked in
+    // process on every line of the table.
+    EXPECT_EQ(pair.run("").status, exit);
+  }
+}
+
+// Document text holding control characters (C0, DEL, C1), markup and a lone
+// surrogate: every report in every form is valid UTF-8 and holds no control
+// character but line ends and tabs; the Markdown reports hold no markup.
+TEST(CliDiff, ReportsOfHostileTexts) {
+  const std::string hostile = R"(a\u001b]0;title\u0007\u0000\r\u007f\u0085\u009b<script>x</script>&\ud800b)";
+  TempDir dir;
+  dir.write(
+      "old.json",
+      R"({"openapi": "3.1.0", "info": {"title": "Pets", "version": "1.0.0"}, "paths": {"/pets": {"get": {"parameters": [{"name": ")" +
+          hostile + R"(", "in": "query"}], "responses": {"200": {"description": "ok"}}}}}})");
+  dir.write(
+      "new.json",
+      R"({"openapi": "3.1.0", "info": {"title": "Pets", "version": "1.0.0"}, "paths": {"/pets": {"get": {"description": ")" +
+          hostile + R"(", "responses": {"200": {"description": "ok"}}}}, "/)" + hostile +
+          R"(": {"get": {"summary": ")" + hostile + R"(", "responses": {}}}}})");
+  const auto problems = [](const std::string& text) {
+    std::string found;
+    if (oxbeam::foundation::toValidUtf8(text) != text) found += " invalid UTF-8;";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                      static_cast<unsigned char>(text[i + 1]) < 0xA0;
+      if ((byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7F || c1) {
+        found += " control character at " + std::to_string(i) + ";";
+        break;
+      }
+    }
+    return found;
+  };
+  for (const char* report : {"status", "changelog", "detailed"}) {
+    for (const char* form : forms) {
+      SCOPED_TRACE(std::string(report) + " " + form);
+      const auto result =
+          runOxbeam(std::string("diff --report ") + report + " --formatter " + form + " old.json new.json", dir.str());
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(problems(result.out), "");
+      if (std::string_view(form) == "markdown") {
+        EXPECT_EQ(result.out.find("<script"), std::string::npos);
+        EXPECT_EQ(result.out.find("</script"), std::string::npos);
+      }
+      if (std::string_view(form) == "html") {
+        dir.write("page.html", result.out);
+        EXPECT_EQ(htmlProblems(dir.path() / "page.html"), "");
       }
     }
   }
@@ -457,9 +591,8 @@ TEST_F(CliDiffReal, EveryReportInEveryForm) {
       const std::string options = std::string("--report ") + report + " --formatter " + form;
       const auto result = runOxbeam(args(options, older, newer), dir.str());
       EXPECT_EQ(result.err, "");
-      // Only additions, but one adds response code 422 to an existing
-      // operation, which the recommended rules grade breaking.
-      EXPECT_EQ(result.status, 1);
+      // Operations, parameters and one response code added: nothing breaks.
+      EXPECT_EQ(result.status, 0);
       if (std::string_view(form) == "html") {
         const std::string page = std::string(report) + ".html";
         dir.write(page, result.out);

@@ -159,14 +159,18 @@ TEST_F(Collector, HeadKindsFollowTheFrame) {
     std::int64_t index;
     std::optional<jv::Position> pos;
   };
-  // What a node added or removed whole holds takes the node's own grade.
+  // What a node added or removed whole holds takes the node's own grade; a
+  // property change stands where its value does.
+  const auto title = [](const openapi::Document& document, const openapi::Node* info) {
+    return document.source(info)->findMember("title")->position();
+  };
   const Expected expected[] = {
       {K::ElementAdded, S::Breaking, newRoot(), "", 2, new_->position(newInfo())},
-      {K::PropertyAdded, S::Breaking, newInfo(), "", -1, new_->position(newRoot())},
+      {K::PropertyAdded, S::Breaking, newInfo(), "", -1, title(*new_, newInfo())},
       {K::KeyRemoved, S::NonFunctional, newPaths, "/pets", -1, old_->position(oldInfo())},
-      {K::PropertyRemoved, S::NonFunctional, oldInfo(), "", -1, old_->position(oldRoot()->paths())},
+      {K::PropertyRemoved, S::NonFunctional, oldInfo(), "", -1, title(*old_, oldInfo())},
       {K::PropertyAdded, S::NonBreaking, newRoot(), "", -1, new_->position(newInfo())},
-      {K::PropertyAdded, S::NonBreaking, newInfo(), "", -1, new_->position(newRoot())},
+      {K::PropertyAdded, S::NonBreaking, newInfo(), "", -1, title(*new_, newInfo())},
   };
   ASSERT_EQ(changes().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -225,7 +229,9 @@ TEST_F(Collector, KeyedFrameWithoutHeadLeavesAsOneSummary) {
   }
 }
 
-TEST_F(Collector, PropertyRemovedCarriesTheFramesOldNodePosition) {
+// A property change stands where its value does, in the old document when
+// removed; one the source does not hold, where its node does.
+TEST_F(Collector, PropertyChangesStandAtTheirValues) {
   const openapi::Node* oldPets = oldRoot()->paths()->pathItem("/pets");
   const openapi::Node* newPets = newRoot()->paths()->pathItem("/pets");
   run(test::recommended(), [&](ChangeCollector& collector) {
@@ -238,8 +244,10 @@ TEST_F(Collector, PropertyRemovedCarriesTheFramesOldNodePosition) {
   EXPECT_EQ(changes()[0].kind, K::KeyModified);
   EXPECT_EQ(changes()[0].key, "/pets");
   EXPECT_EQ(changes()[0].severity, S::NonFunctional);
-  EXPECT_EQ(changes()[1].pos, new_->position(newPets));
+  EXPECT_EQ(changes()[1].pos, (jv::Position{9, 14}));
+  EXPECT_FALSE(changes()[1].inOld);
   EXPECT_EQ(changes()[2].pos, old_->position(oldPets));
+  EXPECT_TRUE(changes()[2].inOld);
   EXPECT_NE(old_->position(oldPets), new_->position(newPets));
   ASSERT_TRUE(old_->position(oldPets).has_value());
   EXPECT_EQ(old_->position(oldPets)->line, 7);
@@ -263,7 +271,7 @@ TEST_F(Collector, TopLevelChanges) {
   EXPECT_EQ(changes()[0].configKey, ConfigKey{0});
   EXPECT_EQ(changes()[1].kind, K::PropertyModified);
   EXPECT_EQ(changes()[1].severity, S::Breaking);
-  EXPECT_EQ(changes()[1].pos, new_->position(newRoot()));
+  EXPECT_EQ(changes()[1].pos, (jv::Position{1, 10}));
   EXPECT_EQ(report_.count(S::None), 1);
 }
 
@@ -414,64 +422,62 @@ TEST_F(Bounds, DepthCap) {
   EXPECT_EQ(changes().size(), 2U);
 }
 
-TEST_F(Bounds, PairThatLeftNothingIsNotComparedAgain) {
-  const openapi::Node* a = oldInfo();
-  const openapi::Node* b = newInfo();
-  for (bool skip : {true, false}) {
-    SCOPED_TRACE(skip);
-    run(test::recommended(), [&](ChangeCollector& collector) {
-      collector.setSkipUnchangedPairs(skip);
-      for (int round = 0; round < 2; ++round) {
-        auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
-        auto guard = collector.beginComparison(typeid(SchemaDiff), a, b);
-        EXPECT_EQ(static_cast<bool>(guard), round == 0 || !skip) << round;
-        if (guard) collector.recordNode(a, b);
-      }
-    });
-  }
-}
-
-TEST_F(Bounds, PairsWithChangesOrCutCyclesAreComparedAgain) {
+// A pair compared before is not compared again: where it leaves something,
+// its head stands for it with the grade of what it held.
+TEST_F(Bounds, PairComparedBeforeLeavesItsHeadAlone) {
   const openapi::Node* a = oldInfo();
   const openapi::Node* b = newInfo();
   run(test::recommended(), [&](ChangeCollector& collector) {
     for (int round = 0; round < 2; ++round) {
       auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
       auto guard = collector.beginComparison(typeid(SchemaDiff), a, b);
-      ASSERT_TRUE(guard);
+      EXPECT_EQ(static_cast<bool>(guard), round == 0) << round;
+      if (!guard) continue;
       collector.recordNode(a, b);
       collector.compareProperty(ConfigKey::InfoTitle, b, std::string("Old"), std::string("New"));
     }
+    // Unchanged, it leaves nothing the second time either.
     for (int round = 0; round < 2; ++round) {
       auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
       auto guard = collector.beginComparison(typeid(OtherDiff), a, b);
-      ASSERT_TRUE(guard);
-      collector.recordNode(a, b);
-      auto inner = collector.enter(a, b, ConfigKey::InfoContact);
-      EXPECT_FALSE(collector.beginComparison(typeid(OtherDiff), a, b));
+      if (guard) collector.recordNode(a, b);
     }
+    EXPECT_EQ(collector.reusedComparisons(), 2U);
   });
-  EXPECT_EQ(changes().size(), 4U);
+  ASSERT_EQ(changes().size(), 3U);
+  EXPECT_EQ(changes()[2].kind, K::PropertyModified);
+  EXPECT_EQ(changes()[2].configKey, ConfigKey::OpenAPIInfo);
+  EXPECT_EQ(changes()[2].severity, S::Breaking);
 }
 
-TEST_F(Bounds, RepeatCap) {
+// Two pairs that reach each other: the one met second finishes before the
+// change of the first is known, and still takes its grade once both are done.
+TEST_F(Bounds, PairsThatReachEachOtherShareTheirGrade) {
   const openapi::Node* a = oldInfo();
   const openapi::Node* b = newInfo();
-  run(test::configuration("{}"), [&](ChangeCollector& collector) {
-    auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
-    for (int round = 0; round < 100000; ++round) {
-      auto guard = collector.beginComparison(typeid(SchemaDiff), a, b);
-      ASSERT_TRUE(guard);
+  run(test::recommended(), [&](ChangeCollector& collector) {
+    {
+      auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+      auto first = collector.beginComparison(typeid(SchemaDiff), a, b);
+      ASSERT_TRUE(first);
       collector.recordNode(a, b);
+      {
+        auto inner = collector.enter(a, b, ConfigKey::InfoContact);
+        auto second = collector.beginComparison(typeid(OtherDiff), a, b);
+        ASSERT_TRUE(second);
+        collector.recordNode(a, b);
+        auto back = collector.enter(a, b, ConfigKey::InfoLicense);
+        EXPECT_FALSE(collector.beginComparison(typeid(SchemaDiff), a, b));
+        EXPECT_EQ(collector.cutCycles(), 1U);
+      }
       collector.compareProperty(ConfigKey::InfoTitle, b, std::string("Old"), std::string("New"));
     }
-    try {
-      (void)collector.beginComparison(typeid(SchemaDiff), a, b);
-      ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-      EXPECT_STREQ(error.what(), "Cannot compare documents: references repeat one comparison more than 100000 times");
-    }
+    auto scope = collector.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIInfo);
+    EXPECT_FALSE(collector.beginComparison(typeid(OtherDiff), a, b));
   });
+  ASSERT_EQ(changes().size(), 3U);
+  EXPECT_EQ(changes()[1].configKey, ConfigKey::InfoTitle);
+  EXPECT_EQ(changes()[2].severity, S::Breaking);
 }
 
 TEST_F(Collector, ExtensionComparison) {

@@ -56,7 +56,7 @@ TEST(RuleTable, PrintedNames) {
 }
 
 TEST(NodeDiffConfig, SlotsTakeThreeBitsEach) {
-  for (int slot = 0; slot < 12; ++slot) {
+  for (int slot = 0; slot < 18; ++slot) {
     NodeDiffConfig rule;
     rule.setSlot(static_cast<Slot>(slot), S::Nested);
     EXPECT_EQ(rule.word(), std::uint64_t{4} << (3 * slot));
@@ -67,7 +67,7 @@ TEST(NodeDiffConfig, SlotsTakeThreeBitsEach) {
 
 TEST(NodeDiffConfig, SeverityForPicksTheSlot) {
   NodeDiffConfig rule;
-  for (int slot = 0; slot < 12; ++slot) {
+  for (int slot = 0; slot < 18; ++slot) {
     // Each slot gets a severity of its own (0 to 4, repeating) to tell them apart.
     rule.setSlot(static_cast<Slot>(slot), static_cast<S>(slot % 5));
   }
@@ -86,12 +86,12 @@ TEST(NodeDiffConfig, SeverityForPicksTheSlot) {
       {ChangeKind::PropertyModified, std::nullopt, Slot::Modify},
       {ChangeKind::PropertyModified, true, Slot::ModifyIfTrue},
       {ChangeKind::PropertyModified, false, Slot::ModifyIfFalse},
-      {ChangeKind::KeyAdded, true, Slot::AddItem},
+      {ChangeKind::KeyAdded, true, Slot::AddItemIfTrue},
       {ChangeKind::ElementAdded, std::nullopt, Slot::AddItem},
-      {ChangeKind::KeyRemoved, false, Slot::RemoveItem},
+      {ChangeKind::KeyRemoved, false, Slot::RemoveItemIfFalse},
       {ChangeKind::ElementRemoved, std::nullopt, Slot::RemoveItem},
       {ChangeKind::KeyModified, std::nullopt, Slot::ModifyItem},
-      {ChangeKind::ElementModified, true, Slot::ModifyItem},
+      {ChangeKind::ElementModified, true, Slot::ModifyItemIfTrue},
       {ChangeKind::ExtensionAdded, false, Slot::Add},
       {ChangeKind::ExtensionRemoved, true, Slot::Remove},
       {ChangeKind::ExtensionModified, std::nullopt, Slot::Modify},
@@ -107,7 +107,7 @@ TEST(NodeDiffConfigDeathTest, HeadKindsAreNotGradedByKind) {
 }
 
 TEST(NodeDiffConfig, SettersReplaceOnlyTheirSlots) {
-  NodeDiffConfig rule(~std::uint64_t{0} >> 28);  // every slot 7
+  NodeDiffConfig rule(~std::uint64_t{0} >> 10);  // every slot 7
   rule.setAdd(S::NonBreaking);
   EXPECT_EQ(rule.slot(Slot::Add), S::NonBreaking);
   EXPECT_EQ(rule.slot(Slot::AddIfTrue), S::NonBreaking);
@@ -125,7 +125,7 @@ TEST(NodeDiffConfig, SettersReplaceOnlyTheirSlots) {
   EXPECT_EQ(rule.slot(Slot::ModifyIfFalse), S::NonBreaking);
   EXPECT_EQ(rule.slot(Slot::Modify), S::NonBreaking);
   EXPECT_EQ(static_cast<int>(rule.slot(Slot::ModifyItem)), 7);
-  EXPECT_EQ(rule.word() >> 36, 0U);
+  EXPECT_EQ(rule.word() >> 54, 0U);
 }
 
 TEST(Configuration, ParseSeverity) {
@@ -172,7 +172,8 @@ constexpr std::uint64_t modIf(std::uint64_t then, std::uint64_t otherwise) {
   return family(6, 30, 33, then, otherwise, true);
 }
 constexpr std::uint64_t items(std::uint64_t add, std::uint64_t remove, std::uint64_t modify) {
-  return add << 9 | remove << 12 | modify << 15;
+  return add << 9 | remove << 12 | modify << 15 | add << 36 | add << 39 | remove << 42 | remove << 45 | modify << 48 |
+         modify << 51;
 }
 constexpr std::uint64_t items(std::uint64_t all) { return items(all, all, all); }
 
@@ -234,7 +235,7 @@ const std::uint64_t recommendedWords[196] = {
     prop(B),
     prop(F),
     prop(F),
-    modIf(B, NB),
+    prop(NB),
     items(NB, B, X),
     prop(X),
     mod(X),
@@ -249,7 +250,7 @@ const std::uint64_t recommendedWords[196] = {
     mod(B),
     prop(F),
     modIf(B, NB),
-    prop(B),
+    prop(NB),
     modIf(NB, B),
     prop(B),
     prop(B),
@@ -294,7 +295,7 @@ const std::uint64_t recommendedWords[196] = {
     mod(B),
     prop(F),
     modIf(B, NB),
-    prop(B),
+    prop(NB),
     prop(B),
     prop(B),
     prop(B),
@@ -317,7 +318,7 @@ const std::uint64_t recommendedWords[196] = {
     prop(B),
     prop(B),
     items(B, B, N),
-    modIf(B, NB),
+    prop(NB),
     mod(F),
     mod(F),
     prop(B),
@@ -513,6 +514,67 @@ TEST(Configuration, ReadingErrors) {
       EXPECT_STREQ(error.what(), c.message);
       ASSERT_NE(error.value(), nullptr);
       EXPECT_EQ(error.value()->location(), c.location);
+    }
+  }
+}
+
+// A severity may be given per role and per direction of a change; one
+// severity still sets every role and direction, and what is not named keeps
+// its grade.
+TEST(Configuration, GradesByRoleAndDirection) {
+  const Configuration recommended = test::recommended();
+  const auto grade = [](const Configuration& c, ConfigKey key, Slot slot, Role role) {
+    return c.grade(key, slot, role);
+  };
+  // The built-in grades: narrowing breaks requests, widening responses; a
+  // component nothing reaches keeps the table's grade.
+  EXPECT_EQ(grade(recommended, ConfigKey::SchemaMaxLength, Slot::ModifyIfTrue, Role::Request), S::Breaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::SchemaMaxLength, Slot::ModifyIfTrue, Role::Response), S::NonBreaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::SchemaMaxLength, Slot::ModifyIfFalse, Role::Response), S::Breaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::SchemaMaxLength, Slot::ModifyIfFalse, Role::Unused), S::Breaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::SchemaMaxLength, Slot::ModifyIfTrue, Role::Both), S::Breaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::SchemaProperties, Slot::RemoveItem, Role::Request), S::NonBreaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::SchemaProperties, Slot::RemoveItem, Role::Response), S::Breaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::SchemaProperties, Slot::RemoveItem, Role::Unused), S::NonBreaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::Responses, Slot::RemoveItemIfTrue, Role::Response), S::Breaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::Responses, Slot::RemoveItemIfFalse, Role::Response), S::NonBreaking);
+  EXPECT_EQ(grade(recommended, ConfigKey::Responses, Slot::RemoveItemIfFalse, Role::Request), S::Breaking);
+
+  const Configuration custom = test::configuration(R"({"extends": ["recommended"], "rules": {
+      "schema": {"maxLength": {"modify": {"narrowed": {"response": "breaking"}}}, "properties": "non_functional",
+                 "minLength": {"add": {"unused": "none", "request": {"narrowed": "none"}}}}}})");
+  EXPECT_EQ(grade(custom, ConfigKey::SchemaMaxLength, Slot::ModifyIfTrue, Role::Response), S::Breaking);
+  EXPECT_EQ(grade(custom, ConfigKey::SchemaMaxLength, Slot::ModifyIfFalse, Role::Request), S::NonBreaking);
+  EXPECT_EQ(grade(custom, ConfigKey::SchemaMaxLength, Slot::Add, Role::Request), S::Breaking);
+  for (const Role role : {Role::Unused, Role::Request, Role::Response}) {
+    for (const Slot slot : {Slot::AddItem, Slot::RemoveItem, Slot::RemoveItemIfTrue, Slot::ModifyItemIfFalse}) {
+      EXPECT_EQ(grade(custom, ConfigKey::SchemaProperties, slot, role), S::NonFunctional);
+    }
+  }
+  EXPECT_EQ(grade(custom, ConfigKey::SchemaMinLength, Slot::Add, Role::Unused), S::None);
+  EXPECT_EQ(grade(custom, ConfigKey::SchemaMinLength, Slot::AddIfTrue, Role::Request), S::None);
+  EXPECT_EQ(grade(custom, ConfigKey::SchemaMinLength, Slot::Add, Role::Request), S::Breaking);
+  // Everything else as the built-in grades.
+  EXPECT_EQ(custom.get(ConfigKey::SchemaPattern, Role::Request),
+            recommended.get(ConfigKey::SchemaPattern, Role::Request));
+
+  struct Case {
+    const char* rules;
+    const char* message;
+  };
+  const Case errors[] = {
+      {R"({"schema": {"maxLength": {"modify": {"request": "none", "narrowed": "none"}}}})", "Unexpected properties"},
+      {R"({"schema": {"maxLength": {"modify": {"sideways": "none"}}}})", "Unexpected properties"},
+      {R"({"schema": {"maxLength": {"modify": {"request": 1}}}})", "A string value is expected for 'request'."},
+      {R"({"schema": {"maxLength": {"modify": {"widened": "Breaking"}}}})", "Invalid option"},
+  };
+  for (const Case& c : errors) {
+    SCOPED_TRACE(c.rules);
+    try {
+      test::configuration(std::string(R"({"rules": )") + c.rules + "}");
+      ADD_FAILURE() << "no error";
+    } catch (const jv::JVError& error) {
+      EXPECT_STREQ(error.what(), c.message);
     }
   }
 }

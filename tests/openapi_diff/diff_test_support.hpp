@@ -48,6 +48,45 @@ inline Change change(ChangeKind kind, ChangeSeverity severity, ConfigKey key, co
   return Change{kind, severity, key, node, std::move(mapKey), index, pos};
 }
 
+/// Changelog lines, at a place of the new document unless `inOld`.
+inline ChangelogOperation operation(std::string path, std::string method, ChangeSeverity severity,
+                                    std::optional<jv::Position> pos, bool inOld = false) {
+  ChangelogOperation entry;
+  entry.path = std::move(path);
+  entry.method = std::move(method);
+  entry.severity = severity;
+  entry.pos = pos;
+  entry.inOld = inOld;
+  return entry;
+}
+
+inline ChangelogPlace place(ChangeSeverity severity, std::optional<jv::Position> pos, bool inOld = false) {
+  return ChangelogPlace{severity, pos, inOld};
+}
+
+inline ChangelogParameter parameter(std::string name, std::string location, const ChangelogPlace& at = {}) {
+  ChangelogParameter entry;
+  static_cast<ChangelogPlace&>(entry) = at;
+  entry.name = std::move(name);
+  entry.location = std::move(location);
+  return entry;
+}
+
+inline ChangelogModifiedParameter modifiedParameter(std::string name, std::string location, bool required,
+                                                    const ChangelogPlace& at = {}) {
+  ChangelogModifiedParameter entry;
+  static_cast<ChangelogParameter&>(entry) = parameter(std::move(name), std::move(location), at);
+  entry.required = required;
+  return entry;
+}
+
+inline ChangelogResponse response(std::string code, const ChangelogPlace& at = {}) {
+  ChangelogResponse entry;
+  static_cast<ChangelogPlace&>(entry) = at;
+  entry.code = std::move(code);
+  return entry;
+}
+
 /// The report as the named report formatter writes it.
 inline std::string format(const char* report, const char* formatter, const Report& value) {
   std::ostringstream out;

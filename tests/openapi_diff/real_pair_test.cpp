@@ -1,6 +1,6 @@
-// The two real GHES releases compared in process: skipping pairs already seen
-// to leave nothing changes no change of the report, and no reference cycle is
-// cut on the way.
+// The two real GHES releases compared in process: reusing pairs compared
+// before changes no grade, only leaves out details listed where the pair was
+// first met, and no reference cycle is cut on the way.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RealPair, SkippingUnchangedPairsChangesNothing) {
+TEST(RealPair, ReusingComparedPairsChangesNoGrade) {
   const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
   const auto settings = jv::load(fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml");
   openapi::SchemaFormatRegistry formats;
@@ -30,25 +30,33 @@ TEST(RealPair, SkippingUnchangedPairsChangesNothing) {
   Configuration configuration;
   configuration.read(*settings->findByPointer("/commands/diff"));
 
-  std::vector<std::vector<Change>> runs;
-  for (const bool skip : {true, false}) {
+  std::vector<DetailedReport> runs;
+  for (const bool reuse : {true, false}) {
     DetailedReport report;
     ChangeCollector collector(configuration, report);
-    collector.setSkipUnchangedPairs(skip);
+    collector.setSkipUnchangedPairs(reuse);
     collector.setOldDocument(*older);
     collector.setNewDocument(*newer);
     OpenAPIDiff(nullptr).compare(older->openapi(), newer->openapi(), collector);
-    EXPECT_EQ(collector.cutCycles(), 0U) << skip;
-    runs.push_back(report.changes);
+    EXPECT_EQ(collector.cutCycles(), 0U) << reuse;
+    EXPECT_EQ(reuse, collector.reusedComparisons() > 0);
+    runs.push_back(std::move(report));
   }
-  ASSERT_EQ(runs[0].size(), runs[1].size());
-  EXPECT_GT(runs[0].size(), 10000U);
-  for (std::size_t i = 0; i < runs[0].size(); ++i) {
-    const Change& a = runs[0][i];
-    const Change& b = runs[1][i];
-    ASSERT_TRUE(a.kind == b.kind && a.severity == b.severity && a.configKey == b.configKey && a.node == b.node &&
-                a.key == b.key && a.index == b.index && a.pos == b.pos)
-        << "change " << i;
+  EXPECT_EQ(runs[0].status, ChangeSeverity::NonBreaking);
+  EXPECT_EQ(runs[0].status, runs[1].status);
+  EXPECT_GT(runs[1].changes.size(), runs[0].changes.size());
+  // Each change of the run with reuse, in order, among those of the run
+  // without: the same kind, grade, rule, key and place.
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < runs[0].changes.size(); ++i) {
+    const Change& a = runs[0].changes[i];
+    const auto same = [&](const Change& b) {
+      return a.kind == b.kind && a.severity == b.severity && a.configKey == b.configKey && a.key == b.key &&
+             a.index == b.index && a.pos == b.pos && a.pointer == b.pointer;
+    };
+    while (next < runs[1].changes.size() && !same(runs[1].changes[next])) ++next;
+    ASSERT_LT(next, runs[1].changes.size()) << "change " << i << " " << a.pointer;
+    ++next;
   }
 }
 

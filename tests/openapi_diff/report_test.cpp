@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -181,197 +182,214 @@ TEST_F(Reports, EmptyChangelog) {
   EXPECT_TRUE(changelog.addedOperations.empty() && changelog.modifiedOperations.empty());
 }
 
-TEST_F(Reports, Metadata) {
-  feed({change(K::PropertyModified, S::NonFunctional, ConfigKey::OpenAPIInfo, nullptr),
-        change(K::PropertyModified, S::Breaking, ConfigKey::InfoTitle, nullptr),
-        change(K::PropertyAdded, S::NonFunctional, ConfigKey::InfoSummary, nullptr),
-        change(K::PropertyModified, S::NonBreaking, ConfigKey::InfoLicense, nullptr),
-        change(K::PropertyModified, S::Breaking, ConfigKey::InfoVersion, nullptr),
-        change(K::ElementAdded, S::NonBreaking, ConfigKey::OpenAPIServers, nullptr, "", 0)});
-  EXPECT_FALSE(changelog.metadataUnchanged());
-  EXPECT_EQ(changelog.metadataFlags, 1U | 2U | 32U);
-  EXPECT_EQ(changelog.metadataSeverity, S::Breaking);
-  // The version change is not the changelog's.
-  EXPECT_EQ(changelog.total(), 5);
-  EXPECT_EQ(changelog.status, S::Breaking);
+// The changelog of a pair under the recommended rules.
+ChangelogReport changelogOf(const std::string& oldBody, const std::string& newBody) {
+  Differ differ;
+  differ.configureDefault();
+  const auto oldDocument = test::readYaml(std::string(test::head) + oldBody, "old.yaml");
+  const auto newDocument = test::readYaml(std::string(test::head) + newBody, "new.yaml");
+  differ.process(*oldDocument, *newDocument);
+  ChangelogReport report = dynamic_cast<const ChangelogReport&>(differ.report());
+  report.oldDocument = nullptr;
+  report.newDocument = nullptr;
+  return report;
 }
 
-TEST_F(Reports, ChangelogCases) {
-  const std::optional<jv::Position> at = jv::Position{7, 4};
+std::vector<std::string> subjects(const ChangelogReport& report) {
+  std::vector<std::string> result;
+  for (const ChangelogEntry& entry : report.otherChanges) {
+    result.push_back(std::string(changeTypeName(entry.kind)) + " " + entry.subject + " " +
+                     severityName(entry.severity));
+  }
+  return result;
+}
+
+TEST(Changelog, Metadata) {
+  const ChangelogReport report =
+      changelogOf("paths: {}\n", "info: {title: Cats, summary: S, version: 1.0.0, license: {name: MIT}}\npaths: {}\n");
+  EXPECT_FALSE(report.metadataUnchanged());
+  EXPECT_EQ(report.metadataFlags, 1U | 2U | 32U);
+  EXPECT_EQ(report.metadataSeverity, S::Breaking);
+  EXPECT_EQ(report.status, S::Breaking);
+  EXPECT_EQ(report.total(), 1);
+}
+
+// Each operation entry has its own severity and its own changes; what lies
+// outside the operations of the paths has entries of its own.
+TEST(Changelog, Cases) {
+  const std::string ok = "{'200': {description: ok}}";
+  const auto paths = [](const std::string& items) { return "paths:\n" + items; };
   struct Case {
     const char* name;
-    std::vector<Change> stream;
+    std::string oldBody;
+    std::string newBody;
     std::function<void(const ChangelogReport&)> check;
   };
   const Case cases[] = {
-      {"a new path with two operations",
-       {change(K::KeyAdded, S::NonBreaking, ConfigKey::Paths, newPaths(), "/owners"),
-        change(K::KeyAdded, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/owners"), "get", -1,
-               jv::Position{23, 4}),
-        change(K::KeyAdded, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/owners"), "put", -1,
-               jv::Position{25, 4})},
+      {"a new path with two operations", paths("  /pets: {get: {responses: " + ok + "}}\n"),
+       paths("  /pets: {get: {responses: " + ok + "}}\n  /owners:\n    get: {responses: " + ok +
+             "}\n    put: {responses: " + ok + "}\n"),
        [](const ChangelogReport& r) {
          ASSERT_EQ(r.addedOperations.size(), 2U);
          EXPECT_EQ(r.addedOperations[0].path, "/owners");
          EXPECT_EQ(r.addedOperations[0].method, "get");
          EXPECT_EQ(r.addedOperations[0].severity, S::NonBreaking);
-         EXPECT_EQ(r.addedOperations[0].pos, (jv::Position{23, 4}));
+         EXPECT_EQ(r.addedOperations[0].pos, (jv::Position{8, 10}));
+         EXPECT_FALSE(r.addedOperations[0].inOld);
          EXPECT_EQ(r.addedOperations[1].method, "put");
-         EXPECT_EQ(r.addedOperations[1].pos, (jv::Position{25, 4}));
+         EXPECT_EQ(r.addedOperations[1].pos, (jv::Position{9, 10}));
+         EXPECT_TRUE(r.otherChanges.empty());
          EXPECT_EQ(r.count(S::NonBreaking), 2);
        }},
       {"a removed operation that was deprecated",
-       {change(K::KeyModified, S::Breaking, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyRemoved, S::Breaking, ConfigKey::PathItemOperations, newItem("/pets"), "delete", -1, at),
-        change(K::PropertyRemoved, S::NonBreaking, ConfigKey::OperationDeprecated,
-               oldOperation("/pets", OperationKey::Delete), "", -1, jv::Position{8, 6})},
-       [&](const ChangelogReport& r) {
+       paths("  /pets:\n    get: {responses: " + ok + "}\n    delete: {deprecated: true, responses: " + ok + "}\n"),
+       paths("  /pets:\n    get: {responses: " + ok + "}\n"),
+       [](const ChangelogReport& r) {
          ASSERT_EQ(r.removedOperations.size(), 1U);
          EXPECT_EQ(r.removedOperations[0].method, "delete");
          EXPECT_EQ(r.removedOperations[0].severity, S::Breaking);
+         EXPECT_TRUE(r.removedOperations[0].inOld);
+         EXPECT_EQ(r.removedOperations[0].pos, (jv::Position{8, 13}));
          ASSERT_EQ(r.deprecatedOperations.size(), 1U);
-         EXPECT_EQ(r.deprecatedOperations[0].path, "/pets");
          EXPECT_EQ(r.deprecatedOperations[0].method, "delete");
-         EXPECT_EQ(r.deprecatedOperations[0].severity, S::NonBreaking);
-         EXPECT_EQ(r.deprecatedOperations[0].pos, (jv::Position{8, 6}));
+         EXPECT_TRUE(r.deprecatedOperations[0].inOld);
          EXPECT_EQ(r.total(), 2);
        }},
-      {"an operation added already deprecated",
-       {change(K::KeyModified, S::NonBreaking, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyAdded, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/pets"), "patch"),
-        change(K::PropertyAdded, S::NonBreaking, ConfigKey::OperationDeprecated,
-               newOperation("/pets", OperationKey::Patch))},
+      {"an operation added already deprecated", paths("  /pets: {get: {responses: " + ok + "}}\n"),
+       paths("  /pets:\n    get: {responses: " + ok + "}\n    patch: {deprecated: true, responses: " + ok + "}\n"),
        [](const ChangelogReport& r) {
          ASSERT_EQ(r.addedOperations.size(), 1U);
+         EXPECT_EQ(r.addedOperations[0].severity, S::NonBreaking);
          ASSERT_EQ(r.deprecatedOperations.size(), 1U);
          EXPECT_EQ(r.deprecatedOperations[0].method, "patch");
+         EXPECT_TRUE(r.modifiedOperations.empty());
        }},
-      {"deprecated turning false",
-       {change(K::KeyModified, S::NonBreaking, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyModified, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/pets"), "get"),
-        change(K::PropertyModified, S::NonBreaking, ConfigKey::OperationDeprecated,
-               newOperation("/pets", OperationKey::Get))},
+      {"deprecated turning false", paths("  /pets: {get: {deprecated: true, responses: " + ok + "}}\n"),
+       paths("  /pets: {get: {responses: " + ok + "}}\n"),
        [](const ChangelogReport& r) {
          EXPECT_TRUE(r.deprecatedOperations.empty());
-         EXPECT_EQ(r.modifiedOperations.size(), 1U);
+         ASSERT_EQ(r.modifiedOperations.size(), 1U);
+         EXPECT_EQ(r.modifiedOperations[0].severity, S::NonBreaking);
          EXPECT_EQ(r.total(), 1);
        }},
-      {"a summary change inside a modified operation",
-       {change(K::KeyModified, S::NonFunctional, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyModified, S::NonFunctional, ConfigKey::PathItemOperations, newItem("/pets"), "get", -1, at),
-        change(K::PropertyAdded, S::NonFunctional, ConfigKey::OperationSummary,
-               newOperation("/pets", OperationKey::Get))},
-       [&](const ChangelogReport& r) {
+      {"an operation deprecated", paths("  /pets: {get: {responses: " + ok + "}}\n"),
+       paths("  /pets: {get: {deprecated: true, responses: " + ok + "}}\n"),
+       [](const ChangelogReport& r) {
+         ASSERT_EQ(r.deprecatedOperations.size(), 1U);
+         EXPECT_EQ(r.deprecatedOperations[0].severity, S::NonBreaking);
+         EXPECT_EQ(r.status, S::NonBreaking);
+       }},
+      {"a summary change inside a modified operation", paths("  /pets: {get: {responses: " + ok + "}}\n"),
+       paths("  /pets: {get: {summary: List, responses: " + ok + "}}\n"),
+       [](const ChangelogReport& r) {
          ASSERT_EQ(r.modifiedOperations.size(), 1U);
          EXPECT_TRUE(r.modifiedOperations[0].summaryChanged());
          EXPECT_FALSE(r.modifiedOperations[0].descriptionChanged());
-         EXPECT_EQ(r.modifiedOperations[0].pos, at);
+         EXPECT_EQ(r.modifiedOperations[0].severity, S::NonFunctional);
+         EXPECT_EQ(r.modifiedOperations[0].metadata.severity, S::NonFunctional);
          EXPECT_EQ(r.total(), 1);
        }},
-      {"an added operation's parameters go to the last modified operation",
-       {change(K::KeyModified, S::NonBreaking, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyModified, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/pets"), "get"),
-        change(K::KeyAdded, S::NonBreaking, ConfigKey::PathItemOperations, newItem("/pets"), "patch"),
-        change(K::ElementAdded, S::NonBreaking, ConfigKey::OperationParameters,
-               newOperation("/pets", OperationKey::Patch), "", 0)},
+      {"an added operation keeps its own parameters and responses", paths("  /pets: {get: {responses: " + ok + "}}\n"),
+       paths("  /pets:\n    get: {summary: List, responses: " + ok +
+             "}\n    patch:\n      parameters: [{name: id, in: query, required: true}]\n      responses: " + ok + "\n"),
        [](const ChangelogReport& r) {
          ASSERT_EQ(r.modifiedOperations.size(), 1U);
          EXPECT_EQ(r.modifiedOperations[0].method, "get");
-         ASSERT_EQ(r.modifiedOperations[0].addedParameters.size(), 1U);
-         EXPECT_EQ(r.modifiedOperations[0].addedParameters[0].name, "id");
-         EXPECT_EQ(r.modifiedOperations[0].addedParameters[0].location, "query");
+         EXPECT_TRUE(r.modifiedOperations[0].addedParameters.empty());
+         EXPECT_TRUE(r.modifiedOperations[0].addedResponses.empty());
+         EXPECT_EQ(r.modifiedOperations[0].severity, S::NonFunctional);
+         ASSERT_EQ(r.addedOperations.size(), 1U);
+         EXPECT_EQ(r.addedOperations[0].method, "patch");
+         EXPECT_EQ(r.addedOperations[0].severity, S::NonBreaking);
        }},
-      {"a webhook-only stream",
-       {change(K::KeyModified, S::Breaking, ConfigKey::OpenAPIWebhooks, new_->openapi(), "newPet"),
-        change(K::KeyModified, S::Breaking, ConfigKey::PathItemOperations, webhook(), "post"),
-        change(K::KeyAdded, S::NonBreaking, ConfigKey::PathItemOperations, webhook(), "get"),
-        change(K::PropertyAdded, S::Breaking, ConfigKey::OperationDeprecated,
-               webhook()->operation(OperationKey::Post))},
+      {"each operation has its own severity",
+       paths("  /pets:\n    get: {responses: " + ok + "}\n    delete: {responses: " + ok + "}\n"),
+       paths("  /pets:\n    get: {responses: {'404': {description: gone}}}\n    delete: {description: Gone, "
+             "responses: " +
+             ok + "}\n"),
        [](const ChangelogReport& r) {
-         EXPECT_TRUE(r.addedOperations.empty() && r.modifiedOperations.empty() && r.deprecatedOperations.empty());
-         EXPECT_FALSE(r.currentOperation.has_value());
-         EXPECT_EQ(r.total(), 0);
-         EXPECT_EQ(r.status, S::None);
+         ASSERT_EQ(r.modifiedOperations.size(), 2U);
+         EXPECT_EQ(r.modifiedOperations[0].method, "get");
+         EXPECT_EQ(r.modifiedOperations[0].severity, S::Breaking);
+         ASSERT_EQ(r.modifiedOperations[0].removedResponses.size(), 1U);
+         EXPECT_EQ(r.modifiedOperations[0].removedResponses[0].code, "200");
+         EXPECT_TRUE(r.modifiedOperations[0].removedResponses[0].inOld);
+         ASSERT_EQ(r.modifiedOperations[0].addedResponses.size(), 1U);
+         EXPECT_EQ(r.modifiedOperations[0].addedResponses[0].severity, S::NonBreaking);
+         EXPECT_EQ(r.modifiedOperations[1].method, "delete");
+         EXPECT_EQ(r.modifiedOperations[1].severity, S::NonFunctional);
+         EXPECT_TRUE(r.modifiedOperations[1].descriptionChanged());
        }},
-      {"callback operations after a path change",
-       {change(K::KeyModified, S::Breaking, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyModified, S::Breaking, ConfigKey::PathItemOperations, newItem("/pets"), "post"),
-        change(K::KeyModified, S::Breaking, ConfigKey::PathItemOperations, callbackItem(*new_), "post"),
-        change(K::KeyAdded, S::Breaking, ConfigKey::PathItemOperations, callbackItem(*new_), "get"),
-        change(K::PropertyAdded, S::Breaking, ConfigKey::OperationDeprecated,
-               callbackItem(*new_)->operation(OperationKey::Post)),
-        change(K::PropertyAdded, S::NonFunctional, ConfigKey::OperationDescription,
-               callbackItem(*new_)->operation(OperationKey::Post)),
-        change(K::KeyAdded, S::Breaking, ConfigKey::Responses,
-               callbackItem(*new_)->operation(OperationKey::Post)->responses(), "404")},
+      {"a removed parameter", paths("  /pets: {get: {parameters: [{name: id, in: query}], responses: " + ok + "}}\n"),
+       paths("  /pets: {get: {responses: " + ok + "}}\n"),
        [](const ChangelogReport& r) {
          ASSERT_EQ(r.modifiedOperations.size(), 1U);
-         EXPECT_EQ(r.modifiedOperations[0].path, "/pets");
+         ASSERT_EQ(r.modifiedOperations[0].removedParameters.size(), 1U);
+         const ChangelogParameter& removed = r.modifiedOperations[0].removedParameters[0];
+         EXPECT_EQ(removed.name, "id");
+         EXPECT_EQ(removed.location, "query");
+         EXPECT_EQ(removed.severity, S::Breaking);
+         EXPECT_TRUE(removed.inOld);
+       }},
+      {"a callback's operations are the operation's own changes",
+       paths("  /pets:\n    post:\n      callbacks: {onEvent: {'{$request.body#/url}': {post: {responses: " + ok +
+             "}}}}\n      responses: " + ok + "\n"),
+       paths("  /pets:\n    post:\n      callbacks: {onEvent: {'{$request.body#/url}': {post: {description: D, "
+             "responses: {'404': {description: gone}}}}}}\n      responses: " +
+             ok + "\n"),
+       [](const ChangelogReport& r) {
+         ASSERT_EQ(r.modifiedOperations.size(), 1U);
          EXPECT_EQ(r.modifiedOperations[0].method, "post");
          EXPECT_EQ(r.modifiedOperations[0].flags, 0U);
          EXPECT_TRUE(r.modifiedOperations[0].addedResponses.empty());
-         EXPECT_TRUE(r.addedOperations.empty() && r.deprecatedOperations.empty());
-         ASSERT_TRUE(r.currentOperation.has_value());
-         EXPECT_EQ(r.currentOperation->node, r.newDocument->openapi()->paths()->pathItem("/pets"));
-         EXPECT_EQ(r.total(), 1);
+         // In a callback the API sends the request and receives the response:
+         // a response code it no longer accepts breaks what clients send.
+         EXPECT_EQ(r.modifiedOperations[0].severity, S::Breaking);
+         EXPECT_TRUE(r.otherChanges.empty());
        }},
-      {"a component path item's operation after the last path",
-       {change(K::KeyModified, S::NonFunctional, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyModified, S::NonFunctional, ConfigKey::PathItemOperations, newItem("/pets"), "get"),
-        change(K::KeyModified, S::Breaking, ConfigKey::PathItemOperations, sharedItem(), "get"),
-        change(K::PropertyModified, S::Breaking, ConfigKey::OperationOperationId,
-               sharedItem()->operation(OperationKey::Get))},
+      {"a webhook-only change", "paths: {}\nwebhooks: {newPet: {post: {responses: " + ok + "}}}\n",
+       "paths: {}\nwebhooks: {newPet: {get: {responses: " + ok + "}}}\n",
+       [](const ChangelogReport& r) {
+         EXPECT_TRUE(r.addedOperations.empty() && r.removedOperations.empty() && r.modifiedOperations.empty());
+         EXPECT_EQ(subjects(r), std::vector<std::string>{"modified webhook newPet breaking"});
+         EXPECT_EQ(r.status, S::Breaking);
+       }},
+      {"a component path item", "paths: {}\ncomponents: {pathItems: {shared: {get: {responses: " + ok + "}}}}\n",
+       "paths: {}\ncomponents: {pathItems: {shared: {get: {operationId: list, responses: " + ok + "}}}}\n",
+       [](const ChangelogReport& r) {
+         EXPECT_TRUE(r.modifiedOperations.empty());
+         EXPECT_EQ(subjects(r), std::vector<std::string>{"modified component path item shared breaking"});
+       }},
+      {"the document's own security requirements", paths("  /pets: {get: {responses: " + ok + "}}\n"),
+       "security: [{key: []}]\n" + paths("  /pets: {get: {summary: S, responses: " + ok + "}}\n") +
+           "components: {securitySchemes: {key: {type: apiKey, name: k, in: header}}}\n",
        [](const ChangelogReport& r) {
          ASSERT_EQ(r.modifiedOperations.size(), 1U);
-         EXPECT_FALSE(r.modifiedOperations[0].operationIdChanged());
-         EXPECT_EQ(r.status, S::NonFunctional);
+         EXPECT_EQ(r.modifiedOperations[0].securityAdded(), 0U);
+         EXPECT_EQ(r.modifiedOperations[0].severity, S::NonFunctional);
+         EXPECT_EQ(subjects(r), (std::vector<std::string>{"added component security scheme key non-breaking",
+                                                          "added security requirement 0 breaking"}));
+         EXPECT_EQ(r.status, S::Breaking);
        }},
-      {"details of the operation under the current path",
-       {change(K::KeyModified, S::Breaking, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyModified, S::Breaking, ConfigKey::PathItemOperations, newItem("/pets"), "get"),
-        change(K::PropertyModified, S::Breaking, ConfigKey::OperationOperationId,
-               newOperation("/pets", OperationKey::Get)),
-        change(K::PropertyRemoved, S::NonFunctional, ConfigKey::OperationDescription,
-               oldOperation("/pets", OperationKey::Get)),
-        change(K::PropertyAdded, S::Breaking, ConfigKey::OperationRequestBody,
-               newOperation("/pets", OperationKey::Get)),
-        change(K::KeyRemoved, S::Breaking, ConfigKey::Responses, newOperation("/pets", OperationKey::Get)->responses(),
-               "404"),
-        change(K::KeyModified, S::Breaking, ConfigKey::Responses, newOperation("/pets", OperationKey::Get)->responses(),
-               "200"),
-        change(K::ElementRemoved, S::Breaking, ConfigKey::SecurityRequirement, newOperation("/pets", OperationKey::Get),
-               "", 0)},
+      {"a changed server url", "servers: [{url: 'https://a.example.com'}]\npaths: {}\n",
+       "servers: [{url: 'https://b.example.com'}]\npaths: {}\n",
        [](const ChangelogReport& r) {
-         ASSERT_EQ(r.modifiedOperations.size(), 1U);
-         const ChangelogModifiedOperation& e = r.modifiedOperations[0];
-         EXPECT_TRUE(e.operationIdChanged());
-         EXPECT_TRUE(e.descriptionChanged());
-         EXPECT_FALSE(e.summaryChanged());
-         EXPECT_EQ(e.requestBodyChange(), static_cast<int>(K::PropertyAdded));
-         EXPECT_EQ(e.removedResponses, std::vector<std::string>{"404"});
-         EXPECT_EQ(e.modifiedResponses, std::vector<std::string>{"200"});
-         EXPECT_EQ(e.securityRemoved(), 1U);
-         EXPECT_EQ(r.total(), 1);
+         EXPECT_EQ(subjects(r), (std::vector<std::string>{"added server https://b.example.com non-breaking",
+                                                          "removed server https://a.example.com breaking"}));
+         ASSERT_EQ(r.otherChanges.size(), 2U);
+         EXPECT_TRUE(r.otherChanges[1].inOld);
+         EXPECT_EQ(r.status, S::Breaking);
        }},
-      // Kept as the changelog has always counted it: the document's own
-      // security requirements count for the operation last modified.
-      {"a change of the root's security requirements",
-       {change(K::KeyModified, S::NonFunctional, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyModified, S::NonFunctional, ConfigKey::PathItemOperations, newItem("/pets"), "get"),
-        change(K::ElementAdded, S::Breaking, ConfigKey::SecurityRequirement, new_->openapi(), "", 0)},
+      {"a path item's own parameter", paths("  /pets: {get: {responses: " + ok + "}}\n"),
+       paths("  /pets:\n    parameters: [{name: id, in: header, required: true}]\n    get: {responses: " + ok + "}\n"),
        [](const ChangelogReport& r) {
-         ASSERT_EQ(r.modifiedOperations.size(), 1U);
-         EXPECT_EQ(r.modifiedOperations[0].securityAdded(), 1U);
-         EXPECT_EQ(r.status, S::NonFunctional);
+         EXPECT_TRUE(r.modifiedOperations.empty());
+         EXPECT_EQ(subjects(r), std::vector<std::string>{"modified path /pets breaking"});
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ChangelogReport report;
-    report.setOldDocument(*old_);
-    report.setNewDocument(*new_);
-    for (const Change& item : c.stream) report.addChange(item);
-    c.check(report);
+    c.check(changelogOf(c.oldBody, c.newBody));
   }
 }
 
@@ -386,34 +404,24 @@ TEST_F(Reports, RootSecurityCountsInStatusAndDetailedReports) {
   EXPECT_EQ(detailed.count(S::Breaking), 1);
 }
 
-TEST_F(Reports, RemovedParameterWaitsForItsNameAndLocation) {
-  const openapi::Operation* get = newOperation("/pets", OperationKey::Get);
-  const openapi::Operation* patch = newOperation("/pets", OperationKey::Patch);
-  const openapi::Node* parameter = patch->parameterAt(0);
-  feed({change(K::KeyModified, S::Breaking, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyModified, S::Breaking, ConfigKey::PathItemOperations, newItem("/pets"), "get"),
-        change(K::ElementRemoved, S::Breaking, ConfigKey::OperationParameters, get, "", 0),
-        change(K::PropertyRemoved, S::None, ConfigKey::ParameterName, parameter),
-        change(K::PropertyRemoved, S::None, ConfigKey::ParameterIn, parameter)});
-  ASSERT_EQ(changelog.modifiedOperations.size(), 1U);
-  ASSERT_EQ(changelog.modifiedOperations[0].removedParameters.size(), 1U);
-  EXPECT_EQ(changelog.modifiedOperations[0].removedParameters[0].name, "id");
-  EXPECT_EQ(changelog.modifiedOperations[0].removedParameters[0].location, "query");
-  EXPECT_FALSE(changelog.pendingRemovedParameter.has_value());
-}
-
 TEST_F(Reports, SecurityCountersWrapAt256) {
   const openapi::Operation* get = newOperation("/pets", OperationKey::Get);
-  feed({change(K::KeyModified, S::Breaking, ConfigKey::Paths, newPaths(), "/pets"),
-        change(K::KeyModified, S::Breaking, ConfigKey::PathItemOperations, newItem("/pets"), "get")});
+  // As the collector nests them: the path, its operation, the operation's
+  // security list and each requirement one frame deeper.
+  const auto at = [](Change c, std::int32_t depth) {
+    c.depth = depth;
+    return c;
+  };
+  feed({at(change(K::KeyModified, S::Breaking, ConfigKey::Paths, newPaths(), "/pets"), 2),
+        at(change(K::KeyModified, S::Breaking, ConfigKey::PathItemOperations, newItem("/pets"), "get"), 3)});
   for (int i = 0; i < 255; ++i) {
-    changelog.addChange(change(K::ElementAdded, S::Breaking, ConfigKey::SecurityRequirement, get, "", i));
+    changelog.addChange(at(change(K::ElementAdded, S::Breaking, ConfigKey::SecurityRequirement, get, "", i), 5));
   }
-  changelog.addChange(change(K::ElementModified, S::Breaking, ConfigKey::SecurityRequirement, get, "", 0));
+  changelog.addChange(at(change(K::ElementModified, S::Breaking, ConfigKey::SecurityRequirement, get, "", 0), 5));
   const ChangelogModifiedOperation& entry = changelog.modifiedOperations[0];
   EXPECT_EQ(entry.securityAdded(), 255U);
   EXPECT_EQ(entry.securityModified(), 1U);
-  changelog.addChange(change(K::ElementAdded, S::Breaking, ConfigKey::SecurityRequirement, get, "", 255));
+  changelog.addChange(at(change(K::ElementAdded, S::Breaking, ConfigKey::SecurityRequirement, get, "", 255), 5));
   EXPECT_EQ(entry.securityAdded(), 0U);
   EXPECT_EQ(entry.securityModified(), 1U);
   EXPECT_EQ(entry.securityRemoved(), 0U);

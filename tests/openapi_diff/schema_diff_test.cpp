@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "diff_test_support.hpp"
+#include "diffs/diffs.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi_diff/change_collector.hpp"
 
 namespace oxbeam::openapi_diff {
 namespace {
@@ -34,112 +36,113 @@ TEST(SchemaDiff, Keywords) {
       {"a value added to an enumeration",
        schemas("    Kind: {enum: [a]}\n"),
        schemas("    Kind: {enum: [a, b]}\n"),
-       {"key_modified breaking schemas key=Kind at 7:11", "element_added breaking enum index=1 at 7:11"}},
+       {"key_modified breaking schemas key=Kind at 7:11", "element_added breaking enum index=1 at 7:22"}},
       {"a changed const",
        schemas("    Kind: {const: a}\n"),
        schemas("    Kind: {const: b}\n"),
-       {"key_modified breaking schemas key=Kind at 7:11", "element_added breaking enum index=0 at 7:11",
-        "element_removed breaking enum index=0 at 7:11"}},
+       {"key_modified breaking schemas key=Kind at 7:11", "element_added breaking enum index=0 at 7:19",
+        "element_removed breaking enum index=0 at 7:19"}},
       {"a new value before an old one",
        schemas("    Kind: {enum: [a]}\n"),
        schemas("    Kind: {enum: [b, a]}\n"),
-       {"key_modified breaking schemas key=Kind at 7:11", "element_added breaking enum index=0 at 7:11"}},
+       {"key_modified breaking schemas key=Kind at 7:11", "element_added breaking enum index=0 at 7:19"}},
       {"numbers whose truncated hashes meet",
        schemas("    Size: {enum: [1, 1.5]}\n"),
        schemas("    Size: {enum: [1.0, 1.7]}\n"),
-       {"key_modified breaking schemas key=Size at 7:11", "element_added breaking enum index=1 at 7:11",
-        "element_removed breaking enum index=1 at 7:11"}},
+       {"key_modified breaking schemas key=Size at 7:11", "element_added breaking enum index=1 at 7:24",
+        "element_removed breaking enum index=1 at 7:22"}},
       {"an inclusive bound made exclusive",
        schemas("    Size: {type: integer, minimum: 1}\n"),
        schemas("    Size: {type: integer, exclusiveMinimum: 1}\n"),
-       {"key_modified breaking schemas key=Size at 7:11", "property_modified breaking minimum at 6:3"}},
+       {"key_modified breaking schemas key=Size at 7:11", "property_modified breaking minimum at 7:45"}},
       {"an allOf of three that lost its last member",
        schemas("    Pet:\n      allOf: [{title: a}, {title: b}, {title: c, type: object}]\n"),
        schemas("    Pet:\n      allOf: [{title: a}, {title: b}]\n"),
        {"key_modified breaking schemas key=Pet at 8:7", "element_removed breaking allOf index=2 at 8:39",
-        "property_removed breaking title at 8:7", "element_removed breaking type index=0 at 8:39"}},
+        "property_removed breaking title at 8:47", "element_removed breaking type index=0 at 8:56"}},
       {"dialects: one descriptor per dialect",
        schemas("    A: {$schema: 'http://json-schema.org/draft-07/schema#'}\n"
                "    B: {$schema: 'http://json-schema.org/draft-07/schema#'}\n"),
        schemas("    A: {$schema: 'http://json-schema.org/draft-07/schema#'}\n"
                "    B: {$schema: 'https://json-schema.org/draft/2020-12/schema'}\n"),
-       {"key_modified breaking schemas key=B at 8:8", "property_modified breaking dialect at 6:3"}},
+       {"key_modified breaking schemas key=B at 8:8", "property_modified breaking dialect at 8:18"}},
       {"formats",
        schemas("    Day: {type: string, format: date}\n    Time: {type: string}\n"),
        schemas("    Day: {type: string, format: date}\n    Time: {type: string, format: date-time}\n"),
-       {"key_modified breaking schemas key=Time at 8:11", "property_added breaking format at 6:3"}},
+       {"key_modified breaking schemas key=Time at 8:11", "property_added breaking format at 8:34"}},
       {"a removed schema",
        schemas(
            "    Pet: {type: object, title: Pet, required: [id], maxProperties: 3, properties: {id: {type: string}}}\n"
            "    Tag: {}\n"),
        schemas("    Tag: {}\n"),
-       {"key_removed breaking schemas key=Pet at 7:10", "property_removed breaking title at 6:3",
-        "element_removed breaking type index=0 at 7:10", "property_removed breaking maxProperties at 6:3",
-        "element_removed breaking required index=0 at 7:10", "key_removed breaking properties key=id at 7:88",
-        "element_removed breaking type index=0 at 7:88"}},
+       {"key_removed breaking schemas key=Pet at 7:10", "property_removed breaking title at 7:32",
+        "element_removed breaking type index=0 at 7:17", "property_removed breaking maxProperties at 7:68",
+        "element_removed breaking required index=0 at 7:48", "key_removed breaking properties key=id at 7:88",
+        "element_removed breaking type index=0 at 7:95"}},
       {"a property whose type changes",
        schemas("    Pet:\n      properties:\n        id: {type: string}\n"),
        schemas("    Pet:\n      properties:\n        id: {type: integer}\n"),
        {"key_modified breaking schemas key=Pet at 8:7", "key_modified breaking properties key=id at 9:13",
-        "element_added breaking type index=0 at 9:13", "element_removed breaking type index=0 at 9:13"}},
+        "element_added breaking type index=0 at 9:20", "element_removed breaking type index=0 at 9:20"}},
       {"an added and a removed property",
        schemas("    Pet:\n      properties:\n        id: {type: string, enum: [a]}\n"),
        schemas("    Pet:\n      properties:\n        name: {type: string, enum: [a]}\n"),
        {"key_modified non-breaking schemas key=Pet at 8:7", "key_added non-breaking properties key=name at 9:15",
-        "element_added non-breaking type index=0 at 9:15", "element_added non-breaking enum index=0 at 9:15",
-        "key_removed non-breaking properties key=id at 9:13", "element_removed non-breaking type index=0 at 9:13",
-        "element_removed non-breaking enum index=0 at 9:13"}},
+        "element_added non-breaking type index=0 at 9:22", "element_added non-breaking enum index=0 at 9:37",
+        "key_removed non-breaking properties key=id at 9:13", "element_removed non-breaking type index=0 at 9:20",
+        "element_removed non-breaking enum index=0 at 9:35"}},
       {"pattern properties, items and additional properties",
        schemas("    Map: {type: object, additionalProperties: false}\n    List: {type: array}\n"),
        schemas("    Map:\n      type: object\n      additionalProperties: {type: string}\n"
                "      patternProperties: {'^x-': {type: integer}}\n"
                "    List: {type: array, items: {type: string}, maxItems: 10, uniqueItems: true}\n"),
-       {"key_modified breaking schemas key=List at 11:11", "property_added breaking maxItems at 6:3",
-        "property_modified breaking uniqueItems at 6:3", "property_added breaking items at 11:32",
-        "element_added breaking type index=0 at 11:32", "key_modified breaking schemas key=Map at 8:7",
-        "key_added non-breaking patternProperties key=^x- at 10:34", "element_added non-breaking type index=0 at 10:34",
-        "property_modified breaking additionalProperties at 9:29", "element_added breaking type index=0 at 9:29"}},
+       {"key_modified breaking schemas key=List at 11:11", "property_added breaking maxItems at 11:58",
+        "property_modified breaking uniqueItems at 11:75", "property_added breaking items at 11:32",
+        "element_added breaking type index=0 at 11:39", "key_modified breaking schemas key=Map at 8:7",
+        "key_added non-breaking patternProperties key=^x- at 10:34", "element_added non-breaking type index=0 at 10:41",
+        "property_modified breaking additionalProperties at 9:29"}},
       {"discriminator and xml",
        schemas("    Pet:\n      discriminator: {propertyName: kind, mapping: {cat: '#/c', dog: '#/d'}}\n"
                "      xml: {name: pet}\n"),
        schemas("    Pet:\n      discriminator: {propertyName: type, mapping: {cat: '#/cat', fish: '#/f'}}\n"
                "      xml: {name: animal, wrapped: true}\n"),
        {"key_modified breaking schemas key=Pet at 8:7", "property_modified breaking discriminator at 8:22",
-        "property_modified breaking propertyName at 8:7", "key_added breaking mapping key=fish at 8:22",
-        "key_removed breaking mapping key=dog at 8:22", "key_modified breaking mapping key=cat at 8:22",
-        "property_modified breaking xml at 9:12", "property_modified breaking name at 8:7",
-        "property_modified breaking wrapped at 8:7"}},
+        "property_modified breaking propertyName at 8:37", "key_added breaking mapping key=fish at 8:73",
+        "key_removed breaking mapping key=dog at 8:70", "key_modified breaking mapping key=cat at 8:58",
+        "property_modified breaking xml at 9:12", "property_modified breaking name at 9:19",
+        "property_modified breaking wrapped at 9:36"}},
       {"examples pass with another change: the recommended rules grade none of their own",
        schemas("    Pet: {examples: [1, a]}\n"),
        schemas("    Pet: {title: Pet, examples: [1, b, [true]]}\n"),
-       {"key_modified non-breaking schemas key=Pet at 7:10", "property_added non-breaking title at 6:3",
-        "key_added none examples key=2 at 7:10", "key_modified none examples key=1 at 7:10"}},
+       {"key_modified non-breaking schemas key=Pet at 7:10", "property_added non-breaking title at 7:18",
+        "key_added none examples key=2 at 7:33", "key_modified none examples key=1 at 7:33"}},
       {"string and number constraints",
        schemas("    S: {type: string, minLength: 1, pattern: '^a', contentMediaType: text/plain}\n"
                "    N: {type: number, multipleOf: 2, maximum: 9, exclusiveMaximum: 10}\n"),
        schemas("    S: {type: string, minLength: 2, maxLength: 5, pattern: '^b'}\n"
                "    N: {type: number, multipleOf: 2.5, maximum: 9}\n"),
-       {"key_modified breaking schemas key=N at 8:8", "property_modified breaking multipleOf at 6:3",
-        "key_modified breaking schemas key=S at 7:8", "property_modified breaking minLength at 6:3",
-        "property_added breaking maxLength at 6:3", "property_modified breaking pattern at 6:3",
-        "property_removed breaking contentMediaType at 6:3"}},
+       {"key_modified breaking schemas key=N at 8:8", "property_modified breaking multipleOf at 8:35",
+        "key_modified breaking schemas key=S at 7:8", "property_modified breaking minLength at 7:34",
+        "property_added breaking maxLength at 7:48", "property_modified breaking pattern at 7:60",
+        "property_removed breaking contentMediaType at 7:70"}},
       {"subschema keywords",
        schemas("    S: {not: {type: string}, if: {type: string}, then: {minLength: 1}, contains: {type: integer},"
                " prefixItems: [{type: string}]}\n"),
        schemas("    S: {not: {type: integer}, if: {type: string}, else: {minLength: 1}, contains: {type: integer},"
                " minContains: 2, prefixItems: [{type: string}, {type: integer}], oneOf: [{}], anyOf: [{}]}\n"),
        {"key_modified breaking schemas key=S at 7:8", "element_added breaking prefixItems index=1 at 7:146",
-        "element_added breaking type index=0 at 7:146", "property_added breaking minContains at 6:3",
-        "property_modified breaking not at 7:14", "element_added breaking type index=0 at 7:14",
-        "element_removed breaking type index=0 at 7:14", "property_removed breaking then at 7:56",
-        "property_removed breaking minLength at 7:8", "property_added breaking else at 7:57",
-        "property_added breaking minLength at 7:8"}},
+        "element_added breaking type index=0 at 7:153", "property_added breaking minContains at 7:113",
+        "element_added breaking oneOf index=0 at 7:172", "element_added breaking anyOf index=0 at 7:185",
+        "property_modified breaking not at 7:14", "element_added breaking type index=0 at 7:21",
+        "element_removed breaking type index=0 at 7:21", "property_removed breaking then at 7:56",
+        "property_removed breaking minLength at 7:68", "property_added breaking else at 7:57",
+        "property_added breaking minLength at 7:69"}},
   });
   EXPECT_EQ(
       compare(schemas("    Kind: {enum: [a, b]}\n"), schemas("    Kind: {enum: [b, a]}\n"), gradedEnumModify).changes,
       (std::vector<std::string>{"key_modified non-breaking schemas key=Kind at 7:11",
-                                "element_modified non-breaking enum index=0 at 7:11",
-                                "element_modified non-breaking enum index=1 at 7:11"}));
+                                "element_modified non-breaking enum index=0 at 7:19",
+                                "element_modified non-breaking enum index=1 at 7:22"}));
   EXPECT_EQ(compare(schemas("    Kind: {enum: [a, b]}\n"), schemas("    Kind: {enum: [b, a]}\n")).changes,
             std::vector<std::string>{});
 }
@@ -262,9 +265,10 @@ std::string errorOf(const std::string& oldText, const std::string& newText) {
   return "no error";
 }
 
-// References can chain deeper than any document nests, and shared schemas
-// can be met exponentially often: both end the run with their own message.
-TEST(SchemaDiff, DepthAndRepeatCaps) {
+// References can chain deeper than any document nests, which ends the run
+// with its own message; shared schemas met exponentially often are compared
+// once each.
+TEST(SchemaDiff, DepthCapAndSharedSchemas) {
   std::string chain;
   for (int i = 0; i < 2000; ++i) {
     chain += "    S" + std::to_string(i) + ": {items: {$ref: '#/components/schemas/S" + std::to_string(i + 1) + "'}}\n";
@@ -280,12 +284,90 @@ TEST(SchemaDiff, DepthAndRepeatCaps) {
     const std::string next = "{$ref: '#/components/schemas/S" + std::to_string(i + 1) + "'}";
     doubling += "    S" + std::to_string(i) + ": {properties: {a: " + next + ", b: " + next + "}}\n";
   }
-  EXPECT_EQ(errorOf(schemas(doubling + "    S40: {type: string}\n"), schemas(doubling + "    S40: {type: integer}\n")),
-            "Cannot compare documents: references repeat one comparison more than 100000 times");
-  // Unchanged, the same shape costs one comparison per pair.
+  const auto changed =
+      compare(schemas(doubling + "    S40: {type: string}\n"), schemas(doubling + "    S40: {type: integer}\n"));
+  EXPECT_EQ(changed.result.status, ChangeSeverity::Breaking);
+  // Each schema's change is listed once in full; met again, it is its head.
+  EXPECT_LT(changed.changes.size(), 200U);
   EXPECT_EQ(compare(schemas(doubling + "    S40: {type: string}\n"), schemas(doubling + "    S40: {type: string}\n"))
                 .result.status,
             ChangeSeverity::None);
+}
+
+// Thirty schemas that all refer to each other: each pair is compared once,
+// so the document compared with itself shows nothing and a one-change copy
+// shows the change, with the grade reaching every schema that reaches it.
+TEST(SchemaDiff, MutuallyReferringSchemas) {
+  const auto document = [](const std::string& last) {
+    std::string text = std::string(test::head) +
+                       "paths:\n  /pets:\n    get:\n      responses:\n        '200':\n          description: ok\n"
+                       "          content: {application/json: {schema: {$ref: '#/components/schemas/S0'}}}\n"
+                       "components:\n  schemas:\n";
+    for (int i = 0; i < 30; ++i) {
+      text += "    S" + std::to_string(i) + ":\n      type: object\n      properties:\n";
+      for (int j = 0; j < 30; ++j) {
+        text += "        p" + std::to_string(j) + ": {$ref: '#/components/schemas/S" + std::to_string(j) + "'}\n";
+      }
+      if (i == 29) text += last;
+    }
+    return text;
+  };
+  const std::string same = document("");
+  const auto run = [](const std::string& oldText, const std::string& newText) {
+    const auto oldDocument = test::readYaml(oldText, "old.yaml");
+    const auto newDocument = test::readYaml(newText, "new.yaml");
+    const Configuration configuration = test::recommended();
+    ChangelogReport report;
+    ChangeCollector collector(configuration, report);
+    collector.setOldDocument(*oldDocument);
+    collector.setNewDocument(*newDocument);
+    OpenAPIDiff(nullptr).compare(oldDocument->openapi(), newDocument->openapi(), collector);
+    report.finish();
+    // Within a few comparisons per schema and role, however often they meet.
+    EXPECT_LT(collector.comparedPairs(), 400U);
+    return report;
+  };
+  const ChangelogReport itself = run(same, same);
+  EXPECT_EQ(itself.status, ChangeSeverity::None);
+  EXPECT_TRUE(itself.modifiedOperations.empty() && itself.otherChanges.empty());
+  // A property removed from S29, which the response reaches through S0.
+  std::string fewer = same;
+  fewer.erase(fewer.rfind("        p29:"), std::string("        p29: {$ref: '#/components/schemas/S29'}\n").size());
+  const ChangelogReport changed = run(same, fewer);
+  EXPECT_EQ(changed.status, ChangeSeverity::Breaking);
+  ASSERT_EQ(changed.modifiedOperations.size(), 1U);
+  EXPECT_EQ(changed.modifiedOperations[0].severity, ChangeSeverity::Breaking);
+  // Every schema reaches S29, so each component entry shows the change.
+  EXPECT_EQ(changed.otherChanges.size(), 30U);
+  for (const ChangelogEntry& entry : changed.otherChanges) EXPECT_EQ(entry.severity, ChangeSeverity::Breaking);
+}
+
+// In a cycle the pair met first takes what the others hold; a pair of the
+// cycle met again from elsewhere has its grade, whichever pair held the change.
+TEST(SchemaDiff, CycleGradesReachEveryEntryPoint) {
+  const auto document = [](const std::string& bProperties) {
+    return std::string(test::head) +
+           "paths:\n"
+           "  /a:\n    get:\n      responses: {'200': {description: ok, content: {application/json: {schema: "
+           "{$ref: '#/components/schemas/B'}}}}}\n"
+           "  /b:\n    get:\n      responses: {'200': {description: ok, content: {application/json: {schema: "
+           "{$ref: '#/components/schemas/A'}}}}}\n"
+           "components:\n  schemas:\n"
+           "    A: {type: object, properties: {b: {$ref: '#/components/schemas/B'}}}\n"
+           "    B: {type: object, properties: {a: {$ref: '#/components/schemas/A'}" +
+           bProperties + "}}\n";
+  };
+  Differ differ;
+  differ.configureDefault();
+  auto oldDocument = test::readYaml(document(", gone: {type: string}"), "old.yaml");
+  auto newDocument = test::readYaml(document(""), "new.yaml");
+  differ.process(*oldDocument, *newDocument);
+  const auto& report = dynamic_cast<const ChangelogReport&>(differ.report());
+  ASSERT_EQ(report.modifiedOperations.size(), 2U);
+  for (const ChangelogModifiedOperation& operation : report.modifiedOperations) {
+    EXPECT_EQ(operation.severity, ChangeSeverity::Breaking) << operation.path;
+  }
+  EXPECT_EQ(report.status, ChangeSeverity::Breaking);
 }
 
 // Large lists and maps, compared through hash lookups.
@@ -307,8 +389,8 @@ TEST(SchemaDiff, LargeInputs) {
     const test::Outcome run =
         compare(schemas(enumOf + values + "]}\n"), schemas(enumOf + "100000" + values.substr(1) + "]}\n"));
     EXPECT_EQ(run.changes, (std::vector<std::string>{"key_modified breaking schemas key=Big at 7:10",
-                                                     "element_added breaking enum index=0 at 7:10",
-                                                     "element_removed breaking enum index=0 at 7:10"}));
+                                                     "element_added breaking enum index=0 at 7:18",
+                                                     "element_removed breaking enum index=0 at 7:18"}));
   }
   std::string properties;
   for (int i = 0; i < 10000; ++i) properties += "        p" + std::to_string(i) + ": {type: string}\n";
@@ -320,8 +402,8 @@ TEST(SchemaDiff, LargeInputs) {
                                       schemas("    Big:\n      properties:\n" + changed));
     EXPECT_EQ(run.changes, (std::vector<std::string>{"key_modified breaking schemas key=Big at 8:7",
                                                      "key_modified breaking properties key=p5000 at 5009:16",
-                                                     "element_added breaking type index=0 at 5009:16",
-                                                     "element_removed breaking type index=0 at 5009:16"}));
+                                                     "element_added breaking type index=0 at 5009:23",
+                                                     "element_removed breaking type index=0 at 5009:23"}));
   }
   std::string codes;
   for (int i = 1000; i < 2000; ++i) codes += "        '" + std::to_string(i) + "': {description: r}\n";
@@ -330,10 +412,10 @@ TEST(SchemaDiff, LargeInputs) {
     const test::Outcome run = compare(operation("      responses:\n" + codes),
                                       operation("      responses:\n" + codes + "        '2000': {description: r}\n"));
     EXPECT_EQ(run.changes, (std::vector<std::string>{
-                               "key_modified breaking paths key=/pets at 7:5",
-                               "key_modified breaking operations key=get at 8:7",
-                               "key_added breaking responses key=2000 at 1009:17",
-                               "property_added breaking description at 9:9",
+                               "key_modified non-breaking paths key=/pets at 7:5",
+                               "key_modified non-breaking operations key=get at 8:7",
+                               "key_added non-breaking responses key=2000 at 1009:17",
+                               "property_added non-breaking description at 1009:31",
                            }));
   }
   std::string parameters;
@@ -368,18 +450,18 @@ TEST(SchemaDiff, ValuesOfEveryKind) {
             v + ", enum: [" + v + "]}\n");
       };
       const test::Outcome run = compare(text(value), text(other));
+      // In a response: a value added to the enumeration widens what clients
+      // may receive, one removed narrows it. Positions follow the values.
       const std::vector<std::string> changed = {
-          "key_modified breaking paths key=/pets at 7:5",
-          "key_modified breaking operations key=get at 8:7",
-          "key_modified breaking responses key=200 at 10:11",
-          "key_modified breaking content key=application/json at 13:15",
-          "property_modified breaking schema at 14:23",
-          "property_modified breaking default at 13:15",
-          "element_added breaking enum index=0 at 14:23",
-          "element_removed breaking enum index=0 at 14:23",
-          "property_modified non-functional example at 10:11",
+          "key_modified breaking paths key=/pets",    "key_modified breaking operations key=get",
+          "key_modified breaking responses key=200",  "key_modified breaking content key=application/json",
+          "property_modified breaking schema",        "property_modified breaking default",
+          "element_added breaking enum index=0",      "element_removed non-breaking enum index=0",
+          "property_modified non-functional example",
       };
-      EXPECT_EQ(run.changes, value == other ? std::vector<std::string>{} : changed);
+      std::vector<std::string> seen;
+      for (const std::string& line : run.changes) seen.push_back(line.substr(0, line.rfind(" at ")));
+      EXPECT_EQ(seen, value == other ? std::vector<std::string>{} : changed);
     }
   }
 }

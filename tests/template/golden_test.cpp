@@ -195,39 +195,48 @@ TEST(GoldenMarkdownStatus, ThreeLines) {
   EXPECT_EQ(env.render(tmpl, json{{"severity", "Breaking changes"}}), "## Severity\r\n\r\nBreaking changes\r\n");
 }
 
-TEST(GoldenMarkdownDetails, EmptyTemplateWritesNothing) {
+TEST(GoldenMarkdownDetails, OneLinePerChangeUnderAHeading) {
   Environment env;
-  EXPECT_EQ(env.render(env.parse(diffTemplate("markdown_details.jinja")), json::object()), "");
+  auto tmpl = env.parse(diffTemplate("markdown_details.jinja"));
+  EXPECT_EQ(env.render(tmpl, json{{"changes", json::array()}}), "");
+  EXPECT_EQ(env.render(tmpl, json{{"changes", json::array({"breaking: a", "non-breaking: b"})}}),
+            "## Changes\r\n\r\n- breaking: a\r\n- non-breaking: b\r\n\r\n");
 }
 
 TEST(GoldenMarkdownChangelog, TrailingDashesSwallowBlankLines) {
   Environment env;
   auto tmpl = env.parse(diffTemplate("markdown_changelog.jinja"));
-  const json get = {{"method", "get"}, {"url", "/pets"}, {"line", 12}, {"column", 5}};
-  const json del = {{"method", "delete"}, {"url", "/old"}, {"line", 1}, {"column", 2}};
+  const json get = "GET /pets at (12, 5)";
+  const json del = "DELETE /old at (1, 2)";
   const json none = json::array();
   struct Case {
     const char* name;
-    json added, removed, deprecated, modified;
+    json added, removed, deprecated, modified, other;
     std::string expected;
   };
   const Case cases[] = {
-      {"empty", none, none, none, none, ""},
-      {"only removed starts with a line end", none, json::array({get}), none, none,
+      {"empty", none, none, none, none, none, ""},
+      {"only removed starts with a line end", none, json::array({get}), none, none, none,
        "\r\n## Operations Removed\r\n\r\n- GET /pets at (12, 5)\r\n\r\n"},
-      {"added and modified", json::array({get, get}), none, none, json::array({{{"severity", "breaking"}}}),
+      {"added and modified", json::array({get, get}), none, none,
+       json::array({{{"text", "breaking"}, {"details", json::array({"Removed parameter q"})}}}), none,
        "## Operations Added\r\n\r\n- GET /pets at (12, 5)\r\n- GET /pets at (12, 5)\r\n\r\n"
-       "\r\n## Operations Modified\r\n\r\n- breaking\r\n\r\n"},
+       "\r\n## Operations Modified\r\n\r\n- breaking\r\n  - Removed parameter q\r\n\r\n"},
       {"every section", json::array({get}), json::array({get}), json::array({del}),
-       json::array({{{"severity", "non-breaking"}}}),
+       json::array({{{"text", "non-breaking"}, {"details", none}}}), json::array({"Changed component schema Pet"}),
        "## Operations Added\r\n\r\n- GET /pets at (12, 5)\r\n\r\n"
        "\r\n## Operations Removed\r\n\r\n- GET /pets at (12, 5)\r\n\r\n"
        "\r\n## Operations Deprecated\r\n\r\n- DELETE /old at (1, 2)\r\n\r\n"
-       "\r\n## Operations Modified\r\n\r\n- non-breaking\r\n\r\n"},
+       "\r\n## Operations Modified\r\n\r\n- non-breaking\r\n\r\n"
+       "\r\n## Other Changes\r\n\r\n- Changed component schema Pet\r\n\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    json data = {{"added", c.added}, {"removed", c.removed}, {"deprecated", c.deprecated}, {"modified", c.modified}};
+    json data = {{"added", c.added},
+                 {"removed", c.removed},
+                 {"deprecated", c.deprecated},
+                 {"modified", c.modified},
+                 {"other", c.other}};
     EXPECT_EQ(env.render(tmpl, data), c.expected);
   }
 }
@@ -264,13 +273,32 @@ TEST_F(GoldenHtmlDiff, StatusAndDetailsPages) {
   EXPECT_EQ(env.render(env.parse(diffTemplate("html_status.jinja")),
                        json{{"title", "Status report"}, {"description", "No changes"}}),
             page("Status report", R"(<h1><div class="status">No changes</div></h1>)"));
-  EXPECT_EQ(env.render(env.parse(diffTemplate("html_details.jinja")), json{{"title", "Detailed report"}}),
+  EXPECT_EQ(env.render(env.parse(diffTemplate("html_details.jinja")),
+                       json{{"title", "Detailed report"}, {"changes", json::array()}}),
             page("Detailed report", "\r\n"));
+  const json change = {{"class", "breaking"},
+                       {"severity", "breaking"},
+                       {"kind", "property_modified"},
+                       {"pointer", "/a/b"},
+                       {"old", "1"},
+                       {"new", "2"},
+                       {"file", "new.yaml"},
+                       {"line", 3},
+                       {"column", 4}};
+  EXPECT_EQ(env.render(env.parse(diffTemplate("html_details.jinja")),
+                       json{{"title", "Detailed report"}, {"changes", json::array({change})}}),
+            page("Detailed report",
+                 crlf({"<table>",
+                       "    <tr><th>Severity</th><th>Change</th><th>Where</th><th>Before</th><th>After</th>"
+                       "<th>Position</th></tr>",
+                       R"(    <tr class="breaking"><td>breaking</td><td>property_modified</td><td>/a/b</td><td>1</td>)"
+                       R"(<td>2</td><td>new.yaml (3, 4)</td></tr>)",
+                       "    </table>", ""})));
 }
 
 TEST_F(GoldenHtmlDiff, EmptyChangelogKeepsTheLineEndBeforeTheBodyEnd) {
   json data = json::parse(R"({"title": "Status report", "counts": {"total": 0, "breaking": 0, "nonBreaking": 0},
-      "added": [], "removed": [], "deprecated": [], "modified": []})");
+      "added": [], "removed": [], "deprecated": [], "modified": [], "other": []})");
   EXPECT_EQ(env.render(env.parse(diffTemplate("html_changelog.jinja")), data),
             page("Status report", crlf({
                                       "<ul>",
@@ -283,6 +311,7 @@ TEST_F(GoldenHtmlDiff, EmptyChangelogKeepsTheLineEndBeforeTheBodyEnd) {
                                       "  ",
                                       "  ",
                                       "  ",
+                                      "  ",
                                       "</section>",
                                       "",
                                   })));
@@ -291,81 +320,91 @@ TEST_F(GoldenHtmlDiff, EmptyChangelogKeepsTheLineEndBeforeTheBodyEnd) {
 TEST_F(GoldenHtmlDiff, ChangelogWithEverySection) {
   json data = json::parse(R"({"title": "Status report", "counts": {"total": 4, "breaking": 2, "nonBreaking": 2},
       "metadata": ["title"],
-      "added": [{"url": "/pets", "method": "get", "class": "non-breaking", "line": 3, "column": 5}],
+      "added": [{"url": "/pets", "method": "get", "class": "non-breaking", "line": 3, "column": 5, "file": ""}],
       "removed": [],
-      "deprecated": [{"url": "/old", "method": "delete", "class": "breaking", "line": 9, "column": 1}],
+      "deprecated": [{"url": "/old", "method": "delete", "class": "breaking", "line": 9, "column": 1,
+                      "file": " in old.yaml"}],
       "modified": [
-        {"url": "/pets/{id}", "method": "get", "class": "non-breaking", "line": 12, "column": 7,
+        {"url": "/pets/{id}", "method": "get", "class": "non-breaking", "line": 12, "column": 7, "file": "",
          "metadata": ["summary"],
          "parameters": {"total": 0, "added": [], "removed": [], "modified": []}, "requestBody": 0,
          "responses": {"total": 0, "added": [], "removed": [], "modified": []},
          "security": {"total": 0, "added": 0, "removed": 0, "modified": 0}},
-        {"url": "/pets", "method": "post", "class": "breaking", "line": 20, "column": 3,
+        {"url": "/pets", "method": "post", "class": "breaking", "line": 20, "column": 3, "file": "",
          "parameters": {"total": 2, "added": ["limit"], "removed": [], "modified": ["id"]}, "requestBody": 1,
          "responses": {"total": 1, "added": [], "removed": ["404"], "modified": []},
-         "security": {"total": 1, "added": 1, "removed": 0, "modified": 0}}]})");
-  EXPECT_EQ(env.render(env.parse(diffTemplate("html_changelog.jinja")), data),
-            page("Status report", crlf({
-                                      "<ul>",
-                                      "  <li>Total: 4</li>",
-                                      "  <li>Breaking changes: 2</li>",
-                                      "  <li>Non-breaking changes: 2</li>",
-                                      "</ul>",
-                                      R"(<section id="diffs">)",
-                                      R"(  <section id="metadata">)",
-                                      R"(    <h3>Metadata</h3>)",
-                                      R"(    <div>The following fields has changed: title</div>)",
-                                      R"(  </section>)",
-                                      R"(  <section id="added">)",
-                                      R"(    <h3>Operations Added</h3>)",
-                                      R"(    <ul>)",
-                                      R"(    <li class="non-breaking">GET /pets at (3, 5)</li>)",
-                                      R"(    </ul>)",
-                                      R"(  </section>)",
-                                      R"(  )",
-                                      R"(  <section id="deprecated">)",
-                                      R"(    <h3>Operations Deprecated</h3>)",
-                                      R"(    <ul>)",
-                                      R"(    <li class="breaking">DELETE /old at (9, 1)</li>)",
-                                      R"(    </ul>)",
-                                      R"(  </section>)",
-                                      R"(  <section id="modified">)",
-                                      R"(    <h3>Operations Modified</h3>)",
-                                      R"(    )",
-                                      R"(    <div class="non-breaking">)",
-                                      R"(      <h4>GET /pets/{id}</h4>)",
-                                      R"(      <span>at (12, 7)</span>)",
-                                      R"(      <div>The following fields has changed: summary</div>)",
-                                      R"(      )",
-                                      R"(      )",
-                                      R"(      )",
-                                      R"(      )",
-                                      R"(    </div>)",
-                                      R"(    <div class="breaking">)",
-                                      R"(      <h4>POST /pets</h4>)",
-                                      R"(      <span>at (20, 3)</span>)",
-                                      R"(      )",
-                                      R"(      <div>)",
-                                      R"(        <h4>Parameters</h4>)",
-                                      R"(        <div>Added: limit</div>)",
-                                      R"(        )",
-                                      R"(        <div>Modified: id</div>)",
-                                      R"(      </div>)",
-                                      R"(      <div>Request body changed</div>)",
-                                      R"(      <div>)",
-                                      R"(        <h4>Responses</h4>)",
-                                      R"(        )",
-                                      R"(        <div>Removed: 404</div>)",
-                                      R"(        )",
-                                      R"(      </div>)",
-                                      R"(      <div>)",
-                                      R"(        Security requirements: 1 added, 0 removed, 0 modified.)",
-                                      R"(      </div>)",
-                                      R"(    </div>)",
-                                      R"(  </section>)",
-                                      R"(</section>)",
-                                      "",
-                                  })));
+         "security": {"total": 1, "added": 1, "removed": 0, "modified": 0}}],
+      "other": [{"class": "breaking", "text": "Changed component schema Pet", "line": 30, "column": 3,
+                 "file": " in old.yaml"}]})");
+  EXPECT_EQ(
+      env.render(env.parse(diffTemplate("html_changelog.jinja")), data),
+      page("Status report", crlf({
+                                "<ul>",
+                                "  <li>Total: 4</li>",
+                                "  <li>Breaking changes: 2</li>",
+                                "  <li>Non-breaking changes: 2</li>",
+                                "</ul>",
+                                R"(<section id="diffs">)",
+                                R"(  <section id="metadata">)",
+                                R"(    <h3>Metadata</h3>)",
+                                R"(    <div>The following fields has changed: title</div>)",
+                                R"(  </section>)",
+                                R"(  <section id="added">)",
+                                R"(    <h3>Operations Added</h3>)",
+                                R"(    <ul>)",
+                                R"(    <li class="non-breaking">GET /pets at (3, 5)</li>)",
+                                R"(    </ul>)",
+                                R"(  </section>)",
+                                R"(  )",
+                                R"(  <section id="deprecated">)",
+                                R"(    <h3>Operations Deprecated</h3>)",
+                                R"(    <ul>)",
+                                R"(    <li class="breaking">DELETE /old at (9, 1) in old.yaml</li>)",
+                                R"(    </ul>)",
+                                R"(  </section>)",
+                                R"(  <section id="modified">)",
+                                R"(    <h3>Operations Modified</h3>)",
+                                R"(    )",
+                                R"(    <div class="non-breaking">)",
+                                R"(      <h4>GET /pets/{id}</h4>)",
+                                R"(      <span>at (12, 7)</span>)",
+                                R"(      <div>The following fields has changed: summary</div>)",
+                                R"(      )",
+                                R"(      )",
+                                R"(      )",
+                                R"(      )",
+                                R"(    </div>)",
+                                R"(    <div class="breaking">)",
+                                R"(      <h4>POST /pets</h4>)",
+                                R"(      <span>at (20, 3)</span>)",
+                                R"(      )",
+                                R"(      <div>)",
+                                R"(        <h4>Parameters</h4>)",
+                                R"(        <div>Added: limit</div>)",
+                                R"(        )",
+                                R"(        <div>Modified: id</div>)",
+                                R"(      </div>)",
+                                R"(      <div>Request body changed</div>)",
+                                R"(      <div>)",
+                                R"(        <h4>Responses</h4>)",
+                                R"(        )",
+                                R"(        <div>Removed: 404</div>)",
+                                R"(        )",
+                                R"(      </div>)",
+                                R"(      <div>)",
+                                R"(        Security requirements: 1 added, 0 removed, 0 modified.)",
+                                R"(      </div>)",
+                                R"(    </div>)",
+                                R"(  </section>)",
+                                R"(  <section id="other">)",
+                                R"(    <h3>Other Changes</h3>)",
+                                R"(    <ul>)",
+                                R"(    <li class="breaking">Changed component schema Pet at (30, 3) in old.yaml</li>)",
+                                R"(    </ul>)",
+                                R"(  </section>)",
+                                R"(</section>)",
+                                "",
+                            })));
 }
 
 }  // namespace

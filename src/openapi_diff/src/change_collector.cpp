@@ -5,15 +5,59 @@
 #include <stdexcept>
 #include <utility>
 
+#include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
 #include "oxbeam/openapi_diff/report.hpp"
+#include "value_text.hpp"
 
 namespace oxbeam::openapi_diff {
 
 using openapi::Node;
 using Slot = NodeDiffConfig::Slot;
+
+namespace {
+
+constexpr std::uint8_t roleBits = 3;
+constexpr std::uint8_t swappedBit = 4;
+// Bits of the contexts a component entry was met in, beside the role bits.
+constexpr std::uint8_t metUnswapped = 4;
+constexpr std::uint8_t metSwapped = 8;
+
+Role roleOf(std::uint8_t context) { return static_cast<Role>(context & roleBits); }
+
+/// The names a value of the key may have in its owner's source object; none
+/// for the keys whose entries are members of the owner itself.
+std::pair<std::string_view, std::string_view> memberNames(ConfigKey key) {
+  switch (key) {
+    case ConfigKey::SchemaMinimum: return {"minimum", "exclusiveMinimum"};
+    case ConfigKey::SchemaMaximum: return {"maximum", "exclusiveMaximum"};
+    case ConfigKey::SchemaEnum: return {"enum", "const"};
+    case ConfigKey::SchemaType: return {"type", "nullable"};
+    case ConfigKey::SchemaId: return {"$id", "id"};
+    case ConfigKey::SchemaAnchor: return {"$anchor", {}};
+    case ConfigKey::SchemaDynamicAnchor: return {"$dynamicAnchor", {}};
+    case ConfigKey::SchemaDynamicRef: return {"$dynamicRef", {}};
+    case ConfigKey::SchemaVocabulary: return {"$vocabulary", {}};
+    case ConfigKey::SchemaDialect: return {"$schema", {}};
+    case ConfigKey::SchemaExamples: return {"examples", "example"};
+    default: break;
+  }
+  const auto value = static_cast<std::size_t>(key);
+  return {configKeyTable()[value].configurationName, {}};
+}
+
+const jv::JV* findObjectMember(const jv::JV* object, std::string_view name) {
+  if (object == nullptr || object->kind() != jv::JVKind::Object || name.empty()) return nullptr;
+  return object->findMember(name);
+}
+
+}  // namespace
 
 ChangeScope::ChangeScope(ChangeCollector* collector) : collector_(collector), uncaught_(std::uncaught_exceptions()) {}
 
@@ -41,7 +85,11 @@ ComparisonGuard::ComparisonGuard(ComparisonGuard&& other) noexcept
       uncaught_(other.uncaught_),
       frameDepth_(other.frameDepth_),
       changeCount_(other.changeCount_),
-      skipCount_(other.skipCount_) {
+      hasFrame_(other.hasFrame_),
+      savedHighest_(other.savedHighest_),
+      savedConditional_(other.savedConditional_),
+      savedAllAdditions_(other.savedAllAdditions_),
+      savedAllRemovals_(other.savedAllRemovals_) {
   other.collector_ = nullptr;
 }
 
@@ -49,30 +97,62 @@ ComparisonGuard::~ComparisonGuard() {
   if (collector_ != nullptr && tracked_) collector_->endComparison(*this, std::uncaught_exceptions() <= uncaught_);
 }
 
+ContextScope::ContextScope(ChangeCollector* collector, std::size_t frame, std::uint8_t previous)
+    : collector_(collector), frame_(frame), previous_(previous) {}
+
+ContextScope::ContextScope(ContextScope&& other) noexcept
+    : collector_(other.collector_), frame_(other.frame_), previous_(other.previous_) {
+  other.collector_ = nullptr;
+}
+
+ContextScope::~ContextScope() {
+  if (collector_ != nullptr && frame_ < collector_->frames_.size()) collector_->frames_[frame_].context = previous_;
+}
+
 std::size_t ChangeCollector::PairKeyHash::operator()(const PairKey& key) const {
   std::size_t hash = std::hash<const void*>{}(key.type);
   hash = hash * 1000003U ^ std::hash<const void*>{}(key.oldNode);
   hash = hash * 1000003U ^ std::hash<const void*>{}(key.newNode);
-  return hash;
+  return hash * 31U + key.context;
 }
 
 ChangeCollector::ChangeCollector(const Configuration& configuration, Report& report)
-    : configuration_(configuration), report_(report) {
+    : configuration_(configuration), report_(report), details_(report.wantsDetails()) {
   frames_.reserve(16);
 }
+
+namespace {
+
+template <class Map>
+void addEntries(const openapi::Document& document, Map& rolesMet) {
+  const openapi::OpenAPI* root = document.openapi();
+  if (root == nullptr || root->components() == nullptr) return;
+  const openapi::Components& components = *root->components();
+  for (const openapi::NodeMap* map :
+       {&components.schemas(), &components.responses(), &components.parameters(), &components.requestBodies(),
+        &components.headers(), &components.callbacks(), &components.pathItems()}) {
+    for (const auto& entry : *map) rolesMet.try_emplace(entry.second.get(), std::uint8_t{0});
+  }
+}
+
+}  // namespace
 
 void ChangeCollector::setOldDocument(const openapi::Document& document) {
   oldDocument_ = &document;
   report_.setOldDocument(document);
+  addEntries(document, rolesMet_);
 }
 
 void ChangeCollector::setNewDocument(const openapi::Document& document) {
   newDocument_ = &document;
   report_.setNewDocument(document);
+  addEntries(document, rolesMet_);
 }
 
 ChangeScope ChangeCollector::push(Frame frame) {
   frame.start = changes_.size();
+  frame.serial = ++lastFrame_;
+  frame.context = frames_.empty() ? std::uint8_t{0} : frames_.back().context;
   frames_.push_back(std::move(frame));
   return ChangeScope(this);
 }
@@ -89,54 +169,186 @@ ChangeScope ChangeCollector::enter(const Node* oldNode, const Node* newNode, Con
   return push(Frame{key, {}, index, oldNode, newNode, 0});
 }
 
-ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, const Node* oldNode, const Node* newNode) {
+// Roles.
+
+Role ChangeCollector::role() const { return frames_.empty() ? Role::Unused : roleOf(frames_.back().context); }
+
+bool ChangeCollector::swapped() const { return !frames_.empty() && (frames_.back().context & swappedBit) != 0; }
+
+Role ChangeCollector::requestRole() const { return swapped() ? Role::Response : Role::Request; }
+
+Role ChangeCollector::responseRole() const { return swapped() ? Role::Request : Role::Response; }
+
+ContextScope ChangeCollector::useRole(Role role) {
+  if (frames_.empty()) foundation::unreachable("A role needs an open frame");
+  Frame& frame = frames_.back();
+  const std::uint8_t previous = frame.context;
+  frame.context = static_cast<std::uint8_t>((previous & ~roleBits) | static_cast<std::uint8_t>(role));
+  return ContextScope(this, frames_.size() - 1, previous);
+}
+
+ContextScope ChangeCollector::swapRoles() {
+  if (frames_.empty()) foundation::unreachable("A role needs an open frame");
+  Frame& frame = frames_.back();
+  const std::uint8_t previous = frame.context;
+  frame.context = static_cast<std::uint8_t>(previous ^ swappedBit);
+  return ContextScope(this, frames_.size() - 1, previous);
+}
+
+ContextScope ChangeCollector::useRolesMet(const Node* oldNode, const Node* newNode) {
+  if (frames_.empty()) foundation::unreachable("A role needs an open frame");
+  std::uint8_t met = 0;
+  for (const Node* node : {oldNode, newNode}) {
+    if (const auto found = rolesMet_.find(node); node != nullptr && found != rolesMet_.end()) met |= found->second;
+  }
+  Frame& frame = frames_.back();
+  const std::uint8_t previous = frame.context;
+  // Met only where the API sends the requests: compared as it was there.
+  const bool swap = (met & metSwapped) != 0 && (met & metUnswapped) == 0;
+  frame.context = static_cast<std::uint8_t>((met & roleBits) | (swap ? swappedBit : 0));
+  return ContextScope(this, frames_.size() - 1, previous);
+}
+
+void ChangeCollector::setHeadCondition(bool condition) {
+  if (frames_.empty()) foundation::unreachable("A condition needs an open frame");
+  frames_.back().headCondition = condition;
+}
+
+void ChangeCollector::noteRolesMet(const Node* node, std::uint8_t context) {
+  if (node == nullptr) return;
+  const auto found = rolesMet_.find(node);
+  if (found == rolesMet_.end()) return;
+  found->second |=
+      static_cast<std::uint8_t>((context & roleBits) | ((context & swappedBit) != 0 ? metSwapped : metUnswapped));
+}
+
+ChangeSeverity ChangeCollector::grade(ConfigKey key, Slot slot, std::uint8_t context) const {
+  return configuration_.grade(key, slot, roleOf(context));
+}
+
+// Comparisons.
+
+ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, const Node* oldNode, const Node* newNode,
+                                                 bool reuse) {
   if (oldNode == nullptr && newNode == nullptr) return ComparisonGuard(this, true, false);
-  auto& pair = *pairs_.try_emplace(PairKey{&type, oldNode, newNode}).first;
+  const std::uint8_t context = frames_.empty() ? std::uint8_t{0} : frames_.back().context;
+  auto& pair = *pairs_.try_emplace(PairKey{&type, oldNode, newNode, context}).first;
   PairState& state = pair.second;
-  if (state.active) {
+  const auto reach = [&](std::uint32_t order) {
+    if (!activeStack_.empty()) {
+      PairState& parent = activeStack_.back()->second;
+      parent.lowest = std::min(parent.lowest, order);
+    }
+  };
+  if (state.stage == PairState::Stage::Active) {
     // A reference cycle: the pair is being compared further up, which
     // reports whatever it holds.
     ++guardSkips_;
+    reach(state.order);
     return ComparisonGuard(this, false, false);
   }
-  if (skipUnchanged_ && state.unchanged) return ComparisonGuard(this, false, false);
+  if (state.stage == PairState::Stage::Done) {
+    if (state.onStack) reach(state.order);
+    if (!reuse || !reuse_) {
+      // Compared again in full; what it meets inside is reused as usual.
+      if (comparisonDepth_ >= maxDepth) {
+        throw std::runtime_error("Cannot compare documents nested deeper than 1000 levels");
+      }
+      return ComparisonGuard(this, true, false);
+    }
+    ++reuses_;
+    replay(pair.first, state);
+    return ComparisonGuard(this, false, false);
+  }
   if (comparisonDepth_ >= maxDepth) {
     throw std::runtime_error("Cannot compare documents nested deeper than 1000 levels");
   }
-  if (++state.repeats > maxRepeats) {
-    throw std::runtime_error("Cannot compare documents: references repeat one comparison more than 100000 times");
-  }
-  state.active = true;
+  noteRolesMet(oldNode, context);
+  noteRolesMet(newNode, context);
+  state.stage = PairState::Stage::Active;
+  state.order = state.lowest = nextOrder_++;
+  state.onStack = true;
   activeStack_.push_back(&pair);
+  groupStack_.push_back(&pair);
   ++comparisonDepth_;
   ComparisonGuard guard(this, true, true);
   guard.frameDepth_ = frames_.size();
   guard.changeCount_ = changes_.size();
-  guard.skipCount_ = guardSkips_;
+  if (!frames_.empty()) {
+    // The frame's summary is kept aside, so that at the end it holds what
+    // this comparison put in it alone.
+    Frame& frame = frames_.back();
+    guard.hasFrame_ = true;
+    guard.savedHighest_ = std::exchange(frame.highest, ChangeSeverity::None);
+    guard.savedConditional_ = std::exchange(frame.conditional, ChangeSeverity::None);
+    guard.savedAllAdditions_ = std::exchange(frame.allAdditions, true);
+    guard.savedAllRemovals_ = std::exchange(frame.allRemovals, true);
+  }
   return guard;
 }
 
-void ChangeCollector::endComparison(const ComparisonGuard& guard, bool completed) {
-  auto& [key, state] = *activeStack_.back();
+void ChangeCollector::endComparison(ComparisonGuard& guard, bool completed) {
+  auto* entry = activeStack_.back();
+  PairState& state = entry->second;
   activeStack_.pop_back();
-  state.active = false;
   --comparisonDepth_;
-  if (!completed || !skipUnchanged_ || key.oldNode == nullptr || key.newNode == nullptr) return;
-  // Only its Modified head, which its frame drops: met again anywhere, the
-  // pair would leave nothing again. A cut cycle below may hide changes that
-  // another entry point would show, so such pairs are compared again.
-  const bool onlyHead = guardSkips_ == guard.skipCount_ && guard.frameDepth_ > 0 &&
-                        frames_.size() == guard.frameDepth_ && frames_.back().start == guard.changeCount_ &&
-                        changes_.size() == guard.changeCount_ + 1 &&
-                        changes_[guard.changeCount_].kind == ChangeKind::Modified;
-  if (onlyHead) state.unchanged = true;
+  if (!completed) {
+    // The run ends with the error; nothing is kept.
+    state.stage = PairState::Stage::Fresh;
+    return;
+  }
+  state.stage = PairState::Stage::Done;
+  if (guard.hasFrame_ && frames_.size() == guard.frameDepth_) {
+    Frame& frame = frames_.back();
+    state.highest = frame.highest;
+    state.conditional = frame.conditional;
+    state.allAdditions = frame.allAdditions;
+    state.allRemovals = frame.allRemovals;
+    state.empty = changes_.size() <= guard.changeCount_ + 1;
+    frame.highest = std::max(frame.highest, guard.savedHighest_);
+    frame.conditional = std::max(frame.conditional, guard.savedConditional_);
+    frame.allAdditions = frame.allAdditions && guard.savedAllAdditions_;
+    frame.allRemovals = frame.allRemovals && guard.savedAllRemovals_;
+  } else {
+    // Compared at top level: its changes went to the report one by one.
+    state.empty = false;
+    state.highest = ChangeSeverity::Breaking;
+  }
+  if (state.lowest < state.order) {
+    // Part of a group of pairs that refer to each other, whose first pair is
+    // still being compared.
+    if (!activeStack_.empty()) {
+      PairState& parent = activeStack_.back()->second;
+      parent.lowest = std::min(parent.lowest, state.lowest);
+    }
+    return;
+  }
+  // The first pair of its group: each pair of the group reaches every other,
+  // so each holds what the first one holds.
+  while (true) {
+    auto* member = groupStack_.back();
+    groupStack_.pop_back();
+    PairState& memberState = member->second;
+    memberState.onStack = false;
+    if (member == entry) break;
+    memberState.highest = std::max(memberState.highest, state.highest);
+    memberState.empty = memberState.empty && state.empty;
+  }
 }
 
-std::uint32_t ChangeCollector::highestRepeatCount() const {
-  std::uint32_t highest = 0;
-  for (const auto& [key, state] : pairs_) highest = std::max(highest, state.repeats);
-  return highest;
+void ChangeCollector::replay(const PairKey& key, const PairState& state) {
+  const bool modified = key.oldNode != nullptr && key.newNode != nullptr;
+  if ((state.empty && modified) || frames_.empty()) return;
+  recordNode(key.oldNode, key.newNode);
+  Frame& frame = frames_.back();
+  frame.highest = std::max(frame.highest, state.highest);
+  frame.conditional = std::max(frame.conditional, state.conditional);
+  frame.allAdditions = frame.allAdditions && state.allAdditions;
+  frame.allRemovals = frame.allRemovals && state.allRemovals;
+  frame.reused = true;
 }
+
+// Positions and places.
 
 std::optional<oxbeam::jv::Position> ChangeCollector::oldPosition(const Node* node) const {
   return oldDocument_ != nullptr ? oldDocument_->position(node) : std::nullopt;
@@ -145,6 +357,90 @@ std::optional<oxbeam::jv::Position> ChangeCollector::oldPosition(const Node* nod
 std::optional<oxbeam::jv::Position> ChangeCollector::newPosition(const Node* node) const {
   return newDocument_ != nullptr ? newDocument_->position(node) : std::nullopt;
 }
+
+void ChangeCollector::placeNode(Change& change, const Node* node, bool inOld) const {
+  change.target = node;
+  change.inOld = inOld;
+  change.pos = inOld ? oldPosition(node) : newPosition(node);
+  if (!details_) return;
+  const openapi::Document* document = inOld ? oldDocument_ : newDocument_;
+  if (document == nullptr || document->jvDocument() == nullptr) return;
+  const jv::JV* source = document->source(node);
+  if (source != nullptr) change.pointer = document->jvDocument()->pointerOf(source);
+}
+
+void ChangeCollector::place(Change& change, const Node* node, bool removal, const std::string* element,
+                            const Node* oldNode) const {
+  // A removed value is in the old document: in the old node of the pair
+  // being compared when the new one was given.
+  const Node* owner = node;
+  bool inOld = false;
+  if (removal) {
+    inOld = true;
+    if (oldNode != nullptr) {
+      owner = oldNode;
+    } else if (!activeStack_.empty() && activeStack_.back()->first.newNode == node &&
+               activeStack_.back()->first.oldNode != nullptr) {
+      owner = activeStack_.back()->first.oldNode;
+    } else if (oldDocument_ != nullptr && !oldDocument_->hasSource(node)) {
+      inOld = false;
+    }
+  } else if (newDocument_ != nullptr && !newDocument_->hasSource(node) && oldDocument_ != nullptr &&
+             oldDocument_->hasSource(node)) {
+    inOld = true;
+  }
+  change.target = owner;
+  change.inOld = inOld;
+  const openapi::Document* document = inOld ? oldDocument_ : newDocument_;
+  const jv::JV* source = document != nullptr ? document->source(owner) : nullptr;
+  // The value itself, then within it the entry of the frame's key or the
+  // element of its position, where the document has them.
+  const jv::JV* value = nullptr;
+  std::string_view name;
+  if (change.kind == ChangeKind::ExtensionAdded || change.kind == ChangeKind::ExtensionRemoved ||
+      change.kind == ChangeKind::ExtensionModified) {
+    name = change.key;
+    value = findObjectMember(source, name);
+  } else {
+    const auto [first, second] = memberNames(change.configKey);
+    name = first;
+    value = findObjectMember(source, first);
+    if (value == nullptr && !second.empty() && (value = findObjectMember(source, second)) != nullptr) name = second;
+    if (value != nullptr && !frames_.empty() && frames_.back().configKey == change.configKey) {
+      const Frame& frame = frames_.back();
+      if (frame.keyed() && value->kind() == jv::JVKind::Object) {
+        if (const jv::JV* entry = value->findMember(frame.key)) value = entry;
+      } else if (frame.indexed() && value->kind() == jv::JVKind::Array) {
+        const auto& elements = value->elements();
+        const auto index = static_cast<std::size_t>(frame.index);
+        if (element != nullptr) {
+          for (const jv::JV* candidate : elements) {
+            if (candidate->kind() == jv::JVKind::String && candidate->asString() == *element) {
+              value = candidate;
+              break;
+            }
+          }
+        } else if (index < elements.size()) {
+          value = elements[index];
+        }
+      }
+    }
+  }
+  const std::optional<jv::Position> valuePosition = value != nullptr ? value->position() : std::nullopt;
+  change.pos = valuePosition ? valuePosition : (inOld ? oldPosition(owner) : newPosition(owner));
+  if (!details_ || document == nullptr || document->jvDocument() == nullptr) return;
+  if (value != nullptr) {
+    change.pointer = document->jvDocument()->pointerOf(value);
+  } else if (source != nullptr) {
+    change.pointer = document->jvDocument()->pointerOf(source);
+    if (!name.empty()) {
+      change.pointer.push_back('/');
+      jv::appendEscapedToken(change.pointer, name);
+    }
+  }
+}
+
+// Heads and changes.
 
 void ChangeCollector::recordNode(const Node* oldNode, const Node* newNode) {
   if (oldNode != nullptr && newNode != nullptr) {
@@ -159,15 +455,15 @@ void ChangeCollector::recordNode(const Node* oldNode, const Node* newNode) {
 void ChangeCollector::recordHead(ChangeKind kind, const Node* node) {
   if (frames_.empty() || !isHeadKind(kind)) foundation::unreachable("A head needs an open frame");
   const Frame& frame = frames_.back();
-  const NodeDiffConfig rule = configuration_.get(frame.configKey);
   const bool item = frame.keyed() || frame.indexed();
-  Slot slot = Slot::Modify;
-  if (kind == ChangeKind::Added) slot = item ? Slot::AddItem : Slot::Add;
-  if (kind == ChangeKind::Removed) slot = item ? Slot::RemoveItem : Slot::Remove;
-  if (kind == ChangeKind::Modified) slot = item ? Slot::ModifyItem : Slot::Modify;
+  const Slot slot = NodeDiffConfig::slotFor(kind, frame.headCondition, item);
   // Most heads are dropped with their frame: the position is looked up when
   // the head leaves it (see leave).
-  append(Change{kind, rule.slot(slot), frame.configKey, node, {}, -1, std::nullopt});
+  Change head{kind, grade(frame.configKey, slot, frame.context), frame.configKey, node, {}, -1, std::nullopt};
+  head.target = node;
+  head.depth = static_cast<std::int32_t>(frames_.size());
+  head.frame = frame.serial;
+  append(std::move(head));
 }
 
 void ChangeCollector::append(Change change) {
@@ -184,37 +480,57 @@ void ChangeCollector::append(Change change) {
   changes_.push_back(std::move(change));
 }
 
-void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, std::optional<bool> condition) {
-  const NodeDiffConfig rule = configuration_.get(key);
+void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, std::optional<bool> condition,
+                             std::optional<std::string> oldValue, std::optional<std::string> newValue,
+                             const std::string* element) {
+  Change change{kind, ChangeSeverity::None, key, node, {}, -1, std::nullopt};
+  change.depth = static_cast<std::int32_t>(frames_.size()) + 1;
+  change.frame = frames_.empty() ? ++lastFrame_ : frames_.back().serial;
+  if (details_) {
+    change.oldValue = std::move(oldValue);
+    change.newValue = std::move(newValue);
+  }
   if (frames_.empty()) {
-    ChangeSeverity severity = rule.severityFor(kind);
+    ChangeSeverity severity = grade(key, NodeDiffConfig::slotFor(kind, std::nullopt, false), 0);
     if (severity == ChangeSeverity::Nested) severity = ChangeSeverity::None;
     if (severity == ChangeSeverity::None) return;
-    const std::optional<oxbeam::jv::Position> pos =
-        kind == ChangeKind::PropertyRemoved ? oldPosition(node) : newPosition(node);
-    report_.addChange(Change{kind, severity, key, node, {}, -1, pos});
+    change.severity = severity;
+    place(change, node, kind == ChangeKind::PropertyRemoved, element);
+    report_.addChange(change);
     return;
   }
-  const Frame& frame = frames_.back();
-  const std::optional<oxbeam::jv::Position> pos =
-      kind == ChangeKind::PropertyRemoved ? oldPosition(frame.oldNode) : newPosition(frame.newNode);
+  Frame& frame = frames_.back();
   // The first change of a frame stands for the entry as a whole.
   const bool first = changes_.size() == frame.start;
-  const ChangeSeverity severity = first ? rule.severityFor(keyKindOfProperty(kind)) : rule.severityFor(kind, condition);
-  if (!first && condition.has_value() && severity != ChangeSeverity::Nested &&
-      severity != rule.severityFor(kind, !*condition)) {
-    frames_.back().conditional = std::max(frames_.back().conditional, severity);
+  const ChangeKind graded = first ? keyKindOfProperty(kind) : kind;
+  change.severity = grade(key, NodeDiffConfig::slotFor(graded, condition, false), frame.context);
+  if (!first && condition.has_value() && change.severity != ChangeSeverity::Nested &&
+      change.severity != grade(key, NodeDiffConfig::slotFor(kind, !*condition, false), frame.context)) {
+    frame.conditional = std::max(frame.conditional, change.severity);
   }
-  append(Change{kind, severity, key, node, {}, -1, pos});
+  place(change, node, kind == ChangeKind::PropertyRemoved, element);
+  append(std::move(change));
 }
 
-void ChangeCollector::recordExtension(ChangeKind kind, const Node* node, std::string_view name) {
+void ChangeCollector::recordExtension(ChangeKind kind, const Node* node, std::string_view name, const Node* oldNode) {
   ChangeSeverity severity = configuration_.extensionRule(node->type(), name).severityFor(kind);
   if (severity == ChangeSeverity::Nested) severity = ChangeSeverity::None;
-  // The node is the new one, or the old one when the new side has none.
-  std::optional<oxbeam::jv::Position> pos = newPosition(node);
-  if (!pos) pos = oldPosition(node);
-  Change change{kind, severity, ConfigKey{}, node, std::string(name), -1, pos};
+  Change change{kind, severity, ConfigKey{}, node, std::string(name), -1, std::nullopt};
+  change.depth = static_cast<std::int32_t>(frames_.size()) + 1;
+  change.frame = frames_.empty() ? ++lastFrame_ : frames_.back().serial;
+  place(change, node, kind == ChangeKind::ExtensionRemoved, nullptr, oldNode);
+  if (details_) {
+    const jv::JV* oldValue = nullptr;
+    const jv::JV* newValue = nullptr;
+    if (kind == ChangeKind::ExtensionRemoved) {
+      oldValue = change.target->extension(name);
+    } else {
+      newValue = node->extension(name);
+      if (kind == ChangeKind::ExtensionModified && oldNode != nullptr) oldValue = oldNode->extension(name);
+    }
+    if (oldValue != nullptr) change.oldValue = valueText(*oldValue);
+    if (newValue != nullptr) change.newValue = valueText(*newValue);
+  }
   if (frames_.empty()) {
     report_.addChange(change);
   } else {
@@ -223,15 +539,15 @@ void ChangeCollector::recordExtension(ChangeKind kind, const Node* node, std::st
 }
 
 void ChangeCollector::extensionAdded(const Node* node, std::string_view name) {
-  recordExtension(ChangeKind::ExtensionAdded, node, name);
+  recordExtension(ChangeKind::ExtensionAdded, node, name, nullptr);
 }
 
-void ChangeCollector::extensionRemoved(const Node* node, std::string_view name) {
-  recordExtension(ChangeKind::ExtensionRemoved, node, name);
+void ChangeCollector::extensionRemoved(const Node* node, std::string_view name, const Node* oldNode) {
+  recordExtension(ChangeKind::ExtensionRemoved, node, name, oldNode);
 }
 
-void ChangeCollector::extensionModified(const Node* node, std::string_view name) {
-  recordExtension(ChangeKind::ExtensionModified, node, name);
+void ChangeCollector::extensionModified(const Node* node, std::string_view name, const Node* oldNode) {
+  recordExtension(ChangeKind::ExtensionModified, node, name, oldNode);
 }
 
 void ChangeCollector::discard() {
@@ -241,13 +557,16 @@ void ChangeCollector::discard() {
 
 void ChangeCollector::leave() {
   Frame frame = std::move(frames_.back());
+  const auto frameDepth = static_cast<std::int32_t>(frames_.size());
   frames_.pop_back();
   const std::size_t start = frame.start;
   if (changes_.size() == start) return;
 
   Change& head = changes_[start];
   if (isHeadKind(head.kind)) {
-    if (changes_.size() == start + 1) {
+    // A node found unchanged leaves nothing; one added or removed is a change
+    // even when it holds nothing.
+    if (changes_.size() == start + 1 && !frame.reused && head.kind == ChangeKind::Modified) {
       changes_.resize(start);
       return;
     }
@@ -276,8 +595,9 @@ void ChangeCollector::leave() {
       changes_.resize(start);
       return;
     }
-    head.pos = removed ? oldPosition(head.node) : newPosition(head.node);
+    placeNode(head, head.node, removed);
     head.node = frame.newNode != nullptr ? frame.newNode : frame.oldNode;
+    head.frameEnd = lastFrame_;
     passUp(start, std::max(frame.highest, head.severity), frame.allAdditions && isAddition(head.kind),
            frame.allRemovals && isRemoval(head.kind), whole ? ChangeSeverity::None : frame.conditional);
     return;
@@ -295,9 +615,22 @@ void ChangeCollector::leave() {
     summary.severity = frame.highest;
     summary.configKey = frame.configKey;
     summary.node = frame.newNode != nullptr ? frame.newNode : frame.oldNode;
-    summary.pos = frame.newNode != nullptr ? newPosition(frame.newNode) : oldPosition(frame.oldNode);
     summary.key = std::move(frame.key);
     summary.index = frame.index;
+    summary.depth = frameDepth;
+    summary.frame = frame.serial;
+    summary.frameEnd = lastFrame_;
+    // It stands where its first change does; a single change also gives it
+    // its values.
+    Change& first = changes_[start];
+    summary.pos = first.pos;
+    summary.inOld = first.inOld;
+    summary.target = first.target;
+    summary.pointer = std::move(first.pointer);
+    if (changes_.size() == start + 1) {
+      summary.oldValue = std::move(first.oldValue);
+      summary.newValue = std::move(first.newValue);
+    }
     changes_.resize(start);
     if (frames_.empty()) {
       report_.addChange(summary);
@@ -337,119 +670,228 @@ bool sameBound(const std::optional<openapi::NumericBound>& a, const std::optiona
   return a && b && a->value.compare(b->value) == 0 && a->exclusive == b->exclusive;
 }
 
+template <class Value, class Text>
+std::optional<std::string> textOf(bool details, const Value& value, Text text) {
+  if (!details || !value) return std::nullopt;
+  return text(*value);
+}
+
+std::string stringText(const std::string& value) { return jsonString(value); }
+std::string numberText(const number::Number& value) { return value.toString(); }
+std::string countText(std::int64_t value) { return std::to_string(value); }
+
 }  // namespace
 
-void ChangeCollector::recordOutcome(ConfigKey key, const Node* node, bool oldPresent, bool newPresent, bool equal) {
+void ChangeCollector::recordOutcome(ConfigKey key, const Node* node, bool oldPresent, bool newPresent, bool equal,
+                                    std::optional<std::string> oldValue, std::optional<std::string> newValue,
+                                    std::optional<bool> condition) {
   if (!oldPresent && newPresent) {
-    record(node, ChangeKind::PropertyAdded, key);
+    record(node, ChangeKind::PropertyAdded, key, condition, std::nullopt, std::move(newValue));
   } else if (oldPresent && !newPresent) {
-    record(node, ChangeKind::PropertyRemoved, key);
+    record(node, ChangeKind::PropertyRemoved, key, condition, std::move(oldValue), std::nullopt);
   } else if (oldPresent && newPresent && !equal) {
-    record(node, ChangeKind::PropertyModified, key);
+    record(node, ChangeKind::PropertyModified, key, condition, std::move(oldValue), std::move(newValue));
   }
 }
 
+void ChangeCollector::recordProperty(ChangeKind kind, ConfigKey key, const Node* node, std::optional<bool> condition,
+                                     std::optional<std::string> oldValue, std::optional<std::string> newValue) {
+  record(node, kind, key, condition, std::move(oldValue), std::move(newValue));
+}
+
 void ChangeCollector::propertyAdded(ConfigKey key, const Node* node, const std::string& value) {
-  if (!value.empty()) record(node, ChangeKind::PropertyAdded, key);
+  if (!value.empty())
+    record(node, ChangeKind::PropertyAdded, key, std::nullopt, std::nullopt, textOf(details_, &value, stringText),
+           &value);
 }
 
 void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, const std::string& value) {
-  if (!value.empty()) record(node, ChangeKind::PropertyRemoved, key);
+  if (!value.empty())
+    record(node, ChangeKind::PropertyRemoved, key, std::nullopt, textOf(details_, &value, stringText), std::nullopt,
+           &value);
 }
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const std::string& oldValue,
                                       const std::string& newValue) {
-  if (oldValue != newValue) record(node, ChangeKind::PropertyModified, key);
+  if (oldValue != newValue) {
+    record(node, ChangeKind::PropertyModified, key, std::nullopt, textOf(details_, &oldValue, stringText),
+           textOf(details_, &newValue, stringText));
+  }
 }
 
 void ChangeCollector::propertyAdded(ConfigKey key, const Node* node, const std::optional<std::string>& value) {
-  if (value) record(node, ChangeKind::PropertyAdded, key);
+  if (value)
+    record(node, ChangeKind::PropertyAdded, key, std::nullopt, std::nullopt, textOf(details_, value, stringText),
+           &*value);
 }
 
 void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, const std::optional<std::string>& value) {
-  if (value) record(node, ChangeKind::PropertyRemoved, key);
+  if (value)
+    record(node, ChangeKind::PropertyRemoved, key, std::nullopt, textOf(details_, value, stringText), std::nullopt,
+           &*value);
 }
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const std::optional<std::string>& oldValue,
                                       const std::optional<std::string>& newValue) {
-  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), oldValue == newValue);
+  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), oldValue == newValue,
+                textOf(details_, oldValue, stringText), textOf(details_, newValue, stringText));
 }
 
 void ChangeCollector::propertyAdded(ConfigKey key, const Node* node, const std::optional<number::Number>& value) {
-  if (value) record(node, ChangeKind::PropertyAdded, key);
+  if (value)
+    record(node, ChangeKind::PropertyAdded, key, std::nullopt, std::nullopt, textOf(details_, value, numberText));
 }
 
 void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, const std::optional<number::Number>& value) {
-  if (value) record(node, ChangeKind::PropertyRemoved, key);
+  if (value) record(node, ChangeKind::PropertyRemoved, key, std::nullopt, textOf(details_, value, numberText));
 }
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const std::optional<number::Number>& oldValue,
                                       const std::optional<number::Number>& newValue) {
-  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), sameNumber(oldValue, newValue));
+  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), sameNumber(oldValue, newValue),
+                textOf(details_, oldValue, numberText), textOf(details_, newValue, numberText));
 }
 
 void ChangeCollector::propertyAdded(ConfigKey key, const Node* node,
                                     const std::optional<openapi::NumericBound>& value) {
-  if (value) record(node, ChangeKind::PropertyAdded, key);
+  if (value)
+    record(node, ChangeKind::PropertyAdded, key, std::nullopt, std::nullopt, textOf(details_, value, boundText));
 }
 
 void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node,
                                       const std::optional<openapi::NumericBound>& value) {
-  if (value) record(node, ChangeKind::PropertyRemoved, key);
+  if (value) record(node, ChangeKind::PropertyRemoved, key, std::nullopt, textOf(details_, value, boundText));
 }
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node,
                                       const std::optional<openapi::NumericBound>& oldValue,
                                       const std::optional<openapi::NumericBound>& newValue) {
-  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), sameBound(oldValue, newValue));
+  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), sameBound(oldValue, newValue),
+                textOf(details_, oldValue, boundText), textOf(details_, newValue, boundText));
 }
 
 void ChangeCollector::propertyAdded(ConfigKey key, const Node* node, std::optional<std::int64_t> value) {
-  if (value) record(node, ChangeKind::PropertyAdded, key);
+  if (value)
+    record(node, ChangeKind::PropertyAdded, key, std::nullopt, std::nullopt, textOf(details_, value, countText));
 }
 
 void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, std::optional<std::int64_t> value) {
-  if (value) record(node, ChangeKind::PropertyRemoved, key);
+  if (value) record(node, ChangeKind::PropertyRemoved, key, std::nullopt, textOf(details_, value, countText));
 }
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, std::optional<std::int64_t> oldValue,
                                       std::optional<std::int64_t> newValue) {
-  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), oldValue == newValue);
+  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), oldValue == newValue,
+                textOf(details_, oldValue, countText), textOf(details_, newValue, countText));
+}
+
+void ChangeCollector::compareBound(ConfigKey key, const Node* node, bool lower, std::optional<std::int64_t> oldValue,
+                                   std::optional<std::int64_t> newValue) {
+  std::optional<bool> narrowed;
+  if (oldValue && newValue && *oldValue != *newValue) narrowed = lower == (*newValue > *oldValue);
+  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), oldValue == newValue,
+                textOf(details_, oldValue, countText), textOf(details_, newValue, countText), narrowed);
+}
+
+void ChangeCollector::compareBound(ConfigKey key, const Node* node, bool lower,
+                                   const std::optional<openapi::NumericBound>& oldValue,
+                                   const std::optional<openapi::NumericBound>& newValue) {
+  std::optional<bool> narrowed;
+  if (oldValue && newValue && !sameBound(oldValue, newValue)) {
+    const int order = newValue->value.compare(oldValue->value);
+    // At the same value an exclusive bound leaves out one more value.
+    const bool tighter = order != 0 ? (lower ? order > 0 : order < 0) : newValue->exclusive;
+    narrowed = tighter;
+  }
+  recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), sameBound(oldValue, newValue),
+                textOf(details_, oldValue, boundText), textOf(details_, newValue, boundText), narrowed);
+}
+
+void ChangeCollector::valueAdded(ConfigKey key, const Node* node, const jv::JV& value, std::optional<bool> narrowed) {
+  record(node, ChangeKind::PropertyAdded, key, narrowed, std::nullopt,
+         details_ ? std::optional<std::string>(valueText(value)) : std::nullopt);
+}
+
+void ChangeCollector::valueRemoved(ConfigKey key, const Node* node, const jv::JV& value, std::optional<bool> narrowed) {
+  record(node, ChangeKind::PropertyRemoved, key, narrowed,
+         details_ ? std::optional<std::string>(valueText(value)) : std::nullopt, std::nullopt);
+}
+
+void ChangeCollector::valueAdded(ConfigKey key, const Node* node, const std::string& value,
+                                 std::optional<bool> narrowed) {
+  record(node, ChangeKind::PropertyAdded, key, narrowed, std::nullopt, textOf(details_, &value, stringText), &value);
+}
+
+void ChangeCollector::valueRemoved(ConfigKey key, const Node* node, const std::string& value,
+                                   std::optional<bool> narrowed) {
+  record(node, ChangeKind::PropertyRemoved, key, narrowed, textOf(details_, &value, stringText), std::nullopt, &value);
 }
 
 void ChangeCollector::propertyAdded(ConfigKey key, const Node* node, const jv::JV* value) {
-  if (value != nullptr) record(node, ChangeKind::PropertyAdded, key);
+  if (value != nullptr) {
+    record(node, ChangeKind::PropertyAdded, key, std::nullopt, std::nullopt,
+           details_ ? std::optional<std::string>(valueText(*value)) : std::nullopt);
+  }
 }
 
 void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, const jv::JV* value) {
-  if (value != nullptr) record(node, ChangeKind::PropertyRemoved, key);
+  if (value != nullptr) {
+    record(node, ChangeKind::PropertyRemoved, key, std::nullopt,
+           details_ ? std::optional<std::string>(valueText(*value)) : std::nullopt);
+  }
 }
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const jv::JV* oldValue, const jv::JV* newValue) {
   const bool equal = oldValue != nullptr && newValue != nullptr && oldValue->equals(*newValue);
-  recordOutcome(key, node, oldValue != nullptr, newValue != nullptr, equal);
+  const auto text = [&](const jv::JV* value) {
+    return details_ && value != nullptr ? std::optional<std::string>(valueText(*value)) : std::nullopt;
+  };
+  if (oldValue == nullptr && newValue == nullptr) return;
+  if (equal) return;
+  recordOutcome(key, node, oldValue != nullptr, newValue != nullptr, equal, text(oldValue), text(newValue));
 }
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const openapi::SchemaFormat* oldValue,
                                       const openapi::SchemaFormat* newValue) {
-  recordOutcome(key, node, oldValue != nullptr, newValue != nullptr, oldValue == newValue);
+  if (oldValue == newValue) return;
+  const auto text = [&](const openapi::SchemaFormat* value) {
+    return details_ && value != nullptr ? std::optional<std::string>(jsonString(value->name)) : std::nullopt;
+  };
+  recordOutcome(key, node, oldValue != nullptr, newValue != nullptr, false, text(oldValue), text(newValue));
 }
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const std::string* oldValue,
                                       const std::string* newValue) {
-  recordOutcome(key, node, oldValue != nullptr, newValue != nullptr, oldValue == newValue);
+  if (oldValue == newValue) return;
+  const auto text = [&](const std::string* value) {
+    return details_ && value != nullptr ? std::optional<std::string>(jsonString(*value)) : std::nullopt;
+  };
+  recordOutcome(key, node, oldValue != nullptr, newValue != nullptr, false, text(oldValue), text(newValue));
 }
 
+namespace {
+
+std::optional<std::string> flagText(bool details, bool value) {
+  if (!details) return std::nullopt;
+  return value ? "true" : "false";
+}
+
+}  // namespace
+
 void ChangeCollector::propertyAdded(ConfigKey key, const Node* node, bool value, bool defaultValue) {
-  if (value != defaultValue) record(node, ChangeKind::PropertyAdded, key, value);
+  if (value != defaultValue)
+    record(node, ChangeKind::PropertyAdded, key, value, std::nullopt, flagText(details_, value));
 }
 
 void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, bool value, bool defaultValue) {
-  if (value != defaultValue) record(node, ChangeKind::PropertyRemoved, key, value);
+  if (value != defaultValue) record(node, ChangeKind::PropertyRemoved, key, value, flagText(details_, value));
 }
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, bool oldValue, bool newValue) {
-  if (oldValue != newValue) record(node, ChangeKind::PropertyModified, key, newValue);
+  if (oldValue != newValue) {
+    record(node, ChangeKind::PropertyModified, key, newValue, flagText(details_, oldValue),
+           flagText(details_, newValue));
+  }
 }
 
 void NodeDiff::compareExtensions(const Node* oldNode, const Node* newNode, ChangeCollector& collector) const {
@@ -462,14 +904,14 @@ void NodeDiff::compareExtensions(const Node* oldNode, const Node* newNode, Chang
   if (oldNode != nullptr) {
     for (const auto& entry : oldNode->extensions()) {
       if (newNode == nullptr || newNode->extension(entry.first) == nullptr) {
-        collector.extensionRemoved(newNode != nullptr ? newNode : oldNode, entry.first);
+        collector.extensionRemoved(newNode != nullptr ? newNode : oldNode, entry.first, oldNode);
       }
     }
   }
   if (oldNode != nullptr && newNode != nullptr && oldNode != newNode) {
     for (const auto& entry : newNode->extensions()) {
       const jv::JV* old = oldNode->extension(entry.first);
-      if (old != nullptr && !old->equals(*entry.second)) collector.extensionModified(newNode, entry.first);
+      if (old != nullptr && !old->equals(*entry.second)) collector.extensionModified(newNode, entry.first, oldNode);
     }
   }
 }

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "recommended_ruleset.hpp"
@@ -36,29 +40,175 @@ void requireOnly(const JV& object, std::initializer_list<std::string_view> names
   }
 }
 
-/// The severity of a string member, when present.
-std::optional<ChangeSeverity> severityMember(const JV& object, const char* name) {
-  const JV* value = object.findString(name);
-  if (value == nullptr) return std::nullopt;
-  return parseSeverity(*value);
+using Words = std::array<NodeDiffConfig, 3>;
+
+/// The three slots a severity may be written to: the plain one and the two
+/// conditional ones.
+struct Family {
+  Slot plain;
+  Slot ifTrue;
+  Slot ifFalse;
+};
+
+constexpr Family addFamily{Slot::Add, Slot::AddIfTrue, Slot::AddIfFalse};
+constexpr Family removeFamily{Slot::Remove, Slot::RemoveIfTrue, Slot::RemoveIfFalse};
+constexpr Family modifyFamily{Slot::Modify, Slot::ModifyIfTrue, Slot::ModifyIfFalse};
+constexpr Family addItemFamily{Slot::AddItem, Slot::AddItemIfTrue, Slot::AddItemIfFalse};
+constexpr Family removeItemFamily{Slot::RemoveItem, Slot::RemoveItemIfTrue, Slot::RemoveItemIfFalse};
+constexpr Family modifyItemFamily{Slot::ModifyItem, Slot::ModifyItemIfTrue, Slot::ModifyItemIfFalse};
+
+// Bits of Target: the roles (no role, request, response, in the order of a
+// rule's words) and the slots of a family (plain, if true, if false).
+constexpr unsigned everyRole = 7;
+constexpr unsigned plainSlot = 1;
+constexpr unsigned trueSlot = 2;
+constexpr unsigned falseSlot = 4;
+constexpr unsigned everySlot = 7;
+
+/// What one severity of a rule sets.
+struct Target {
+  Words* words;
+  unsigned roles = everyRole;
+  unsigned slots = everySlot;
+};
+
+void apply(const Target& target, const Family& family, ChangeSeverity severity) {
+  for (std::size_t role = 0; role < 3; ++role) {
+    if ((target.roles & (1U << role)) == 0) continue;
+    NodeDiffConfig& word = (*target.words)[role];
+    if ((target.slots & plainSlot) != 0) word.setSlot(family.plain, severity);
+    if ((target.slots & trueSlot) != 0) word.setSlot(family.ifTrue, severity);
+    if ((target.slots & falseSlot) != 0) word.setSlot(family.ifFalse, severity);
+  }
 }
 
-void readItem(const JV& value, NodeDiffConfig& rule) {
+bool hasAny(const JV& object, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    if (object.findMember(name) != nullptr) return true;
+  }
+  return false;
+}
+
+/// A severity: a string, or an object that gives it per role ("request",
+/// "response", "unused"), per direction of a change ("narrowed", "widened")
+/// or by a condition ("if", "then", "else"). Members of the nested objects are
+/// grades themselves.
+void readGrade(const JV& value, const Target& target, const Family& family);
+
+/// A member that must be a grade: a value of another kind fails as a string
+/// member would.
+const JV& gradeMember(const JV& object, const char* name) {
+  const JV* member = object.requireMember(name);
+  if (member->kind() != JVKind::String && member->kind() != JVKind::Object) (void)object.requireString(name);
+  return *member;
+}
+
+void readGrade(const JV& value, const Target& target, const Family& family) {
   requireStringOrObject(value);
   if (value.kind() == JVKind::String) {
-    const ChangeSeverity severity = parseSeverity(value);
-    rule.setSlot(Slot::AddItem, severity);
-    rule.setSlot(Slot::RemoveItem, severity);
-    rule.setSlot(Slot::ModifyItem, severity);
+    apply(target, family, parseSeverity(value));
+    return;
+  }
+  if (hasAny(value, {"if", "then", "else"})) {
+    requireOnly(value, {"if", "then", "else"});
+    const JV& otherwise = gradeMember(value, "else");
+    const JV& then = gradeMember(value, "then");
+    const bool ifValue = value.requireBoolean("if")->asBoolean();
+    const unsigned chosen = ifValue ? trueSlot : falseSlot;
+    readGrade(otherwise, Target{target.words, target.roles, target.slots & ~chosen}, family);
+    readGrade(then, Target{target.words, target.roles, target.slots & chosen}, family);
+    return;
+  }
+  if (hasAny(value, {"request", "response", "unused"})) {
+    requireOnly(value, {"request", "response", "unused"});
+    const std::pair<const char*, unsigned> roles[] = {{"unused", 1U}, {"request", 2U}, {"response", 4U}};
+    for (const auto& [name, bit] : roles) {
+      if (value.findMember(name) != nullptr) {
+        readGrade(gradeMember(value, name), Target{target.words, target.roles & bit, target.slots}, family);
+      }
+    }
+    return;
+  }
+  requireOnly(value, {"narrowed", "widened"});
+  if (value.findMember("narrowed") != nullptr) {
+    readGrade(gradeMember(value, "narrowed"), Target{target.words, target.roles, target.slots & trueSlot}, family);
+  }
+  if (value.findMember("widened") != nullptr) {
+    readGrade(gradeMember(value, "widened"), Target{target.words, target.roles, target.slots & falseSlot}, family);
+  }
+}
+
+/// Each named member that is present, read as a grade of its family.
+void readMembers(const JV& object, Words& words, std::initializer_list<std::pair<const char*, const Family*>> members) {
+  for (const auto& [name, family] : members) {
+    if (object.findMember(name) != nullptr) readGrade(gradeMember(object, name), Target{&words}, *family);
+  }
+}
+
+void readItem(const JV& value, Words& words) {
+  requireStringOrObject(value);
+  if (value.kind() == JVKind::String) {
+    for (const Family* family : {&addItemFamily, &removeItemFamily, &modifyItemFamily}) {
+      readGrade(value, Target{&words}, *family);
+    }
     return;
   }
   requireOnly(value, {"add_item", "remove_item", "modify_item"});
-  if (auto severity = severityMember(value, "add_item")) rule.setSlot(Slot::AddItem, *severity);
-  if (auto severity = severityMember(value, "remove_item")) rule.setSlot(Slot::RemoveItem, *severity);
-  if (auto severity = severityMember(value, "modify_item")) rule.setSlot(Slot::ModifyItem, *severity);
+  readMembers(value, words,
+              {{"add_item", &addItemFamily}, {"remove_item", &removeItemFamily}, {"modify_item", &modifyItemFamily}});
 }
 
-void readProperty(const JV& value, NodeDiffConfig& rule) {
+void readProperty(const JV& value, Words& words) {
+  requireStringOrObject(value);
+  if (value.kind() == JVKind::String) {
+    for (const Family* family : {&addFamily, &removeFamily, &modifyFamily}) readGrade(value, Target{&words}, *family);
+    return;
+  }
+  requireOnly(value, {"add", "remove", "modify"});
+  readMembers(value, words, {{"add", &addFamily}, {"remove", &removeFamily}, {"modify", &modifyFamily}});
+}
+
+void readModify(const JV& value, Words& words) {
+  requireStringOrObject(value);
+  if (value.kind() == JVKind::String) {
+    readGrade(value, Target{&words}, modifyFamily);
+    return;
+  }
+  if (value.findMember("modify") == nullptr) fail(value, "Expected 'modified' property");
+  readGrade(gradeMember(value, "modify"), Target{&words}, modifyFamily);
+}
+
+// A member of another kind than a grade changes nothing here.
+void readBoolean(const JV& value, Words& words) {
+  requireStringOrObject(value);
+  if (value.kind() == JVKind::String) {
+    readProperty(value, words);
+    return;
+  }
+  requireOnly(value, {"add", "remove", "modify"});
+  const std::pair<const char*, const Family*> members[] = {
+      {"add", &addFamily}, {"remove", &removeFamily}, {"modify", &modifyFamily}};
+  for (const auto& [name, family] : members) {
+    const JV* member = value.findMember(name);
+    if (member != nullptr && (member->kind() == JVKind::String || member->kind() == JVKind::Object)) {
+      readGrade(*member, Target{&words}, *family);
+    }
+  }
+}
+
+void readRule(RuleReader reader, const JV& value, Words& words) {
+  switch (reader) {
+    case RuleReader::Item: return readItem(value, words);
+    case RuleReader::Property: return readProperty(value, words);
+    case RuleReader::Modify: return readModify(value, words);
+    case RuleReader::Boolean: return readBoolean(value, words);
+  }
+  foundation::unreachable();
+}
+
+/// An extension rule: one severity, or one for each of add, remove and
+/// modify.
+void readExtensionRule(const JV& value, NodeDiffConfig& rule) {
   requireStringOrObject(value);
   if (value.kind() == JVKind::String) {
     const ChangeSeverity severity = parseSeverity(value);
@@ -68,59 +218,9 @@ void readProperty(const JV& value, NodeDiffConfig& rule) {
     return;
   }
   requireOnly(value, {"add", "remove", "modify"});
-  if (auto severity = severityMember(value, "add")) rule.setAdd(*severity);
-  if (auto severity = severityMember(value, "remove")) rule.setRemove(*severity);
-  if (auto severity = severityMember(value, "modify")) rule.setModify(*severity);
-}
-
-void readModify(const JV& value, NodeDiffConfig& rule) {
-  requireStringOrObject(value);
-  if (value.kind() == JVKind::String) {
-    rule.setModify(parseSeverity(value));
-    return;
-  }
-  auto severity = severityMember(value, "modify");
-  if (!severity) fail(value, "Expected 'modified' property");
-  rule.setModify(*severity);
-}
-
-using ConditionalSetter = void (NodeDiffConfig::*)(bool, ChangeSeverity, ChangeSeverity);
-using PlainSetter = void (NodeDiffConfig::*)(ChangeSeverity);
-
-void readBooleanMember(const JV& object, const char* name, NodeDiffConfig& rule, PlainSetter plain,
-                       ConditionalSetter conditional) {
-  const JV* member = object.findMember(name);
-  if (member == nullptr) return;
-  if (member->kind() == JVKind::String) {
-    (rule.*plain)(parseSeverity(*member));
-  } else if (member->kind() == JVKind::Object) {
-    const ChangeSeverity otherwise = parseSeverity(*member->requireString("else"));
-    const ChangeSeverity then = parseSeverity(*member->requireString("then"));
-    const bool ifValue = member->requireBoolean("if")->asBoolean();
-    (rule.*conditional)(ifValue, then, otherwise);
-  }
-}
-
-void readBoolean(const JV& value, NodeDiffConfig& rule) {
-  requireStringOrObject(value);
-  if (value.kind() == JVKind::String) {
-    readProperty(value, rule);
-    return;
-  }
-  requireOnly(value, {"add", "remove", "modify"});
-  readBooleanMember(value, "add", rule, &NodeDiffConfig::setAdd, &NodeDiffConfig::setAddIf);
-  readBooleanMember(value, "remove", rule, &NodeDiffConfig::setRemove, &NodeDiffConfig::setRemoveIf);
-  readBooleanMember(value, "modify", rule, &NodeDiffConfig::setModify, &NodeDiffConfig::setModifyIf);
-}
-
-void readRule(RuleReader reader, const JV& value, NodeDiffConfig& rule) {
-  switch (reader) {
-    case RuleReader::Item: return readItem(value, rule);
-    case RuleReader::Property: return readProperty(value, rule);
-    case RuleReader::Modify: return readModify(value, rule);
-    case RuleReader::Boolean: return readBoolean(value, rule);
-  }
-  foundation::unreachable();
+  if (const JV* member = value.findString("add")) rule.setAdd(parseSeverity(*member));
+  if (const JV* member = value.findString("remove")) rule.setRemove(parseSeverity(*member));
+  if (const JV* member = value.findString("modify")) rule.setModify(parseSeverity(*member));
 }
 
 /// A string rules every extension ("*"); an object rules each named one.
@@ -129,13 +229,13 @@ void readExtensions(const JV& value, Rules& rules) {
   requireStringOrObject(value);
   if (value.kind() == JVKind::String) {
     NodeDiffConfig rule;
-    readProperty(value, rule);
+    readExtensionRule(value, rule);
     rules.insert_or_assign("*", rule);
     return;
   }
   for (const auto& [name, member] : value.members()) {
     NodeDiffConfig rule;
-    readProperty(*member, rule);
+    readExtensionRule(*member, rule);
     rules.insert_or_assign(name, rule);
   }
 }
@@ -158,10 +258,22 @@ std::unique_ptr<jv::JVDocument> loadRecommendedRuleset() {
   return jv::parse(recommendedRulesetText, jv::DocumentFormat::Yaml);
 }
 
-NodeDiffConfig Configuration::get(ConfigKey key) const {
+std::unique_ptr<jv::JVDocument> loadRecommendedDirections() {
+  return jv::parse(recommendedDirectionsText, jv::DocumentFormat::Yaml);
+}
+
+NodeDiffConfig Configuration::get(ConfigKey key) const { return get(key, Role::Unused); }
+
+NodeDiffConfig Configuration::get(ConfigKey key, Role role) const {
   const auto value = static_cast<std::int32_t>(key);
   if (value < 0 || value >= configKeyCount) foundation::unreachable("Unsupported node type");
-  return rules_[static_cast<std::size_t>(value)];
+  if (role == Role::Both) foundation::unreachable("A rule has no word for both roles");
+  return rules_[static_cast<std::size_t>(value)][static_cast<std::size_t>(role)];
+}
+
+ChangeSeverity Configuration::grade(ConfigKey key, NodeDiffConfig::Slot slot, Role role) const {
+  if (role != Role::Both) return get(key, role).slot(slot);
+  return std::max(get(key, Role::Request).slot(slot), get(key, Role::Response).slot(slot));
 }
 
 NodeDiffConfig Configuration::extensionRule(openapi::NodeType type, std::string_view name) const {
@@ -199,8 +311,8 @@ void Configuration::read(const JV& configuration) {
     for (const JV* element : extends->elements()) {
       if (element->kind() != JVKind::String) fail(*element, "Expected string");
       if (element->asString() != "recommended") fail(*element, fmt::format("Unknown ruleset: {}", element->asString()));
-      const auto recommended = loadRecommendedRuleset();
-      read(*recommended->root());
+      read(*loadRecommendedRuleset()->root());
+      read(*loadRecommendedDirections()->root());
     }
   }
   if (const JV* rules = configuration.findObject(jv::listedKey(kSectionKeys, "rules"))) readRules(*rules);

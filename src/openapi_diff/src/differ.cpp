@@ -50,6 +50,7 @@ DiffResult Differ::process(const openapi::Document& oldDocument, openapi::Docume
     auto span = tracing::startActiveSpan("process");
     OpenAPIDiff(nullptr).compare(oldDocument.openapi(), newDocument.openapi(), collector);
   }
+  report_->finish();
   DiffResult result{report_->status, VersionBump::None, std::nullopt};
   if (!updateVersion_) return result;
   result.bump = bumpOf(report_->status);

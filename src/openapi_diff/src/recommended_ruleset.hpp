@@ -236,4 +236,59 @@ inline constexpr const char* recommendedRulesetText = R"(rules:
   securityRequirement: breaking
 )";
 
+// The grades that depend on where a change lies and which way it goes, read
+// over the ruleset above. A request the API accepted must still be accepted,
+// so narrowing what a request may hold breaks clients and widening it does
+// not; a response old clients understood must still be understood, so there
+// it is the other way round. Callbacks and webhooks swap the two roles, since
+// there the API sends the request. Grades given only for "request" and
+// "response" leave those of components no operation reaches as above.
+inline constexpr const char* recommendedDirectionsText = R"(rules:
+  operation:
+    deprecated: non_breaking
+  parameter:
+    required:
+      add: {if: true, then: {request: breaking, response: non_breaking}, else: none}
+      modify: {if: true, then: {request: breaking, response: non_breaking}, else: {request: non_breaking, response: breaking}}
+    deprecated: non_breaking
+  requestBody:
+    required:
+      add: {if: true, then: {request: breaking, response: non_breaking}, else: {request: non_breaking, response: non_breaking}}
+      modify: {if: true, then: {request: breaking, response: non_breaking}, else: {request: non_breaking, response: breaking}}
+  response:
+    headers: {add_item: {request: non_breaking, response: non_breaking}}
+  responses:
+    add_item: {response: non_breaking}
+    remove_item: {if: true, then: {response: breaking}, else: {response: non_breaking}}
+  header:
+    required:
+      add: {if: true, then: {request: breaking, response: non_breaking}, else: none}
+      modify: {if: true, then: {request: breaking, response: non_breaking}, else: {request: non_breaking, response: breaking}}
+    deprecated: non_breaking
+  schema:
+    type: {add_item: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}, remove_item: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    enum: {add_item: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}, remove_item: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    deprecated: non_breaking
+    readOnly: {modify: {request: non_breaking}}
+    writeOnly: {modify: {if: true, then: {response: breaking}, else: {response: non_breaking}}}
+    multipleOf: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}}
+    minimum: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    exclusiveMinimum: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    maximum: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    exclusiveMaximum: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    minLength: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    maxLength: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    minItems: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    maxItems: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    minContains: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    maxContains: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    minProperties: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    maxProperties: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    pattern: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}}
+    uniqueItems: {modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+    required: {add_item: {request: breaking, response: non_breaking}, remove_item: {request: non_breaking, response: breaking}}
+    properties: {remove_item: {request: non_breaking, response: breaking}}
+    additionalProperties: {add: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}, remove: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+)";
+
 }  // namespace oxbeam::openapi_diff

@@ -200,7 +200,10 @@ void ResponsesDiff::compare(const openapi::Responses* oldNode, const openapi::Re
   steps::resolvingMapStep<openapi::Response>(
       collector, oldNode, newNode, ConfigKey::Responses, mapOf(oldNode, &openapi::Responses::responses),
       mapOf(newNode, &openapi::Responses::responses),
-      [&](const openapi::Response* oldResponse, const openapi::Response* newResponse) {
+      [&](const std::string& code, const openapi::Response* oldResponse, const openapi::Response* newResponse) {
+        // Clients count on a success response; the rule tells it by its
+        // condition.
+        collector.setHeadCondition(code.starts_with('2'));
         ResponseDiff(this).compare(oldResponse, newResponse, collector);
       });
   compareExtensions(oldNode, newNode, collector);

@@ -96,6 +96,9 @@ void ComponentsDiff::compare(const openapi::Components* oldNode, const openapi::
     auto scope = collector.enter(oldNode, newNode, section.key);
     steps::mapStep(collector, oldNode, newNode, section.key, &(oldNode->*section.map)(), &(newNode->*section.map)(),
                    [&](const openapi::Node* oldEntry, const openapi::Node* newEntry) {
+                     // Graded as where the operations reached it, in both
+                     // roles where both; as before where none did.
+                     auto roles = collector.useRolesMet(oldEntry, newEntry);
                      section.compare(this, oldEntry, newEntry, collector);
                    });
   }

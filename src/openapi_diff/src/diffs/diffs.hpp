@@ -130,6 +130,11 @@ private:
   /// A sub-schema map in a plain frame, each entry in a keyed one.
   void map(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, Map read,
            ChangeCollector& collector) const;
+  /// The properties, each in the roles where it counts.
+  void properties(const openapi::Schema* oldNode, const openapi::Schema* newNode, ChangeCollector& collector) const;
+  /// The sub-schema, or the change to or from allowing no other property.
+  void additionalProperties(const openapi::Schema* oldNode, const openapi::Schema* newNode,
+                            ChangeCollector& collector) const;
 };
 
 class DiscriminatorDiff final : public NodeDiff {
@@ -393,8 +398,8 @@ void compareParameters(const NodeDiff& owner, const openapi::Parameter* oldParam
 /// Starts the comparison of the pair by `diff`; false when it must not run
 /// (see ComparisonGuard).
 inline ComparisonGuard beginComparison(const NodeDiff& diff, const openapi::Node* oldNode, const openapi::Node* newNode,
-                                       ChangeCollector& collector) {
-  return collector.beginComparison(typeid(diff), oldNode, newNode);
+                                       ChangeCollector& collector, bool reuse = true) {
+  return collector.beginComparison(typeid(diff), oldNode, newNode, reuse);
 }
 
 }  // namespace oxbeam::openapi_diff

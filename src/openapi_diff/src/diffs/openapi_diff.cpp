@@ -23,6 +23,8 @@ void OpenAPIDiff::compare(const openapi::OpenAPI* oldNode, const openapi::OpenAP
   }
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OpenAPIWebhooks);
+    // The API sends a webhook's requests and receives its responses.
+    auto roles = collector.swapRoles();
     // An entry that is no path item, or a reference to none, counts as absent.
     steps::mapStep(collector, oldNode, newNode, ConfigKey::OpenAPIWebhooks, &oldNode->webhooks(), &newNode->webhooks(),
                    [&](const openapi::Node* oldEntry, const openapi::Node* newEntry) {

@@ -30,17 +30,22 @@ void OperationDiff::compare(const openapi::Operation* oldNode, const openapi::Op
   steps::property(
       collector, ConfigKey::OperationOperationId, oldNode, newNode,
       [](const openapi::Operation& operation) -> const auto& { return operation.operationId(); });
+  // Parameters and the request body are what the API receives, responses
+  // what it sends (the other way round in a callback or a webhook).
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OperationParameters);
+    auto role = collector.useRole(collector.requestRole());
     ParameterListDiff(this).compare(oldNode, newNode, collector);
   }
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OperationRequestBody);
+    auto role = collector.useRole(collector.requestRole());
     RequestBodyDiff(this).compare(oldNode != nullptr ? oldNode->requestBody() : nullptr,
                                   newNode != nullptr ? newNode->requestBody() : nullptr, collector);
   }
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OperationResponses);
+    auto role = collector.useRole(collector.responseRole());
     ResponsesDiff(this).compare(oldNode != nullptr ? oldNode->responses() : nullptr,
                                 newNode != nullptr ? newNode->responses() : nullptr, collector);
   }
@@ -71,6 +76,8 @@ void CallbackDiff::compare(const openapi::Callback* oldNode, const openapi::Call
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
+  // The API sends a callback's requests and receives its responses.
+  auto roles = collector.swapRoles();
   steps::mapStep(collector, oldNode, newNode, ConfigKey::Callback, oldNode != nullptr ? &oldNode->pathItems() : nullptr,
                  newNode != nullptr ? &newNode->pathItems() : nullptr,
                  [&](const openapi::PathItem* oldItem, const openapi::PathItem* newItem) {

@@ -17,8 +17,10 @@ void PathsDiff::compare(const openapi::Paths* oldNode, const openapi::Paths* new
 
 void PathItemDiff::compare(const openapi::PathItem* oldNode, const openapi::PathItem* newNode,
                            ChangeCollector& collector) const {
-  // Several paths may lead to one path item; a cycle of references stops here.
-  auto guard = beginComparison(*this, oldNode, newNode, collector);
+  // Several paths may lead to one path item: each lists its operations. A
+  // cycle of references through callbacks stops here.
+  const bool path = dynamic_cast<const PathsDiff*>(owner()) != nullptr;
+  auto guard = beginComparison(*this, oldNode, newNode, collector, !path);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
   steps::property(
@@ -41,6 +43,7 @@ void PathItemDiff::compare(const openapi::PathItem* oldNode, const openapi::Path
   }
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::PathItemParameters);
+    auto role = collector.useRole(collector.requestRole());
     ParameterListDiff(this).compare(oldNode, newNode, collector);
   }
   compareExtensions(oldNode, newNode, collector);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -97,18 +98,24 @@ bool sameValues(const openapi::ValueList* oldValues, const openapi::ValueList* n
   auto scope = collector.enter(oldNode, newNode, key);
   const ValueIndex oldIndex(oldValues);
   const ValueIndex newIndex(newValues);
+  // A value added to a list narrows the values allowed when there was no list
+  // before (any value was allowed), and widens them otherwise; a value
+  // removed the reverse. A schema added or removed whole has no direction.
+  const bool both = oldNode != nullptr && newNode != nullptr;
+  const std::optional<bool> addedNarrows = both ? std::optional<bool>(oldValues->empty()) : std::nullopt;
+  const std::optional<bool> removedNarrows = both ? std::optional<bool>(!newValues->empty()) : std::nullopt;
   if (newValues != nullptr) {
     for (std::size_t i = 0; i < newValues->size(); ++i) {
       if (oldIndex.contains(*(*newValues)[i])) continue;
       auto element = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(i));
-      collector.propertyAdded(key, newNode, (*newValues)[i].get());
+      collector.valueAdded(key, newNode, *(*newValues)[i], addedNarrows);
     }
   }
   if (oldValues != nullptr) {
     for (std::size_t j = 0; j < oldValues->size(); ++j) {
       if (newIndex.contains(*(*oldValues)[j])) continue;
       auto element = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(j));
-      collector.propertyRemoved(key, oldNode, (*oldValues)[j].get());
+      collector.valueRemoved(key, oldNode, *(*oldValues)[j], removedNarrows);
     }
   }
   if (oldValues == nullptr || newValues == nullptr) return;
@@ -122,12 +129,36 @@ bool sameValues(const openapi::ValueList* oldValues, const openapi::ValueList* n
   }
 }
 
+// The types a schema allows, one bit per SchemaType: every type when it names
+// none, and integers wherever numbers are allowed.
+std::uint32_t allowedTypes(const Schema& schema) {
+  constexpr std::uint32_t every = (1U << 7) - 1;
+  if (schema.typeCount() == 0) return every;
+  std::uint32_t types = 0;
+  for (std::size_t i = 0; i < schema.typeCount(); ++i) types |= 1U << static_cast<unsigned>(schema.typeAt(i));
+  if ((types & (1U << static_cast<unsigned>(openapi::SchemaType::Number))) != 0) {
+    types |= 1U << static_cast<unsigned>(openapi::SchemaType::Integer);
+  }
+  return types;
+}
+
 // Compared by membership: a type that only moved in the list is no change.
+// The types added and removed tell together whether the allowed values
+// narrowed, widened or changed to others ("number" to "integer" narrows).
 void typeStep(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
   constexpr ConfigKey key = ConfigKey::SchemaType;
   const std::uint64_t oldTypes = oldNode != nullptr ? oldNode->types() : 0;
   const std::uint64_t newTypes = newNode != nullptr ? newNode->types() : 0;
   if (oldTypes == newTypes) return;
+  std::optional<bool> narrowed;
+  if (oldNode != nullptr && newNode != nullptr) {
+    const std::uint32_t before = allowedTypes(*oldNode);
+    const std::uint32_t after = allowedTypes(*newNode);
+    // The same values written otherwise ("integer" beside "number").
+    if (before == after) return;
+    if ((after & ~before) == 0) narrowed = true;
+    if ((before & ~after) == 0) narrowed = false;
+  }
   auto scope = collector.enter(oldNode, newNode, key);
   const auto name = [](const Schema& schema, std::size_t i) {
     return std::string(openapi::schemaTypeName(schema.typeAt(i)));
@@ -135,12 +166,26 @@ void typeStep(const Schema* oldNode, const Schema* newNode, ChangeCollector& col
   for (std::size_t i = 0; newNode != nullptr && i < newNode->typeCount(); ++i) {
     if (oldNode != nullptr && oldNode->hasType(newNode->typeAt(i))) continue;
     auto element = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(i));
-    collector.propertyAdded(key, newNode, name(*newNode, i));
+    collector.valueAdded(key, newNode, name(*newNode, i), narrowed);
   }
   for (std::size_t j = 0; oldNode != nullptr && j < oldNode->typeCount(); ++j) {
     if (newNode != nullptr && newNode->hasType(oldNode->typeAt(j))) continue;
     auto element = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(j));
-    collector.propertyRemoved(key, oldNode, name(*oldNode, j));
+    collector.valueRemoved(key, oldNode, name(*oldNode, j), narrowed);
+  }
+}
+
+/// A bound: raising a lower one or lowering an upper one narrows the values
+/// allowed.
+template <class Read>
+void boundStep(ChangeCollector& collector, ConfigKey key, const Schema* oldNode, const Schema* newNode, bool lower,
+               Read read) {
+  if (oldNode != nullptr && newNode != nullptr) {
+    collector.compareBound(key, newNode, lower, read(*oldNode), read(*newNode));
+  } else if (newNode != nullptr) {
+    collector.propertyAdded(key, newNode, read(*newNode));
+  } else if (oldNode != nullptr) {
+    collector.propertyRemoved(key, oldNode, read(*oldNode));
   }
 }
 
@@ -198,14 +243,14 @@ void typeStep(const Schema* oldNode, const Schema* newNode, ChangeCollector& col
       collector, ConfigKey::SchemaMultipleOf, oldNode, newNode,
       [](const Schema& schema) -> const auto& { return schema.multipleOf(); });
   // Exclusive bounds are part of the effective bound.
-  steps::property(collector, ConfigKey::SchemaMinimum, oldNode, newNode,
-                  [](const Schema& schema) { return schema.lowerBound(); });
-  steps::property(collector, ConfigKey::SchemaMaximum, oldNode, newNode,
-                  [](const Schema& schema) { return schema.upperBound(); });
-  steps::property(collector, ConfigKey::SchemaMinLength, oldNode, newNode,
-                  [](const Schema& schema) { return count(schema.minLength()); });
-  steps::property(collector, ConfigKey::SchemaMaxLength, oldNode, newNode,
-                  [](const Schema& schema) { return count(schema.maxLength()); });
+  boundStep(collector, ConfigKey::SchemaMinimum, oldNode, newNode, true,
+            [](const Schema& schema) { return schema.lowerBound(); });
+  boundStep(collector, ConfigKey::SchemaMaximum, oldNode, newNode, false,
+            [](const Schema& schema) { return schema.upperBound(); });
+  boundStep(collector, ConfigKey::SchemaMinLength, oldNode, newNode, true,
+            [](const Schema& schema) { return count(schema.minLength()); });
+  boundStep(collector, ConfigKey::SchemaMaxLength, oldNode, newNode, false,
+            [](const Schema& schema) { return count(schema.maxLength()); });
   steps::property(
       collector, ConfigKey::SchemaPattern, oldNode, newNode,
       [](const Schema& schema) -> const auto& { return schema.pattern(); });
@@ -218,26 +263,56 @@ void typeStep(const Schema* oldNode, const Schema* newNode, ChangeCollector& col
 }
 
 [[gnu::noinline]] void compareItemCounts(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
-  steps::property(collector, ConfigKey::SchemaMinItems, oldNode, newNode,
-                  [](const Schema& schema) { return count(schema.minItems()); });
-  steps::property(collector, ConfigKey::SchemaMaxItems, oldNode, newNode,
-                  [](const Schema& schema) { return count(schema.maxItems()); });
+  boundStep(collector, ConfigKey::SchemaMinItems, oldNode, newNode, true,
+            [](const Schema& schema) { return count(schema.minItems()); });
+  boundStep(collector, ConfigKey::SchemaMaxItems, oldNode, newNode, false,
+            [](const Schema& schema) { return count(schema.maxItems()); });
   steps::flag(collector, ConfigKey::SchemaUniqueItems, oldNode, newNode,
               [](const Schema& schema) { return schema.uniqueItems(); });
 }
 
 [[gnu::noinline]] void compareContainsCounts(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
-  steps::property(collector, ConfigKey::SchemaMinContains, oldNode, newNode,
-                  [](const Schema& schema) { return count(schema.minContains()); });
-  steps::property(collector, ConfigKey::SchemaMaxContains, oldNode, newNode,
-                  [](const Schema& schema) { return count(schema.maxContains()); });
+  boundStep(collector, ConfigKey::SchemaMinContains, oldNode, newNode, true,
+            [](const Schema& schema) { return count(schema.minContains()); });
+  boundStep(collector, ConfigKey::SchemaMaxContains, oldNode, newNode, false,
+            [](const Schema& schema) { return count(schema.maxContains()); });
+}
+
+/// The roles in which a property counts: a read-only one only in responses,
+/// a write-only one only in requests.
+std::uint8_t visibleIn(const Schema* property, Role role) {
+  if (property == nullptr) return 0;
+  auto roles = static_cast<std::uint8_t>(role);
+  if (property->readOnly()) roles &= static_cast<std::uint8_t>(~static_cast<std::uint8_t>(Role::Request));
+  if (property->writeOnly()) roles &= static_cast<std::uint8_t>(~static_cast<std::uint8_t>(Role::Response));
+  return roles;
+}
+
+std::vector<std::string> visibleRequired(const Schema* schema, Role role) {
+  std::vector<std::string> names;
+  if (schema == nullptr) return names;
+  for (const std::string& name : schema->required()) {
+    const Schema* property = schema->property(name);
+    if (property == nullptr || visibleIn(property, role) != 0) names.push_back(name);
+  }
+  return names;
 }
 
 [[gnu::noinline]] void comparePropertyCounts(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
-  steps::property(collector, ConfigKey::SchemaMinProperties, oldNode, newNode,
-                  [](const Schema& schema) { return count(schema.minProperties()); });
-  steps::property(collector, ConfigKey::SchemaMaxProperties, oldNode, newNode,
-                  [](const Schema& schema) { return count(schema.maxProperties()); });
+  boundStep(collector, ConfigKey::SchemaMinProperties, oldNode, newNode, true,
+            [](const Schema& schema) { return count(schema.minProperties()); });
+  boundStep(collector, ConfigKey::SchemaMaxProperties, oldNode, newNode, false,
+            [](const Schema& schema) { return count(schema.maxProperties()); });
+  const Role role = collector.role();
+  if (role == Role::Request || role == Role::Response) {
+    // "required" does not hold for a read-only property in a request or a
+    // write-only one in a response.
+    const std::vector<std::string> oldRequired = visibleRequired(oldNode, role);
+    const std::vector<std::string> newRequired = visibleRequired(newNode, role);
+    steps::valueSetStep(collector, oldNode, newNode, ConfigKey::SchemaRequired,
+                        oldNode != nullptr ? &oldRequired : nullptr, newNode != nullptr ? &newRequired : nullptr);
+    return;
+  }
   steps::valueSetStep(collector, oldNode, newNode, ConfigKey::SchemaRequired,
                       oldNode != nullptr ? &oldNode->required() : nullptr,
                       newNode != nullptr ? &newNode->required() : nullptr);
@@ -287,9 +362,9 @@ void SchemaDiff::compare(const Schema* oldNode, const Schema* newNode, ChangeCol
   compareContainsCounts(oldNode, newNode, collector);
   child(ConfigKey::SchemaUnevaluatedItems, oldNode, newNode, &Schema::unevaluatedItemsNode, collector);
   comparePropertyCounts(oldNode, newNode, collector);
-  map(ConfigKey::SchemaProperties, oldNode, newNode, &Schema::properties, collector);
+  properties(oldNode, newNode, collector);
   map(ConfigKey::SchemaPatternProperties, oldNode, newNode, &Schema::patternProperties, collector);
-  child(ConfigKey::SchemaAdditionalProperties, oldNode, newNode, &Schema::additionalPropertiesNode, collector);
+  additionalProperties(oldNode, newNode, collector);
   child(ConfigKey::SchemaPropertyNames, oldNode, newNode, &Schema::propertyNamesNode, collector);
   child(ConfigKey::SchemaUnevaluatedProperties, oldNode, newNode, &Schema::unevaluatedPropertiesNode, collector);
   list(ConfigKey::SchemaAllOf, oldNode, newNode, &Schema::allOf, false, collector);
@@ -354,6 +429,101 @@ void SchemaDiff::map(ConfigKey key, const Schema* oldNode, const Schema* newNode
   steps::resolvingMapStep<Schema>(
       collector, oldNode, newNode, key, oldMap, newMap,
       [&](const Schema* oldSchema, const Schema* newSchema) { compare(oldSchema, newSchema, collector); });
+}
+
+void SchemaDiff::properties(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) const {
+  constexpr ConfigKey key = ConfigKey::SchemaProperties;
+  const Role role = collector.role();
+  if (role == Role::Unused) {
+    map(key, oldNode, newNode, &Schema::properties, collector);
+    return;
+  }
+  const openapi::NodeMap* oldMap = oldNode != nullptr ? &oldNode->properties() : nullptr;
+  const openapi::NodeMap* newMap = newNode != nullptr ? &newNode->properties() : nullptr;
+  if ((oldMap == nullptr || oldMap->empty()) && (newMap == nullptr || newMap->empty())) return;
+  // A property that does not count in this role (read-only in a request,
+  // write-only in a response) is absent here: turning read-only removes it
+  // from requests. Each property is compared in the roles where it counts.
+  struct Entry {
+    std::string_view name;
+    const Schema* oldProperty;
+    const Schema* newProperty;
+    Role role;
+  };
+  std::vector<Entry> added;
+  std::vector<Entry> removed;
+  std::vector<Entry> common;
+  const auto visit = [&](std::string_view name, const openapi::Node* oldEntry, const openapi::Node* newEntry) {
+    const Schema* oldProperty = openapi::resolveAs<Schema>(oldEntry);
+    const Schema* newProperty = openapi::resolveAs<Schema>(newEntry);
+    const std::uint8_t oldRoles = visibleIn(oldProperty, role);
+    const std::uint8_t newRoles = visibleIn(newProperty, role);
+    if (oldRoles == 0) oldProperty = nullptr;
+    if (newRoles == 0) newProperty = nullptr;
+    if (oldProperty != nullptr && newProperty != nullptr) {
+      const std::uint8_t both = oldRoles & newRoles;
+      common.push_back({name, oldProperty, newProperty, static_cast<Role>(both != 0 ? both : oldRoles | newRoles)});
+    } else if (newProperty != nullptr) {
+      added.push_back({name, nullptr, newProperty, static_cast<Role>(newRoles)});
+    } else if (oldProperty != nullptr) {
+      removed.push_back({name, oldProperty, nullptr, static_cast<Role>(oldRoles)});
+    }
+  };
+  if (oldMap != nullptr && newMap != nullptr) {
+    for (const auto& [name, entry] : *newMap) {
+      const auto old = oldMap->find(name);
+      visit(name, old != oldMap->end() ? old->second.get() : nullptr, entry.get());
+    }
+    for (const auto& [name, entry] : *oldMap) {
+      if (!newMap->contains(name)) visit(name, entry.get(), nullptr);
+    }
+  } else if (newMap != nullptr) {
+    for (const auto& [name, entry] : *newMap) visit(name, nullptr, entry.get());
+  } else {
+    for (const auto& [name, entry] : *oldMap) visit(name, entry.get(), nullptr);
+  }
+  std::sort(common.begin(), common.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  std::sort(removed.begin(), removed.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  auto scope = collector.enter(oldNode, newNode, key);
+  for (const std::vector<Entry>* pass : {&added, &removed, &common}) {
+    for (const Entry& entry : *pass) {
+      auto frame = collector.enter(oldNode, newNode, key, entry.name);
+      auto roles = collector.useRole(entry.role);
+      compare(entry.oldProperty, entry.newProperty, collector);
+    }
+  }
+}
+
+void SchemaDiff::additionalProperties(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) const {
+  constexpr ConfigKey key = ConfigKey::SchemaAdditionalProperties;
+  const Schema* oldChild =
+      oldNode != nullptr ? openapi::resolveAs<Schema>(oldNode->additionalPropertiesNode()) : nullptr;
+  const Schema* newChild =
+      newNode != nullptr ? openapi::resolveAs<Schema>(newNode->additionalPropertiesNode()) : nullptr;
+  if (oldNode != nullptr && newNode != nullptr) {
+    // Absent and true allow any other property; false allows none. A change
+    // to or from false is one change, narrowing or widening what is allowed.
+    const auto open = [](const Schema* child) { return child == nullptr || child->isAlwaysTrue(); };
+    const auto closed = [](const Schema* child) { return child != nullptr && child->isAlwaysFalse(); };
+    if (open(oldChild) && open(newChild)) return;
+    if (closed(oldChild) != closed(newChild)) {
+      const auto text = [&](const Schema* child) -> std::optional<std::string> {
+        if (!collector.wantsDetails() || child == nullptr) return std::nullopt;
+        if (closed(child)) return "false";
+        if (child->isAlwaysTrue()) return "true";
+        return std::nullopt;
+      };
+      const ChangeKind kind = oldChild == nullptr   ? ChangeKind::PropertyAdded
+                              : newChild == nullptr ? ChangeKind::PropertyRemoved
+                                                    : ChangeKind::PropertyModified;
+      collector.recordProperty(kind, key, kind == ChangeKind::PropertyRemoved ? oldNode : newNode, closed(newChild),
+                               text(oldChild), text(newChild));
+      return;
+    }
+  }
+  if (oldChild == nullptr && newChild == nullptr) return;
+  auto scope = collector.enter(oldNode, newNode, key);
+  compare(oldChild, newChild, collector);
 }
 
 void DiscriminatorDiff::compare(const openapi::Discriminator* oldNode, const openapi::Discriminator* newNode,

@@ -6,6 +6,7 @@
 
 #include "diffs/diffs.hpp"
 #include "oxbeam/openapi/security.hpp"
+#include "value_text.hpp"
 
 namespace oxbeam::openapi_diff {
 
@@ -17,6 +18,13 @@ bool sameScopes(const std::vector<std::string>& oldScopes, const std::vector<std
   if (oldScopes.size() != newScopes.size()) return false;
   const std::unordered_set<std::string_view> old(oldScopes.begin(), oldScopes.end());
   return std::all_of(newScopes.begin(), newScopes.end(), [&](const std::string& scope) { return old.contains(scope); });
+}
+
+// {"scheme": ["scope", ...]}, for the detailed reports.
+std::string schemeText(const std::string& name, const std::vector<std::string>& scopes) {
+  std::string text = "{" + jsonString(name) + ":[";
+  for (std::size_t i = 0; i < scopes.size(); ++i) text += (i == 0 ? "" : ",") + jsonString(scopes[i]);
+  return text + "]}";
 }
 
 }  // namespace
@@ -34,14 +42,16 @@ void SecurityRequirementDiff::compare(const openapi::SecurityRequirement* oldNod
     for (const auto& entry : newNode->schemes()) {
       if (oldNode != nullptr && oldNode->schemes().contains(entry.first)) continue;
       auto scheme = collector.enter(oldNode, newNode, rule);
-      collector.propertyAdded(rule, newNode, true, false);
+      collector.recordProperty(ChangeKind::PropertyAdded, rule, newNode, true, std::nullopt,
+                               schemeText(entry.first, entry.second));
     }
   }
   if (oldNode != nullptr) {
     for (const auto& entry : oldNode->schemes()) {
       if (newNode != nullptr && newNode->schemes().contains(entry.first)) continue;
       auto scheme = collector.enter(oldNode, newNode, rule);
-      collector.propertyRemoved(rule, oldNode, true, false);
+      collector.recordProperty(ChangeKind::PropertyRemoved, rule, oldNode, true, schemeText(entry.first, entry.second),
+                               std::nullopt);
     }
   }
   if (oldNode != nullptr && newNode != nullptr) {
@@ -49,7 +59,8 @@ void SecurityRequirementDiff::compare(const openapi::SecurityRequirement* oldNod
       const auto old = oldNode->schemes().find(name);
       if (old == oldNode->schemes().end() || sameScopes(old->second, scopes)) continue;
       auto scheme = collector.enter(oldNode, newNode, rule);
-      collector.compareProperty(rule, newNode, true, false);
+      collector.recordProperty(ChangeKind::PropertyModified, rule, newNode, false, schemeText(name, old->second),
+                               schemeText(name, scopes));
     }
   }
 }

@@ -79,8 +79,12 @@ template <class T, class Compare>
 void resolvingMapStep(ChangeCollector& collector, const openapi::Node* oldParent, const openapi::Node* newParent,
                       ConfigKey key, const openapi::NodeMap* oldMap, const openapi::NodeMap* newMap, Compare compare) {
   mapStep(collector, oldParent, newParent, key, oldMap, newMap,
-          [&](const openapi::Node* oldEntry, const openapi::Node* newEntry) {
-            compare(openapi::resolveAs<T>(oldEntry), openapi::resolveAs<T>(newEntry));
+          [&](const std::string& name, const openapi::Node* oldEntry, const openapi::Node* newEntry) {
+            if constexpr (std::is_invocable_v<Compare&, const std::string&, const T*, const T*>) {
+              compare(name, openapi::resolveAs<T>(oldEntry), openapi::resolveAs<T>(newEntry));
+            } else {
+              compare(openapi::resolveAs<T>(oldEntry), openapi::resolveAs<T>(newEntry));
+            }
           });
 }
 

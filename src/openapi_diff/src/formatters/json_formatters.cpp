@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "formatters/document_formatters.hpp"
+#include "oxbeam/foundation/text.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi_diff/config_key.hpp"
 #include "oxbeam/openapi_diff/formatters/utils.hpp"
+#include "value_text.hpp"
 
 namespace oxbeam::openapi_diff {
 
@@ -18,24 +20,40 @@ namespace {
 
 // No key order is recorded, so the writer puts every object's members in
 // byte order of their keys.
+// DEL and the C1 controls, which JSON lets stand as they are, are written as
+// escapes too, so that the text shows no control character but line ends.
 void writeDocument(std::ostream& stream, const jv::JVDocument& document) {
-  jv::write(document, stream, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
+  std::string text;
+  jv::writeString(document, text, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
+  const std::string out = replaceDelAndC1(text, [](unsigned codePoint) {
+    static constexpr char hex[] = "0123456789abcdef";
+    return std::string("\\u00") + hex[codePoint >> 4] + hex[codePoint & 0xF];
+  });
+  stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
-void addOperationMembers(jv::JV* object, const std::string& path, const std::string& method, ChangeSeverity severity,
-                         const std::optional<jv::Position>& pos) {
-  object->addString("url", path);
-  object->addString("method", method);
-  object->addString("severity", severityName(severity));
-  object->addInteger("line", jv::lineOrNone(pos));
-  object->addInteger("column", jv::columnOrNone(pos));
+// Texts from the documents, ill-formed UTF-8 included, come out valid.
+std::string text(std::string_view value) { return foundation::toValidUtf8(value); }
+
+// The severity, the position and, where known, the file it is in.
+void addPlace(jv::JV* object, const Report& report, const ChangelogPlace& place) {
+  object->addString("severity", severityName(place.severity));
+  object->addInteger("line", jv::lineOrNone(place.pos));
+  object->addInteger("column", jv::columnOrNone(place.pos));
+  const std::optional<std::string>& file = place.inOld ? report.oldFileName : report.newFileName;
+  if (file) object->addString("file", text(*file));
 }
 
-void addOperations(jv::JV* root, std::string_view key, const std::vector<ChangelogOperation>& operations) {
+void addOperationMembers(jv::JV* object, const Report& report, const ChangelogOperation& operation) {
+  object->addString("url", text(operation.path));
+  object->addString("method", text(operation.method));
+  addPlace(object, report, operation);
+}
+
+void addOperations(jv::JV* root, const Report& report, std::string_view key,
+                   const std::vector<ChangelogOperation>& operations) {
   jv::JV* array = root->addArray(key);
-  for (const ChangelogOperation& operation : operations) {
-    addOperationMembers(array->appendObject(), operation.path, operation.method, operation.severity, operation.pos);
-  }
+  for (const ChangelogOperation& operation : operations) addOperationMembers(array->appendObject(), report, operation);
 }
 
 template <class Parameter>
@@ -43,7 +61,7 @@ void addParameters(jv::JV* parameters, std::string_view key, const std::vector<P
   jv::JV* array = parameters->addArray(key);
   for (const Parameter& parameter : list) {
     jv::JV* object = array->appendObject();
-    object->addString("name", parameter.name);
+    object->addString("name", text(parameter.name));
     object->addString("location", parameter.location);
     if constexpr (std::is_same_v<Parameter, ChangelogModifiedParameter>) {
       object->addBoolean("required", parameter.required);
@@ -51,13 +69,13 @@ void addParameters(jv::JV* parameters, std::string_view key, const std::vector<P
   }
 }
 
-void addCodes(jv::JV* responses, std::string_view key, const std::vector<std::string>& codes) {
+void addCodes(jv::JV* responses, std::string_view key, const std::vector<ChangelogResponse>& codes) {
   jv::JV* array = responses->addArray(key);
-  for (const std::string& code : codes) array->appendString(code);
+  for (const ChangelogResponse& code : codes) array->appendString(text(code.code));
 }
 
-void addModifiedOperation(jv::JV* object, const ChangelogModifiedOperation& operation) {
-  addOperationMembers(object, operation.path, operation.method, operation.severity, operation.pos);
+void addModifiedOperation(jv::JV* object, const Report& report, const ChangelogModifiedOperation& operation) {
+  addOperationMembers(object, report, operation);
   jv::JV* metadata = object->addObject("metadata");
   metadata->addBoolean("summary", operation.summaryChanged());
   metadata->addBoolean("description", operation.descriptionChanged());
@@ -100,12 +118,20 @@ void JSONChangelogFormatter::format(const Report& report) {
   metadata->addBoolean("termsOfService", flagSet(changelog, MetadataFlag::TermsOfService));
   metadata->addBoolean("contact", flagSet(changelog, MetadataFlag::Contact));
   metadata->addBoolean("license", flagSet(changelog, MetadataFlag::License));
-  addOperations(root, "added", changelog.addedOperations);
-  addOperations(root, "removed", changelog.removedOperations);
-  addOperations(root, "deprecated", changelog.deprecatedOperations);
+  addOperations(root, report, "added", changelog.addedOperations);
+  addOperations(root, report, "removed", changelog.removedOperations);
+  addOperations(root, report, "deprecated", changelog.deprecatedOperations);
   jv::JV* modified = root->addArray("modified");
   for (const ChangelogModifiedOperation& operation : changelog.modifiedOperations) {
-    addModifiedOperation(modified->appendObject(), operation);
+    addModifiedOperation(modified->appendObject(), report, operation);
+  }
+  // The changes outside the operations of the paths.
+  jv::JV* other = root->addArray("other");
+  for (const ChangelogEntry& entry : changelog.otherChanges) {
+    jv::JV* object = other->appendObject();
+    object->addString("change", changeTypeName(entry.kind));
+    object->addString("subject", text(entry.subject));
+    addPlace(object, report, entry);
   }
   writeDocument(*stream, document);
 }
@@ -120,12 +146,21 @@ void JSONDetailsFormatter::format(const Report& report) {
     object->addString("severity", severityName(change.severity));
     object->addString("target", nodeTypeName(diffNodeType(change)));
     object->addString("config_key", configKeyName(change.configKey));
-    if (!change.key.empty()) object->addString("key", change.key);
+    if (!change.key.empty()) object->addString("key", text(change.key));
     if (change.index != -1) object->addInteger("index", change.index);
     if (change.pos && change.pos->line >= 0 && change.pos->column >= 0) {
       object->addInteger("line", change.pos->line);
       object->addInteger("column", change.pos->column);
+      const std::optional<std::string>& file = change.inOld ? report.oldFileName : report.newFileName;
+      if (file) object->addString("file", text(*file));
     }
+    if (!change.pointer.empty()) object->addString("pointer", text(change.pointer));
+    // The values as the JSON values they are.
+    const auto addValue = [&](const char* name, const std::optional<std::string>& value) {
+      if (value) object->setMember(name, jv::parse(*value, jv::DocumentFormat::Json)->root()->clone());
+    };
+    addValue("old", change.oldValue);
+    addValue("new", change.newValue);
   }
   writeDocument(*stream, document);
 }

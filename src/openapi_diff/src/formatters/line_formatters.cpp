@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "formatters/changelog_walk.hpp"
+#include "formatters/details.hpp"
 #include "formatters/text_formatters.hpp"
 
 namespace oxbeam::openapi_diff {
@@ -19,6 +20,11 @@ void flush(std::ostream& stream, const fmt::memory_buffer& out) {
 
 void unixLine(fmt::memory_buffer& out, std::string_view file, const Finding& finding) {
   auto to = std::back_inserter(out);
+  if (finding.kind == FindingKind::Other) {
+    fmt::format_to(to, "{}:{}:{}: {} {}. [{}]\n", file, finding.line, finding.column, finding.verb, finding.name,
+                   severityName(finding.severity));
+    return;
+  }
   const char* severity = severityName(finding.severity);
   const std::int32_t line = finding.line;
   const std::int32_t column = finding.column;
@@ -72,6 +78,7 @@ void unixLine(fmt::memory_buffer& out, std::string_view file, const Finding& fin
     case FindingKind::SecurityRequirements:
       fmt::format_to(to, "{}:{}:{}: Security requirements changed. [{}]\n", file, line, column, severity);
       return;
+    case FindingKind::Other: return;
   }
 }
 
@@ -105,6 +112,7 @@ void visualStudioLine(fmt::memory_buffer& out, std::string_view file, const Find
     case FindingKind::RemovedResponse: fmt::format_to(to, "Removed response code {}.\n", finding.name); return;
     case FindingKind::ModifiedResponse: fmt::format_to(to, "Modified response code {}.\n", finding.name); return;
     case FindingKind::SecurityRequirements: fmt::format_to(to, "Security requirements changed.\n"); return;
+    case FindingKind::Other: fmt::format_to(to, "{} {}.\n", finding.verb, finding.name); return;
   }
 }
 
@@ -112,38 +120,46 @@ void visualStudioLine(fmt::memory_buffer& out, std::string_view file, const Find
 
 void UnixChangelogFormatter::format(const Report& report) {
   const auto& changelog = dynamic_cast<const ChangelogReport&>(report);
-  const std::string_view file = formatters::fileOf(report);
+  const std::string newFile = formatters::fileOf(report, false);
+  const std::string oldFile = formatters::fileOf(report, true);
   fmt::memory_buffer out;
-  formatters::walkChangelog(changelog, [&](const Finding& finding) { unixLine(out, file, finding); });
+  formatters::walkChangelog(changelog,
+                            [&](const Finding& finding) { unixLine(out, finding.inOld ? oldFile : newFile, finding); });
   flush(*stream, out);
 }
 
 void VisualStudioChangelogFormatter::format(const Report& report) {
   const auto& changelog = dynamic_cast<const ChangelogReport&>(report);
-  const std::string_view file = formatters::fileOf(report);
+  const std::string newFile = formatters::fileOf(report, false);
+  const std::string oldFile = formatters::fileOf(report, true);
   fmt::memory_buffer out;
-  formatters::walkChangelog(changelog, [&](const Finding& finding) { visualStudioLine(out, file, finding); });
+  formatters::walkChangelog(
+      changelog, [&](const Finding& finding) { visualStudioLine(out, finding.inOld ? oldFile : newFile, finding); });
   flush(*stream, out);
 }
 
 void UnixDetailsFormatter::format(const Report& report) {
   const auto& detailed = dynamic_cast<const DetailedReport&>(report);
-  const std::string_view file = formatters::fileOf(report);
+  const std::string newFile = formatters::fileOf(report, false);
+  const std::string oldFile = formatters::fileOf(report, true);
   fmt::memory_buffer out;
   for (const Change& change : detailed.changes) {
-    fmt::format_to(std::back_inserter(out), "{}:{}:{}: [{}]\n", file, jv::lineOrNone(change.pos),
-                   jv::columnOrNone(change.pos), severityName(change.severity));
+    fmt::format_to(std::back_inserter(out), "{}:{}:{}: {} [{}]\n", change.inOld ? oldFile : newFile,
+                   jv::lineOrNone(change.pos), jv::columnOrNone(change.pos),
+                   formatters::shown(formatters::describeChange(change)), severityName(change.severity));
   }
   flush(*stream, out);
 }
 
 void VisualStudioDetailsFormatter::format(const Report& report) {
   const auto& detailed = dynamic_cast<const DetailedReport&>(report);
-  const std::string_view file = formatters::fileOf(report);
+  const std::string newFile = formatters::fileOf(report, false);
+  const std::string oldFile = formatters::fileOf(report, true);
   fmt::memory_buffer out;
   for (const Change& change : detailed.changes) {
-    fmt::format_to(std::back_inserter(out), "{}({},{}): {}: .\n", file, jv::lineOrNone(change.pos),
-                   jv::columnOrNone(change.pos), severityName(change.severity));
+    fmt::format_to(std::back_inserter(out), "{}({},{}): {}: {}.\n", change.inOld ? oldFile : newFile,
+                   jv::lineOrNone(change.pos), jv::columnOrNone(change.pos), severityName(change.severity),
+                   formatters::shown(formatters::describeChange(change)));
   }
   flush(*stream, out);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formatters/changelog_walk.hpp"
+#include "formatters/details.hpp"
 #include "formatters/text_formatters.hpp"
 
 namespace oxbeam::openapi_diff {
@@ -18,36 +19,19 @@ struct Row {
   std::string column;
   const char* severity;
   std::string message;
+  bool inOld = false;
 };
 
-std::string changelogMessage(const formatters::Finding& finding) {
-  using formatters::FindingKind;
-  switch (finding.kind) {
-    case FindingKind::Metadata: return "Metadata changed";
-    case FindingKind::AddedOperation: return fmt::format("Added operation {} {}", finding.method, finding.path);
-    case FindingKind::RemovedOperation: return fmt::format("Removed operation {} {}", finding.method, finding.path);
-    case FindingKind::DeprecatedOperation:
-      return fmt::format("Deprecated operation {} {}", finding.method, finding.path);
-    case FindingKind::ModifiedOperation: return fmt::format("Operation modified {} {}", finding.method, finding.path);
-    case FindingKind::OperationMetadata: return "Operation metadata changed";
-    case FindingKind::AddedParameter: return fmt::format("Added parameter {} in {}", finding.name, finding.location);
-    case FindingKind::RemovedParameter:
-      return fmt::format("Removed parameter {} in {}", finding.name, finding.location);
-    case FindingKind::ModifiedParameter:
-      return fmt::format("Modified parameter {} in {}", finding.name, finding.location);
-    case FindingKind::RequestBody: return "Request body changed";
-    case FindingKind::AddedResponse: return fmt::format("Added response code {}", finding.name);
-    case FindingKind::RemovedResponse: return fmt::format("Removed response code {}", finding.name);
-    case FindingKind::ModifiedResponse: return fmt::format("Modified response code {}", finding.name);
-    case FindingKind::SecurityRequirements: return "Security requirements changed";
-  }
-  return {};
-}
-
 // The file-name line, then the rows with the first three columns right
-// aligned to their widest cell.
+// aligned to their widest cell; the file-name line again wherever the rows
+// pass from one file to the other (removals are in the old one).
 void writeTable(std::ostream& stream, const Report& report, const std::vector<Row>& rows) {
-  if (report.newFileName) stream << *report.newFileName << "\n";
+  const auto fileOf = [&](bool inOld) {
+    const std::optional<std::string>& name = inOld ? report.oldFileName : report.newFileName;
+    return name ? formatters::shown(*name) : std::string();
+  };
+  std::string current = rows.empty() || fileOf(rows.front().inOld).empty() ? fileOf(false) : fileOf(rows.front().inOld);
+  if (!current.empty()) stream << current << "\n";
   std::array<std::size_t, 3> widths{};
   for (const Row& row : rows) {
     widths[0] = std::max(widths[0], row.line.size());
@@ -57,6 +41,11 @@ void writeTable(std::ostream& stream, const Report& report, const std::vector<Ro
   const std::string rowFormat = fmt::format("  {{:>{}}}  {{:>{}}}  {{:>{}}}  {{}}\n", widths[0], widths[1], widths[2]);
   fmt::memory_buffer out;
   for (const Row& row : rows) {
+    if (std::string file = fileOf(row.inOld); !file.empty() && file != current) {
+      current = std::move(file);
+      out.append(current.data(), current.data() + current.size());
+      out.push_back('\n');
+    }
     fmt::format_to(std::back_inserter(out), fmt::runtime(rowFormat), row.line, row.column, row.severity, row.message);
   }
   stream.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -69,7 +58,7 @@ void StylishChangelogFormatter::format(const Report& report) {
   std::vector<Row> rows;
   formatters::walkChangelog(changelog, [&](const formatters::Finding& finding) {
     rows.push_back(Row{std::to_string(finding.line), std::to_string(finding.column), severityName(finding.severity),
-                       changelogMessage(finding)});
+                       formatters::findingMessage(finding), finding.inOld});
   });
   writeTable(*stream, report, rows);
 }
@@ -79,10 +68,9 @@ void StylishDetailsFormatter::format(const Report& report) {
   std::vector<Row> rows;
   rows.reserve(detailed.changes.size());
   for (const Change& change : detailed.changes) {
-    rows.push_back(Row{std::to_string(jv::lineOrNone(change.pos)),
-                       std::to_string(jv::columnOrNone(change.pos)),
-                       severityName(change.severity),
-                       {}});
+    rows.push_back(Row{std::to_string(jv::lineOrNone(change.pos)), std::to_string(jv::columnOrNone(change.pos)),
+                       severityName(change.severity), formatters::shown(formatters::describeChange(change)),
+                       change.inOld});
   }
   writeTable(*stream, report, rows);
 }

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -7,10 +9,13 @@
 #include <vector>
 
 #include "embedded_resources.hpp"
+#include "formatters/changelog_walk.hpp"
+#include "formatters/details.hpp"
 #include "formatters/document_formatters.hpp"
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/openapi_diff/formatters/utils.hpp"
 #include "oxbeam/template/template_engine.hpp"
+#include "value_text.hpp"
 
 namespace oxbeam::openapi_diff {
 
@@ -28,24 +33,51 @@ void render(std::ostream& stream, const te::Environment& environment, std::strin
   environment.render(stream, parseResource(environment, name), data);
 }
 
-// ---- Markdown: plain text by design, the data goes in as it is.
+// ---- Markdown: texts from the documents are shown, not interpreted: the
+// characters that HTML and Markdown give a meaning are escaped, control
+// characters written visibly.
 
-json markdownOperations(const std::vector<ChangelogOperation>& operations) {
-  json list = json::array();
-  for (const ChangelogOperation& operation : operations) {
-    list.push_back({{"url", operation.path},
-                    {"method", operation.method},
-                    {"line", jv::lineOrNone(operation.pos)},
-                    {"column", jv::columnOrNone(operation.pos)}});
+std::string markdownText(std::string_view text) {
+  std::string out;
+  const std::string visible = foundation::toTerminalText(text);
+  out.reserve(visible.size());
+  for (const char c : visible) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\\':
+      case '`':
+      case '*':
+      case '_':
+      case '[':
+      case ']':
+      case '|':
+        out.push_back('\\');
+        out.push_back(c);
+        break;
+      default: out.push_back(c);
+    }
   }
-  return list;
+  return out;
+}
+
+/// " at (line, column)", with " in" and the file where that is the old one.
+std::string markdownWhere(const Report& report, const formatters::Finding& finding) {
+  std::string where = fmt::format(" at ({}, {})", finding.line, finding.column);
+  if (finding.inOld && report.oldFileName) where += " in " + markdownText(*report.oldFileName);
+  return where;
 }
 
 // ---- HTML: every text from the document is escaped here, in the data, so
 // that a path, a parameter name or a response code cannot open an element or
 // break an attribute; the templates write the data raw.
 
-std::string escaped(std::string_view text) { return foundation::escapeXml(text); }
+// DEL and the C1 controls, which XML carries, become U+FFFD as the other
+// control characters do.
+std::string escaped(std::string_view text) {
+  return replaceDelAndC1(foundation::escapeXml(text), [](unsigned) { return std::string("\xEF\xBF\xBD"); });
+}
 
 te::Environment htmlEnvironment() {
   te::Environment environment;
@@ -54,20 +86,24 @@ te::Environment htmlEnvironment() {
   return environment;
 }
 
-json htmlOperationItem(const std::string& path, const std::string& method, ChangeSeverity severity,
-                       const std::optional<jv::Position>& pos) {
-  return {{"url", escaped(path)},
-          {"method", escaped(method)},
-          {"class", escaped(severityLabel(severity))},
-          {"line", jv::lineOrNone(pos)},
-          {"column", jv::columnOrNone(pos)}};
+/// " in" and the file, where the position is in the old one.
+std::string htmlFile(const Report& report, const ChangelogPlace& place) {
+  if (!place.inOld || !report.oldFileName) return {};
+  return " in " + escaped(*report.oldFileName);
 }
 
-json htmlOperations(const std::vector<ChangelogOperation>& operations) {
+json htmlOperationItem(const Report& report, const ChangelogOperation& operation) {
+  return {{"url", escaped(operation.path)},
+          {"method", escaped(operation.method)},
+          {"class", escaped(severityLabel(operation.severity))},
+          {"line", jv::lineOrNone(operation.pos)},
+          {"column", jv::columnOrNone(operation.pos)},
+          {"file", htmlFile(report, operation)}};
+}
+
+json htmlOperations(const Report& report, const std::vector<ChangelogOperation>& operations) {
   json list = json::array();
-  for (const ChangelogOperation& operation : operations) {
-    list.push_back(htmlOperationItem(operation.path, operation.method, operation.severity, operation.pos));
-  }
+  for (const ChangelogOperation& operation : operations) list.push_back(htmlOperationItem(report, operation));
   return list;
 }
 
@@ -78,14 +114,14 @@ json escapedNames(const std::vector<Parameter>& parameters) {
   return names;
 }
 
-json escapedTexts(const std::vector<std::string>& texts) {
+json escapedCodes(const std::vector<ChangelogResponse>& codes) {
   json list = json::array();
-  for (const std::string& text : texts) list.push_back(escaped(text));
+  for (const ChangelogResponse& code : codes) list.push_back(escaped(code.code));
   return list;
 }
 
-json htmlModifiedOperation(const ChangelogModifiedOperation& operation) {
-  json item = htmlOperationItem(operation.path, operation.method, operation.severity, operation.pos);
+json htmlModifiedOperation(const Report& report, const ChangelogModifiedOperation& operation) {
+  json item = htmlOperationItem(report, operation);
   json metadata = json::array();
   if (operation.summaryChanged()) metadata.push_back("summary");
   if (operation.descriptionChanged()) metadata.push_back("description");
@@ -101,9 +137,9 @@ json htmlModifiedOperation(const ChangelogModifiedOperation& operation) {
   const std::size_t responseTotal =
       operation.addedResponses.size() + operation.removedResponses.size() + operation.modifiedResponses.size();
   item["responses"] = {{"total", responseTotal},
-                       {"added", escapedTexts(operation.addedResponses)},
-                       {"removed", escapedTexts(operation.removedResponses)},
-                       {"modified", escapedTexts(operation.modifiedResponses)}};
+                       {"added", escapedCodes(operation.addedResponses)},
+                       {"removed", escapedCodes(operation.removedResponses)},
+                       {"modified", escapedCodes(operation.modifiedResponses)}};
   item["security"] = {{"total", operation.securityAdded() + operation.securityRemoved() + operation.securityModified()},
                       {"added", operation.securityAdded()},
                       {"removed", operation.securityRemoved()},
@@ -140,21 +176,49 @@ void MarkdownStatusFormatter::format(const Report& report) {
 
 void MarkdownChangelogFormatter::format(const Report& report) {
   const auto& changelog = dynamic_cast<const ChangelogReport&>(report);
-  json modified = json::array();
-  for (const ChangelogModifiedOperation& operation : changelog.modifiedOperations) {
-    modified.push_back({{"severity", severityName(operation.severity)}});
-  }
-  const json data{{"added", markdownOperations(changelog.addedOperations)},
-                  {"removed", markdownOperations(changelog.removedOperations)},
-                  {"deprecated", markdownOperations(changelog.deprecatedOperations)},
-                  {"modified", std::move(modified)}};
+  using formatters::Finding;
+  using formatters::FindingKind;
+  json data{{"added", json::array()},
+            {"removed", json::array()},
+            {"deprecated", json::array()},
+            {"modified", json::array()},
+            {"other", json::array()}};
+  formatters::walkChangelog(changelog, [&](const Finding& finding) {
+    const std::string where = markdownWhere(report, finding) + ": " + severityName(finding.severity);
+    const std::string operation = markdownText(finding.method + " " + finding.path) + where;
+    switch (finding.kind) {
+      case FindingKind::Metadata:
+        data["other"].push_back("Metadata changed: " + std::string(severityName(finding.severity)));
+        break;
+      case FindingKind::AddedOperation: data["added"].push_back(operation); break;
+      case FindingKind::RemovedOperation: data["removed"].push_back(operation); break;
+      case FindingKind::DeprecatedOperation: data["deprecated"].push_back(operation); break;
+      case FindingKind::ModifiedOperation:
+        data["modified"].push_back({{"text", operation}, {"details", json::array()}});
+        break;
+      case FindingKind::Other:
+        data["other"].push_back(markdownText(formatters::findingMessage(finding)) + where);
+        break;
+      default: data["modified"].back()["details"].push_back(markdownText(formatters::findingMessage(finding)) + where);
+    }
+  });
   const te::Environment environment;
   render(*stream, environment, "templates/markdown_changelog.jinja", data);
 }
 
-void MarkdownDetailsFormatter::format(const Report&) {
+void MarkdownDetailsFormatter::format(const Report& report) {
+  const auto& detailed = dynamic_cast<const DetailedReport&>(report);
+  json changes = json::array();
+  for (const Change& change : detailed.changes) {
+    const std::optional<std::string>& file = change.inOld ? report.oldFileName : report.newFileName;
+    std::string line = std::string(severityName(change.severity)) + ": " +
+                       markdownText(formatters::describeChange(change)) +
+                       fmt::format(" at ({}, {})", jv::lineOrNone(change.pos), jv::columnOrNone(change.pos));
+    if (file) line += " in " + markdownText(*file);
+    changes.push_back(std::move(line));
+  }
   const te::Environment environment;
-  render(*stream, environment, "templates/markdown_details.jinja", json::object());
+  render(*stream, environment, "templates/markdown_details.jinja", json{{"changes", std::move(changes)}});
 }
 
 void HTMLStatusFormatter::format(const Report& report) {
@@ -173,25 +237,48 @@ void HTMLChangelogFormatter::format(const Report& report) {
              {{"total", report.total()},
               {"breaking", report.count(ChangeSeverity::Breaking)},
               {"nonBreaking", report.count(ChangeSeverity::NonBreaking)}}},
-            {"added", htmlOperations(changelog.addedOperations)},
-            {"removed", htmlOperations(changelog.removedOperations)},
-            {"deprecated", htmlOperations(changelog.deprecatedOperations)}};
+            {"added", htmlOperations(report, changelog.addedOperations)},
+            {"removed", htmlOperations(report, changelog.removedOperations)},
+            {"deprecated", htmlOperations(report, changelog.deprecatedOperations)}};
   if (!changelog.metadataUnchanged()) data["metadata"] = htmlMetadata(changelog);
   json modified = json::array();
   for (const ChangelogModifiedOperation& operation : changelog.modifiedOperations) {
-    modified.push_back(htmlModifiedOperation(operation));
+    modified.push_back(htmlModifiedOperation(report, operation));
   }
   data["modified"] = std::move(modified);
+  json other = json::array();
+  for (const ChangelogEntry& entry : changelog.otherChanges) {
+    other.push_back({{"text", escaped(std::string(formatters::verbOf(entry.kind)) + " " + entry.subject)},
+                     {"class", escaped(severityLabel(entry.severity))},
+                     {"line", jv::lineOrNone(entry.pos)},
+                     {"column", jv::columnOrNone(entry.pos)},
+                     {"file", htmlFile(report, entry)}});
+  }
+  data["other"] = std::move(other);
   std::string text = environment.render(parseResource(environment, "templates/html_changelog.jinja"), data);
   text += '\n';
   stream->write(text.data(), static_cast<std::streamsize>(text.size()));
   stream->flush();
 }
 
-void HTMLDetailsFormatter::format(const Report&) {
+void HTMLDetailsFormatter::format(const Report& report) {
+  const auto& detailed = dynamic_cast<const DetailedReport&>(report);
   const te::Environment environment = htmlEnvironment();
+  json changes = json::array();
+  for (const Change& change : detailed.changes) {
+    const std::optional<std::string>& file = change.inOld ? report.oldFileName : report.newFileName;
+    changes.push_back({{"class", escaped(severityLabel(change.severity))},
+                       {"severity", escaped(severityLabel(change.severity))},
+                       {"kind", escaped(changeTypeName(change.kind))},
+                       {"pointer", escaped(change.pointer)},
+                       {"old", escaped(change.oldValue.value_or(""))},
+                       {"new", escaped(change.newValue.value_or(""))},
+                       {"file", file ? escaped(*file) : std::string()},
+                       {"line", jv::lineOrNone(change.pos)},
+                       {"column", jv::columnOrNone(change.pos)}});
+  }
   std::string text = environment.render(parseResource(environment, "templates/html_details.jinja"),
-                                        json{{"title", escaped("Detailed report")}});
+                                        json{{"title", escaped("Detailed report")}, {"changes", std::move(changes)}});
   text += '\n';
   stream->write(text.data(), static_cast<std::streamsize>(text.size()));
   stream->flush();

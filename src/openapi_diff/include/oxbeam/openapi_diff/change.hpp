@@ -90,6 +90,29 @@ struct Change {
   std::int64_t index = -1;
   /// None when the node has no place in its document.
   std::optional<oxbeam::jv::Position> pos;
+  /// Whether `pos`, `target` and `pointer` are of the old document (a
+  /// removal) rather than the new one.
+  bool inOld = false;
+  /// The node the change is about: for a node's own change the node itself
+  /// (`node` is then its parent, as the frame gave it), for a property, an
+  /// extension, a key or an element the node that holds it.
+  const oxbeam::openapi::Node* target = nullptr;
+  /// How many frames enclose the change (a node's own change counts the
+  /// frame it stands for, a property change one more).
+  std::int32_t depth = 0;
+  /// The number of the frame the change was recorded in, frames numbered in
+  /// the order they open; for a node's own change and a summary, the last
+  /// number of the frames opened inside it, else 0. A change whose frame
+  /// number lies in [frame, frameEnd] of another lies inside that one.
+  std::uint32_t frame = 0;
+  std::uint32_t frameEnd = 0;
+  /// The JSON pointer of the changed value in its document; empty unless the
+  /// report asked for details.
+  std::string pointer;
+  /// The value before and after, as JSON texts, where the change has one and
+  /// the report asked for details.
+  std::optional<std::string> oldValue;
+  std::optional<std::string> newValue;
 };
 
 bool isHeadKind(oxbeam::openapi_diff::ChangeKind kind);

@@ -16,6 +16,8 @@
 #include "oxbeam/openapi/schema_format.hpp"
 #include "oxbeam/openapi_diff/change.hpp"
 #include "oxbeam/openapi_diff/config_key.hpp"
+#include "oxbeam/openapi_diff/configuration.hpp"
+#include "oxbeam/openapi_diff/node_diff_config.hpp"
 
 namespace oxbeam::jv {
 class JV;
@@ -23,7 +25,6 @@ class JV;
 
 namespace oxbeam::openapi_diff {
 
-class Configuration;
 class Report;
 class ChangeCollector;
 
@@ -46,8 +47,9 @@ private:
 };
 
 /// Tracks one node comparison that records a head; false when the comparison
-/// must not run (the pair is already being compared further up, or is known
-/// to leave nothing).
+/// must not run: the pair is being compared further up (a cycle of
+/// references), or it was compared before in the same place, in which case
+/// its head has been recorded again with the grade its content had.
 class [[nodiscard]] ComparisonGuard {
 public:
   ComparisonGuard(ComparisonGuard&& other) noexcept;
@@ -66,22 +68,48 @@ private:
   bool proceed_;
   bool tracked_;
   int uncaught_;
-  // Where the comparison started: its frame, the change count and the skips.
+  // Where the comparison started and what the frame held before it.
   std::size_t frameDepth_ = 0;
   std::size_t changeCount_ = 0;
-  std::uint64_t skipCount_ = 0;
+  bool hasFrame_ = false;
+  oxbeam::openapi_diff::ChangeSeverity savedHighest_ = oxbeam::openapi_diff::ChangeSeverity::None;
+  oxbeam::openapi_diff::ChangeSeverity savedConditional_ = oxbeam::openapi_diff::ChangeSeverity::None;
+  bool savedAllAdditions_ = true;
+  bool savedAllRemovals_ = true;
+};
+
+/// Sets the role (or the swap of roles) of the top frame until it goes.
+class [[nodiscard]] ContextScope {
+public:
+  ContextScope(ContextScope&& other) noexcept;
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+  ContextScope& operator=(ContextScope&&) = delete;
+  ~ContextScope();
+
+private:
+  friend class ChangeCollector;
+  ContextScope(ChangeCollector* collector, std::size_t frame, std::uint8_t previous);
+
+  ChangeCollector* collector_;
+  std::size_t frame_;
+  std::uint8_t previous_;
 };
 
 /// Receives every difference of one comparison run, grades it with the rule
 /// table, folds each closing frame and hands what leaves the outermost frame
 /// to the report.
+///
+/// Every pair of nodes is compared once per run and place (role): met again,
+/// its head is recorded with the grade its content had, and the content is
+/// not repeated; a pair met again while it is being compared (a cycle) adds
+/// nothing there. Pairs that refer to each other take the highest grade of
+/// all of them once the last of them is done.
 class ChangeCollector {
 public:
   /// Nested node comparisons allowed; the readers refuse deeper documents, so
   /// only reference chains reach it.
   static constexpr std::size_t maxDepth = 1000;
-  /// Comparisons of one pair of nodes allowed in one run.
-  static constexpr std::uint32_t maxRepeats = 100000;
 
   ChangeCollector(const oxbeam::openapi_diff::Configuration& configuration, oxbeam::openapi_diff::Report& report);
   ChangeCollector(const ChangeCollector&) = delete;
@@ -98,13 +126,29 @@ public:
   ChangeScope enter(const oxbeam::openapi::Node* oldNode, const oxbeam::openapi::Node* newNode,
                     oxbeam::openapi_diff::ConfigKey key, std::int64_t index);
 
-  /// Starts a comparison of `type` on the pair; see ComparisonGuard. Throws
-  /// std::runtime_error past maxDepth nested comparisons or maxRepeats
-  /// comparisons of one pair.
+  /// Starts a comparison of `type` on the pair; see ComparisonGuard. With
+  /// `reuse` false a pair compared before is compared again in full (a path
+  /// item that two paths share lists its operations under both). Throws
+  /// std::runtime_error past maxDepth nested comparisons.
   ComparisonGuard beginComparison(const std::type_info& type, const oxbeam::openapi::Node* oldNode,
-                                  const oxbeam::openapi::Node* newNode);
-  /// Tests turn off skipping pairs that were seen to leave nothing.
-  void setSkipUnchangedPairs(bool enabled) { skipUnchanged_ = enabled; }
+                                  const oxbeam::openapi::Node* newNode, bool reuse = true);
+  /// Tests turn off reusing pairs compared before: each is compared again.
+  void setSkipUnchangedPairs(bool enabled) { reuse_ = enabled; }
+
+  // Roles. A frame takes the role of the frame below it.
+  oxbeam::openapi_diff::Role role() const;
+  /// Whether requests are what the API sends (in a callback or a webhook).
+  bool swapped() const;
+  /// The role of what the API receives, and of what it sends, here.
+  oxbeam::openapi_diff::Role requestRole() const;
+  oxbeam::openapi_diff::Role responseRole() const;
+  ContextScope useRole(oxbeam::openapi_diff::Role role);
+  ContextScope swapRoles();
+  /// The roles in which the two nodes were met so far (component entries
+  /// only), and whether only where roles are swapped.
+  ContextScope useRolesMet(const oxbeam::openapi::Node* oldNode, const oxbeam::openapi::Node* newNode);
+  /// A condition for the head of the top frame (a success response code).
+  void setHeadCondition(bool condition);
 
   /// Modified on the new node, Removed on the old or Added on the new one.
   void recordNode(const oxbeam::openapi::Node* oldNode, const oxbeam::openapi::Node* newNode);
@@ -170,20 +214,52 @@ public:
   void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool oldValue,
                        bool newValue);
 
+  /// A bound of a value set: a lower one raised, or an upper one lowered,
+  /// narrows the set (the rule's condition true), the reverse widens it.
+  void compareBound(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool lower,
+                    std::optional<std::int64_t> oldValue, std::optional<std::int64_t> newValue);
+  void compareBound(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool lower,
+                    const std::optional<oxbeam::openapi::NumericBound>& oldValue,
+                    const std::optional<oxbeam::openapi::NumericBound>& newValue);
+  /// One value of a list added or removed, the condition telling whether the
+  /// list's set of values narrowed (true) or widened (false).
+  void valueAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const oxbeam::jv::JV& value,
+                  std::optional<bool> narrowed);
+  void valueRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const oxbeam::jv::JV& value,
+                    std::optional<bool> narrowed);
+  void valueAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const std::string& value,
+                  std::optional<bool> narrowed);
+  void valueRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const std::string& value,
+                    std::optional<bool> narrowed);
+  /// A property whose values are told as texts (JSON texts); the condition
+  /// as for a boolean.
+  void recordProperty(oxbeam::openapi_diff::ChangeKind kind, oxbeam::openapi_diff::ConfigKey key,
+                      const oxbeam::openapi::Node* node, std::optional<bool> condition,
+                      std::optional<std::string> oldValue, std::optional<std::string> newValue);
+  /// Whether the report keeps the pointer and the values of each change.
+  bool wantsDetails() const { return details_; }
+
+  /// `oldNode`, where given, is the old side of the node, which holds the
+  /// removed or the former value.
   void extensionAdded(const oxbeam::openapi::Node* node, std::string_view name);
-  void extensionRemoved(const oxbeam::openapi::Node* node, std::string_view name);
-  void extensionModified(const oxbeam::openapi::Node* node, std::string_view name);
+  void extensionRemoved(const oxbeam::openapi::Node* node, std::string_view name,
+                        const oxbeam::openapi::Node* oldNode = nullptr);
+  void extensionModified(const oxbeam::openapi::Node* node, std::string_view name,
+                         const oxbeam::openapi::Node* oldNode = nullptr);
 
   /// Open frames; 0 at top level.
   std::size_t depth() const { return frames_.size(); }
   /// Comparisons not run because their pair was being compared further up.
   std::uint64_t cutCycles() const { return guardSkips_; }
-  /// The most comparisons of one pair so far.
-  std::uint32_t highestRepeatCount() const;
+  /// Comparisons not run because their pair had been compared before.
+  std::uint64_t reusedComparisons() const { return reuses_; }
+  /// Distinct pairs compared.
+  std::size_t comparedPairs() const { return pairs_.size(); }
 
 private:
   friend class ChangeScope;
   friend class ComparisonGuard;
+  friend class ContextScope;
 
   struct Frame {
     oxbeam::openapi_diff::ConfigKey configKey;
@@ -194,6 +270,8 @@ private:
     /// The frame's changes are changes_[start, end): frames nest strictly, so
     /// passing changes up costs nothing.
     std::size_t start;
+    /// Frames are numbered in the order they open.
+    std::uint32_t serial = 0;
     /// Over the changes that are not the frame's head.
     oxbeam::openapi_diff::ChangeSeverity highest = oxbeam::openapi_diff::ChangeSeverity::None;
     bool allAdditions = true;
@@ -201,6 +279,12 @@ private:
     /// Over the changes below graded by a rule's condition (a required flag
     /// turned on): they still count inside a node added or removed whole.
     oxbeam::openapi_diff::ChangeSeverity conditional = oxbeam::openapi_diff::ChangeSeverity::None;
+    /// The role bits (Role) and, in bit 2, whether roles are swapped.
+    std::uint8_t context = 0;
+    std::optional<bool> headCondition;
+    /// The head was recorded for a pair compared before: what it held was
+    /// reported there, so the head stands alone.
+    bool reused = false;
 
     bool keyed() const { return !key.empty(); }
     bool indexed() const { return index != -1; }
@@ -212,30 +296,47 @@ private:
     const std::type_info* type;
     const oxbeam::openapi::Node* oldNode;
     const oxbeam::openapi::Node* newNode;
+    std::uint8_t context;
     bool operator==(const PairKey&) const = default;
   };
   struct PairKeyHash {
     std::size_t operator()(const PairKey& key) const;
   };
   struct PairState {
-    std::uint32_t repeats = 0;
-    /// Being compared further up.
-    bool active = false;
-    /// Seen to leave nothing.
-    bool unchanged = false;
+    enum class Stage : std::uint8_t { Fresh, Active, Done };
+    Stage stage = Stage::Fresh;
+    /// In a group of pairs that refer to each other, not all done yet.
+    bool onStack = false;
+    /// Left nothing but its head.
+    bool empty = true;
+    bool allAdditions = true;
+    bool allRemovals = true;
+    oxbeam::openapi_diff::ChangeSeverity highest = oxbeam::openapi_diff::ChangeSeverity::None;
+    oxbeam::openapi_diff::ChangeSeverity conditional = oxbeam::openapi_diff::ChangeSeverity::None;
+    /// The order the pair was first met in, and the earliest pair still being
+    /// compared that it reaches.
+    std::uint32_t order = 0;
+    std::uint32_t lowest = 0;
   };
   using Pairs = std::unordered_map<PairKey, PairState, PairKeyHash>;
 
   ChangeScope push(Frame frame);
   void leave();
   void discard();
-  void endComparison(const ComparisonGuard& guard, bool folded);
+  void endComparison(ComparisonGuard& guard, bool completed);
+  void replay(const PairKey& key, const PairState& state);
 
   void record(const oxbeam::openapi::Node* node, oxbeam::openapi_diff::ChangeKind kind,
-              oxbeam::openapi_diff::ConfigKey key, std::optional<bool> condition = std::nullopt);
+              oxbeam::openapi_diff::ConfigKey key, std::optional<bool> condition = std::nullopt,
+              std::optional<std::string> oldValue = std::nullopt, std::optional<std::string> newValue = std::nullopt,
+              const std::string* element = nullptr);
   void recordOutcome(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool oldPresent,
-                     bool newPresent, bool equal);
-  void recordExtension(oxbeam::openapi_diff::ChangeKind kind, const oxbeam::openapi::Node* node, std::string_view name);
+                     bool newPresent, bool equal, std::optional<std::string> oldValue,
+                     std::optional<std::string> newValue, std::optional<bool> condition = std::nullopt);
+  void recordExtension(oxbeam::openapi_diff::ChangeKind kind, const oxbeam::openapi::Node* node, std::string_view name,
+                       const oxbeam::openapi::Node* oldNode);
+  oxbeam::openapi_diff::ChangeSeverity grade(oxbeam::openapi_diff::ConfigKey key, NodeDiffConfig::Slot slot,
+                                             std::uint8_t context) const;
   /// Appends to the top frame, keeping its summary fields.
   void append(oxbeam::openapi_diff::Change change);
   /// Hands changes_[from, end), with their summary, to the frame below or
@@ -244,6 +345,13 @@ private:
               oxbeam::openapi_diff::ChangeSeverity conditional);
   std::optional<oxbeam::jv::Position> oldPosition(const oxbeam::openapi::Node* node) const;
   std::optional<oxbeam::jv::Position> newPosition(const oxbeam::openapi::Node* node) const;
+  /// Sets the target, position, pointer and side of a change about a value
+  /// the node holds under the key (for a removal, in the old document).
+  void place(oxbeam::openapi_diff::Change& change, const oxbeam::openapi::Node* node, bool removal,
+             const std::string* element, const oxbeam::openapi::Node* oldNode = nullptr) const;
+  /// Sets the target, position, pointer and side of a node's own change.
+  void placeNode(oxbeam::openapi_diff::Change& change, const oxbeam::openapi::Node* node, bool inOld) const;
+  void noteRolesMet(const oxbeam::openapi::Node* node, std::uint8_t context);
 
   const oxbeam::openapi_diff::Configuration& configuration_;
   oxbeam::openapi_diff::Report& report_;
@@ -251,14 +359,23 @@ private:
   const oxbeam::openapi::Document* newDocument_ = nullptr;
   std::vector<Frame> frames_;
   std::vector<oxbeam::openapi_diff::Change> changes_;
+  bool details_ = false;
 
-  /// One entry per pair compared; the stack points at the active ones (map
-  /// entries stay where they are).
+  /// One entry per pair compared; the stacks point at the active ones and at
+  /// those in an unfinished group (map entries stay where they are).
   Pairs pairs_;
   std::vector<Pairs::value_type*> activeStack_;
+  std::vector<Pairs::value_type*> groupStack_;
+  std::uint32_t nextOrder_ = 0;
+  std::uint32_t lastFrame_ = 0;
   std::size_t comparisonDepth_ = 0;
   std::uint64_t guardSkips_ = 0;
-  bool skipUnchanged_ = true;
+  std::uint64_t reuses_ = 0;
+  bool reuse_ = true;
+  /// The component entries of both documents and the contexts they were met
+  /// in: role bits, bit 2 met where roles are not swapped, bit 3 where they
+  /// are.
+  std::unordered_map<const oxbeam::openapi::Node*, std::uint8_t> rolesMet_;
 };
 
 /// Base of every node comparison. Each subclass has one non-virtual compare

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,12 +17,32 @@
 
 namespace oxbeam::openapi_diff {
 
-/// The diff rule table: one rule word per ConfigKey and the rules of
-/// extensions. Every rule starts at None.
+/// Where a compared node stands: in what the API receives (a request), in
+/// what it sends (a response), in both, or in neither (a component no
+/// operation reaches, or a node outside requests and responses).
+enum class Role : std::uint8_t {
+  Unused = 0,
+  Request = 1,
+  Response = 2,
+  Both = 3,
+};
+
+/// The diff rule table: one rule word per ConfigKey and role and the rules of
+/// extensions. Every rule starts at None. A rule written with one severity
+/// sets the word of every role alike; a severity may instead be given per
+/// role ("request", "response", "unused") and per condition ("narrowed",
+/// "widened"; "if"/"then"/"else").
 class Configuration {
 public:
-  /// The rule word of the key.
+  /// The rule word of the key where no role applies.
   oxbeam::openapi_diff::NodeDiffConfig get(oxbeam::openapi_diff::ConfigKey key) const;
+  /// The rule word of the key in a request, a response or neither; Both has
+  /// no word of its own (see grade).
+  oxbeam::openapi_diff::NodeDiffConfig get(oxbeam::openapi_diff::ConfigKey key, oxbeam::openapi_diff::Role role) const;
+  /// The slot of the key's word for the role; for Both the stricter of the
+  /// request and the response grade.
+  oxbeam::openapi_diff::ChangeSeverity grade(oxbeam::openapi_diff::ConfigKey key, NodeDiffConfig::Slot slot,
+                                             oxbeam::openapi_diff::Role role) const;
   /// The rule of an extension of a node kind: the kind's rule of the name, the
   /// kind's "*" rule, the default rule of the name, the default "*" rule, the
   /// first that exists; every slot None when none does. Located parameter,
@@ -40,7 +61,8 @@ private:
   void readSection(const oxbeam::openapi_diff::RuleSection& section, std::int32_t sectionIndex,
                    const oxbeam::jv::JV& value);
 
-  std::array<oxbeam::openapi_diff::NodeDiffConfig, configKeyCount> rules_{};
+  /// Per key: the word of no role, of requests and of responses.
+  std::array<std::array<oxbeam::openapi_diff::NodeDiffConfig, 3>, configKeyCount> rules_{};
   std::map<oxbeam::openapi::NodeType, ExtensionRules> extensionRules_;
   ExtensionRules defaultExtensionRules_;
 };
@@ -55,7 +77,10 @@ std::vector<oxbeam::jv::ConfigSection> configurationSections();
 /// anything else is a JVError "Invalid option" on the value.
 oxbeam::openapi_diff::ChangeSeverity parseSeverity(const oxbeam::jv::JV& value);
 
-/// The built-in "recommended" ruleset, parsed anew from its text.
+/// The built-in "recommended" ruleset, parsed anew from its text: the grades
+/// of every rule, then the grades by role and direction of change read over
+/// them.
 std::unique_ptr<oxbeam::jv::JVDocument> loadRecommendedRuleset();
+std::unique_ptr<oxbeam::jv::JVDocument> loadRecommendedDirections();
 
 }  // namespace oxbeam::openapi_diff

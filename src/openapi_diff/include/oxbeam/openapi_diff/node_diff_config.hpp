@@ -7,7 +7,7 @@
 
 namespace oxbeam::openapi_diff {
 
-/// One rule word: twelve 3-bit severity slots.
+/// One rule word: eighteen 3-bit severity slots.
 class NodeDiffConfig {
 public:
   /// The slots in bit order; each takes three bits.
@@ -24,6 +24,12 @@ public:
     RemoveIfFalse = 9,
     ModifyIfTrue = 10,
     ModifyIfFalse = 11,
+    AddItemIfTrue = 12,
+    AddItemIfFalse = 13,
+    RemoveItemIfTrue = 14,
+    RemoveItemIfFalse = 15,
+    ModifyItemIfTrue = 16,
+    ModifyItemIfFalse = 17,
   };
 
   constexpr NodeDiffConfig() = default;
@@ -34,8 +40,8 @@ public:
   void setSlot(Slot slot, oxbeam::openapi_diff::ChangeSeverity severity);
 
   /// The severity of a property, key, element or extension change; a
-  /// condition picks the conditional slot of the three property kinds.
-  /// Head kinds are graded from the slots by the collector.
+  /// condition picks the conditional slot of the property, key and element
+  /// kinds. Head kinds are graded from the slots by the collector.
   oxbeam::openapi_diff::ChangeSeverity severityFor(oxbeam::openapi_diff::ChangeKind kind,
                                                    std::optional<bool> condition = std::nullopt) const;
 
@@ -43,6 +49,11 @@ public:
   void setAdd(oxbeam::openapi_diff::ChangeSeverity severity);
   void setRemove(oxbeam::openapi_diff::ChangeSeverity severity);
   void setModify(oxbeam::openapi_diff::ChangeSeverity severity);
+  void setAddItem(oxbeam::openapi_diff::ChangeSeverity severity);
+  void setRemoveItem(oxbeam::openapi_diff::ChangeSeverity severity);
+  void setModifyItem(oxbeam::openapi_diff::ChangeSeverity severity);
+  /// The slot chosen by a head or change kind, plain or conditional.
+  static Slot slotFor(oxbeam::openapi_diff::ChangeKind kind, std::optional<bool> condition, bool item);
   /// The conditional slot of the value `ifValue` gets `then`; the other
   /// conditional slot and the plain slot get `otherwise`.
   void setAddIf(bool ifValue, oxbeam::openapi_diff::ChangeSeverity then,

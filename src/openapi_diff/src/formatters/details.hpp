@@ -1,0 +1,19 @@
+#pragma once
+
+// A change of a detailed report named in words: its kind, the JSON pointer of
+// what changed and the values before and after.
+
+#include <string>
+
+#include "oxbeam/openapi_diff/change.hpp"
+
+namespace oxbeam::openapi_diff::formatters {
+
+/// "property_modified /components/schemas/Pet/maxLength: 25 -> 150"; the
+/// texts as they stand (the caller makes them safe for its form).
+std::string describeChange(const oxbeam::openapi_diff::Change& change);
+
+/// The values alone: "25 -> 150", "150" or empty.
+std::string describeValues(const oxbeam::openapi_diff::Change& change);
+
+}  // namespace oxbeam::openapi_diff::formatters
