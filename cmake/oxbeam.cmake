@@ -20,6 +20,17 @@ if(OXBEAM_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
 endif()
 
+# Links of programs with full debug information take much of a sanitizer
+# build with the default linker; lld does them in about a third of its time.
+option(OXBEAM_LLD "Link with lld where the compiler can use it" ON)
+if(OXBEAM_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld OXBEAM_HAVE_LLD)
+  if(OXBEAM_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 include("${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake")
 
 function(oxbeam_add_subdirectories parent)
