@@ -67,7 +67,10 @@ function(oxbeam_executable name)
 endfunction()
 
 # oxbeam_test(NAME SOURCES ... [DEPS ...] [NO_GTEST_MAIN] [WHOLE] [PROPERTIES ...])
-# A GoogleTest program; each test case becomes one CTest test, unless WHOLE,
+# A GoogleTest program, one per module where it can be: each program is a large
+# link under the sanitizers. Tests known only at run time register through
+# registration.hpp (tests/support); NO_GTEST_MAIN is for a program with a main
+# of its own. Each test case becomes one CTest test, unless WHOLE,
 # which registers the program as a single CTest test (for suites with
 # thousands of cases). PROPERTIES (name value pairs) go to every CTest test of
 # the program. Tests find the external suites through
@@ -85,7 +88,7 @@ function(oxbeam_test name)
   if(ARG_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   else()
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock oxbeam::test_main)
   endif()
   if(ARG_WHOLE)
     add_test(NAME ${name} COMMAND ${name})
