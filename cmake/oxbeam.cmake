@@ -18,6 +18,10 @@ if(OXBEAM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
+  # A position-independent program spends most of its start applying the
+  # relocations of the instrumentation's data (a million and a half in the
+  # command), and the tests start the programs thousands of times.
+  add_link_options(-no-pie)
 endif()
 
 # Links of programs with full debug information take much of a sanitizer
