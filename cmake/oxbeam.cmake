@@ -35,6 +35,11 @@ if(OXBEAM_LLD)
   endif()
 endif()
 
+# The tests' own code is compiled without optimisation, which halves its
+# compile time under the sanitizers; the libraries they exercise keep the
+# optimisation of the build type.
+set(OXBEAM_TEST_COMPILE_OPTIONS -O0)
+
 include("${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake")
 
 function(oxbeam_add_subdirectories parent)
@@ -83,7 +88,7 @@ endfunction()
 function(oxbeam_test name)
   cmake_parse_arguments(ARG "NO_GTEST_MAIN;WHOLE" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS})
+  target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS} ${OXBEAM_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE
     OXBEAM_TESTDATA_DIR="${OXBEAM_TESTDATA_DIR}"
     OXBEAM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
