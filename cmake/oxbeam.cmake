@@ -35,6 +35,13 @@ if(OXBEAM_LLD)
   endif()
 endif()
 
+# A library's sources compile in batches, each one unit: most of a small
+# unit's time goes to the headers it shares with its neighbours and to the
+# code they instantiate. Names in a source file's anonymous namespace are
+# therefore unique within its module.
+option(OXBEAM_UNITY "Compile the libraries' sources in batches" ON)
+set(OXBEAM_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library")
+
 # The tests' own code is compiled without optimisation, which halves its
 # compile time under the sanitizers; the libraries they exercise keep the
 # optimisation of the build type.
@@ -65,6 +72,14 @@ function(oxbeam_library name)
     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_options(oxbeam_${name} PRIVATE ${OXBEAM_WARNINGS})
   target_link_libraries(oxbeam_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(OXBEAM_UNITY)
+    set_target_properties(oxbeam_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OXBEAM_UNITY_BATCH})
+    # A class of a named namespace may hold types of its source's anonymous
+    # namespace; g++ warns once that source is included in a batch.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(oxbeam_${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # oxbeam_executable(NAME SOURCES ... [DEPS ...])
