@@ -18,7 +18,34 @@ if(OXBEAM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
+  # A position-independent program spends most of its start applying the
+  # relocations of the instrumentation's data (a million and a half in the
+  # command), and the tests start the programs thousands of times.
+  add_link_options(-no-pie)
 endif()
+
+# Links of programs with full debug information take much of a sanitizer
+# build with the default linker; lld does them in about a third of its time.
+option(OXBEAM_LLD "Link with lld where the compiler can use it" ON)
+if(OXBEAM_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld OXBEAM_HAVE_LLD)
+  if(OXBEAM_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# A library's sources compile in batches, each one unit: most of a small
+# unit's time goes to the headers it shares with its neighbours and to the
+# code they instantiate. Names in a source file's anonymous namespace are
+# therefore unique within its module.
+option(OXBEAM_UNITY "Compile the libraries' sources in batches" ON)
+set(OXBEAM_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library")
+
+# The tests' own code is compiled without optimisation, which halves its
+# compile time under the sanitizers; the libraries they exercise keep the
+# optimisation of the build type.
+set(OXBEAM_TEST_COMPILE_OPTIONS -O0)
 
 include("${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake")
 
@@ -45,6 +72,14 @@ function(oxbeam_library name)
     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_options(oxbeam_${name} PRIVATE ${OXBEAM_WARNINGS})
   target_link_libraries(oxbeam_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(OXBEAM_UNITY)
+    set_target_properties(oxbeam_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OXBEAM_UNITY_BATCH})
+    # A class of a named namespace may hold types of its source's anonymous
+    # namespace; g++ warns once that source is included in a batch.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(oxbeam_${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # oxbeam_executable(NAME SOURCES ... [DEPS ...])
@@ -56,7 +91,10 @@ function(oxbeam_executable name)
 endfunction()
 
 # oxbeam_test(NAME SOURCES ... [DEPS ...] [NO_GTEST_MAIN] [WHOLE] [PROPERTIES ...])
-# A GoogleTest program; each test case becomes one CTest test, unless WHOLE,
+# A GoogleTest program, one per module where it can be: each program is a large
+# link under the sanitizers. Tests known only at run time register through
+# registration.hpp (tests/support); NO_GTEST_MAIN is for a program with a main
+# of its own. Each test case becomes one CTest test, unless WHOLE,
 # which registers the program as a single CTest test (for suites with
 # thousands of cases). PROPERTIES (name value pairs) go to every CTest test of
 # the program. Tests find the external suites through
@@ -65,7 +103,7 @@ endfunction()
 function(oxbeam_test name)
   cmake_parse_arguments(ARG "NO_GTEST_MAIN;WHOLE" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS})
+  target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS} ${OXBEAM_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE
     OXBEAM_TESTDATA_DIR="${OXBEAM_TESTDATA_DIR}"
     OXBEAM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
@@ -74,7 +112,7 @@ function(oxbeam_test name)
   if(ARG_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   else()
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock oxbeam::test_main)
   endif()
   if(ARG_WHOLE)
     add_test(NAME ${name} COMMAND ${name})
@@ -110,7 +148,7 @@ function(oxbeam_fuzz name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+    target_link_libraries(${name} PRIVATE oxbeam_fuzz_replay_main)
   endif()
   if(ARG_CORPUS)
     add_test(NAME ${name}_replay COMMAND ${name} "${ARG_CORPUS}")

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-format
+  cmake ninja-build g++ lld pkg-config clang-format
   libfmt-dev nlohmann-json3-dev libyaml-dev
   libhunspell-dev hunspell-en-us
   libmd4c-dev libmd4c-html0-dev libutfcpp-dev

@@ -25,6 +25,7 @@
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "process.hpp"
+#include "registration.hpp"
 #include "temp_dir.hpp"
 #include "trace.hpp"
 
@@ -742,10 +743,7 @@ TEST_F(CliDiffReal, UpdateVersion) {
   EXPECT_TRUE(written->root()->equals(*expected->root()));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
+void registerCases() {
   const std::pair<const char*, std::vector<std::string>> groups[] = {
       {"pairs", runsOf({"status", "changelog", "detailed"}, forms, true)},
       {"kinds", runsOf({"detailed"}, {"stylish", "unix", "visualstudio", "json"}, false)},
@@ -764,5 +762,8 @@ int main(int argc, char** argv) {
                             [directory, runs]() -> testing::Test* { return new DiffRun(directory, runs); });
     }
   }
-  return RUN_ALL_TESTS();
 }
+
+[[maybe_unused]] const bool registered = oxbeam::test::registerAtStart(registerCases);
+
+}  // namespace

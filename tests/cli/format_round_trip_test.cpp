@@ -12,6 +12,7 @@
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "process.hpp"
+#include "registration.hpp"
 #include "trace.hpp"
 
 namespace {
@@ -61,10 +62,6 @@ void registerAll() {
   }
 }
 
-}  // namespace
+[[maybe_unused]] const bool registered = oxbeam::test::registerAtStart(registerAll);
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  registerAll();
-  return RUN_ALL_TESTS();
-}
+}  // namespace

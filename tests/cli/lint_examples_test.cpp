@@ -18,6 +18,7 @@
 
 #include "golden.hpp"
 #include "process.hpp"
+#include "registration.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -135,10 +136,7 @@ private:
   fs::path json_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
+void registerCases() {
   std::vector<fs::path> documents;
   for (const auto& entry : fs::recursive_directory_iterator(examples)) {
     if (entry.is_regular_file() && entry.path().extension() == ".yaml") documents.push_back(entry.path());
@@ -154,5 +152,8 @@ int main(int argc, char** argv) {
     testing::RegisterTest("LintExample", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
                           [=]() -> testing::Test* { return new LintExample(yaml, json); });
   }
-  return RUN_ALL_TESTS();
 }
+
+[[maybe_unused]] const bool registered = oxbeam::test::registerAtStart(registerCases);
+
+}  // namespace

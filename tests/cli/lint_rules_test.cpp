@@ -16,6 +16,7 @@
 
 #include "golden.hpp"
 #include "process.hpp"
+#include "registration.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -183,10 +184,7 @@ TEST(LintRealDocument, SpellCheckWithAnEnglishDictionary) {
   EXPECT_EQ(result.status, 0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
+void registerCases() {
   std::vector<fs::path> directories;
   for (const auto& entry : fs::directory_iterator(cases)) {
     if (entry.is_directory()) directories.push_back(entry.path());
@@ -199,5 +197,8 @@ int main(int argc, char** argv) {
     testing::RegisterTest("LintRuleRun", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
                           [directory]() -> testing::Test* { return new LintRuleRun(directory); });
   }
-  return RUN_ALL_TESTS();
 }
+
+[[maybe_unused]] const bool registered = oxbeam::test::registerAtStart(registerCases);
+
+}  // namespace

@@ -19,7 +19,7 @@ namespace oxbeam::jv {
 namespace {
 
 // The readers refuse deeper trees; the walk below recurses once per level.
-constexpr size_t kMaxDepth = 1000;
+constexpr size_t kMaxRewriteDepth = 1000;
 
 // The value as compact JSON with keys in byte order: equal values give equal
 // texts, so values can be matched through a hash map.
@@ -69,7 +69,7 @@ public:
 private:
   // Patches `s` in place and gives null, or gives the value to put in its place.
   JV* patchValue(const JV& a, const JV& b, JV& s, size_t depth) {
-    if (depth >= kMaxDepth) throw std::runtime_error("Document nested too deeply to rewrite");
+    if (depth >= kMaxRewriteDepth) throw std::runtime_error("Document nested too deeply to rewrite");
     if (a.kind() == JVKind::Object && b.kind() == JVKind::Object && s.kind() == JVKind::Object) {
       patchObject(a, b, s, depth + 1);
       return nullptr;

@@ -16,18 +16,16 @@
 #include "location_arena.hpp"
 #include "stops.hpp"
 #include "value.hpp"
+#include "word_bytes.hpp"
 
 namespace oxbeam::jv {
 
 namespace {
 
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighs = 0x8080808080808080ULL;
-
-// Bytes of the word below n (n at most 128), at each byte's high bit; exact for
-// the lowest flagged byte, which is the only one used.
-inline uint64_t bytesBelow(uint64_t word, uint64_t n) { return (word - kOnes * n) & ~word & kHighs; }
-inline uint64_t bytesEqual(uint64_t word, uint64_t value) { return bytesBelow(word ^ (kOnes * value), 1); }
+using detail::bytesBelow;
+using detail::bytesEqual;
+using detail::kHighs;
+using detail::kOnes;
 
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 

@@ -5,6 +5,7 @@
 
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
+#include "word_bytes.hpp"
 
 namespace oxbeam::jv {
 
@@ -25,11 +26,11 @@ namespace {
 constexpr size_t kGrowthMargin = size_t{64} << 10;
 constexpr size_t kManagedFrom = size_t{256} << 10;
 
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighs = 0x8080808080808080ULL;
+using detail::bytesBelow;
+using detail::bytesEqual;
+using detail::kHighs;
+using detail::kOnes;
 
-inline uint64_t bytesBelow(uint64_t word, uint64_t n) { return (word - kOnes * n) & ~word & kHighs; }
-inline uint64_t bytesEqual(uint64_t word, uint64_t value) { return bytesBelow(word ^ (kOnes * value), 1); }
 // 0xED leads the UTF-8 form of a surrogate code point, which a string escape of
 // a lone surrogate leaves behind; written raw it would not be valid UTF-8.
 inline bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\' || c == 0xED; }

@@ -25,6 +25,7 @@
 #include "oxbeam/jv/yaml.hpp"
 #include "oxbeam/number/number.hpp"
 #include "value.hpp"
+#include "word_bytes.hpp"
 #include "yaml_text.hpp"
 
 namespace oxbeam::jv {
@@ -520,8 +521,8 @@ private:
 
 namespace {
 
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighs = 0x8080808080808080ULL;
+using detail::kHighs;
+using detail::kOnes;
 
 // A carriage return stands only before a line feed (see blockReadable): either
 // starts a break.

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "enum_names.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 
 namespace oxbeam::openapi {
@@ -13,12 +14,7 @@ constexpr std::array<std::string_view, 4> locationNames = {"path", "query", "hea
 constexpr std::array<std::string_view, 3> pathStyleNames = {"matrix", "label", "simple"};
 constexpr std::array<std::string_view, 4> queryStyleNames = {"form", "spaceDelimited", "pipeDelimited", "deepObject"};
 
-template <std::size_t N, class Enum>
-std::string nameOf(const std::array<std::string_view, N>& names, Enum value) {
-  const auto index = static_cast<std::int32_t>(value);
-  if (index < 0 || index >= static_cast<std::int32_t>(N)) foundation::unreachable();
-  return std::string(names[static_cast<std::size_t>(index)]);
-}
+using detail::nameOf;
 
 template <std::size_t N>
 std::optional<std::size_t> indexOf(const std::array<std::string_view, N>& names, std::string_view text) {

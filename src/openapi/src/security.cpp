@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "enum_names.hpp"
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/openapi/components.hpp"
@@ -14,18 +15,13 @@ namespace oxbeam::openapi {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> typeNames = {"apiKey", "http", "mutualTLS", "oauth2", "openIdConnect"};
-constexpr std::array<std::string_view, 3> locationNames = {"query", "header", "cookie"};
+constexpr std::array<std::string_view, 5> schemeTypeNames = {"apiKey", "http", "mutualTLS", "oauth2", "openIdConnect"};
+constexpr std::array<std::string_view, 3> apiKeyLocationNames = {"query", "header", "cookie"};
 constexpr std::array<std::string_view, 11> httpSchemeNames = {"Basic",       "Bearer",        "Digest",    "DPoP",
                                                               "HOBA",        "Mutual",        "Negotiate", "OAuth",
                                                               "SCRAM-SHA-1", "SCRAM-SHA-256", "vapid"};
 
-template <std::size_t N, class Enum>
-std::string nameOf(const std::array<std::string_view, N>& names, Enum value) {
-  const auto index = static_cast<std::int32_t>(value);
-  if (index < 0 || index >= static_cast<std::int32_t>(N)) foundation::unreachable();
-  return std::string(names[static_cast<std::size_t>(index)]);
-}
+using detail::nameOf;
 
 NodeType schemeNodeType(SecuritySchemeType type) {
   const auto value = static_cast<std::int32_t>(type);
@@ -48,13 +44,13 @@ T* addFlow(std::unique_ptr<T>& slot, const char* message, Node* owner, Args&&...
 
 }  // namespace
 
-std::string securitySchemeTypeName(SecuritySchemeType type) { return nameOf(typeNames, type); }
-std::string apiKeyLocationName(ApiKeyLocation location) { return nameOf(locationNames, location); }
+std::string securitySchemeTypeName(SecuritySchemeType type) { return nameOf(schemeTypeNames, type); }
+std::string apiKeyLocationName(ApiKeyLocation location) { return nameOf(apiKeyLocationNames, location); }
 std::string httpAuthSchemeName(HttpAuthScheme scheme) { return nameOf(httpSchemeNames, scheme); }
 
 std::optional<ApiKeyLocation> parseApiKeyLocation(std::string_view text) {
-  for (std::size_t i = 0; i < locationNames.size(); ++i) {
-    if (locationNames[i] == text) return static_cast<ApiKeyLocation>(i);
+  for (std::size_t i = 0; i < apiKeyLocationNames.size(); ++i) {
+    if (apiKeyLocationNames[i] == text) return static_cast<ApiKeyLocation>(i);
   }
   return std::nullopt;
 }

@@ -4,14 +4,6 @@
 
 namespace oxbeam::jv::schema::draft4 {
 
-namespace {
-struct TokenScope {
-  SchemaContext& context;
-  TokenScope(SchemaContext& c, std::string_view token) : context(c) { context.pushToken(token); }
-  ~TokenScope() { context.popToken(); }
-};
-}  // namespace
-
 std::unique_ptr<JVSchema> compileUnder(const Context& context, const std::string& token, const JV* value) {
   TokenScope scope(*context, token);
   return std::make_unique<JVSchema>(context, value);

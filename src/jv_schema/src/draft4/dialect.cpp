@@ -7,12 +7,6 @@
 namespace oxbeam::jv::schema::draft4 {
 
 namespace {
-struct TokenScope {
-  SchemaContext& context;
-  TokenScope(SchemaContext& c, const char* token) : context(c) { context.pushToken(token); }
-  ~TokenScope() { context.popToken(); }
-};
-
 template <typename Keyword, typename... Args>
 void append(KeywordList& list, Args&&... args) {
   list.push_back(std::make_unique<Keyword>(std::forward<Args>(args)...));

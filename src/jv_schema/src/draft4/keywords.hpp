@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../instance_hash.hpp"
@@ -18,6 +19,13 @@ namespace oxbeam::jv::schema::draft4 {
 
 using Context = std::shared_ptr<SchemaContext>;
 using Factory = void (*)(const Context&, KeywordList&, const JV*);
+
+/// Pushes a pointer token for the life of the scope.
+struct TokenScope {
+  SchemaContext& context;
+  TokenScope(SchemaContext& c, std::string_view token) : context(c) { context.pushToken(token); }
+  ~TokenScope() { context.popToken(); }
+};
 
 // Keywords that only carry data.
 class IdKeyword : public JVKeyword {
