@@ -320,7 +320,10 @@ TEST(Differ, OperationAndParameterComparisons) {
       {"a summary, an operationId and a tag",
        operation(ok),
        operation("      summary: Add\n      operationId: addPet\n      tags: [pets]\n" + ok),
+       // The tag that the top level does not declare is a tag all the same:
+       // the document gains it, without a place of its own.
        {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
+        "element_added non-breaking tags index=0 at -1:-1", "property_added non-breaking name at -1:-1",
         "property_added non-functional summary at 8:16", "property_added breaking operationId at 9:20"}},
       {"a callback with equal path items",
        operation(ok + "      callbacks:\n        done:\n          '{$request.body#/url}':\n            post:\n"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,8 +92,11 @@ TEST_F(DriverTest, ConfigureOrDefaultsThenStagesInOrder) {
   const std::string formats = "openapi:\n  custom_formats:\n    - {name: ssh-key, type: string}\n";
   EXPECT_EQ(run(formats), expected("configure"));
   EXPECT_EQ(run(formats + "commands:\n  generate:\n    test: {}\n"), expected("configure section"));
-  // Without a configuration the custom format is unknown and the read fails.
-  EXPECT_THROW(run(std::nullopt), std::runtime_error);
+  // Without a configuration the format is unknown: the schema is read by its
+  // type alone and the stages run all the same.
+  const std::vector<std::string> unconfigured = run(std::nullopt);
+  EXPECT_TRUE(std::search(unconfigured.begin(), unconfigured.end(), stages.begin(), stages.end()) !=
+              unconfigured.end());
 }
 
 TEST_F(DriverTest, ConfigurationErrorsNameTheFile) {

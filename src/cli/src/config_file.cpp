@@ -14,7 +14,7 @@
 #include "oxbeam/openapi/schema_format.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
 #include "oxbeam/openapi_format/formatter.hpp"
-#include "oxbeam/openapi_generator/data_plugin.hpp"
+#include "oxbeam/openapi_generator_data/plugin.hpp"
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
 #include "oxbeam/openapi_generator_server_express/plugin.hpp"
 #include "oxbeam/openapi_generator_server_spring/plugin.hpp"

@@ -34,7 +34,7 @@ class PetsController {
     }
 
     @GetMapping("/pets/{petId}")
-    @NotNull Pet handleShowPetById(@PathVariable @NotNull String petId) {
+    Pet handleShowPetById(@PathVariable @NotNull String petId) {
         return this.service.showPetById(petId);
     }
 

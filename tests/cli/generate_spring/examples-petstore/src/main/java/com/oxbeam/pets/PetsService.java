@@ -1,4 +1,4 @@
-package com.oxbeam.default1;
+package com.oxbeam.pets;
 
 import com.oxbeam.shared.dto.Pet;
 import jakarta.validation.constraints.NotNull;
@@ -10,7 +10,7 @@ import org.springframework.web.bind.annotation.RequestBody;
 import org.springframework.web.bind.annotation.RequestParam;
 
 @Service
-public interface DefaultService {
+public interface PetsService {
 
     List<Pet> listPets(Integer limit);
 

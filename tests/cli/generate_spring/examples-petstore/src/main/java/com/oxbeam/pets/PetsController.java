@@ -1,4 +1,4 @@
-package com.oxbeam.default1;
+package com.oxbeam.pets;
 
 import com.oxbeam.shared.dto.Pet;
 import jakarta.validation.constraints.NotNull;
@@ -14,11 +14,11 @@ import org.springframework.web.bind.annotation.ResponseStatus;
 import org.springframework.web.bind.annotation.RestController;
 
 @RestController
-class DefaultController {
+class PetsController {
 
-    private final DefaultService service;
+    private final PetsService service;
 
-    DefaultController(DefaultService service) {
+    PetsController(PetsService service) {
         this.service = service;
     }
 

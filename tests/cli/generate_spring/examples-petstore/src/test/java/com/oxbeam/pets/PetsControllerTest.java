@@ -1,8 +1,8 @@
-package com.oxbeam.default1;
+package com.oxbeam.pets;
 
 import org.junit.jupiter.api.Test;
 
-class DefaultControllerTest {
+class PetsControllerTest {
 
     @Test
     void testListPets() {
