@@ -1,0 +1,201 @@
+// The configuration pages against the readers' own key lists: every key a
+// reader accepts is documented, and every documented key is accepted. The
+// keys of docs/configuration.md are the first cells of the tables under a
+// heading that names their place ("commands.generate.doc_html", "The file"
+// for the top level); a lint rule's options are documented in its section of
+// docs/lint-rules.md, and the diff grading keys in the built-in grading of
+// docs/diff.md.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "markdown_page.hpp"
+#include "oxbeam/cli/config_file.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::MarkdownHeading;
+using oxbeam::test::MarkdownPage;
+using oxbeam::test::readMarkdownPage;
+using Keys = std::set<std::string, std::less<>>;
+
+const fs::path kDocs = oxbeam::test::projectRoot(OXBEAM_TEST_SOURCE_DIR) / "docs";
+constexpr std::string_view kLintRules = "commands.lint.rules.";
+constexpr std::string_view kDiffRules = "commands.diff.rules";
+
+// The heading's place in the file: "" for the top level, the dotted path for
+// a heading that is one, nothing for the other headings.
+std::optional<std::string> placeOf(const MarkdownHeading& heading) {
+  if (heading.text == "The file") return std::string();
+  if (!heading.text.starts_with("openapi") && !heading.text.starts_with("commands")) return std::nullopt;
+  if (heading.text.find(' ') != std::string::npos) return std::nullopt;
+  return heading.text;
+}
+
+// The backquoted first cells of the table rows between the heading and the
+// next heading.
+Keys tableKeys(const MarkdownPage& page, const MarkdownHeading& heading) {
+  Keys keys;
+  for (std::size_t line = heading.line; line < page.lines.size(); ++line) {
+    const std::string& text = page.lines[line];
+    if (text.starts_with('#')) break;
+    if (!text.starts_with("| `")) continue;
+    const std::size_t end = text.find('`', 3);
+    if (end != std::string::npos) keys.insert(text.substr(3, end - 3));
+  }
+  return keys;
+}
+
+// A section's path without its array marks: "sidebar.items[].items[]" is
+// documented under "sidebar.items".
+std::string withoutIndexes(std::string_view path) {
+  std::string plain;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '[') {
+      i = path.find(']', i);
+      continue;
+    }
+    plain += path[i];
+  }
+  while (plain.ends_with('.')) plain.pop_back();
+  return plain;
+}
+
+// The documented place that holds a section: the longest documented place
+// that is the section's path or lies above it.
+std::string holderOf(const std::string& path, const std::map<std::string, Keys>& documented) {
+  std::string place = withoutIndexes(path);
+  while (!documented.contains(place)) {
+    const std::size_t dot = place.rfind('.');
+    place = dot == std::string::npos ? std::string() : place.substr(0, dot);
+  }
+  return place;
+}
+
+std::string listed(const Keys& keys) {
+  std::string text;
+  for (const std::string& key : keys) text += " " + key;
+  return text;
+}
+
+// Text of the section of a page under the level-2 heading, or empty.
+std::string sectionText(const MarkdownPage& page, std::string_view title) {
+  for (const MarkdownHeading& heading : page.headings) {
+    if (heading.level != 2 || heading.text != title) continue;
+    std::string text;
+    for (std::size_t line = heading.line; line < page.lines.size(); ++line) {
+      if (page.lines[line].starts_with("## ")) break;
+      text += page.lines[line] + "\n";
+    }
+    return text;
+  }
+  return {};
+}
+
+TEST(ConfigurationDocumentation, EveryAcceptedKeyIsDocumentedAndEveryDocumentedKeyAccepted) {
+  const MarkdownPage page = readMarkdownPage(kDocs / "configuration.md");
+  std::map<std::string, Keys> documented;
+  for (const MarkdownHeading& heading : page.headings) {
+    if (auto place = placeOf(heading)) {
+      EXPECT_FALSE(documented.contains(*place)) << "configuration.md:" << heading.line << ": a second " << *place;
+      documented[*place] = tableKeys(page, heading);
+    }
+  }
+  ASSERT_TRUE(documented.contains("")) << "configuration.md has no section \"The file\"";
+
+  std::map<std::string, Keys> accepted;
+  for (const oxbeam::jv::ConfigSection& section : oxbeam::cli::configurationSections()) {
+    if (section.path.starts_with(kLintRules) || section.path.starts_with(kDiffRules)) continue;
+    Keys& keys = accepted[holderOf(section.path, documented)];
+    keys.insert(section.keys.begin(), section.keys.end());
+  }
+  for (const auto& [place, keys] : documented) {
+    const Keys& reads = accepted[place];
+    Keys undocumented;
+    Keys unread;
+    std::set_difference(reads.begin(), reads.end(), keys.begin(), keys.end(),
+                        std::inserter(undocumented, undocumented.end()));
+    std::set_difference(keys.begin(), keys.end(), reads.begin(), reads.end(), std::inserter(unread, unread.end()));
+    EXPECT_TRUE(undocumented.empty()) << "accepted in '" << place << "' but not documented:" << listed(undocumented);
+    EXPECT_TRUE(unread.empty()) << "documented in '" << place << "' but accepted by no reader:" << listed(unread);
+  }
+}
+
+// Each option key of a rule is named, backquoted, in the rule's section, and
+// a rule that takes an object of options names no key its reader does not.
+TEST(ConfigurationDocumentation, LintRuleOptionsAreInTheirRulesSections) {
+  const MarkdownPage page = readMarkdownPage(kDocs / "lint-rules.md");
+  for (const oxbeam::jv::ConfigSection& section : oxbeam::cli::configurationSections()) {
+    if (!section.path.starts_with(kLintRules)) continue;
+    const std::string id = withoutIndexes(section.path.substr(kLintRules.size()));
+    const std::string text = sectionText(page, id);
+    ASSERT_FALSE(text.empty()) << "lint-rules.md has no section " << id;
+    for (std::string_view key : section.keys) {
+      EXPECT_NE(text.find("`" + std::string(key) + "`"), std::string::npos)
+          << "the option '" << key << "' of " << id << " is not in its section of lint-rules.md";
+    }
+  }
+}
+
+// The built-in grading of docs/diff.md is a configuration: every section and
+// key in it is one the reader accepts, and every one the reader accepts is in
+// it ("extensions", which the built-in grading leaves to "defaults", is
+// described in the text).
+TEST(ConfigurationDocumentation, DiffGradingKeysAreTheBuiltInTablesKeys) {
+  const MarkdownPage page = readMarkdownPage(kDocs / "diff.md");
+  std::map<std::string, Keys> accepted;
+  for (const oxbeam::jv::ConfigSection& section : oxbeam::cli::configurationSections()) {
+    if (!section.path.starts_with(kDiffRules)) continue;
+    accepted[section.path].insert(section.keys.begin(), section.keys.end());
+  }
+  std::map<std::string, Keys> documented;
+  std::size_t tables = 0;
+  for (const oxbeam::test::MarkdownBlock& block : page.blocks) {
+    if (block.attribute("grading") != "built-in") continue;
+    ++tables;
+    const std::unique_ptr<oxbeam::jv::JVDocument> document =
+        oxbeam::jv::parse(block.text, oxbeam::jv::DocumentFormat::Yaml);
+    const oxbeam::jv::JV* rules = document->root()->findMember("rules");
+    ASSERT_NE(rules, nullptr) << "diff.md:" << block.line;
+    for (const auto& [name, value] : rules->members()) {
+      documented[std::string(kDiffRules)].insert(std::string(name));
+      if (value->kind() != oxbeam::jv::JVKind::Object) continue;
+      const bool rule = value->findMember("add_item") != nullptr || value->findMember("remove_item") != nullptr ||
+                        value->findMember("modify_item") != nullptr;
+      if (rule) continue;
+      Keys& keys = documented[std::string(kDiffRules) + "." + std::string(name)];
+      for (const auto& member : value->members()) keys.insert(std::string(member.first));
+    }
+  }
+  ASSERT_GT(tables, 0U) << "diff.md has no block marked grading=built-in";
+  for (const auto& [path, keys] : accepted) {
+    const Keys& shown = documented[path];
+    for (const std::string& key : keys) {
+      if (key == "extensions") continue;
+      EXPECT_TRUE(shown.contains(key)) << "'" << key << "' of " << path << " is not in the built-in grading of diff.md";
+    }
+  }
+  for (const auto& [path, keys] : documented) {
+    ASSERT_TRUE(accepted.contains(path)) << path << " of diff.md is no section the reader accepts";
+    for (const std::string& key : keys) {
+      EXPECT_TRUE(accepted.at(path).contains(key)) << "'" << key << "' of " << path << " in diff.md is not accepted";
+    }
+  }
+  EXPECT_NE(sectionText(page, "Extensions").find("`extensions`"), std::string::npos)
+      << "diff.md says nothing of `extensions` under \"Extensions\"";
+}
+
+}  // namespace
