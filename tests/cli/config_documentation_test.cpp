@@ -3,15 +3,14 @@
 // keys of docs/configuration.md are the first cells of the tables under a
 // heading that names their place ("commands.generate.doc_html", "The file"
 // for the top level); a lint rule's options are documented in its section of
-// docs/lint-rules.md, and the diff grading keys in the built-in grading of
-// docs/diff.md.
+// docs/lint-rules.md. The diff grading keys are held to the built-in grading
+// of docs/diff.md by the diff module's own documentation test.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,8 +19,6 @@
 
 #include "markdown_page.hpp"
 #include "oxbeam/cli/config_file.hpp"
-#include "oxbeam/jv/deser.hpp"
-#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 
 namespace {
@@ -148,54 +145,6 @@ TEST(ConfigurationDocumentation, LintRuleOptionsAreInTheirRulesSections) {
           << "the option '" << key << "' of " << id << " is not in its section of lint-rules.md";
     }
   }
-}
-
-// The built-in grading of docs/diff.md is a configuration: every section and
-// key in it is one the reader accepts, and every one the reader accepts is in
-// it ("extensions", which the built-in grading leaves to "defaults", is
-// described in the text).
-TEST(ConfigurationDocumentation, DiffGradingKeysAreTheBuiltInTablesKeys) {
-  const MarkdownPage page = readMarkdownPage(kDocs / "diff.md");
-  std::map<std::string, Keys> accepted;
-  for (const oxbeam::jv::ConfigSection& section : oxbeam::cli::configurationSections()) {
-    if (!section.path.starts_with(kDiffRules)) continue;
-    accepted[section.path].insert(section.keys.begin(), section.keys.end());
-  }
-  std::map<std::string, Keys> documented;
-  std::size_t tables = 0;
-  for (const oxbeam::test::MarkdownBlock& block : page.blocks) {
-    if (block.attribute("grading") != "built-in") continue;
-    ++tables;
-    const std::unique_ptr<oxbeam::jv::JVDocument> document =
-        oxbeam::jv::parse(block.text, oxbeam::jv::DocumentFormat::Yaml);
-    const oxbeam::jv::JV* rules = document->root()->findMember("rules");
-    ASSERT_NE(rules, nullptr) << "diff.md:" << block.line;
-    for (const auto& [name, value] : rules->members()) {
-      documented[std::string(kDiffRules)].insert(std::string(name));
-      if (value->kind() != oxbeam::jv::JVKind::Object) continue;
-      const bool rule = value->findMember("add_item") != nullptr || value->findMember("remove_item") != nullptr ||
-                        value->findMember("modify_item") != nullptr;
-      if (rule) continue;
-      Keys& keys = documented[std::string(kDiffRules) + "." + std::string(name)];
-      for (const auto& member : value->members()) keys.insert(std::string(member.first));
-    }
-  }
-  ASSERT_GT(tables, 0U) << "diff.md has no block marked grading=built-in";
-  for (const auto& [path, keys] : accepted) {
-    const Keys& shown = documented[path];
-    for (const std::string& key : keys) {
-      if (key == "extensions") continue;
-      EXPECT_TRUE(shown.contains(key)) << "'" << key << "' of " << path << " is not in the built-in grading of diff.md";
-    }
-  }
-  for (const auto& [path, keys] : documented) {
-    ASSERT_TRUE(accepted.contains(path)) << path << " of diff.md is no section the reader accepts";
-    for (const std::string& key : keys) {
-      EXPECT_TRUE(accepted.at(path).contains(key)) << "'" << key << "' of " << path << " in diff.md is not accepted";
-    }
-  }
-  EXPECT_NE(sectionText(page, "Extensions").find("`extensions`"), std::string::npos)
-      << "diff.md says nothing of `extensions` under \"Extensions\"";
 }
 
 }  // namespace
