@@ -38,8 +38,15 @@ endif()
 # A library's sources compile in batches, each one unit: most of a small
 # unit's time goes to the headers it shares with its neighbours and to the
 # code they instantiate. Names in a source file's anonymous namespace are
-# therefore unique within its module.
-option(OXBEAM_UNITY "Compile the libraries' sources in batches" ON)
+# therefore unique within its module. Only the sanitizer build, which the
+# tests run, is batched: in a large unit GCC inlines less, and the released
+# program ran about 5% slower on large documents.
+if(OXBEAM_SANITIZE)
+  set(oxbeam_unity_default ON)
+else()
+  set(oxbeam_unity_default OFF)
+endif()
+option(OXBEAM_UNITY "Compile the libraries' sources in batches" ${oxbeam_unity_default})
 set(OXBEAM_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library")
 
 # The tests' own code is compiled without optimisation, which halves its
