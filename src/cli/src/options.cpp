@@ -22,13 +22,10 @@ void writeWarning(std::string_view text) {
   writeMessage("\n");
 }
 
-void warn(std::string_view text) {
-  if (text.empty()) return;
-  writeMessage(text);
-  std::cerr.flush();
+void warnAboutDocument(const openapi::Document& document) {
+  const std::string warning = openapi::unknownFormatsWarning(document);
+  if (!warning.empty()) writeMessage(warning);
 }
-
-void warnAboutDocument(const openapi::Document& document) { warn(openapi::unknownFormatsWarning(document)); }
 
 std::string atPosition(const std::optional<jv::Position>& position) {
   if (!position) return {};

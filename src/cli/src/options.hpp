@@ -32,9 +32,6 @@ void writeMessage(std::string_view text);
 /// `writeMessage` of the text and a line end.
 void writeWarning(std::string_view text);
 
-/// Writes to standard error: what is not the command's report.
-void warn(std::string_view text);
-
 /// The warnings about a document that was read all the same (schema formats
 /// no registry entry describes), on standard error.
 void warnAboutDocument(const openapi::Document& document);

@@ -6,8 +6,7 @@
 
 namespace oxbeam::openapi_generator {
 
-void readDocumentCopySetting(const jv::JV& section, DocumentCopySetting& setting) {
-  const jv::JV* value = section.findMember("openapi_schema");
+void readDocumentCopySetting(const jv::JV* value, DocumentCopySetting& setting) {
   if (value == nullptr) return;
   switch (value->kind()) {
     case jv::JVKind::Boolean: setting = value->asBoolean(); break;

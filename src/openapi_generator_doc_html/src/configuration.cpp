@@ -223,15 +223,8 @@ void Configuration::read(const jv::JV& section) {
   }
   readBoolean(section, jv::listedKey(kSectionKeys, "search"), search);
   readBoolean(section, jv::listedKey(kSectionKeys, "changelog"), changelog);
-  if (const jv::JV* value = section.findMember(jv::listedKey(kSectionKeys, "openapi_schema"))) {
-    if (value->kind() == jv::JVKind::Boolean) {
-      openapiSchema = value->asBoolean();
-    } else if (value->kind() == jv::JVKind::String) {
-      openapiSchema = value->asString();
-    } else {
-      throw ConfigError("openapi_schema must be a boolean or a string", value);
-    }
-  }
+  openapi_generator::readDocumentCopySetting(section.findMember(jv::listedKey(kSectionKeys, "openapi_schema")),
+                                             openapiSchema);
   if (const jv::JV* templateSection = section.findObject(jv::listedKey(kSectionKeys, "template"))) {
     if (const jv::JV* package = templateSection->findString(jv::listedKey(kTemplateKeys, "package")))
       templatePackageName = package->asString();

@@ -30,13 +30,7 @@ void Configuration::read(const jv::JV& section) {
   if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "app_object"))) appObject = value->asBoolean();
   if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "server_object")))
     serverObject = value->asBoolean();
-  if (const jv::JV* value = section.findMember(jv::listedKey(keys, "openapi_schema"))) {
-    switch (value->kind()) {
-      case jv::JVKind::Boolean: openapiSchema = value->asBoolean(); break;
-      case jv::JVKind::String: openapiSchema = value->asString(); break;
-      default: throw ConfigError("openapi_schema must be a boolean or a string", value);
-    }
-  }
+  readDocumentCopySetting(section.findMember(jv::listedKey(keys, "openapi_schema")), openapiSchema);
 }
 
 std::string moduleName(const std::string& group) {

@@ -20,9 +20,10 @@ namespace oxbeam::openapi_generator {
 /// copy there, below the output directory.
 using DocumentCopySetting = std::variant<bool, std::string>;
 
-/// Reads "openapi_schema" of the section when it is there; ConfigError
+/// Reads the value of a section's "openapi_schema" member, found by the
+/// caller through its own key list; nothing when it is absent. ConfigError
 /// "openapi_schema must be a boolean or a string" on a value of another kind.
-void readDocumentCopySetting(const jv::JV& section, DocumentCopySetting& setting);
+void readDocumentCopySetting(const jv::JV* value, DocumentCopySetting& setting);
 
 /// The copy's path relative to the output directory, or nothing.
 std::optional<std::string> documentCopyPath(const DocumentCopySetting& setting, const std::string& inputPath);
