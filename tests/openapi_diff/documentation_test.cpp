@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "markdown_page.hpp"
 #include "oxbeam/jv/deser.hpp"
@@ -48,6 +51,16 @@ TEST(DiffDocumentation, EverySectionAndKeyIsInTheBuiltInGrading) {
     if (section.ownRule) continue;
     EXPECT_NE(value->findMember(row.configurationName), nullptr)
         << "no key " << row.configurationName << " in section " << section.name;
+  }
+}
+
+// A grade's members are read from one list; each is named on the page so
+// that a reader who misspells one can look it up.
+TEST(DiffDocumentation, EveryMemberOfAGradeIsNamed) {
+  std::ifstream in(kPage);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::string_view key : gradeKeys()) {
+    EXPECT_NE(page.find("`" + std::string(key) + "`"), std::string::npos) << kPage << " does not name `" << key << "`";
   }
 }
 

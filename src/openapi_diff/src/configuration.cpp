@@ -24,6 +24,24 @@ constexpr std::array<std::string_view, 1> kDefaultsKeys = {"extensions"};
 // "rules" holds "defaults" and the sections of the rule table.
 constexpr std::string_view kDefaults = "defaults";
 constexpr std::string_view kExtensions = "extensions";
+// The members of the objects a rule's grade may be written as.
+constexpr std::array<std::string_view, 14> kGradeKeys = {
+    "add",      "remove", "modify",   "add_item", "remove_item", "modify_item", "request",
+    "response", "unused", "narrowed", "widened",  "if",          "then",        "else"};
+constexpr const char* kAdd = jv::listedKey(kGradeKeys, "add");
+constexpr const char* kRemove = jv::listedKey(kGradeKeys, "remove");
+constexpr const char* kModify = jv::listedKey(kGradeKeys, "modify");
+constexpr const char* kAddItem = jv::listedKey(kGradeKeys, "add_item");
+constexpr const char* kRemoveItem = jv::listedKey(kGradeKeys, "remove_item");
+constexpr const char* kModifyItem = jv::listedKey(kGradeKeys, "modify_item");
+constexpr const char* kRequest = jv::listedKey(kGradeKeys, "request");
+constexpr const char* kResponse = jv::listedKey(kGradeKeys, "response");
+constexpr const char* kUnused = jv::listedKey(kGradeKeys, "unused");
+constexpr const char* kNarrowed = jv::listedKey(kGradeKeys, "narrowed");
+constexpr const char* kWidened = jv::listedKey(kGradeKeys, "widened");
+constexpr const char* kIf = jv::listedKey(kGradeKeys, "if");
+constexpr const char* kThen = jv::listedKey(kGradeKeys, "then");
+constexpr const char* kElse = jv::listedKey(kGradeKeys, "else");
 
 [[noreturn]] void fail(const JV& value, const std::string& message) { throw JVError(&value, message); }
 
@@ -109,19 +127,19 @@ void readGrade(const JV& value, const Target& target, const Family& family) {
     apply(target, family, parseSeverity(value));
     return;
   }
-  if (hasAny(value, {"if", "then", "else"})) {
-    requireOnly(value, {"if", "then", "else"});
-    const JV& otherwise = gradeMember(value, "else");
-    const JV& then = gradeMember(value, "then");
-    const bool ifValue = value.requireBoolean("if")->asBoolean();
+  if (hasAny(value, {kIf, kThen, kElse})) {
+    requireOnly(value, {kIf, kThen, kElse});
+    const JV& otherwise = gradeMember(value, kElse);
+    const JV& then = gradeMember(value, kThen);
+    const bool ifValue = value.requireBoolean(kIf)->asBoolean();
     const unsigned chosen = ifValue ? trueSlot : falseSlot;
     readGrade(otherwise, Target{target.words, target.roles, target.slots & ~chosen}, family);
     readGrade(then, Target{target.words, target.roles, target.slots & chosen}, family);
     return;
   }
-  if (hasAny(value, {"request", "response", "unused"})) {
-    requireOnly(value, {"request", "response", "unused"});
-    const std::pair<const char*, unsigned> roles[] = {{"unused", 1U}, {"request", 2U}, {"response", 4U}};
+  if (hasAny(value, {kRequest, kResponse, kUnused})) {
+    requireOnly(value, {kRequest, kResponse, kUnused});
+    const std::pair<const char*, unsigned> roles[] = {{kUnused, 1U}, {kRequest, 2U}, {kResponse, 4U}};
     for (const auto& [name, bit] : roles) {
       if (value.findMember(name) != nullptr) {
         readGrade(gradeMember(value, name), Target{target.words, target.roles & bit, target.slots}, family);
@@ -129,12 +147,12 @@ void readGrade(const JV& value, const Target& target, const Family& family) {
     }
     return;
   }
-  requireOnly(value, {"narrowed", "widened"});
-  if (value.findMember("narrowed") != nullptr) {
-    readGrade(gradeMember(value, "narrowed"), Target{target.words, target.roles, target.slots & trueSlot}, family);
+  requireOnly(value, {kNarrowed, kWidened});
+  if (value.findMember(kNarrowed) != nullptr) {
+    readGrade(gradeMember(value, kNarrowed), Target{target.words, target.roles, target.slots & trueSlot}, family);
   }
-  if (value.findMember("widened") != nullptr) {
-    readGrade(gradeMember(value, "widened"), Target{target.words, target.roles, target.slots & falseSlot}, family);
+  if (value.findMember(kWidened) != nullptr) {
+    readGrade(gradeMember(value, kWidened), Target{target.words, target.roles, target.slots & falseSlot}, family);
   }
 }
 
@@ -153,9 +171,9 @@ void readItem(const JV& value, Words& words) {
     }
     return;
   }
-  requireOnly(value, {"add_item", "remove_item", "modify_item"});
+  requireOnly(value, {kAddItem, kRemoveItem, kModifyItem});
   readMembers(value, words,
-              {{"add_item", &addItemFamily}, {"remove_item", &removeItemFamily}, {"modify_item", &modifyItemFamily}});
+              {{kAddItem, &addItemFamily}, {kRemoveItem, &removeItemFamily}, {kModifyItem, &modifyItemFamily}});
 }
 
 void readProperty(const JV& value, Words& words) {
@@ -164,8 +182,8 @@ void readProperty(const JV& value, Words& words) {
     for (const Family* family : {&addFamily, &removeFamily, &modifyFamily}) readGrade(value, Target{&words}, *family);
     return;
   }
-  requireOnly(value, {"add", "remove", "modify"});
-  readMembers(value, words, {{"add", &addFamily}, {"remove", &removeFamily}, {"modify", &modifyFamily}});
+  requireOnly(value, {kAdd, kRemove, kModify});
+  readMembers(value, words, {{kAdd, &addFamily}, {kRemove, &removeFamily}, {kModify, &modifyFamily}});
 }
 
 void readModify(const JV& value, Words& words) {
@@ -174,8 +192,8 @@ void readModify(const JV& value, Words& words) {
     readGrade(value, Target{&words}, modifyFamily);
     return;
   }
-  if (value.findMember("modify") == nullptr) fail(value, "Expected 'modified' property");
-  readGrade(gradeMember(value, "modify"), Target{&words}, modifyFamily);
+  if (value.findMember(kModify) == nullptr) fail(value, "Expected 'modified' property");
+  readGrade(gradeMember(value, kModify), Target{&words}, modifyFamily);
 }
 
 // A member of another kind than a grade changes nothing here.
@@ -185,9 +203,9 @@ void readBoolean(const JV& value, Words& words) {
     readProperty(value, words);
     return;
   }
-  requireOnly(value, {"add", "remove", "modify"});
+  requireOnly(value, {kAdd, kRemove, kModify});
   const std::pair<const char*, const Family*> members[] = {
-      {"add", &addFamily}, {"remove", &removeFamily}, {"modify", &modifyFamily}};
+      {kAdd, &addFamily}, {kRemove, &removeFamily}, {kModify, &modifyFamily}};
   for (const auto& [name, family] : members) {
     const JV* member = value.findMember(name);
     if (member != nullptr && (member->kind() == JVKind::String || member->kind() == JVKind::Object)) {
@@ -217,10 +235,10 @@ void readExtensionRule(const JV& value, NodeDiffConfig& rule) {
     rule.setModify(severity);
     return;
   }
-  requireOnly(value, {"add", "remove", "modify"});
-  if (const JV* member = value.findString("add")) rule.setAdd(parseSeverity(*member));
-  if (const JV* member = value.findString("remove")) rule.setRemove(parseSeverity(*member));
-  if (const JV* member = value.findString("modify")) rule.setModify(parseSeverity(*member));
+  requireOnly(value, {kAdd, kRemove, kModify});
+  if (const JV* member = value.findString(kAdd)) rule.setAdd(parseSeverity(*member));
+  if (const JV* member = value.findString(kRemove)) rule.setRemove(parseSeverity(*member));
+  if (const JV* member = value.findString(kModify)) rule.setModify(parseSeverity(*member));
 }
 
 /// A string rules every extension ("*"); an object rules each named one.
@@ -285,6 +303,8 @@ NodeDiffConfig Configuration::extensionRule(openapi::NodeType type, std::string_
   if (auto rule = defaultExtensionRules_.find("*"); rule != defaultExtensionRules_.end()) return rule->second;
   return NodeDiffConfig{};
 }
+
+std::vector<std::string_view> gradeKeys() { return jv::keyList(kGradeKeys); }
 
 std::vector<jv::ConfigSection> configurationSections() {
   std::vector<jv::ConfigSection> sections{{"", jv::keyList(kSectionKeys)},

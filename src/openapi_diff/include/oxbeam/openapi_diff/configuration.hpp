@@ -73,6 +73,11 @@ private:
 /// are checked as the rule is read.
 std::vector<oxbeam::jv::ConfigSection> configurationSections();
 
+/// The members a rule's grade may be written with: "add", "remove", "modify",
+/// their "_item" forms, the roles ("request", "response", "unused"), the
+/// directions ("narrowed", "widened") and a condition ("if", "then", "else").
+std::vector<std::string_view> gradeKeys();
+
 /// "none", "non_functional", "non_breaking", "breaking" or "nested", exact;
 /// anything else is a JVError "Invalid option" on the value.
 oxbeam::openapi_diff::ChangeSeverity parseSeverity(const oxbeam::jv::JV& value);
