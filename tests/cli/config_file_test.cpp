@@ -64,7 +64,8 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
       {"upper-case extension", "c.YML", "version: \"1.0\"\ncommands:\n  lint: {}\n", Loads, "", {}},
       {"missing version", "c.json", "{\n  \"commands\": {}\n}", Config, "Missing configuration version.",
        Position{1, 1}},
-      {"numeric version", "c.json", R"({"version": 1.0})", Config, "Missing configuration version.", Position{1, 1}},
+      {"numeric version", "c.json", R"({"version": 1.0})", Config,
+       "A string value is expected for 'version'. at (1, 13)", Position{1, 13}},
       {"unsupported version", "c.json", "{\n  \"version\": \"1.1\"\n}", Config,
        "Unsupported configuration version: '1.1'.", Position{2, 14}},
       {"version compared exactly", "c.json", R"({"version": "1.0 "})", Config,
@@ -74,7 +75,7 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
       {"empty file", "c.yaml", "", Config, "Missing configuration version.", {}},
       {"comments only", "c.yml", "# nothing here\n", Config, "Missing configuration version.", {}},
       {"custom formats not an array", "c.json", "{\"version\": \"1.0\",\n \"openapi\": {\"custom_formats\": {}}}",
-       Config, "An array is expected for '/openapi/custom_formats'", Position{2, 32}},
+       Config, "An array is expected for 'openapi.custom_formats' at (2, 32)", Position{2, 32}},
       {"custom format without name", "c.json",
        "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"type\": \"string\"}]}}", Config,
        "Invalid configuration file {file}: Required property 'name' is missing. at (2, 3)", Position{2, 3}},
@@ -177,7 +178,7 @@ TEST(CliConfigFile, CommandSections) {
     oxbeam::cli::commandConfig(document, "lint");
     ADD_FAILURE() << "no error";
   } catch (const ConfigFileError& error) {
-    EXPECT_STREQ(error.what(), "An object is expected for 'lint'");
+    EXPECT_STREQ(error.what(), "An object is expected for 'commands.lint' at (1, 41)");
     EXPECT_EQ(error.position(), (Position{1, 41}));
   }
   EXPECT_EQ(oxbeam::cli::commandConfig(document, "diff"), nullptr);

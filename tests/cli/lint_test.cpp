@@ -87,7 +87,21 @@ TEST(CliLint, Configurations) {
        "Cannot load rule: Invalid severity\nInvalid rule configuration\n", 1},
       {"an option error", config(R"({"rules": {"id-defined": ["error", {"pattern": "("}]}})"),
        "Cannot load rule: Invalid pattern: (\nInvalid pattern: (\n", 1},
-      {"a lint section that is no object", config("true"), "An object is expected for 'lint'\n", 1},
+      {"a lint section that is no object", config("true"), "An object is expected for 'commands.lint' at (1, 41)\n", 1},
+      {"rules that are no object", config(R"({"rules": ["info-defined"]})"),
+       "Invalid configuration file config.json: An object value is expected for 'rules'. at (1, 51)\n", 1},
+      {"a ruleset name that is no text", config(R"({"extends": [1, "recommended"]})"),
+       "Cannot load ruleset: A string value is expected for 'extends'. at (1, 54)\n", 1},
+      {"a severity without options", config(R"({"rules": {"info-defined": ["error"]}})"),
+       "Cannot load rule: A severity and its options are expected for 'info-defined'. at (1, 68)\n"
+       "Invalid rule configuration\n",
+       1},
+      {"a severity that is no text", config(R"({"rules": {"info-defined": [true, {}]}})"),
+       "Cannot load rule: A string value is expected for the severity of 'info-defined'. at (1, 69)\n"
+       "Invalid rule configuration\n",
+       1},
+      {"a version that is no text", R"({"version": 1, "commands": {}})",
+       "A string value is expected for 'version'. at (1, 13)\n", 1},
       {"no version", R"({"commands": {}})", "Missing configuration version.\n", 1},
   };
   for (const Case& c : cases) {

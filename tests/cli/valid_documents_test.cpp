@@ -109,6 +109,35 @@ TEST_F(CliValidDocuments, ReferencesThatNameNothingUsableAreErrors) {
   expectGolden(fixtures / "wrong-references.out", out);
 }
 
+// A format no registry describes has no type to disagree with; a declared
+// custom format used on a schema of another type is still reported.
+TEST_F(CliValidDocuments, OnlyKnownFormatsCanMismatchTheirType) {
+  dir_.write("api.yaml", R"(openapi: 3.0.3
+info: {title: Formats, version: 1.0.0}
+paths: {}
+components:
+  schemas:
+    Unknown: {type: integer, format: decimal}
+    Declared: {type: integer, format: money}
+    Fits: {type: string, format: money}
+)");
+  dir_.write("config.yaml", R"(version: "1.0"
+openapi:
+  custom_formats:
+    - {name: money, type: string}
+commands:
+  lint:
+    rules:
+      schema-format-type-mismatch: error
+)");
+  const auto result = runOxbeam("lint --formatter unix --config config.yaml api.yaml", dir_.str());
+  EXPECT_EQ(result.out, dir_.path().string() +
+                            "/api.yaml:7:15: Schema type and format do not match. "
+                            "[Error/schema-format-type-mismatch]\n\n1 problems\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("decimal"), std::string::npos) << result.err;
+}
+
 TEST_F(CliValidDocuments, FixingAPathRewritesTheReferencesThroughIt) {
   dir_.write("api.yaml", R"(openapi: 3.0.3
 info:

@@ -476,6 +476,20 @@ TEST_F(DeserTest, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(contentOf(target), "{}");
 }
 
+// A file replaced by its new text keeps the owner and group it had, as a
+// run of format or lint --fix by root on a user's file must leave it theirs.
+TEST_F(DeserTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  fs::path target = file("owned.json", "{}");
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  save(*readJson("[1]"), target);
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(contentOf(target), "[\n  1\n]\n");
+}
+
 // A pipe is written through, not replaced by a regular file.
 TEST_F(DeserTest, APipeIsWrittenInPlace) {
   fs::path pipe = dir_ / "out.json";

@@ -53,6 +53,13 @@ ConfigFileError valueError(const std::string& path, const jv::JVError& error) {
                          position);
 }
 
+// A value of the wrong kind, named with its place so that an editor can go
+// to it.
+ConfigFileError kindError(const std::string& message, const jv::JV* value) {
+  const std::optional<jv::Position> position = positionOf(value);
+  return ConfigFileError(message + atPosition(position), position);
+}
+
 }  // namespace
 
 std::vector<jv::ConfigSection> configurationSections() {
@@ -109,8 +116,9 @@ void checkConfigVersion(const jv::JVDocument& document) {
   const jv::JV* root = document.root();
   const jv::JV* version =
       root == nullptr ? nullptr : document.findByPointer(fmt::format("/{}", jv::listedKey(kTopKeys, "version")));
-  if (version == nullptr || version->kind() != jv::JVKind::String) {
-    throw ConfigFileError("Missing configuration version.", positionOf(root));
+  if (version == nullptr) throw ConfigFileError("Missing configuration version.", positionOf(root));
+  if (version->kind() != jv::JVKind::String) {
+    throw kindError("A string value is expected for 'version'.", version);
   }
   if (version->asString() != "1.0") {
     throw ConfigFileError(fmt::format("Unsupported configuration version: '{}'.", version->asString()),
@@ -123,12 +131,12 @@ const jv::JV* commandConfig(const jv::JVDocument& document, std::string_view com
   const jv::JV* commands = document.findByPointer(fmt::format("/{}", commandsKey));
   if (commands == nullptr) return nullptr;
   if (commands->kind() != jv::JVKind::Object) {
-    throw ConfigFileError(fmt::format("An object is expected for '{}'", commandsKey), positionOf(commands));
+    throw kindError(fmt::format("An object is expected for '{}'", commandsKey), commands);
   }
   const jv::JV* section = commands->findMember(command);
   if (section == nullptr) return nullptr;
   if (section->kind() != jv::JVKind::Object) {
-    throw ConfigFileError(fmt::format("An object is expected for '{}'", command), positionOf(section));
+    throw kindError(fmt::format("An object is expected for '{}.{}'", commandsKey, command), section);
   }
   return section;
 }
@@ -137,12 +145,12 @@ const jv::JV* customFormatsConfig(const jv::JVDocument& document) {
   const jv::JV* openapi = document.findByPointer(fmt::format("/{}", jv::listedKey(kTopKeys, "openapi")));
   if (openapi == nullptr) return nullptr;
   if (openapi->kind() != jv::JVKind::Object) {
-    throw ConfigFileError("An object is expected for 'openapi'", positionOf(openapi));
+    throw kindError("An object is expected for 'openapi'", openapi);
   }
   const jv::JV* formats = openapi->findMember(jv::listedKey(kOpenAPIKeys, "custom_formats"));
   if (formats == nullptr) return nullptr;
   if (formats->kind() != jv::JVKind::Array) {
-    throw ConfigFileError("An array is expected for '/openapi/custom_formats'", positionOf(formats));
+    throw kindError("An array is expected for 'openapi.custom_formats'", formats);
   }
   return formats;
 }

@@ -1,5 +1,7 @@
 #include "oxbeam/openapi_lint/linter.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -143,7 +145,7 @@ void Linter::configureDefault() {
 
 void Linter::configure(const jv::JV* section) {
   if (section == nullptr) return;
-  if (section->kind() != jv::JVKind::Object) throw jv::BadVariantAccess();
+  if (section->kind() != jv::JVKind::Object) throw jv::JVError(section, "An object value is expected for 'lint'.");
   applyExtends(*section);
   applyRules(*section);
 }
@@ -153,6 +155,8 @@ void Linter::applyExtends(const jv::JV& section) {
   if (extends == nullptr) return;
   for (const jv::JV* element : extends->elements()) {
     try {
+      if (element->kind() != jv::JVKind::String)
+        throw jv::JVError(element, "A string value is expected for 'extends'.");
       std::unique_ptr<Ruleset> ruleset = createRuleset(element->asString());
       for (const auto& [name, setting] : ruleset->settings()) {
         auto found = rules_.find(name);
@@ -172,6 +176,7 @@ void Linter::applyExtends(const jv::JV& section) {
 void Linter::applyRules(const jv::JV& section) {
   const jv::JV* rules = section.findMember(jv::listedKey(kSectionKeys, "rules"));
   if (rules == nullptr) return;
+  if (rules->kind() != jv::JVKind::Object) throw jv::JVError(rules, "An object value is expected for 'rules'.");
   for (const auto& [name, value] : rules->members()) {
     try {
       applyRule(name, *value);
@@ -191,9 +196,13 @@ void Linter::applyRule(const std::string& name, const jv::JV& value) {
   if (value.kind() == jv::JVKind::String) {
     severityText = &value.asString();
   } else if (value.kind() == jv::JVKind::Array) {
-    // An array names the severity and then the options; a shorter one fails
-    // as reading its second element would, with the out-of-range error.
-    if (value.elements().size() < 2) openapi::throwInvalidVectorSubscript();
+    // An array names the severity and then the options.
+    if (value.elements().size() < 2) {
+      throw jv::JVError(&value, fmt::format("A severity and its options are expected for '{}'.", name));
+    }
+    if (value.elements()[0]->kind() != jv::JVKind::String) {
+      throw jv::JVError(value.elements()[0], fmt::format("A string value is expected for the severity of '{}'.", name));
+    }
     severityText = &value.elements()[0]->asString();
     options = value.elements()[1];
   } else {
