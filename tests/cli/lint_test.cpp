@@ -192,6 +192,19 @@ TEST(CliLint, WarningsGoToStandardError) {
   EXPECT_EQ(result.out.front(), '[');
 }
 
+// A message that quotes the document (here an unresolved reference) shows
+// its control characters escaped, as the reports do.
+TEST(CliLint, MessagesShowControlCharactersEscaped) {
+  TempDir dir;
+  dir.write("api.yaml",
+            "openapi: 3.0.3\ninfo: {title: A, version: '1'}\npaths:\n  /a:\n    get:\n      responses:\n"
+            "        '200': {$ref: \"#/x\\e]0;owned\\a\\r\"}\n");
+  auto result = runOxbeam("lint api.yaml", dir.str());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("#/x\\x1b]0;owned\\x07\\r"), std::string::npos) << result.err;
+  for (char c : result.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
 TEST(CliLint, FormatterChoiceFailsBeforeAnyFileIsRead) {
   struct Case {
     const char* formatter;

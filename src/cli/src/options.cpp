@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "oxbeam/foundation/text.hpp"
 #include "oxbeam/openapi/reader.hpp"
 
 namespace oxbeam::cli {
@@ -14,7 +15,17 @@ void write(std::string_view text) { std::cout.write(text.data(), static_cast<std
 
 void writeMessage(std::string_view text) {
   std::cout.flush();
-  std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
+  // Messages quote document text (references, paths, names): its control
+  // characters are shown escaped, so that a document cannot drive the
+  // terminal; the messages' own line ends stay.
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string line = foundation::toTerminalText(text.substr(start, end - start));
+    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+    if (end < text.size()) std::cerr.put('\n');
+    start = end + 1;
+  }
 }
 
 void writeWarning(std::string_view text) {

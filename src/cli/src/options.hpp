@@ -26,7 +26,8 @@ void write(std::string_view text);
 /// Writes a message that is no part of a command's output (a warning, the
 /// message of a failure) on standard error, so that a report on standard
 /// output stays what a program can read. Standard output is flushed first,
-/// so that on one terminal the two keep their order.
+/// so that on one terminal the two keep their order. Control characters
+/// other than line ends and tabs are written as visible escapes.
 void writeMessage(std::string_view text);
 
 /// `writeMessage` of the text and a line end.
