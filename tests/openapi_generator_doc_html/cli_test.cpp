@@ -214,6 +214,18 @@ TEST(DocHtmlCli, NamesThatFoldToOneFileAreNumbered) {
   }
 }
 
+// Tags, declared or not, whose names fold to one slug get a group page each.
+TEST(DocHtmlCli, TagsThatFoldToOneNameHaveAGroupPageEach) {
+  TempDir run;
+  const auto result = generate(run, "tags-fold.yaml", R"({"operations": "group"})");
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  for (const char* file : {"pet_store", "pet_store2", "pet_store3", "unnamed", "unnamed2"}) {
+    EXPECT_TRUE(fs::exists(run.path() / "site/src/pages/groups" / (std::string(file) + ".astro")))
+        << file << "\n"
+        << fileList(run.path() / "site");
+  }
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; start < text.size(); start = end + 1) {

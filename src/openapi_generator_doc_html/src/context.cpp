@@ -118,11 +118,26 @@ std::string baseResourceName(const openapi::Schema* schema, const std::string& k
   return name.empty() ? kUnnamed : name;
 }
 
+std::string baseTagSlug(const openapi::Tag& tag) {
+  // The snake form keeps only ASCII letters and digits, so it is safe as it
+  // is; only the bytes beyond ASCII, which it would drop, are written out
+  // first, so that tags in other scripts neither vanish nor meet.
+  std::string ascii;
+  for (char c : tag.name()) {
+    ascii += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : safeName(std::string_view(&c, 1));
+  }
+  std::string slug = foundation::toSnakeCase(ascii);
+  return slug.empty() ? foundation::toSnakeCase(kUnnamed) : slug;
+}
+
 }  // namespace
 
 struct Context::UniqueNames {
   std::unordered_map<const openapi::Operation*, std::string> operations;
   std::unordered_map<std::string, std::string> resources;  // by component key
+  // Tags whose names fold to one slug ("Pet Store", "pet-store") would share
+  // one group page.
+  std::unordered_map<const openapi::Tag*, std::string> tags;
 };
 
 Context::Context(FileSystem* fileSystem) : environment_(makeEnvironment()), project_(fileSystem) {}
@@ -135,6 +150,8 @@ const Context::UniqueNames& Context::uniqueNames() const {
   for (const openapi::OperationEntry& entry : openapi::operations(document_)) {
     uniqueNames_->operations.emplace(entry.operation, operations.take(baseOperationName(entry)));
   }
+  NameTaker tags;
+  for (const openapi::Tag* tag : document_->allTags()) uniqueNames_->tags.emplace(tag, tags.take(baseTagSlug(*tag)));
   if (const openapi::Components* components = document_->components()) {
     NameTaker resources;
     for (const auto& [key, node] : components->schemas()) {
@@ -315,15 +332,9 @@ std::string Context::operationUrl(const openapi::OperationEntry& entry, const Lo
 }
 
 std::string Context::tagSlug(const openapi::Tag& tag) const {
-  // The snake form keeps only ASCII letters and digits, so it is safe as it
-  // is; only the bytes beyond ASCII, which it would drop, are written out
-  // first, so that tags in other scripts neither vanish nor meet.
-  std::string ascii;
-  for (char c : tag.name()) {
-    ascii += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : safeName(std::string_view(&c, 1));
-  }
-  std::string slug = foundation::toSnakeCase(ascii);
-  return slug.empty() ? foundation::toSnakeCase(kUnnamed) : slug;
+  const auto& names = uniqueNames().tags;
+  if (const auto found = names.find(&tag); found != names.end()) return found->second;
+  return baseTagSlug(tag);
 }
 
 std::string Context::tagAnchor(const openapi::Tag& tag) const { return "tag_" + tagSlug(tag); }
