@@ -6,12 +6,16 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "markdown_page.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi_lint/registry.hpp"
 #include "rule_runs.hpp"
 
@@ -141,16 +145,38 @@ std::string documentFor(const std::string& example) {
   return document + example;
 }
 
+// The options that a configuration file of the block gives the rule (the
+// second element of `commands.lint.rules.<rule>`), or null.
+const jv::JV* configuredOptions(const jv::JVDocument& configuration, const std::string& rule) {
+  const jv::JV* root = configuration.root();
+  if (root == nullptr || root->kind() != jv::JVKind::Object) return nullptr;
+  const jv::JV* commands = root->findObject("commands");
+  const jv::JV* lint = commands == nullptr ? nullptr : commands->findObject("lint");
+  const jv::JV* rules = lint == nullptr ? nullptr : lint->findObject("rules");
+  const jv::JV* setting = rules == nullptr ? nullptr : rules->findMember(rule);
+  if (setting == nullptr || setting->kind() != jv::JVKind::Array || setting->size() != 2) return nullptr;
+  return setting->elements()[1];
+}
+
+// A section's examples run with the options of the configuration it shows
+// above them, as a reader would lint with it.
 TEST(RuleDocumentation, ExamplesGiveTheMessagesTheyShow) {
   const oxbeam::test::MarkdownPage page = oxbeam::test::readMarkdownPage(kPage);
   for (const oxbeam::test::MarkdownHeading& heading : page.headings) {
     if (heading.level != 2 || !ruleRegistry().contains(heading.text)) continue;
     bool failing = false;
     bool passing = false;
+    std::unique_ptr<jv::JVDocument> configuration;
+    const jv::JV* options = nullptr;
     for (const oxbeam::test::MarkdownBlock* block : page.blocksUnder(heading)) {
       if (block->language() != "yaml") continue;
       const bool passes = block->text.starts_with("# Passes\n");
-      if (!passes && !block->text.starts_with("# Reported: ")) continue;
+      if (!passes && !block->text.starts_with("# Reported: ")) {
+        if (!block->text.starts_with("version:")) continue;
+        configuration = jv::parse(block->text, jv::DocumentFormat::Yaml);
+        options = configuredOptions(*configuration, heading.text);
+        continue;
+      }
       SCOPED_TRACE(kPage.string() + ":" + std::to_string(block->line) + " (" + heading.text + ")");
       std::vector<std::string> expected;
       for (std::size_t at = block->text.find("# Reported: "); at != std::string::npos;
@@ -159,7 +185,8 @@ TEST(RuleDocumentation, ExamplesGiveTheMessagesTheyShow) {
         expected.push_back(block->text.substr(from, block->text.find('\n', from) - from));
       }
       std::vector<std::string> reported;
-      for (const test::Finding& finding : test::runRule(heading.text, documentFor(block->text)).findings) {
+      for (const test::Finding& finding :
+           test::runConfiguredRule(heading.text, documentFor(block->text), options).findings) {
         reported.push_back(finding.message);
       }
       EXPECT_EQ(reported, expected);

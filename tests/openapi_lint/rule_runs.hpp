@@ -22,15 +22,15 @@ struct RuleRun {
 };
 
 /// Runs the rule's fix (with `fix`) and check on the text (YAML unless the name
-/// says ".json"), with the options given as JSON text or null. The document
-/// must start at line 1, column 1.
-inline RuleRun runRule(const std::string& rule, const std::string& text, const char* options = nullptr,
-                       bool fix = false, const std::string& name = "api.yaml") {
+/// says ".json"), configured with the options when they are not null. The
+/// document must start at line 1, column 1.
+inline RuleRun runConfiguredRule(const std::string& rule, const std::string& text, const jv::JV* options,
+                                 bool fix = false, const std::string& name = "api.yaml") {
   RuleRun run;
   run.document = readText(text, name);
   const std::optional<jv::Position> origin = run.document->position(run.document->openapi());
   std::unique_ptr<Rule> created = createRule(rule, Severity::warning);
-  if (options != nullptr) created->configure(*json(options)->root());
+  if (options != nullptr) created->configure(*options);
   LintResult result;
   result.setFileName(name);
   result.setDocument(run.document.get());
@@ -48,6 +48,13 @@ inline RuleRun runRule(const std::string& rule, const std::string& text, const c
   }
   run.documentChanged = result.documentChanged();
   return run;
+}
+
+/// runConfiguredRule with the options given as JSON text or null.
+inline RuleRun runRule(const std::string& rule, const std::string& text, const char* options = nullptr,
+                       bool fix = false, const std::string& name = "api.yaml") {
+  const std::unique_ptr<jv::JVDocument> parsed = options == nullptr ? nullptr : json(options);
+  return runConfiguredRule(rule, text, parsed == nullptr ? nullptr : parsed->root(), fix, name);
 }
 
 /// A finding at the first occurrence of the marker in the text, in editor
