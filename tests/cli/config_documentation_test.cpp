@@ -2,9 +2,10 @@
 // reader accepts is documented, and every documented key is accepted. The
 // keys of docs/configuration.md are the first cells of the tables under a
 // heading that names their place ("commands.generate.doc_html", "The file"
-// for the top level); a lint rule's options are documented in its section of
-// docs/lint-rules.md. The diff grading keys are held to the built-in grading
-// of docs/diff.md by the diff module's own documentation test.
+// for the top level); those of a lint rule are the list under the "Options:"
+// paragraph of its section of docs/lint-rules.md. The diff grading keys are
+// held to the built-in grading of docs/diff.md by the diff module's own
+// documentation test.
 
 #include <gtest/gtest.h>
 
@@ -131,20 +132,80 @@ TEST(ConfigurationDocumentation, EveryAcceptedKeyIsDocumentedAndEveryDocumentedK
   }
 }
 
-// Each option key of a rule is named, backquoted, in the rule's section, and
-// a rule that takes an object of options names no key its reader does not.
-TEST(ConfigurationDocumentation, LintRuleOptionsAreInTheirRulesSections) {
-  const MarkdownPage page = readMarkdownPage(kDocs / "lint-rules.md");
-  for (const oxbeam::jv::ConfigSection& section : oxbeam::cli::configurationSections()) {
-    if (!section.path.starts_with(kLintRules)) continue;
-    const std::string id = withoutIndexes(section.path.substr(kLintRules.size()));
-    const std::string text = sectionText(page, id);
-    ASSERT_FALSE(text.empty()) << "lint-rules.md has no section " << id;
-    for (std::string_view key : section.keys) {
-      EXPECT_NE(text.find("`" + std::string(key) + "`"), std::string::npos)
-          << "the option '" << key << "' of " << id << " is not in its section of lint-rules.md";
+// The option keys a rule section documents: the backquoted names that open
+// the items of the list right after its "Options:" paragraph ("- `path`,
+// `query` and `cookie` (convention): ..." documents three). Nothing when the
+// section has no such list; nullopt when it has no "Options:" paragraph.
+std::optional<Keys> documentedOptionKeys(const std::string& section) {
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0; from < section.size();) {
+    const std::size_t end = std::min(section.find('\n', from), section.size());
+    lines.push_back(std::string_view(section).substr(from, end - from));
+    from = end + 1;
+  }
+  std::size_t at = 0;
+  while (at < lines.size() && !lines[at].starts_with("Options:")) ++at;
+  if (at == lines.size()) return std::nullopt;
+  while (at < lines.size() && !lines[at].empty()) ++at;
+  while (at < lines.size() && lines[at].empty()) ++at;
+  Keys keys;
+  for (; at < lines.size() && (lines[at].starts_with("- ") || lines[at].starts_with("  ")); ++at) {
+    if (!lines[at].starts_with("- ")) continue;
+    std::string_view rest = lines[at].substr(2);
+    while (rest.starts_with('`')) {
+      const std::size_t close = rest.find('`', 1);
+      if (close == std::string_view::npos) break;
+      keys.insert(std::string(rest.substr(1, close - 1)));
+      rest.remove_prefix(close + 1);
+      for (std::string_view separator : {", ", " and ", " or "}) {
+        if (rest.starts_with(separator)) {
+          rest.remove_prefix(separator.size());
+          break;
+        }
+      }
     }
   }
+  return keys;
+}
+
+// Every rule section says what options the rule takes, and the keys of an
+// object of options are listed there: each key its reader takes, and none it
+// does not.
+TEST(ConfigurationDocumentation, LintRuleOptionsAreInTheirRulesSections) {
+  const MarkdownPage page = readMarkdownPage(kDocs / "lint-rules.md");
+  std::map<std::string, Keys> accepted;
+  for (const oxbeam::jv::ConfigSection& section : oxbeam::cli::configurationSections()) {
+    if (!section.path.starts_with(kLintRules)) continue;
+    Keys& keys = accepted[withoutIndexes(section.path.substr(kLintRules.size()))];
+    keys.insert(section.keys.begin(), section.keys.end());
+  }
+  bool rules = false;
+  for (const MarkdownHeading& heading : page.headings) {
+    if (heading.level != 2) continue;
+    if (!rules) {
+      rules = heading.text == "The rules";
+      continue;
+    }
+    const std::optional<Keys> documented = documentedOptionKeys(sectionText(page, heading.text));
+    if (!documented) {
+      ADD_FAILURE() << "lint-rules.md:" << heading.line << ": the section " << heading.text
+                    << " has no \"Options:\" paragraph";
+      continue;
+    }
+    const Keys reads = accepted.contains(heading.text) ? accepted.extract(heading.text).mapped() : Keys();
+    Keys undocumented;
+    Keys unread;
+    std::set_difference(reads.begin(), reads.end(), documented->begin(), documented->end(),
+                        std::inserter(undocumented, undocumented.end()));
+    std::set_difference(documented->begin(), documented->end(), reads.begin(), reads.end(),
+                        std::inserter(unread, unread.end()));
+    EXPECT_TRUE(undocumented.empty()) << "options of " << heading.text
+                                      << " missing from the list under its \"Options:\" in lint-rules.md:"
+                                      << listed(undocumented);
+    EXPECT_TRUE(unread.empty()) << "options listed for " << heading.text
+                                << " in lint-rules.md that its reader does not take:" << listed(unread);
+  }
+  for (const auto& [id, keys] : accepted) ADD_FAILURE() << "lint-rules.md has no section " << id;
 }
 
 }  // namespace
