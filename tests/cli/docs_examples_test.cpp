@@ -7,10 +7,10 @@
 // - A ```console block holds commands, each on a line starting with "$ " (a
 //   line ending in "\" goes on on the next line), each followed by the output
 //   it shows: standard output and standard error together, without colours,
-//   with the directory shown as /home/user/oxbeam. A line "..." stands for any
-//   number of lines. The commands of a block run one after the other in one
-//   bash, with `oxbeam` on the PATH; the files they leave stay for the next
-//   blocks of the page.
+//   CR LF line ends shown as LF, with the directory shown as
+//   /home/user/oxbeam. A line "..." stands for any number of lines. The
+//   commands of a block run one after the other in one bash, with `oxbeam` on
+//   the PATH; the files they leave stay for the next blocks of the page.
 // - A command that exits with another status than 0 is followed by
 //   "$ echo $?" and the status it shows.
 // Other blocks (```sh, ```yaml without a file name) are not run.
@@ -99,8 +99,20 @@ std::vector<std::string> normalLines(const std::vector<std::string>& lines) {
   return normal;
 }
 
+// The text with each CR LF line end as LF: a page cannot show the CR, and a
+// terminal shows both alike.
+std::string withLineFeeds(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    plain += text[i];
+  }
+  return plain;
+}
+
 std::vector<std::string> outputLines(std::string text, const std::string& directory) {
-  text = withoutColours(text);
+  text = withLineFeeds(withoutColours(text));
   for (std::size_t at = text.find(directory); at != std::string::npos; at = text.find(directory, at)) {
     text.replace(at, directory.size(), kShownDirectory);
     at += kShownDirectory.size();
