@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_reader.hpp"
@@ -17,14 +19,16 @@ std::string written(const JVDocument& doc, int32_t indent) {
   return out;
 }
 
+// A JSON text and how the writer lays it out at an indent.
+struct LayoutCase {
+  const char* name;
+  const char* input;
+  int32_t indent;
+  const char* output;
+};
+
 TEST(JSONWriterTest, Layout) {
-  struct Case {
-    const char* name;
-    const char* input;
-    int32_t indent;
-    const char* output;
-  };
-  const Case cases[] = {
+  const LayoutCase cases[] = {
       {"nested, indent 2", R"({"a": 1, "b": [1, 2]})", 2, "{\n  \"a\": 1,\n  \"b\": [\n    1,\n    2\n  ]\n}\n"},
       {"nested, compact", R"({"a": 1, "b": [1, 2]})", 0, R"({"a":1,"b":[1,2]})"},
       {"indent 4", R"({"a": [{}]})", 4, "{\n    \"a\": [\n        {\n\n        }\n    ]\n}\n"},
@@ -40,10 +44,37 @@ TEST(JSONWriterTest, Layout) {
        R"(["0123456789abcdef0123456789\"abcdef0123456789"])"},
       {"recorded key order", R"({"b": 1, "a": {"z": 1, "y": 2}})", 0, R"({"b":1,"a":{"z":1,"y":2}})"},
   };
-  for (const Case& c : cases) {
+  for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(written(*readJson(c.input), c.indent), c.output);
   }
+}
+
+// On request an empty array or object stays on one line, everything else
+// laid out as before; one that opens a drained piece closes on its line too.
+TEST(JSONWriterTest, CompactEmptyContainers) {
+  const LayoutCase cases[] = {
+      {"empty array at the top", "[]", 2, "[]\n"},
+      {"empty object at the top", "{}", 2, "{}\n"},
+      {"empty members among others", R"({"a": [], "b": {}, "c": [1, {}]})", 2,
+       "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    1,\n    {}\n  ]\n}\n"},
+      {"nested", "[[[]]]", 4, "[\n    [\n        []\n    ]\n]\n"},
+      {"compact", R"({"a": [], "b": {}})", 0, R"({"a":[],"b":{}})"},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    JSONWriter writer;
+    writer.setIndent(static_cast<uint32_t>(c.indent));
+    writer.setCompactEmpty(true);
+    writer.write(*readJson(c.input));
+    EXPECT_EQ(writer.output(), c.output);
+  }
+  JSONWriter drained;
+  drained.setCompactEmpty(true);
+  std::string pieces;
+  drained.drainEvery(1, [&pieces](std::string_view piece) { pieces.append(piece); });
+  drained.write(*readJson(R"({"a": {}, "b": [[]]})"));
+  EXPECT_EQ(pieces + drained.output(), "{\n  \"a\": {},\n  \"b\": [\n    []\n  ]\n}\n");
 }
 
 // A lone surrogate escape reads as the bytes of its code point, which are not

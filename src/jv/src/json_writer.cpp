@@ -223,10 +223,18 @@ void JSONWriter::open(JSONWriterState state, char bracket) {
 void JSONWriter::close(char bracket) {
   checkState();
   if (depth_ == 0) throw JSONWriterError(4);
+  const JSONWriterState state = states_[depth_];
+  const bool empty = state == JSONWriterState::MapStart || state == JSONWriterState::ArrayStart;
   --depth_;
-  if (indent_ != 0) output_.push_back('\n');
   afterValue(states_[depth_]);
-  if (indent_ != 0 && depth_ > 0) appendIndent(depth_);
+  if (empty && compactEmpty_ && indent_ != 0) {
+    // Nothing came after the opening bracket but its line break: nothing is
+    // drained between the two, as only an opening bracket drains.
+    output_.pop_back();
+  } else if (indent_ != 0) {
+    output_.push_back('\n');
+    if (depth_ > 0) appendIndent(depth_);
+  }
   output_.push_back(bracket);
   finalNewline();
 }

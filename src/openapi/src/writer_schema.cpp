@@ -630,6 +630,7 @@ SchemaOnceResult writeSchemaOnce(const Schema* schema, std::string& output,
                                  std::unordered_set<const Schema*>& shown) {
   SchemaOnceResult result;
   jv::JSONWriter writer;
+  writer.setCompactEmpty(true);
   ExpandedSchemaJson json(schema, writer);
   json.nameSchemas(&names, &shown, &result);
   json.write(schema);

@@ -1,5 +1,6 @@
 #include "utils/request_examples.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -129,13 +130,16 @@ const jv::JV* documentExample(const openapi::MediaType* mediaType) {
   return values[index];
 }
 
-/// The value as JSON; jv::JSONWriterError when nested too deeply.
+/// The value as JSON, an empty array or object as "[]" or "{}" also when
+/// indented; jv::JSONWriterError when nested too deeply.
 std::string writeJson(std::unique_ptr<jv::JV> value, int indentLevel) {
   jv::JVDocument document;
   document.setRoot(value.release());
-  std::string code;
-  jv::writeString(document, code, jv::WriteOptions{jv::DocumentFormat::Json, 2 * indentLevel, {}});
-  return code;
+  jv::JSONWriter writer;
+  writer.setIndent(static_cast<std::uint32_t>(2 * indentLevel));
+  writer.setCompactEmpty(true);
+  writer.write(document);
+  return writer.takeOutput();
 }
 
 /// The text with each "'" closed, escaped and reopened, for a word that the

@@ -43,6 +43,9 @@ public:
 
   void setKeyOrder(KeyOrderFunction keyOrder);
   void setIndent(uint32_t count);
+  /// With an indent, an empty array or object is written as "[]" or "{}"
+  /// rather than over two lines; off by default.
+  void setCompactEmpty(bool compact) { compactEmpty_ = compact; }
   /// Writes the root; a document without one is written as null.
   void write(const JVDocument& document);
   const std::string& output() const { return output_; }
@@ -84,6 +87,7 @@ private:
   std::string output_;
   KeyOrderFunction keyOrder_;
   std::string indentRun_;
+  bool compactEmpty_ = false;
   size_t drainAt_ = SIZE_MAX;
   std::function<void(std::string_view)> drain_;
 };

@@ -76,7 +76,8 @@ struct SchemaOnceResult {
 /// follows the document rather than the paths through it: a schema that
 /// `names` holds (with its "$ref" text) is expanded where `shown` first meets
 /// it and written as {"$ref": text} wherever it is met again, inside itself
-/// included; `shown` gains the named schemas expanded. The errors of
+/// included; `shown` gains the named schemas expanded. An empty schema or
+/// list reads "{}" or "[]", as a reader of the page expects. The errors of
 /// writeSchema, and jv::JSONWriterError when nested deeper than JSON is
 /// written.
 SchemaOnceResult writeSchemaOnce(const Schema* schema, std::string& output,
