@@ -331,17 +331,22 @@ ExampleTexts::PageSchema ExampleTexts::schemaJsonOnce(const openapi::Schema* sch
     page.referred = keysOf(openapi::writeSchemaOnce(schema, page.code, componentRefs_, shown).referred);
     return page;
   }
-  auto found = firstOnPage_.find(schema);
-  if (found == firstOnPage_.end()) {
-    PageSchemaText text;
-    std::unordered_set<const openapi::Schema*> none;
-    openapi::SchemaOnceResult result = openapi::writeSchemaOnce(schema, text.code, componentRefs_, none);
-    text.expanded = std::move(result.expanded);
-    text.referred = std::move(result.referred);
-    found = firstOnPage_.emplace(schema, std::move(text)).first;
+  // Most schemas come first on one page only: a text is kept from the second
+  // page on, as `text` keeps its texts.
+  auto [found, fresh] = firstOnPage_.try_emplace(schema);
+  if (found->second) {
+    shown.insert(found->second->expanded.begin(), found->second->expanded.end());
+    return {found->second->code, keysOf(found->second->referred)};
   }
-  shown.insert(found->second.expanded.begin(), found->second.expanded.end());
-  return {found->second.code, keysOf(found->second.referred)};
+  // Written against a set of its own, so that a schema that fails leaves the
+  // page's set as it was.
+  std::unordered_set<const openapi::Schema*> expanded;
+  PageSchema page;
+  openapi::SchemaOnceResult result = openapi::writeSchemaOnce(schema, page.code, componentRefs_, expanded);
+  shown = std::move(expanded);
+  page.referred = keysOf(result.referred);
+  if (!fresh) found->second = PageSchemaText{page.code, std::move(result.expanded), std::move(result.referred)};
+  return page;
 }
 
 std::string ExampleTexts::exampleJson(const jv::JV* value, int indentLevel) {

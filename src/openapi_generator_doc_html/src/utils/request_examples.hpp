@@ -63,8 +63,9 @@ private:
   std::map<const openapi::Schema*, std::optional<std::string>> schemas_;
   std::unordered_map<const openapi::Schema*, std::string> componentKeys_;
   std::unordered_map<const openapi::Schema*, std::string> componentRefs_;
-  // The texts of schemas met first on a page, which depend on nothing else.
-  std::unordered_map<const openapi::Schema*, PageSchemaText> firstOnPage_;
+  // The texts of schemas met first on a page, which depend on nothing else;
+  // none until a schema is met first again.
+  std::unordered_map<const openapi::Schema*, std::optional<PageSchemaText>> firstOnPage_;
   std::map<std::pair<const jv::JV*, int>, std::optional<std::string>> examples_;
   jv_generator::SampleParts sampleParts_;
 };
