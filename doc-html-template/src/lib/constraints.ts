@@ -12,6 +12,13 @@ export interface Constraints {
   allowedValues?: (string | number | boolean | null)[];
 }
 
+// What a row of a parameter or property table shows.
+export interface Field extends Constraints {
+  name: string;
+  type: string;
+  required?: boolean;
+}
+
 function range(name: string, min: number | undefined, max: number | undefined): string[] {
   if (min !== undefined && max !== undefined) return [min === max ? `${name} ${min}` : `${name} ${min} to ${max}`];
   if (min !== undefined) return [`${name} at least ${min}`];
