@@ -52,10 +52,12 @@ TEST_F(DocTemplates, EveryEntryRendersWithMinimalAndMaximalData) {
       {"localeSelectorData", R"({"options":[]})"},
   });
   const auto templates = embeddedTemplates();
-  ASSERT_EQ(templates.size(), 29u);
+  ASSERT_EQ(templates.size(), 30u);
   for (std::size_t i = 0; i < templates.size(); ++i) {
     SCOPED_TRACE(templates[i].name);
-    EXPECT_TRUE(templates[i].text.starts_with("---\r\n---") || templates[i].text.find("\r\n") != std::string::npos);
+    // A one-line partial has no line end of its own.
+    EXPECT_TRUE(templates[i].text.starts_with("---\r\n---") || templates[i].text.find("\r\n") != std::string::npos ||
+                templates[i].text.find('\n') == std::string::npos);
     const auto tmpl = context_.environment().parse(templates[i].text);
     // These need the data of their parts, whose golden tests render them.
     static constexpr std::string_view kRenderedByTheirParts[] = {
@@ -65,7 +67,7 @@ TEST_F(DocTemplates, EveryEntryRendersWithMinimalAndMaximalData) {
         // single and changelog pages.
         "operation_usage.jinja", "operation_index_page.jinja", "operation_group_page.jinja",
         "ungrouped_operations_page.jinja", "operation_page.jinja", "sidebar_operations.jinja", "search_page.jinja",
-        "single_page.jinja", "changelog_page.jinja", "operation.jinja"};
+        "single_page.jinja", "changelog_page.jinja", "operation.jinja", "partial_header.jinja"};
     if (std::find(std::begin(kRenderedByTheirParts), std::end(kRenderedByTheirParts), templates[i].name) !=
         std::end(kRenderedByTheirParts)) {
       continue;

@@ -28,6 +28,7 @@ constexpr const char* kUnnamed = "Unnamed";
 
 template_engine::Environment makeEnvironment() {
   const NamedTemplate partials[] = {
+      {"partial_header.jinja", templateText(TemplateId::PartialHeader)},
       {"partial_html_attributes.jinja", templateText(TemplateId::PartialHtmlAttributes)},
       {"partial_imports.jinja", templateText(TemplateId::PartialImports)},
   };

@@ -1,5 +1,6 @@
 #include "operation.hpp"
 
+#include "fields.hpp"
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/markdown/to_html.hpp"
@@ -17,19 +18,6 @@ namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
 constexpr std::string_view kJson = "application/json";
-
-std::string renderedTrimmed(const std::string& markdown) { return foundation::trim(markdown::toHtml(markdown)); }
-
-/// The type words and constraints of a schema; a parameter with neither
-/// schema nor content, or a body without schema, admits anything.
-void describeSchema(Context& context, const openapi::Schema* schema, nlohmann::json& target) {
-  if (schema == nullptr) {
-    target["type"] = "<any>";
-    return;
-  }
-  target["type"] = context.typeSummaries().of(schema);
-  schemaConstraints(schema, target);
-}
 
 const char* parameterSlot(openapi::ParameterLocation location) {
   switch (location) {
@@ -105,19 +93,7 @@ void Operation::addRequestBody(const openapi::RequestBody* body) {
   const openapi::Schema* schema = body->mediaType(kJson)->schema();
   describeSchema(*context, schema, object);
   if (const auto view = objectView(schema)) {
-    nlohmann::json properties = nlohmann::json::array();
-    for (const auto& [name, property] : view->properties) {
-      nlohmann::json item = {{"name", name}};
-      describeSchema(*context, property, item);
-      item["required"] = view->required.contains(name);
-      if (property != nullptr) {
-        if (auto description = context->translateOptional(locale_, property, "description", property->description())) {
-          item["description"] = renderedTrimmed(*description);
-        }
-      }
-      properties.push_back(std::move(item));
-    }
-    object["properties"] = std::move(properties);
+    object["properties"] = propertyRows(*context, *view, locale_, DescriptionForm::TrimmedHtml);
   }
   data_["requestBody"] = std::move(object);
 }

@@ -1,5 +1,6 @@
 #include "overview.hpp"
 
+#include "fields.hpp"
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/markdown/to_html.hpp"
@@ -13,8 +14,6 @@ namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
 using openapi::resolveAs;
-
-std::string renderedTrimmed(const std::string& markdown) { return foundation::trim(markdown::toHtml(markdown)); }
 
 // URLs that the page hands to link components; one with a script or data
 // scheme is left out as if the document had none.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "fields.hpp"
 #include "oxbeam/markdown/to_html.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -11,19 +12,6 @@
 #include "utils.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
-namespace {
-
-// The type words of a schema; an entry that resolves to no schema says
-// nothing more than "<any>".
-void describeSchema(Context& context, const openapi::Schema* schema, nlohmann::json& target) {
-  if (schema == nullptr) {
-    target["type"] = "<any>";
-    return;
-  }
-  target["type"] = context.typeSummaries().of(schema);
-}
-
-}  // namespace
 
 void Resource::collectData() {
   data_["id"] = context->resourceAnchor(schema, key);
@@ -36,22 +24,8 @@ void Resource::collectData() {
   if (auto description = context->translateOptional(locale_, schema, "description", schema->description())) {
     data_["description"] = markdown::toHtml(*description);
   }
-  schemaConstraints(schema, data_);
   if (const auto view = objectView(schema)) {
-    nlohmann::json properties = nlohmann::json::array();
-    for (const auto& [name, property] : view->properties) {
-      nlohmann::json object = {{"name", name}};
-      describeSchema(*context, property, object);
-      object["required"] = view->required.contains(name);
-      if (property != nullptr) {
-        if (auto description = context->translateOptional(locale_, property, "description", property->description())) {
-          object["description"] = markdown::toHtml(*description);
-        }
-        schemaConstraints(property, object);
-      }
-      properties.push_back(std::move(object));
-    }
-    data_["properties"] = std::move(properties);
+    data_["properties"] = propertyRows(*context, *view, locale_, DescriptionForm::Html);
   }
 }
 

@@ -25,6 +25,7 @@ constexpr std::string_view kNames[] = {
     "overview.jinja",
     "overview_page.jinja",
     "package_json.jinja",
+    "partial_header.jinja",
     "partial_html_attributes.jinja",
     "partial_imports.jinja",
     "resource.jinja",

@@ -22,6 +22,7 @@ enum class TemplateId : std::size_t {
   Overview,
   OverviewPage,
   PackageJson,
+  PartialHeader,
   PartialHtmlAttributes,
   PartialImports,
   Resource,

@@ -304,10 +304,6 @@ std::string ExampleTexts::text(std::map<Key, std::optional<std::string>>& texts,
   return *found->second;
 }
 
-std::string ExampleTexts::schemaJson(const openapi::Schema* schema) {
-  return text(schemas_, schema, [schema] { return doc_html::schemaJson(schema); });
-}
-
 void ExampleTexts::setComponentSchemas(std::unordered_map<const openapi::Schema*, std::string> keys) {
   componentRefs_.clear();
   for (const auto& [schema, key] : keys) {

@@ -31,9 +31,6 @@ class ExampleTexts {
 public:
   jv_generator::SampleParts& sampleParts() { return sampleParts_; }
 
-  /// schemaJson of the schema.
-  std::string schemaJson(const openapi::Schema* schema);
-
   /// The component schemas by their resolved node, with their keys; until
   /// they are given, schemaJsonOnce expands every schema in full.
   void setComponentSchemas(std::unordered_map<const openapi::Schema*, std::string> keys);
@@ -60,7 +57,6 @@ private:
     std::vector<const openapi::Schema*> referred;
   };
 
-  std::map<const openapi::Schema*, std::optional<std::string>> schemas_;
   std::unordered_map<const openapi::Schema*, std::string> componentKeys_;
   std::unordered_map<const openapi::Schema*, std::string> componentRefs_;
   // The texts of schemas met first on a page, which depend on nothing else;
