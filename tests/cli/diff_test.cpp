@@ -437,8 +437,14 @@ TEST(CliDiff, GradesByRoleThroughEveryReport) {
   const auto inRequest = [&](const std::string& schema) { return document("[]", schema, "{}", "{}", ""); };
   const auto inResponse = [&](const std::string& schema) { return document("[]", "{}", "{}", schema, ""); };
   const std::string plain = document("[]", "{}", "{}", "{}", "");
-  const auto parameter = [&](const char* required) {
-    return document(std::string("[{name: limit, in: query, required: ") + required + "}]", "{}", "{}", "{}", "");
+  const auto parameterIn = [&](const char* location, const char* required) {
+    return document(std::string("[{name: limit, in: ") + location + ", required: " + required + "}]", "{}", "{}", "{}",
+                    "");
+  };
+  const auto parameter = [&](const char* required) { return parameterIn("query", required); };
+  const auto pathParameters = [](const std::string& parameters) {
+    return "openapi: 3.1.0\ninfo: {title: Pets, version: 1.0.0}\npaths:\n  /pets/{id}:\n    get:\n      parameters: " +
+           parameters + "\n      responses: {'200': {description: ok}}\n";
   };
   const auto header = [&](const char* required) {
     return document("[]", "{}", std::string("{X-Rate: {required: ") + required + "}}", "{}", "");
@@ -468,6 +474,10 @@ TEST(CliDiff, GradesByRoleThroughEveryReport) {
   const char* nonBreaking = "Non-breaking changes";
   const Case cases[] = {
       {"a required parameter added", plain, parameter("true"), breaking},
+      {"a required header parameter added", plain, parameterIn("header", "true"), breaking},
+      {"a required cookie parameter added", plain, parameterIn("cookie", "true"), breaking},
+      {"a path parameter added", pathParameters("[]"), pathParameters("[{name: id, in: path, required: true}]"),
+       breaking},
       {"a required response header added", plain, header("true"), nonBreaking},
       {"an optional parameter added", plain, parameter("false"), nonBreaking},
       {"a parameter made optional", parameter("true"), parameter("false"), nonBreaking},

@@ -151,9 +151,22 @@ void ParameterDiff::compareCommon(const openapi::Parameter* oldNode, const opena
   compareExtensions(oldNode, newNode, collector);
 }
 
+namespace {
+
+template <class Location>
+void requiredStep(ChangeCollector& collector, const openapi::Parameter* oldNode, const openapi::Parameter* newNode) {
+  steps::flag(collector, ConfigKey::ParameterRequired, openapi::resolveAs<Location>(oldNode),
+              openapi::resolveAs<Location>(newNode), [](const Location& parameter) { return parameter.required(); });
+}
+
+}  // namespace
+
 void PathParameterDiff::compare(const openapi::Parameter* oldNode, const openapi::Parameter* newNode,
                                 ChangeCollector& collector) const {
   compareParameter(*this, oldNode, newNode, collector, [&] {
+    // A path parameter is always required: one added is a value every
+    // request must now carry.
+    requiredStep<openapi::PathParameter>(collector, oldNode, newNode);
     steps::property(collector, ConfigKey::ParameterStyle, openapi::resolveAs<openapi::PathParameter>(oldNode),
                     openapi::resolveAs<openapi::PathParameter>(newNode), [](const openapi::PathParameter& parameter) {
                       return openapi::pathParameterStyleName(parameter.style());
@@ -179,16 +192,6 @@ void QueryParameterDiff::compare(const openapi::Parameter* oldNode, const openap
     compareCommon(oldNode, newNode, collector);
   });
 }
-
-namespace {
-
-template <class Location>
-void requiredStep(ChangeCollector& collector, const openapi::Parameter* oldNode, const openapi::Parameter* newNode) {
-  steps::flag(collector, ConfigKey::ParameterRequired, openapi::resolveAs<Location>(oldNode),
-              openapi::resolveAs<Location>(newNode), [](const Location& parameter) { return parameter.required(); });
-}
-
-}  // namespace
 
 void HeaderParameterDiff::compare(const openapi::Parameter* oldNode, const openapi::Parameter* newNode,
                                   ChangeCollector& collector) const {
