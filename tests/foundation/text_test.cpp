@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace oxbeam::foundation {
 namespace {
@@ -225,6 +226,47 @@ TEST(TextTest, TerminalTextShowsControlCharactersVisibly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(toTerminalText(c.in), c.out);
+  }
+}
+
+// Plain ASCII around a character that needs more than a copy, at every
+// offset within and across eight-byte words: the runs copied whole must stop
+// exactly there.
+TEST(TextTest, MappedCharactersAtEveryOffsetOfALongText) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string (*map)(std::string_view);
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"terminal: escape", toTerminalText, "\x1B", "\\x1b"},
+      {"terminal: line feed", toTerminalText, "\n", "\\n"},
+      {"terminal: tab stays", toTerminalText, "\t", "\t"},
+      {"terminal: DEL", toTerminalText, "\x7F", "\\x7f"},
+      {"terminal: C1 control", toTerminalText, "\xC2\x9B", "\\u009b"},
+      {"terminal: two-byte character", toTerminalText, "\xC3\xA9", "\xC3\xA9"},
+      {"terminal: ill-formed byte", toTerminalText, "\xFF", fffd},
+      {"xml: ampersand", escapeXml, "&", "&amp;"},
+      {"xml: apostrophe", escapeXml, "'", "&#39;"},
+      {"xml: control character", escapeXml, "\x01", fffd},
+      {"xml: DEL stays", escapeXml, "\x7F", "\x7F"},
+      {"xml: non-character", escapeXml, "\xEF\xBF\xBE", fffd},
+      {"utf-8: lone continuation byte", toValidUtf8, "\x80", fffd},
+      {"utf-8: truncated sequence", toValidUtf8, "\xF0\x9F\x98", fffd},
+      {"utf-8: four-byte character", toValidUtf8, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t before = 0; before <= 17; ++before) {
+      for (std::size_t after : {0, 1, 7, 8, 9}) {
+        const std::string head(before, 'a');
+        const std::string tail(after, 'z');
+        EXPECT_EQ(c.map(head + c.in + tail), head + c.out + tail)
+            << "at offset " << before << ", " << after << " after";
+      }
+    }
   }
 }
 

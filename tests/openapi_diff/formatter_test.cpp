@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "diff_test_support.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/openapi_diff/report.hpp"
+#include "value_text.hpp"
 
 namespace oxbeam::openapi_diff {
 namespace {
@@ -179,6 +184,28 @@ TEST(DiffFormatters, DetailsRows) {
             "old.json(4,7): breaking: property_removed /components/schemas/Pet/maxLength: 25.\n");
   report.status = ChangeSeverity::Breaking;
   EXPECT_EQ(format("status", "unix", report), "Breaking changes\n");
+}
+
+// A value's text is JSON and valid UTF-8 wherever in a long text the
+// character that needs escaping or replacing stands.
+TEST(DiffFormatters, ValueTextsEscapeAtEveryOffset) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"\"", "\\\""},   {"\\", "\\\\"},           {"\n", "\\n"},  {"\x01", "\\u0001"},
+      {"\x7F", "\x7F"}, {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", fffd}, {"\xE2\x82", fffd},
+  };
+  for (const auto& [in, out] : cases) {
+    SCOPED_TRACE(out);
+    for (std::size_t before = 0; before <= 17; ++before) {
+      for (std::size_t after : {0, 1, 7, 8, 9}) {
+        const std::string head(before, 'a');
+        const std::string tail(after, 'z');
+        EXPECT_EQ(jsonString(head + in + tail), "\"" + head + out + tail + "\"") << before << ", " << after;
+      }
+    }
+  }
+  const std::unique_ptr<jv::JVDocument> value = jv::parse(R"({"k\u0000": ["x\"y", 1]})", jv::DocumentFormat::Json);
+  EXPECT_EQ(valueText(*value->root()), R"({"k\u0000":["x\"y",1]})");
 }
 
 TEST(DiffFormatters, AReportOfAnotherKindIsRefused) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -281,14 +282,46 @@ bool isXmlChar(char32_t c) {
   return c != 0xFFFE && c != 0xFFFF;
 }
 
+// Tests of all eight bytes of a word at once.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Whether a byte of the word is from 0x80 up.
+bool anyHigh(std::uint64_t word) { return (word & kHighs) != 0; }
+// Whether a byte of the word is below the bound (at most 0x80).
+bool anyBelow(std::uint64_t word, unsigned char bound) { return ((word - kOnes * bound) & ~word & kHighs) != 0; }
+// Whether a byte of the word is the byte.
+bool anyEqual(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t match = word ^ (kOnes * byte);
+  return ((match - kOnes) & ~match & kHighs) != 0;
+}
+
+std::uint64_t wordAt(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 // Copies the text character by character through `emit` (the output, the
 // character's bytes, its code point); every ill-formed sequence becomes U+FFFD.
-template <class Emit>
-std::string mapCharacters(std::string_view text, Emit emit) {
+// Runs of ASCII bytes that `plain` says the mapping copies unchanged are
+// copied whole, found eight at a time where `special` (a word test that
+// holds for any byte that is not plain) says a word holds none: document
+// texts are mostly such runs.
+template <class Special, class Plain, class Emit>
+std::string mapCharacters(std::string_view text, Special special, Plain plain, Emit emit) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
+    std::size_t run = i;
+    while (run + 8 <= text.size() && !special(wordAt(text.data() + run))) run += 8;
+    while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+    if (run != i) {
+      out.append(text.data() + i, run - i);
+      i = run;
+      if (i == text.size()) break;
+    }
     char32_t codePoint = 0;
     std::size_t consumed = 0;
     const std::size_t length = decodeUtf8(text.substr(i), codePoint, consumed);
@@ -306,7 +339,14 @@ std::string mapCharacters(std::string_view text, Emit emit) {
 }  // namespace
 
 std::string escapeXml(std::string_view text) {
-  return mapCharacters(text, [](std::string& out, std::string_view character, char32_t codePoint) {
+  const auto special = [](std::uint64_t word) {
+    return anyHigh(word) || anyBelow(word, 0x20) || anyEqual(word, '&') || anyEqual(word, '<') || anyEqual(word, '>') ||
+           anyEqual(word, '"') || anyEqual(word, '\'');
+  };
+  const auto plain = [](unsigned char byte) {
+    return byte >= 0x20 && byte < 0x80 && byte != '&' && byte != '<' && byte != '>' && byte != '"' && byte != '\'';
+  };
+  return mapCharacters(text, special, plain, [](std::string& out, std::string_view character, char32_t codePoint) {
     switch (codePoint) {
       case '&': out += "&amp;"; return;
       case '<': out += "&lt;"; return;
@@ -324,12 +364,17 @@ std::string escapeXml(std::string_view text) {
 }
 
 std::string toValidUtf8(std::string_view text) {
-  return mapCharacters(text, [](std::string& out, std::string_view character, char32_t) { out += character; });
+  return mapCharacters(
+      text, [](std::uint64_t word) { return anyHigh(word); }, [](unsigned char byte) { return byte < 0x80; },
+      [](std::string& out, std::string_view character, char32_t) { out += character; });
 }
 
 std::string toTerminalText(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  return mapCharacters(text, [](std::string& out, std::string_view character, char32_t codePoint) {
+  // A tab ends a word's run; the bytes then copy it.
+  const auto special = [](std::uint64_t word) { return anyHigh(word) || anyBelow(word, 0x20) || anyEqual(word, 0x7F); };
+  const auto plain = [](unsigned char byte) { return (byte >= 0x20 && byte < 0x7F) || byte == '\t'; };
+  return mapCharacters(text, special, plain, [](std::string& out, std::string_view character, char32_t codePoint) {
     if (codePoint == '\n') {
       out += "\\n";
     } else if (codePoint == '\r') {

@@ -733,6 +733,7 @@ void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, const std
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const std::optional<std::string>& oldValue,
                                       const std::optional<std::string>& newValue) {
+  if (oldValue == newValue) return;
   recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), oldValue == newValue,
                 textOf(details_, oldValue, stringText), textOf(details_, newValue, stringText));
 }
@@ -748,6 +749,7 @@ void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, const std
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, const std::optional<number::Number>& oldValue,
                                       const std::optional<number::Number>& newValue) {
+  if ((!oldValue && !newValue) || sameNumber(oldValue, newValue)) return;
   recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), sameNumber(oldValue, newValue),
                 textOf(details_, oldValue, numberText), textOf(details_, newValue, numberText));
 }
@@ -766,6 +768,7 @@ void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node,
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node,
                                       const std::optional<openapi::NumericBound>& oldValue,
                                       const std::optional<openapi::NumericBound>& newValue) {
+  if ((!oldValue && !newValue) || sameBound(oldValue, newValue)) return;
   recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), sameBound(oldValue, newValue),
                 textOf(details_, oldValue, boundText), textOf(details_, newValue, boundText));
 }
@@ -781,12 +784,14 @@ void ChangeCollector::propertyRemoved(ConfigKey key, const Node* node, std::opti
 
 void ChangeCollector::compareProperty(ConfigKey key, const Node* node, std::optional<std::int64_t> oldValue,
                                       std::optional<std::int64_t> newValue) {
+  if (oldValue == newValue) return;
   recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), oldValue == newValue,
                 textOf(details_, oldValue, countText), textOf(details_, newValue, countText));
 }
 
 void ChangeCollector::compareBound(ConfigKey key, const Node* node, bool lower, std::optional<std::int64_t> oldValue,
                                    std::optional<std::int64_t> newValue) {
+  if (oldValue == newValue) return;
   std::optional<bool> narrowed;
   if (oldValue && newValue && *oldValue != *newValue) narrowed = lower == (*newValue > *oldValue);
   recordOutcome(key, node, oldValue.has_value(), newValue.has_value(), oldValue == newValue,
@@ -796,6 +801,7 @@ void ChangeCollector::compareBound(ConfigKey key, const Node* node, bool lower, 
 void ChangeCollector::compareBound(ConfigKey key, const Node* node, bool lower,
                                    const std::optional<openapi::NumericBound>& oldValue,
                                    const std::optional<openapi::NumericBound>& newValue) {
+  if ((!oldValue && !newValue) || sameBound(oldValue, newValue)) return;
   std::optional<bool> narrowed;
   if (oldValue && newValue && !sameBound(oldValue, newValue)) {
     const int order = newValue->value.compare(oldValue->value);

@@ -1,5 +1,8 @@
 #include "value_text.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include "oxbeam/foundation/text.hpp"
 
 namespace oxbeam::openapi_diff {
@@ -8,27 +11,57 @@ namespace {
 
 constexpr int maxNesting = 1000;
 
+constexpr std::uint64_t wordOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t wordHighs = 0x8080808080808080ULL;
+
+// Whether any of the eight bytes needs more than a copy in a JSON string: a
+// control character, a quote, a backslash or a byte from 0x80 up.
+bool needsEscapeInWord(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  const auto equal = [&](unsigned char byte) {
+    const std::uint64_t match = word ^ (wordOnes * byte);
+    return ((match - wordOnes) & ~match & wordHighs) != 0;
+  };
+  return (word & wordHighs) != 0 || ((word - wordOnes * 0x20) & ~word & wordHighs) != 0 || equal('"') || equal('\\');
+}
+
+// Bytes from 0x80 up are copied as valid UTF-8; an ASCII byte is never part
+// of a multi-byte sequence, so each run of them is made valid on its own.
 void appendString(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
-  const std::string valid = foundation::toValidUtf8(text);
   out.push_back('"');
-  for (const char c : valid) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run + 8 <= text.size() && !needsEscapeInWord(text.data() + run)) run += 8;
+    while (run < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[run]);
+      if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') break;
+      ++run;
+    }
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i == text.size()) break;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x80) ++run;
+      out += foundation::toValidUtf8(text.substr(i, run - i));
+      i = run;
+      continue;
+    }
+    switch (byte) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out.push_back(hex[byte >> 4]);
-          out.push_back(hex[byte & 0xF]);
-        } else {
-          out.push_back(c);
-        }
+        out += "\\u00";
+        out.push_back(hex[byte >> 4]);
+        out.push_back(hex[byte & 0xF]);
     }
+    ++i;
   }
   out.push_back('"');
 }

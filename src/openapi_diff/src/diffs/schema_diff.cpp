@@ -2,8 +2,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -288,14 +290,25 @@ std::uint8_t visibleIn(const Schema* property, Role role) {
   return roles;
 }
 
-std::vector<std::string> visibleRequired(const Schema* schema, Role role) {
-  std::vector<std::string> names;
-  if (schema == nullptr) return names;
-  for (const std::string& name : schema->required()) {
-    const Schema* property = schema->property(name);
-    if (property == nullptr || visibleIn(property, role) != 0) names.push_back(name);
+bool requiredHolds(const Schema& schema, const std::string& name, Role role) {
+  const Schema* property = schema.property(name);
+  return property == nullptr || visibleIn(property, role) != 0;
+}
+
+/// The names of "required" that hold in the role; the schema's own list, not
+/// copied, when all of them do (as nearly always).
+const std::set<std::string, std::less<>>* visibleRequired(const Schema* schema, Role role,
+                                                          std::set<std::string, std::less<>>& scratch) {
+  if (schema == nullptr) return nullptr;
+  const std::set<std::string, std::less<>>& required = schema->required();
+  const auto hidden = std::find_if(required.begin(), required.end(),
+                                   [&](const std::string& name) { return !requiredHolds(*schema, name, role); });
+  if (hidden == required.end()) return &required;
+  for (auto it = required.begin(); it != hidden; ++it) scratch.insert(scratch.end(), *it);
+  for (auto it = std::next(hidden); it != required.end(); ++it) {
+    if (requiredHolds(*schema, *it, role)) scratch.insert(scratch.end(), *it);
   }
-  return names;
+  return &scratch;
 }
 
 [[gnu::noinline]] void comparePropertyCounts(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
@@ -307,10 +320,10 @@ std::vector<std::string> visibleRequired(const Schema* schema, Role role) {
   if (role == Role::Request || role == Role::Response) {
     // "required" does not hold for a read-only property in a request or a
     // write-only one in a response.
-    const std::vector<std::string> oldRequired = visibleRequired(oldNode, role);
-    const std::vector<std::string> newRequired = visibleRequired(newNode, role);
+    std::set<std::string, std::less<>> oldScratch;
+    std::set<std::string, std::less<>> newScratch;
     steps::valueSetStep(collector, oldNode, newNode, ConfigKey::SchemaRequired,
-                        oldNode != nullptr ? &oldRequired : nullptr, newNode != nullptr ? &newRequired : nullptr);
+                        visibleRequired(oldNode, role, oldScratch), visibleRequired(newNode, role, newScratch));
     return;
   }
   steps::valueSetStep(collector, oldNode, newNode, ConfigKey::SchemaRequired,
@@ -444,15 +457,17 @@ void SchemaDiff::properties(const Schema* oldNode, const Schema* newNode, Change
   // A property that does not count in this role (read-only in a request,
   // write-only in a response) is absent here: turning read-only removes it
   // from requests. Each property is compared in the roles where it counts.
+  // Added ones first, then removed ones, then those on both sides.
+  enum class Pass : std::uint8_t { Added, Removed, Common };
   struct Entry {
     std::string_view name;
     const Schema* oldProperty;
     const Schema* newProperty;
     Role role;
+    Pass pass;
   };
-  std::vector<Entry> added;
-  std::vector<Entry> removed;
-  std::vector<Entry> common;
+  std::vector<Entry> entries;
+  entries.reserve((oldMap != nullptr ? oldMap->size() : 0) + (newMap != nullptr ? newMap->size() : 0));
   const auto visit = [&](std::string_view name, const openapi::Node* oldEntry, const openapi::Node* newEntry) {
     const Schema* oldProperty = openapi::resolveAs<Schema>(oldEntry);
     const Schema* newProperty = openapi::resolveAs<Schema>(newEntry);
@@ -462,31 +477,39 @@ void SchemaDiff::properties(const Schema* oldNode, const Schema* newNode, Change
     if (newRoles == 0) newProperty = nullptr;
     if (oldProperty != nullptr && newProperty != nullptr) {
       const std::uint8_t both = oldRoles & newRoles;
-      common.push_back({name, oldProperty, newProperty, static_cast<Role>(both != 0 ? both : oldRoles | newRoles)});
+      entries.push_back(
+          {name, oldProperty, newProperty, static_cast<Role>(both != 0 ? both : oldRoles | newRoles), Pass::Common});
     } else if (newProperty != nullptr) {
-      added.push_back({name, nullptr, newProperty, static_cast<Role>(newRoles)});
+      entries.push_back({name, nullptr, newProperty, static_cast<Role>(newRoles), Pass::Added});
     } else if (oldProperty != nullptr) {
-      removed.push_back({name, oldProperty, nullptr, static_cast<Role>(oldRoles)});
+      entries.push_back({name, oldProperty, nullptr, static_cast<Role>(oldRoles), Pass::Removed});
     }
   };
-  if (oldMap != nullptr && newMap != nullptr) {
-    for (const auto& [name, entry] : *newMap) {
-      const auto old = oldMap->find(name);
-      visit(name, old != oldMap->end() ? old->second.get() : nullptr, entry.get());
+  // Both maps in name order, walked side by side: the entries of each pass
+  // come out in name order too.
+  const openapi::NodeMap empty;
+  const openapi::NodeMap& olds = oldMap != nullptr ? *oldMap : empty;
+  const openapi::NodeMap& news = newMap != nullptr ? *newMap : empty;
+  auto o = olds.begin();
+  auto n = news.begin();
+  const auto less = olds.key_comp();
+  while (o != olds.end() || n != news.end()) {
+    if (n == news.end() || (o != olds.end() && less(o->first, n->first))) {
+      visit(o->first, o->second.get(), nullptr);
+      ++o;
+    } else if (o == olds.end() || less(n->first, o->first)) {
+      visit(n->first, nullptr, n->second.get());
+      ++n;
+    } else {
+      visit(n->first, o->second.get(), n->second.get());
+      ++o;
+      ++n;
     }
-    for (const auto& [name, entry] : *oldMap) {
-      if (!newMap->contains(name)) visit(name, entry.get(), nullptr);
-    }
-  } else if (newMap != nullptr) {
-    for (const auto& [name, entry] : *newMap) visit(name, nullptr, entry.get());
-  } else {
-    for (const auto& [name, entry] : *oldMap) visit(name, entry.get(), nullptr);
   }
-  std::sort(common.begin(), common.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-  std::sort(removed.begin(), removed.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   auto scope = collector.enter(oldNode, newNode, key);
-  for (const std::vector<Entry>* pass : {&added, &removed, &common}) {
-    for (const Entry& entry : *pass) {
+  for (const Pass pass : {Pass::Added, Pass::Removed, Pass::Common}) {
+    for (const Entry& entry : entries) {
+      if (entry.pass != pass) continue;
       auto frame = collector.enter(oldNode, newNode, key, entry.name);
       auto roles = collector.useRole(entry.role);
       compare(entry.oldProperty, entry.newProperty, collector);

@@ -1,9 +1,9 @@
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formatters/changelog_walk.hpp"
@@ -26,10 +26,12 @@ struct Row {
 // aligned to their widest cell; the file-name line again wherever the rows
 // pass from one file to the other (removals are in the old one).
 void writeTable(std::ostream& stream, const Report& report, const std::vector<Row>& rows) {
-  const auto fileOf = [&](bool inOld) {
+  const auto fileName = [&](bool inOld) {
     const std::optional<std::string>& name = inOld ? report.oldFileName : report.newFileName;
     return name ? formatters::shown(*name) : std::string();
   };
+  const std::string files[2] = {fileName(false), fileName(true)};
+  const auto fileOf = [&](bool inOld) -> const std::string& { return files[inOld ? 1 : 0]; };
   std::string current = rows.empty() || fileOf(rows.front().inOld).empty() ? fileOf(false) : fileOf(rows.front().inOld);
   if (!current.empty()) stream << current << "\n";
   std::array<std::size_t, 3> widths{};
@@ -38,15 +40,24 @@ void writeTable(std::ostream& stream, const Report& report, const std::vector<Ro
     widths[1] = std::max(widths[1], row.column.size());
     widths[2] = std::max(widths[2], std::char_traits<char>::length(row.severity));
   }
-  const std::string rowFormat = fmt::format("  {{:>{}}}  {{:>{}}}  {{:>{}}}  {{}}\n", widths[0], widths[1], widths[2]);
-  fmt::memory_buffer out;
+  // The cells of the first three columns are ASCII: one byte, one column.
+  const auto cell = [](std::string& out, std::string_view text, std::size_t width) {
+    out.append(2 + width - std::min(width, text.size()), ' ');
+    out.append(text);
+  };
+  std::string out;
   for (const Row& row : rows) {
-    if (std::string file = fileOf(row.inOld); !file.empty() && file != current) {
-      current = std::move(file);
-      out.append(current.data(), current.data() + current.size());
+    if (const std::string& file = fileOf(row.inOld); !file.empty() && file != current) {
+      current = file;
+      out += current;
       out.push_back('\n');
     }
-    fmt::format_to(std::back_inserter(out), fmt::runtime(rowFormat), row.line, row.column, row.severity, row.message);
+    cell(out, row.line, widths[0]);
+    cell(out, row.column, widths[1]);
+    cell(out, row.severity, widths[2]);
+    out.append(2, ' ');
+    out += row.message;
+    out.push_back('\n');
   }
   stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
