@@ -4,13 +4,19 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diff_test_support.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi_diff/change_collector.hpp"
 #include "oxbeam/openapi_diff/report.hpp"
+#include "pointer_finder.hpp"
+#include "temp_dir.hpp"
 
 namespace oxbeam::openapi_diff {
 namespace {
@@ -505,6 +511,45 @@ paths: {}
   EXPECT_EQ(changes()[1].node, newNode);
   EXPECT_EQ(changes()[3].node, oldNode);
   EXPECT_EQ(changes()[0].severity, S::NonFunctional);
+}
+
+// Every value of a document read without locations gets the pointer the
+// document's own index gives it: found by position where the value has one
+// (JSON), from the index otherwise (YAML scalars, values made in memory, a
+// value of another document).
+TEST(PointerFinderTest, GivesEachValueThePointerOfTheDocument) {
+  const oxbeam::test::TempDir directory;
+  const std::pair<const char*, std::string> texts[] = {
+      {"a.json", R"({"openapi": "3.1.0", "a~b/c": {"x": [1, {"y": [], "z": {}}, [2, 3]], "": "empty"},
+  "paths": {"/p/{id}": {"get": {"responses": {"200": {"description": "ok"}}}}}, "n": null})"},
+      {"a.yaml",
+       "openapi: 3.1.0\na~b/c:\n  x: [1, {y: [], z: {}}, [2, 3]]\n  '': empty\n"
+       "paths:\n  /p/{id}:\n    get: {responses: {'200': {description: ok}}}\n"},
+  };
+  const std::unique_ptr<jv::JVDocument> other = jv::parse(R"({"a~b/c": {"x": [1]}})", jv::DocumentFormat::Json);
+  for (const auto& [name, text] : texts) {
+    SCOPED_TRACE(name);
+    jv::LoadOptions options;
+    options.locations = false;
+    const std::unique_ptr<jv::JVDocument> document = jv::load(directory.write(name, text), options).document;
+    document->root()->requireObject("a~b/c")->addString("made", "in memory");
+    std::vector<const jv::JV*> values;
+    const std::function<void(const jv::JV*)> collect = [&](const jv::JV* value) {
+      values.push_back(value);
+      if (value->kind() == jv::JVKind::Object) {
+        for (const auto& member : value->members()) collect(member.second);
+      } else if (value->kind() == jv::JVKind::Array) {
+        for (const jv::JV* element : value->elements()) collect(element);
+      }
+    };
+    collect(document->root());
+    values.push_back(other->root()->findMember("a~b/c")->findMember("x")->elements()[0]);
+    PointerFinder finder(*document);
+    std::vector<std::string> found;
+    for (const jv::JV* value : values) found.push_back(finder.pointerOf(value));
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(found[i], document->pointerOf(values[i])) << i;
+    EXPECT_EQ(found[1], "/a~0b~1c");
+  }
 }
 
 }  // namespace

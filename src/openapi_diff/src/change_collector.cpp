@@ -14,6 +14,7 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
 #include "oxbeam/openapi_diff/report.hpp"
+#include "pointer_finder.hpp"
 #include "value_text.hpp"
 
 namespace oxbeam::openapi_diff {
@@ -120,6 +121,8 @@ ChangeCollector::ChangeCollector(const Configuration& configuration, Report& rep
     : configuration_(configuration), report_(report), details_(report.wantsDetails()) {
   frames_.reserve(16);
 }
+
+ChangeCollector::~ChangeCollector() = default;
 
 namespace {
 
@@ -350,6 +353,12 @@ void ChangeCollector::replay(const PairKey& key, const PairState& state) {
 
 // Positions and places.
 
+std::string ChangeCollector::pointerIn(bool inOld, const jv::JV* value) const {
+  std::unique_ptr<PointerFinder>& finder = inOld ? oldPointers_ : newPointers_;
+  if (finder == nullptr) finder = std::make_unique<PointerFinder>(*(inOld ? oldDocument_ : newDocument_)->jvDocument());
+  return finder->pointerOf(value);
+}
+
 std::optional<oxbeam::jv::Position> ChangeCollector::oldPosition(const Node* node) const {
   return oldDocument_ != nullptr ? oldDocument_->position(node) : std::nullopt;
 }
@@ -366,7 +375,7 @@ void ChangeCollector::placeNode(Change& change, const Node* node, bool inOld) co
   const openapi::Document* document = inOld ? oldDocument_ : newDocument_;
   if (document == nullptr || document->jvDocument() == nullptr) return;
   const jv::JV* source = document->source(node);
-  if (source != nullptr) change.pointer = document->jvDocument()->pointerOf(source);
+  if (source != nullptr) change.pointer = pointerIn(inOld, source);
 }
 
 void ChangeCollector::place(Change& change, const Node* node, bool removal, const std::string* element,
@@ -430,9 +439,9 @@ void ChangeCollector::place(Change& change, const Node* node, bool removal, cons
   change.pos = valuePosition ? valuePosition : (inOld ? oldPosition(owner) : newPosition(owner));
   if (!details_ || document == nullptr || document->jvDocument() == nullptr) return;
   if (value != nullptr) {
-    change.pointer = document->jvDocument()->pointerOf(value);
+    change.pointer = pointerIn(inOld, value);
   } else if (source != nullptr) {
-    change.pointer = document->jvDocument()->pointerOf(source);
+    change.pointer = pointerIn(inOld, source);
     if (!name.empty()) {
       change.pointer.push_back('/');
       jv::appendEscapedToken(change.pointer, name);

@@ -13,7 +13,4 @@ namespace oxbeam::openapi_diff::formatters {
 /// texts as they stand (the caller makes them safe for its form).
 std::string describeChange(const oxbeam::openapi_diff::Change& change);
 
-/// The values alone: "25 -> 150", "150" or empty.
-std::string describeValues(const oxbeam::openapi_diff::Change& change);
-
 }  // namespace oxbeam::openapi_diff::formatters

@@ -46,6 +46,9 @@ void writeTable(std::ostream& stream, const Report& report, const std::vector<Ro
     out.append(text);
   };
   std::string out;
+  std::size_t size = 0;
+  for (const Row& row : rows) size += widths[0] + widths[1] + widths[2] + 9 + row.message.size();
+  out.reserve(size);
   for (const Row& row : rows) {
     if (const std::string& file = fileOf(row.inOld); !file.empty() && file != current) {
       current = file;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ namespace oxbeam::openapi_diff {
 
 class Report;
 class ChangeCollector;
+class PointerFinder;
 
 /// Closes the frame its enter opened when it goes. A frame left by an
 /// exception is discarded, not folded.
@@ -112,6 +114,7 @@ public:
   static constexpr std::size_t maxDepth = 1000;
 
   ChangeCollector(const oxbeam::openapi_diff::Configuration& configuration, oxbeam::openapi_diff::Report& report);
+  ~ChangeCollector();
   ChangeCollector(const ChangeCollector&) = delete;
   ChangeCollector& operator=(const ChangeCollector&) = delete;
 
@@ -352,6 +355,8 @@ private:
   /// Sets the target, position, pointer and side of a node's own change.
   void placeNode(oxbeam::openapi_diff::Change& change, const oxbeam::openapi::Node* node, bool inOld) const;
   void noteRolesMet(const oxbeam::openapi::Node* node, std::uint8_t context);
+  /// The JSON pointer of a value of the old or the new document.
+  std::string pointerIn(bool inOld, const oxbeam::jv::JV* value) const;
 
   const oxbeam::openapi_diff::Configuration& configuration_;
   oxbeam::openapi_diff::Report& report_;
@@ -360,6 +365,9 @@ private:
   std::vector<Frame> frames_;
   std::vector<oxbeam::openapi_diff::Change> changes_;
   bool details_ = false;
+  /// Made for the first pointer of each document.
+  mutable std::unique_ptr<oxbeam::openapi_diff::PointerFinder> oldPointers_;
+  mutable std::unique_ptr<oxbeam::openapi_diff::PointerFinder> newPointers_;
 
   /// One entry per pair compared; the stacks point at the active ones and at
   /// those in an unfinished group (map entries stay where they are).

@@ -1,0 +1,50 @@
+#pragma once
+
+// JSON pointers of the values of a read document, found by their positions.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+
+namespace oxbeam::openapi_diff {
+
+/// Works out the JSON pointer of a value of a document that does not change
+/// while the finder lives. A value read from a text lies in the one child of
+/// each enclosing container whose text starts last before the value's own
+/// start, so the way down from the root is found by position, looking only at
+/// the containers on it (their children sorted once, by position). A value
+/// without a position, or one the way down does not reach, gets its pointer
+/// from the document, which indexes every value of it once for that.
+class PointerFinder {
+public:
+  explicit PointerFinder(const oxbeam::jv::JVDocument& document) : document_(document) {}
+  PointerFinder(const PointerFinder&) = delete;
+  PointerFinder& operator=(const PointerFinder&) = delete;
+
+  /// The value's pointer, as JVDocument::pointerOf gives it.
+  std::string pointerOf(const oxbeam::jv::JV* value);
+
+private:
+  struct Child {
+    std::int32_t line;
+    std::int32_t column;
+    const oxbeam::jv::JV* value;
+    /// The member of an object; null for an element of an array.
+    const oxbeam::jv::Members::value_type* member;
+    std::size_t index;
+  };
+  /// The children that have a position, in the order of their positions;
+  /// empty when two of them share one.
+  const std::vector<Child>& childrenOf(const oxbeam::jv::JV* container);
+
+  const oxbeam::jv::JVDocument& document_;
+  std::unordered_map<const oxbeam::jv::JV*, std::vector<Child>> children_;
+  std::vector<const Child*> path_;
+};
+
+}  // namespace oxbeam::openapi_diff
