@@ -110,11 +110,52 @@ ContextScope::~ContextScope() {
   if (collector_ != nullptr && frame_ < collector_->frames_.size()) collector_->frames_[frame_].context = previous_;
 }
 
-std::size_t ChangeCollector::PairKeyHash::operator()(const PairKey& key) const {
-  std::size_t hash = std::hash<const void*>{}(key.type);
-  hash = hash * 1000003U ^ std::hash<const void*>{}(key.oldNode);
-  hash = hash * 1000003U ^ std::hash<const void*>{}(key.newNode);
-  return hash * 31U + key.context;
+namespace {
+
+std::uint64_t mixBits(std::uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xFF51AFD7ED558CCDULL;
+  value ^= value >> 33;
+  value *= 0xC4CEB9FE1A85EC53ULL;
+  value ^= value >> 33;
+  return value;
+}
+
+std::uint64_t pairHash(const void* type, const void* oldNode, const void* newNode, std::uint8_t context) {
+  return mixBits(reinterpret_cast<std::uintptr_t>(type) ^
+                 mixBits(reinterpret_cast<std::uintptr_t>(oldNode) ^
+                         mixBits(reinterpret_cast<std::uintptr_t>(newNode) + context)));
+}
+
+}  // namespace
+
+std::uint32_t ChangeCollector::pairNumber(const PairKey& key) {
+  if (2 * (pairs_.size() + 1) > pairSlots_.size()) {
+    // Twice the slots, each pair placed again.
+    std::vector<PairSlot> slots(pairSlots_.empty() ? std::size_t{1024} : 2 * pairSlots_.size());
+    const std::size_t mask = slots.size() - 1;
+    for (const PairSlot& slot : pairSlots_) {
+      if (slot.number == 0) continue;
+      const PairKey& placed = pairs_[slot.number - 1].key;
+      const std::uint64_t hash = pairHash(placed.type, placed.oldNode, placed.newNode, placed.context);
+      std::size_t at = static_cast<std::size_t>(hash) & mask;
+      while (slots[at].number != 0) at = (at + 1) & mask;
+      slots[at] = slot;
+    }
+    pairSlots_ = std::move(slots);
+  }
+  const std::uint64_t hash = pairHash(key.type, key.oldNode, key.newNode, key.context);
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  const std::size_t mask = pairSlots_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+    PairSlot& slot = pairSlots_[at];
+    if (slot.number == 0) {
+      pairs_.push_back(Pair{key, PairState{}});
+      slot = PairSlot{static_cast<std::uint32_t>(pairs_.size()), tag};
+      return slot.number - 1;
+    }
+    if (slot.tag == tag && pairs_[slot.number - 1].key == key) return slot.number - 1;
+  }
 }
 
 ChangeCollector::ChangeCollector(const Configuration& configuration, Report& report)
@@ -134,7 +175,11 @@ void addEntries(const openapi::Document& document, Map& rolesMet) {
   for (const openapi::NodeMap* map :
        {&components.schemas(), &components.responses(), &components.parameters(), &components.requestBodies(),
         &components.headers(), &components.callbacks(), &components.pathItems()}) {
-    for (const auto& entry : *map) rolesMet.try_emplace(entry.second.get(), std::uint8_t{0});
+    // Every entry hangs from the components object, which noteRolesMet
+    // relies on.
+    for (const auto& entry : *map) {
+      if (entry.second->parent() == &components) rolesMet.try_emplace(entry.second.get(), std::uint8_t{0});
+    }
   }
 }
 
@@ -218,7 +263,9 @@ void ChangeCollector::setHeadCondition(bool condition) {
 }
 
 void ChangeCollector::noteRolesMet(const Node* node, std::uint8_t context) {
-  if (node == nullptr) return;
+  // Only component entries are noted: most nodes are none, which their
+  // parent tells without a lookup.
+  if (node == nullptr || node->parent() == nullptr || node->parent()->type() != openapi::NodeType::Components) return;
   const auto found = rolesMet_.find(node);
   if (found == rolesMet_.end()) return;
   found->second |=
@@ -235,11 +282,12 @@ ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, con
                                                  bool reuse) {
   if (oldNode == nullptr && newNode == nullptr) return ComparisonGuard(this, true, false);
   const std::uint8_t context = frames_.empty() ? std::uint8_t{0} : frames_.back().context;
-  auto& pair = *pairs_.try_emplace(PairKey{&type, oldNode, newNode, context}).first;
-  PairState& state = pair.second;
+  const std::uint32_t number = pairNumber(PairKey{&type, oldNode, newNode, context});
+  Pair& pair = pairs_[number];
+  PairState& state = pair.state;
   const auto reach = [&](std::uint32_t order) {
     if (!activeStack_.empty()) {
-      PairState& parent = activeStack_.back()->second;
+      PairState& parent = pairs_[activeStack_.back()].state;
       parent.lowest = std::min(parent.lowest, order);
     }
   };
@@ -260,7 +308,7 @@ ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, con
       return ComparisonGuard(this, true, false);
     }
     ++reuses_;
-    replay(pair.first, state);
+    replay(pair.key, state);
     return ComparisonGuard(this, false, false);
   }
   if (comparisonDepth_ >= maxDepth) {
@@ -271,8 +319,8 @@ ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, con
   state.stage = PairState::Stage::Active;
   state.order = state.lowest = nextOrder_++;
   state.onStack = true;
-  activeStack_.push_back(&pair);
-  groupStack_.push_back(&pair);
+  activeStack_.push_back(number);
+  groupStack_.push_back(number);
   ++comparisonDepth_;
   ComparisonGuard guard(this, true, true);
   guard.frameDepth_ = frames_.size();
@@ -291,8 +339,8 @@ ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, con
 }
 
 void ChangeCollector::endComparison(ComparisonGuard& guard, bool completed) {
-  auto* entry = activeStack_.back();
-  PairState& state = entry->second;
+  const std::uint32_t entry = activeStack_.back();
+  PairState& state = pairs_[entry].state;
   activeStack_.pop_back();
   --comparisonDepth_;
   if (!completed) {
@@ -321,7 +369,7 @@ void ChangeCollector::endComparison(ComparisonGuard& guard, bool completed) {
     // Part of a group of pairs that refer to each other, whose first pair is
     // still being compared.
     if (!activeStack_.empty()) {
-      PairState& parent = activeStack_.back()->second;
+      PairState& parent = pairs_[activeStack_.back()].state;
       parent.lowest = std::min(parent.lowest, state.lowest);
     }
     return;
@@ -329,9 +377,9 @@ void ChangeCollector::endComparison(ComparisonGuard& guard, bool completed) {
   // The first pair of its group: each pair of the group reaches every other,
   // so each holds what the first one holds.
   while (true) {
-    auto* member = groupStack_.back();
+    const std::uint32_t member = groupStack_.back();
     groupStack_.pop_back();
-    PairState& memberState = member->second;
+    PairState& memberState = pairs_[member].state;
     memberState.onStack = false;
     if (member == entry) break;
     memberState.highest = std::max(memberState.highest, state.highest);
@@ -388,9 +436,9 @@ void ChangeCollector::place(Change& change, const Node* node, bool removal, cons
     inOld = true;
     if (oldNode != nullptr) {
       owner = oldNode;
-    } else if (!activeStack_.empty() && activeStack_.back()->first.newNode == node &&
-               activeStack_.back()->first.oldNode != nullptr) {
-      owner = activeStack_.back()->first.oldNode;
+    } else if (!activeStack_.empty() && pairs_[activeStack_.back()].key.newNode == node &&
+               pairs_[activeStack_.back()].key.oldNode != nullptr) {
+      owner = pairs_[activeStack_.back()].key.oldNode;
     } else if (oldDocument_ != nullptr && !oldDocument_->hasSource(node)) {
       inOld = false;
     }
@@ -505,7 +553,7 @@ void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, s
     if (severity == ChangeSeverity::None) return;
     change.severity = severity;
     place(change, node, kind == ChangeKind::PropertyRemoved, element);
-    report_.addChange(change);
+    report_.takeChange(std::move(change));
     return;
   }
   Frame& frame = frames_.back();
@@ -541,7 +589,7 @@ void ChangeCollector::recordExtension(ChangeKind kind, const Node* node, std::st
     if (newValue != nullptr) change.newValue = valueText(*newValue);
   }
   if (frames_.empty()) {
-    report_.addChange(change);
+    report_.takeChange(std::move(change));
   } else {
     append(std::move(change));
   }
@@ -642,7 +690,7 @@ void ChangeCollector::leave() {
     }
     changes_.resize(start);
     if (frames_.empty()) {
-      report_.addChange(summary);
+      report_.takeChange(std::move(summary));
     } else {
       append(std::move(summary));
     }
@@ -655,7 +703,7 @@ void ChangeCollector::leave() {
 void ChangeCollector::passUp(std::size_t from, ChangeSeverity highest, bool allAdditions, bool allRemovals,
                              ChangeSeverity conditional) {
   if (frames_.empty()) {
-    for (std::size_t index = from; index < changes_.size(); ++index) report_.addChange(changes_[index]);
+    for (std::size_t index = from; index < changes_.size(); ++index) report_.takeChange(std::move(changes_[index]));
     changes_.resize(from);
     return;
   }

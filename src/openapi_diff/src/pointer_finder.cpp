@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -23,54 +24,55 @@ std::string PointerFinder::pointerOf(const jv::JV* value) {
     if (current->kind() != jv::JVKind::Object && current->kind() != jv::JVKind::Array) {
       return document_.pointerOf(value);
     }
-    const std::vector<Child>& children = childrenOf(current);
-    const auto after = std::upper_bound(children.begin(), children.end(), *position, before);
-    if (after == children.begin()) return document_.pointerOf(value);
-    const Child& child = *std::prev(after);
-    path_.push_back(&child);
-    current = child.value;
+    const Range range = childrenOf(current);
+    const auto first = children_.begin() + static_cast<std::ptrdiff_t>(range.first);
+    const auto after = std::upper_bound(first, first + static_cast<std::ptrdiff_t>(range.count), *position, before);
+    if (after == first) return document_.pointerOf(value);
+    path_.push_back(static_cast<std::size_t>(std::prev(after) - children_.begin()));
+    current = std::prev(after)->value;
   }
   std::string pointer;
   char digits[24];
-  for (const Child* child : path_) {
+  for (const std::size_t place : path_) {
+    const Child& child = children_[place];
     pointer.push_back('/');
-    if (child->member != nullptr) {
-      jv::appendEscapedToken(pointer, child->member->first);
+    if (child.member != nullptr) {
+      jv::appendEscapedToken(pointer, child.member->first);
     } else {
-      const auto result = std::to_chars(digits, digits + sizeof digits, child->index);
+      const auto result = std::to_chars(digits, digits + sizeof digits, child.index);
       pointer.append(digits, result.ptr);
     }
   }
   return pointer;
 }
 
-const std::vector<PointerFinder::Child>& PointerFinder::childrenOf(const jv::JV* container) {
-  const auto [entry, added] = children_.try_emplace(container);
-  std::vector<Child>& children = entry->second;
-  if (!added) return children;
+PointerFinder::Range PointerFinder::childrenOf(const jv::JV* container) {
+  const auto [entry, added] = ranges_.try_emplace(container, Range{0, 0});
+  if (!added) return entry->second;
+  const std::size_t first = children_.size();
   if (container->kind() == jv::JVKind::Object) {
-    children.reserve(container->members().size());
     for (const auto& member : container->members()) {
       const jv::JV* child = member.second;
-      if (child->position()) children.push_back(Child{child->line(), child->column(), child, &member, 0});
+      if (child->position()) children_.push_back(Child{child->line(), child->column(), child, &member, 0});
     }
   } else {
     const jv::Elements& elements = container->elements();
-    children.reserve(elements.size());
     for (std::size_t index = 0; index < elements.size(); ++index) {
       const jv::JV* child = elements[index];
-      if (child->position()) children.push_back(Child{child->line(), child->column(), child, nullptr, index});
+      if (child->position()) children_.push_back(Child{child->line(), child->column(), child, nullptr, index});
     }
   }
+  const auto begin = children_.begin() + static_cast<std::ptrdiff_t>(first);
   const auto order = [](const Child& a, const Child& b) {
     return std::pair(a.line, a.column) < std::pair(b.line, b.column);
   };
-  std::sort(children.begin(), children.end(), order);
+  std::sort(begin, children_.end(), order);
   // Values read from a text never share a start; values that do were not
   // read so, and nothing can be told from their positions.
   const auto same = [](const Child& a, const Child& b) { return a.line == b.line && a.column == b.column; };
-  if (std::adjacent_find(children.begin(), children.end(), same) != children.end()) children.clear();
-  return children;
+  if (std::adjacent_find(begin, children_.end(), same) != children_.end()) children_.resize(first);
+  entry->second = Range{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(children_.size() - first)};
+  return entry->second;
 }
 
 }  // namespace oxbeam::openapi_diff

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,13 +39,22 @@ private:
     const oxbeam::jv::Members::value_type* member;
     std::size_t index;
   };
+  /// Where a container's children stand in children_.
+  struct Range {
+    std::uint32_t first;
+    std::uint32_t count;
+  };
   /// The children that have a position, in the order of their positions;
-  /// empty when two of them share one.
-  const std::vector<Child>& childrenOf(const oxbeam::jv::JV* container);
+  /// none when two of them share one.
+  Range childrenOf(const oxbeam::jv::JV* container);
 
   const oxbeam::jv::JVDocument& document_;
-  std::unordered_map<const oxbeam::jv::JV*, std::vector<Child>> children_;
-  std::vector<const Child*> path_;
+  /// The children of every container sorted so far, one after the other.
+  std::vector<Child> children_;
+  std::pmr::monotonic_buffer_resource rangeMemory_;
+  std::pmr::unordered_map<const oxbeam::jv::JV*, Range> ranges_{&rangeMemory_};
+  /// The children on the way down, by their place in children_.
+  std::vector<std::size_t> path_;
 };
 
 }  // namespace oxbeam::openapi_diff

@@ -20,6 +20,9 @@ struct Row {
   const char* severity;
   std::string message;
   bool inOld = false;
+  /// The change whose description is the message, worked out as the row is
+  /// written: a detailed report's values may be long.
+  const Change* change = nullptr;
 };
 
 // The file-name line, then the rows with the first three columns right
@@ -45,10 +48,14 @@ void writeTable(std::ostream& stream, const Report& report, const std::vector<Ro
     out.append(2 + width - std::min(width, text.size()), ' ');
     out.append(text);
   };
+  // Written a part at a time, so that the whole text is never held.
+  constexpr std::size_t part = std::size_t{1} << 16;
   std::string out;
-  std::size_t size = 0;
-  for (const Row& row : rows) size += widths[0] + widths[1] + widths[2] + 9 + row.message.size();
-  out.reserve(size);
+  out.reserve(part);
+  const auto flush = [&] {
+    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+    out.clear();
+  };
   for (const Row& row : rows) {
     if (const std::string& file = fileOf(row.inOld); !file.empty() && file != current) {
       current = file;
@@ -59,10 +66,11 @@ void writeTable(std::ostream& stream, const Report& report, const std::vector<Ro
     cell(out, row.column, widths[1]);
     cell(out, row.severity, widths[2]);
     out.append(2, ' ');
-    out += row.message;
+    out += row.change != nullptr ? formatters::shown(formatters::describeChange(*row.change)) : row.message;
     out.push_back('\n');
+    if (out.size() >= part) flush();
   }
-  stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+  flush();
 }
 
 }  // namespace
@@ -82,9 +90,12 @@ void StylishDetailsFormatter::format(const Report& report) {
   std::vector<Row> rows;
   rows.reserve(detailed.changes.size());
   for (const Change& change : detailed.changes) {
-    rows.push_back(Row{std::to_string(jv::lineOrNone(change.pos)), std::to_string(jv::columnOrNone(change.pos)),
-                       severityName(change.severity), formatters::shown(formatters::describeChange(change)),
-                       change.inOld});
+    rows.push_back(Row{std::to_string(jv::lineOrNone(change.pos)),
+                       std::to_string(jv::columnOrNone(change.pos)),
+                       severityName(change.severity),
+                       {},
+                       change.inOld,
+                       &change});
   }
   writeTable(*stream, report, rows);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "oxbeam/foundation/unreachable.hpp"
 
@@ -39,6 +40,11 @@ void StatusReport::addChange(const Change& change) { update(change.severity); }
 void DetailedReport::addChange(const Change& change) {
   changes.push_back(change);
   update(change.severity);
+}
+
+void DetailedReport::takeChange(Change&& change) {
+  update(change.severity);
+  changes.push_back(std::move(change));
 }
 
 std::unique_ptr<Report> makeReport(std::string_view name) {

@@ -302,9 +302,6 @@ private:
     std::uint8_t context;
     bool operator==(const PairKey&) const = default;
   };
-  struct PairKeyHash {
-    std::size_t operator()(const PairKey& key) const;
-  };
   struct PairState {
     enum class Stage : std::uint8_t { Fresh, Active, Done };
     Stage stage = Stage::Fresh;
@@ -321,13 +318,25 @@ private:
     std::uint32_t order = 0;
     std::uint32_t lowest = 0;
   };
-  using Pairs = std::unordered_map<PairKey, PairState, PairKeyHash>;
+  struct Pair {
+    PairKey key;
+    PairState state;
+  };
+  /// A slot of the table of pairs: the pair's number plus one (0 for a free
+  /// slot) and the high half of its key's hash.
+  struct PairSlot {
+    std::uint32_t number = 0;
+    std::uint32_t tag = 0;
+  };
 
   ChangeScope push(Frame frame);
   void leave();
   void discard();
   void endComparison(ComparisonGuard& guard, bool completed);
   void replay(const PairKey& key, const PairState& state);
+  /// The number of the pair's entry; a pair met for the first time gets a
+  /// fresh one.
+  std::uint32_t pairNumber(const PairKey& key);
 
   void record(const oxbeam::openapi::Node* node, oxbeam::openapi_diff::ChangeKind kind,
               oxbeam::openapi_diff::ConfigKey key, std::optional<bool> condition = std::nullopt,
@@ -369,11 +378,14 @@ private:
   mutable std::unique_ptr<oxbeam::openapi_diff::PointerFinder> oldPointers_;
   mutable std::unique_ptr<oxbeam::openapi_diff::PointerFinder> newPointers_;
 
-  /// One entry per pair compared; the stacks point at the active ones and at
-  /// those in an unfinished group (map entries stay where they are).
-  Pairs pairs_;
-  std::vector<Pairs::value_type*> activeStack_;
-  std::vector<Pairs::value_type*> groupStack_;
+  /// One entry per pair compared, numbered in the order first met, and an
+  /// open-addressed table of their numbers by key (a power of two slots, at
+  /// most half of them taken); the stacks hold the numbers of the active ones
+  /// and of those in an unfinished group.
+  std::vector<Pair> pairs_;
+  std::vector<PairSlot> pairSlots_;
+  std::vector<std::uint32_t> activeStack_;
+  std::vector<std::uint32_t> groupStack_;
   std::uint32_t nextOrder_ = 0;
   std::uint32_t lastFrame_ = 0;
   std::size_t comparisonDepth_ = 0;

@@ -23,6 +23,8 @@ public:
   virtual ~Report() = default;
 
   virtual void addChange(const oxbeam::openapi_diff::Change& change) = 0;
+  /// As addChange, for a change the caller has no further use for.
+  virtual void takeChange(oxbeam::openapi_diff::Change&& change) { addChange(change); }
   /// Called once the last change has arrived.
   virtual void finish() {}
   /// Whether the changes should carry their JSON pointers and values.
@@ -56,6 +58,7 @@ public:
 class DetailedReport final : public Report {
 public:
   void addChange(const oxbeam::openapi_diff::Change& change) override;
+  void takeChange(oxbeam::openapi_diff::Change&& change) override;
   bool wantsDetails() const override { return true; }
 
   std::vector<oxbeam::openapi_diff::Change> changes;
