@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "diff_test_support.hpp"
+#include "formatters/changelog_walk.hpp"
+#include "formatters/details.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/openapi_diff/report.hpp"
@@ -206,6 +209,33 @@ TEST(DiffFormatters, ValueTextsEscapeAtEveryOffset) {
   }
   const std::unique_ptr<jv::JVDocument> value = jv::parse(R"({"k\u0000": ["x\"y", 1]})", jv::DocumentFormat::Json);
   EXPECT_EQ(valueText(*value->root()), R"({"k\u0000":["x\"y",1]})");
+}
+
+// The description written a part at a time reads as the whole made safe at
+// once, also where a part ends or starts inside a character.
+TEST(DiffFormatters, ShownChangeMatchesTheWholeDescriptionMadeSafe) {
+  struct Case {
+    const char* pointer;
+    std::optional<std::string> oldValue;
+    std::optional<std::string> newValue;
+  };
+  const Case cases[] = {
+      {"/a/\xE2\x82", "\"\x82\xAC\"", std::nullopt},
+      {"", std::nullopt, "\xF0\x9F"},
+      {"/\x1b]0;x\x07", "\x98\x80 -> \xC2", "\x9B\n"},
+      {"/p", "", std::nullopt},
+      {"/p", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Change change{
+        ChangeKind::PropertyModified, ChangeSeverity::Breaking, ConfigKey::InfoTitle, nullptr, {}, -1, std::nullopt};
+    change.pointer = c.pointer;
+    change.oldValue = c.oldValue;
+    change.newValue = c.newValue;
+    std::string shown = "prefix ";
+    formatters::appendShownChange(shown, change);
+    EXPECT_EQ(shown, "prefix " + formatters::shown(formatters::describeChange(change))) << c.pointer;
+  }
 }
 
 TEST(DiffFormatters, AReportOfAnotherKindIsRefused) {

@@ -302,16 +302,15 @@ std::uint64_t wordAt(const char* bytes) {
   return word;
 }
 
-// Copies the text character by character through `emit` (the output, the
-// character's bytes, its code point); every ill-formed sequence becomes U+FFFD.
+// Appends the text to `out` character by character through `emit` (the
+// output, the character's bytes, its code point); every ill-formed sequence
+// becomes U+FFFD.
 // Runs of ASCII bytes that `plain` says the mapping copies unchanged are
 // copied whole, found eight at a time where `special` (a word test that
 // holds for any byte that is not plain) says a word holds none: document
 // texts are mostly such runs.
 template <class Special, class Plain, class Emit>
-std::string mapCharacters(std::string_view text, Special special, Plain plain, Emit emit) {
-  std::string out;
-  out.reserve(text.size());
+void appendMapped(std::string& out, std::string_view text, Special special, Plain plain, Emit emit) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t run = i;
@@ -333,6 +332,13 @@ std::string mapCharacters(std::string_view text, Special special, Plain plain, E
       i += length;
     }
   }
+}
+
+template <class Special, class Plain, class Emit>
+std::string mapCharacters(std::string_view text, Special special, Plain plain, Emit emit) {
+  std::string out;
+  out.reserve(text.size());
+  appendMapped(out, text, special, plain, emit);
   return out;
 }
 
@@ -369,12 +375,12 @@ std::string toValidUtf8(std::string_view text) {
       [](std::string& out, std::string_view character, char32_t) { out += character; });
 }
 
-std::string toTerminalText(std::string_view text) {
+void appendTerminalText(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   // A tab ends a word's run; the bytes then copy it.
   const auto special = [](std::uint64_t word) { return anyHigh(word) || anyBelow(word, 0x20) || anyEqual(word, 0x7F); };
   const auto plain = [](unsigned char byte) { return (byte >= 0x20 && byte < 0x7F) || byte == '\t'; };
-  return mapCharacters(text, special, plain, [](std::string& out, std::string_view character, char32_t codePoint) {
+  appendMapped(out, text, special, plain, [](std::string& out, std::string_view character, char32_t codePoint) {
     if (codePoint == '\n') {
       out += "\\n";
     } else if (codePoint == '\r') {
@@ -391,6 +397,13 @@ std::string toTerminalText(std::string_view text) {
       out += character;
     }
   });
+}
+
+std::string toTerminalText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendTerminalText(out, text);
+  return out;
 }
 
 std::string percentEncode(const char* first, const char* last) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "oxbeam/foundation/text.hpp"
 #include "oxbeam/openapi_diff/formatters/utils.hpp"
 
 namespace oxbeam::openapi_diff::formatters {
@@ -29,6 +30,26 @@ std::string describeChange(const Change& change) {
     text += *value;
   }
   return text;
+}
+
+// Each part on its own gives what the whole would: a part's ill-formed
+// sequence ends where it does, at an ASCII separator, as in the whole.
+void appendShownChange(std::string& out, const Change& change) {
+  out += changeTypeName(change.kind);
+  if (!change.pointer.empty()) {
+    out += ' ';
+    foundation::appendTerminalText(out, change.pointer);
+  }
+  if (change.oldValue && change.newValue) {
+    out += ": ";
+    foundation::appendTerminalText(out, *change.oldValue);
+    out += " -> ";
+    foundation::appendTerminalText(out, *change.newValue);
+  } else if (const std::optional<std::string>& value = change.newValue ? change.newValue : change.oldValue;
+             value && !value->empty()) {
+    out += ": ";
+    foundation::appendTerminalText(out, *value);
+  }
 }
 
 }  // namespace oxbeam::openapi_diff::formatters

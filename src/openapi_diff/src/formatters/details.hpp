@@ -13,4 +13,8 @@ namespace oxbeam::openapi_diff::formatters {
 /// texts as they stand (the caller makes them safe for its form).
 std::string describeChange(const oxbeam::openapi_diff::Change& change);
 
+/// The description made safe for a terminal, as toTerminalText makes it,
+/// appended to `out` without a copy of it in between.
+void appendShownChange(std::string& out, const oxbeam::openapi_diff::Change& change);
+
 }  // namespace oxbeam::openapi_diff::formatters

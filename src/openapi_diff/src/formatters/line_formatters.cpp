@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <iterator>
 #include <ostream>
+#include <string>
 
 #include "formatters/changelog_walk.hpp"
 #include "formatters/details.hpp"
@@ -15,6 +17,23 @@ using formatters::Finding;
 using formatters::FindingKind;
 
 void flush(std::ostream& stream, const fmt::memory_buffer& out) {
+  stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+// One line per change of a detailed report, `line` writing it; written a part
+// at a time, so that the whole text, whose values may be long, is never held.
+template <class Line>
+void writeDetails(std::ostream& stream, const DetailedReport& report, Line line) {
+  constexpr std::size_t part = std::size_t{1} << 16;
+  std::string out;
+  out.reserve(part);
+  for (const Change& change : report.changes) {
+    line(out, change);
+    if (out.size() >= part) {
+      stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+      out.clear();
+    }
+  }
   stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
@@ -142,26 +161,24 @@ void UnixDetailsFormatter::format(const Report& report) {
   const auto& detailed = dynamic_cast<const DetailedReport&>(report);
   const std::string newFile = formatters::fileOf(report, false);
   const std::string oldFile = formatters::fileOf(report, true);
-  fmt::memory_buffer out;
-  for (const Change& change : detailed.changes) {
-    fmt::format_to(std::back_inserter(out), "{}:{}:{}: {} [{}]\n", change.inOld ? oldFile : newFile,
-                   jv::lineOrNone(change.pos), jv::columnOrNone(change.pos),
-                   formatters::shown(formatters::describeChange(change)), severityName(change.severity));
-  }
-  flush(*stream, out);
+  writeDetails(*stream, detailed, [&](std::string& out, const Change& change) {
+    fmt::format_to(std::back_inserter(out), "{}:{}:{}: ", change.inOld ? oldFile : newFile, jv::lineOrNone(change.pos),
+                   jv::columnOrNone(change.pos));
+    formatters::appendShownChange(out, change);
+    fmt::format_to(std::back_inserter(out), " [{}]\n", severityName(change.severity));
+  });
 }
 
 void VisualStudioDetailsFormatter::format(const Report& report) {
   const auto& detailed = dynamic_cast<const DetailedReport&>(report);
   const std::string newFile = formatters::fileOf(report, false);
   const std::string oldFile = formatters::fileOf(report, true);
-  fmt::memory_buffer out;
-  for (const Change& change : detailed.changes) {
-    fmt::format_to(std::back_inserter(out), "{}({},{}): {}: {}.\n", change.inOld ? oldFile : newFile,
-                   jv::lineOrNone(change.pos), jv::columnOrNone(change.pos), severityName(change.severity),
-                   formatters::shown(formatters::describeChange(change)));
-  }
-  flush(*stream, out);
+  writeDetails(*stream, detailed, [&](std::string& out, const Change& change) {
+    fmt::format_to(std::back_inserter(out), "{}({},{}): {}: ", change.inOld ? oldFile : newFile,
+                   jv::lineOrNone(change.pos), jv::columnOrNone(change.pos), severityName(change.severity));
+    formatters::appendShownChange(out, change);
+    out += ".\n";
+  });
 }
 
 }  // namespace oxbeam::openapi_diff

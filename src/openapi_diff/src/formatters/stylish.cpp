@@ -66,7 +66,11 @@ void writeTable(std::ostream& stream, const Report& report, const std::vector<Ro
     cell(out, row.column, widths[1]);
     cell(out, row.severity, widths[2]);
     out.append(2, ' ');
-    out += row.change != nullptr ? formatters::shown(formatters::describeChange(*row.change)) : row.message;
+    if (row.change != nullptr) {
+      formatters::appendShownChange(out, *row.change);
+    } else {
+      out += row.message;
+    }
     out.push_back('\n');
     if (out.size() >= part) flush();
   }

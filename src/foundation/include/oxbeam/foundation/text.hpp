@@ -61,6 +61,8 @@ std::string toValidUtf8(std::string_view text);
 /// return become "\n" and "\r", the other C0 controls and DEL "\xNN", the C1
 /// controls "\u00NN".
 std::string toTerminalText(std::string_view text);
+/// toTerminalText(text) appended to `out`.
+void appendTerminalText(std::string& out, std::string_view text);
 
 /// Keeps ASCII letters, digits and "-._~"; writes every other byte as %XX.
 std::string percentEncode(const char* first, const char* last);
