@@ -24,7 +24,11 @@ namespace oxbeam::openapi::reader {
 
 namespace {
 
-bool isPlainName(std::string_view name) { return name.find_first_of("/~%") == std::string_view::npos; }
+// One pass over the name: find_first_of would search the three characters
+// once for every character of it.
+bool isPlainName(std::string_view name) {
+  return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '~' || c == '%'; });
+}
 
 // "#/components/<section>/" and a plain name.
 bool isComponentName(Section section, std::string_view text) {

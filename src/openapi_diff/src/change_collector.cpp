@@ -121,40 +121,38 @@ std::uint64_t mixBits(std::uint64_t value) {
   return value;
 }
 
-std::uint64_t pairHash(const void* type, const void* oldNode, const void* newNode, std::uint8_t context) {
-  return mixBits(reinterpret_cast<std::uintptr_t>(type) ^
-                 mixBits(reinterpret_cast<std::uintptr_t>(oldNode) ^
-                         mixBits(reinterpret_cast<std::uintptr_t>(newNode) + context)));
+std::uint32_t pairHash(const void* type, const void* oldNode, const void* newNode, std::uint8_t context) {
+  const std::uint64_t hash = mixBits(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ULL ^
+                                     reinterpret_cast<std::uintptr_t>(oldNode) * 0xC2B2AE3D27D4EB4FULL ^
+                                     reinterpret_cast<std::uintptr_t>(newNode) * 0x165667B19E3779F9ULL ^ context);
+  return static_cast<std::uint32_t>(hash);
 }
 
 }  // namespace
 
 std::uint32_t ChangeCollector::pairNumber(const PairKey& key) {
   if (2 * (pairs_.size() + 1) > pairSlots_.size()) {
-    // Twice the slots, each pair placed again.
+    // Twice the slots, each pair placed again by the hash its slot keeps.
     std::vector<PairSlot> slots(pairSlots_.empty() ? std::size_t{1024} : 2 * pairSlots_.size());
     const std::size_t mask = slots.size() - 1;
     for (const PairSlot& slot : pairSlots_) {
       if (slot.number == 0) continue;
-      const PairKey& placed = pairs_[slot.number - 1].key;
-      const std::uint64_t hash = pairHash(placed.type, placed.oldNode, placed.newNode, placed.context);
-      std::size_t at = static_cast<std::size_t>(hash) & mask;
+      std::size_t at = slot.hash & mask;
       while (slots[at].number != 0) at = (at + 1) & mask;
       slots[at] = slot;
     }
     pairSlots_ = std::move(slots);
   }
-  const std::uint64_t hash = pairHash(key.type, key.oldNode, key.newNode, key.context);
-  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  const std::uint32_t hash = pairHash(key.type, key.oldNode, key.newNode, key.context);
   const std::size_t mask = pairSlots_.size() - 1;
-  for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     PairSlot& slot = pairSlots_[at];
     if (slot.number == 0) {
       pairs_.push_back(Pair{key, PairState{}});
-      slot = PairSlot{static_cast<std::uint32_t>(pairs_.size()), tag};
+      slot = PairSlot{static_cast<std::uint32_t>(pairs_.size()), hash};
       return slot.number - 1;
     }
-    if (slot.tag == tag && pairs_[slot.number - 1].key == key) return slot.number - 1;
+    if (slot.hash == hash && pairs_[slot.number - 1].key == key) return slot.number - 1;
   }
 }
 
@@ -197,7 +195,7 @@ void ChangeCollector::setNewDocument(const openapi::Document& document) {
   addEntries(document, rolesMet_);
 }
 
-ChangeScope ChangeCollector::push(Frame frame) {
+ChangeScope ChangeCollector::push(Frame&& frame) {
   frame.start = changes_.size();
   frame.serial = ++lastFrame_;
   frame.context = frames_.empty() ? std::uint8_t{0} : frames_.back().context;
@@ -523,7 +521,7 @@ void ChangeCollector::recordHead(ChangeKind kind, const Node* node) {
   append(std::move(head));
 }
 
-void ChangeCollector::append(Change change) {
+void ChangeCollector::append(Change&& change) {
   Frame& frame = frames_.back();
   const bool head = changes_.size() == frame.start && isHeadKind(change.kind);
   if (!head) {

@@ -177,13 +177,25 @@ void typeStep(const Schema* oldNode, const Schema* newNode, ChangeCollector& col
   }
 }
 
+// Whether a bound is the same on both sides for certain, told without a call:
+// most schemas have none of each.
+bool plainlySame(std::optional<std::int64_t> oldValue, std::optional<std::int64_t> newValue) {
+  return oldValue == newValue;
+}
+bool plainlySame(const std::optional<openapi::NumericBound>& oldValue,
+                 const std::optional<openapi::NumericBound>& newValue) {
+  return !oldValue && !newValue;
+}
+
 /// A bound: raising a lower one or lowering an upper one narrows the values
 /// allowed.
 template <class Read>
 void boundStep(ChangeCollector& collector, ConfigKey key, const Schema* oldNode, const Schema* newNode, bool lower,
                Read read) {
   if (oldNode != nullptr && newNode != nullptr) {
-    collector.compareBound(key, newNode, lower, read(*oldNode), read(*newNode));
+    const auto oldValue = read(*oldNode);
+    const auto newValue = read(*newNode);
+    if (!plainlySame(oldValue, newValue)) collector.compareBound(key, newNode, lower, oldValue, newValue);
   } else if (newNode != nullptr) {
     collector.propertyAdded(key, newNode, read(*newNode));
   } else if (oldNode != nullptr) {

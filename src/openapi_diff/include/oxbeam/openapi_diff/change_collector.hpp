@@ -323,13 +323,13 @@ private:
     PairState state;
   };
   /// A slot of the table of pairs: the pair's number plus one (0 for a free
-  /// slot) and the high half of its key's hash.
+  /// slot) and its key's hash.
   struct PairSlot {
     std::uint32_t number = 0;
-    std::uint32_t tag = 0;
+    std::uint32_t hash = 0;
   };
 
-  ChangeScope push(Frame frame);
+  ChangeScope push(Frame&& frame);
   void leave();
   void discard();
   void endComparison(ComparisonGuard& guard, bool completed);
@@ -350,7 +350,7 @@ private:
   oxbeam::openapi_diff::ChangeSeverity grade(oxbeam::openapi_diff::ConfigKey key, NodeDiffConfig::Slot slot,
                                              std::uint8_t context) const;
   /// Appends to the top frame, keeping its summary fields.
-  void append(oxbeam::openapi_diff::Change change);
+  void append(oxbeam::openapi_diff::Change&& change);
   /// Hands changes_[from, end), with their summary, to the frame below or
   /// the report.
   void passUp(std::size_t from, oxbeam::openapi_diff::ChangeSeverity highest, bool allAdditions, bool allRemovals,
