@@ -168,6 +168,24 @@ TEST_F(Reports, StatusAndDetailedCountEveryChange) {
   const DetailedReport copy = detailed;
   EXPECT_EQ(copy.changes.size(), 5U);
   EXPECT_EQ(copy.status, S::Breaking);
+  // Handed over in batches, as the collector hands over what leaves it: the
+  // same changes in the same order, counted alike.
+  DetailedReport batched;
+  StatusReport batchedStatus;
+  for (Report* report : {static_cast<Report*>(&batched), static_cast<Report*>(&batchedStatus)}) {
+    std::vector<Change> first(stream.begin(), stream.begin() + 2);
+    std::vector<Change> rest = {stream[0], stream[2], stream[3], stream[4]};
+    report->takeChanges(first, 0);
+    report->takeChanges(rest, 1);
+    EXPECT_EQ(report->status, S::Breaking);
+    EXPECT_EQ(report->count(S::NonBreaking), 2);
+    EXPECT_EQ(report->total(), 5);
+  }
+  ASSERT_EQ(batched.changes.size(), 5U);
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    EXPECT_EQ(batched.changes[i].kind, stream[i].kind) << i;
+    EXPECT_EQ(batched.changes[i].key, stream[i].key) << i;
+  }
 }
 
 TEST(ReportDeathTest, OnlySeveritiesUpToBreakingAreCounted) {

@@ -131,7 +131,7 @@ std::uint32_t pairHash(const void* type, const void* oldNode, const void* newNod
 }  // namespace
 
 std::uint32_t ChangeCollector::pairNumber(const PairKey& key) {
-  if (2 * (pairs_.size() + 1) > pairSlots_.size()) {
+  if (2 * (pairCount_ + 1) > pairSlots_.size()) {
     // Twice the slots, each pair placed again by the hash its slot keeps.
     std::vector<PairSlot> slots(pairSlots_.empty() ? std::size_t{1024} : 2 * pairSlots_.size());
     const std::size_t mask = slots.size() - 1;
@@ -148,11 +148,12 @@ std::uint32_t ChangeCollector::pairNumber(const PairKey& key) {
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     PairSlot& slot = pairSlots_[at];
     if (slot.number == 0) {
-      pairs_.push_back(Pair{key, PairState{}});
-      slot = PairSlot{static_cast<std::uint32_t>(pairs_.size()), hash};
+      if ((pairCount_ & (pairBlock - 1)) == 0) pairBlocks_.push_back(std::make_unique<Pair[]>(pairBlock));
+      pairAt(pairCount_).key = key;
+      slot = PairSlot{++pairCount_, hash};
       return slot.number - 1;
     }
-    if (slot.hash == hash && pairs_[slot.number - 1].key == key) return slot.number - 1;
+    if (slot.hash == hash && pairAt(slot.number - 1).key == key) return slot.number - 1;
   }
 }
 
@@ -281,11 +282,11 @@ ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, con
   if (oldNode == nullptr && newNode == nullptr) return ComparisonGuard(this, true, false);
   const std::uint8_t context = frames_.empty() ? std::uint8_t{0} : frames_.back().context;
   const std::uint32_t number = pairNumber(PairKey{&type, oldNode, newNode, context});
-  Pair& pair = pairs_[number];
+  Pair& pair = pairAt(number);
   PairState& state = pair.state;
   const auto reach = [&](std::uint32_t order) {
     if (!activeStack_.empty()) {
-      PairState& parent = pairs_[activeStack_.back()].state;
+      PairState& parent = pairAt(activeStack_.back()).state;
       parent.lowest = std::min(parent.lowest, order);
     }
   };
@@ -338,7 +339,7 @@ ComparisonGuard ChangeCollector::beginComparison(const std::type_info& type, con
 
 void ChangeCollector::endComparison(ComparisonGuard& guard, bool completed) {
   const std::uint32_t entry = activeStack_.back();
-  PairState& state = pairs_[entry].state;
+  PairState& state = pairAt(entry).state;
   activeStack_.pop_back();
   --comparisonDepth_;
   if (!completed) {
@@ -367,7 +368,7 @@ void ChangeCollector::endComparison(ComparisonGuard& guard, bool completed) {
     // Part of a group of pairs that refer to each other, whose first pair is
     // still being compared.
     if (!activeStack_.empty()) {
-      PairState& parent = pairs_[activeStack_.back()].state;
+      PairState& parent = pairAt(activeStack_.back()).state;
       parent.lowest = std::min(parent.lowest, state.lowest);
     }
     return;
@@ -377,7 +378,7 @@ void ChangeCollector::endComparison(ComparisonGuard& guard, bool completed) {
   while (true) {
     const std::uint32_t member = groupStack_.back();
     groupStack_.pop_back();
-    PairState& memberState = pairs_[member].state;
+    PairState& memberState = pairAt(member).state;
     memberState.onStack = false;
     if (member == entry) break;
     memberState.highest = std::max(memberState.highest, state.highest);
@@ -434,9 +435,9 @@ void ChangeCollector::place(Change& change, const Node* node, bool removal, cons
     inOld = true;
     if (oldNode != nullptr) {
       owner = oldNode;
-    } else if (!activeStack_.empty() && pairs_[activeStack_.back()].key.newNode == node &&
-               pairs_[activeStack_.back()].key.oldNode != nullptr) {
-      owner = pairs_[activeStack_.back()].key.oldNode;
+    } else if (!activeStack_.empty() && pairAt(activeStack_.back()).key.newNode == node &&
+               pairAt(activeStack_.back()).key.oldNode != nullptr) {
+      owner = pairAt(activeStack_.back()).key.oldNode;
     } else if (oldDocument_ != nullptr && !oldDocument_->hasSource(node)) {
       inOld = false;
     }
@@ -701,7 +702,7 @@ void ChangeCollector::leave() {
 void ChangeCollector::passUp(std::size_t from, ChangeSeverity highest, bool allAdditions, bool allRemovals,
                              ChangeSeverity conditional) {
   if (frames_.empty()) {
-    for (std::size_t index = from; index < changes_.size(); ++index) report_.takeChange(std::move(changes_[index]));
+    report_.takeChanges(changes_, from);
     changes_.resize(from);
     return;
   }

@@ -36,10 +36,10 @@ std::string PointerFinder::pointerOf(const jv::JV* value) {
   for (const std::size_t place : path_) {
     const Child& child = children_[place];
     pointer.push_back('/');
-    if (child.member != nullptr) {
-      jv::appendEscapedToken(pointer, child.member->first);
+    if ((child.token & 1) == 0) {
+      jv::appendEscapedToken(pointer, reinterpret_cast<const jv::Members::value_type*>(child.token)->first);
     } else {
-      const auto result = std::to_chars(digits, digits + sizeof digits, child.index);
+      const auto result = std::to_chars(digits, digits + sizeof digits, child.token >> 1);
       pointer.append(digits, result.ptr);
     }
   }
@@ -53,13 +53,15 @@ PointerFinder::Range PointerFinder::childrenOf(const jv::JV* container) {
   if (container->kind() == jv::JVKind::Object) {
     for (const auto& member : container->members()) {
       const jv::JV* child = member.second;
-      if (child->position()) children_.push_back(Child{child->line(), child->column(), child, &member, 0});
+      if (child->position()) {
+        children_.push_back(Child{child->line(), child->column(), child, reinterpret_cast<std::uintptr_t>(&member)});
+      }
     }
   } else {
     const jv::Elements& elements = container->elements();
     for (std::size_t index = 0; index < elements.size(); ++index) {
       const jv::JV* child = elements[index];
-      if (child->position()) children_.push_back(Child{child->line(), child->column(), child, nullptr, index});
+      if (child->position()) children_.push_back(Child{child->line(), child->column(), child, (index << 1) | 1});
     }
   }
   const auto begin = children_.begin() + static_cast<std::ptrdiff_t>(first);

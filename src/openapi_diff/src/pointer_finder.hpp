@@ -35,9 +35,9 @@ private:
     std::int32_t line;
     std::int32_t column;
     const oxbeam::jv::JV* value;
-    /// The member of an object; null for an element of an array.
-    const oxbeam::jv::Members::value_type* member;
-    std::size_t index;
+    /// The address of the member of an object, or the index of the element
+    /// of an array shifted left with the lowest bit set.
+    std::uintptr_t token;
   };
   /// Where a container's children stand in children_.
   struct Range {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "oxbeam/foundation/unreachable.hpp"
 
@@ -45,6 +46,22 @@ void DetailedReport::addChange(const Change& change) {
 void DetailedReport::takeChange(Change&& change) {
   update(change.severity);
   changes.push_back(std::move(change));
+}
+
+void Report::takeChanges(std::vector<Change>& changes, std::size_t from) {
+  for (std::size_t index = from; index < changes.size(); ++index) takeChange(std::move(changes[index]));
+}
+
+void DetailedReport::takeChanges(std::vector<Change>& taken, std::size_t from) {
+  for (std::size_t index = from; index < taken.size(); ++index) update(taken[index].severity);
+  // The whole list is taken as it is, not moved a change at a time into a
+  // list that grows.
+  if (changes.empty() && from == 0) {
+    changes.swap(taken);
+    return;
+  }
+  changes.reserve(changes.size() + (taken.size() - from));
+  for (std::size_t index = from; index < taken.size(); ++index) changes.push_back(std::move(taken[index]));
 }
 
 std::unique_ptr<Report> makeReport(std::string_view name) {

@@ -257,7 +257,7 @@ public:
   /// Comparisons not run because their pair had been compared before.
   std::uint64_t reusedComparisons() const { return reuses_; }
   /// Distinct pairs compared.
-  std::size_t comparedPairs() const { return pairs_.size(); }
+  std::size_t comparedPairs() const { return pairCount_; }
 
 private:
   friend class ChangeScope;
@@ -382,7 +382,13 @@ private:
   /// open-addressed table of their numbers by key (a power of two slots, at
   /// most half of them taken); the stacks hold the numbers of the active ones
   /// and of those in an unfinished group.
-  std::vector<Pair> pairs_;
+  static constexpr std::uint32_t pairBlock = 4096;
+  Pair& pairAt(std::uint32_t number) { return pairBlocks_[number / pairBlock][number % pairBlock]; }
+  const Pair& pairAt(std::uint32_t number) const { return pairBlocks_[number / pairBlock][number % pairBlock]; }
+  /// In blocks that stay where they are: a growing vector would hold the
+  /// pairs twice while it moves them.
+  std::vector<std::unique_ptr<Pair[]>> pairBlocks_;
+  std::uint32_t pairCount_ = 0;
   std::vector<PairSlot> pairSlots_;
   std::vector<std::uint32_t> activeStack_;
   std::vector<std::uint32_t> groupStack_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ public:
   virtual void addChange(const oxbeam::openapi_diff::Change& change) = 0;
   /// As addChange, for a change the caller has no further use for.
   virtual void takeChange(oxbeam::openapi_diff::Change&& change) { addChange(change); }
+  /// takeChange for each of changes[from, end), in order; they may be left
+  /// moved from.
+  virtual void takeChanges(std::vector<oxbeam::openapi_diff::Change>& changes, std::size_t from);
   /// Called once the last change has arrived.
   virtual void finish() {}
   /// Whether the changes should carry their JSON pointers and values.
@@ -59,6 +63,7 @@ class DetailedReport final : public Report {
 public:
   void addChange(const oxbeam::openapi_diff::Change& change) override;
   void takeChange(oxbeam::openapi_diff::Change&& change) override;
+  void takeChanges(std::vector<oxbeam::openapi_diff::Change>& changes, std::size_t from) override;
   bool wantsDetails() const override { return true; }
 
   std::vector<oxbeam::openapi_diff::Change> changes;
