@@ -400,7 +400,7 @@ void ChangeCollector::replay(const PairKey& key, const PairState& state) {
 
 // Positions and places.
 
-std::string ChangeCollector::pointerIn(bool inOld, const jv::JV* value) const {
+const std::string& ChangeCollector::pointerIn(bool inOld, const jv::JV* value) const {
   std::unique_ptr<PointerFinder>& finder = inOld ? oldPointers_ : newPointers_;
   if (finder == nullptr) finder = std::make_unique<PointerFinder>(*(inOld ? oldDocument_ : newDocument_)->jvDocument());
   return finder->pointerOf(value);
@@ -453,6 +453,9 @@ void ChangeCollector::place(Change& change, const Node* node, bool removal, cons
   // element of its position, where the document has them.
   const jv::JV* value = nullptr;
   std::string_view name;
+  // The way from the member down to the entry or element, where taken.
+  std::string_view entryKey;
+  std::optional<std::size_t> elementIndex;
   if (change.kind == ChangeKind::ExtensionAdded || change.kind == ChangeKind::ExtensionRemoved ||
       change.kind == ChangeKind::ExtensionModified) {
     name = change.key;
@@ -465,34 +468,44 @@ void ChangeCollector::place(Change& change, const Node* node, bool removal, cons
     if (value != nullptr && !frames_.empty() && frames_.back().configKey == change.configKey) {
       const Frame& frame = frames_.back();
       if (frame.keyed() && value->kind() == jv::JVKind::Object) {
-        if (const jv::JV* entry = value->findMember(frame.key)) value = entry;
+        if (const jv::JV* entry = value->findMember(frame.key)) {
+          value = entry;
+          entryKey = frame.key;
+        }
       } else if (frame.indexed() && value->kind() == jv::JVKind::Array) {
         const auto& elements = value->elements();
         const auto index = static_cast<std::size_t>(frame.index);
         if (element != nullptr) {
-          for (const jv::JV* candidate : elements) {
-            if (candidate->kind() == jv::JVKind::String && candidate->asString() == *element) {
-              value = candidate;
+          for (std::size_t at = 0; at < elements.size(); ++at) {
+            if (elements[at]->kind() == jv::JVKind::String && elements[at]->asString() == *element) {
+              value = elements[at];
+              elementIndex = at;
               break;
             }
           }
         } else if (index < elements.size()) {
           value = elements[index];
+          elementIndex = index;
         }
       }
     }
   }
   const std::optional<jv::Position> valuePosition = value != nullptr ? value->position() : std::nullopt;
   change.pos = valuePosition ? valuePosition : (inOld ? oldPosition(owner) : newPosition(owner));
-  if (!details_ || document == nullptr || document->jvDocument() == nullptr) return;
-  if (value != nullptr) {
-    change.pointer = pointerIn(inOld, value);
-  } else if (source != nullptr) {
-    change.pointer = pointerIn(inOld, source);
-    if (!name.empty()) {
-      change.pointer.push_back('/');
-      jv::appendEscapedToken(change.pointer, name);
-    }
+  if (!details_ || document == nullptr || document->jvDocument() == nullptr || source == nullptr) return;
+  // The value, where found, is the member of the source by that name, or an
+  // entry or element of it: its pointer is the source's and the way down,
+  // and the source's is shared by the changes of its node.
+  change.pointer = pointerIn(inOld, source);
+  if (name.empty()) return;
+  change.pointer.push_back('/');
+  jv::appendEscapedToken(change.pointer, name);
+  if (!entryKey.empty()) {
+    change.pointer.push_back('/');
+    jv::appendEscapedToken(change.pointer, entryKey);
+  } else if (elementIndex) {
+    change.pointer.push_back('/');
+    change.pointer += std::to_string(*elementIndex);
   }
 }
 

@@ -11,7 +11,13 @@
 
 namespace oxbeam::openapi_diff {
 
-std::string PointerFinder::pointerOf(const jv::JV* value) {
+const std::string& PointerFinder::pointerOf(const jv::JV* value) {
+  const auto [entry, added] = found_.try_emplace(value);
+  if (added) entry->second = find(value);
+  return entry->second;
+}
+
+std::string PointerFinder::find(const jv::JV* value) {
   const jv::JV* root = document_.root();
   const std::optional<jv::Position> position = value != nullptr ? value->position() : std::nullopt;
   // A document read with locations has the pointer at hand.

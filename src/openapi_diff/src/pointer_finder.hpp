@@ -27,8 +27,9 @@ public:
   PointerFinder(const PointerFinder&) = delete;
   PointerFinder& operator=(const PointerFinder&) = delete;
 
-  /// The value's pointer, as JVDocument::pointerOf gives it.
-  std::string pointerOf(const oxbeam::jv::JV* value);
+  /// The value's pointer, as JVDocument::pointerOf gives it; kept for the
+  /// next time it is asked for.
+  const std::string& pointerOf(const oxbeam::jv::JV* value);
 
 private:
   struct Child {
@@ -47,6 +48,7 @@ private:
   /// The children that have a position, in the order of their positions;
   /// none when two of them share one.
   Range childrenOf(const oxbeam::jv::JV* container);
+  std::string find(const oxbeam::jv::JV* value);
 
   const oxbeam::jv::JVDocument& document_;
   /// The children of every container sorted so far, one after the other.
@@ -55,6 +57,7 @@ private:
   std::pmr::unordered_map<const oxbeam::jv::JV*, Range> ranges_{&rangeMemory_};
   /// The children on the way down, by their place in children_.
   std::vector<std::size_t> path_;
+  std::unordered_map<const oxbeam::jv::JV*, std::string> found_;
 };
 
 }  // namespace oxbeam::openapi_diff

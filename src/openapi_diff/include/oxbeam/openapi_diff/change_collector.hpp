@@ -365,7 +365,7 @@ private:
   void placeNode(oxbeam::openapi_diff::Change& change, const oxbeam::openapi::Node* node, bool inOld) const;
   void noteRolesMet(const oxbeam::openapi::Node* node, std::uint8_t context);
   /// The JSON pointer of a value of the old or the new document.
-  std::string pointerIn(bool inOld, const oxbeam::jv::JV* value) const;
+  const std::string& pointerIn(bool inOld, const oxbeam::jv::JV* value) const;
 
   const oxbeam::openapi_diff::Configuration& configuration_;
   oxbeam::openapi_diff::Report& report_;
