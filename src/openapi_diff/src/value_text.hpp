@@ -2,6 +2,7 @@
 
 // Values of changes as compact JSON texts, always valid UTF-8.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,12 +18,19 @@ std::string jsonString(std::string_view text);
 /// out as null.
 std::string valueText(const oxbeam::jv::JV& value);
 /// The text with DEL and each C1 control character (U+0080 to U+009F) given
-/// to `replace` (its code point) and the result put in its place.
+/// to `replace` (its code point) and the result put in its place; a text
+/// without any is handed back as it is.
 template <class Replace>
-std::string replaceDelAndC1(std::string_view text, Replace replace) {
-  std::string out;
+std::string replaceDelAndC1(std::string text, Replace replace) {
+  // Both begin with a byte that text rarely holds: most texts are passed on
+  // after two scans for it.
+  const std::size_t del = text.find('\x7F');
+  const std::size_t c1 = text.find('\xC2');
+  if (del == std::string::npos && c1 == std::string::npos) return text;
+  const std::size_t first = std::min(del, c1);
+  std::string out(text, 0, first);
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = first; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
     if (byte == 0x7F) {

@@ -1,8 +1,10 @@
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "formatters/document_formatters.hpp"
@@ -25,7 +27,7 @@ namespace {
 void writeDocument(std::ostream& stream, const jv::JVDocument& document) {
   std::string text;
   jv::writeString(document, text, jv::WriteOptions{jv::DocumentFormat::Json, 2, {}});
-  const std::string out = replaceDelAndC1(text, [](unsigned codePoint) {
+  const std::string out = replaceDelAndC1(std::move(text), [](unsigned codePoint) {
     static constexpr char hex[] = "0123456789abcdef";
     return std::string("\\u00") + hex[codePoint >> 4] + hex[codePoint & 0xF];
   });
@@ -156,8 +158,12 @@ void JSONDetailsFormatter::format(const Report& report) {
     }
     if (!change.pointer.empty()) object->addString("pointer", text(change.pointer));
     // The values as the JSON values they are.
+    // The parsed tree itself, not a copy of it.
     const auto addValue = [&](const char* name, const std::optional<std::string>& value) {
-      if (value) object->setMember(name, jv::parse(*value, jv::DocumentFormat::Json)->root()->clone());
+      if (!value) return;
+      std::unique_ptr<jv::JV> root;
+      jv::parse(*value, jv::DocumentFormat::Json)->swapRoot(root);
+      object->setMember(name, root.release());
     };
     addValue("old", change.oldValue);
     addValue("new", change.newValue);
