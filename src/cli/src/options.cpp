@@ -18,14 +18,16 @@ void writeMessage(std::string_view text) {
   // Messages quote document text (references, paths, names): its control
   // characters are shown escaped, so that a document cannot drive the
   // terminal; the messages' own line ends stay.
+  std::string shown;
+  shown.reserve(text.size());
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string line = foundation::toTerminalText(text.substr(start, end - start));
-    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-    if (end < text.size()) std::cerr.put('\n');
+    foundation::appendTerminalText(shown, text.substr(start, end - start));
+    if (end < text.size()) shown += '\n';
     start = end + 1;
   }
+  std::cerr.write(shown.data(), static_cast<std::streamsize>(shown.size()));
 }
 
 void writeWarning(std::string_view text) {
