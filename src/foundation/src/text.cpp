@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ascii.hpp"
+#include "oxbeam/foundation/word_bytes.hpp"
 
 namespace oxbeam::foundation {
 
@@ -282,25 +283,12 @@ bool isXmlChar(char32_t c) {
   return c != 0xFFFE && c != 0xFFFF;
 }
 
-// Tests of all eight bytes of a word at once.
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
 // Whether a byte of the word is from 0x80 up.
 bool anyHigh(std::uint64_t word) { return (word & kHighs) != 0; }
 // Whether a byte of the word is below the bound (at most 0x80).
-bool anyBelow(std::uint64_t word, unsigned char bound) { return ((word - kOnes * bound) & ~word & kHighs) != 0; }
+bool anyBelow(std::uint64_t word, unsigned char bound) { return bytesBelow(word, bound) != 0; }
 // Whether a byte of the word is the byte.
-bool anyEqual(std::uint64_t word, unsigned char byte) {
-  const std::uint64_t match = word ^ (kOnes * byte);
-  return ((match - kOnes) & ~match & kHighs) != 0;
-}
-
-std::uint64_t wordAt(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
+bool anyEqual(std::uint64_t word, unsigned char byte) { return bytesEqual(word, byte) != 0; }
 
 // Appends the text to `out` character by character through `emit` (the
 // output, the character's bytes, its code point); every ill-formed sequence

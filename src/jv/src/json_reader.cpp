@@ -14,18 +14,18 @@
 #endif
 
 #include "location_arena.hpp"
+#include "oxbeam/foundation/word_bytes.hpp"
 #include "stops.hpp"
 #include "value.hpp"
-#include "word_bytes.hpp"
 
 namespace oxbeam::jv {
 
 namespace {
 
-using detail::bytesBelow;
-using detail::bytesEqual;
-using detail::kHighs;
-using detail::kOnes;
+using foundation::bytesBelow;
+using foundation::bytesEqual;
+using foundation::kHighs;
+using foundation::kOnes;
 
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 

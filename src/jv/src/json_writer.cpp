@@ -5,7 +5,7 @@
 
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
-#include "word_bytes.hpp"
+#include "oxbeam/foundation/word_bytes.hpp"
 
 namespace oxbeam::jv {
 
@@ -26,10 +26,10 @@ namespace {
 constexpr size_t kGrowthMargin = size_t{64} << 10;
 constexpr size_t kManagedFrom = size_t{256} << 10;
 
-using detail::bytesBelow;
-using detail::bytesEqual;
-using detail::kHighs;
-using detail::kOnes;
+using foundation::bytesBelow;
+using foundation::bytesEqual;
+using foundation::kHighs;
+using foundation::kOnes;
 
 // 0xED leads the UTF-8 form of a surrogate code point, which a string escape of
 // a lone surrogate leaves behind; written raw it would not be valid UTF-8.

@@ -21,11 +21,11 @@
 
 #include "location_arena.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/foundation/word_bytes.hpp"
 #include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/jv/yaml.hpp"
 #include "oxbeam/number/number.hpp"
 #include "value.hpp"
-#include "word_bytes.hpp"
 #include "yaml_text.hpp"
 
 namespace oxbeam::jv {
@@ -521,8 +521,8 @@ private:
 
 namespace {
 
-using detail::kHighs;
-using detail::kOnes;
+using foundation::kHighs;
+using foundation::kOnes;
 
 // A carriage return stands only before a line feed (see blockReadable): either
 // starts a break.

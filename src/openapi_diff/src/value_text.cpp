@@ -1,9 +1,9 @@
 #include "value_text.hpp"
 
 #include <cstdint>
-#include <cstring>
 
 #include "oxbeam/foundation/text.hpp"
+#include "oxbeam/foundation/word_bytes.hpp"
 
 namespace oxbeam::openapi_diff {
 
@@ -11,19 +11,12 @@ namespace {
 
 constexpr int maxNesting = 1000;
 
-constexpr std::uint64_t wordOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t wordHighs = 0x8080808080808080ULL;
-
 // Whether any of the eight bytes needs more than a copy in a JSON string: a
 // control character, a quote, a backslash or a byte from 0x80 up.
 bool needsEscapeInWord(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  const auto equal = [&](unsigned char byte) {
-    const std::uint64_t match = word ^ (wordOnes * byte);
-    return ((match - wordOnes) & ~match & wordHighs) != 0;
-  };
-  return (word & wordHighs) != 0 || ((word - wordOnes * 0x20) & ~word & wordHighs) != 0 || equal('"') || equal('\\');
+  using foundation::bytesBelow, foundation::bytesEqual, foundation::kHighs;
+  const std::uint64_t word = foundation::wordAt(bytes);
+  return ((word & kHighs) | bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\')) != 0;
 }
 
 // Bytes from 0x80 up are copied as valid UTF-8; an ASCII byte is never part
