@@ -141,6 +141,13 @@ function(oxbeam_bench name)
     OXBEAM_REAL_CONFIG_DIR="${PROJECT_SOURCE_DIR}/tests/real_documents")
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # The sanitizer build compiles and links the benchmarks only so that they
+  # follow the libraries' interfaces; it never runs them, so their own code
+  # needs neither optimisation, debug information nor instrumentation, which
+  # more than halves their share of that build.
+  if(OXBEAM_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0 -g0 -fno-sanitize=all)
+  endif()
 endfunction()
 
 # oxbeam_fuzz(NAME SOURCES ... [DEPS ...] CORPUS dir)

@@ -20,8 +20,10 @@ case "$variant" in
       -DOXBEAM_BUILD_TESTS=OFF -DOXBEAM_BUILD_BENCH=ON >/dev/null
     cmake --build build/bench -j "$jobs" ;;
   sanitize)
+    # The benchmarks are built here too (never run), so that a change of a
+    # library's interface that breaks one fails the tests' build.
     cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXBEAM_SANITIZE=ON \
-      -DOXBEAM_WERROR=$werror "${launcher[@]}" -DOXBEAM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+      -DOXBEAM_WERROR=$werror "${launcher[@]}" -DOXBEAM_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
     cmake --build build/sanitize -j "$jobs" ;;
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac

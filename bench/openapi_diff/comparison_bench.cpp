@@ -1,6 +1,7 @@
 // The comparison alone (no formatting) on real documents: the two GHES
-// releases, with the counters of the collector's bounds, and each large
-// document against itself, whose cost should grow with its size only.
+// releases, with the counters of the pairs the collector compared, reused and
+// cut, and each large document against itself, whose cost should grow with its
+// size only.
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +48,8 @@ void compare(benchmark::State& state, const char* oldName, const char* newName) 
     openapi_diff::OpenAPIDiff(nullptr).compare(older.openapi(), newer.openapi(), collector);
     state.counters["changes"] =
         static_cast<double>(dynamic_cast<openapi_diff::DetailedReport&>(*report).changes.size());
-    state.counters["highest_repeat"] = collector.highestRepeatCount();
+    state.counters["reused"] = static_cast<double>(collector.reusedComparisons());
+    state.counters["pairs"] = static_cast<double>(collector.comparedPairs());
     state.counters["cut_cycles"] = static_cast<double>(collector.cutCycles());
   }
 }
