@@ -150,7 +150,7 @@ void Handler::appendElementStart(std::string_view tag, std::string_view url, std
 }
 
 void Handler::enterLink(std::string_view href, std::string_view title) {
-  const bool safe = isSafeLinkUrl(href);
+  const bool safe = isSafeLinkUrl(href) && openImages_.empty();
   openLinks_.push_back(safe);
   if (safe) appendElementStart("<a href=", href, title);
 }
@@ -162,14 +162,42 @@ void Handler::leaveLink() {
 }
 
 void Handler::enterImage(std::string_view src, std::string_view title) {
-  // The description follows as text whether the element is written or not.
-  if (isSafeLinkUrl(src)) appendElementStart("<img src=", src, title);
+  // The description is the element's alt text; it is written as text where
+  // the image itself is left out (an unsafe address, an image in an image).
+  OpenImage image;
+  image.altStart = out_.size();
+  image.written = isSafeLinkUrl(src) && openImages_.empty();
+  if (image.written) {
+    image.src = src;
+    image.title = title;
+  }
+  openImages_.push_back(std::move(image));
+}
+
+void Handler::leaveImage() {
+  if (openImages_.empty()) return;
+  OpenImage image = std::move(openImages_.back());
+  openImages_.pop_back();
+  if (!image.written) return;
+  // The text written since the image opened is escaped as for an
+  // attribute already: quotes and angle brackets are references.
+  std::string alt = out_.substr(image.altStart);
+  out_.resize(image.altStart);
+  out_ += "<img src=\"";
+  escapeUrl(image.src);
+  out_ += "\" alt=\"";
+  out_ += alt;
+  if (!image.title.empty()) {
+    out_ += "\" title=\"";
+    escapeHtml(image.title);
+  }
+  out_ += "\">";
 }
 
 void Handler::text(TextKind kind, std::string_view text) {
   switch (kind) {
     case TextKind::NullChar: out_ += "&#x0000;"; break;
-    case TextKind::HardBreak: out_ += "<br>\n"; break;
+    case TextKind::HardBreak: out_ += openImages_.empty() ? "<br>\n" : "\n"; break;
     case TextKind::SoftBreak: out_ += "\n"; break;
     case TextKind::Entity: renderEntity(text); break;
     // Raw HTML is not recognised by the parser; should it ever arrive, it is

@@ -55,24 +55,39 @@ protected:
   void enterDataCell() override { out_ += "<td>\n"; }
   void leaveDataCell() override { out_ += "</td>\n"; }
 
-  void enterEmphasis() override { out_ += "<em>"; }
-  void leaveEmphasis() override { out_ += "</em>"; }
-  void enterStrong() override { out_ += "<strong>"; }
-  void leaveStrong() override { out_ += "</strong>"; }
+  // Inside an image the text becomes its alt attribute, which holds no markup.
+  void enterEmphasis() override { appendMarkup("<em>"); }
+  void leaveEmphasis() override { appendMarkup("</em>"); }
+  void enterStrong() override { appendMarkup("<strong>"); }
+  void leaveStrong() override { appendMarkup("</strong>"); }
   void enterLink(std::string_view href, std::string_view title) override;
   void leaveLink() override;
   void enterImage(std::string_view src, std::string_view title) override;
-  void enterCodeSpan() override { out_ += "<code>"; }
-  void leaveCodeSpan() override { out_ += "</code>"; }
+  void leaveImage() override;
+  void enterCodeSpan() override { appendMarkup("<code>"); }
+  void leaveCodeSpan() override { appendMarkup("</code>"); }
 
   void text(TextKind kind, std::string_view text) override;
 
 private:
   void appendElementStart(std::string_view tag, std::string_view url, std::string_view title);
+  void appendMarkup(const char* markup) {
+    if (openImages_.empty()) out_ += markup;
+  }
+
+  /// An image whose description is being read: where its alt text starts in
+  /// the output, and whether its element is written (a safe address).
+  struct OpenImage {
+    std::size_t altStart = 0;
+    bool written = false;
+    std::string src;
+    std::string title;
+  };
 
   std::string out_;
   /// Per open link: whether its element was written (its URL was safe).
   std::vector<bool> openLinks_;
+  std::vector<OpenImage> openImages_;
 };
 
 }  // namespace oxbeam::markdown
