@@ -162,6 +162,26 @@ TEST(DocHtmlCli, ConfigurationErrorsWriteNothing) {
        "Error reading configuration file (line 5): A boolean value is expected for 'pages'."},
       {"section that is no object", "null",
        "Error reading configuration file (line 4): An object is expected for 'commands.generate.doc_html'"},
+      {"sidebar link that runs a script",
+       "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"resources\", {\"text\": \"x\",\n"
+       "\"href\": \" JavaScript:alert(3)\"}]}\n}",
+       "Error reading configuration file (line 6): 'href' must be an http:, https: or mailto: address or a relative "
+       "link"},
+      {"data address in a group of links",
+       "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"resources\",\n"
+       "{\"type\": \"group\", \"text\": \"G\", \"items\": [{\"text\": \"t\", \"href\":\n"
+       "\"data:text/html,<script>alert(1)</script>\"}]}]}\n}",
+       "Error reading configuration file (line 7): 'href' must be an http:, https: or mailto: address or a relative "
+       "link"},
+      {"NUL in the keywords", "{\n\"html_meta\": {\n\"keywords\": \"a\\u0000b\"}\n}",
+       "Error reading configuration file (line 6): A control character (U+0000) is not allowed in 'keywords'"},
+      {"line break in a link's text",
+       "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"resources\", {\"href\": \"/a\",\n"
+       "\"text\": \"a\\nb\"}]}\n}",
+       "Error reading configuration file (line 6): A control character (U+000A) is not allowed in 'text'"},
+      {"C1 control in the title prefix", "{\n\"html_title_prefix\":\n\"a\\u0085\"\n}",
+       "Error reading configuration file (line 6): A control character (U+0085) is not allowed in "
+       "'html_title_prefix'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,12 +1,17 @@
 #include "configuration.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 #include <stdexcept>
 #include <string_view>
 
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/config_keys.hpp"
+#include "oxbeam/markdown/to_html.hpp"
 #include "oxbeam/openapi_generator/document_copy.hpp"
 #include "oxbeam/openapi_generator/plugin.hpp"
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
@@ -105,8 +110,60 @@ void readBoolean(const jv::JV& object, const char* key, bool& target) {
 }
 
 CustomSidebarItem readLink(const jv::JV& object) {
-  return {object.requireStringValue(jv::listedKey(kLinkKeys, "text")),
-          object.requireStringValue(jv::listedKey(kLinkKeys, "href"))};
+  const char* hrefKey = jv::listedKey(kLinkKeys, "href");
+  CustomSidebarItem link{object.requireStringValue(jv::listedKey(kLinkKeys, "text")),
+                         object.requireStringValue(hrefKey)};
+  // The link is written into every page: one that runs something when
+  // followed (javascript:, data:) must not get there.
+  if (!markdown::isSafeLinkUrl(link.href)) {
+    throw ConfigError("'href' must be an http:, https: or mailto: address or a relative link", object.findMember(hrefKey));
+  }
+  return link;
+}
+
+/// The first C0 or C1 control character or DEL of the UTF-8 text, if any.
+std::optional<unsigned> controlCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return c;
+    if (c == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return next;
+    }
+  }
+  return std::nullopt;
+}
+
+/// Refuses a control character in any key or string of the section: they
+/// reach the pages' markup, their titles and meta data, and package.json.
+void checkNoControlCharacters(const jv::JV& section) {
+  struct Pending {
+    const jv::JV* value;
+    std::string_view key;
+  };
+  std::vector<Pending> pending{{&section, "doc_html"}};
+  const auto refuse = [](unsigned character, std::string_view key, const jv::JV* value) {
+    throw ConfigError(fmt::format("A control character (U+{:04X}) is not allowed in '{}'", character, key), value);
+  };
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    switch (next.value->kind()) {
+      case jv::JVKind::String:
+        if (const auto character = controlCharacter(next.value->asString())) refuse(*character, next.key, next.value);
+        break;
+      case jv::JVKind::Array:
+        for (const jv::JV* element : next.value->elements()) pending.push_back({element, next.key});
+        break;
+      case jv::JVKind::Object:
+        for (const auto& [key, member] : next.value->members()) {
+          if (const auto character = controlCharacter(key)) refuse(*character, key, next.value);
+          pending.push_back({member, key});
+        }
+        break;
+      default: break;
+    }
+  }
 }
 
 SidebarItem readSidebarItem(const jv::JV& element) {
@@ -191,6 +248,7 @@ void Configuration::setAllRequestCodeExamples(bool on) {
 }
 
 void Configuration::read(const jv::JV& section) {
+  checkNoControlCharacters(section);
   readOptionalString(section, jv::listedKey(kSectionKeys, "html_title_prefix"), htmlTitlePrefix);
   if (const jv::JV* meta = section.findObject(jv::listedKey(kSectionKeys, "html_meta"))) {
     readOptionalString(*meta, jv::listedKey(kMetaKeys, "author"), author);

@@ -1,13 +1,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "part.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 
-/// "package.json": the site's name and version and its dependencies, the
-/// template package first.
+/// The npm package name made of a title: "Swagger Petstore" gives
+/// "swagger-petstore"; a title with no letter or digit gives
+/// "api-documentation".
+std::string packageNameOf(std::string_view title);
+/// A semantic version made of a document's version: kept when it is one,
+/// "v1.2" gives "1.2.0", anything else follows "0.0.0-" ("2024-06-20" gives
+/// "0.0.0-2024-06-20").
+std::string packageVersionOf(std::string_view version);
+
+/// "package.json": the site's name and version (from the options, else from
+/// the document's title and version) and its dependencies, the template
+/// package first.
 class PackageJson : public TemplatePart<TemplateId::PackageJson> {
 public:
   using TemplatePart::TemplatePart;
