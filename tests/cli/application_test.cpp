@@ -144,7 +144,7 @@ TEST(CliApplication, ParseErrorsPrintOnStandardError) {
     auto result = runOxbeam(c.args);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
   }
 }
 
@@ -176,7 +176,7 @@ TEST(CliApplication, ExceptionFromACommandEndsTheRun) {
     auto result = runOxbeam(c.args, dir.str());
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     // The span of the failed run is still recorded.
     auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
     ASSERT_EQ(spans.size(), 1u);
@@ -278,7 +278,7 @@ TEST(CliApplication, FailureReport) {
     std::cerr.rdbuf(previousMessages);
     EXPECT_EQ(output.str(), "");
     EXPECT_EQ(messages.str(), c.err);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 2);
   }
 }
 

@@ -158,7 +158,7 @@ TEST(CliLicense, UnknownLibraryIsMatchedExactly) {
     auto result = runOxbeam(std::string("license --library '") + name + "'");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("No library with name ") + name + " found.\n");
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
   }
 }
 

@@ -166,13 +166,13 @@ TEST(CliDiff, UpdateVersionLeavesTheFileOtherwise) {
       {"identical documents", unchanged, unchanged, "", 0},
       {"the new version is already high enough", document("1.4.2", onePath), document("3.0.0", " {}\n"), "", 1},
       {"a version that is no version", document("'1.0'", onePath), document("'1.0'", " {}\n"),
-       "semver::version::from_string invalid version.\n", 1},
+       "semver::version::from_string invalid version.\n", 2},
       {"a version that cannot be raised", document("1.255.0", " {}\n"), document("1.255.0", onePath),
-       "Cannot raise version 1.255.0: the minor number would exceed 255\n", 1},
+       "Cannot raise version 1.255.0: the minor number would exceed 255\n", 2},
       {"references chained deeper than a comparison may go", document("1.0.0", onePath) + chain,
-       document("1.0.0", " {}\n") + chain, "Cannot compare documents nested deeper than 1000 levels\n", 1},
+       document("1.0.0", " {}\n") + chain, "Cannot compare documents nested deeper than 1000 levels\n", 2},
       {"a stream of several documents", document("1.0.0", onePath), "a: 1\n---\n" + document("1.0.0", " {}\n"),
-       "Cannot rewrite new.yaml in place: it holds 2 YAML documents and only the last one was read\n", 1},
+       "Cannot rewrite new.yaml in place: it holds 2 YAML documents and only the last one was read\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +222,7 @@ TEST(CliDiff, Failures) {
     const auto result = runOxbeam(c.args, dir.str());
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
   }
 }
 

@@ -277,7 +277,7 @@ TEST(CliFormat, Failures) {
     auto result = runOxbeam(c.args, dir.str());
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(files(dir), before);
     EXPECT_EQ(read(dir.path() / "api.yaml"), api);
     EXPECT_EQ(read(dir.path() / "empty.yaml"), "# nothing\n");
@@ -303,7 +303,7 @@ TEST(CliFormat, FailureAfterAWrittenFile) {
   dir.write("b.yaml", "");
   auto result = runOxbeam("format a.json b.yaml", dir.str());
   EXPECT_EQ(result.err, "Empty document: b.yaml\n");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(read(dir.path() / "a.yaml"), "a: 1\n");
 }
 

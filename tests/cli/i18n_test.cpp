@@ -108,7 +108,7 @@ TEST(CliI18n, Failures) {
     auto result = runOxbeam(c.args, dir.str());
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(fs::exists(dir.path() / "none"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "sub"));
     EXPECT_FALSE(fs::exists(dir.path() / "texts.json"));

@@ -106,7 +106,7 @@ TEST(CliLintReports, UnknownFormatterBeforeAnyFileIsRead) {
   auto result = runOxbeam("lint --formatter Stylish missing.yaml", dir.str());
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "Formatter not found: Stylish\n");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
 }
 
 // A run over several files prints one document that a program reads whole:
@@ -141,7 +141,7 @@ TEST(CliLintReports, OneDocumentPerRun) {
   };
   const Case cases[] = {
       {"two files", "a.yaml clean.yaml b.yaml", 1, ""},
-      {"an unreadable file last", "a.yaml clean.yaml b.yaml missing.yaml", 1, "Cannot open file: missing.yaml\n"},
+      {"an unreadable file last", "a.yaml clean.yaml b.yaml missing.yaml", 2, "Cannot open file: missing.yaml\n"},
   };
   for (const Case& c : cases) {
     for (const char* formatter : kParsedFormatters) {
@@ -160,7 +160,7 @@ TEST(CliLintReports, OneDocumentPerRun) {
   for (const char* formatter : kParsedFormatters) {
     SCOPED_TRACE(formatter);
     auto result = runOxbeam(std::string("lint --formatter ") + formatter + " missing.yaml a.yaml", dir.str());
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "Cannot open file: missing.yaml\n");
     auto read = readReport(dir, formatter, result.out);
     EXPECT_EQ(read.status, 0) << read.out << result.out;

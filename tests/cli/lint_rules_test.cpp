@@ -130,7 +130,7 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               "Cannot load rule: " + message + "\n" + (c.ownError ? message : "Invalid rule configuration") + "\n");
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
   }
 }
 

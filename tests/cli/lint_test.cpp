@@ -84,25 +84,25 @@ TEST(CliLint, Configurations) {
       {"an unknown ruleset is skipped", config(R"({"extends": ["nope"], "rules": {"info-defined": "err"}})"),
        "Cannot load ruleset: Ruleset not found: nope\n", 1},
       {"an unknown severity", config(R"({"rules": {"info-defined": "fatal"}})"),
-       "Cannot load rule: Invalid severity\nInvalid rule configuration\n", 1},
+       "Cannot load rule: Invalid severity\nInvalid rule configuration\n", 2},
       {"an option error", config(R"({"rules": {"id-defined": ["error", {"pattern": "("}]}})"),
-       "Cannot load rule: Invalid pattern: (\nInvalid pattern: (\n", 1},
-      {"a lint section that is no object", config("true"), "An object is expected for 'commands.lint' at (1, 41)\n", 1},
+       "Cannot load rule: Invalid pattern: (\nInvalid pattern: (\n", 2},
+      {"a lint section that is no object", config("true"), "An object is expected for 'commands.lint' at (1, 41)\n", 2},
       {"rules that are no object", config(R"({"rules": ["info-defined"]})"),
-       "Invalid configuration file config.json: An object value is expected for 'rules'. at (1, 51)\n", 1},
+       "Invalid configuration file config.json: An object value is expected for 'rules'. at (1, 51)\n", 2},
       {"a ruleset name that is no text", config(R"({"extends": [1, "recommended"]})"),
        "Cannot load ruleset: A string value is expected for 'extends'. at (1, 54)\n", 1},
       {"a severity without options", config(R"({"rules": {"info-defined": ["error"]}})"),
        "Cannot load rule: A severity and its options are expected for 'info-defined'. at (1, 68)\n"
        "Invalid rule configuration\n",
-       1},
+       2},
       {"a severity that is no text", config(R"({"rules": {"info-defined": [true, {}]}})"),
        "Cannot load rule: A string value is expected for the severity of 'info-defined'. at (1, 69)\n"
        "Invalid rule configuration\n",
-       1},
+       2},
       {"a version that is no text", R"({"version": 1, "commands": {}})",
-       "A string value is expected for 'version'. at (1, 13)\n", 1},
-      {"no version", R"({"commands": {}})", "Missing configuration version.\n", 1},
+       "A string value is expected for 'version'. at (1, 13)\n", 2},
+      {"no version", R"({"commands": {}})", "Missing configuration version.\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +150,7 @@ TEST(CliLint, ExitCodes) {
       {"warnings only", R"({"info-defined": "warn"})", "api.yaml", 0},
       {"nothing found", R"({"info-defined": "error"})", "clean.yaml", 0},
       {"an error in a later file", R"({"info-defined": "error"})", "clean.yaml api.yaml clean.yaml", 1},
-      {"an unreadable file", R"({"info-defined": "warn"})", "clean.yaml missing.yaml", 1},
+      {"an unreadable file", R"({"info-defined": "warn"})", "clean.yaml missing.yaml", 2},
       {"an error found", R"({"paths-sorted": "error"})", "unsorted.yaml", 1},
       {"the fix mends the error", R"({"paths-sorted": "error"})", "--fix unsorted.yaml", 0},
       {"an error no fix mends", R"({"paths-sorted": "error", "info-defined": "error"})", "--fix unsorted.yaml", 1},
@@ -200,7 +200,7 @@ TEST(CliLint, MessagesShowControlCharactersEscaped) {
             "openapi: 3.0.3\ninfo: {title: A, version: '1'}\npaths:\n  /a:\n    get:\n      responses:\n"
             "        '200': {$ref: \"#/x\\e]0;owned\\a\\r\"}\n");
   auto result = runOxbeam("lint api.yaml", dir.str());
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("#/x\\x1b]0;owned\\x07\\r"), std::string::npos) << result.err;
   for (char c : result.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
@@ -220,7 +220,7 @@ TEST(CliLint, FormatterChoiceFailsBeforeAnyFileIsRead) {
     auto result = runOxbeam(std::string("lint --formatter ") + c.formatter + " missing.yaml", dir.str());
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     for (const auto& span : oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry")) EXPECT_NE(span.name, "read");
   }
 }
@@ -232,7 +232,7 @@ TEST(CliLint, AFileThatCannotBeReadStopsTheRun) {
   auto result = runOxbeam("lint a.yaml b.json a.yaml", dir.str());
   EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3"));
   EXPECT_EQ(result.err, "b.json: JSON parse error at (1, 13)\n");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
 }
 
 TEST(CliLint, FixWritesAGeneratedId) {
@@ -279,7 +279,7 @@ TEST(CliLint, FixRefusesAStreamOfSeveralYamlDocuments) {
   auto result = runOxbeam("lint --fix --config config.json multi.yaml", dir.str());
   EXPECT_EQ(result.err,
             "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(readFile(dir.path() / "multi.yaml"), text);
   // Without --fix it is linted as any other file: the missing id is an error.
   result = runOxbeam("lint --config config.json multi.yaml", dir.str());

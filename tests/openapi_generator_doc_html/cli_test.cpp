@@ -188,7 +188,7 @@ TEST(DocHtmlCli, ConfigurationErrorsWriteNothing) {
     TempDir run;
     const auto result = generate(run, "petstore.yaml", c.section.c_str());
     EXPECT_EQ(result.out + result.err, std::string(c.expected) + "\n");
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(fs::exists(run.path() / "site"));
   }
 }
@@ -211,7 +211,7 @@ TEST(DocHtmlCli, FailuresLeaveNothingBehind) {
     TempDir run;
     const auto result = generate(run, c.document, c.section);
     EXPECT_EQ(result.out + result.err, c.expected);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(fs::exists(run.path() / "site"));
     EXPECT_FALSE(fs::exists(run.path() / "escape.yaml"));
     EXPECT_FALSE(fs::exists("/tmp/oxbeam-escape.yaml"));
@@ -282,7 +282,7 @@ TEST(DocHtmlCli, GeneratingAgainRemovesStaleFilesOnly) {
 
   // A run that fails while writing removes nothing.
   const auto failed = generate(run, "petstore.yaml", R"({"openapi_schema": "../escape.yaml"})");
-  EXPECT_EQ(failed.status, 1) << failed.out << failed.err;
+  EXPECT_EQ(failed.status, 2) << failed.out << failed.err;
   EXPECT_EQ(fileList(run.path() / "site"), separateFiles);
 
   ASSERT_EQ(generate(run, "petstore.yaml", nullptr).status, 0);
@@ -314,7 +314,7 @@ TEST(DocHtmlCli, OutputDirectoryThatIsAFile) {
   run.write("site", "a file");
   const auto result = generate(run, "petstore.yaml", nullptr);
   EXPECT_EQ(result.out + result.err, "Failed to create directory: site\n");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(readFile(run.path() / "site"), "a file");
   EXPECT_EQ(run.entryCount(), 2u);  // the file and the trace
 }
@@ -337,7 +337,7 @@ TEST(DocHtmlCli, LocaleFilesAreReadFirst) {
     // The document is not read: the locale files fail first.
     const auto result = runOxbeam(std::string("generate doc html missing.yaml -o site ") + c.i18n, run.str());
     EXPECT_EQ(result.out + result.err, c.expected);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(fs::exists(run.path() / "site"));
   }
 }

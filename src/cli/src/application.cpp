@@ -98,7 +98,7 @@ int reportFailure(std::exception_ptr failure) {
   }
   writeMessage(end);
   std::cerr.flush();
-  return 1;
+  return kRunFailed;
 }
 
 }  // namespace oxbeam::cli

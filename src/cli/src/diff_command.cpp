@@ -105,7 +105,7 @@ int DiffCommand::run() {
     auto update = tracing::startActiveSpan("update_dest");
     writeVersion(*newDocument, destFile_, *result.version);
   }
-  return result.status == openapi_diff::ChangeSeverity::Breaking ? 1 : 0;
+  return result.status == openapi_diff::ChangeSeverity::Breaking ? kFound : kPassed;
 }
 
 }  // namespace oxbeam::cli

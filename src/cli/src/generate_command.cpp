@@ -85,13 +85,13 @@ void warnOnRead(openapi_generator::GenerationDriver& driver) {
 }
 
 /// Runs the plugins and prints what they found in the document, each issue
-/// once, on standard error; 1 when an error is among them, as the plugin then
-/// wrote nothing.
+/// once, on standard error; kFound when an error is among them, as the plugin
+/// then wrote nothing.
 int runDriver(openapi_generator::GenerationDriver& driver) {
   const std::vector<openapi_generator::Issue> issues = driver.run();
   std::cout.flush();
   openapi_generator::printIssues(std::cerr, issues);
-  return openapi_generator::hasErrors(issues) ? 1 : 0;
+  return openapi_generator::hasErrors(issues) ? kFound : kPassed;
 }
 
 int runData(const CLI::App& target) {

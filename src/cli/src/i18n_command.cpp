@@ -44,7 +44,7 @@ int I18NCommand::run() {
   // The texts are views into the model, which stays until they are out. The
   // text goes out in pieces as it is made: held whole, it would add its size
   // to the peak, with the tree and the model still in memory.
-  int status = 0;
+  int status = kPassed;
   if (!output) {
     openapi_i18n::writeTexts(texts, [](std::string_view piece) {
       std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
@@ -60,7 +60,7 @@ int I18NCommand::run() {
       } else {
         std::cerr << error.what() << std::endl;
       }
-      status = 1;
+      status = kRunFailed;
     }
   }
   releaseAtExit(std::move(source));

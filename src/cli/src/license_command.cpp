@@ -59,7 +59,7 @@ int LicenseCommand::run() {
       return 0;
     }
     writeMessage(fmt::format("No library with name {0} found.\n", name));
-    return 1;
+    return kRunFailed;
   }
   writeLicence(ownLicence());
   return 0;

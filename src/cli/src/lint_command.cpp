@@ -133,7 +133,7 @@ int LintCommand::run() {
   }
   if (wholeRun) reportRun(*formatter, kept);
   // An error left after the fixes fails the run, as it fails a pipeline step.
-  return errorsFound ? 1 : 0;
+  return errorsFound ? kFound : kPassed;
 }
 
 }  // namespace oxbeam::cli

@@ -34,7 +34,7 @@ private:
 
 /// Prints the message of a failure that ended set-up or a command ("Unknown
 /// error." for anything but a standard exception) on standard error and
-/// returns the exit code 1.
+/// returns the exit code kRunFailed.
 int reportFailure(std::exception_ptr failure);
 
 }  // namespace oxbeam::cli

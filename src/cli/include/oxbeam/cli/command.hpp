@@ -11,6 +11,16 @@ class App;
 
 namespace oxbeam::cli {
 
+/// The exit codes of a run, as the linters a pipeline already runs use them:
+/// a step can tell a failing check from a run that could not check.
+inline constexpr int kPassed = 0;
+/// What the command gates on was found: an error left by lint, a breaking
+/// change by diff, a problem that stops a generator.
+inline constexpr int kFound = 1;
+/// The run could not do its job: bad usage, a file that cannot be read or
+/// written, a configuration that cannot be applied.
+inline constexpr int kRunFailed = 2;
+
 /// One sub-command of the program. It owns its own parser, declares its
 /// options on it, registers it under the parent parser and runs when the
 /// user chose it.
