@@ -122,9 +122,18 @@ TEST(CliApplication, ParseErrorsPrintOnStandardError) {
     const char* err;
   };
   const Case cases[] = {
-      {"frobnicate", "The following argument was not expected: frobnicate\n"},
-      {"--bogus", "The following argument was not expected: --bogus\n"},
-      {"lint --bogus a.yaml", "The following argument was not expected: --bogus\n"},
+      {"frobnicate",
+       "Unknown command 'frobnicate'. The commands are 'credits', 'format', 'license', 'lint', 'diff', 'generate', "
+       "'i18n' or 'server'.\n"},
+      {"lnt a.yaml", "Unknown command 'lnt'. Did you mean 'lint'?\n"},
+      {"generate srver go a.yaml", "Unknown command 'generate srver'. Did you mean 'generate server'?\n"},
+      {"--bogus", "Unknown option '--bogus'.\n"},
+      {"lint --bogus a.yaml", "Unknown option '--bogus'.\n"},
+      {"lint --frmatter=json a.yaml", "Unknown option '--frmatter'. Did you mean '--formatter'?\n"},
+      {"diff --report changelog --fromatter json a.yaml b.yaml",
+       "Unknown option '--fromatter'. Did you mean '--formatter'?\n"},
+      {"lint -f xml a.yaml",
+       "--formatter: xml not in {checkstyle,compact,html,json,junit,stylish,tap,unix,visualstudio}\n"},
       {"lint", "files is required\n"},
       {"diff a.yaml", "dest_file is required\n"},
       // Under diff, --config takes the next word even when a file is then missing.
@@ -133,9 +142,13 @@ TEST(CliApplication, ParseErrorsPrintOnStandardError) {
       {"diff --formatter xml a.yaml b.yaml",
        "--formatter: xml not in {html,json,markdown,stylish,unix,visualstudio}\n"},
       {"i18n a.yaml b.yaml", "The following argument was not expected: b.yaml\n"},
-      {"generate", "A subcommand is required\n"},
-      {"generate client", "A subcommand is required\n"},
-      {"generate server cobol x.yaml", "A subcommand is required\n"},
+      {"generate", "A command is expected after 'generate': 'data', 'doc', 'client', 'mock' or 'server'.\n"},
+      {"generate client",
+       "A command is expected after 'generate client': 'cpp', 'fetch', 'python', 'swift', 'kotlin', 'elixir' or "
+       "'rust'.\n"},
+      {"generate server cobol x.yaml",
+       "Unknown command 'generate server cobol'. The commands of 'generate server' are 'cpp', 'nestjs', 'express', "
+       "'fastapi', 'fastify', 'csharp', 'spring', 'elixir', 'rust', 'rails', 'go' or 'php'.\n"},
       {"generate doc html -o out", "file is required\n"},
       {"license --library", "--library: 1 required TEXT missing\n"},
   };
@@ -145,6 +158,40 @@ TEST(CliApplication, ParseErrorsPrintOnStandardError) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, 2);
+  }
+}
+
+// Every command takes the same short names for its options: a run with them
+// prints and writes what the run with the long names does.
+TEST(CliApplication, ShortNamesWorkAsTheLongOnes) {
+  struct Case {
+    const char* shortArgs;
+    const char* longArgs;
+    const char* written;  // the file the run writes, or null
+  };
+  const Case cases[] = {
+      {"lint -c config.yaml -f json api.yaml", "lint --config config.yaml --formatter json api.yaml", nullptr},
+      {"diff -c config.yaml -f unix api.yaml api2.yaml", "diff --config config.yaml --formatter unix api.yaml api2.yaml",
+       nullptr},
+      {"format -c config.yaml -o out.json api.yaml", "format --config config.yaml --output out.json api.yaml",
+       "out.json"},
+      {"i18n -o texts.json api.yaml", "i18n --output texts.json api.yaml", "texts.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shortArgs);
+    std::string outputs[2];
+    oxbeam::test::TempDir dir;
+    for (int run = 0; run < 2; ++run) {
+      if (c.written != nullptr) std::filesystem::remove(dir.path() / c.written);
+      dir.write("api.yaml", "openapi: 3.1.0\ninfo: {title: A, version: '1'}\npaths: {}\n");
+      dir.write("api2.yaml", "openapi: 3.1.0\ninfo: {title: B, version: '1'}\npaths: {}\n");
+      dir.write("config.yaml", "version: '1.0'\ncommands:\n  format: {openapi: {indent: 4}}\n");
+      auto result = runOxbeam(run == 0 ? c.shortArgs : c.longArgs, dir.str());
+      outputs[run] = std::to_string(result.status) + "\n" + result.out + result.err;
+      if (c.written != nullptr) outputs[run] += readFile(dir.path() / c.written);
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_TRUE(outputs[0].starts_with("0\n") || outputs[0].starts_with("1\n")) << outputs[0];
   }
 }
 

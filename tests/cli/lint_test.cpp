@@ -211,8 +211,8 @@ TEST(CliLint, FormatterChoiceFailsBeforeAnyFileIsRead) {
     const char* err;
   };
   const Case cases[] = {
-      {"Stylish", "Formatter not found: Stylish\n"},
-      {"xml", "Formatter not found: xml\n"},
+      {"Stylish", "--formatter: Stylish not in {checkstyle,compact,html,json,junit,stylish,tap,unix,visualstudio}\n"},
+      {"xml", "--formatter: xml not in {checkstyle,compact,html,json,junit,stylish,tap,unix,visualstudio}\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formatter);

@@ -1,15 +1,102 @@
 #include "oxbeam/cli/application.hpp"
 
+#include <fmt/format.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "options.hpp"
+#include "oxbeam/foundation/suggestion.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/parse_error.hpp"
 
 namespace oxbeam::cli {
+
+namespace {
+
+// The innermost parser that the command line reached, and the words that led
+// there ("generate server").
+CLI::App& innermostParsed(CLI::App& top, std::string& words) {
+  CLI::App* app = &top;
+  for (;;) {
+    CLI::App* next = nullptr;
+    for (CLI::App* sub : app->get_subcommands([](CLI::App*) { return true; })) {
+      if (sub->parsed()) next = sub;
+    }
+    if (next == nullptr) return *app;
+    app = next;
+    if (!words.empty()) words += ' ';
+    words += app->get_name();
+  }
+}
+
+std::vector<std::string> subcommandNames(CLI::App& app) {
+  std::vector<std::string> names;
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) names.push_back(sub->get_name());
+  return names;
+}
+
+std::vector<std::string> optionNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+// ". Did you mean 'lint'?" with the names nearest to the word; else the
+// list of names, when `kind` names them.
+std::string suggestion(std::string_view word, const std::vector<std::string>& names, std::string_view words,
+                       std::string_view kind) {
+  std::vector<std::string> full;
+  full.reserve(names.size());
+  for (const std::string& name : names) full.push_back(words.empty() ? name : std::string(words) + " " + name);
+  const std::vector<std::string_view> shown(full.begin(), full.end());
+  const std::vector<std::string_view> near = foundation::closestNames(word, shown);
+  if (!near.empty()) return fmt::format(". Did you mean {}?", foundation::quotedChoice(near));
+  if (kind.empty() || names.empty()) return ".";
+  const std::vector<std::string_view> bare(names.begin(), names.end());
+  if (words.empty()) return fmt::format(". The {} are {}.", kind, foundation::quotedChoice(bare));
+  return fmt::format(". The {} of '{}' are {}.", kind, words, foundation::quotedChoice(bare));
+}
+
+// A word the parser did not take, said as what it is and with the name that
+// was probably meant; the parser's own message for what is not a misspelled
+// name.
+[[noreturn]] void failToParse(CLI::App& top, const CLI::ParseError& error) {
+  std::string words;
+  CLI::App& app = innermostParsed(top, words);
+  const std::vector<std::string> left = app.remaining();
+  for (const std::string& word : left) {
+    if (word.size() < 2 || word[0] != '-') continue;
+    const std::string name = word.substr(0, word.find('='));
+    throw std::runtime_error(
+        fmt::format("Unknown option '{}'{}", name, suggestion(name, optionNames(app), {}, {})));
+  }
+  const std::vector<std::string> commands = subcommandNames(app);
+  if (!commands.empty()) {
+    if (!left.empty()) {
+      const std::string typed = words.empty() ? left.front() : words + " " + left.front();
+      throw std::runtime_error(
+          fmt::format("Unknown command '{}'{}", typed, suggestion(typed, commands, words, "commands")));
+    }
+    if (app.get_require_subcommand_min() > 0) {
+      std::vector<std::string_view> names(commands.begin(), commands.end());
+      throw std::runtime_error(
+          fmt::format("A command is expected after '{}': {}.", words, foundation::quotedChoice(names)));
+    }
+  }
+  throw std::runtime_error(error.what());
+}
+
+}  // namespace
 
 Application::Application() : parser_(std::make_unique<CLI::App>("", "oxbeam")) {
   parser_->set_version_flag("-v,--version", "0.8.0");
@@ -64,6 +151,8 @@ int Application::run(int argc, const char* const* argv) {
     write(version.what());
     write("\n");
     return 0;
+  } catch (const CLI::ParseError& error) {
+    failToParse(*parser_, error);
   }
   for (const auto& command : commands_) {
     if (command->parser().parsed()) return command->run();

@@ -53,11 +53,11 @@ DiffCommand::DiffCommand() : Command("diff", "Compares two OpenAPI files and pri
 
 void DiffCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
-  app.add_option("--config", "Path to the configuration file.")->type_name("TEXT");
+  app.add_option("-c,--config", "Path to the configuration file.")->type_name("TEXT");
   app.add_option("--report", report_, "Specifies what to print")
       ->capture_default_str()
       ->check(CLI::IsMember({"status", "changelog", "detailed"}));
-  app.add_option("--formatter", formatter_, "Specifies the formatter")
+  app.add_option("-f,--formatter", formatter_, "Specifies the formatter")
       ->capture_default_str()
       ->check(CLI::IsMember({"html", "json", "markdown", "stylish", "unix", "visualstudio"}));
   app.add_flag("--update-version", updateVersion_,

@@ -98,8 +98,8 @@ FormatCommand::FormatCommand() : Command("format", "Format one or more OpenAPI f
 
 void FormatCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
-  app.add_option("--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
-  app.add_option("--output", "Path to the output file or directory.")->type_name("OUTPUT");
+  app.add_option("-c,--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
+  app.add_option("-o,--output", "Path to the output file or directory.")->type_name("OUTPUT");
   app.add_option("files", files_, "Path to OpenAPI files to format.")->required()->type_name("FILES");
   attachTo(parent);
 }

@@ -22,7 +22,7 @@ I18NCommand::I18NCommand() : Command("i18n", "Extract i18n data from an OpenAPI 
 void I18NCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
   app.add_option("files", file_, "Path to OpenAPI file to process.")->required()->type_name("FILES");
-  app.add_option("--output", "Path to extracted i18n literals.")->type_name("DEST");
+  app.add_option("-o,--output", "Path to extracted i18n literals.")->type_name("DEST");
   attachTo(parent);
 }
 

@@ -51,9 +51,13 @@ LintCommand::LintCommand() : Command("lint", "Lint one or more OpenAPI files.") 
 
 void LintCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
-  app.add_option("--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
+  app.add_option("-c,--config", "Path to the configuration file.")->expected(0, 1)->type_name("CONFIG");
   app.add_flag("--fix", fix_, "Automatically fixes problems where possible.");
-  app.add_option("--formatter", formatter_, "Specifies the formatter")->capture_default_str();
+  std::vector<std::string> formatters;
+  for (const openapi_lint::FormatterEntry& entry : openapi_lint::formatterTable()) formatters.emplace_back(entry.id);
+  app.add_option("-f,--formatter", formatter_, "Specifies the formatter")
+      ->capture_default_str()
+      ->check(CLI::IsMember(formatters));
   app.add_option("files", files_, "Path to OpenAPI files to lint.")->required()->type_name("FILES");
   attachTo(parent);
 }
