@@ -171,8 +171,8 @@ TEST(CliApplication, ShortNamesWorkAsTheLongOnes) {
   };
   const Case cases[] = {
       {"lint -c config.yaml -f json api.yaml", "lint --config config.yaml --formatter json api.yaml", nullptr},
-      {"diff -c config.yaml -f unix api.yaml api2.yaml", "diff --config config.yaml --formatter unix api.yaml api2.yaml",
-       nullptr},
+      {"diff -c config.yaml -f unix api.yaml api2.yaml",
+       "diff --config config.yaml --formatter unix api.yaml api2.yaml", nullptr},
       {"format -c config.yaml -o out.json api.yaml", "format --config config.yaml --output out.json api.yaml",
        "out.json"},
       {"i18n -o texts.json api.yaml", "i18n --output texts.json api.yaml", "texts.json"},

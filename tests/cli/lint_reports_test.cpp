@@ -105,7 +105,8 @@ TEST(CliLintReports, UnknownFormatterBeforeAnyFileIsRead) {
   TempDir dir;
   auto result = runOxbeam("lint --formatter Stylish missing.yaml", dir.str());
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "--formatter: Stylish not in {checkstyle,compact,html,json,junit,stylish,tap,unix,visualstudio}\n");
+  EXPECT_EQ(result.err,
+            "--formatter: Stylish not in {checkstyle,compact,html,json,junit,stylish,tap,unix,visualstudio}\n");
   EXPECT_EQ(result.status, 2);
 }
 

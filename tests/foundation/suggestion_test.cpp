@@ -15,9 +15,14 @@ TEST(Suggestion, EditDistance) {
     std::size_t distance;
   };
   const Case cases[] = {
-      {"lint", "lint", 0},          {"lnt", "lint", 1},         {"lint", "LINT", 0},
-      {"fromatter", "formatter", 1}, {"recomended", "recommended", 1}, {"", "abc", 3},
-      {"abc", "", 3},               {"kitten", "sitting", 3},
+      {"lint", "lint", 0},
+      {"lnt", "lint", 1},
+      {"lint", "LINT", 0},
+      {"fromatter", "formatter", 1},
+      {"recomended", "recommended", 1},
+      {"", "abc", 3},
+      {"abc", "", 3},
+      {"kitten", "sitting", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + "/" + std::string(c.b));
@@ -27,8 +32,8 @@ TEST(Suggestion, EditDistance) {
 }
 
 TEST(Suggestion, ClosestNames) {
-  const std::vector<std::string_view> rules = {"servers-defined", "server-urls", "info-defined", "tags-sorted",
-                                               "paths-sorted", "tags-unique"};
+  const std::vector<std::string_view> rules = {"servers-defined", "server-urls",  "info-defined",
+                                               "tags-sorted",     "paths-sorted", "tags-unique"};
   struct Case {
     std::string_view word;
     std::vector<std::string_view> near;

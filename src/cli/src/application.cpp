@@ -77,8 +77,7 @@ std::string suggestion(std::string_view word, const std::vector<std::string>& na
   for (const std::string& word : left) {
     if (word.size() < 2 || word[0] != '-') continue;
     const std::string name = word.substr(0, word.find('='));
-    throw std::runtime_error(
-        fmt::format("Unknown option '{}'{}", name, suggestion(name, optionNames(app), {}, {})));
+    throw std::runtime_error(fmt::format("Unknown option '{}'{}", name, suggestion(name, optionNames(app), {}, {})));
   }
   const std::vector<std::string> commands = subcommandNames(app);
   if (!commands.empty()) {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <vector>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/config_keys.hpp"
@@ -116,7 +116,8 @@ CustomSidebarItem readLink(const jv::JV& object) {
   // The link is written into every page: one that runs something when
   // followed (javascript:, data:) must not get there.
   if (!markdown::isSafeLinkUrl(link.href)) {
-    throw ConfigError("'href' must be an http:, https: or mailto: address or a relative link", object.findMember(hrefKey));
+    throw ConfigError("'href' must be an http:, https: or mailto: address or a relative link",
+                      object.findMember(hrefKey));
   }
   return link;
 }

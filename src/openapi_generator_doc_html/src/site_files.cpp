@@ -113,9 +113,8 @@ void PackageJson::collectData() {
   const openapi::Info* info = context->document()->info();
   data_["name"] = !configuration.packageName.empty() ? configuration.packageName
                                                      : packageNameOf(info != nullptr ? info->title() : "");
-  data_["version"] = !configuration.packageVersion.empty()
-                         ? configuration.packageVersion
-                         : packageVersionOf(info != nullptr ? info->version() : "");
+  data_["version"] = !configuration.packageVersion.empty() ? configuration.packageVersion
+                                                           : packageVersionOf(info != nullptr ? info->version() : "");
 }
 
 void I18nMiddleware::collectData() {
