@@ -322,5 +322,56 @@ TEST(LintResult, AddTakesTheNodesSourcePosition) {
   EXPECT_FALSE(result.issues()[1].position().has_value());
 }
 
+// One finding per rule, message and place, whether a rule reports it at once
+// or a shared walk collects it; the counts are those of the findings kept.
+// Findings without a place are all kept, and a new file starts afresh.
+TEST(LintResult, OneFindingPerRuleMessageAndPlace) {
+  auto document = test::readText("{\n  \"openapi\": \"3.1.0\",\n  \"info\": {\"title\": \"A\", \"version\": \"1\"}\n}");
+  const openapi::Info* info = document->openapi()->info();
+  const openapi::OpenAPI* root = document->openapi();
+  NamedRule first("first");
+  NamedRule second("second");
+  second.setSeverity(Severity::warning);
+  for (const bool collected : {false, true}) {
+    SCOPED_TRACE(collected ? "collected" : "added");
+    LintResult result;
+    result.setFileName("/x/api.json");
+    result.setDocument(document.get());
+    Findings firstFound;
+    Findings secondFound;
+    const auto report = [&](const NamedRule& rule, const char* message, const openapi::Node* node) {
+      if (collected) {
+        result.collect(&rule == &first ? firstFound : secondFound, rule, message, node);
+      } else {
+        rule.report(result, message, node);
+      }
+    };
+    report(first, "m", info);
+    report(first, "m", info);
+    report(first, "other", info);
+    report(first, "m", root);
+    report(first, "m", nullptr);
+    report(first, "m", nullptr);
+    report(second, "m", info);
+    report(second, "m", info);
+    result.append(std::move(firstFound));
+    result.append(std::move(secondFound));
+    result.setFileName("/x/other.json");
+    first.report(result, "m", info);
+
+    EXPECT_EQ(test::findings(result), (std::vector<Finding>{{"m", 3, 11},
+                                                            {"other", 3, 11},
+                                                            {"m", 1, 1},
+                                                            {"m", none, none},
+                                                            {"m", none, none},
+                                                            {"m", 3, 11},
+                                                            {"m", 3, 11}}));
+    EXPECT_EQ(result.issues()[5].ruleId(), "second");
+    EXPECT_EQ(result.issues()[6].fileName(), "/x/other.json");
+    EXPECT_EQ(result.errors(), 6u);
+    EXPECT_EQ(result.warnings(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace oxbeam::openapi_lint

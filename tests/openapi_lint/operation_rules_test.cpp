@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "rule_runs.hpp"
@@ -38,6 +40,10 @@ void runCases(const std::vector<Case>& cases) {
   }
 }
 
+bool byPlace(const Finding& a, const Finding& b) {
+  return std::tie(a.line, a.column, a.message) < std::tie(b.line, b.column, b.message);
+}
+
 const std::string components204 =
     "components:\n  responses:\n    Empty: {description: none, content: {application/json: {}}}\n";
 
@@ -61,8 +67,7 @@ TEST(OperationDefinitionRules, Findings) {
         "put: {responses: {'204': {$ref: '#/components/responses/Empty'}}}"},
        components204,
        nullptr,
-       {{"204 response may not have a body defined", "{description: none"},
-        {"204 response may not have a body defined", "{description: none"}}},
+       {{"204 response may not have a body defined", "{description: none"}}},
       {"suppressed on the responses",
        "no-content-response-defined",
        {"get: {responses: {x-lint-disable: [no-content-response-defined], '204': {description: d, content: "
@@ -261,6 +266,55 @@ TEST(OperationRules, SuppressedOnThePathItem) {
       EXPECT_FALSE(runRule(rule, document(other, components)).findings.empty());
       EXPECT_EQ(runRule(rule, document(suppressed, components)).findings, std::vector<Finding>{});
     }
+  }
+}
+
+// A rule that checks each operation meets a component response once per
+// operation that refers to it; the report holds it once at its one place.
+// Findings of another message there, or of the same message elsewhere, stay.
+TEST(OperationRules, SharedComponentsAreReportedOnce) {
+  const std::vector<std::string> shared = {
+      "get: {responses: {'200': {$ref: '#/components/responses/Ok'}, '4XX': {$ref: '#/components/responses/Err'}, "
+      "'400': {description: bad}, default: {$ref: '#/components/responses/Err'}}}",
+      "put: {responses: {'200': {$ref: '#/components/responses/Ok'}, '4XX': {$ref: '#/components/responses/Err'}, "
+      "'404': {$ref: '#/components/responses/Err'}, '600': {$ref: '#/components/responses/Err'}, "
+      "default: {$ref: '#/components/responses/Err'}}}",
+      "post: {responses: {'201': {description: made}, '202': {description: queued}}}"};
+  const std::string components =
+      "components:\n  responses:\n    Ok: {description: ok}\n"
+      "    Err: {description: err, content: {application/json: {}}}\n";
+  const std::string text = document(shared, components);
+  struct Case {
+    const char* rule;
+    std::vector<std::pair<std::string, std::string>> expected;  // message, marker of the node
+  };
+  const Case cases[] = {
+      {"operation-rate-limiting-defined",
+       {{"Missing rate limiting header", "{description: bad}"},
+        {"Missing rate limiting header", "{description: made}"},
+        {"Missing rate limiting header", "{description: queued}"},
+        {"Missing rate limiting header", "{description: ok}"},
+        {"Missing rate limiting header", "{description: err"}}},
+      {"unambiguous-response-codes", {{"Operation response codes are ambiguous", "{description: err"}}},
+      {"standard-response-codes",
+       {{"Operation uses non-standard response code (default)", "{description: err"},
+        {"Operation uses non-standard response code (600)", "{description: err"}}},
+      {"standard-response-errors",
+       {{"Response must use Problem JSON format", "{description: bad}"},
+        {"Response must use Problem JSON format", "{description: err"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    std::vector<Finding> expected;
+    for (const auto& [message, marker] : c.expected) expected.push_back(test::at(message, text, marker));
+    std::vector<Finding> found = test::lintWithRule(c.rule, text);
+    std::sort(found.begin(), found.end(), byPlace);
+    std::sort(expected.begin(), expected.end(), byPlace);
+    EXPECT_EQ(found, expected);
+    // A rule run on its own (not through the engine's shared walk) gives the same.
+    found = runRule(c.rule, text).findings;
+    std::sort(found.begin(), found.end(), byPlace);
+    EXPECT_EQ(found, expected);
   }
 }
 

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lint_test_support.hpp"
 #include "oxbeam/openapi/openapi.hpp"
+#include "oxbeam/openapi_lint/linter.hpp"
 
 namespace oxbeam::openapi_lint::test {
 
@@ -20,6 +22,18 @@ struct RuleRun {
   bool documentChanged = false;
   std::unique_ptr<openapi::Document> document;
 };
+
+/// The result's findings with the document's origin (where its root object
+/// starts) moved to line 1, column 1.
+inline std::vector<Finding> editorFindings(const LintResult& result, const std::optional<jv::Position>& origin) {
+  std::vector<Finding> list = findings(result);
+  for (Finding& finding : list) {
+    if (finding.line == none || !origin) continue;
+    finding.line += 1 - static_cast<std::uint64_t>(origin->line);
+    finding.column += 1 - static_cast<std::uint64_t>(origin->column);
+  }
+  return list;
+}
 
 /// Runs the rule's fix (with `fix`) and check on the text (YAML unless the name
 /// says ".json"), configured with the options when they are not null. The
@@ -40,14 +54,24 @@ inline RuleRun runConfiguredRule(const std::string& rule, const std::string& tex
     EXPECT_EQ(issue.ruleId(), rule);
     EXPECT_EQ(issue.fixable(), created->isFixable());
   }
-  run.findings = findings(result);
-  for (Finding& finding : run.findings) {
-    if (finding.line == none || !origin) continue;
-    finding.line += 1 - static_cast<std::uint64_t>(origin->line);
-    finding.column += 1 - static_cast<std::uint64_t>(origin->column);
-  }
+  run.findings = editorFindings(result, origin);
   run.documentChanged = result.documentChanged();
   return run;
+}
+
+/// The findings of a lint run of the engine with the one rule (as an error)
+/// on the YAML text, which must start at line 1, column 1. The result's
+/// counts are checked against them.
+inline std::vector<Finding> lintWithRule(const std::string& rule, const std::string& text) {
+  const std::unique_ptr<openapi::Document> document = readText(text, "api.yaml");
+  Linter linter;
+  linter.configure(json(R"({"rules": {")" + rule + R"(": "error"}})")->root());
+  LintResult result;
+  result.setFileName("api.yaml");
+  linter.run(*document, result);
+  EXPECT_EQ(result.errors(), result.issues().size());
+  EXPECT_EQ(result.warnings(), 0u);
+  return editorFindings(result, document->position(document->openapi()));
 }
 
 /// runConfiguredRule with the options given as JSON text or null.

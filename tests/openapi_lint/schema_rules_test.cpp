@@ -141,14 +141,14 @@ TEST(SchemaEnumRules, Findings) {
        "schema-enum-no-duplicates",
        {"a: {enum: [a, b, a, a]}", "b: {enum: ['1', 1]}", "c: {enum: [{x: 1, y: [2]}, {y: [2], x: 1}]}"},
        nullptr,
-       {{duplicate, "{enum: [a"}, {duplicate, "{enum: [a"}, {duplicate, "{enum: [{"}}},
+       {{duplicate, "{enum: [a"}, {duplicate, "{enum: [{"}}},
       {"numbers are equal by value, never by a shared hash",
        "schema-enum-no-duplicates",
        {"a: {enum: [1, 1.5]}", "b: {enum: [7, 7.9, -7.9, 8]}", "c: {enum: [1, 1.0, 100e-2]}",
         "d: {enum: [1.5, 1.50000000000000000000000000000000000000000001]}",
         "e: {enum: [[7], [7.9], {n: 1}, {n: 1.5}]}"},
        nullptr,
-       {{duplicate, "{enum: [1, 1.0"}, {duplicate, "{enum: [1, 1.0"}}},
+       {{duplicate, "{enum: [1, 1.0"}}},
 
       {"values against types",
        "schema-enum-types",
@@ -363,7 +363,8 @@ TEST(SchemaRules, LargeInputs) {
                            distinct + R"(]}, "equal": {"enum": )" + equal + R"(]}, "mixed": {"enum": )" + mixed +
                            "]}}}}";
   test::RuleRun check = runRule("schema-enum-no-duplicates", text, nullptr, false, "api.json");
-  EXPECT_EQ(check.findings.size(), (n - 1) + (n / 2 - 1));
+  // Each enum with repeats is one finding at its schema.
+  EXPECT_EQ(check.findings.size(), 2u);
   test::RuleRun fixed = runRule("schema-enum-no-duplicates", text, nullptr, true, "api.json");
   EXPECT_TRUE(fixed.findings.empty());
   EXPECT_EQ(enumTexts(*fixed.document, "distinct").size(), n);

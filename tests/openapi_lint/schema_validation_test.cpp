@@ -57,7 +57,8 @@ TEST(SchemaValidation, PassingFixturesGiveNoIssue) {
 }
 
 TEST(SchemaValidation, FailingFixtures) {
-  // The issues of each fixture, in order; all stand at the document root.
+  // The issues of each fixture, in order; all stand at the document root, so
+  // a message the validator gives more than once is one issue.
   const std::map<std::string, std::vector<std::string>> expected = {
       {"no_containers.yaml",
        {
@@ -77,7 +78,6 @@ TEST(SchemaValidation, FailingFixtures) {
            "array is too short",
            "property enum is invalid",
            "property variables is invalid",
-           "array item does not match schema",
            "array item does not match schema",
            "property servers is invalid",
        }},
@@ -102,27 +102,10 @@ TEST(SchemaValidation, FailingFixtures) {
            "Required property 'content' is missing",
            "value does not match const",
            "property in is invalid",
-           "value does not match const",
-           "property in is invalid",
-           "value does not match const",
-           "property in is invalid",
-           "value does not match const",
-           "property in is invalid",
-           "value does not match const",
            "property style is invalid",
            "values does not match the then schema",
            "property schema is invalid",
            "values does not match the else schema",
-           "Required property '$ref' is missing",
-           "Required property 'content' is missing",
-           "value does not match const",
-           "property in is invalid",
-           "value does not match const",
-           "property in is invalid",
-           "value does not match const",
-           "property in is invalid",
-           "value does not match const",
-           "property in is invalid",
            "Required property 'style' is missing",
            "property parameters is invalid",
            "property components is invalid",

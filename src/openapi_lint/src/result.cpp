@@ -145,12 +145,6 @@ const SharedText& LintResult::sharedText(std::string_view text) {
   return texts_.emplace(key, std::move(shared)).first->second;
 }
 
-LintIssue LintResult::issue(const Rule& rule, std::string_view text) {
-  LintIssue made = uncountedIssue(rule, sharedText(text));
-  count(made.severity(), made.fixable());
-  return made;
-}
-
 LintIssue LintResult::uncountedIssue(const Rule& rule, SharedText message) {
   if (!textsRuleId_ || *textsRuleId_ != rule.name()) {
     forgetIssueTexts();
@@ -168,9 +162,57 @@ LintIssue LintResult::uncountedIssue(const Rule& rule, SharedText message) {
   return issue;
 }
 
+namespace {
+
+std::size_t placeHash(const std::string* message, jv::Position position) {
+  const std::uint64_t at =
+      std::uint64_t{static_cast<std::uint32_t>(position.line)} << 32 | static_cast<std::uint32_t>(position.column);
+  const std::uint64_t mixed = (at ^ reinterpret_cast<std::uintptr_t>(message)) * 0x9e3779b97f4a7c15u;
+  return static_cast<std::size_t>(mixed ^ mixed >> 29);
+}
+
+}  // namespace
+
+void LintResult::growPlaces() {
+  std::vector<Place> grown(std::max<std::size_t>(256, places_.size() * 2));
+  const std::size_t mask = grown.size() - 1;
+  for (std::uint32_t& slot : placesUsed_) {
+    const Place& place = places_[slot];
+    std::size_t at = placeHash(place.message, {place.line, place.column}) & mask;
+    while (grown[at].message != nullptr) at = (at + 1) & mask;
+    grown[at] = place;
+    slot = static_cast<std::uint32_t>(at);
+  }
+  places_.swap(grown);
+}
+
+bool LintResult::firstAt(const Rule& rule, const std::string* message, jv::Position position) {
+  if (placesRule_ != rule.name()) {
+    forgetPlaces();
+    placesRule_ = rule.name();
+  }
+  // At most half full, so that a search ends soon.
+  if ((placesUsed_.size() + 1) * 2 > places_.size()) growPlaces();
+  const std::size_t mask = places_.size() - 1;
+  for (std::size_t at = placeHash(message, position) & mask;; at = (at + 1) & mask) {
+    Place& slot = places_[at];
+    if (slot.message == nullptr) {
+      slot = {message, position.line, position.column};
+      placesUsed_.push_back(static_cast<std::uint32_t>(at));
+      return true;
+    }
+    if (slot.message == message && slot.line == position.line && slot.column == position.column) return false;
+  }
+}
+
 void LintResult::add(const Rule& rule, std::string_view message, const openapi::Node* node) {
-  LintIssue& added = issues_.emplace_back(issue(rule, message));
-  if (document_ != nullptr && node != nullptr) added.setPosition(document_->position(node));
+  const std::optional<jv::Position> position =
+      document_ != nullptr && node != nullptr ? document_->position(node) : std::nullopt;
+  const SharedText& text = sharedText(message);
+  if (position && !firstAt(rule, text.get(), *position)) return;
+  LintIssue& added = issues_.emplace_back(uncountedIssue(rule, text));
+  count(added.severity(), added.fixable());
+  added.setPosition(position);
 }
 
 void LintResult::push(const LintIssue& issue) {
@@ -185,7 +227,6 @@ void LintResult::collect(Findings& findings, const Rule& rule, std::string_view 
   }
   if (findings.lastMessage == nullptr || **findings.lastMessage != message) findings.lastMessage = &sharedText(message);
   findings.found.push_back({node, findings.lastMessage});
-  count(rule.severity(), rule.isFixable());
 }
 
 void LintResult::append(Findings&& findings) {
@@ -199,12 +240,12 @@ void LintResult::append(Findings&& findings) {
   // first, and each is fetched a few findings ahead of its use. The pages of
   // the findings go back as the issues made from them fill theirs, so that
   // the two are not held whole at once.
-  const std::size_t count = findings.found.size();
+  const std::size_t total = findings.found.size();
   constexpr std::size_t batch = 512;
   constexpr std::size_t ahead = 8;
   const jv::JV* sources[batch];
-  for (std::size_t first = 0; first < count; first += batch) {
-    const std::size_t size = std::min(batch, count - first);
+  for (std::size_t first = 0; first < total; first += batch) {
+    const std::size_t size = std::min(batch, total - first);
     if (document_ != nullptr) {
       for (std::size_t i = 0; i < size; ++i) {
         const openapi::Node* node = findings.found[first + i].node;
@@ -215,10 +256,16 @@ void LintResult::append(Findings&& findings) {
       }
     }
     for (std::size_t i = 0; i < size; ++i) {
-      LintIssue& added = issues_.emplace_back(uncountedIssue(*findings.rule, *findings.found[first + i].message));
-      if (document_ == nullptr) continue;
-      if (i + ahead < size && sources[i + ahead] != nullptr) __builtin_prefetch(sources[i + ahead]);
-      if (sources[i] != nullptr) added.setPosition(sources[i]->position());
+      const SharedText& message = *findings.found[first + i].message;
+      std::optional<jv::Position> position;
+      if (document_ != nullptr) {
+        if (i + ahead < size && sources[i + ahead] != nullptr) __builtin_prefetch(sources[i + ahead]);
+        if (sources[i] != nullptr) position = sources[i]->position();
+      }
+      if (position && !firstAt(*findings.rule, message.get(), *position)) continue;
+      LintIssue& added = issues_.emplace_back(uncountedIssue(*findings.rule, message));
+      count(added.severity(), added.fixable());
+      added.setPosition(position);
     }
     findings.found.releaseBefore(first + size);
   }
@@ -354,6 +401,7 @@ void LintResult::groupByFile(IssueGroups& groups) const {
 void LintResult::clearIssues() {
   issues_.clear();
   forgetIssueTexts();
+  forgetPlaces();
   texts_.clear();
   errors_ = warnings_ = fixableErrors_ = fixableWarnings_ = 0;
 }

@@ -81,6 +81,7 @@ public:
     fileName_ = std::move(fileName);
     sharedFileName_.reset();
     forgetIssueTexts();
+    forgetPlaces();
   }
   /// The document being linted; borrowed for one run, may be null.
   openapi::Document* document() const { return document_; }
@@ -121,15 +122,19 @@ public:
   std::uint64_t fixableWarnings() const { return fixableWarnings_; }
 
   /// Reports a finding of the rule at the node's source position (none for a
-  /// null node or one without a source).
+  /// null node or one without a source). A finding of the same rule with the
+  /// same message at the same position as one before it is left out: a shared
+  /// component that many operations reach is one finding, not one per
+  /// operation. Findings without a position are all kept.
   void add(const Rule& rule, std::string_view message, const openapi::Node* node);
-  /// Keeps the finding `add` would make in `findings`, counted, to be
-  /// appended later; the rule must outlive that, and the findings take one
+  /// Keeps the finding `add` would make in `findings`, to be appended (and
+  /// counted) later; the rule must outlive that, and the findings take one
   /// rule only (std::logic_error).
   void collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node);
-  /// Appends the issue and counts it.
+  /// Appends the issue and counts it, whatever issues came before.
   void push(const LintIssue& issue);
-  /// Appends the collected findings with their positions, and releases them.
+  /// Appends the collected findings with their positions, leaving out those
+  /// `add` would leave out, and releases them.
   void append(Findings&& findings);
   /// Takes the issues from the index on out of the result, counts kept.
   Findings takeIssues(std::size_t from);
@@ -149,12 +154,19 @@ public:
   void clearDocumentChanged() { documentChanged_ = false; }
 
 private:
-  /// A counted finding without its position, its message shared with
-  /// earlier findings of the same text.
-  LintIssue issue(const Rule& rule, std::string_view text);
-  /// The same with the message given and not counted.
+  /// A finding without its position, not counted, its texts shared with
+  /// earlier findings of the same message.
   LintIssue uncountedIssue(const Rule& rule, SharedText message);
   bool findRuleDisabled(const Rule& rule, const openapi::Node* node);
+  /// Whether no finding of the rule with that message was placed there yet;
+  /// remembers it.
+  bool firstAt(const Rule& rule, const std::string* message, jv::Position position);
+  void forgetPlaces() {
+    for (const std::uint32_t slot : placesUsed_) places_[slot].message = nullptr;
+    placesUsed_.clear();
+    placesRule_.clear();
+  }
+  void growPlaces();
   void forgetIssueTexts() {
     textsRuleId_.reset();
     issueTexts_.clear();
@@ -174,6 +186,18 @@ private:
   // the rule's id.
   SharedText textsRuleId_;
   std::unordered_map<const std::string*, LintIssue> issueTexts_;
+  // The places of the findings of the last rule that reported, by message
+  // text (one of texts_) and position; a rule reports all its findings in a
+  // row. An open-addressing set (a free slot has no message) whose slots stay
+  // from one rule to the next: only the used ones are cleared.
+  struct Place {
+    const std::string* message = nullptr;
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+  };
+  std::vector<Place> places_;
+  std::vector<std::uint32_t> placesUsed_;
+  std::string placesRule_;
   openapi::Document* document_ = nullptr;
   std::vector<LintIssue> issues_;
   std::uint64_t errors_ = 0;
