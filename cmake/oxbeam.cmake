@@ -55,6 +55,7 @@ set(OXBEAM_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library")
 set(OXBEAM_TEST_COMPILE_OPTIONS -O0)
 
 include("${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/media_types.cmake")
 
 function(oxbeam_add_subdirectories parent)
   file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${parent}"

@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ lld pkg-config clang-format
   libfmt-dev nlohmann-json3-dev libyaml-dev
   libhunspell-dev hunspell-en-us
+  # The registry of media types (/etc/mime.types) built into the lint rules.
+  media-types
   libmd4c-dev libmd4c-html0-dev libutfcpp-dev
   libcli11-dev liburiparser-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -251,6 +251,30 @@ TEST(ResponseRules, Findings) {
   });
 }
 
+// Media types the system's registry lists, and those whose structured-syntax
+// suffix names a standard type, are standard; the rule still reports names
+// that are neither.
+TEST(ResponseRules, RegisteredMediaTypes) {
+  runCases({
+      {"registered and suffixed names",
+       "standard-media-types",
+       responses({"'200': {description: d, content: {text/event-stream: {}, application/json-patch+json: {}, "
+                  "application/scim+json: {}, 'application/sarif+json; charset=utf-8': {}, image/svg+xml: {}, "
+                  "application/vnd.pets.v2+json: {}, application/cbor: {}, text/sgml: {}, text/SGML: {}}}"}),
+       {}},
+      {"names neither listed nor registered",
+       "standard-media-types",
+       responses({"'200': {description: d, content: {application/x-pet: {}, Text/Event-Stream: {}, "
+                  "application/x-pet+plain: {}, application/+json: {}, x-pet/vnd.a+json: {}, text/event-streams: {}}}"}),
+       {{"Non-standard media type is used (Text/Event-Stream)", "{description: d"},
+        {"Non-standard media type is used (application/+json)", "{description: d"},
+        {"Non-standard media type is used (application/x-pet)", "{description: d"},
+        {"Non-standard media type is used (application/x-pet+plain)", "{description: d"},
+        {"Non-standard media type is used (text/event-streams)", "{description: d"},
+        {"Non-standard media type is used (x-pet/vnd.a+json)", "{description: d"}}},
+  });
+}
+
 TEST(DocumentRules, OptionErrors) {
   struct Case {
     const char* rule;

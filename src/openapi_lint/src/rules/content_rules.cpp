@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/examples.hpp"
 #include "oxbeam/openapi/parameter.hpp"
@@ -46,7 +45,7 @@ private:
     for (const auto& entry : content) test(entry.first, node);
   }
   void test(const std::string& name, const openapi::Node* node) {
-    if (!foundation::isMediaType(name)) report(fmt::format("Non-standard media type is used ({})", name), node);
+    if (!isStandardMediaType(name)) report(fmt::format("Non-standard media type is used ({})", name), node);
   }
 };
 

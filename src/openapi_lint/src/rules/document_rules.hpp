@@ -17,7 +17,7 @@ namespace oxbeam::openapi_lint {
 OXBEAM_CHECK_ONLY_RULE(ServerURLs, "server-urls");
 /// The root declares a server.
 OXBEAM_CHECK_ONLY_RULE(ServersDefined, "servers-defined");
-/// Media type names come from the list of well-known types and subtypes.
+/// Media type names are standard (see `isStandardMediaType`).
 OXBEAM_WALK_CHECK_RULE(StandardMediaTypes, "standard-media-types");
 /// Status codes are three digits or a class range such as 2XX.
 OXBEAM_WALK_CHECK_RULE(StandardResponseCodes, "standard-response-codes");
@@ -120,5 +120,10 @@ public:
 bool isExactStatusCode(std::string_view code);
 /// Whether the text is a status class range: a digit from 1 to 5 and "XX".
 bool isStatusRange(std::string_view code);
+/// Whether the media type name (parameters aside) is a well-known type with a
+/// well-known subtype, one that the system's registry lists (as written or in
+/// lower case), or one whose structured-syntax suffix names such a type
+/// ("application/scim+json" for "application/json").
+bool isStandardMediaType(std::string_view name);
 
 }  // namespace oxbeam::openapi_lint
