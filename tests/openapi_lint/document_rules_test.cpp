@@ -67,6 +67,32 @@ TEST(ServerRules, Findings) {
   });
 }
 
+// A templated URL is judged by the URL its variables' defaults give; a
+// variable's name is no part of that URL.
+TEST(ServerRules, TemplatedURLsAreJudgedByTheirDefaults) {
+  runCases({
+      {"http towards localhost with a port",
+       "server-urls",
+       "servers:\n- url: '{protocol}://{hostname}:{port}'\n  variables:\n    protocol: {default: http}\n"
+       "    hostname: {default: localhost}\n    port: {default: '8080'}\n",
+       {}},
+      {"capitals only in a variable's name",
+       "server-urls",
+       "servers:\n- url: 'https://{Region}.example.com/{basePath}'\n  variables:\n"
+       "    Region: {default: eu, enum: [eu, us]}\n    basePath: {default: v1}\n",
+       {}},
+      {"defaults that give plain http elsewhere",
+       "server-urls",
+       "servers:\n- url: '{protocol}://{hostname}'\n  variables:\n    protocol: {default: http}\n"
+       "    hostname: {default: api.example.com}\n",
+       {{urls, "url: '{protocol}"}}},
+      {"a default with capitals",
+       "server-urls",
+       "servers:\n- url: 'https://{host}'\n  variables:\n    host: {default: API.example.com}\n",
+       {{urls, "url: 'https://{host}'"}}},
+  });
+}
+
 TEST(TagRules, Findings) {
   const char* const meaningless = "Tag 'a' has no meaningful description defined";
   runCases({

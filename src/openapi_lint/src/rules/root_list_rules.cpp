@@ -23,13 +23,36 @@ openapi::OpenAPI* enabledRoot(const Rule& rule, LintResult& result) {
   return isRuleDisabled(rule, root) ? nullptr : root;
 }
 
+// The URL the server names by default: each "{name}" replaced by the default
+// of its variable. A variable the server does not declare has none and keeps
+// its braces.
+std::string defaultURL(const openapi::Server& server, const openapi::Document& document) {
+  const std::string& url = server.url();
+  std::string expanded;
+  std::size_t done = 0;
+  for (std::size_t open = url.find('{'); open != std::string::npos; open = url.find('{', done)) {
+    const std::size_t close = url.find('}', open);
+    if (close == std::string::npos) break;
+    const openapi::ServerVariable* variable = server.variable(std::string_view(url).substr(open + 1, close - open - 1));
+    expanded.append(url, done, open - done);
+    if (variable != nullptr && document.source(variable) != nullptr) {
+      expanded += variable->defaultValue();
+    } else {
+      expanded.append(url, open, close + 1 - open);
+    }
+    done = close + 1;
+  }
+  if (done == 0) return url;
+  return expanded.append(url, done);
+}
+
 }  // namespace
 
 void ServerURLs::check(LintResult& result) {
   const openapi::OpenAPI* root = enabledRoot(*this, result);
   if (root == nullptr) return;
   for (const auto& server : root->servers()) {
-    const std::string& url = server->url();
+    const std::string url = defaultURL(*server, *result.document());
     const bool secureOrLocal =
         foundation::startsWith(url, "https://") || foundation::startsWith(url, "http://localhost");
     if (!secureOrLocal || foundation::toLower(url) != url) {
