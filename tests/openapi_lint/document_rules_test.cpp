@@ -290,8 +290,9 @@ TEST(ResponseRules, RegisteredMediaTypes) {
        {}},
       {"names neither listed nor registered",
        "standard-media-types",
-       responses({"'200': {description: d, content: {application/x-pet: {}, Text/Event-Stream: {}, "
-                  "application/x-pet+plain: {}, application/+json: {}, x-pet/vnd.a+json: {}, text/event-streams: {}}}"}),
+       responses(
+           {"'200': {description: d, content: {application/x-pet: {}, Text/Event-Stream: {}, "
+            "application/x-pet+plain: {}, application/+json: {}, x-pet/vnd.a+json: {}, text/event-streams: {}}}"}),
        {{"Non-standard media type is used (Text/Event-Stream)", "{description: d"},
         {"Non-standard media type is used (application/+json)", "{description: d"},
         {"Non-standard media type is used (application/x-pet)", "{description: d"},
@@ -373,6 +374,39 @@ TEST(UsageRules, Findings) {
        "components:\n  x-lint-disable: [unused-shared-component]\n  schemas: {A: {}}\n",
        {}},
       {"no components", "unused-shared-component", "paths: {}\n", {}},
+  });
+}
+
+// A schema that a discriminator's mapping names is used, by name or by
+// reference; a reference elsewhere, or one inside an extension, uses nothing.
+TEST(UsageRules, DiscriminatorMappingsUseTheirSchemas) {
+  const char* const unused = "Unused shared component";
+  const std::string pet =
+      "paths:\n  /a:\n    get:\n      responses: {'200': {description: d, content: {a/b: {schema: {$ref: "
+      "'#/components/schemas/Pet'}}}}}\n";
+  runCases({
+      {"mapped by reference and by name",
+       "unused-shared-component",
+       pet + "components:\n  schemas:\n    Pet:\n      type: object\n      discriminator:\n        propertyName: kind\n"
+             "        mapping: {cat: '#/components/schemas/Cat', dog: Dog, bird: '#/components/schemas/Bird~1Parrot',"
+             " fish: '#/components/schemas/Fish%20Tank/properties/x'}\n"
+             "    Cat: {type: object}\n    Dog: {type: object}\n    Bird/Parrot: {type: object}\n"
+             "    Fish Tank: {type: object}\n",
+       {}},
+      {"mapped elsewhere, not at all, or only from an extension",
+       "unused-shared-component",
+       pet + "components:\n  schemas:\n    Pet:\n      type: object\n      x-anyOf: [{$ref: "
+             "'#/components/schemas/Ext'}]\n"
+             "      discriminator:\n        propertyName: kind\n"
+             "        mapping: {cat: 'other.yaml#/components/schemas/Cat', dog: '#/components/responses/Dog'}\n"
+             "    Cat: {type: object}\n    Dog: {type: object}\n    Ext: {type: string}\n",
+       {{unused, "{type: object}\n    Dog"}, {unused, "{type: object}\n    Ext"}, {unused, "{type: string}"}}},
+      {"a mapping where the rule is off uses nothing",
+       "unused-shared-component",
+       pet + "components:\n  schemas:\n    Pet:\n      type: object\n      discriminator:\n        propertyName: kind\n"
+             "        mapping: {cat: Cat}\n        x-lint-disable: [unused-shared-component]\n"
+             "    Cat: {type: object}\n",
+       {{unused, "{type: object}\n"}}},
   });
 }
 

@@ -17,8 +17,8 @@ constexpr std::array<std::string_view, 1> kMissingFromRegistry = {"text/event-st
 
 // The structured-syntax suffixes IANA registers, in byte order.
 constexpr std::array<std::string_view, 16> kStructuredSuffixes = {
-    "ber", "cbor", "cbor-seq", "der", "fastinfoset", "gzip", "json", "json-seq",
-    "jwt", "sqlite3", "tlv", "wbxml", "xml", "yaml", "zip", "zstd"};
+    "ber", "cbor",    "cbor-seq", "der",   "fastinfoset", "gzip", "json", "json-seq",
+    "jwt", "sqlite3", "tlv",      "wbxml", "xml",         "yaml", "zip",  "zstd"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 

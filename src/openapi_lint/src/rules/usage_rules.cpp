@@ -1,11 +1,16 @@
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "oxbeam/foundation/text.hpp"
+#include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/discriminator.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -18,6 +23,23 @@
 namespace oxbeam::openapi_lint {
 
 namespace {
+
+// The component schema a discriminator mapping value names: a schema name, or
+// a reference to "#/components/schemas/<name>" (or to a place inside it);
+// none for a reference elsewhere.
+std::optional<std::string> mappedSchemaName(std::string_view target, const openapi::Components& components) {
+  if (components.schema(target) != nullptr) return std::string(target);
+  if (!target.starts_with("#/")) return std::nullopt;
+  jv::JVPointer pointer;
+  try {
+    pointer.parse(foundation::percentDecode(target.substr(1)));
+  } catch (const jv::JVPointerError&) {
+    return std::nullopt;
+  }
+  const auto& tokens = pointer.tokens();
+  if (tokens.size() < 3 || tokens[0] != "components" || tokens[1] != "schemas") return std::nullopt;
+  return tokens[2];
+}
 
 class UnusedRequestBodyHandler final : public RuleHandler {
 public:
@@ -56,12 +78,23 @@ public:
     for (const auto& entry : requirement->schemes()) usedSchemes_.insert(entry.first);
   }
 
+  // A discriminator's mapping names the schemas it selects, which are used
+  // although no "$ref" may point to them.
+  void visitDiscriminator(const openapi::Discriminator* discriminator) override {
+    if (discriminator->mapping().empty() || disabled(discriminator)) return;
+    for (const auto& entry : discriminator->mapping()) mappedSchemas_.insert(entry.second);
+  }
+
   /// Reports the components nothing uses, in the order the walk met them.
   void finish() override {
     if (const openapi::Components* components = result_.document()->openapi()->components()) {
-      for (const std::string& scheme : usedSchemes_) {
-        const auto found = index_.find(components->securityScheme(scheme));
+      const auto markUsed = [&](const openapi::Node* node) {
+        const auto found = index_.find(node);
         if (found != index_.end()) components_[found->second] = nullptr;
+      };
+      for (const std::string& scheme : usedSchemes_) markUsed(components->securityScheme(scheme));
+      for (const std::string& target : mappedSchemas_) {
+        if (const auto name = mappedSchemaName(target, *components)) markUsed(components->schema(*name));
       }
     }
     for (const openapi::Node* node : components_) {
@@ -95,6 +128,7 @@ private:
   std::vector<const openapi::Node*> components_;
   std::unordered_map<const openapi::Node*, std::size_t> index_;
   std::unordered_set<std::string> usedSchemes_;
+  std::unordered_set<std::string> mappedSchemas_;
   std::unordered_set<const openapi::Node*> usedWithin_;
 };
 
