@@ -245,7 +245,7 @@ TEST(CliDiff, UnusualPairs) {
   const std::string v30 = "openapi: 3.0.3\ninfo:\n  title: Pets\n  version: 1.0.0\n";
   const Case cases[] = {
       {"3.0 against 3.1", v30 + "paths: {}\n", v31, "--report status", "Breaking changes\n", 1},
-      {"without paths or components", v31, v31, "", "new.yaml\n", 0},
+      {"without paths or components", v31, v31, "", "No changes\n", 0},
       {"a file without a diff section takes the default rules", v30 + "paths: {}\n", v31,
        "--config plain.yaml --report status", "Breaking changes\n", 1},
       {"duplicate server urls pair with the same partner", v31 + "servers:\n  - url: https://a.example.com\n",

@@ -176,6 +176,10 @@ constexpr std::uint64_t items(std::uint64_t add, std::uint64_t remove, std::uint
          modify << 51;
 }
 constexpr std::uint64_t items(std::uint64_t all) { return items(all, all, all); }
+/// Every item slot `narrowed` but those of a change that widens.
+constexpr std::uint64_t itemsIf(std::uint64_t narrowed, std::uint64_t widened) {
+  return (items(narrowed) & ~(7ULL << 39 | 7ULL << 45 | 7ULL << 51)) | widened << 39 | widened << 45 | widened << 51;
+}
 
 const std::uint64_t recommendedWords[196] = {
     // openapi 0-9
@@ -277,7 +281,7 @@ const std::uint64_t recommendedWords[196] = {
     items(B, B, X),
     prop(F),
     items(B, B, X),
-    items(B, B, X),
+    items(NB, B, X),
     items(NB, B, X),
     items(B, B, X),
     // example 90-93, link 94-99
@@ -392,7 +396,7 @@ const std::uint64_t recommendedWords[196] = {
     prop(B),
     prop(B),
     items(B, B, F),
-    items(B),
+    itemsIf(B, NB),
 };
 
 TEST(Configuration, RecommendedRuleset) {

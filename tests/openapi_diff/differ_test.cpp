@@ -53,8 +53,8 @@ TEST(Differ, RootAndStructuralComparisons) {
        std::string(head) + "paths:\n  /pets:\n    get:\n      x-id: 1\n    post:\n      x-id: 2\n",
        "",
        {"key_added non-breaking paths key=/pets at 7:5", "key_added non-breaking operations key=get at 8:7",
-        "extension_added non-breaking - key=x-id at 8:13", "key_added non-breaking operations key=post at 10:7",
-        "extension_added non-breaking - key=x-id at 10:13"}},
+        "extension_added non-functional - key=x-id at 8:13", "key_added non-breaking operations key=post at 10:7",
+        "extension_added non-functional - key=x-id at 10:13"}},
       {"openapi version and jsonSchemaDialect",
        "openapi: 3.1.0\njsonSchemaDialect: https://spec.openapis.org/oas/3.1/dialect/base\n"
        "info: {title: P, version: '1'}\n",
@@ -78,8 +78,8 @@ TEST(Differ, RootAndStructuralComparisons) {
        std::string(head) + "webhooks:\n  petAdded:\n    post:\n      x-id: 1\n",
        "",
        {"key_added non-breaking webhooks key=petAdded at 7:5", "key_added non-breaking operations key=post at 8:7",
-        "extension_added non-breaking - key=x-id at 8:13", "key_removed breaking webhooks key=newPet at 7:5",
-        "key_removed breaking operations key=post at 8:7", "extension_removed breaking - key=x-id at 8:13"}},
+        "extension_added non-functional - key=x-id at 8:13", "key_removed breaking webhooks key=newPet at 7:5",
+        "key_removed breaking operations key=post at 8:7", "extension_removed non-functional - key=x-id at 8:13"}},
       {"reordered servers",
        std::string(head) + twoServers,
        std::string(head) + "servers:\n  - url: https://b.example.com\n  - url: https://a.example.com\n",
@@ -97,14 +97,12 @@ TEST(Differ, RootAndStructuralComparisons) {
        "",
        {"element_added non-breaking tags index=0 at 6:5", "property_added non-breaking name at 6:11",
         "element_removed breaking tags index=1 at 7:5", "property_removed breaking name at 7:11"}},
+      // The alternatives of who may call, paired by what they name.
       {"two swapped security requirements",
        std::string(head) + "security:\n  - key: []\n  - oauth: [read]\n" + scheme,
        std::string(head) + "security:\n  - oauth: [read]\n  - key: []\n" + scheme,
        "",
-       {"element_modified breaking securityRequirement index=0 at 6:5",
-        "property_added breaking securityRequirement at 6:5", "property_removed breaking securityRequirement at 6:5",
-        "element_modified breaking securityRequirement index=1 at 7:5",
-        "property_added breaking securityRequirement at 7:5", "property_removed breaking securityRequirement at 7:5"}},
+       {}},
       {"scopes that only moved",
        std::string(head) + "security:\n  - oauth: [read, write]\n" + scheme,
        std::string(head) + "security:\n  - oauth: [write, read]\n" + scheme,
@@ -139,7 +137,7 @@ TEST(Differ, RootAndStructuralComparisons) {
        std::string(head) + "servers: []\n",
        "",
        {"element_removed breaking servers index=0 at 6:5", "property_removed breaking url at 6:10",
-        "extension_removed breaking - key=x-region at 7:15"}},
+        "extension_removed non-functional - key=x-region at 7:15"}},
       {"a link parameter change",
        std::string(head) + "components:\n  links:\n    owner:\n      operationId: getOwner\n"
                            "      parameters: {id: $response.body#/id, kind: pet}\n",
@@ -152,8 +150,8 @@ TEST(Differ, RootAndStructuralComparisons) {
        std::string(head) + "components:\n  parameters:\n    id: {name: id, in: header}\n",
        "",
        // The query-only fields count as absent on the header side.
-       {"key_modified breaking parameters key=id at 7:9", "property_removed breaking style at 7:9",
-        "property_modified breaking location at 7:24", "property_modified breaking explode at 7:9"}},
+       {"key_modified breaking parameters key=id at 7:9", "property_modified breaking location at 7:24",
+        "property_modified breaking explode at 7:9"}},
       {"a component security scheme of another type",
        std::string(head) + "components:\n  securitySchemes:\n    auth: {type: apiKey, name: k, in: header}\n",
        std::string(head) + "components:\n  securitySchemes:\n    auth: {type: http, scheme: basic}\n",
@@ -236,7 +234,7 @@ TEST(Differ, BodyAndResponseComparisons) {
        operation(ok),
        operation(ok + "        '404':\n          description: gone\n"),
        {"key_modified non-breaking paths key=/pets at 7:5", "key_modified non-breaking operations key=post at 8:7",
-        "key_added non-breaking responses key=404 at 12:11", "property_added non-breaking description at 12:24"}},
+        "key_added non-breaking responses key=404 at 12:11", "property_added non-functional description at 12:24"}},
       {"a required body",
        operation(body + "            schema: {type: string}\n" + ok),
        operation("      requestBody:\n        required: true\n        content:\n          application/json:\n"
@@ -262,8 +260,8 @@ TEST(Differ, BodyAndResponseComparisons) {
            "          headers:\n            X-Tag:\n              content:\n                text/csv: {example: a}\n"),
        {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
         "key_modified breaking responses key=200 at 10:11", "key_modified breaking headers key=X-Tag at 13:15",
-        "key_added breaking content key=text/csv at 14:27", "property_added breaking example at 14:37",
-        "key_removed breaking content key=text/plain at 14:29", "property_removed breaking example at 14:39"}},
+        "key_added breaking content key=text/csv at 14:27", "property_added non-functional example at 14:37",
+        "key_removed breaking content key=text/plain at 14:29", "property_removed non-functional example at 14:39"}},
       {"a parameter that switches from schema to content",
        operation("      parameters:\n        - {name: q, in: query, schema: {type: string}}\n" + ok),
        operation("      parameters:\n        - name: q\n          in: query\n          content:\n"
@@ -273,7 +271,7 @@ TEST(Differ, BodyAndResponseComparisons) {
         "element_modified breaking parameters index=0 at 9:11", "property_removed breaking schema at 9:40",
         "element_removed breaking type index=0 at 9:47", "key_added breaking content key=application/json at 12:31",
         "property_added breaking schema at 12:40", "element_added breaking type index=0 at 12:47",
-        "property_added breaking example at 12:65"}},
+        "property_added non-functional example at 12:65"}},
   });
 }
 
@@ -292,8 +290,9 @@ TEST(Differ, OperationAndParameterComparisons) {
        {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
         "element_added non-breaking parameters index=1 at 10:11", "property_added non-breaking name at 10:18",
         "property_added non-breaking location at 10:25", "element_removed breaking parameters index=0 at 9:11",
-        "property_removed breaking style at 9:11", "property_removed breaking name at 9:18",
-        "property_removed breaking location at 9:25", "property_removed breaking explode at 9:11"}},
+        "property_removed breaking name at 9:18", "property_removed breaking location at 9:25"}},
+      // A style and an explode that neither document writes are no part of
+      // what changed.
       {"added parameters, required ones first",
        operation(ok),
        operation("      parameters:\n        - {name: a, in: query, description: the a}\n"
@@ -301,11 +300,9 @@ TEST(Differ, OperationAndParameterComparisons) {
                  ok),
        {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
         "element_added breaking parameters index=1 at 10:11", "property_added breaking required at 10:42",
-        "property_added breaking style at 10:11", "property_added breaking name at 10:18",
-        "property_added breaking location at 10:25", "property_added breaking explode at 10:11",
-        "element_added non-breaking parameters index=0 at 9:11", "property_added non-breaking style at 9:11",
-        "property_added non-breaking name at 9:18", "property_added non-breaking location at 9:25",
-        "property_added non-breaking description at 9:45", "property_added non-breaking explode at 9:11"}},
+        "property_added breaking name at 10:18", "property_added breaking location at 10:25",
+        "element_added non-breaking parameters index=0 at 9:11", "property_added non-breaking name at 9:18",
+        "property_added non-breaking location at 9:25", "property_added non-functional description at 9:45"}},
       {"a style change",
        operation("      parameters:\n        - {name: a, in: query, style: form}\n" + ok),
        operation("      parameters:\n        - {name: a, in: query, style: deepObject}\n" + ok),
@@ -320,11 +317,11 @@ TEST(Differ, OperationAndParameterComparisons) {
       {"a summary, an operationId and a tag",
        operation(ok),
        operation("      summary: Add\n      operationId: addPet\n      tags: [pets]\n" + ok),
-       // The tag that the top level does not declare is a tag all the same:
-       // the document gains it, without a place of its own.
+       // The tag that the top level does not declare is a tag all the same,
+       // where the operation lists it.
        {"key_modified breaking paths key=/pets at 7:5", "key_modified breaking operations key=post at 8:7",
-        "element_added non-breaking tags index=0 at -1:-1", "property_added non-breaking name at -1:-1",
-        "property_added non-functional summary at 8:16", "property_added breaking operationId at 9:20"}},
+        "element_added non-breaking tags index=0 at 10:14", "property_added non-functional summary at 8:16",
+        "property_added breaking operationId at 9:20"}},
       {"a callback with equal path items",
        operation(ok + "      callbacks:\n        done:\n          '{$request.body#/url}':\n            post:\n"
                       "              responses: {'200': {description: ok}}\n"),
@@ -335,8 +332,8 @@ TEST(Differ, OperationAndParameterComparisons) {
        std::string(head) + "paths:\n  /pets:\n    get:\n      summary: List\n" + ok + "    post:\n" + ok,
        std::string(head) + "paths:\n  /pets:\n    post:\n" + ok,
        {"key_modified breaking paths key=/pets at 7:5", "key_removed breaking operations key=get at 8:7",
-        "property_removed breaking summary at 8:16", "key_removed breaking responses key=200 at 11:11",
-        "property_removed breaking description at 11:24"}},
+        "property_removed non-functional summary at 8:16", "key_removed breaking responses key=200 at 11:11",
+        "property_removed non-functional description at 11:24"}},
   });
 }
 

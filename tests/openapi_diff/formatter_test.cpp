@@ -38,21 +38,24 @@ TEST(DiffFormatters, Names) {
   EXPECT_EQ(failure("status", "Stylish"), "Invalid formatter (Stylish) or report (status) name");
 }
 
+// Every report says when there is nothing to list, with or without file
+// names.
 TEST(DiffFormatters, EmptyReports) {
   ChangelogReport changelog;
   DetailedReport detailed;
   StatusReport status;
-  for (const char* form : {"stylish", "unix", "visualstudio"}) {
-    SCOPED_TRACE(form);
-    EXPECT_EQ(format("status", form, status), "No changes\n");
-    EXPECT_EQ(format("changelog", form, changelog), "");
-    EXPECT_EQ(format("detailed", form, detailed), "");
+  for (const bool named : {false, true}) {
+    if (named) {
+      changelog.newFileName = "new.yaml";
+      detailed.newFileName = "new.yaml";
+    }
+    for (const char* form : {"stylish", "unix", "visualstudio"}) {
+      SCOPED_TRACE(std::string(form) + (named ? " named" : ""));
+      EXPECT_EQ(format("status", form, status), "No changes\n");
+      EXPECT_EQ(format("changelog", form, changelog), "No changes\n");
+      EXPECT_EQ(format("detailed", form, detailed), "No changes\n");
+    }
   }
-  changelog.newFileName = "new.yaml";
-  detailed.newFileName = "new.yaml";
-  EXPECT_EQ(format("changelog", "stylish", changelog), "new.yaml\n");
-  EXPECT_EQ(format("detailed", "stylish", detailed), "new.yaml\n");
-  EXPECT_EQ(format("changelog", "unix", changelog), "");
 }
 
 TEST(DiffFormatters, ChangelogRows) {

@@ -398,8 +398,18 @@ TEST(Changelog, Cases) {
          EXPECT_TRUE(r.otherChanges[1].inOld);
          EXPECT_EQ(r.status, S::Breaking);
        }},
+      // A path item's parameter takes effect in its operations.
       {"a path item's own parameter", paths("  /pets: {get: {responses: " + ok + "}}\n"),
        paths("  /pets:\n    parameters: [{name: id, in: header, required: true}]\n    get: {responses: " + ok + "}\n"),
+       [](const ChangelogReport& r) {
+         ASSERT_EQ(r.modifiedOperations.size(), 1U);
+         ASSERT_EQ(r.modifiedOperations[0].addedParameters.size(), 1U);
+         EXPECT_EQ(r.modifiedOperations[0].addedParameters[0].name, "id");
+         EXPECT_EQ(r.modifiedOperations[0].severity, S::Breaking);
+         EXPECT_TRUE(subjects(r).empty());
+       }},
+      {"a path item without operations", paths("  /pets: {}\n"),
+       paths("  /pets:\n    parameters: [{name: id, in: header, required: true}]\n"),
        [](const ChangelogReport& r) {
          EXPECT_TRUE(r.modifiedOperations.empty());
          EXPECT_EQ(subjects(r), std::vector<std::string>{"modified path /pets breaking"});

@@ -55,11 +55,17 @@ TEST(SchemaDiff, Keywords) {
        schemas("    Size: {type: integer, minimum: 1}\n"),
        schemas("    Size: {type: integer, exclusiveMinimum: 1}\n"),
        {"key_modified breaking schemas key=Size at 7:11", "property_modified breaking minimum at 7:45"}},
-      {"an allOf of three that lost its last member",
+      // Members that only add to an object are read as one object: what
+      // changed is the type it admits, not a member's title.
+      {"an allOf of three that lost the member naming its type",
        schemas("    Pet:\n      allOf: [{title: a}, {title: b}, {title: c, type: object}]\n"),
        schemas("    Pet:\n      allOf: [{title: a}, {title: b}]\n"),
-       {"key_modified breaking schemas key=Pet at 8:7", "element_removed breaking allOf index=2 at 8:39",
-        "property_removed breaking title at 8:47", "element_removed breaking type index=0 at 8:56"}},
+       {"key_modified breaking schemas key=Pet at 8:7", "element_removed breaking type index=0 at 8:56"}},
+      {"an allOf of three that lost its last member",
+       schemas("    Pet:\n      allOf: [{minimum: 1}, {maximum: 9}, {multipleOf: 2}]\n"),
+       schemas("    Pet:\n      allOf: [{minimum: 1}, {maximum: 9}]\n"),
+       {"key_modified breaking schemas key=Pet at 8:7", "element_removed breaking allOf index=2 at 8:43",
+        "property_removed breaking multipleOf at 8:56"}},
       {"dialects: one descriptor per dialect",
        schemas("    A: {$schema: 'http://json-schema.org/draft-07/schema#'}\n"
                "    B: {$schema: 'http://json-schema.org/draft-07/schema#'}\n"),
@@ -415,7 +421,7 @@ TEST(SchemaDiff, LargeInputs) {
                                "key_modified non-breaking paths key=/pets at 7:5",
                                "key_modified non-breaking operations key=get at 8:7",
                                "key_added non-breaking responses key=2000 at 1009:17",
-                               "property_added non-breaking description at 1009:31",
+                               "property_added non-functional description at 1009:31",
                            }));
   }
   std::string parameters;

@@ -32,32 +32,6 @@ constexpr std::uint8_t metSwapped = 8;
 
 Role roleOf(std::uint8_t context) { return static_cast<Role>(context & roleBits); }
 
-/// The names a value of the key may have in its owner's source object; none
-/// for the keys whose entries are members of the owner itself.
-std::pair<std::string_view, std::string_view> memberNames(ConfigKey key) {
-  switch (key) {
-    case ConfigKey::SchemaMinimum: return {"minimum", "exclusiveMinimum"};
-    case ConfigKey::SchemaMaximum: return {"maximum", "exclusiveMaximum"};
-    case ConfigKey::SchemaEnum: return {"enum", "const"};
-    case ConfigKey::SchemaType: return {"type", "nullable"};
-    case ConfigKey::SchemaId: return {"$id", "id"};
-    case ConfigKey::SchemaAnchor: return {"$anchor", {}};
-    case ConfigKey::SchemaDynamicAnchor: return {"$dynamicAnchor", {}};
-    case ConfigKey::SchemaDynamicRef: return {"$dynamicRef", {}};
-    case ConfigKey::SchemaVocabulary: return {"$vocabulary", {}};
-    case ConfigKey::SchemaDialect: return {"$schema", {}};
-    case ConfigKey::SchemaExamples: return {"examples", "example"};
-    default: break;
-  }
-  const auto value = static_cast<std::size_t>(key);
-  return {configKeyTable()[value].configurationName, {}};
-}
-
-const jv::JV* findObjectMember(const jv::JV* object, std::string_view name) {
-  if (object == nullptr || object->kind() != jv::JVKind::Object || name.empty()) return nullptr;
-  return object->findMember(name);
-}
-
 }  // namespace
 
 ChangeScope::ChangeScope(ChangeCollector* collector) : collector_(collector), uncaught_(std::uncaught_exceptions()) {}
@@ -398,117 +372,6 @@ void ChangeCollector::replay(const PairKey& key, const PairState& state) {
   frame.reused = true;
 }
 
-// Positions and places.
-
-const std::string& ChangeCollector::pointerIn(bool inOld, const jv::JV* value) const {
-  std::unique_ptr<PointerFinder>& finder = inOld ? oldPointers_ : newPointers_;
-  if (finder == nullptr) finder = std::make_unique<PointerFinder>(*(inOld ? oldDocument_ : newDocument_)->jvDocument());
-  return finder->pointerOf(value);
-}
-
-std::optional<oxbeam::jv::Position> ChangeCollector::oldPosition(const Node* node) const {
-  return oldDocument_ != nullptr ? oldDocument_->position(node) : std::nullopt;
-}
-
-std::optional<oxbeam::jv::Position> ChangeCollector::newPosition(const Node* node) const {
-  return newDocument_ != nullptr ? newDocument_->position(node) : std::nullopt;
-}
-
-void ChangeCollector::placeNode(Change& change, const Node* node, bool inOld) const {
-  change.target = node;
-  change.inOld = inOld;
-  change.pos = inOld ? oldPosition(node) : newPosition(node);
-  if (!details_) return;
-  const openapi::Document* document = inOld ? oldDocument_ : newDocument_;
-  if (document == nullptr || document->jvDocument() == nullptr) return;
-  const jv::JV* source = document->source(node);
-  if (source != nullptr) change.pointer = pointerIn(inOld, source);
-}
-
-void ChangeCollector::place(Change& change, const Node* node, bool removal, const std::string* element,
-                            const Node* oldNode) const {
-  // A removed value is in the old document: in the old node of the pair
-  // being compared when the new one was given.
-  const Node* owner = node;
-  bool inOld = false;
-  if (removal) {
-    inOld = true;
-    if (oldNode != nullptr) {
-      owner = oldNode;
-    } else if (!activeStack_.empty() && pairAt(activeStack_.back()).key.newNode == node &&
-               pairAt(activeStack_.back()).key.oldNode != nullptr) {
-      owner = pairAt(activeStack_.back()).key.oldNode;
-    } else if (oldDocument_ != nullptr && !oldDocument_->hasSource(node)) {
-      inOld = false;
-    }
-  } else if (newDocument_ != nullptr && !newDocument_->hasSource(node) && oldDocument_ != nullptr &&
-             oldDocument_->hasSource(node)) {
-    inOld = true;
-  }
-  change.target = owner;
-  change.inOld = inOld;
-  const openapi::Document* document = inOld ? oldDocument_ : newDocument_;
-  const jv::JV* source = document != nullptr ? document->source(owner) : nullptr;
-  // The value itself, then within it the entry of the frame's key or the
-  // element of its position, where the document has them.
-  const jv::JV* value = nullptr;
-  std::string_view name;
-  // The way from the member down to the entry or element, where taken.
-  std::string_view entryKey;
-  std::optional<std::size_t> elementIndex;
-  if (change.kind == ChangeKind::ExtensionAdded || change.kind == ChangeKind::ExtensionRemoved ||
-      change.kind == ChangeKind::ExtensionModified) {
-    name = change.key;
-    value = findObjectMember(source, name);
-  } else {
-    const auto [first, second] = memberNames(change.configKey);
-    name = first;
-    value = findObjectMember(source, first);
-    if (value == nullptr && !second.empty() && (value = findObjectMember(source, second)) != nullptr) name = second;
-    if (value != nullptr && !frames_.empty() && frames_.back().configKey == change.configKey) {
-      const Frame& frame = frames_.back();
-      if (frame.keyed() && value->kind() == jv::JVKind::Object) {
-        if (const jv::JV* entry = value->findMember(frame.key)) {
-          value = entry;
-          entryKey = frame.key;
-        }
-      } else if (frame.indexed() && value->kind() == jv::JVKind::Array) {
-        const auto& elements = value->elements();
-        const auto index = static_cast<std::size_t>(frame.index);
-        if (element != nullptr) {
-          for (std::size_t at = 0; at < elements.size(); ++at) {
-            if (elements[at]->kind() == jv::JVKind::String && elements[at]->asString() == *element) {
-              value = elements[at];
-              elementIndex = at;
-              break;
-            }
-          }
-        } else if (index < elements.size()) {
-          value = elements[index];
-          elementIndex = index;
-        }
-      }
-    }
-  }
-  const std::optional<jv::Position> valuePosition = value != nullptr ? value->position() : std::nullopt;
-  change.pos = valuePosition ? valuePosition : (inOld ? oldPosition(owner) : newPosition(owner));
-  if (!details_ || document == nullptr || document->jvDocument() == nullptr || source == nullptr) return;
-  // The value, where found, is the member of the source by that name, or an
-  // entry or element of it: its pointer is the source's and the way down,
-  // and the source's is shared by the changes of its node.
-  change.pointer = pointerIn(inOld, source);
-  if (name.empty()) return;
-  change.pointer.push_back('/');
-  jv::appendEscapedToken(change.pointer, name);
-  if (!entryKey.empty()) {
-    change.pointer.push_back('/');
-    jv::appendEscapedToken(change.pointer, entryKey);
-  } else if (elementIndex) {
-    change.pointer.push_back('/');
-    change.pointer += std::to_string(*elementIndex);
-  }
-}
-
 // Heads and changes.
 
 void ChangeCollector::recordNode(const Node* oldNode, const Node* newNode) {
@@ -647,10 +510,16 @@ void ChangeCollector::leave() {
       // A node added or removed whole is graded by its own change (and its
       // own conditions, such as a required flag); what it holds is part of
       // that change, not a change of its own, and grades nothing further up.
+      // Its texts stay texts: an example is never what breaks a client.
       head.severity = std::max(head.severity, frame.conditional);
-      for (std::size_t index = start + 1; index < changes_.size(); ++index) changes_[index].severity = head.severity;
+      for (std::size_t index = start + 1; index < changes_.size(); ++index) {
+        if (changes_[index].severity != ChangeSeverity::NonFunctional) changes_[index].severity = head.severity;
+      }
       frame.highest = head.severity;
     }
+    // A node added or removed where a "$ref" names it: the reference is what
+    // came or went, the node it names is as it was.
+    const jv::JV* reference = whole ? referenceSlot(frame, removed) : nullptr;
     if (frame.keyed()) {
       head.kind = keyKindOf(head.kind);
       head.key = std::move(frame.key);
@@ -664,7 +533,13 @@ void ChangeCollector::leave() {
       changes_.resize(start);
       return;
     }
-    placeNode(head, head.node, removed);
+    if (reference != nullptr) {
+      head.target = head.node;
+      placeAt(head, reference, removed);
+      changes_.resize(start + 1);
+    } else {
+      placeNode(head, head.node, removed);
+    }
     head.node = frame.newNode != nullptr ? frame.newNode : frame.oldNode;
     head.frameEnd = lastFrame_;
     passUp(start, std::max(frame.highest, head.severity), frame.allAdditions && isAddition(head.kind),

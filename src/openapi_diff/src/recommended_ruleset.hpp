@@ -257,6 +257,7 @@ inline constexpr const char* recommendedDirectionsText = R"(rules:
       modify: {if: true, then: {request: breaking, response: non_breaking}, else: {request: non_breaking, response: breaking}}
   response:
     headers: {add_item: {request: non_breaking, response: non_breaking}}
+    content: {add_item: non_breaking}
   responses:
     add_item: {response: non_breaking}
     remove_item: {if: true, then: {response: breaking}, else: {response: non_breaking}}
@@ -285,10 +286,14 @@ inline constexpr const char* recommendedDirectionsText = R"(rules:
     minProperties: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
     maxProperties: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
     pattern: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}}
+    format: {add: {request: breaking, response: non_breaking}, remove: {request: non_breaking, response: breaking}}
     uniqueItems: {modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
     required: {add_item: {request: breaking, response: non_breaking}, remove_item: {request: non_breaking, response: breaking}}
     properties: {remove_item: {request: non_breaking, response: breaking}}
+    oneOf: {add_item: {request: non_breaking, response: breaking}, remove_item: {request: breaking, response: non_breaking}}
+    anyOf: {add_item: {request: non_breaking, response: breaking}, remove_item: {request: breaking, response: non_breaking}}
     additionalProperties: {add: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}, remove: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}, modify: {narrowed: {request: breaking, response: non_breaking}, widened: {request: non_breaking, response: breaking}}}
+  securityRequirement: {add_item: {widened: non_breaking}, remove_item: {widened: non_breaking}, modify_item: {widened: non_breaking}}
 )";
 
 }  // namespace oxbeam::openapi_diff

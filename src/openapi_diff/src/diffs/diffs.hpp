@@ -13,6 +13,8 @@
 
 namespace oxbeam::openapi_diff {
 
+struct CombinedObject;
+
 // The document's shape.
 class OpenAPIDiff final : public NodeDiff {
 public:
@@ -123,15 +125,18 @@ private:
   /// One sub-schema keyword in a plain frame.
   void child(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, Slot slot,
              ChangeCollector& collector) const;
-  /// A sub-schema list compared position by position, each in an indexed
-  /// frame, all of them in a plain one when `enclosed`.
+  /// A sub-schema list, each member in an indexed frame: position by
+  /// position in a plain frame when `enclosed` (prefixItems), else paired by
+  /// what the members are.
   void list(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, List read, bool enclosed,
             ChangeCollector& collector) const;
   /// A sub-schema map in a plain frame, each entry in a keyed one.
   void map(ConfigKey key, const openapi::Schema* oldNode, const openapi::Schema* newNode, Map read,
            ChangeCollector& collector) const;
-  /// The properties, each in the roles where it counts.
-  void properties(const openapi::Schema* oldNode, const openapi::Schema* newNode, ChangeCollector& collector) const;
+  /// The properties, each in the roles where it counts: the schemas' own, or
+  /// those both sides combine over their allOf where given.
+  void properties(const openapi::Schema* oldNode, const openapi::Schema* newNode, const CombinedObject* oldObject,
+                  const CombinedObject* newObject, ChangeCollector& collector) const;
   /// The sub-schema, or the change to or from allowing no other property.
   void additionalProperties(const openapi::Schema* oldNode, const openapi::Schema* newNode,
                             ChangeCollector& collector) const;
@@ -362,17 +367,16 @@ public:
                ChangeCollector& collector) const;
 };
 
-/// Tags paired by name. The caller opens the list's own frame.
+/// The document's tags paired by name. The caller opens the list's own frame.
 class TagListDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;
   void compare(const openapi::OpenAPI* oldOwner, const openapi::OpenAPI* newOwner, ChangeCollector& collector) const;
-  void compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
-               ChangeCollector& collector) const;
 };
 
-/// Security requirements paired by position. The caller opens the list's own
-/// frame.
+/// Security requirements paired by the schemes they name: the alternatives
+/// of who may call. An operation's are those that apply to it, its own or
+/// else the document's. The caller opens the list's own frame.
 class SecurityRequirementListDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;

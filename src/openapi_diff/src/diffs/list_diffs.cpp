@@ -1,4 +1,5 @@
-#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -7,7 +8,6 @@
 #include "diffs/steps.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
-#include "oxbeam/openapi/security.hpp"
 #include "oxbeam/openapi/server.hpp"
 
 namespace oxbeam::openapi_diff {
@@ -81,18 +81,6 @@ void compareTags(const NodeDiff* diff, const openapi::Node* oldOwner, const open
       });
 }
 
-template <class Owner>
-void compareRequirements(const NodeDiff* diff, const Owner* oldOwner, const Owner* newOwner,
-                         ChangeCollector& collector) {
-  const std::size_t oldSize = oldOwner != nullptr ? oldOwner->security().size() : 0;
-  const std::size_t newSize = newOwner != nullptr ? newOwner->security().size() : 0;
-  for (std::size_t i = 0; i < std::max(oldSize, newSize); ++i) {
-    auto scope = collector.enter(oldOwner, newOwner, ConfigKey::SecurityRequirement, static_cast<std::int64_t>(i));
-    SecurityRequirementDiff(diff).compare(i < oldSize ? oldOwner->security()[i].get() : nullptr,
-                                          i < newSize ? newOwner->security()[i].get() : nullptr, collector);
-  }
-}
-
 }  // namespace
 
 void ServerListDiff::compare(const openapi::OpenAPI* oldOwner, const openapi::OpenAPI* newOwner,
@@ -114,22 +102,6 @@ void TagListDiff::compare(const openapi::OpenAPI* oldOwner, const openapi::OpenA
                           ChangeCollector& collector) const {
   compareTags(this, oldOwner, newOwner, ConfigKey::OpenAPITags, oldOwner != nullptr ? &oldOwner->tags() : nullptr,
               newOwner != nullptr ? &newOwner->tags() : nullptr, collector);
-}
-
-void TagListDiff::compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
-                          ChangeCollector& collector) const {
-  compareTags(this, oldOwner, newOwner, ConfigKey::OperationTags, oldOwner != nullptr ? &oldOwner->tags() : nullptr,
-              newOwner != nullptr ? &newOwner->tags() : nullptr, collector);
-}
-
-void SecurityRequirementListDiff::compare(const openapi::OpenAPI* oldOwner, const openapi::OpenAPI* newOwner,
-                                          ChangeCollector& collector) const {
-  compareRequirements(this, oldOwner, newOwner, collector);
-}
-
-void SecurityRequirementListDiff::compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
-                                          ChangeCollector& collector) const {
-  compareRequirements(this, oldOwner, newOwner, collector);
 }
 
 }  // namespace oxbeam::openapi_diff

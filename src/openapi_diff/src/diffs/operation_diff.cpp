@@ -12,10 +12,11 @@ void OperationDiff::compare(const openapi::Operation* oldNode, const openapi::Op
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  {
-    auto scope = collector.enter(oldNode, newNode, ConfigKey::OperationTags);
-    TagListDiff(this).compare(oldNode, newNode, collector);
-  }
+  // The names the operation lists: a tag no tag object declares is a name
+  // all the same.
+  steps::valueSetStep(collector, oldNode, newNode, ConfigKey::OperationTags,
+                      oldNode != nullptr ? &oldNode->tagNames() : nullptr,
+                      newNode != nullptr ? &newNode->tagNames() : nullptr);
   steps::property(
       collector, ConfigKey::OperationSummary, oldNode, newNode,
       [](const openapi::Operation& operation) -> const auto& { return operation.summary(); });

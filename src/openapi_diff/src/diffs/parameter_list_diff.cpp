@@ -1,8 +1,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "diffs/diffs.hpp"
@@ -27,59 +30,78 @@ struct ParameterKeyHash {
   }
 };
 
-/// A list's parameters, references followed (null where an entry is no
-/// parameter), and the first of each name and location.
-struct ParameterIndex {
-  std::vector<const openapi::Parameter*> list;
-  std::unordered_map<ParameterKey, const openapi::Parameter*, ParameterKeyHash> byKey;
-
-  template <class Owner>
-  explicit ParameterIndex(const Owner* owner) {
-    if (owner == nullptr) return;
-    const std::size_t count = owner->parameters().size();
-    list.reserve(count);
-    byKey.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const openapi::Parameter* parameter = owner->parameterAt(i);
-      list.push_back(parameter);
-      if (parameter != nullptr) byKey.try_emplace(ParameterKey{parameter->name(), parameter->location()}, parameter);
-    }
-  }
-
-  const openapi::Parameter* match(const openapi::Parameter& parameter) const {
-    const auto found = byKey.find(ParameterKey{parameter.name(), parameter.location()});
-    return found != byKey.end() ? found->second : nullptr;
-  }
+/// A parameter as listed: the operation or path item whose list holds it and
+/// its position there.
+struct Listed {
+  const openapi::Parameter* parameter;
+  const openapi::Node* owner;
+  std::size_t index;
 };
 
-template <class Owner>
-void compareLists(const NodeDiff& owner, const Owner* oldOwner, const Owner* newOwner, ConfigKey key,
+/// The parameters of one or two lists, references followed (null where an
+/// entry is no parameter), and the first of each name and location: those of
+/// the first list win over those of the second of the same name and
+/// location, as an operation's over its path item's.
+struct ParameterIndex {
+  std::vector<Listed> list;
+  std::unordered_map<ParameterKey, std::size_t, ParameterKeyHash> byKey;
+
+  template <class Owner>
+  explicit ParameterIndex(const Owner* owner, const openapi::PathItem* shared = nullptr) {
+    const std::size_t own = owner != nullptr ? owner->parameters().size() : 0;
+    const std::size_t more = shared != nullptr ? shared->parameters().size() : 0;
+    list.reserve(own + more);
+    byKey.reserve(own + more);
+    const auto add = [&](const openapi::Parameter* parameter, const openapi::Node* holder, std::size_t index) {
+      if (parameter != nullptr && !byKey.try_emplace(keyOf(*parameter), list.size()).second && holder == shared) {
+        return;
+      }
+      list.push_back({parameter, holder, index});
+    };
+    for (std::size_t i = 0; i < own; ++i) add(owner->parameterAt(i), owner, i);
+    for (std::size_t i = 0; i < more; ++i) add(shared->parameterAt(i), shared, i);
+  }
+
+  const Listed* match(const openapi::Parameter& parameter) const {
+    const auto found = byKey.find(keyOf(parameter));
+    return found != byKey.end() ? &list[found->second] : nullptr;
+  }
+
+private:
+  static ParameterKey keyOf(const openapi::Parameter& parameter) { return {parameter.name(), parameter.location()}; }
+};
+
+void compareLists(const NodeDiff& owner, const ParameterIndex& oldIndex, const ParameterIndex& newIndex, ConfigKey key,
                   ChangeCollector& collector) {
-  const ParameterIndex oldIndex(oldOwner);
-  const ParameterIndex newIndex(newOwner);
-  const auto comparePair = [&](std::size_t index, const openapi::Parameter* oldParameter,
-                               const openapi::Parameter* newParameter) {
-    auto scope = collector.enter(oldOwner, newOwner, key, static_cast<std::int64_t>(index));
+  const auto comparePair = [&](const Listed* oldEntry, const Listed* newEntry) {
+    // Where the change stands: in the list that holds the parameter, at its
+    // position there (the new one for a pair).
+    const std::size_t index = newEntry != nullptr ? newEntry->index : oldEntry->index;
+    auto scope = collector.enter(oldEntry != nullptr ? oldEntry->owner : nullptr,
+                                 newEntry != nullptr ? newEntry->owner : nullptr, key,
+                                 static_cast<std::int64_t>(index));
+    const openapi::Parameter* oldParameter = oldEntry != nullptr ? oldEntry->parameter : nullptr;
+    const openapi::Parameter* newParameter = newEntry != nullptr ? newEntry->parameter : nullptr;
     compareParameters(owner, oldParameter, newParameter, newParameter != nullptr ? newParameter : oldParameter,
                       collector);
   };
   // Added required parameters first: they are what breaks a client.
   for (const bool required : {true, false}) {
-    for (std::size_t i = 0; i < newIndex.list.size(); ++i) {
-      const openapi::Parameter* parameter = newIndex.list[i];
-      if (parameter == nullptr || parameter->required() != required || oldIndex.match(*parameter) != nullptr) continue;
-      comparePair(i, nullptr, parameter);
+    for (const Listed& entry : newIndex.list) {
+      if (entry.parameter == nullptr || entry.parameter->required() != required ||
+          oldIndex.match(*entry.parameter) != nullptr) {
+        continue;
+      }
+      comparePair(nullptr, &entry);
     }
   }
-  for (std::size_t j = 0; j < oldIndex.list.size(); ++j) {
-    const openapi::Parameter* parameter = oldIndex.list[j];
-    if (parameter == nullptr || newIndex.match(*parameter) != nullptr) continue;
-    comparePair(j, parameter, nullptr);
+  for (const Listed& entry : oldIndex.list) {
+    if (entry.parameter == nullptr || newIndex.match(*entry.parameter) != nullptr) continue;
+    comparePair(&entry, nullptr);
   }
-  for (std::size_t i = 0; i < newIndex.list.size(); ++i) {
-    const openapi::Parameter* parameter = newIndex.list[i];
-    if (parameter == nullptr) continue;
-    if (const openapi::Parameter* match = oldIndex.match(*parameter)) comparePair(i, match, parameter);
+  for (const Listed& entry : newIndex.list) {
+    if (entry.parameter == nullptr) continue;
+    if (const Listed* match = oldIndex.match(*entry.parameter)) comparePair(match, &entry);
   }
 }
 
@@ -104,12 +126,17 @@ void compareParameters(const NodeDiff& owner, const openapi::Parameter* oldParam
 
 void ParameterListDiff::compare(const openapi::PathItem* oldOwner, const openapi::PathItem* newOwner,
                                 ChangeCollector& collector) const {
-  compareLists(*this, oldOwner, newOwner, ConfigKey::PathItemParameters, collector);
+  compareLists(*this, ParameterIndex(oldOwner), ParameterIndex(newOwner), ConfigKey::PathItemParameters, collector);
 }
 
 void ParameterListDiff::compare(const openapi::Operation* oldOwner, const openapi::Operation* newOwner,
                                 ChangeCollector& collector) const {
-  compareLists(*this, oldOwner, newOwner, ConfigKey::OperationParameters, collector);
+  // An operation takes the parameters of its path item that it does not
+  // define itself; one added or removed whole holds what it lists.
+  const bool both = oldOwner != nullptr && newOwner != nullptr;
+  compareLists(*this, ParameterIndex(oldOwner, both ? oldOwner->pathItem() : nullptr),
+               ParameterIndex(newOwner, both ? newOwner->pathItem() : nullptr), ConfigKey::OperationParameters,
+               collector);
 }
 
 namespace {
@@ -140,8 +167,19 @@ void ParameterDiff::compareCommon(const openapi::Parameter* oldNode, const opena
       [](const openapi::Parameter& parameter) -> const auto& { return parameter.description(); });
   steps::flag(collector, ConfigKey::ParameterDeprecated, oldNode, newNode,
               [](const openapi::Parameter& parameter) { return parameter.deprecated(); });
-  steps::flag(collector, ConfigKey::ParameterExplode, oldNode, newNode,
-              [](const openapi::Parameter& parameter) { return parameter.explode(); });
+  // A form style explodes unless told otherwise; an added or removed
+  // parameter's explode counts only where it is not its style's default.
+  const auto explodes = [](const openapi::Parameter& parameter) {
+    return parameter.location() == openapi::ParameterLocation::Query &&
+           static_cast<const openapi::QueryParameter&>(parameter).style() == openapi::QueryParameterStyle::Form;
+  };
+  if (oldNode != nullptr && newNode != nullptr) {
+    collector.compareProperty(ConfigKey::ParameterExplode, newNode, oldNode->explode(), newNode->explode());
+  } else if (newNode != nullptr) {
+    collector.propertyAdded(ConfigKey::ParameterExplode, newNode, newNode->explode(), explodes(*newNode));
+  } else if (oldNode != nullptr) {
+    collector.propertyRemoved(ConfigKey::ParameterExplode, oldNode, oldNode->explode(), explodes(*oldNode));
+  }
   ExamplesDiff(this, ConfigKey::ParameterExample, ConfigKey::ParameterExamples)
       .compare(oldNode != nullptr ? &oldNode->examples() : nullptr, newNode != nullptr ? &newNode->examples() : nullptr,
                collector);
@@ -159,6 +197,23 @@ void requiredStep(ChangeCollector& collector, const openapi::Parameter* oldNode,
               openapi::resolveAs<Location>(newNode), [](const Location& parameter) { return parameter.required(); });
 }
 
+/// The style of two parameters by name; of a parameter added or removed
+/// whole, only a style other than the location's default, which neither
+/// document need write.
+template <class Location, class Name>
+void styleStep(ChangeCollector& collector, const Location* oldNode, const Location* newNode,
+               decltype(std::declval<const Location&>().style()) byDefault, Name name) {
+  const auto written = [&](const Location* parameter) -> std::optional<std::string> {
+    if (parameter == nullptr || parameter->style() == byDefault) return std::nullopt;
+    return name(parameter->style());
+  };
+  if (oldNode != nullptr && newNode != nullptr) {
+    collector.compareProperty(ConfigKey::ParameterStyle, newNode, name(oldNode->style()), name(newNode->style()));
+  } else {
+    steps::property(collector, ConfigKey::ParameterStyle, oldNode, newNode, written(oldNode), written(newNode));
+  }
+}
+
 }  // namespace
 
 void PathParameterDiff::compare(const openapi::Parameter* oldNode, const openapi::Parameter* newNode,
@@ -167,10 +222,9 @@ void PathParameterDiff::compare(const openapi::Parameter* oldNode, const openapi
     // A path parameter is always required: one added is a value every
     // request must now carry.
     requiredStep<openapi::PathParameter>(collector, oldNode, newNode);
-    steps::property(collector, ConfigKey::ParameterStyle, openapi::resolveAs<openapi::PathParameter>(oldNode),
-                    openapi::resolveAs<openapi::PathParameter>(newNode), [](const openapi::PathParameter& parameter) {
-                      return openapi::pathParameterStyleName(parameter.style());
-                    });
+    styleStep(collector, openapi::resolveAs<openapi::PathParameter>(oldNode),
+              openapi::resolveAs<openapi::PathParameter>(newNode), openapi::PathParameterStyle::Simple,
+              openapi::pathParameterStyleName);
     compareCommon(oldNode, newNode, collector);
   });
 }
@@ -184,9 +238,7 @@ void QueryParameterDiff::compare(const openapi::Parameter* oldNode, const openap
                 [](const openapi::QueryParameter& parameter) { return parameter.required(); });
     steps::flag(collector, ConfigKey::ParameterAllowEmptyValue, oldQuery, newQuery,
                 [](const openapi::QueryParameter& parameter) { return parameter.allowEmptyValue(); });
-    steps::property(
-        collector, ConfigKey::ParameterStyle, oldQuery, newQuery,
-        [](const openapi::QueryParameter& parameter) { return openapi::queryParameterStyleName(parameter.style()); });
+    styleStep(collector, oldQuery, newQuery, openapi::QueryParameterStyle::Form, openapi::queryParameterStyleName);
     steps::flag(collector, ConfigKey::ParameterAllowReserved, oldQuery, newQuery,
                 [](const openapi::QueryParameter& parameter) { return parameter.allowReserved(); });
     compareCommon(oldNode, newNode, collector);

@@ -4,6 +4,18 @@
 
 namespace oxbeam::openapi_diff {
 
+namespace {
+
+bool sharesOperation(const openapi::PathItem* oldNode, const openapi::PathItem* newNode) {
+  if (oldNode == nullptr || newNode == nullptr) return false;
+  for (const auto& entry : newNode->operations()) {
+    if (oldNode->operations().contains(entry.first)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PathsDiff::compare(const openapi::Paths* oldNode, const openapi::Paths* newNode,
                         ChangeCollector& collector) const {
   // An entry that is no path item, or a reference to none, counts as absent.
@@ -41,7 +53,10 @@ void PathItemDiff::compare(const openapi::PathItem* oldNode, const openapi::Path
     auto scope = collector.enter(oldNode, newNode, ConfigKey::PathItemServers);
     ServerListDiff(this).compare(oldNode, newNode, collector);
   }
-  {
+  // Parameters take effect in operations: where both sides hold one, each
+  // such operation compares the parameters that apply to it, the path item's
+  // among them.
+  if (!sharesOperation(oldNode, newNode)) {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::PathItemParameters);
     auto role = collector.useRole(collector.requestRole());
     ParameterListDiff(this).compare(oldNode, newNode, collector);

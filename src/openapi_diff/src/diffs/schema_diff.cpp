@@ -4,12 +4,17 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "diffs/alternatives.hpp"
+#include "diffs/combined_object.hpp"
 #include "diffs/diffs.hpp"
 #include "diffs/steps.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -204,7 +209,10 @@ void boundStep(ChangeCollector& collector, ConfigKey key, const Schema* oldNode,
 }
 
 // From `$id` to the string constraints.
-[[gnu::noinline]] void compareValueKeywords(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
+// The types are those of `oldTyped` and `newTyped`: the schemas themselves,
+// or where an allOf is read as one object, the schemas whose types apply.
+[[gnu::noinline]] void compareValueKeywords(const Schema* oldNode, const Schema* newNode, const Schema* oldTyped,
+                                            const Schema* newTyped, ChangeCollector& collector) {
   steps::property(
       collector, ConfigKey::SchemaId, oldNode, newNode,
       [](const Schema& schema) -> const auto& { return schema.id(); });
@@ -231,7 +239,7 @@ void boundStep(ChangeCollector& collector, ConfigKey key, const Schema* oldNode,
       [](const Schema& schema) -> const auto& { return schema.vocabulary(); });
   steps::property(collector, ConfigKey::SchemaDefault, oldNode, newNode,
                   [](const Schema& schema) { return schema.defaultValue(); });
-  typeStep(oldNode, newNode, collector);
+  typeStep(oldTyped, newTyped, collector);
   // Both documents resolve formats through one registry: one name, one
   // descriptor. A format the registry does not know compares by its text.
   if ((oldNode != nullptr && oldNode->unknownFormat()) || (newNode != nullptr && newNode->unknownFormat())) {
@@ -323,11 +331,53 @@ const std::set<std::string, std::less<>>* visibleRequired(const Schema* schema, 
   return &scratch;
 }
 
-[[gnu::noinline]] void comparePropertyCounts(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) {
+/// The required names of two objects read over their allOf, each in the
+/// roles where it holds, at the schema that lists it.
+void combinedRequiredStep(const Schema* oldNode, const Schema* newNode, const CombinedObject& oldObject,
+                          const CombinedObject& newObject, ChangeCollector& collector) {
+  constexpr ConfigKey key = ConfigKey::SchemaRequired;
+  const Role role = collector.role();
+  const auto holding = [&](const CombinedObject& object) {
+    std::vector<CombinedObject::Required> names;
+    names.reserve(object.required.size());
+    for (const CombinedObject::Required& required : object.required) {
+      const Schema* property = object.property(required.name);
+      if (role == Role::Unused || property == nullptr || visibleIn(property, role) != 0) names.push_back(required);
+    }
+    return names;
+  };
+  const std::vector<CombinedObject::Required> olds = holding(oldObject);
+  const std::vector<CombinedObject::Required> news = holding(newObject);
+  const auto sameName = [](const auto& a, const auto& b) { return a.name == b.name; };
+  if (std::equal(olds.begin(), olds.end(), news.begin(), news.end(), sameName)) return;
+  const auto listed = [](const std::vector<CombinedObject::Required>& names, std::string_view name) {
+    return std::binary_search(names.begin(), names.end(), CombinedObject::Required{name, nullptr},
+                              [](const auto& a, const auto& b) { return a.name < b.name; });
+  };
+  auto scope = collector.enter(oldNode, newNode, key);
+  for (std::size_t i = 0; i < news.size(); ++i) {
+    if (listed(olds, news[i].name)) continue;
+    auto element = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(i));
+    collector.propertyAdded(key, news[i].holder, std::string(news[i].name));
+  }
+  for (std::size_t j = 0; j < olds.size(); ++j) {
+    if (listed(news, olds[j].name)) continue;
+    auto element = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(j));
+    collector.propertyRemoved(key, olds[j].holder, std::string(olds[j].name));
+  }
+}
+
+[[gnu::noinline]] void comparePropertyCounts(const Schema* oldNode, const Schema* newNode,
+                                             const CombinedObject* oldObject, const CombinedObject* newObject,
+                                             ChangeCollector& collector) {
   boundStep(collector, ConfigKey::SchemaMinProperties, oldNode, newNode, true,
             [](const Schema& schema) { return count(schema.minProperties()); });
   boundStep(collector, ConfigKey::SchemaMaxProperties, oldNode, newNode, false,
             [](const Schema& schema) { return count(schema.maxProperties()); });
+  if (oldObject != nullptr && newObject != nullptr) {
+    combinedRequiredStep(oldNode, newNode, *oldObject, *newObject, collector);
+    return;
+  }
   const Role role = collector.role();
   if (role == Role::Request || role == Role::Response) {
     // "required" does not hold for a read-only property in a request or a
@@ -370,6 +420,25 @@ void namedValueStep(ChangeCollector& collector, ConfigKey key, const openapi::No
                  newNode != nullptr ? &newNode->examples() : nullptr);
 }
 
+using Combined = std::pair<CombinedObject, CombinedObject>;
+
+/// Both sides read as one object each, where either has an allOf and both
+/// can be; null otherwise, and for a schema added or removed whole, which is
+/// listed as written.
+std::unique_ptr<const Combined> combine(const Schema* oldNode, const Schema* newNode,
+                                        const ChangeCollector& collector) {
+  if (oldNode == nullptr || newNode == nullptr || (oldNode->allOf().empty() && newNode->allOf().empty())) {
+    return nullptr;
+  }
+  std::optional<CombinedObject> oldObject =
+      oldNode->allOf().empty() ? ownObject(*oldNode) : combineAllOf(*oldNode, collector, true);
+  if (!oldObject) return nullptr;
+  std::optional<CombinedObject> newObject =
+      newNode->allOf().empty() ? ownObject(*newNode) : combineAllOf(*newNode, collector, false);
+  if (!newObject) return nullptr;
+  return std::make_unique<const Combined>(std::move(*oldObject), std::move(*newObject));
+}
+
 }  // namespace
 
 void SchemaDiff::compare(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) const {
@@ -378,7 +447,13 @@ void SchemaDiff::compare(const Schema* oldNode, const Schema* newNode, ChangeCol
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;
   collector.recordNode(oldNode, newNode);
-  compareValueKeywords(oldNode, newNode, collector);
+  // An allOf of objects on either side is compared by what it combines: a
+  // schema written as an allOf of others admits what it admitted.
+  const std::unique_ptr<const Combined> combined = combine(oldNode, newNode, collector);
+  const CombinedObject* oldObject = combined != nullptr ? &combined->first : nullptr;
+  const CombinedObject* newObject = combined != nullptr ? &combined->second : nullptr;
+  compareValueKeywords(oldNode, newNode, combined != nullptr ? oldObject->typed : oldNode,
+                       combined != nullptr ? newObject->typed : newNode, collector);
   child(ConfigKey::SchemaContentSchema, oldNode, newNode, &Schema::contentSchemaNode, collector);
   compareItemCounts(oldNode, newNode, collector);
   list(ConfigKey::SchemaPrefixItems, oldNode, newNode, &Schema::prefixItems, true, collector);
@@ -386,13 +461,13 @@ void SchemaDiff::compare(const Schema* oldNode, const Schema* newNode, ChangeCol
   child(ConfigKey::SchemaContains, oldNode, newNode, &Schema::containsNode, collector);
   compareContainsCounts(oldNode, newNode, collector);
   child(ConfigKey::SchemaUnevaluatedItems, oldNode, newNode, &Schema::unevaluatedItemsNode, collector);
-  comparePropertyCounts(oldNode, newNode, collector);
-  properties(oldNode, newNode, collector);
+  comparePropertyCounts(oldNode, newNode, oldObject, newObject, collector);
+  properties(oldNode, newNode, oldObject, newObject, collector);
   map(ConfigKey::SchemaPatternProperties, oldNode, newNode, &Schema::patternProperties, collector);
   additionalProperties(oldNode, newNode, collector);
   child(ConfigKey::SchemaPropertyNames, oldNode, newNode, &Schema::propertyNamesNode, collector);
   child(ConfigKey::SchemaUnevaluatedProperties, oldNode, newNode, &Schema::unevaluatedPropertiesNode, collector);
-  list(ConfigKey::SchemaAllOf, oldNode, newNode, &Schema::allOf, false, collector);
+  if (combined == nullptr) list(ConfigKey::SchemaAllOf, oldNode, newNode, &Schema::allOf, false, collector);
   list(ConfigKey::SchemaOneOf, oldNode, newNode, &Schema::oneOf, false, collector);
   list(ConfigKey::SchemaAnyOf, oldNode, newNode, &Schema::anyOf, false, collector);
   child(ConfigKey::SchemaNot, oldNode, newNode, &Schema::notSchemaNode, collector);
@@ -425,7 +500,9 @@ void SchemaDiff::child(ConfigKey key, const Schema* oldNode, const Schema* newNo
                        ChangeCollector& collector) const {
   const Schema* oldChild = oldNode != nullptr ? openapi::resolveAs<Schema>((oldNode->*slot)()) : nullptr;
   const Schema* newChild = newNode != nullptr ? openapi::resolveAs<Schema>((newNode->*slot)()) : nullptr;
-  if (oldChild == nullptr && newChild == nullptr) return;
+  // The "not" of a `false` schema is the reader's, not the document's.
+  const auto written = [&](const Schema* child) { return child != nullptr && collector.hasSource(child); };
+  if (!written(oldChild) && !written(newChild)) return;
   auto scope = collector.enter(oldNode, newNode, key);
   compare(oldChild, newChild, collector);
 }
@@ -437,11 +514,48 @@ void SchemaDiff::list(ConfigKey key, const Schema* oldNode, const Schema* newNod
   const std::size_t oldSize = oldList != nullptr ? oldList->size() : 0;
   const std::size_t newSize = newList != nullptr ? newList->size() : 0;
   if (oldSize == 0 && newSize == 0) return;
-  auto frame = enclosed ? std::optional<ChangeScope>(collector.enter(oldNode, newNode, key)) : std::nullopt;
-  for (std::size_t i = 0; i < std::max(oldSize, newSize); ++i) {
+  const auto element = [&](const openapi::NodeList* list, std::size_t index) {
+    return openapi::resolveAs<Schema>((*list)[index].get());
+  };
+  if (enclosed) {
+    // prefixItems: a position is what it is about.
+    auto frame = collector.enter(oldNode, newNode, key);
+    for (std::size_t i = 0; i < std::max(oldSize, newSize); ++i) {
+      auto scope = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(i));
+      compare(i < oldSize ? element(oldList, i) : nullptr, i < newSize ? element(newList, i) : nullptr, collector);
+    }
+    return;
+  }
+  // The members of allOf, anyOf and oneOf in any order: each is paired with
+  // the one it is, wherever it stands; one added or removed is that alone.
+  static const openapi::NodeList none;
+  const auto written = [&](const Schema* node, bool inOld) -> const jv::JV* {
+    const jv::JV* source = node != nullptr ? collector.sourceOf(node, inOld) : nullptr;
+    return source != nullptr && source->kind() == jv::JVKind::Object
+               ? source->findMember(configKeyTable()[static_cast<std::size_t>(key)].configurationName)
+               : nullptr;
+  };
+  const std::vector<std::size_t> partner =
+      pairSubschemas(oldList != nullptr ? *oldList : none, newList != nullptr ? *newList : none,
+                     written(oldNode, true), written(newNode, false), collector);
+  std::vector<bool> paired(oldSize, false);
+  for (const std::size_t j : partner) {
+    if (j != unpaired) paired[j] = true;
+  }
+  for (std::size_t i = 0; i < newSize; ++i) {
+    if (partner[i] != unpaired) continue;
     auto scope = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(i));
-    compare(i < oldSize ? openapi::resolveAs<Schema>((*oldList)[i].get()) : nullptr,
-            i < newSize ? openapi::resolveAs<Schema>((*newList)[i].get()) : nullptr, collector);
+    compare(nullptr, element(newList, i), collector);
+  }
+  for (std::size_t j = 0; j < oldSize; ++j) {
+    if (paired[j]) continue;
+    auto scope = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(j));
+    compare(element(oldList, j), nullptr, collector);
+  }
+  for (std::size_t i = 0; i < newSize; ++i) {
+    if (partner[i] == unpaired) continue;
+    auto scope = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(i));
+    compare(element(oldList, partner[i]), element(newList, i), collector);
   }
 }
 
@@ -456,73 +570,109 @@ void SchemaDiff::map(ConfigKey key, const Schema* oldNode, const Schema* newNode
       [&](const Schema* oldSchema, const Schema* newSchema) { compare(oldSchema, newSchema, collector); });
 }
 
-void SchemaDiff::properties(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) const {
+namespace {
+
+/// Calls `visit` with each name of two ranges in name order, and the entry
+/// of each side that has it (the end of the other where it has none).
+template <class Range, class Name, class Visit>
+void walkByName(const Range& olds, const Range& news, Name name, Visit visit) {
+  auto o = olds.begin();
+  auto n = news.begin();
+  while (o != olds.end() || n != news.end()) {
+    if (n == news.end() || (o != olds.end() && name(*o) < name(*n))) {
+      visit(name(*o), o, news.end());
+      ++o;
+    } else if (o == olds.end() || name(*n) < name(*o)) {
+      visit(name(*n), olds.end(), n);
+      ++n;
+    } else {
+      visit(name(*n), o, n);
+      ++o;
+      ++n;
+    }
+  }
+}
+
+}  // namespace
+
+void SchemaDiff::properties(const Schema* oldNode, const Schema* newNode, const CombinedObject* oldObject,
+                            const CombinedObject* newObject, ChangeCollector& collector) const {
   constexpr ConfigKey key = ConfigKey::SchemaProperties;
   const Role role = collector.role();
-  if (role == Role::Unused) {
+  const bool combined = oldObject != nullptr && newObject != nullptr;
+  if (role == Role::Unused && !combined) {
     map(key, oldNode, newNode, &Schema::properties, collector);
     return;
   }
   const openapi::NodeMap* oldMap = oldNode != nullptr ? &oldNode->properties() : nullptr;
   const openapi::NodeMap* newMap = newNode != nullptr ? &newNode->properties() : nullptr;
-  if ((oldMap == nullptr || oldMap->empty()) && (newMap == nullptr || newMap->empty())) return;
+  const std::size_t oldCount = combined ? oldObject->properties.size() : oldMap != nullptr ? oldMap->size() : 0;
+  const std::size_t newCount = combined ? newObject->properties.size() : newMap != nullptr ? newMap->size() : 0;
+  if (oldCount == 0 && newCount == 0) return;
   // A property that does not count in this role (read-only in a request,
   // write-only in a response) is absent here: turning read-only removes it
-  // from requests. Each property is compared in the roles where it counts.
-  // Added ones first, then removed ones, then those on both sides.
+  // from requests. Each property is compared in the roles where it counts,
+  // at the schema that defines it. Added ones first, then removed ones, then
+  // those on both sides.
   enum class Pass : std::uint8_t { Added, Removed, Common };
   struct Entry {
     std::string_view name;
     const Schema* oldProperty;
     const Schema* newProperty;
+    const Schema* oldHolder;
+    const Schema* newHolder;
     Role role;
     Pass pass;
   };
   std::vector<Entry> entries;
-  entries.reserve((oldMap != nullptr ? oldMap->size() : 0) + (newMap != nullptr ? newMap->size() : 0));
-  const auto visit = [&](std::string_view name, const openapi::Node* oldEntry, const openapi::Node* newEntry) {
+  entries.reserve(oldCount + newCount);
+  const auto visit = [&](std::string_view name, const openapi::Node* oldEntry, const openapi::Node* newEntry,
+                         const Schema* oldHolder, const Schema* newHolder) {
     const Schema* oldProperty = openapi::resolveAs<Schema>(oldEntry);
     const Schema* newProperty = openapi::resolveAs<Schema>(newEntry);
+    // Nothing reaches an unused component in a role: each property counts.
+    const bool anyRole = role == Role::Unused;
     const std::uint8_t oldRoles = visibleIn(oldProperty, role);
     const std::uint8_t newRoles = visibleIn(newProperty, role);
-    if (oldRoles == 0) oldProperty = nullptr;
-    if (newRoles == 0) newProperty = nullptr;
+    if (oldRoles == 0 && !anyRole) oldProperty = nullptr;
+    if (newRoles == 0 && !anyRole) newProperty = nullptr;
+    const auto roleOf = [&](std::uint8_t roles) { return anyRole ? Role::Unused : static_cast<Role>(roles); };
     if (oldProperty != nullptr && newProperty != nullptr) {
       const std::uint8_t both = oldRoles & newRoles;
-      entries.push_back(
-          {name, oldProperty, newProperty, static_cast<Role>(both != 0 ? both : oldRoles | newRoles), Pass::Common});
+      entries.push_back({name, oldProperty, newProperty, oldHolder, newHolder,
+                         roleOf(both != 0 ? both : oldRoles | newRoles), Pass::Common});
     } else if (newProperty != nullptr) {
-      entries.push_back({name, nullptr, newProperty, static_cast<Role>(newRoles), Pass::Added});
+      entries.push_back({name, nullptr, newProperty, oldHolder, newHolder, roleOf(newRoles), Pass::Added});
     } else if (oldProperty != nullptr) {
-      entries.push_back({name, oldProperty, nullptr, static_cast<Role>(oldRoles), Pass::Removed});
+      entries.push_back({name, oldProperty, nullptr, oldHolder, newHolder, roleOf(oldRoles), Pass::Removed});
     }
   };
-  // Both maps in name order, walked side by side: the entries of each pass
+  // Both sides in name order, walked side by side: the entries of each pass
   // come out in name order too.
-  const openapi::NodeMap empty;
-  const openapi::NodeMap& olds = oldMap != nullptr ? *oldMap : empty;
-  const openapi::NodeMap& news = newMap != nullptr ? *newMap : empty;
-  auto o = olds.begin();
-  auto n = news.begin();
-  const auto less = olds.key_comp();
-  while (o != olds.end() || n != news.end()) {
-    if (n == news.end() || (o != olds.end() && less(o->first, n->first))) {
-      visit(o->first, o->second.get(), nullptr);
-      ++o;
-    } else if (o == olds.end() || less(n->first, o->first)) {
-      visit(n->first, nullptr, n->second.get());
-      ++n;
-    } else {
-      visit(n->first, o->second.get(), n->second.get());
-      ++o;
-      ++n;
-    }
+  if (combined) {
+    walkByName(oldObject->properties, newObject->properties,
+               [](const CombinedObject::Property& property) { return property.name; },
+               [&](std::string_view name, auto o, auto n) {
+                 const bool inOld = o != oldObject->properties.end();
+                 const bool inNew = n != newObject->properties.end();
+                 visit(name, inOld ? o->node : nullptr, inNew ? n->node : nullptr, inOld ? o->holder : oldNode,
+                       inNew ? n->holder : newNode);
+               });
+  } else {
+    const openapi::NodeMap empty;
+    const openapi::NodeMap& olds = oldMap != nullptr ? *oldMap : empty;
+    const openapi::NodeMap& news = newMap != nullptr ? *newMap : empty;
+    walkByName(olds, news, [](const auto& entry) -> std::string_view { return entry.first; },
+               [&](std::string_view name, auto o, auto n) {
+                 visit(name, o != olds.end() ? o->second.get() : nullptr, n != news.end() ? n->second.get() : nullptr,
+                       oldNode, newNode);
+               });
   }
   auto scope = collector.enter(oldNode, newNode, key);
   for (const Pass pass : {Pass::Added, Pass::Removed, Pass::Common}) {
     for (const Entry& entry : entries) {
       if (entry.pass != pass) continue;
-      auto frame = collector.enter(oldNode, newNode, key, entry.name);
+      auto frame = collector.enter(entry.oldHolder, entry.newHolder, key, entry.name);
       auto roles = collector.useRole(entry.role);
       compare(entry.oldProperty, entry.newProperty, collector);
     }

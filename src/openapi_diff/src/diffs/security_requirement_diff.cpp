@@ -37,7 +37,8 @@ void SecurityRequirementDiff::compare(const openapi::SecurityRequirement* oldNod
   collector.recordNode(oldNode, newNode);
   auto scope = collector.enter(oldNode, newNode, rule);
   // A scheme change names no scheme: the first change of its own frame, it is
-  // graded as an item of the requirement.
+  // graded as an item of the requirement. A scheme or a scope more narrows
+  // who may call (the condition true), one less widens it.
   if (newNode != nullptr) {
     for (const auto& entry : newNode->schemes()) {
       if (oldNode != nullptr && oldNode->schemes().contains(entry.first)) continue;
@@ -50,8 +51,8 @@ void SecurityRequirementDiff::compare(const openapi::SecurityRequirement* oldNod
     for (const auto& entry : oldNode->schemes()) {
       if (newNode != nullptr && newNode->schemes().contains(entry.first)) continue;
       auto scheme = collector.enter(oldNode, newNode, rule);
-      collector.recordProperty(ChangeKind::PropertyRemoved, rule, oldNode, true, schemeText(entry.first, entry.second),
-                               std::nullopt);
+      collector.recordProperty(ChangeKind::PropertyRemoved, rule, oldNode, false,
+                               schemeText(entry.first, entry.second), std::nullopt);
     }
   }
   if (oldNode != nullptr && newNode != nullptr) {
@@ -59,7 +60,10 @@ void SecurityRequirementDiff::compare(const openapi::SecurityRequirement* oldNod
       const auto old = oldNode->schemes().find(name);
       if (old == oldNode->schemes().end() || sameScopes(old->second, scopes)) continue;
       auto scheme = collector.enter(oldNode, newNode, rule);
-      collector.recordProperty(ChangeKind::PropertyModified, rule, newNode, false, schemeText(name, old->second),
+      const bool more = std::any_of(scopes.begin(), scopes.end(), [&](const std::string& scope) {
+        return std::find(old->second.begin(), old->second.end(), scope) == old->second.end();
+      });
+      collector.recordProperty(ChangeKind::PropertyModified, rule, newNode, more, schemeText(name, old->second),
                                schemeText(name, scopes));
     }
   }

@@ -16,7 +16,12 @@ namespace {
 using formatters::Finding;
 using formatters::FindingKind;
 
+// A report without a change says so rather than print nothing.
 void flush(std::ostream& stream, const fmt::memory_buffer& out) {
+  if (out.size() == 0) {
+    stream << statusDescription(ChangeSeverity::None) << "\n";
+    return;
+  }
   stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
@@ -24,6 +29,10 @@ void flush(std::ostream& stream, const fmt::memory_buffer& out) {
 // at a time, so that the whole text, whose values may be long, is never held.
 template <class Line>
 void writeDetails(std::ostream& stream, const DetailedReport& report, Line line) {
+  if (report.changes.empty()) {
+    stream << statusDescription(ChangeSeverity::None) << "\n";
+    return;
+  }
   constexpr std::size_t part = std::size_t{1} << 16;
   std::string out;
   out.reserve(part);

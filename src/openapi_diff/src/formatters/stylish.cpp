@@ -27,8 +27,13 @@ struct Row {
 
 // The file-name line, then the rows with the first three columns right
 // aligned to their widest cell; the file-name line again wherever the rows
-// pass from one file to the other (removals are in the old one).
+// pass from one file to the other (removals are in the old one). A report
+// without rows says so.
 void writeTable(std::ostream& stream, const Report& report, const std::vector<Row>& rows) {
+  if (rows.empty()) {
+    stream << statusDescription(ChangeSeverity::None) << "\n";
+    return;
+  }
   const auto fileName = [&](bool inOld) {
     const std::optional<std::string>& name = inOld ? report.oldFileName : report.newFileName;
     return name ? formatters::shown(*name) : std::string();

@@ -183,7 +183,9 @@ void MarkdownChangelogFormatter::format(const Report& report) {
             {"deprecated", json::array()},
             {"modified", json::array()},
             {"other", json::array()}};
+  bool nothing = true;
   formatters::walkChangelog(changelog, [&](const Finding& finding) {
+    nothing = false;
     const std::string where = markdownWhere(report, finding) + ": " + severityName(finding.severity);
     const std::string operation = markdownText(finding.method + " " + finding.path) + where;
     switch (finding.kind) {
@@ -202,6 +204,7 @@ void MarkdownChangelogFormatter::format(const Report& report) {
       default: data["modified"].back()["details"].push_back(markdownText(formatters::findingMessage(finding)) + where);
     }
   });
+  data["nothing"] = nothing;
   const te::Environment environment;
   render(*stream, environment, "templates/markdown_changelog.jinja", data);
 }
@@ -255,6 +258,9 @@ void HTMLChangelogFormatter::format(const Report& report) {
                      {"file", htmlFile(report, entry)}});
   }
   data["other"] = std::move(other);
+  data["nothing"] = changelog.metadataUnchanged() && changelog.addedOperations.empty() &&
+                    changelog.removedOperations.empty() && changelog.deprecatedOperations.empty() &&
+                    changelog.modifiedOperations.empty() && changelog.otherChanges.empty();
   std::string text = environment.render(parseResource(environment, "templates/html_changelog.jinja"), data);
   text += '\n';
   stream->write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -241,6 +241,11 @@ public:
                       std::optional<std::string> oldValue, std::optional<std::string> newValue);
   /// Whether the report keeps the pointer and the values of each change.
   bool wantsDetails() const { return details_; }
+  /// The value the node was read from in the old or the new document; null
+  /// for a node the reader made up.
+  const oxbeam::jv::JV* sourceOf(const oxbeam::openapi::Node* node, bool inOld) const;
+  /// Whether either document holds the node's source.
+  bool hasSource(const oxbeam::openapi::Node* node) const;
 
   /// `oldNode`, where given, is the old side of the node, which holds the
   /// removed or the former value.
@@ -363,6 +368,11 @@ private:
              const std::string* element, const oxbeam::openapi::Node* oldNode = nullptr) const;
   /// Sets the target, position, pointer and side of a node's own change.
   void placeNode(oxbeam::openapi_diff::Change& change, const oxbeam::openapi::Node* node, bool inOld) const;
+  /// The "$ref" object the frame's node was reached through in its owner's
+  /// source, or null when the owner holds the node itself.
+  const oxbeam::jv::JV* referenceSlot(const Frame& frame, bool inOld) const;
+  /// Sets the position, pointer and side of a change to those of the value.
+  void placeAt(oxbeam::openapi_diff::Change& change, const oxbeam::jv::JV* value, bool inOld) const;
   void noteRolesMet(const oxbeam::openapi::Node* node, std::uint8_t context);
   /// The JSON pointer of a value of the old or the new document.
   const std::string& pointerIn(bool inOld, const oxbeam::jv::JV* value) const;
