@@ -42,6 +42,20 @@ const fs::path realDir = fs::path(OXBEAM_TESTDATA_DIR) / "real";
 const std::string realConfig = (fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml").string();
 const std::vector<const char*> forms = {"stylish", "unix", "visualstudio", "json", "markdown", "html"};
 
+// The entries of a detailed JSON report that do not name their file, line
+// and JSON pointer, one line each.
+std::string unplaced(const std::string& report) {
+  std::string found;
+  const auto document = oxbeam::jv::parse(report, oxbeam::jv::DocumentFormat::Json);
+  for (const auto* change : document->root()->elements()) {
+    if (change->findMember("file") == nullptr || change->findMember("line") == nullptr ||
+        change->findMember("pointer") == nullptr) {
+      found += change->requireStringValue("type") + " " + change->requireStringValue("config_key") + "\n";
+    }
+  }
+  return found;
+}
+
 class DiffRun : public testing::Test {
 public:
   DiffRun(fs::path directory, std::vector<std::string> runs)
@@ -64,6 +78,9 @@ public:
       const std::string args = "diff " + config + options + oldName + " " + newName;
       const auto result = runOxbeam(args, dir.str());
       EXPECT_EQ(result.err, "") << args;
+      if (options.find("--report detailed --formatter json") != std::string::npos) {
+        EXPECT_EQ(unplaced(result.out), "") << args;
+      }
       shown += "$ oxbeam " + args + "\n" + result.out + "exit " + std::to_string(result.status) + "\n\n";
     }
     expectGolden(directory_ / "expected.txt", shown);
@@ -513,6 +530,157 @@ TEST(CliDiff, GradesByRoleThroughEveryReport) {
   }
 }
 
+// Documents restructured or grown, one change each, compared both ways
+// through the binary: the detailed JSON report places every change and its
+// highest grade is the one stated, and each report in each form, one per
+// case in turn, exits alike (the status report naming the grade).
+TEST(CliDiff, GradesOfRewrittenAndGrowingDocuments) {
+  const std::string head = "openapi: 3.1.0\ninfo: {title: Pets, version: 1.0.0}\n";
+  const std::string schemas =
+      "components:\n  schemas:\n"
+      "    Cat: {type: object, properties: {meow: {type: string}}, required: [meow]}\n"
+      "    Dog: {type: object, properties: {bark: {type: string}}, required: [bark]}\n"
+      "    Base: {type: object, properties: {id: {type: integer}}, required: [id]}\n"
+      "    Pet: {type: object, properties: {id: {type: integer}, name: {type: string}}, required: [id]}\n";
+  // POST /pets with a request body schema and the 200 response as given.
+  const auto post = [&](const std::string& request, const std::string& response) {
+    return head + "paths:\n  /pets:\n    post:\n      requestBody: {content: {application/json: {schema: " + request +
+           "}}}\n      responses:\n        '200': " + response + "\n" + schemas;
+  };
+  const auto inRequest = [&](const std::string& schema) { return post(schema, "{description: ok}"); };
+  const auto inResponse = [&](const std::string& schema) {
+    return post("{}", "{description: ok, content: {application/json: {schema: " + schema + "}}}");
+  };
+  const auto ref = [](const char* name) { return std::string("{$ref: '#/components/schemas/") + name + "'}"; };
+  const std::string catOrDog = "{oneOf: [" + ref("Cat") + ", " + ref("Dog") + "]}";
+  const std::string dogOrCat = "{oneOf: [" + ref("Dog") + ", " + ref("Cat") + "]}";
+  const std::string catOnly = "{oneOf: [" + ref("Cat") + "]}";
+  const std::string twoTypes = "{anyOf: [{type: string}, {type: integer}]}";
+  const std::string twoInsertedBefore =
+      "{anyOf: [{type: boolean}, {type: array, items: {type: string}}, {type: string}, {type: integer}]}";
+  const std::string inlinePet = "{type: object, properties: {id: {type: integer}, name: {type: string}}, required: [id]}";
+  const std::string allOfPet = "{allOf: [" + ref("Base") + ", {properties: {name: {type: string}}}]}";
+  const std::string plainId = "{type: object, properties: {id: {type: string}}}";
+  const std::string formattedId = "{type: object, properties: {id: {type: string, format: uuid}}}";
+  const std::string json = "application/json: {schema: {type: object}, example: {id: 1}}";
+  // GET and DELETE /pets/{petId} under the document's security.
+  const auto secured = [&](const std::string& getSecurity) {
+    return head + "security: [{a: []}]\npaths:\n  /pets/{petId}:\n    parameters: [{name: petId, in: path, " +
+           "required: true, schema: {type: string}}]\n    get:\n" + getSecurity +
+           "      responses: {'200': {description: ok}}\n    delete:\n      responses: {'204': {description: gone}}\n"
+           "components:\n  securitySchemes:\n    a: {type: http, scheme: basic}\n"
+           "    b: {type: apiKey, in: header, name: X-Key}\n";
+  };
+  // The same two operations with their parameters on the path item or on
+  // each operation.
+  const std::string petId = "{name: petId, in: path, required: true, schema: {type: string}}";
+  const std::string tenant = "{name: X-Tenant, in: header, required: true, schema: {type: string}}";
+  const auto parameters = [&](const std::string& shared, const std::string& own) {
+    return head + "paths:\n  /pets/{petId}:\n    parameters: [" + shared + "]\n    get:\n      parameters: [" + own +
+           "]\n      responses: {'200': {description: ok}}\n    delete:\n      parameters: [" + own +
+           "]\n      responses: {'204': {description: gone}}\n";
+  };
+  const char* breaking = "Breaking changes";
+  const char* nonBreaking = "Non-breaking changes";
+  const char* none = "No changes";
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+    // The grade of the change, then of its reverse (after to before).
+    const char* forward;
+    const char* backward;
+  };
+  const Case cases[] = {
+      {"oneOf alternatives reordered in a request", inRequest(catOrDog), inRequest(dogOrCat), none, none},
+      {"oneOf alternatives reordered in a response", inResponse(catOrDog), inResponse(dogOrCat), none, none},
+      {"a oneOf alternative added to a request", inRequest(catOnly), inRequest(dogOrCat), nonBreaking, breaking},
+      {"a oneOf alternative added to a response", inResponse(catOnly), inResponse(dogOrCat), breaking, nonBreaking},
+      {"two anyOf alternatives inserted before the others in a request", inRequest(twoTypes),
+       inRequest(twoInsertedBefore), nonBreaking, breaking},
+      {"an inline schema written as a $ref to an equal component", inResponse(inlinePet), inResponse(ref("Pet")),
+       none, none},
+      {"an inline schema written as an allOf of a $ref and its other properties", inResponse(inlinePet),
+       inResponse(allOfPet), none, none},
+      {"a $ref written as an allOf of the same properties", inRequest(ref("Pet")), inRequest(allOfPet), none, none},
+      {"a body added to a response that had none", post("{}", "{description: ok}"),
+       post("{}", "{description: ok, content: {" + json + "}}"), nonBreaking, breaking},
+      {"a media type added to a response", post("{}", "{description: ok, content: {" + json + "}}"),
+       post("{}", "{description: ok, content: {" + json + ", application/xml: {schema: {type: object}}}}"),
+       nonBreaking, breaking},
+      {"a format added to a response property", inResponse(plainId), inResponse(formattedId), nonBreaking, breaking},
+      {"a format added to a request property", inRequest(plainId), inRequest(formattedId), breaking, nonBreaking},
+      {"an operation that took the document's security states none", secured(""), secured("      security: []\n"),
+       breaking, breaking},
+      {"an operation that took the document's security adds an alternative", secured(""),
+       secured("      security: [{a: []}, {b: []}]\n"), nonBreaking, breaking},
+      {"an operation that took the document's security asks for another scheme as well", secured(""),
+       secured("      security: [{a: [], b: []}]\n"), breaking, nonBreaking},
+      {"a path parameter moved from the path item onto each operation", parameters(petId, ""),
+       parameters("", petId), none, none},
+      {"a required header parameter added to the path item", parameters(petId, ""),
+       parameters(petId + ", " + tenant, ""), breaking, breaking},
+  };
+  const std::vector<std::string> runs = runsOf({"status", "changelog", "detailed"}, forms, false);
+  std::size_t turn = 0;
+  for (const Case& c : cases) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reversed ? ", reversed" : ""));
+      Pair pair(reversed ? c.after : c.before, reversed ? c.before : c.after);
+      const std::string grade = reversed ? c.backward : c.forward;
+      const int exit = grade == breaking ? 1 : 0;
+      const auto details = pair.run("--report detailed --formatter json");
+      EXPECT_EQ(details.status, exit);
+      EXPECT_EQ(unplaced(details.out), "");
+      const auto highest = [](const std::string& report) {
+        std::string found = "none";
+        const auto document = oxbeam::jv::parse(report, oxbeam::jv::DocumentFormat::Json);
+        for (const auto* change : document->root()->elements()) {
+          const std::string severity = change->requireStringValue("severity");
+          if (severity == "breaking" || (severity == "non-breaking" && found != "breaking")) found = severity;
+        }
+        return found;
+      };
+      EXPECT_EQ(highest(details.out), grade == breaking ? "breaking" : grade == nonBreaking ? "non-breaking" : "none");
+      const std::string& options = runs[turn++ % runs.size()];
+      const auto other = pair.run(options);
+      EXPECT_EQ(other.status, exit) << options;
+      for (const char* form : {"stylish ", "unix ", "visualstudio "}) {
+        if (options == std::string("--report status --formatter ") + form) {
+          EXPECT_EQ(other.out, grade + "\n");
+        }
+      }
+    }
+  }
+}
+
+// A path item's parameter is listed under each operation it reaches, in the
+// changelog of every form.
+TEST(CliDiff, PathItemParametersAreListedUnderTheirOperations) {
+  const auto document = [](const std::string& shared) {
+    return "openapi: 3.1.0\ninfo: {title: Pets, version: 1.0.0}\npaths:\n  /pets:\n    parameters: [" + shared +
+           "]\n    get:\n      responses: {'200': {description: ok}}\n"
+           "    post:\n      responses: {'201': {description: made}}\n";
+  };
+  Pair pair(document(""), document("{name: X-Tenant, in: header, required: true, schema: {type: string}}"));
+  const auto result = pair.run("--formatter unix");
+  EXPECT_EQ(result.out,
+            "new.yaml:7:7: Operation modified GET /pets. [breaking]\n"
+            "new.yaml:5:18: Added parameter X-Tenant in header. [breaking]\n"
+            "new.yaml:9:7: Operation modified POST /pets. [breaking]\n"
+            "new.yaml:5:18: Added parameter X-Tenant in header. [breaking]\n");
+  EXPECT_EQ(result.status, 1);
+  const auto json = oxbeam::jv::parse(pair.run("--formatter json").out, oxbeam::jv::DocumentFormat::Json);
+  const auto* modified = json->root()->findArray("modified");
+  ASSERT_EQ(modified->elements().size(), 2U);
+  for (const auto* operation : modified->elements()) {
+    SCOPED_TRACE(operation->requireStringValue("method"));
+    const auto* added = operation->requireObject("parameters")->findArray("added");
+    ASSERT_EQ(added->elements().size(), 1U);
+    EXPECT_EQ(added->elements()[0]->requireStringValue("name"), "X-Tenant");
+  }
+}
+
 // Document text holding control characters (C0, DEL, C1), markup and a lone
 // surrogate: every report in every form is valid UTF-8 and holds no control
 // character but line ends and tabs; the Markdown reports hold no markup.
@@ -612,7 +780,9 @@ TEST_F(CliDiffReal, EveryReportInEveryForm) {
       outputs[options] = result.out;
     }
   }
-  // The details in JSON: one object per row of the stylish table.
+  // The details in JSON: one object per row of the stylish table, each at its
+  // place.
+  EXPECT_EQ(unplaced(outputs.at("--report detailed --formatter json")), "");
   const auto details =
       oxbeam::jv::parse(outputs.at("--report detailed --formatter json"), oxbeam::jv::DocumentFormat::Json);
   const std::string& table = outputs.at("--report detailed --formatter stylish");
