@@ -558,7 +558,8 @@ TEST(CliDiff, GradesOfRewrittenAndGrowingDocuments) {
   const std::string twoTypes = "{anyOf: [{type: string}, {type: integer}]}";
   const std::string twoInsertedBefore =
       "{anyOf: [{type: boolean}, {type: array, items: {type: string}}, {type: string}, {type: integer}]}";
-  const std::string inlinePet = "{type: object, properties: {id: {type: integer}, name: {type: string}}, required: [id]}";
+  const std::string inlinePet =
+      "{type: object, properties: {id: {type: integer}, name: {type: string}}, required: [id]}";
   const std::string allOfPet = "{allOf: [" + ref("Base") + ", {properties: {name: {type: string}}}]}";
   const std::string plainId = "{type: object, properties: {id: {type: string}}}";
   const std::string formattedId = "{type: object, properties: {id: {type: string, format: uuid}}}";
@@ -598,16 +599,16 @@ TEST(CliDiff, GradesOfRewrittenAndGrowingDocuments) {
       {"a oneOf alternative added to a response", inResponse(catOnly), inResponse(dogOrCat), breaking, nonBreaking},
       {"two anyOf alternatives inserted before the others in a request", inRequest(twoTypes),
        inRequest(twoInsertedBefore), nonBreaking, breaking},
-      {"an inline schema written as a $ref to an equal component", inResponse(inlinePet), inResponse(ref("Pet")),
-       none, none},
+      {"an inline schema written as a $ref to an equal component", inResponse(inlinePet), inResponse(ref("Pet")), none,
+       none},
       {"an inline schema written as an allOf of a $ref and its other properties", inResponse(inlinePet),
        inResponse(allOfPet), none, none},
       {"a $ref written as an allOf of the same properties", inRequest(ref("Pet")), inRequest(allOfPet), none, none},
       {"a body added to a response that had none", post("{}", "{description: ok}"),
        post("{}", "{description: ok, content: {" + json + "}}"), nonBreaking, breaking},
       {"a media type added to a response", post("{}", "{description: ok, content: {" + json + "}}"),
-       post("{}", "{description: ok, content: {" + json + ", application/xml: {schema: {type: object}}}}"),
-       nonBreaking, breaking},
+       post("{}", "{description: ok, content: {" + json + ", application/xml: {schema: {type: object}}}}"), nonBreaking,
+       breaking},
       {"a format added to a response property", inResponse(plainId), inResponse(formattedId), nonBreaking, breaking},
       {"a format added to a request property", inRequest(plainId), inRequest(formattedId), breaking, nonBreaking},
       {"an operation that took the document's security states none", secured(""), secured("      security: []\n"),
@@ -616,8 +617,8 @@ TEST(CliDiff, GradesOfRewrittenAndGrowingDocuments) {
        secured("      security: [{a: []}, {b: []}]\n"), nonBreaking, breaking},
       {"an operation that took the document's security asks for another scheme as well", secured(""),
        secured("      security: [{a: [], b: []}]\n"), breaking, nonBreaking},
-      {"a path parameter moved from the path item onto each operation", parameters(petId, ""),
-       parameters("", petId), none, none},
+      {"a path parameter moved from the path item onto each operation", parameters(petId, ""), parameters("", petId),
+       none, none},
       {"a required header parameter added to the path item", parameters(petId, ""),
        parameters(petId + ", " + tenant, ""), breaking, breaking},
   };

@@ -46,14 +46,15 @@ TEST(DiffDocumentFormatters, EmptyReports) {
             pageHead("Status report") + "<h1><div class=\"status\">No changes</div></h1>\r\n</body>\r\n</html>");
   EXPECT_EQ(format("detailed", "html", detailed),
             pageHead("Detailed report") + "<p>No changes</p>\r\n\r\n</body>\r\n</html>\n");
-  EXPECT_EQ(format("changelog", "html", changelog),
-            "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n  <meta charset=\"utf-8\"/>\r\n  <title>Changelog"
-            " report</title>\r\n  <style>\r\n    body {\r\n      font-family: Arial, \"Helvetica Neue\", Helvetic"
-            "a, sans-serif;\r\n      font-size: 16px;\r\n      font-weight: normal;\r\n      margin: 0;\r\n      "
-            "padding: 0;\r\n      color: #333;\r\n    }\r\n    .pos { color: #ddd; }\r\n    .error { color: #b94a"
-            "48; }\r\n    .warning { color: #f0ad4e; }\r\n  </style>\r\n</head>\r\n<body>\r\n  <ul>\r\n  <li>Tota"
-            "l: 0</li>\r\n  <li>Breaking changes: 0</li>\r\n  <li>Non-breaking changes: 0</li>\r\n</ul>\r\n<secti"
-            "on id=\"diffs\">\r\n  \r\n  \r\n  \r\n  \r\n  <p>No changes</p>\r\n</section>\r\n\r\n</body>\r\n</html>\n");
+  EXPECT_EQ(
+      format("changelog", "html", changelog),
+      "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n  <meta charset=\"utf-8\"/>\r\n  <title>Changelog"
+      " report</title>\r\n  <style>\r\n    body {\r\n      font-family: Arial, \"Helvetica Neue\", Helvetic"
+      "a, sans-serif;\r\n      font-size: 16px;\r\n      font-weight: normal;\r\n      margin: 0;\r\n      "
+      "padding: 0;\r\n      color: #333;\r\n    }\r\n    .pos { color: #ddd; }\r\n    .error { color: #b94a"
+      "48; }\r\n    .warning { color: #f0ad4e; }\r\n  </style>\r\n</head>\r\n<body>\r\n  <ul>\r\n  <li>Tota"
+      "l: 0</li>\r\n  <li>Breaking changes: 0</li>\r\n  <li>Non-breaking changes: 0</li>\r\n</ul>\r\n<secti"
+      "on id=\"diffs\">\r\n  \r\n  \r\n  \r\n  \r\n  <p>No changes</p>\r\n</section>\r\n\r\n</body>\r\n</html>\n");
 }
 
 // Every member a change can carry, and one that carries none of the optional

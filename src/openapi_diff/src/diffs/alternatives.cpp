@@ -25,7 +25,8 @@ std::string_view referenceText(const openapi::Node& entry, const jv::JV* list, s
   }
   const jv::JV* written = list->elements()[index];
   const jv::JV* text = written->kind() == jv::JVKind::Object ? written->findMember("$ref") : nullptr;
-  return text != nullptr && text->kind() == jv::JVKind::String ? std::string_view(text->asString()) : std::string_view();
+  return text != nullptr && text->kind() == jv::JVKind::String ? std::string_view(text->asString())
+                                                               : std::string_view();
 }
 
 /// What a subschema of a list is, as far as pairing goes.
@@ -112,23 +113,8 @@ std::vector<std::size_t> pairSubschemas(const openapi::NodeList& olds, const ope
                                     [&](std::size_t at) { return before[at].content->equals(*after[i].content); });
     if (j != unpaired) pairWith(i, j);
   }
-  // Lists of subschemas are short; a long one keeps the pairs found so far.
-  constexpr std::size_t closestWithin = 4096;
-  if (olds.size() * news.size() > closestWithin) return partner;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    if (partner[i] != unpaired) continue;
-    std::size_t best = unpaired;
-    std::size_t bestShared = 0;
-    for (std::size_t j = 0; j < before.size(); ++j) {
-      if (taken[j]) continue;
-      const std::size_t shared = likeness(before[j].schema, after[i].schema);
-      if (shared > bestShared) {
-        best = j;
-        bestShared = shared;
-      }
-    }
-    if (best != unpaired) pairWith(i, best);
-  }
+  pairClosest(partner, taken,
+              [&](std::size_t j, std::size_t i) { return likeness(before[j].schema, after[i].schema); });
   return partner;
 }
 

@@ -26,9 +26,9 @@ std::uint32_t typeSet(const Schema& schema) {
 /// A member that only adds to an object: its properties, required names and
 /// texts, as the document writes it.
 bool onlyAddsToAnObject(const jv::JV* source) {
-  static constexpr std::array<std::string_view, 10> keywords = {
-      "$comment", "allOf", "description", "example", "examples", "externalDocs", "properties", "required", "title",
-      "type"};
+  static constexpr std::array<std::string_view, 10> keywords = {"$comment", "allOf",        "description", "example",
+                                                                "examples", "externalDocs", "properties",  "required",
+                                                                "title",    "type"};
   if (source == nullptr || source->kind() != jv::JVKind::Object) return false;
   for (const auto& [name, value] : source->members()) {
     if (name.starts_with("x-")) continue;
@@ -79,9 +79,9 @@ public:
     if (twice != properties.end()) return std::nullopt;
     auto& required = result_.required;
     std::stable_sort(required.begin(), required.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    required.erase(std::unique(required.begin(), required.end(),
-                               [](const auto& a, const auto& b) { return a.name == b.name; }),
-                   required.end());
+    required.erase(
+        std::unique(required.begin(), required.end(), [](const auto& a, const auto& b) { return a.name == b.name; }),
+        required.end());
     if (result_.typed == nullptr) result_.typed = &schema;
     return std::move(result_);
   }
@@ -96,8 +96,9 @@ private:
 }  // namespace
 
 const Schema* CombinedObject::property(std::string_view name) const {
-  const auto found = std::lower_bound(properties.begin(), properties.end(), name,
-                                      [](const Property& property, std::string_view key) { return property.name < key; });
+  const auto found =
+      std::lower_bound(properties.begin(), properties.end(), name,
+                       [](const Property& property, std::string_view key) { return property.name < key; });
   return found != properties.end() && found->name == name ? openapi::resolveAs<Schema>(found->node) : nullptr;
 }
 

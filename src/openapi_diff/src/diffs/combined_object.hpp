@@ -40,8 +40,7 @@ struct CombinedObject {
 /// no allOf, or when a member holds more than properties, required names, the
 /// type "object" and texts, the members name other types than the schema, or
 /// two of them define one property.
-std::optional<CombinedObject> combineAllOf(const openapi::Schema& schema, const ChangeCollector& collector,
-                                           bool inOld);
+std::optional<CombinedObject> combineAllOf(const openapi::Schema& schema, const ChangeCollector& collector, bool inOld);
 
 /// The schema's own properties, required names and types.
 CombinedObject ownObject(const openapi::Schema& schema);

@@ -77,9 +77,9 @@ void compareLists(const NodeDiff& owner, const ParameterIndex& oldIndex, const P
     // Where the change stands: in the list that holds the parameter, at its
     // position there (the new one for a pair).
     const std::size_t index = newEntry != nullptr ? newEntry->index : oldEntry->index;
-    auto scope = collector.enter(oldEntry != nullptr ? oldEntry->owner : nullptr,
-                                 newEntry != nullptr ? newEntry->owner : nullptr, key,
-                                 static_cast<std::int64_t>(index));
+    auto scope =
+        collector.enter(oldEntry != nullptr ? oldEntry->owner : nullptr,
+                        newEntry != nullptr ? newEntry->owner : nullptr, key, static_cast<std::int64_t>(index));
     const openapi::Parameter* oldParameter = oldEntry != nullptr ? oldEntry->parameter : nullptr;
     const openapi::Parameter* newParameter = newEntry != nullptr ? newEntry->parameter : nullptr;
     compareParameters(owner, oldParameter, newParameter, newParameter != nullptr ? newParameter : oldParameter,

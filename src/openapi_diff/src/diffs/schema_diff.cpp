@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -536,8 +536,8 @@ void SchemaDiff::list(ConfigKey key, const Schema* oldNode, const Schema* newNod
                : nullptr;
   };
   const std::vector<std::size_t> partner =
-      pairSubschemas(oldList != nullptr ? *oldList : none, newList != nullptr ? *newList : none,
-                     written(oldNode, true), written(newNode, false), collector);
+      pairSubschemas(oldList != nullptr ? *oldList : none, newList != nullptr ? *newList : none, written(oldNode, true),
+                     written(newNode, false), collector);
   std::vector<bool> paired(oldSize, false);
   for (const std::size_t j : partner) {
     if (j != unpaired) paired[j] = true;
@@ -650,23 +650,25 @@ void SchemaDiff::properties(const Schema* oldNode, const Schema* newNode, const 
   // Both sides in name order, walked side by side: the entries of each pass
   // come out in name order too.
   if (combined) {
-    walkByName(oldObject->properties, newObject->properties,
-               [](const CombinedObject::Property& property) { return property.name; },
-               [&](std::string_view name, auto o, auto n) {
-                 const bool inOld = o != oldObject->properties.end();
-                 const bool inNew = n != newObject->properties.end();
-                 visit(name, inOld ? o->node : nullptr, inNew ? n->node : nullptr, inOld ? o->holder : oldNode,
-                       inNew ? n->holder : newNode);
-               });
+    walkByName(
+        oldObject->properties, newObject->properties,
+        [](const CombinedObject::Property& property) { return property.name; },
+        [&](std::string_view name, auto o, auto n) {
+          const bool inOld = o != oldObject->properties.end();
+          const bool inNew = n != newObject->properties.end();
+          visit(name, inOld ? o->node : nullptr, inNew ? n->node : nullptr, inOld ? o->holder : oldNode,
+                inNew ? n->holder : newNode);
+        });
   } else {
     const openapi::NodeMap empty;
     const openapi::NodeMap& olds = oldMap != nullptr ? *oldMap : empty;
     const openapi::NodeMap& news = newMap != nullptr ? *newMap : empty;
-    walkByName(olds, news, [](const auto& entry) -> std::string_view { return entry.first; },
-               [&](std::string_view name, auto o, auto n) {
-                 visit(name, o != olds.end() ? o->second.get() : nullptr, n != news.end() ? n->second.get() : nullptr,
-                       oldNode, newNode);
-               });
+    walkByName(
+        olds, news, [](const auto& entry) -> std::string_view { return entry.first; },
+        [&](std::string_view name, auto o, auto n) {
+          visit(name, o != olds.end() ? o->second.get() : nullptr, n != news.end() ? n->second.get() : nullptr, oldNode,
+                newNode);
+        });
   }
   auto scope = collector.enter(oldNode, newNode, key);
   for (const Pass pass : {Pass::Added, Pass::Removed, Pass::Common}) {

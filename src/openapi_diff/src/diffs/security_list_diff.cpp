@@ -1,11 +1,11 @@
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "diffs/alternatives.hpp"
 #include "diffs/diffs.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
@@ -17,8 +17,6 @@ namespace {
 
 using openapi::SecurityRequirement;
 using Requirements = std::vector<std::unique_ptr<SecurityRequirement>>;
-
-constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
 /// The schemes a requirement names, one text for all of them.
 std::string schemesOf(const SecurityRequirement& requirement) {
@@ -48,10 +46,10 @@ bool asksMore(const SecurityRequirement& before, const SecurityRequirement& afte
   return false;
 }
 
-/// The old requirement each new one pairs with (none for an added one): the
+/// The old requirement each new one pairs with (`unpaired` for an added one): the
 /// one naming the same schemes, else the one sharing most of them.
 std::vector<std::size_t> partners(const Requirements& olds, const Requirements& news) {
-  std::vector<std::size_t> partner(news.size(), none);
+  std::vector<std::size_t> partner(news.size(), unpaired);
   std::vector<bool> taken(olds.size(), false);
   std::multimap<std::string, std::size_t> bySchemes;
   for (std::size_t j = 0; j < olds.size(); ++j) bySchemes.emplace(schemesOf(*olds[j]), j);
@@ -63,24 +61,7 @@ std::vector<std::size_t> partners(const Requirements& olds, const Requirements& 
     taken[found->second] = true;
     bySchemes.erase(found);
   }
-  // Lists of alternatives are short; a long one keeps the exact pairs only.
-  constexpr std::size_t closestWithin = 4096;
-  if (olds.size() * news.size() > closestWithin) return partner;
-  for (std::size_t i = 0; i < news.size(); ++i) {
-    if (partner[i] != none) continue;
-    std::size_t best = none;
-    std::size_t bestShared = 0;
-    for (std::size_t j = 0; j < olds.size(); ++j) {
-      const std::size_t shared = taken[j] ? 0 : sharedSchemes(*olds[j], *news[i]);
-      if (shared > bestShared) {
-        best = j;
-        bestShared = shared;
-      }
-    }
-    if (best == none) continue;
-    partner[i] = best;
-    taken[best] = true;
-  }
+  pairClosest(partner, taken, [&](std::size_t j, std::size_t i) { return sharedSchemes(*olds[j], *news[i]); });
   return partner;
 }
 
@@ -96,13 +77,13 @@ void compareRequirements(const NodeDiff* diff, const openapi::Node* oldOwner, co
   const std::vector<std::size_t> partner = partners(olds, news);
   std::vector<bool> paired(olds.size(), false);
   for (const std::size_t j : partner) {
-    if (j != none) paired[j] = true;
+    if (j != unpaired) paired[j] = true;
   }
   const auto element = [&](std::size_t index) {
     return collector.enter(oldOwner, newOwner, ConfigKey::SecurityRequirement, static_cast<std::int64_t>(index));
   };
   for (std::size_t i = 0; i < news.size(); ++i) {
-    if (partner[i] != none) continue;
+    if (partner[i] != unpaired) continue;
     auto scope = element(i);
     collector.setHeadCondition(olds.empty());
     SecurityRequirementDiff(diff).compare(nullptr, news[i].get(), collector);
@@ -114,7 +95,7 @@ void compareRequirements(const NodeDiff* diff, const openapi::Node* oldOwner, co
     SecurityRequirementDiff(diff).compare(olds[j].get(), nullptr, collector);
   }
   for (std::size_t i = 0; i < news.size(); ++i) {
-    if (partner[i] == none) continue;
+    if (partner[i] == unpaired) continue;
     auto scope = element(i);
     collector.setHeadCondition(asksMore(*olds[partner[i]], *news[i]));
     SecurityRequirementDiff(diff).compare(olds[partner[i]].get(), news[i].get(), collector);

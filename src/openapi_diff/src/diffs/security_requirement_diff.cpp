@@ -51,8 +51,8 @@ void SecurityRequirementDiff::compare(const openapi::SecurityRequirement* oldNod
     for (const auto& entry : oldNode->schemes()) {
       if (newNode != nullptr && newNode->schemes().contains(entry.first)) continue;
       auto scheme = collector.enter(oldNode, newNode, rule);
-      collector.recordProperty(ChangeKind::PropertyRemoved, rule, oldNode, false,
-                               schemeText(entry.first, entry.second), std::nullopt);
+      collector.recordProperty(ChangeKind::PropertyRemoved, rule, oldNode, false, schemeText(entry.first, entry.second),
+                               std::nullopt);
     }
   }
   if (oldNode != nullptr && newNode != nullptr) {
