@@ -198,7 +198,7 @@ TEST(GoldenMarkdownStatus, ThreeLines) {
 TEST(GoldenMarkdownDetails, OneLinePerChangeUnderAHeading) {
   Environment env;
   auto tmpl = env.parse(diffTemplate("markdown_details.jinja"));
-  EXPECT_EQ(env.render(tmpl, json{{"changes", json::array()}}), "");
+  EXPECT_EQ(env.render(tmpl, json{{"changes", json::array()}}), "No changes\r\n");
   EXPECT_EQ(env.render(tmpl, json{{"changes", json::array({"breaking: a", "non-breaking: b"})}}),
             "## Changes\r\n\r\n- breaking: a\r\n- non-breaking: b\r\n\r\n");
 }
@@ -215,7 +215,7 @@ TEST(GoldenMarkdownChangelog, TrailingDashesSwallowBlankLines) {
     std::string expected;
   };
   const Case cases[] = {
-      {"empty", none, none, none, none, none, ""},
+      {"empty", none, none, none, none, none, "No changes\r\n"},
       {"only removed starts with a line end", none, json::array({get}), none, none, none,
        "\r\n## Operations Removed\r\n\r\n- GET /pets at (12, 5)\r\n\r\n"},
       {"added and modified", json::array({get, get}), none, none,
@@ -236,7 +236,9 @@ TEST(GoldenMarkdownChangelog, TrailingDashesSwallowBlankLines) {
                  {"removed", c.removed},
                  {"deprecated", c.deprecated},
                  {"modified", c.modified},
-                 {"other", c.other}};
+                 {"other", c.other},
+                 {"nothing", c.added.empty() && c.removed.empty() && c.deprecated.empty() && c.modified.empty() &&
+                                 c.other.empty()}};
     EXPECT_EQ(env.render(tmpl, data), c.expected);
   }
 }
@@ -275,7 +277,7 @@ TEST_F(GoldenHtmlDiff, StatusAndDetailsPages) {
             page("Status report", R"(<h1><div class="status">No changes</div></h1>)"));
   EXPECT_EQ(env.render(env.parse(diffTemplate("html_details.jinja")),
                        json{{"title", "Detailed report"}, {"changes", json::array()}}),
-            page("Detailed report", "\r\n"));
+            page("Detailed report", "<p>No changes</p>\r\n"));
   const json change = {{"class", "breaking"},
                        {"severity", "breaking"},
                        {"kind", "property_modified"},
@@ -298,7 +300,7 @@ TEST_F(GoldenHtmlDiff, StatusAndDetailsPages) {
 
 TEST_F(GoldenHtmlDiff, EmptyChangelogKeepsTheLineEndBeforeTheBodyEnd) {
   json data = json::parse(R"({"title": "Status report", "counts": {"total": 0, "breaking": 0, "nonBreaking": 0},
-      "added": [], "removed": [], "deprecated": [], "modified": [], "other": []})");
+      "added": [], "removed": [], "deprecated": [], "modified": [], "other": [], "nothing": true})");
   EXPECT_EQ(env.render(env.parse(diffTemplate("html_changelog.jinja")), data),
             page("Status report", crlf({
                                       "<ul>",
@@ -311,7 +313,7 @@ TEST_F(GoldenHtmlDiff, EmptyChangelogKeepsTheLineEndBeforeTheBodyEnd) {
                                       "  ",
                                       "  ",
                                       "  ",
-                                      "  ",
+                                      "  <p>No changes</p>",
                                       "</section>",
                                       "",
                                   })));
@@ -335,7 +337,7 @@ TEST_F(GoldenHtmlDiff, ChangelogWithEverySection) {
          "responses": {"total": 1, "added": [], "removed": ["404"], "modified": []},
          "security": {"total": 1, "added": 1, "removed": 0, "modified": 0}}],
       "other": [{"class": "breaking", "text": "Changed component schema Pet", "line": 30, "column": 3,
-                 "file": " in old.yaml"}]})");
+                 "file": " in old.yaml"}], "nothing": false})");
   EXPECT_EQ(
       env.render(env.parse(diffTemplate("html_changelog.jinja")), data),
       page("Status report", crlf({
