@@ -1,5 +1,6 @@
 #include "diffs/alternatives.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -49,7 +50,6 @@ std::vector<Subschema> subschemasOf(const openapi::NodeList& list, const jv::JV*
     subschema.reference = referenceText(*entry, source, index);
     subschema.schema = openapi::resolveAs<Schema>(entry.get());
     if (subschema.schema != nullptr) subschema.content = collector.sourceOf(subschema.schema, inOld);
-    if (subschema.content != nullptr) subschema.hash = subschema.content->hash();
     result.push_back(subschema);
   }
   return result;
@@ -79,8 +79,8 @@ std::vector<std::size_t> pairSubschemas(const openapi::NodeList& olds, const ope
                                         const ChangeCollector& collector) {
   std::vector<std::size_t> partner(news.size(), unpaired);
   if (olds.empty() || news.empty()) return partner;
-  const std::vector<Subschema> before = subschemasOf(olds, oldSource, true, collector);
-  const std::vector<Subschema> after = subschemasOf(news, newSource, false, collector);
+  std::vector<Subschema> before = subschemasOf(olds, oldSource, true, collector);
+  std::vector<Subschema> after = subschemasOf(news, newSource, false, collector);
   std::vector<bool> taken(olds.size(), false);
   const auto pairWith = [&](std::size_t i, std::size_t j) {
     partner[i] = j;
@@ -88,10 +88,8 @@ std::vector<std::size_t> pairSubschemas(const openapi::NodeList& olds, const ope
   };
   // The same "$ref", then the same content: the first old one not taken.
   std::unordered_multimap<std::string_view, std::size_t> byReference;
-  std::unordered_multimap<std::uint64_t, std::size_t> byContent;
   for (std::size_t j = 0; j < before.size(); ++j) {
     if (!before[j].reference.empty()) byReference.emplace(before[j].reference, j);
-    if (before[j].content != nullptr) byContent.emplace(before[j].hash, j);
   }
   const auto firstFree = [&](auto& index, const auto& key, auto same) {
     std::size_t first = unpaired;
@@ -106,8 +104,17 @@ std::vector<std::size_t> pairSubschemas(const openapi::NodeList& olds, const ope
     const std::size_t j = firstFree(byReference, after[i].reference, [](std::size_t) { return true; });
     if (j != unpaired) pairWith(i, j);
   }
+  // Contents are hashed only where no reference paired them.
+  if (std::find(partner.begin(), partner.end(), unpaired) == partner.end()) return partner;
+  std::unordered_multimap<std::uint64_t, std::size_t> byContent;
+  for (std::size_t j = 0; j < before.size(); ++j) {
+    if (taken[j] || before[j].content == nullptr) continue;
+    before[j].hash = before[j].content->hash();
+    byContent.emplace(before[j].hash, j);
+  }
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (partner[i] != unpaired || after[i].content == nullptr) continue;
+    after[i].hash = after[i].content->hash();
     // Inline or behind a reference, a schema written the same is the same.
     const std::size_t j = firstFree(byContent, after[i].hash,
                                     [&](std::size_t at) { return before[at].content->equals(*after[i].content); });
