@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "error_of.hpp"
 #include "memory_file_system.hpp"
+#include "oxbeam/foundation/interruption.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam {
@@ -277,6 +279,37 @@ TEST(FileTreeWriterTest, WhatStandsInTheWayIsReportedBeforeAnythingIsRenamed) {
 
 // The same on the local disk: a link out is refused, and a file that cannot be
 // written half-way through leaves no trace.
+// A signal that comes while the files are renamed into place, or once they
+// are, no longer ends the run: its output is whole, and taking it back would
+// lose it. One that comes before the commit still ends it (the CLI tests
+// send one to a real run).
+TEST(FileTreeWriterTest, SignalsOnceTheOutputIsInPlaceLetTheRunFinish) {
+  struct SignalOnRename final : MemoryFileSystem {
+    void rename(const std::string& from, const std::string& to) override {
+      if (!raised) {
+        raised = true;
+        std::raise(SIGINT);
+      }
+      MemoryFileSystem::rename(from, to);
+    }
+    bool raised = false;
+  };
+  foundation::installInterruptHandlers();
+  SignalOnRename files;
+  files.addFile("/out/a.txt", "old");
+  FileTreeWriter writer(files, "/out");
+  writer.add("a.txt", "new");
+  writer.add("b.txt", "b");
+  writer.commit();
+  EXPECT_TRUE(files.raised);
+  EXPECT_EQ(foundation::pendingInterrupt(), 0);
+  EXPECT_EQ(files.readFile("/out/a.txt"), "new");
+  EXPECT_EQ(files.readFile("/out/b.txt"), "b");
+  // Noted or not, a later one does not end the process either.
+  std::raise(SIGINT);
+  EXPECT_EQ(foundation::pendingInterrupt(), 0);
+}
+
 TEST(FileTreeWriterLocalTest, RefusesLinksOutAndLeavesNothingOnFailure) {
   test::TempDir dir;
   test::TempDir outside;

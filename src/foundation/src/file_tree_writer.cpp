@@ -225,6 +225,7 @@ void FileTreeWriter::commit() {
   }
   finished_ = true;
   committed_ = true;
+  foundation::outputCommitted();
   deferInterrupts_.reset();
   // Every directory that got a new name: the files' own and the parents of
   // the directories made.

@@ -12,8 +12,10 @@ namespace {
 // Read and written by the handler: plain flags of the one thread.
 volatile std::sig_atomic_t deferDepth = 0;
 volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t committed = 0;
 
 extern "C" void onInterrupt(int signal) {
+  if (committed != 0) return;
   if (deferDepth == 0) {
     // What the handler may call: back to the default, then the signal again.
     std::signal(signal, SIG_DFL);
@@ -35,9 +37,18 @@ void installInterruptHandlers() {
   std::signal(SIGTERM, onInterrupt);
 }
 
-DeferInterrupts::DeferInterrupts() { deferDepth = deferDepth + 1; }
+DeferInterrupts::DeferInterrupts() {
+  // A new write can be taken back again.
+  if (deferDepth == 0) committed = 0;
+  deferDepth = deferDepth + 1;
+}
 
 DeferInterrupts::~DeferInterrupts() { deferDepth = deferDepth - 1; }
+
+void outputCommitted() {
+  committed = 1;
+  pendingSignal = 0;
+}
 
 void throwIfInterrupted() {
   if (const int signal = pendingSignal) throw Interrupted(signal);

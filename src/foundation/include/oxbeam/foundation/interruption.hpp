@@ -33,6 +33,12 @@ public:
   DeferInterrupts& operator=(const DeferInterrupts&) = delete;
 };
 
+/// The run's output is in place: a signal noted so far, and SIGINT and
+/// SIGTERM from now on until the next DeferInterrupts, no longer end the
+/// run, which finishes as it would have; taking back a complete output
+/// would lose it.
+void outputCommitted();
+
 /// Throws Interrupted when a signal was noted.
 void throwIfInterrupted();
 /// The signal noted, or 0.
