@@ -80,6 +80,14 @@ void useConfig(openapi_generator::GenerationDriver& driver, const std::string& p
 
 std::string inputPath(const CLI::App& target) { return target.get_option("file")->as<std::string>(); }
 
+/// The value of -o, which must not be empty: a shell variable that is not
+/// set gives an empty one, which would mean the current directory.
+std::string outputPath(const CLI::App& target) {
+  std::string output = requiredValue(target, "--output");
+  if (output.empty()) throw std::runtime_error("The output path given with '--output' is empty");
+  return output;
+}
+
 void warnOnRead(openapi_generator::GenerationDriver& driver) {
   driver.setOnRead([](const openapi::Document& document) { warnAboutDocument(document); });
 }
@@ -96,7 +104,7 @@ int runDriver(openapi_generator::GenerationDriver& driver) {
 
 int runData(const CLI::App& target) {
   // The values without a default are checked before anything is read.
-  const std::string output = requiredValue(target, "--output");
+  const std::string output = outputPath(target);
   const std::string pointer = requiredValue(target, "--pointer");
   seedSamplesFromEnvironment();
   openapi_generator::GenerationDriver driver(std::cerr);
@@ -122,7 +130,7 @@ std::pair<std::string, std::string> splitLocaleFile(const std::string& value) {
 /// version, configuration file and, where the target has them, locale files.
 template <class PackagePlugin>
 int runPackage(const CLI::App& target) {
-  const std::string output = requiredValue(target, "--output");
+  const std::string output = outputPath(target);
   std::vector<std::pair<std::string, std::string>> localeFiles;
   if (const CLI::Option* i18n = target.get_option_no_throw("--i18n")) {
     for (const std::string& value : i18n->results()) localeFiles.push_back(splitLocaleFile(value));
@@ -149,7 +157,7 @@ int runPackage(const CLI::App& target) {
 /// that the document needs. `messages` takes what the plugin prints.
 template <class TargetPlugin, bool withConfig>
 int runWithOutput(const CLI::App& target, std::ostream& messages) {
-  const std::string output = requiredValue(target, "--output");
+  const std::string output = outputPath(target);
   openapi_generator::GenerationDriver driver(messages);
   driver.setInputPath(inputPath(target));
   warnOnRead(driver);
