@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,13 +46,16 @@ void operationExamples(benchmark::State& state, const char* documentName) {
   std::vector<openapi::OperationEntry> entries;
   for (const openapi::OperationEntry& entry : openapi::operations(document->openapi())) entries.push_back(entry);
   for (auto _ : state) {
-    std::ostringstream messages;
+    std::size_t reports = 0;
+    const openapi_generator::doc_html::ExampleReport report = [&reports](const std::string&, const openapi::Node*,
+                                                                         bool) { ++reports; };
     openapi_generator::doc_html::ExampleTexts texts;
     for (const openapi::OperationEntry& entry : entries) {
       nlohmann::json data = nlohmann::json::object();
-      openapi_generator::doc_html::addOperationExamples(entry, configuration, data, messages, texts);
+      openapi_generator::doc_html::addOperationExamples(entry, configuration, data, report, texts);
       benchmark::DoNotOptimize(data);
     }
+    benchmark::DoNotOptimize(reports);
   }
   state.counters["operations"] = static_cast<double>(entries.size());
 }

@@ -6,6 +6,7 @@
 // schema's pointer and the bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,6 +124,91 @@ TEST(CliGenerateSamples, FitTheirSchemasForBothValidators) {
   checkSamples(examples + "v3.1/tictactoe.yaml",
                {{"board", "/components/schemas/board"}, {"status", "/components/schemas/status"}});
   checkSamples(examples + "v3.0/uspto.yaml", {{"dataSetList", "/components/schemas/dataSetList"}});
+}
+
+// A schema that allows long strings and long arrays still gives short
+// samples: 200 of them hold a few kilobytes each, and both validators pass
+// them (FitTheirSchemasForBothValidators samples the same schema).
+TEST(CliGenerateSamples, LongBoundsGiveShortSamples) {
+  TempDir dir;
+  const auto result = runOxbeam(
+      "generate data " + (fixtures / "bounds.json").string() + " -p /components/schemas/LongTexts -n 200 -o long.json",
+      dir.str());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto samples = jv::load(dir.path() / "long.json");
+  ASSERT_EQ(samples->root()->size(), 200u);
+  std::size_t largest = 0;
+  for (const jv::JV* sample : samples->root()->elements()) {
+    jv::JVDocument single;
+    single.setRoot(sample->clone());
+    std::string text;
+    jv::writeString(single, text, jv::DocumentFormat::Json);
+    largest = std::max(largest, text.size());
+    EXPECT_LE(sample->findMember("description")->asString().size(), 10u);
+    EXPECT_LE(sample->findMember("lines")->size(), 3u);
+  }
+  EXPECT_LT(largest, 100'000u);
+}
+
+/// Component schemas L1..Ln, each requiring two properties of the one before
+/// (L0 a short string): a sample of Ln holds 2^n strings; an operation
+/// answers with Ln and takes it as its body.
+std::string chainDocument(int levels) {
+  std::string schemas = R"("L0": {"type": "string", "minLength": 8, "maxLength": 8})";
+  for (int i = 1; i <= levels; ++i) {
+    const std::string below = "#/components/schemas/L" + std::to_string(i - 1);
+    schemas += ",\n\"L" + std::to_string(i) +
+               R"(": {"type": "object", "required": ["a", "b"], "properties": {"a": {"$ref": ")" + below +
+               R"("}, "b": {"$ref": ")" + below + R"("}}})";
+  }
+  const std::string top = "#/components/schemas/L" + std::to_string(levels);
+  return R"({"openapi": "3.0.3", "info": {"title": "Chain", "version": "1"}, "paths": {"/chain": {
+  "get": {"operationId": "getChain", "responses": {"200": {"description": "ok",
+    "content": {"application/json": {"schema": {"$ref": ")" +
+         top + R"("}}}}}},
+  "post": {"operationId": "postChain", "requestBody": {"content": {"application/json": {"schema": {"$ref": ")" +
+         top +
+         R"("}}}}, "responses": {"204": {"description": "ok"}}}}},
+"components": {"schemas": {
+)" + schemas +
+         "}}}\n";
+}
+
+// A sample that would double with each of 22 or 40 levels is cut at 1 MB of
+// text, with the note where it stops and a warning naming the schema; the
+// sample and the site's pages stay about that size, and memory stays far
+// below what the whole value would take.
+TEST(CliGenerateSamples, DoublingSchemasAreCutAtTheSizeBound) {
+  const std::string note = "\u2026 cut: the value would exceed 1 MB";
+  for (int levels : {22, 40}) {
+    SCOPED_TRACE(levels);
+    TempDir dir;
+    dir.write("chain.json", chainDocument(levels));
+    const std::string top = "/components/schemas/L" + std::to_string(levels);
+    const auto data =
+        oxbeam::test::runOxbeamMeasured("generate data chain.json -p " + top + " -o sample.json", dir.str());
+    ASSERT_EQ(data.result.status, 0) << data.result.err;
+    const std::string sample = oxbeam::test::readFile(dir.path() / "sample.json");
+    EXPECT_LT(sample.size(), 1'100'000u);
+    EXPECT_GT(sample.size(), 500'000u);
+    EXPECT_NE(sample.find(note), std::string::npos);
+    EXPECT_NE(data.result.err.find("Warning /components/schemas/L"), std::string::npos) << data.result.err;
+    EXPECT_NE(data.result.err.find(": the sample of " + top + " is cut here, as it would exceed 1 MB"),
+              std::string::npos)
+        << data.result.err;
+    EXPECT_LT(data.peakKiB, 300 * 1024);
+
+    const auto site = oxbeam::test::runOxbeamMeasured("generate doc html chain.json -o site", dir.str());
+    ASSERT_EQ(site.result.status, 0) << site.result.err;
+    std::uintmax_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path() / "site" / "src")) {
+      if (entry.is_regular_file()) total += entry.file_size();
+    }
+    EXPECT_LT(total, 6'000'000u);
+    const std::string page = oxbeam::test::readFile(dir.path() / "site/src/components/operations/GetChain.astro");
+    EXPECT_NE(page.find(note), std::string::npos);
+    EXPECT_LT(site.peakKiB, 300 * 1024);
+  }
 }
 
 // Bounds that contradict each other in the schema itself, a size limit, a

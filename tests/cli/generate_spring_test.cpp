@@ -113,6 +113,16 @@ TEST_F(CliGenerateSpring, Fixture) {
                            (goldens / "fixture-config.yaml").string());
 }
 
+// Records that keep every field (an allOf member without a type, maps, a
+// oneOf and an anyOf of objects), integers by their range, a constraint of a
+// wrapped string on the string, @NotNull on a required oneOf, and two paths
+// that differ in a variable's name: see records.yaml. Its tree compiles and
+// takes records.values through Jackson (CliGenerateSpringJava.records).
+TEST_F(CliGenerateSpring, RecordsKeepEveryField) {
+  expectRun("records", "generate server spring " + (goldens / "records.yaml").string() + " -c " +
+                           (goldens / "records-config.yaml").string());
+}
+
 TEST_F(CliGenerateSpring, FailuresWriteNothing) {
   const std::string petstore = examples + "v3.0/petstore.yaml";
   auto config = [](const std::string& lines) {

@@ -133,6 +133,78 @@ TEST_F(CliGenerate, DataRefusesBadInputAndWritesNothing) {
   EXPECT_EQ(dir_.entryCount(), 5u);  // the four inputs and the trace file
 }
 
+// An empty -o (a shell variable that is not set) would mean the current
+// directory, whose package.json and tsconfig.json a target would replace:
+// every target refuses it before it writes anything.
+TEST_F(CliGenerate, AnEmptyOutputPathIsRefused) {
+  dir_.write("package.json", "{}");
+  const std::string petstore = examples + "v3.0/petstore.yaml";
+  for (const std::string target : {"data -p /components/schemas/Pet", "doc html", "client fetch", "server express",
+                                   "server nestjs", "server spring", "server go"}) {
+    SCOPED_TRACE(target);
+    const auto result = runOxbeam("generate " + target + " " + petstore + " -o ''", dir_.str());
+    EXPECT_EQ(result.err, "The output path given with '--output' is empty\n");
+    EXPECT_NE(result.status, 0);
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      if (entry.path().filename() != ".oxbeam.telemetry") ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(readFile(dir_.path() / "package.json"), "{}");
+  }
+}
+
+// An operationId, tag and schema name of 250 characters (and one that
+// differs only at its end): every target writes file names the file system
+// takes, shortened with a hash of the whole name so that both stay apart,
+// and the site keeps the whole name in the page.
+TEST_F(CliGenerate, LongNamesGiveFileNamesTheFileSystemTakes) {
+  const std::string longName(250, 'a');
+  const std::string other = std::string(249, 'a') + "b";
+  dir_.write("long.yaml",
+             "openapi: 3.0.3\ninfo: {title: Long, version: \"1\"}\npaths:\n"
+             "  /a:\n    get:\n      operationId: " +
+                 longName + "\n      tags: [" + longName +
+                 "]\n"
+                 "      responses: {\"200\": {description: ok, content: {application/json: {schema: {$ref: "
+                 "\"#/components/schemas/" +
+                 longName +
+                 "\"}}}}}\n"
+                 "  /b:\n    get:\n      operationId: " +
+                 other + "\n      tags: [" + other +
+                 "]\n"
+                 "      responses: {\"200\": {description: ok, content: {application/json: {schema: {$ref: "
+                 "\"#/components/schemas/" +
+                 other +
+                 "\"}}}}}\n"
+                 "components:\n  schemas:\n"
+                 "    " +
+                 longName +
+                 ": {type: object, properties: {id: {type: string}}}\n"
+                 "    " +
+                 other + ": {type: object, properties: {id: {type: string}}}\n");
+  for (const char* target : {"doc html", "client fetch", "server express", "server nestjs", "server spring"}) {
+    SCOPED_TRACE(target);
+    fs::remove_all(dir_.path() / "out");
+    const auto result = runOxbeam(std::string("generate ") + target + " long.yaml -o out", dir_.str());
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path() / "out")) {
+      EXPECT_LE(entry.path().filename().string().size(), 255u) << entry.path();
+      files += entry.is_regular_file();
+    }
+    EXPECT_GT(files, 2u);
+  }
+  fs::remove_all(dir_.path() / "out");
+  ASSERT_EQ(runOxbeam("generate doc html long.yaml -o out", dir_.str()).status, 0);
+  std::size_t pages = 0;
+  for (const auto& entry : fs::directory_iterator(dir_.path() / "out/src/components/operations")) {
+    ++pages;
+    EXPECT_NE(readFile(entry.path()).find(longName.substr(0, 200)), std::string::npos);
+  }
+  EXPECT_EQ(pages, 2u);
+}
+
 TEST_F(CliGenerate, AnnouncingTargetsPrintTheirLine) {
   const std::string petstore = examples + "v3.0/petstore.yaml";
   dir_.write("invalid.json", "{\"openapi\": \"3.0.0\",\n \"info\": 5}");

@@ -51,7 +51,10 @@ void expectGoldenOutputs(const char* target, const char* goldens, std::initializ
   for (const Document& document : documents) {
     SCOPED_TRACE(document.name);
     TempDir dir;
-    EXPECT_EQ(run(dir, std::string("generate ") + target + " " + document.path + " -o out"), "[exit 0]\n");
+    // What a run prints, where it prints anything, is the golden <name>.out.
+    const std::string out = run(dir, std::string("generate ") + target + " " + document.path + " -o out");
+    const fs::path messages = fixtures / goldens / (std::string(document.name) + ".out");
+    if (out != "[exit 0]\n" || fs::exists(messages)) expectGolden(messages, out);
     for (const char* path : common) {
       ASSERT_TRUE(fs::exists(dir.path() / "out" / path)) << path;
       fs::create_directories((fixtures / goldens / "common" / path).parent_path());

@@ -1,5 +1,5 @@
 // The generated TypeScript projects under the real tools: every fetch client
-// passes `tsc --noEmit --strict`, every Express project builds with its own
+// builds with `tsc -p` and its own tsconfig.json, every Express project builds with its own
 // package.json and tsconfig.json, and the built fixture server answers each of
 // its routes over plain HTTP/1.1.
 
@@ -83,37 +83,27 @@ TEST(NpmInstall, Express) {
   oxbeam::test::installNpmProject("express", expressPackageJson());
 }
 
+// Each client compiles as docs/generate.md shows, with its own tsconfig.json
+// (strict, isolated modules) and nothing but the compiler installed.
 TEST(TypeScriptToolchain, FetchClientsPassTheStrictCompiler) {
   OXBEAM_SKIP_WITHOUT_NODE();
   oxbeam::test::installNpmProject("typescript", kTypeScriptPackage);
   TempDir dir;
-  std::string include;
+  std::string commands;
   auto add = [&](const Document& document) {
     generate("client fetch", document, dir.path() / document.name);
-    include += std::string(include.empty() ? "" : ", ") + "\"" + document.name + "/src/*.ts\"";
+    commands += std::string(commands.empty() ? "" : " && ") + "node_modules/.bin/tsc -p " + document.name;
   };
   for (const Document& document : kExamples) add(document);
   add({"hostile", (fixtures / "hostile.yaml").string(), ""});
   add({"github", githubDocument, "-c " + githubConfig});
-  // The clients need nothing but the compiler: no declaration stands in for
-  // a package.
-  dir.write("tsconfig.json", R"({
-  "compilerOptions": {
-    "strict": true,
-    "noEmit": true,
-    "target": "ES2022",
-    "lib": ["ES2022", "DOM"],
-    "module": "ES2022",
-    "moduleResolution": "bundler",
-    "types": []
-  },
-  "include": [)" + include + R"(]
-})");
   linkNodeModules(dir.path(), "typescript");
-  const auto result = runCommand(oxbeam::test::toolEnvironment() + " node_modules/.bin/tsc -p tsconfig.json", dir.str(),
-                                 std::chrono::minutes(5));
+  const auto result =
+      runCommand(oxbeam::test::toolEnvironment() + " sh -c '" + commands + "'", dir.str(), std::chrono::minutes(5));
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "petstore/dist/index.js"));
+  EXPECT_TRUE(fs::exists(dir.path() / "petstore/dist/index.d.ts"));
 }
 
 /// A port that nothing listens on at the moment.
@@ -254,6 +244,10 @@ TEST(TypeScriptToolchain, ExpressProjectsBuildAndTheServerAnswers) {
             {"GET", "/codes/(draft)/{}", R"("/codes/\\(draft\\)/{}")"},
             {"GET", R"(/a+b/c*d/f|g/$h^/[i]/j:k/l\m)", R"("/a\\+b/c\\*d/f\\|g/\\$h\\^/\\[i\\]/j\\:k/l\\\\m")"},
             {"GET", "/letters/alpha", R"("/letters/:______")"},
+            // Of two paths that match the same requests, the first answers
+            // the method both have; the method only the second has is kept.
+            {"GET", "/orders/9", R"("/orders/:OrderID")"},
+            {"DELETE", "/orders/9", R"("/orders/:OrderNumber")"},
             // An operation without tags is routed in the module of the tag "default".
             {"GET", "/untagged", R"("/untagged")"},
         });

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "oxbeam/foundation/validators.hpp"
+#include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/openapi/node.hpp"
@@ -124,25 +126,43 @@ TEST(Generator, NumbersStayInRange) {
   EXPECT_EQ(*seen.rbegin(), 10);
 }
 
-TEST(Generator, StringsAndArraysRespectTheirSizes) {
+// Plain strings and arrays stay within the configured range (lengths 0..10,
+// items 0..3) however much more the schema allows, never below its minimum.
+TEST(Generator, StringsAndArraysStayShortWhateverTheSchemaAllows) {
   SchemaDocument doc(R"({
     "Letters": {"type": "string", "format": "password"},
     "Huge": {"type": "string", "maxLength": 2147483647},
+    "Long": {"type": "string", "maxLength": 5000},
+    "LongAtLeast20": {"type": "string", "minLength": 20, "maxLength": 5000},
+    "Short": {"type": "string", "minLength": 2, "maxLength": 4},
     "Array": {"type": "array"},
     "AtLeastThree": {"type": "array", "minItems": 3},
+    "Many": {"type": "array", "items": {"type": "null"}, "maxItems": 100},
+    "AtLeastFive": {"type": "array", "items": {"type": "null"}, "minItems": 5, "maxItems": 100},
     "ManyItems": {"type": "array", "items": {"type": "null"}, "minItems": 5000, "maxItems": 2147483647}
   })");
-  for (const auto& value : samples(doc.schema("Letters"), 50)) EXPECT_LE(value->asString().size(), 10u);
-  for (const auto& value : samples(doc.schema("Huge"), 20)) EXPECT_LE(value->asString().size(), 1000u);
+  struct Case {
+    const char* name;
+    std::size_t low;
+    std::size_t high;
+  };
+  for (const Case& c : {Case{"Letters", 1, 10}, Case{"Huge", 0, 10}, Case{"Long", 0, 10}, Case{"LongAtLeast20", 20, 30},
+                        Case{"Short", 2, 4}, Case{"Array", 0, 3}, Case{"AtLeastThree", 3, 3}, Case{"Many", 0, 3},
+                        Case{"AtLeastFive", 5, 8}, Case{"ManyItems", 5000, 5003}}) {
+    SCOPED_TRACE(c.name);
+    std::size_t low = SIZE_MAX;
+    std::size_t high = 0;
+    for (const auto& value : samples(doc.schema(c.name), 200)) {
+      const std::size_t size = value->kind() == JVKind::String ? value->asString().size() : value->size();
+      low = std::min(low, size);
+      high = std::max(high, size);
+    }
+    EXPECT_EQ(low, c.low);
+    EXPECT_EQ(high, c.high);
+  }
   for (const auto& value : samples(doc.schema("Array"), 50)) {
-    EXPECT_LE(value->size(), 10u);
     for (const JV* element : value->elements()) EXPECT_EQ(element->asNumber().int64Value(), 42);
   }
-  for (const auto& value : samples(doc.schema("AtLeastThree"), 50)) {
-    EXPECT_GE(value->size(), 3u);
-    EXPECT_LE(value->size(), 10u);
-  }
-  for (const auto& value : samples(doc.schema("ManyItems"), 2)) EXPECT_EQ(value->size(), 5000u);
 }
 
 TEST(Generator, NullableTypesBuildTheSameAlternatives) {
@@ -257,7 +277,7 @@ TEST(Generator, LoneBoundsBeyondTheDefaultsMoveTheRange) {
   for (const Case& c :
        {Case{"IntegerAbove", 1024, 1034}, Case{"IntegerBelow", -61, -51}, Case{"IntegerInside", 5, 10},
         Case{"NumberAbove", 1024, 1034}, Case{"FarMultiple", 5000, 5000}, Case{"Int32Top", 2147483640, 2147483647},
-        Case{"LongString", 12, 22}, Case{"LongArray", 12, 22}, Case{"Map", 1, 10}, Case{"LargeObject", 12, 22}}) {
+        Case{"LongString", 12, 22}, Case{"LongArray", 12, 15}, Case{"Map", 1, 10}, Case{"LargeObject", 12, 22}}) {
     SCOPED_TRACE(c.name);
     double low = 1e300;
     double high = -1e300;
@@ -373,8 +393,89 @@ TEST(Generator, RecursiveSchemasEndOrFailInAnOrderlyWay) {
   for (const char* name : {"Chain", "Wide", "Loop"}) {
     SCOPED_TRACE(name);
     const openapi::Node* node = nullptr;
-    EXPECT_EQ(errorOf(doc.schema(name), &node), "Cannot generate a sample for a recursive schema");
+    EXPECT_EQ(errorOf(doc.schema(name), &node), "the schema requires itself without end, so no value of it is finite");
     EXPECT_NE(node, nullptr);
+  }
+}
+
+/// The size of the value as JSON indented by 2.
+std::size_t jsonSize(const JV& value) {
+  jv::JVDocument document;
+  document.setRoot(value.clone());
+  std::string text;
+  jv::writeString(document, text, jv::DocumentFormat::Json);
+  return text.size();
+}
+
+/// Component schemas L1..Ln, each requiring two properties of the one before,
+/// and L0 a short string: a sample of Ln holds 2^n strings.
+std::string chainSchemas(int levels) {
+  std::string text = R"({"L0": {"type": "string", "minLength": 8, "maxLength": 8})";
+  for (int i = 1; i <= levels; ++i) {
+    const std::string below = "#/components/schemas/L" + std::to_string(i - 1);
+    text += ", \"L" + std::to_string(i) +
+            R"(": {"type": "object", "required": ["a", "b"], "properties": {"a": {"$ref": ")" + below +
+            R"("}, "b": {"$ref": ")" + below + R"("}}})";
+  }
+  return text + "}";
+}
+
+// A sample that would outgrow the size bound is cut: the values not yet made
+// are the note, its JSON stays about within the bound, and the generator says
+// at which schema it cut. The next sample starts afresh.
+TEST(Generator, SamplesAreCutAtTheirSizeBound) {
+  SchemaDocument doc(chainSchemas(22));
+  struct Case {
+    const char* name;
+    std::uint64_t maxBytes;
+    bool cut;
+  };
+  for (const Case& c :
+       {Case{"L22", 1'000'000, true}, Case{"L22", 20'000, true}, Case{"L8", 1'000'000, false}, Case{"L3", 150, true}}) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.maxBytes));
+    Generator generator;
+    generator.config().maxBytes = c.maxBytes;
+    generator.setSchema(doc.schema(c.name));
+    for (int i = 0; i < 2; ++i) {
+      const auto value = generator.generate();
+      const std::size_t size = jsonSize(*value);
+      const std::string note = cutNote(c.maxBytes);
+      std::size_t notes = 0;
+      std::vector<const JV*> stack{value.get()};
+      while (!stack.empty()) {
+        const JV* at = stack.back();
+        stack.pop_back();
+        if (at->kind() == JVKind::String) notes += at->asString() == note;
+        if (at->kind() == JVKind::Object) {
+          for (const auto& [key, member] : at->members()) stack.push_back(member);
+        }
+      }
+      EXPECT_EQ(notes > 0, c.cut);
+      EXPECT_EQ(generator.cutAt() != nullptr, c.cut);
+      if (c.cut) {
+        // The bound, and a note for each level still open where it was cut.
+        EXPECT_LE(size, c.maxBytes + 22 * 100);
+        EXPECT_GE(size, c.maxBytes / 2);
+      }
+    }
+  }
+  EXPECT_EQ(cutNote(1'000'000), "\u2026 cut: the value would exceed 1 MB");
+  EXPECT_EQ(sizeText(20'000), "20 KB");
+  EXPECT_EQ(sizeText(1'500), "1500 bytes");
+}
+
+// Past the configured depth optional properties are left out.
+TEST(Generator, OptionalContentEndsAtTheConfiguredDepth) {
+  SchemaDocument doc(R"({"Tree": {"type": "object", "properties": {"child": {"$ref": "#/components/schemas/Tree"}}}})");
+  for (std::uint64_t depth : {0, 2, 5}) {
+    SCOPED_TRACE(depth);
+    Generator generator;
+    generator.config().maxDepth = depth;
+    generator.setSchema(doc.schema("Tree"));
+    const auto value = generator.generate();
+    std::uint64_t levels = 0;
+    for (const JV* at = value.get(); at->hasMember("child"); at = at->findMember("child")) ++levels;
+    EXPECT_EQ(levels, depth);
   }
 }
 
@@ -403,7 +504,7 @@ TEST(Generator, SchemasWithoutSamplesFailWithTheirNode) {
     const char* message;
   };
   for (const Case& c :
-       {Case{"ClosedObject", ""}, Case{"FalsyProperty", "Cannot generate a JV object for a falsy schema"},
+       {Case{"ClosedObject", ""}, Case{"FalsyProperty", "the schema admits no value"},
         Case{"YesNo", "Boolean schema with no true or false value"},
         Case{"Reversed", "minLength 20 is greater than maxLength 10"},
         Case{"AllOfReversed", "minItems 3 is greater than maxItems 2"},
@@ -416,7 +517,7 @@ TEST(Generator, SchemasWithoutSamplesFailWithTheirNode) {
              "Cannot generate a string for the pattern '^[^\\n]*$': ERROR (unsupported): contains unsupported "
              "character \\n"},
         Case{"BadPattern", "Invalid pattern: Invalid regular expression '(a': missing closing parenthesis at offset 2"},
-        Case{"PatternTooShort", "No generated string matches the pattern '^a{1,3}$' with a length from 5 to any"},
+        Case{"PatternTooShort", "no string was found that matches the pattern '^a{1,3}$' with a length from 5 to any"},
         Case{"NoMultiple", "No multiple of 7 lies between minimum 1 and maximum 5"},
         Case{"Clash", "The schema's types have nothing in common"},
         Case{"TooFew", "maxProperties 1 is less than the 2 required properties"}}) {
@@ -447,13 +548,23 @@ TEST(Generator, ConfigurationBoundsApplyToLaterSchemas) {
   EXPECT_EQ(generator.generate()->asNumber().int64Value(), 4);
 }
 
-TEST(GeneratorConfig, ReadsAllEightBounds) {
+TEST(GeneratorConfig, ReadsEveryBound) {
   GeneratorConfig config;
   config.setLengthRange(3, 4);
+  config.maxBytes = 5;
   config.read(JV(jv::ObjectTag{}));
   EXPECT_EQ(config.minLength, 0u);
   EXPECT_EQ(config.maxLength, 10u);
+  EXPECT_EQ(config.maxItems, 3u);
+  EXPECT_EQ(config.maxDepth, 8u);
+  EXPECT_EQ(config.maxBytes, 1'000'000u);
   EXPECT_EQ(config.maximum.compare(std::int64_t{10}), 0);
+  JV sizes(jv::ObjectTag{});
+  sizes.addInteger("maxDepth", 3);
+  sizes.addInteger("maxBytes", 4000);
+  config.read(sizes);
+  EXPECT_EQ(config.maxDepth, 3u);
+  EXPECT_EQ(config.maxBytes, 4000u);
 
   JV section(jv::ObjectTag{});
   section.addInteger("minimum", -5);

@@ -92,8 +92,8 @@ TEST(RegexCorpus, Errors) {
        0,
        "Cannot generate a string for the pattern '^[^\\n]*$': ERROR (unsupported): contains unsupported "
        "character \\n"},
-      {{"^[a-z]+$"}, 4, "No generated string matches the pattern '^[a-z]+$' with a length from 4 to any"},
-      {{"^a+$", "^b+$"}, 0, "No generated string matches the patterns '^a+$' and '^b+$'"},
+      {{"^[a-z]+$"}, 4, "no string was found that matches the pattern '^[a-z]+$' with a length from 4 to any"},
+      {{"^a+$", "^b+$"}, 0, "no string was found that matches the patterns '^a+$' and '^b+$'"},
       {{"(a"}, 0, "Invalid pattern: Invalid regular expression '(a': missing closing parenthesis at offset 2"},
       {{std::string(5000, 'a')},
        0,

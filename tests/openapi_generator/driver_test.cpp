@@ -174,8 +174,10 @@ TEST_F(DriverTest, IssuesComeBackFromTheRunInPluginOrder) {
   driver.addPlugin(std::make_unique<Finding>(driver, "second"));
   const std::vector<Issue> issues = driver.run();
   ASSERT_EQ(issues.size(), 4u);
-  EXPECT_EQ(issues[0].message, "first");
+  // The node's pointer leads the message; an issue about no node has none.
+  EXPECT_EQ(issues[0].message, "/components: first");
   EXPECT_EQ(issues[0].position.line, 2);
+  EXPECT_EQ(issues[1].message, "first");
   EXPECT_EQ(issues[1].position.line, -1);
   EXPECT_EQ(issues[3].message, "second");
   EXPECT_TRUE(hasErrors(issues));

@@ -99,8 +99,16 @@ TEST_F(DocHtmlOperationComponent, FailingOnGeneratorErrorsEndsTheRunAndWritesNot
   TempDir run;
   const auto result = generate(run, fixtures / "operations.yaml", configWith(R"({"fail_on_generator_error": true})"));
   EXPECT_EQ(result.status, 1);
-  // The first example that cannot be made ends the run.
-  EXPECT_EQ(result.err, "Example is nested too deeply to write\n");
+  // Every example that cannot be made is an error, named by its schema's
+  // pointer and line.
+  EXPECT_NE(result.err.find("58:38 Error /paths/~1never/post/requestBody/content/application~1json/schema: no example "
+                            "of the cURL request of POST /never: minLength 5 is greater than maxLength 2\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("72:15 Error /paths/~1deep/get/responses/200/content/application~1json: no example of the "
+                            "200 response of GET /deep: the document's example is nested too deeply to write\n"),
+            std::string::npos)
+      << result.err;
   EXPECT_FALSE(fs::exists(run.path() / "site"));
 }
 

@@ -49,6 +49,14 @@ paths:
             application/json: {schema: {type: integer, minimum: 4, maximum: 4}}
 )";
 
+/// A report that writes each message on a line of its own, an error after
+/// "error: ".
+ExampleReport collectInto(std::string& messages) {
+  return [&messages](const std::string& message, const openapi::Node*, bool error) {
+    messages += (error ? "error: " : "") + message + "\n";
+  };
+}
+
 struct Result {
   nlohmann::json data = nlohmann::json::object();
   std::string messages;
@@ -69,9 +77,7 @@ protected:
     Configuration configuration;
     if (configure) configure(configuration);
     Result result;
-    std::ostringstream messages;
-    addOperationExamples(entry(method), configuration, result.data, messages);
-    result.messages = messages.str();
+    addOperationExamples(entry(method), configuration, result.data, collectInto(result.messages));
     return result;
   }
 
@@ -90,7 +96,7 @@ TEST_F(OperationExamples, DefaultsGiveSnippetsSchemasAndExamplesWithoutServers) 
                "code": "{\n  \"maxLength\": 2,\n  \"minLength\": 5,\n  \"type\": \"string\"\n}\n"}])"));
   EXPECT_EQ(get.data["jsonResponses"], nlohmann::json::parse(R"([
               {"status": "200", "code": "{\n  \"a\": 1,\n  \"b\": 2\n}\n", "generated": false}])"));
-  EXPECT_EQ(get.messages, "Cannot generate response example: minLength 5 is greater than maxLength 2\n");
+  EXPECT_EQ(get.messages, "no example of the default response of GET /x: minLength 5 is greater than maxLength 2\n");
 
   const Result post = run(openapi::OperationKey::Post);
   EXPECT_FALSE(post.data.contains("curlRequest"));
@@ -98,8 +104,8 @@ TEST_F(OperationExamples, DefaultsGiveSnippetsSchemasAndExamplesWithoutServers) 
   EXPECT_EQ(post.data["jsonResponses"],
             nlohmann::json::parse(R"([{"status": "201", "code": "4\n", "generated": true}])"));
   EXPECT_EQ(post.messages,
-            "Cannot generate cURL request example: minLength 5 is greater than maxLength 2\n"
-            "Cannot generate JavaScript request example: minLength 5 is greater than maxLength 2\n");
+            "no example of the cURL request of POST /x: minLength 5 is greater than maxLength 2\n"
+            "no example of the JavaScript request of POST /x: minLength 5 is greater than maxLength 2\n");
 }
 
 TEST_F(OperationExamples, ConfigurationSwitches) {
@@ -115,11 +121,9 @@ TEST_F(OperationExamples, ConfigurationSwitches) {
   const Result generated = run(openapi::OperationKey::Get, [](Configuration& c) { c.useResponseExamples = false; });
   EXPECT_EQ(generated.data["jsonResponses"], nlohmann::json::array());
 
-  for (const openapi::OperationKey method : {openapi::OperationKey::Get, openapi::OperationKey::Post}) {
-    EXPECT_EQ(test::errorOf<openapi::NodeError>(
-                  [&] { run(method, [](Configuration& c) { c.failOnGeneratorError = true; }); }),
-              "minLength 5 is greater than maxLength 2");
-  }
+  // Failing on generator errors, the examples that cannot be made are errors.
+  EXPECT_EQ(run(openapi::OperationKey::Get, [](Configuration& c) { c.failOnGeneratorError = true; }).messages,
+            "error: no example of the default response of GET /x: minLength 5 is greater than maxLength 2\n");
 }
 
 // Arrays of arrays 200 deep: more than the JSON writer nests.
@@ -152,8 +156,8 @@ paths:
   const openapi::OperationEntry entry = *openapi::operations(document->openapi()).begin();
   Configuration configuration;
   nlohmann::json data = nlohmann::json::object();
-  std::ostringstream messages;
-  addOperationExamples(entry, configuration, data, messages);
+  std::string messages;
+  addOperationExamples(entry, configuration, data, collectInto(messages));
   ASSERT_TRUE(data.contains("responseSchemas"));
   ASSERT_EQ(data["responseSchemas"].size(), 1u);
   EXPECT_EQ(data["responseSchemas"][0]["status"], "201");
@@ -221,12 +225,12 @@ components:
       SCOPED_TRACE(entry.path + " round " + std::to_string(round));
       nlohmann::json fresh = nlohmann::json::object();
       nlohmann::json kept = nlohmann::json::object();
-      std::ostringstream freshMessages;
-      std::ostringstream keptMessages;
-      addOperationExamples(entry, configuration, fresh, freshMessages);
-      addOperationExamples(entry, configuration, kept, keptMessages, texts);
+      std::string freshMessages;
+      std::string keptMessages;
+      addOperationExamples(entry, configuration, fresh, collectInto(freshMessages));
+      addOperationExamples(entry, configuration, kept, collectInto(keptMessages), texts);
       EXPECT_EQ(kept, fresh);
-      EXPECT_EQ(keptMessages.str(), freshMessages.str());
+      EXPECT_EQ(keptMessages, freshMessages);
       EXPECT_NE(fresh.dump().find("Rex"), std::string::npos);
     }
   }

@@ -118,7 +118,9 @@ class OperationData : public ::testing::Test {
 protected:
   OperationData() : document_(test::readDocumentText(kDocument, jv::DocumentFormat::Yaml)) {
     context_.setDocument(document_->openapi());
-    context_.setMessages(&messages_);
+    context_.setReport([this](const std::string& message, const openapi::Node*, bool error) {
+      messages_ += (error ? "error: " : "") + message + "\n";
+    });
   }
 
   json collect(const std::string& path, openapi::OperationKey method) {
@@ -133,7 +135,7 @@ protected:
 
   test::MemoryFileSystem files_;
   Context context_{&files_};
-  std::ostringstream messages_;
+  std::string messages_;
   std::unique_ptr<openapi::Document> document_;
 };
 
@@ -159,7 +161,7 @@ TEST_F(OperationData, KeysArePresentOnlyWhenTheirConditionHolds) {
   EXPECT_EQ(get["summary"], "One *pet*");  // a plain text, not rendered
   EXPECT_EQ(get["description"], "<p>Finds <strong>one</strong> pet.</p>");
   EXPECT_EQ(get["usageComponentName"], "OperationUsage_GetPet");
-  EXPECT_EQ(messages_.str(), "");
+  EXPECT_EQ(messages_, "");
 }
 
 TEST_F(OperationData, SecurityIsInheritedUnlessTheOperationListsItsOwn) {
@@ -259,15 +261,19 @@ paths:
   EXPECT_FALSE(part.data().contains("curlRequest"));
   EXPECT_FALSE(part.data().contains("vanillaJsRequest"));
   EXPECT_EQ(part.data()["jsonResponses"], json::array());
-  EXPECT_EQ(messages_.str(),
-            "Cannot generate cURL request example: minLength 5 is greater than maxLength 2\n"
-            "Cannot generate JavaScript request example: minLength 5 is greater than maxLength 2\n"
-            "Cannot generate response example: Cannot generate a JV object for a falsy schema\n");
+  EXPECT_EQ(messages_,
+            "no example of the cURL request of POST /x: minLength 5 is greater than maxLength 2\n"
+            "no example of the JavaScript request of POST /x: minLength 5 is greater than maxLength 2\n"
+            "no example of the 200 response of POST /x: the schema admits no value\n");
 
+  messages_.clear();
   context_.configuration().failOnGeneratorError = true;
   Operation failing(context_, entry, nullptr, std::nullopt);
-  EXPECT_EQ(test::errorOf<openapi::NodeError>([&] { failing.collectData(); }),
-            "minLength 5 is greater than maxLength 2");
+  failing.collectData();
+  EXPECT_EQ(messages_,
+            "error: no example of the cURL request of POST /x: minLength 5 is greater than maxLength 2\n"
+            "error: no example of the JavaScript request of POST /x: minLength 5 is greater than maxLength 2\n"
+            "error: no example of the 200 response of POST /x: the schema admits no value\n");
 }
 
 // Each level doubles the expanded schema, which would pass the writer's

@@ -301,12 +301,12 @@ paths:
   const OperationEntry entry = deep.entry("post", "/d");
   const openapi::MediaType* body = entry.operation->requestBody()->mediaType("application/json");
   EXPECT_EQ(test::errorOf<openapi::NodeError>([&] { exampleValue(body, true, 0); }),
-            "Example is nested too deeply to write");
+            "the document's example is nested too deeply to write");
   EXPECT_EQ(test::errorOf<openapi::NodeError>([&] { curlExample(entry, true); }),
-            "Example is nested too deeply to write");
+            "the document's example is nested too deeply to write");
   EXPECT_EQ(test::errorOf<openapi::NodeError>(
                 [&] { responseExample(entry.operation->responses()->response("default"), true); }),
-            "Example is nested too deeply to write");
+            "the document's example is nested too deeply to write");
 }
 
 TEST(Snippets, Layouts) {

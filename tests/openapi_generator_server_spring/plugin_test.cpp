@@ -119,15 +119,17 @@ std::string linesWith(const std::string& file, std::string_view text) {
 TEST(SpringPlugin, TypesStatusesAndRequiredValues) {
   const Outcome result = run(everyKind);
   EXPECT_EQ(result.out,
-            "\x1b[33m28:10 Warning Status 299 has no name in Spring's HttpStatus; the handler answers 200\n\x1b[0m");
+            "\x1b[33m28:10 Warning /paths/~1store/get: Status 299 has no name in Spring's HttpStatus; the handler "
+            "answers 200\n\x1b[0m");
   // The members' properties in member order, a later definition winning
   // (NewPet's string id becomes the int64 id); @NotNull only where required.
   const std::string& pet = result.files.at("src/main/java/com/oxbeam/shared/dto/Pet.java");
-  EXPECT_EQ(linesWith(pet, " age"), "Integer age) {\n");
+  // An integer without format or bounds is a Long.
+  EXPECT_EQ(linesWith(pet, " age"), "Long age) {\n");
   EXPECT_EQ(linesWith(pet, "@JsonProperty"),
             "@JsonProperty(required=true) @NotNull Long id,\n"
             "@JsonProperty(required=true) @NotNull String name,\n");
-  EXPECT_EQ(linesWith(pet, "this("), "this(42L, \"Hello\", \"Hello\", 42);\n");
+  EXPECT_EQ(linesWith(pet, "this("), "this(42L, \"Hello\", \"Hello\", 42L);\n");
   // No record of the inline member.
   for (const auto& [path, content] : result.files) EXPECT_EQ(path.find("DTO_"), std::string::npos) << path;
   const std::string& text = result.files.at(controller);
@@ -213,8 +215,8 @@ TEST(SpringPlugin, ListsWithoutAnItemTypeHoldObjects) {
 )",
                                     "{schemas: {Id: {type: string}}}"));
   EXPECT_EQ(result.out,
-            "\x1b[33m14:103 Warning Array schema was not resolved (com.oxbeam.pets.ListPets200ResponseDTO_1). "
-            "Falling back to List<Object>\n\x1b[0m");
+            "\x1b[33m14:103 Warning /paths/~1pets/get/responses/200/content/application~1json/schema/properties/ids: "
+            "the items of this array have no Java type of their own: it is a List<Object>\n\x1b[0m");
   EXPECT_FALSE(result.issuesReported);
   const std::string& record = result.files.at("src/main/java/com/oxbeam/pets/ListPets200ResponseDTO.java");
   EXPECT_NE(record.find("List<Object> ids,"), std::string::npos) << record;
@@ -236,18 +238,11 @@ TEST(SpringPlugin, ErrorsPrintTheReportAndWriteNothing) {
     get: {operationId: listPets, tags: [pets], responses: {}}
 )"),
        nameOnlyByHint,
-       "\x1b[31m6:10 Error Service interface method for handling get '/pets' could not be named\n\x1b[0m"
-       "\x1b[31m6:10 Error Service class method for handling get '/pets' could not be named\n\x1b[0m"
-       "\x1b[31m6:10 Error Controller method for handling get '/pets' could not be named\n\x1b[0m"
-       "\x1b[31m6:10 Error Controller test method for handling get '/pets' could not be named\n\x1b[0m"},
-      {"two size annotations", header(R"(  /pets:
-    get:
-      operationId: listPets
-      tags: [pets]
-      parameters: [{name: q, in: query, schema: {type: string, maxLength: 5, maxItems: 2}}]
-      responses: {}
-)"),
-       std::nullopt, "\x1b[31m9:49 Error Schema has multiple Size annotations for multiple types, skipping\n\x1b[0m"},
+       "\x1b[31m6:10 Error /paths/~1pets/get: Service interface method for handling get '/pets' could not be named\n"
+       "\x1b[0m\x1b[31m6:10 Error /paths/~1pets/get: Service class method for handling get '/pets' could not be named\n"
+       "\x1b[0m\x1b[31m6:10 Error /paths/~1pets/get: Controller method for handling get '/pets' could not be named\n"
+       "\x1b[0m\x1b[31m6:10 Error /paths/~1pets/get: Controller test method for handling get '/pets' could not be "
+       "named\n\x1b[0m"},
       {"a parameter without schema", header(R"(  /pets:
     get:
       operationId: listPets
@@ -255,7 +250,9 @@ TEST(SpringPlugin, ErrorsPrintTheReportAndWriteNothing) {
       parameters: [{name: q, in: query}]
       responses: {}
 )"),
-       std::nullopt, "\x1b[31m9:20 Error Parameter 'q' has no schema defined, skipping\n\x1b[0m"},
+       std::nullopt,
+       "\x1b[31m9:20 Error /paths/~1pets/get/parameters/0: the parameter 'q' has no schema, so the handler cannot "
+       "take it\n\x1b[0m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,10 +275,12 @@ TEST(SpringPlugin, WarningsAloneLetTheOutputThrough) {
 )"));
   // Printed once each, although three methods meet each of them.
   EXPECT_EQ(result.out,
-            "\x1b[33m9:20  Warning Request body has no application/json media type, skipping\n\x1b[0m"
-            "\x1b[33m11:16 Warning Response has no media type 'application/json', skipping\n\x1b[0m"
-            "\x1b[33m12:71 Warning Schemas with multiple types are not currently supported "
-            "(com.oxbeam.pets.CreatePet201ResponseDTO)\n\x1b[0m");
+            "\x1b[33m9:20  Warning /paths/~1pets/post/requestBody: the request body has no application/json "
+            "content, so the handler takes no body\n\x1b[0m"
+            "\x1b[33m11:16 Warning /paths/~1pets/post/responses/200: the response has no application/json content, "
+            "so the handler returns nothing\n\x1b[0m"
+            "\x1b[33m12:71 Warning /paths/~1pets/post/responses/201/content/application~1json/schema: a value that "
+            "may be string and integer is an Object in Java\n\x1b[0m");
   EXPECT_FALSE(result.issuesReported);
   const std::string& text = result.files.at(controller);
   EXPECT_NE(text.find("    @PostMapping(\"/pets\")\r\n    void handleCreatePet() {\r\n"
@@ -304,7 +303,7 @@ TEST(SpringPlugin, RecordsThatContainThemselvesDefaultToNull) {
   Tree: {type: object, properties: {left: {$ref: "#/components/schemas/Tree"}, leaf: {$ref: "#/components/schemas/Leaf"}, count: {type: number}}},
   Leaf: {type: object, properties: {up: {$ref: "#/components/schemas/Branch"}}},
   Branch: {type: object, properties: {down: {$ref: "#/components/schemas/Leaf"}, other: {$ref: "#/components/schemas/Other"}}},
-  Other: {type: object}}})"));
+  Other: {type: object, additionalProperties: false}}})"));
   auto constructorCall = [&](const char* name) {
     const std::string& text = result.files.at(std::string("src/main/java/com/oxbeam/shared/dto/") + name + ".java");
     const auto at = text.find("this(");

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -82,6 +84,41 @@ ProcessResult runCommand(const std::string& commandLine, const std::string& work
 
 ProcessResult runOxbeam(const std::string& args, const std::string& workdir) {
   return runCommand(shellQuote(OXBEAM_BINARY_PATH) + " " + args, workdir);
+}
+
+MeasuredRun runOxbeamMeasured(const std::string& args, const std::string& workdir) {
+  std::random_device rd;
+  const std::string stem = "oxbeam-measured-" + std::to_string(rd());
+  const auto outPath = std::filesystem::temp_directory_path() / (stem + ".out");
+  const auto errPath = std::filesystem::temp_directory_path() / (stem + ".err");
+  // The shell becomes the program (exec), so the usage of the process waited
+  // for is the program's own.
+  const std::string commandLine = "exec " + shellQuote(OXBEAM_BINARY_PATH) + " " + args;
+  MeasuredRun run;
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (!workdir.empty() && chdir(workdir.c_str()) != 0) _exit(127);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0) _exit(127);
+    dup2(out, 1);
+    dup2(err, 2);
+    execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.result.status = exitStatus(status);
+  run.result.out = readAll(outPath);
+  run.result.err = readAll(errPath);
+  run.peakKiB = usage.ru_maxrss;
+  std::error_code ec;
+  std::filesystem::remove(outPath, ec);
+  std::filesystem::remove(errPath, ec);
+  return run;
 }
 
 BackgroundProcess::BackgroundProcess(const std::string& commandLine, const std::string& workdir,

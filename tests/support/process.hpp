@@ -28,6 +28,16 @@ ProcessResult runCommand(const std::string& commandLine, const std::string& work
 /// Runs the oxbeam binary with the given argument text.
 ProcessResult runOxbeam(const std::string& args, const std::string& workdir = {});
 
+/// A run of the oxbeam binary and the most memory its process held.
+struct MeasuredRun {
+  ProcessResult result;
+  long peakKiB = 0;  // the peak resident set size
+};
+
+/// Runs the oxbeam binary as runOxbeam does, as a process of its own whose
+/// peak memory the system reports when it ends.
+MeasuredRun runOxbeamMeasured(const std::string& args, const std::string& workdir = {});
+
 /// Standard output, then each line of standard error after "! ": what a
 /// golden file records of a run, the messages told apart from the output.
 std::string outputAndMessages(const ProcessResult& result);

@@ -124,6 +124,10 @@ void SourceFile::addExport(const std::string& module, const std::string& name) {
   declaration(exports_, exportIndex_, module).addName(name);
 }
 
+void SourceFile::addTypeExport(const std::string& module, const std::string& name) {
+  declaration(typeExports_, typeExportIndex_, module).addName(name);
+}
+
 void SourceFile::exportAll(const std::string& module) { addExport(module, "*"); }
 
 Function* SourceFile::addFunction(const std::string& name) {
@@ -141,6 +145,7 @@ void SourceFile::render(std::string& out) const {
     function->render(out);
   }
   for (const auto& exported : exports_) exported->render(out);
+  for (const auto& exported : typeExports_) exported->render(out);
 }
 
 SourceFile* Project::addSourceFile(const std::string& path) {

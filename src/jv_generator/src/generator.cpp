@@ -59,9 +59,21 @@ void GeneratorConfig::read(const JV& section) {
   const std::uint64_t minL = readCount(section, jv::listedKey(keys, "minLength"), 0);
   setLengthRange(minL, readCount(section, jv::listedKey(keys, "maxLength"), 10));
   const std::uint64_t minI = readCount(section, jv::listedKey(keys, "minItems"), 0);
-  setItemsRange(minI, readCount(section, jv::listedKey(keys, "maxItems"), 10));
+  setItemsRange(minI, readCount(section, jv::listedKey(keys, "maxItems"), defaultMaxItems));
   const std::uint64_t minP = readCount(section, jv::listedKey(keys, "minProperties"), 0);
   setPropertiesRange(minP, readCount(section, jv::listedKey(keys, "maxProperties"), 10));
+  maxDepth = readCount(section, jv::listedKey(keys, "maxDepth"), defaultMaxDepth);
+  maxBytes = readCount(section, jv::listedKey(keys, "maxBytes"), defaultMaxBytes);
+}
+
+std::string sizeText(std::uint64_t bytes) {
+  if (bytes >= 1'000'000 && bytes % 1'000'000 == 0) return fmt::format("{} MB", bytes / 1'000'000);
+  if (bytes >= 1'000 && bytes % 1'000 == 0) return fmt::format("{} KB", bytes / 1'000);
+  return fmt::format("{} bytes", bytes);
+}
+
+std::string cutNote(std::uint64_t maxBytes) {
+  return fmt::format("\u2026 cut: the value would exceed {}", sizeText(maxBytes));
 }
 
 void GeneratorConfig::setNumberRange(const Number& min, const Number& max) {
@@ -336,9 +348,10 @@ std::pair<T, T> drawRange(const std::optional<T>& low, const std::optional<T>& h
   return {configLow, configHigh};
 }
 
-/// The sizes to draw from for a pair of size keywords: the schema's own,
-/// otherwise the configured range moved as drawRange does; a maximum alone
-/// draws from 0. Draws stay within max(minimum, drawCap).
+/// The sizes to draw from for a pair of size keywords: the configured range,
+/// narrowed by the schema's bounds, and moved up as drawRange does where the
+/// schema's minimum lies above it; a maximum alone draws from 0. A schema's
+/// large maximum does not widen the range: samples stay readable.
 std::pair<std::uint64_t, std::uint64_t> sizeRange(const std::optional<std::uint64_t>& min,
                                                   const std::optional<std::uint64_t>& max, std::uint64_t configMin,
                                                   std::uint64_t configMax, std::string_view minName,
@@ -351,14 +364,13 @@ std::pair<std::uint64_t, std::uint64_t> sizeRange(const std::optional<std::uint6
     throw NodeError(fmt::format("{} {} is larger than {}", minName, low, limits::maxMinimum), nullptr);
   }
   std::uint64_t high = configMax;
-  if (max) {
-    high = *max;
-  } else if (low > configMax) {
+  if (low > configMax) {
     const std::uint64_t width = configMax - configMin;
     high = width > std::numeric_limits<std::uint64_t>::max() - low ? std::numeric_limits<std::uint64_t>::max()
                                                                    : low + width;
   }
-  return {low, std::min(high, std::max(low, limits::drawCap))};
+  if (max) high = std::min(high, *max);
+  return {low, high};
 }
 
 /// A schema admitting every type but null, merged into a oneOf branch that
@@ -436,7 +448,7 @@ public:
   /// contradict each other; empty when they admit some.
   static std::string contradiction(const Schema& s) {
     if (s.notSchemaNode() != nullptr && s.notSchema() != nullptr && s.notSchema()->isAlwaysTrue()) {
-      return "Cannot generate a JV object for a falsy schema";
+      return "the schema admits no value";
     }
     const std::size_t count = s.typeCount();
     bool numeric = count != 0;
@@ -984,29 +996,52 @@ public:
   void generateDefault(JV& out) override { out.setInteger(42); }
 
   void generateEntry(const Entry* entry, JV& out) override {
+    // Each value takes its line's indentation and separator in indented JSON.
+    bytes_ += 2 * depth_ + 2;
+    if (cut_ || bytes_ > config().maxBytes) {
+      cutHere(entry, out);
+      return;
+    }
     if (entry == nullptr) {
       generateDefault(out);
+      bytes_ += 2;
       return;
     }
     if (depth_ >= limits::maxDepth) {
-      throw NodeError("Cannot generate a sample for a recursive schema", entry->origin);
+      throw NodeError("the schema requires itself without end, so no value of it is finite", entry->origin);
     }
     ++depth_;
     ++values_;
+    const Schema* outer = at_;
+    at_ = entry->origin;
     struct Leave {
       std::size_t& depth;
-      ~Leave() { --depth; }
-    } leave{depth_};
+      const Schema*& at;
+      const Schema* outer;
+      ~Leave() {
+        --depth;
+        at = outer;
+      }
+    } leave{depth_, at_, outer};
     parts_->ensureBuilt(*entry);
+    const std::uint64_t before = bytes_;
     try {
       entry->part->generate(*this, out);
     } catch (const NodeError& error) {
       if (error.node() != nullptr) throw;
       throw NodeError(error.what(), entry->origin);
     }
+    if (entry->part->delegates()) return;
+    // A value made without entries of its own (a scalar, an enum's value)
+    // counts whole; a container adds its keys and brackets to its elements.
+    bytes_ += bytes_ == before ? jsonSize(out) : ownSize(out);
   }
 
-  bool shallow() const override { return depth_ > limits::shallowDepth || values_ > limits::valueBudget; }
+  bool shallow() const override { return cut_ || depth_ > config().maxDepth || values_ > limits::valueBudget; }
+
+  bool cut() const override { return cut_; }
+
+  const Schema* cutAt() const { return cut_ ? cutAt_ : nullptr; }
 
   void setSchema(const Schema* schema) {
     if (schema == schema_) return;
@@ -1023,6 +1058,10 @@ public:
     if (root_ == nullptr) throw std::logic_error("No schema to generate a sample for");
     depth_ = 0;
     values_ = 0;
+    bytes_ = 0;
+    cut_ = false;
+    cutAt_ = nullptr;
+    at_ = nullptr;
     auto value = std::make_unique<JV>();
     generateEntry(root_, *value);
     return value;
@@ -1036,6 +1075,76 @@ private:
   const Entry* root_ = nullptr;
   std::size_t depth_ = 0;
   std::size_t values_ = 0;
+  /// About the size of the sample's JSON text so far.
+  std::uint64_t bytes_ = 0;
+  bool cut_ = false;
+  const Schema* cutAt_ = nullptr;
+  /// The schema whose value is being made.
+  const Schema* at_ = nullptr;
+  std::string note_;
+
+  void cutHere(const Entry* entry, JV& out) {
+    if (!cut_) {
+      cut_ = true;
+      cutAt_ = entry != nullptr ? entry->origin : at_;
+      note_ = cutNote(config().maxBytes);
+    }
+    out.setString(note_);
+    bytes_ += note_.size() + 2;
+  }
+
+  /// The size of a container's own keys and brackets, its closing bracket
+  /// on a line of its own.
+  std::uint64_t ownSize(const JV& value) const {
+    std::uint64_t size = 2 * depth_ + 2;
+    if (value.kind() == jv::JVKind::Object) {
+      for (const auto& member : value.members()) size += member.first.size() + 4;
+    }
+    return size;
+  }
+
+  /// About the length of the number's text, without writing it.
+  static std::uint64_t numberSize(const Number& number) {
+    if (!number.isInt64()) return 24;
+    std::int64_t value = number.int64Value();
+    std::uint64_t size = value < 0 ? 2 : 1;
+    while (value <= -10 || value >= 10) {
+      value /= 10;
+      ++size;
+    }
+    return size;
+  }
+
+  /// About the size of the value as indented JSON below the current depth.
+  std::uint64_t jsonSize(const JV& value) const {
+    std::uint64_t size = 0;
+    std::vector<std::pair<const JV*, std::size_t>> stack{{&value, depth_}};
+    while (!stack.empty()) {
+      const auto [at, depth] = stack.back();
+      stack.pop_back();
+      switch (at->kind()) {
+        case jv::JVKind::Null:
+        case jv::JVKind::Boolean: size += 5; break;
+        case jv::JVKind::Number: size += numberSize(at->asNumber()); break;
+        case jv::JVKind::String: size += at->asString().size() + 2; break;
+        case jv::JVKind::Array:
+          size += 2;
+          for (const JV* element : at->elements()) {
+            size += 2 * depth + 4;
+            stack.emplace_back(element, depth + 1);
+          }
+          break;
+        case jv::JVKind::Object:
+          size += 2;
+          for (const auto& [key, member] : at->members()) {
+            size += 2 * depth + 8 + key.size();
+            stack.emplace_back(member, depth + 1);
+          }
+          break;
+      }
+    }
+    return size;
+  }
 };
 
 SampleParts::SampleParts() : impl_(std::make_unique<Impl>()) {}
@@ -1059,5 +1168,7 @@ GeneratorConfig& Generator::config() { return impl_->config(); }
 void Generator::setSchema(const Schema* schema) { impl_->setSchema(schema); }
 
 std::unique_ptr<JV> Generator::generate() { return impl_->sample(); }
+
+const Schema* Generator::cutAt() const { return impl_->cutAt(); }
 
 }  // namespace oxbeam::jv_generator

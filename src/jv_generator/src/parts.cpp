@@ -230,6 +230,8 @@ void ArrayPart::generate(Context& context, jv::JV& out) const {
   out.setNull();
   out.ensureArray();
   for (std::uint64_t i = 0; i < count; ++i) {
+    // The element that reached the size bound holds the note.
+    if (run.cut()) return;
     if (!unique_) {
       run.generateEntry(items_, *out.appendNull());
       continue;
@@ -239,6 +241,7 @@ void ArrayPart::generate(Context& context, jv::JV& out) const {
     for (int attempt = 0; attempt < limits::uniqueRetries && repeated; ++attempt) {
       run.generateEntry(items_, *element);
       repeated = false;
+      if (run.cut()) break;
       for (const jv::JV* earlier : out.elements()) {
         if (earlier->schemaEquals(*element)) {
           repeated = true;
@@ -306,7 +309,7 @@ void ObjectPart::addExtra(Runner& run, std::uint64_t count, jv::JV& out) const {
   };
   std::uint64_t next = 1;
   std::string name;
-  for (std::uint64_t added = 0; added < count; ++added) {
+  for (std::uint64_t added = 0; added < count && !run.cut(); ++added) {
     if (extra_.names == nullptr) {
       do {
         name = fmt::format("property{}", next++);

@@ -31,6 +31,9 @@ public:
   virtual void generateEntry(const Entry* entry, jv::JV& out) = 0;
   /// True past the depth or size where optional content is left out.
   virtual bool shallow() const = 0;
+  /// True once the sample has reached its size bound: every value still to
+  /// be made is the cut note, and arrays take no more elements.
+  virtual bool cut() const = 0;
 };
 
 class TruePart final : public GenBase {
@@ -203,6 +206,8 @@ class ChoicePart final : public GenBase {
 public:
   explicit ChoicePart(std::vector<const Entry*> branches) : branches_(std::move(branches)) {}
   void generate(Context& context, jv::JV& out) const override;
+  /// The branch's entry makes the whole value.
+  bool delegates() const override { return true; }
 
 private:
   std::vector<const Entry*> branches_;

@@ -307,6 +307,18 @@ public:
         const Schema* member = s.allOfAt(i);
         if (member != nullptr && !mayBeNull(*member)) result = false;
       }
+      // Null passes a oneOf or anyOf only through an alternative that admits it.
+      const auto someAdmitsNull = [this](std::size_t count, auto at) {
+        for (std::size_t i = 0; i < count; ++i) {
+          const Schema* alternative = at(i);
+          if (alternative == nullptr || mayBeNull(*alternative)) return true;
+        }
+        return false;
+      };
+      if (result && s.oneOfCount() > 0)
+        result = someAdmitsNull(s.oneOfCount(), [&s](std::size_t i) { return s.oneOfAt(i); });
+      if (result && s.anyOfCount() > 0)
+        result = someAdmitsNull(s.anyOfCount(), [&s](std::size_t i) { return s.anyOfAt(i); });
       --depth_;
     }
     *answers_.find(&s) = result ? Answer::Yes : Answer::No;

@@ -5,6 +5,7 @@
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/reader.hpp"
 
 namespace oxbeam::openapi_generator {
@@ -107,6 +108,19 @@ std::vector<Issue> GenerationDriver::run() {
     issues.insert(issues.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   }
   return issues;
+}
+
+Place GenerationDriver::place(const openapi::Node* node) const {
+  Place place;
+  if (!pointer_) return place;
+  for (const openapi::Node* at = node; at != nullptr; at = at->parent()) {
+    if (std::optional<std::string> pointer = pointer_(at)) {
+      place.pointer = std::move(*pointer);
+      if (position_) place.position = position_(at).value_or(place.position);
+      break;
+    }
+  }
+  return place;
 }
 
 }  // namespace oxbeam::openapi_generator

@@ -1,13 +1,17 @@
 #include "oxbeam/openapi_generator/plugin.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <string>
 
+#include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv/pointer.hpp"
+#include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator/path_collisions.hpp"
 
 namespace oxbeam::openapi_generator {
 
@@ -48,10 +52,25 @@ std::vector<Issue> Plugin::run(const openapi::OpenAPI* document) {
 }
 
 void Plugin::addIssue(IssueSeverity severity, std::string message, const openapi::Node* node) {
-  jv::Position position{-1, -1};
-  // A plugin run outside the driver's run has no positions to give.
-  if (node != nullptr && driver->position()) position = driver->position()(node).value_or(position);
-  issues.push_back(Issue{severity, std::move(message), position});
+  issues.push_back(locatedIssue(severity, message, driver->place(node)));
+}
+
+void Plugin::reportPathCollisions(const PathCollisions& collisions, bool server) {
+  for (const PathCollisions::Collision& collision : collisions.collisions()) {
+    std::string message = fmt::format(
+        "the path {} matches the same requests as {}: paths may not differ in the "
+        "names of their variables alone",
+        collision.path, collision.first);
+    if (server && !collision.shadowed.empty()) {
+      std::vector<std::string> methods;
+      for (openapi::OperationKey method : collision.shadowed) {
+        methods.push_back(foundation::toUpper(openapi::operationKeyName(method)));
+      }
+      fmt::format_to(std::back_inserter(message), "; the server leaves out its {} {}, which it would never reach",
+                     fmt::join(methods, ", "), methods.size() == 1 ? "operation" : "operations");
+    }
+    addIssue(IssueSeverity::Warning, std::move(message), collision.item);
+  }
 }
 
 void Plugin::configureSelf() {}

@@ -14,6 +14,7 @@
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator/path_collisions.hpp"
 #include "utils_module.hpp"
 
 namespace oxbeam::openapi_generator::client_fetch {
@@ -132,9 +133,10 @@ public:
   void generateCode() override {
     file_->exportAll("./types");
     file_->exportAll("./actions");
-    for (const char* name : {"init", "setAuthCookie", "APIClientErrorKind", "APIClientError"}) {
-      file_->addExport("./utils", name);
-    }
+    for (const char* name : {"init", "setAuthCookie", "APIClientError"}) file_->addExport("./utils", name);
+    // A type alone is re-exported as a type, which a compiler that sees one
+    // file at a time (isolatedModules) needs to know.
+    file_->addTypeExport("./utils", "APIClientErrorKind");
   }
 
 private:
@@ -167,6 +169,7 @@ Plugin::~Plugin() = default;
 
 void Plugin::configureParts() {
   project_->setRootDir(outputPath);
+  reportPathCollisions(PathCollisions(document), false);
   project_->addSourceFile("src/types.ts")->setContent(std::string(kEmptyModule));
   project_->addSourceFile("src/formatters.ts");
   typescript::SourceFile* actions = project_->addSourceFile("src/actions.ts");
@@ -176,6 +179,7 @@ void Plugin::configureParts() {
   if (parts.empty()) actions->setContent(std::string(kEmptyModule));
   parts.push_back(std::make_unique<FixedText>(project_->addSourceFile("src/utils.ts"), embeddedResource("utils.ts")));
   parts.push_back(std::make_unique<IndexFile>(project_->addSourceFile("src/index.ts")));
+  parts.push_back(std::make_unique<FixedText>(project_->tsConfigFile(), embeddedResource("tsconfig.json")));
 }
 
 void Plugin::generateCode() {

@@ -72,7 +72,7 @@ void Plugin::applyDefaults() {
   jv_generator::GeneratorConfig& config = generator_->config();
   config.setNumberRange(number::Number(std::int64_t{-10}), number::Number(std::int64_t{10}));
   config.setLengthRange(0, 10);
-  config.setItemsRange(0, 10);
+  config.setItemsRange(0, jv_generator::GeneratorConfig::defaultMaxItems);
   config.setPropertiesRange(0, 10);
 }
 
@@ -85,20 +85,29 @@ void Plugin::configureSelf() {
 }
 
 std::unique_ptr<jv::JV> Plugin::sample() {
+  std::unique_ptr<jv::JV> value;
   try {
-    return generator_->generate();
+    value = generator_->generate();
   } catch (const openapi::NodeError& error) {
     throw std::runtime_error(fmt::format("Cannot generate a sample of {}: {}", pointerOf(error.node()), error.what()));
   }
+  if (const openapi::Schema* at = generator_->cutAt(); at != nullptr && !cutReported_) {
+    // Said once: every sample of the schema is cut alike.
+    cutReported_ = true;
+    addIssue(IssueSeverity::Warning,
+             fmt::format(
+                 "the sample of {} is cut here, as it would exceed {}; the configuration key maxBytes sets the bound",
+                 pointer_, jv_generator::sizeText(generator_->config().maxBytes)),
+             at);
+  }
+  return value;
 }
 
 std::string Plugin::pointerOf(const openapi::Node* node) const {
   // A schema the generator made up for itself has none: the nearest one the
   // document holds names the place.
-  for (const openapi::Node* at = node; at != nullptr; at = at->parent()) {
-    if (auto pointer = driver->pointer()(at)) return *pointer;
-  }
-  return pointer_;
+  std::string pointer = driver->place(node).pointer;
+  return pointer.empty() ? pointer_ : pointer;
 }
 
 void Plugin::collectData() {

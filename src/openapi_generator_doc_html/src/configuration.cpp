@@ -20,7 +20,7 @@ namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
 // The members of each object of the section that the reader reads.
-constexpr std::array<std::string_view, 16> kSectionKeys = {"html_title_prefix",
+constexpr std::array<std::string_view, 17> kSectionKeys = {"html_title_prefix",
                                                            "html_meta",
                                                            "pages",
                                                            "operations",
@@ -35,7 +35,8 @@ constexpr std::array<std::string_view, 16> kSectionKeys = {"html_title_prefix",
                                                            "use_request_body_examples",
                                                            "generate_response_schema",
                                                            "use_response_examples",
-                                                           "fail_on_generator_error"};
+                                                           "fail_on_generator_error",
+                                                           "samples"};
 constexpr std::array<std::string_view, 4> kMetaKeys = {"author", "description", "generator", "keywords"};
 constexpr std::array<std::string_view, 2> kTemplateKeys = {"package", "version"};
 constexpr std::array<std::string_view, 2> kSidebarKeys = {"items", "operation_item_layout"};
@@ -200,7 +201,8 @@ std::vector<jv::ConfigSection> configurationSections() {
           {"sidebar", jv::keyList(kSidebarKeys)},
           {"sidebar.items[]", jv::keyList(kSidebarItemKeys)},
           {"sidebar.items[].items[]", jv::keyList(kLinkKeys)},
-          {"i18n", jv::keyList(kI18nKeys)}};
+          {"i18n", jv::keyList(kI18nKeys)},
+          {"samples", jv::keyList(jv_generator::GeneratorConfig::keys)}};
 }
 
 const char* predefinedSidebarItemWord(PredefinedSidebarItem item) {
@@ -302,6 +304,7 @@ void Configuration::read(const jv::JV& section) {
   readBoolean(section, jv::listedKey(kSectionKeys, "generate_response_schema"), generateResponseSchema);
   readBoolean(section, jv::listedKey(kSectionKeys, "use_response_examples"), useResponseExamples);
   readBoolean(section, jv::listedKey(kSectionKeys, "fail_on_generator_error"), failOnGeneratorError);
+  if (const jv::JV* bounds = section.findObject(jv::listedKey(kSectionKeys, "samples"))) samples.read(*bounds);
 }
 
 void Configuration::readSidebar(const jv::JV& sidebar) {

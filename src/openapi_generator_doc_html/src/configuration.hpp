@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv_generator/generator.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 
@@ -106,6 +107,9 @@ public:
   bool generateResponseSchema = true;
   bool useResponseExamples = true;
   bool failOnGeneratorError = false;
+  /// The bounds of the generated examples ("samples", read as the section
+  /// of generate data is).
+  jv_generator::GeneratorConfig samples;
 
 private:
   void readSidebar(const jv::JV& sidebar);

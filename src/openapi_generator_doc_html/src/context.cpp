@@ -15,6 +15,7 @@
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/server.hpp"
+#include "oxbeam/openapi_generator/file_names.hpp"
 #include "oxbeam/openapi_generator/template_environment.hpp"
 #include "utils.hpp"
 #include "utils/request_examples.hpp"
@@ -100,12 +101,23 @@ private:
   std::unordered_map<std::string, std::size_t> next_;
 };
 
+/// The name fitted so that its component file and, in kebab case, its page
+/// stay within what the file system takes.
+std::string fitPageName(std::string name) {
+  constexpr std::string_view extension = ".astro";
+  const std::size_t room = kFileNameLimit - kNumberRoom - extension.size();
+  const std::size_t kebab = foundation::toKebabCase(name).size();
+  if (name.size() <= room && kebab <= room) return name;
+  const std::size_t growth = kebab > name.size() ? kebab - name.size() : 0;
+  return fitName(name, room - std::min(growth, room / 2));
+}
+
 std::string baseOperationName(const openapi::OperationEntry& entry) {
   std::string name;
   if (const auto& id = entry.operation->operationId()) name = foundation::toPascalCase(*id);
   // An operationId of separators only names nothing; the method and path do.
   if (name.empty()) name = fmt::format("{}_{}", openapi::operationKeyName(entry.method), entry.path);
-  return safeName(replaced(std::move(name), "/{}"));
+  return fitPageName(safeName(replaced(std::move(name), "/{}")));
 }
 
 std::string baseResourceName(const openapi::Schema* schema, const std::string& key) {
@@ -116,7 +128,7 @@ std::string baseResourceName(const openapi::Schema* schema, const std::string& k
     text = *schema->title();
   }
   std::string name = safeName(foundation::toPascalCase(replaced(std::move(text), "/ .")));
-  return name.empty() ? kUnnamed : name;
+  return name.empty() ? kUnnamed : fitPageName(std::move(name));
 }
 
 std::string baseTagSlug(const openapi::Tag& tag) {
@@ -128,7 +140,7 @@ std::string baseTagSlug(const openapi::Tag& tag) {
     ascii += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : safeName(std::string_view(&c, 1));
   }
   std::string slug = foundation::toSnakeCase(ascii);
-  return slug.empty() ? foundation::toSnakeCase(kUnnamed) : slug;
+  return slug.empty() ? foundation::toSnakeCase(kUnnamed) : fitFileName(slug, ".astro");
 }
 
 }  // namespace
@@ -165,13 +177,6 @@ const Context::UniqueNames& Context::uniqueNames() const {
 
 Context::~Context() = default;
 
-std::ostream& Context::messages() const {
-  if (messages_ != nullptr) return *messages_;
-  // A stream without a buffer accepts and drops everything.
-  static std::ostream discard(nullptr);
-  return discard;
-}
-
 OperationUsageIndex& Context::operationUsage() const {
   if (!operationUsage_) operationUsage_ = std::make_unique<OperationUsageIndex>(document_);
   return *operationUsage_;
@@ -190,6 +195,7 @@ TypeSummaries& Context::typeSummaries() const {
 ExampleTexts& Context::exampleTexts() const {
   if (!exampleTexts_) {
     exampleTexts_ = std::make_unique<ExampleTexts>();
+    exampleTexts_->sampleParts().config() = configuration().samples;
     exampleTexts_->setComponentSchemas(componentSchemaKeys());
   }
   return *exampleTexts_;

@@ -56,10 +56,12 @@ public:
   void setDocument(const openapi::OpenAPI* document) { document_ = document; }
   void setLocaleCatalogue(const LocaleCatalogue* catalogue) { catalogue_ = catalogue; }
   void setPropertyPointer(PropertyPointer callback) { propertyPointer_ = std::move(callback); }
-  /// Where parts report what they leave out of the site; nothing is shown
-  /// until it is set.
-  void setMessages(std::ostream* messages) { messages_ = messages; }
-  std::ostream& messages() const;
+  /// Where parts report what they leave out of the site or cut, about a
+  /// node of the document (an error when the site is not to be written);
+  /// nothing is shown until it is set.
+  using Report = std::function<void(const std::string& message, const openapi::Node* node, bool error)>;
+  void setReport(Report report) { report_ = std::move(report); }
+  const Report& report() const { return report_; }
 
   const openapi::OpenAPI* document() const { return document_; }
   Configuration& configuration() { return configuration_; }
@@ -161,7 +163,7 @@ private:
   template_engine::Environment environment_;
   const LocaleCatalogue* catalogue_ = nullptr;
   PropertyPointer propertyPointer_;
-  std::ostream* messages_ = nullptr;
+  Report report_ = [](const std::string&, const openapi::Node*, bool) {};
   code_morph::astro::Project project_;
   std::map<TemplateId, template_engine::Template> parsed_;
   mutable std::optional<nlohmann::json> templateData_;

@@ -57,7 +57,7 @@ void Operation::collectData() {
     addRequestBody(body);
   }
   addResponses(operation);
-  addOperationExamples(entry, context->configuration(), data_, context->messages(), context->exampleTexts());
+  addOperationExamples(entry, context->configuration(), data_, context->report(), context->exampleTexts());
   linkReferredSchemas();
 
   const ImportEntry usage = context->operationUsageImport(entry, locale_);

@@ -17,6 +17,7 @@
 #include "oxbeam/openapi/server.hpp"
 #include "oxbeam/openapi_generator/document_copy.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator/path_collisions.hpp"
 #include "pages.hpp"
 #include "resource.hpp"
 #include "sidebar.hpp"
@@ -83,10 +84,13 @@ void Plugin::configureSelf() {
   context_->configuration().setPackageVersion(packageVersion);
   context_->setLocaleCatalogue(driver->localeCatalogue());
   context_->setPropertyPointer(driver->propertyPointer());
-  context_->setMessages(&driver->output());
+  context_->setReport([this](const std::string& message, const openapi::Node* node, bool error) {
+    addIssue(error ? IssueSeverity::Error : IssueSeverity::Warning, message, node);
+  });
 }
 
 void Plugin::configureParts() {
+  reportPathCollisions(PathCollisions(document), false);
   Context& context = *context_;
   const Configuration& configuration = context.configuration();
   code_morph::astro::Project& project = context.project();
@@ -224,6 +228,9 @@ void Plugin::generateCode() {
     part.releaseData();
     writer.write(*part.sourceFile());
   }
+  // An example that could not be made, with "fail_on_generator_error":
+  // the site is not written, and the command reports the errors.
+  if (hasErrors()) return;
   writeManifest(writer);
   writer.commit();
 }

@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <set>
+#include <map>
+#include <vector>
 
 #include "oxbeam/code_morph/typescript.hpp"
 #include "oxbeam/foundation/case_style.hpp"
@@ -10,6 +11,9 @@
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/server.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator/file_names.hpp"
+#include "oxbeam/openapi_generator/path_collisions.hpp"
+#include "oxbeam/openapi_generator/unique_names.hpp"
 
 namespace oxbeam::openapi_generator::server_nestjs {
 
@@ -31,18 +35,25 @@ public:
 
 }  // namespace
 
-std::string nestjsGroupName(const openapi::OperationEntry& entry) {
+namespace {
+
+/// What names the group of an operation: its first tag, else its operationId.
+std::string groupSource(const openapi::OperationEntry& entry) {
   const openapi::Operation& operation = *entry.operation;
-  std::string name;
-  if (!operation.tags().empty()) {
-    name = foundation::toSnakeCase(operation.tags().front()->name());
-  } else if (operation.operationId()) {
-    name = foundation::toSnakeCase(*operation.operationId());
-  }
+  if (!operation.tags().empty()) return operation.tags().front()->name();
+  return operation.operationId().value_or("");
+}
+
+std::string snakeGroupName(const std::string& source) {
+  std::string name = foundation::toSnakeCase(source);
   // A name of other letters only comes out empty, and would put the files
   // directly under src.
-  return name.empty() ? "default" : name;
+  return name.empty() ? "default" : fitFileName(name, ".controller.ts");
 }
+
+}  // namespace
+
+std::string nestjsGroupName(const openapi::OperationEntry& entry) { return snakeGroupName(groupSource(entry)); }
 
 Plugin::Plugin(GenerationDriver& driver)
     : openapi_generator::Plugin(driver), context_(std::make_unique<Context>(driver.fileSystem())) {}
@@ -51,8 +62,15 @@ Plugin::~Plugin() = default;
 
 void Plugin::configureParts() {
   context_->project.setRootDir(outputPath);
-  std::set<std::string> groups;
-  for (const openapi::OperationEntry& entry : openapi::operations(document)) groups.insert(nestjsGroupName(entry));
+  reportPathCollisions(PathCollisions(document), false);
+  // Groups whose names fold alike (the tags Pet Store and pet_store) take a
+  // number from 2 on, in byte-wise order of what names them, as in the other
+  // targets.
+  std::map<std::string, std::string> sources;
+  for (const openapi::OperationEntry& entry : openapi::operations(document)) sources.try_emplace(groupSource(entry));
+  UniqueNames names;
+  std::vector<std::string> groups;
+  for (const auto& [source, unused] : sources) groups.push_back(names.claim(snakeGroupName(source)));
   for (const std::string& group : groups) {
     context_->project.addSourceFile(fmt::format("src/{0}/{0}.module.ts", group));
     parts.push_back(std::make_unique<EmptyFile>());

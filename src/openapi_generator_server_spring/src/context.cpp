@@ -1,4 +1,5 @@
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi_generator/file_names.hpp"
 #include "oxbeam/openapi_generator_server_spring/plugin.hpp"
 #include "templates.hpp"
 
@@ -78,9 +80,9 @@ void Configuration::addControllerGrouping(GroupingCriterion criterion) {
 }
 
 Context::Context(FileSystem* fileSystem)
-    : project(fileSystem), environment_(templates::makeEnvironment()), position_([](const openapi::Node*) {
-        return jv::Position{-1, -1};
-      }) {
+    : project(fileSystem),
+      environment_(templates::makeEnvironment()),
+      place_([](const openapi::Node*) { return Place{}; }) {
   // By operationId, then by method and path, unless the configuration names
   // its own sources.
   actionNamer.addSource(NameSource::Id);
@@ -96,14 +98,16 @@ void Context::configure(const jv::JV& section) {
 }
 
 void Context::addIssue(IssueSeverity severity, std::string message, const openapi::Node* node) {
-  const jv::Position position = node != nullptr ? position_(node) : jv::Position{-1, -1};
+  Issue issue = locatedIssue(severity, message, place_(node));
   // A schema met by several methods (the handler, the service and its
   // implementation) is reported once.
-  if (!reported_.insert(fmt::format("{}:{}:{}:{}", static_cast<int>(severity), position.line, position.column, message))
+  if (!reported_
+           .insert(fmt::format("{}:{}:{}:{}", static_cast<int>(severity), issue.position.line, issue.position.column,
+                               issue.message))
            .second) {
     return;
   }
-  issues_->push_back(Issue{severity, std::move(message), position});
+  issues_->push_back(std::move(issue));
 }
 
 template_engine::Template Context::parseTemplate(std::string_view text) const { return environment_.parse(text); }
@@ -125,34 +129,45 @@ void Context::renderToFile(const template_engine::Template& tmpl, const nlohmann
 
 JavaType Context::lookupType(const openapi::Schema* schema) {
   if (const JavaType* type = types.find(schema)) return *type;
-  addIssue(IssueSeverity::Warning, "Schema has no Java type. Falling back to Object", schema);
+  addIssue(IssueSeverity::Warning, "this schema has no Java type of its own: it is an Object", schema);
   return JavaType{"Object", {}, nullptr, {}, {}, {}, "Object", {}};
 }
 
-Annotations Context::validationAnnotations(const openapi::Schema* schema) {
-  static constexpr const char* severalSizes = "Schema has multiple Size annotations for multiple types, skipping";
+Annotations Context::validationAnnotations(const openapi::Schema* schema, Validated kind) {
   Annotations result;
   const openapi::ConstraintSummary summary = schema->constraintSummary();
   result.notNull = !summary.nullable;
-  bool sized = false;
-  auto addSize = [&](const std::optional<std::uint64_t>& min, const std::optional<std::uint64_t>& max) {
+  // Jakarta Validation applies @Size to texts, collections and maps, and
+  // @Pattern to texts; on another type it fails the validation at run time.
+  std::vector<std::string_view> leftOut;
+  auto addSize = [&](const std::optional<std::uint64_t>& min, const std::optional<std::uint64_t>& max,
+                     Validated applies, std::string_view keywords) {
     if (!min && !max) return;
-    if (sized) {
-      addIssue(IssueSeverity::Error, severalSizes, schema);
+    if (kind != applies) {
+      leftOut.push_back(keywords);
       return;
     }
-    sized = true;
     result.imports.push_back(java::Size.import);
     result.text += " " + java::sizeAnnotation(min, max);
   };
-  addSize(summary.minLength, summary.maxLength);
-  addSize(summary.minItems, summary.maxItems);
-  addSize(summary.minProperties, summary.maxProperties);
+  addSize(summary.minLength, summary.maxLength, Validated::String, "minLength/maxLength");
+  addSize(summary.minItems, summary.maxItems, Validated::List, "minItems/maxItems");
+  addSize(summary.minProperties, summary.maxProperties, Validated::Map, "minProperties/maxProperties");
   if (summary.patterns && !summary.patterns->empty()) {
-    result.imports.push_back(java::Pattern.import);
-    for (const std::string& pattern : *summary.patterns) {
-      result.text += fmt::format(" {}(regexp = {})", java::Pattern.annotation, foundation::doubleQuoted(pattern));
+    if (kind != Validated::String) {
+      leftOut.push_back("pattern");
+    } else {
+      result.imports.push_back(java::Pattern.import);
+      for (const std::string& pattern : *summary.patterns) {
+        result.text += fmt::format(" {}(regexp = {})", java::Pattern.annotation, foundation::doubleQuoted(pattern));
+      }
     }
+  }
+  if (!leftOut.empty()) {
+    addIssue(
+        IssueSeverity::Warning,
+        fmt::format("{} not checked: the Java type of this schema takes no such constraint", fmt::join(leftOut, ", ")),
+        schema);
   }
   return result;
 }
@@ -165,10 +180,18 @@ std::optional<std::string> Context::actionName(const openapi::OperationEntry& en
 }
 
 void Context::nameGroup(const std::string& group) {
-  const std::string stem = java::javaClassName(group);
+  // Its classes' names end in Service, ServiceImpl, Controller or ControllerTest.
+  const std::string stem = fitFileName(java::javaClassName(group), "ControllerTest.java");
   std::string claimed = groupStems_.claim(stem);
   const std::string number = claimed.substr(stem.size());
-  groupNames_[group] = GroupNames{java::javaPackageSegment(group) + number, std::move(claimed)};
+  // The segment names a folder.
+  groupNames_[group] = GroupNames{fitFileName(java::javaPackageSegment(group), "") + number, std::move(claimed)};
+}
+
+std::string Context::claimClassName(const std::string& name) {
+  const std::string package = java::packageOf(name);
+  const std::string simple = fitFileName(java::simpleClassName(name), ".java");
+  return classNames_.claim(package.empty() ? simple : package + "." + simple);
 }
 
 void Context::nameActions(const std::vector<openapi::OperationEntry>& operations) {

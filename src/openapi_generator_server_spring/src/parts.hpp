@@ -90,17 +90,25 @@ private:
   const ServiceInterface* interface_;
 };
 
-/// The schemas whose properties make the record of an object schema: the
-/// schema, then, when it is an allOf of object schemas (directly or by
-/// reference, nested allOfs of objects included), its members in order; the
-/// schema alone otherwise.
+/// The schemas whose properties make the record of an object schema, in
+/// order: the schema, its allOf members (directly or by reference, nested
+/// allOfs included) and its oneOf and anyOf alternatives, each before its
+/// own members, with whether it is an alternative (or a member of one).
+/// Empty when one of them, null aside, is of a type other than object.
+std::vector<std::pair<const openapi::Schema*, bool>> recordMembers(const openapi::Schema* schema);
+/// The schema and those of its members that are no alternatives.
 std::vector<const openapi::Schema*> recordSchemas(const openapi::Schema* schema);
 
 /// The properties of a record: by the place a property first takes, with the
-/// schema of its last definition; required where any of the schemas says so.
+/// schema of its last definition; required where a schema that is no
+/// alternative says so.
 struct RecordProperties {
   std::vector<std::pair<std::string, const openapi::Node*>> properties;
+  /// By property, in the order of `properties`: its distinct schemas.
+  std::vector<std::vector<const openapi::Node*>> definitions;
   std::set<std::string, std::less<>> required;
+  /// The properties an alternative of a oneOf or anyOf defines.
+  std::set<std::string, std::less<>> fromAlternatives;
 };
 RecordProperties recordProperties(const openapi::Schema* schema);
 

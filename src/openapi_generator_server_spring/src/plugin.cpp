@@ -6,6 +6,7 @@
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi/visitor.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator/path_collisions.hpp"
 #include "parts.hpp"
 
 namespace oxbeam::openapi_generator::server_spring {
@@ -48,20 +49,17 @@ void Plugin::configureSelf() {
   // The command line wins over the configuration file.
   if (packageNameGiven_ || !configuration.packageNameConfigured) configuration.setPackageName(packageName);
   configuration.setPackageVersion(packageVersion);
-  GenerationDriver::Position position = driver->position();
-  // A plugin run outside the driver's run has no positions to give.
-  if (!position) return;
-  context_->setPosition([position](const openapi::Node* node) {
-    const std::optional<jv::Position> found = position(node);
-    return found ? *found : jv::Position{-1, -1};
-  });
+  context_->setPlace([driver = driver](const openapi::Node* node) { return driver->place(node); });
 }
 
 void Plugin::configureParts() {
   Context& context = *context_;
   const Configuration& configuration = context.configuration;
   context.project.setRootDir(outputPath);
+  const PathCollisions collisions(document);
+  reportPathCollisions(collisions, true);
   OperationGrouper grouper;
+  grouper.skipShadowed = &collisions;
   grouper.skipDeprecated = configuration.skipDeprecated;
   grouper.skipDisabled = configuration.skipDisabled;
   for (GroupingCriterion criterion : configuration.controllerGrouping) grouper.addCriterion(criterion);
@@ -109,7 +107,8 @@ void Plugin::configureParts() {
   // waited through every group: it holds any value.
   for (const TypeRegistry::PendingList& list : context.types.resolveRemaining()) {
     context.addIssue(IssueSeverity::Warning,
-                     fmt::format("Array schema was not resolved ({}). Falling back to List<Object>", list.className),
+                     list.map ? "the values of this map have no Java type of their own: it is a Map<String, Object>"
+                              : "the items of this array have no Java type of their own: it is a List<Object>",
                      list.schema);
   }
   markCyclicRecords(records);

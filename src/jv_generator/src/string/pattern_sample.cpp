@@ -59,7 +59,7 @@ std::variant<std::string, PatternSampleError> find(const std::vector<std::string
       if (fits(*line) && acceptedByAll(regexes, *line)) return *line;
     }
   }
-  std::string message = "No generated string matches the pattern";
+  std::string message = "no string was found that matches the pattern";
   if (patterns.size() > 1) message += "s";
   message += " " + describe(patterns);
   if (minLength > 0 || maxLength) {

@@ -10,6 +10,7 @@
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/server.hpp"
+#include "oxbeam/openapi_generator/path_collisions.hpp"
 #include "oxbeam/openapi_generator/plugin.hpp"
 
 namespace oxbeam::openapi_generator {
@@ -25,6 +26,7 @@ void OperationGrouper::group(const openapi::OpenAPI* document) {
   for (const openapi::OperationEntry& entry : openapi::operations(document)) {
     if (skipDeprecated && entry.operation->deprecated()) continue;
     if (skipDisabled && (codegen::isDisabled(entry.operation) || codegen::isDisabled(entry.pathItem))) continue;
+    if (skipShadowed != nullptr && skipShadowed->shadowed(entry)) continue;
     if (std::optional<std::string> name = groupName(entry)) {
       groups[*name].push_back(entry);
     } else if (!untaggedGroup.empty() && entry.operation->tags().empty() &&

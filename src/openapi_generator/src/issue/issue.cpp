@@ -22,6 +22,16 @@ const char* colourOf(IssueSeverity severity) {
 
 }  // namespace
 
+Issue locatedIssue(IssueSeverity severity, std::string_view message, const Place& place) {
+  std::string text;
+  if (!place.pointer.empty()) {
+    text.reserve(place.pointer.size() + 2 + message.size());
+    text.append(place.pointer).append(": ");
+  }
+  text.append(message);
+  return Issue{severity, std::move(text), place.position};
+}
+
 bool hasErrors(const std::vector<Issue>& issues) {
   return std::any_of(issues.begin(), issues.end(), [](const Issue& issue) {
     return issue.severity == IssueSeverity::Error || issue.severity == IssueSeverity::Fatal;

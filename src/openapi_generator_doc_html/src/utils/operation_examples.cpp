@@ -1,10 +1,14 @@
 #include "utils/operation_examples.hpp"
 
+#include <fmt/format.h>
+
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
+#include "oxbeam/foundation/text.hpp"
 #include "oxbeam/jv/json_writer.hpp"
+#include "oxbeam/jv_generator/generator.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/paths.hpp"
@@ -17,36 +21,54 @@ nlohmann::json codeObject(const ExampleCode& example) {
   return nlohmann::json{{"code", example.code}, {"generated", example.generated}};
 }
 
-/// Runs the stage; a NodeError either ends the run or is reported under the
-/// stage's label and the stage is skipped.
+std::string upperMethod(const openapi::OperationEntry& entry) {
+  return foundation::toUpper(openapi::operationKeyName(entry.method));
+}
+
+/// Runs the stage, which makes the example `what` names ("the cURL request
+/// of POST /pets"); one that cannot be made is reported and left out, one
+/// cut at its size bound is reported.
 template <class Stage>
-void tryExample(const Configuration& configuration, std::ostream& messages, std::string_view label, Stage&& stage) {
+void tryExample(const Configuration& configuration, const ExampleReport& report, const std::string& what,
+                const openapi::Node* place, Stage&& stage) {
   try {
-    stage();
+    const ExampleCode made = stage();
+    if (made.cutAt != nullptr) {
+      report(fmt::format("the example of {} is cut here, as it would exceed {}; the configuration key "
+                         "samples.maxBytes sets the bound",
+                         what, jv_generator::sizeText(configuration.samples.maxBytes)),
+             made.cutAt, false);
+    }
   } catch (const openapi::NodeError& error) {
-    if (configuration.failOnGeneratorError) throw;
-    messages << "Cannot generate " << label << " example: " << error.what() << '\n';
+    report(fmt::format("no example of {}: {}", what, error.what()), error.node() != nullptr ? error.node() : place,
+           configuration.failOnGeneratorError);
   }
 }
 
 }  // namespace
 
 void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
-                          nlohmann::json& data, std::ostream& messages) {
+                          nlohmann::json& data, const ExampleReport& report) {
   ExampleTexts texts;
-  addOperationExamples(entry, configuration, data, messages, texts);
+  addOperationExamples(entry, configuration, data, report, texts);
 }
 
 void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
-                          nlohmann::json& data, std::ostream& messages, ExampleTexts& texts) {
+                          nlohmann::json& data, const ExampleReport& report, ExampleTexts& texts) {
+  const std::string operation = upperMethod(entry) + " " + entry.path;
+  const openapi::Node* body = entry.operation->requestBody();
   if (configuration.hasRequestCodeExample(RequestCodeExample::Curl)) {
-    tryExample(configuration, messages, "cURL request", [&] {
-      data["curlRequest"] = codeObject(curlExample(entry, configuration.useRequestBodyExamples, &texts));
+    tryExample(configuration, report, "the cURL request of " + operation, body, [&] {
+      ExampleCode example = curlExample(entry, configuration.useRequestBodyExamples, &texts);
+      data["curlRequest"] = codeObject(example);
+      return example;
     });
   }
   if (configuration.hasRequestCodeExample(RequestCodeExample::VanillaJs)) {
-    tryExample(configuration, messages, "JavaScript request", [&] {
-      data["vanillaJsRequest"] = codeObject(fetchExample(entry, configuration.useRequestBodyExamples, &texts));
+    tryExample(configuration, report, "the JavaScript request of " + operation, body, [&] {
+      ExampleCode example = fetchExample(entry, configuration.useRequestBodyExamples, &texts);
+      data["vanillaJsRequest"] = codeObject(example);
+      return example;
     });
   }
   const openapi::Responses* responses = entry.operation->responses();
@@ -77,12 +99,13 @@ void addOperationExamples(const openapi::OperationEntry& entry, const Configurat
   if (responses != nullptr) {
     for (const auto& [status, response] : *responses) {
       if (response == nullptr) continue;
-      tryExample(configuration, messages, "response", [&] {
-        const ExampleCode example = responseExample(response, configuration.useResponseExamples, &texts);
-        if (example.code.empty()) return;
+      tryExample(configuration, report, "the " + status + " response of " + operation, response, [&] {
+        ExampleCode example = responseExample(response, configuration.useResponseExamples, &texts);
+        if (example.code.empty()) return example;
         nlohmann::json item = codeObject(example);
         item["status"] = status;
         examples.push_back(std::move(item));
+        return example;
       });
     }
   }

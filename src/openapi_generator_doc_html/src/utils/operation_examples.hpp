@@ -1,7 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
-#include <ostream>
+#include <string>
 
 #include "configuration.hpp"
 #include "oxbeam/openapi/visitor.hpp"
@@ -16,16 +17,21 @@ namespace oxbeam::openapi_generator::doc_html {
 /// as "$ref", having shown them in full before (see
 /// ExampleTexts::schemaJsonOnce).
 ///
+/// What the examples report: the message and the node of the document it
+/// is about; `error` when the configuration says to fail on generator
+/// errors, and the run is then to write nothing.
+using ExampleReport = std::function<void(const std::string& message, const openapi::Node* node, bool error)>;
+
 /// An example that cannot be made (openapi::NodeError: a schema without a
-/// sample, an example nested too deeply) ends the run when the configuration
-/// says to fail on generator errors; otherwise it is left out and a line
-/// saying so goes to `messages`. A response schema nested too deeply to
-/// write is left out. Every other error passes through.
+/// sample, an example nested too deeply) is left out and reported, as an
+/// error when the configuration says to fail on generator errors; a sample
+/// cut at its size bound is reported too. A response schema nested too
+/// deeply to write is left out. Every other error passes through.
 void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
-                          nlohmann::json& data, std::ostream& messages);
+                          nlohmann::json& data, const ExampleReport& report);
 /// The same, with the texts that operations share kept in `texts` for the
 /// operations after this one.
 void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
-                          nlohmann::json& data, std::ostream& messages, ExampleTexts& texts);
+                          nlohmann::json& data, const ExampleReport& report, ExampleTexts& texts);
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -208,14 +208,16 @@ ExampleCode exampleValue(const openapi::MediaType* mediaType, bool useExamples, 
     }
     const openapi::Schema* schema = mediaType->schema();
     if (schema == nullptr) return result;
-    result.code = writeJson(texts != nullptr ? jv_generator::Generator(schema, texts->sampleParts()).generate()
-                                             : jv_generator::Generator(schema).generate(),
-                            indentLevel);
+    std::unique_ptr<jv_generator::Generator> generator =
+        texts != nullptr ? std::make_unique<jv_generator::Generator>(schema, texts->sampleParts())
+                         : std::make_unique<jv_generator::Generator>(schema);
+    result.code = writeJson(generator->generate(), indentLevel);
     result.generated = true;
+    result.cutAt = generator->cutAt();
   } catch (const jv::JSONWriterError&) {
     // A document's own example may nest deeper than JSON can be written;
     // the caller reports it like a schema without a sample.
-    throw openapi::NodeError("Example is nested too deeply to write", mediaType);
+    throw openapi::NodeError("the document's example is nested too deeply to write", mediaType);
   }
   return result;
 }
@@ -235,6 +237,7 @@ ExampleCode curlExample(const openapi::OperationEntry& entry, const openapi::Ser
     if (!example.code.empty()) {
       code += " \\\n  -d " + shellQuoted(example.code);
       result.generated = example.generated;
+      result.cutAt = example.cutAt;
     }
   }
   return result;
@@ -267,6 +270,7 @@ ExampleCode fetchExample(const openapi::OperationEntry& entry, const openapi::Se
       if (!example.code.empty()) {
         code += "  body: JSON.stringify(" + example.code + ")\n";
         result.generated = example.generated;
+        result.cutAt = example.cutAt;
       }
     }
     code += "}";

@@ -20,6 +20,8 @@ namespace oxbeam::openapi_generator::doc_html {
 struct ExampleCode {
   std::string code;
   bool generated = false;
+  /// The schema where the generated body was cut at its size bound, or null.
+  const openapi::Schema* cutAt = nullptr;
 };
 
 /// Texts that many operations of a document repeat, each made once: a large

@@ -13,7 +13,9 @@
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi_generator/document_copy.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator/file_names.hpp"
 #include "oxbeam/openapi_generator/operation_grouping.hpp"
+#include "oxbeam/openapi_generator/path_collisions.hpp"
 #include "oxbeam/openapi_generator/template_environment.hpp"
 #include "oxbeam/openapi_generator/unique_names.hpp"
 
@@ -36,7 +38,8 @@ void Configuration::read(const jv::JV& section) {
 std::string moduleName(const std::string& group) {
   std::string name = foundation::toSnakeCase(group);
   if (name.empty() || (name[0] >= '0' && name[0] <= '9') || typescript::isReservedWord(name)) name.insert(0, "m_");
-  return name;
+  // The name of the module's folder.
+  return fitFileName(name, "");
 }
 
 std::string moduleIndexPath(const std::string& module) { return fmt::format("modules/{}/index", module); }
@@ -145,9 +148,12 @@ void Plugin::configureSelf() {
 void Plugin::configureParts() {
   Context* context = context_.get();
   typescript::Project& project = context->project;
+  const PathCollisions collisions(document);
+  reportPathCollisions(collisions, true);
   OperationGrouper grouper;
   grouper.addCriterion(GroupingCriterion::Tag);
   grouper.untaggedGroup = kUntaggedGroup;
+  grouper.skipShadowed = &collisions;
   grouper.group(document);
   // Tags whose module names fold alike (Pet Store, pet_store) get a number.
   UniqueNames names;

@@ -27,16 +27,18 @@ Method::Method(Context* context, java::SourceFile* file, openapi::OperationEntry
 std::string Method::generateCode() const { return context_->render(template_, data_); }
 
 void Method::addValidationAnnotations(const openapi::Schema* schema, std::string& text, bool required) {
-  Annotations annotations = context_->validationAnnotations(schema);
+  // Those that fit the schema's Java type, as its record fields have them.
+  const JavaType type = context_->lookupType(schema);
+  std::string annotations = type.annotations;
   // Validation would refuse a request that leaves out an optional value.
-  if (required && annotations.notNull) {
-    annotations.text.insert(0, " " + java::NotNull.annotation);
+  if (required && type.notNull) {
+    annotations.insert(0, " " + java::NotNull.annotation);
     file_->addImport(java::NotNull.import);
   }
-  for (const std::string& name : annotations.imports) file_->addImport(name);
-  if (annotations.text.empty()) return;
+  for (const std::string& name : type.imports) file_->addImport(name);
+  if (annotations.empty()) return;
   // Each annotation comes with a space before it.
-  text += text.empty() ? annotations.text.substr(1) : annotations.text;
+  text += text.empty() ? annotations.substr(1) : annotations;
 }
 
 std::string Method::typeText(const openapi::Schema* schema) {
@@ -72,8 +74,9 @@ std::optional<MethodArg> Method::argument(const std::string& name, int kind, boo
 std::optional<MethodArg> Method::parameterArg(const openapi::Parameter* parameter, bool withAnnotation) {
   const openapi::Schema* schema = parameter->schemaOrMediaType().effectiveSchema();
   if (schema == nullptr) {
-    context_->addIssue(IssueSeverity::Error,
-                       fmt::format("Parameter '{}' has no schema defined, skipping", parameter->name()), parameter);
+    context_->addIssue(
+        IssueSeverity::Error,
+        fmt::format("the parameter '{}' has no schema, so the handler cannot take it", parameter->name()), parameter);
     return std::nullopt;
   }
   // A path always holds its parameters.
@@ -86,13 +89,15 @@ std::optional<MethodArg> Method::requestBodyArg(bool withAnnotation) {
   if (body == nullptr) return std::nullopt;
   const openapi::MediaType* media = body->mediaType("application/json");
   if (media == nullptr) {
-    context_->addIssue(IssueSeverity::Warning, "Request body has no application/json media type, skipping", body);
+    context_->addIssue(IssueSeverity::Warning,
+                       "the request body has no application/json content, so the handler takes no body", body);
     return std::nullopt;
   }
   const openapi::Schema* schema = media->schema();
   if (schema == nullptr) {
     // Any JSON value is a valid body.
-    context_->addIssue(IssueSeverity::Warning, "Request body has no schema defined. Falling back to Object", body);
+    context_->addIssue(IssueSeverity::Warning, "the request body has no schema, so the handler takes it as an Object",
+                       body);
   }
   return argument("body", 4, body->required(), schema, withAnnotation);
 }
@@ -106,14 +111,16 @@ std::optional<MethodResult> Method::resultType() {
   const openapi::MediaType* media = response->mediaType("application/json");
   if (media == nullptr) {
     if (!response->content().empty()) {
-      context_->addIssue(IssueSeverity::Warning, "Response has no media type 'application/json', skipping", response);
+      context_->addIssue(IssueSeverity::Warning,
+                         "the response has no application/json content, so the handler returns nothing", response);
     }
     return std::nullopt;
   }
   const openapi::Schema* schema = media->schema();
   if (schema == nullptr) {
     // Any JSON value is a valid answer.
-    context_->addIssue(IssueSeverity::Warning, "Response has no schema defined. Falling back to Object", response);
+    context_->addIssue(IssueSeverity::Warning, "the response has no schema, so the handler returns an Object",
+                       response);
     return MethodResult{"Object", ""};
   }
   MethodResult result;
@@ -150,6 +157,8 @@ std::string stubValue(const std::string& type) {
   if (type == "Boolean") return "true";
   if (type == "Integer") return "42";
   if (type == "Long") return "42L";
+  if (type == "BigInteger") return "BigInteger.valueOf(42)";
+  if (type.starts_with("Map<")) return "Map.of()";
   if (type == "Double") return "3.14";
   if (type == "String") return "\"some_string\"";
   if (type.starts_with("List<")) return "List.of()";

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "oxbeam/number/number.hpp"
+#include "oxbeam/openapi/path_template.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
 
 namespace oxbeam::openapi_lint {
@@ -98,14 +99,9 @@ public:
 /// name); a "{" without a later "}" gives nothing. The views point into the
 /// path.
 void extractPathParameters(std::string_view path, std::unordered_set<std::string_view>& names);
-/// The path with every template expression replaced by "{}".
-std::string blankTemplateExpressions(std::string_view path);
-/// The path with every run of slashes made one slash.
-std::string collapseSlashes(std::string_view path);
-/// The form two paths share when they differ only in expression names and
-/// slashes: "/" in front, expressions blanked, slash runs collapsed, one final
-/// slash dropped ("/" and "" give the empty text).
-std::string normalizePath(std::string_view path);
+using openapi::blankTemplateExpressions;
+using openapi::collapseSlashes;
+using openapi::normalizePath;
 /// The name the "paths-well-formed" fix gives the path: slash runs collapsed,
 /// lower case outside template expressions, "/" in front, one final slash
 /// dropped. Empty for "", "/" and "//".

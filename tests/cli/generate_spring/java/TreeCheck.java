@@ -1,3 +1,4 @@
+import com.fasterxml.jackson.databind.JsonNode;
 import com.fasterxml.jackson.databind.ObjectMapper;
 import com.fasterxml.jackson.databind.SerializationFeature;
 import java.io.IOException;
@@ -8,7 +9,9 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
+import java.util.Iterator;
 import java.util.List;
+import java.util.Map;
 import java.util.stream.Stream;
 import org.springframework.web.bind.annotation.CookieValue;
 import org.springframework.web.bind.annotation.DeleteMapping;
@@ -29,7 +32,7 @@ import org.springframework.web.bind.annotation.RestController;
  * back to the same JSON, and every handler's mapping annotation gives its method and path (and the status it
  * answers when not 200). One sorted line per record and handler. With a second argument, each line of that
  * file, a record's class name and a JSON value, goes through Jackson into the record and back, and must come
- * back the same.
+ * back with every member it had.
  */
 public final class TreeCheck {
     private TreeCheck() {
@@ -65,12 +68,40 @@ public final class TreeCheck {
                 Class<?> type = Class.forName(line.substring(0, space));
                 String json = line.substring(space + 1);
                 String again = mapper.writeValueAsString(mapper.readValue(json, type));
-                boolean same = mapper.readTree(json).equals(mapper.readTree(again));
+                boolean same = keeps(mapper.readTree(json), mapper.readTree(again));
                 lines.add((same ? "value " : "MISMATCH ") + type.getName() + " " + again);
             }
         }
         Collections.sort(lines);
         for (String line : lines) System.out.println(line);
+    }
+
+    /**
+     * Whether the value that came back holds every member of the one given, with the same value (numbers
+     * compared as decimals); members it adds must be null, as a record writes a field the value left out.
+     */
+    private static boolean keeps(JsonNode given, JsonNode back) {
+        if (given.isObject()) {
+            if (!back.isObject()) return false;
+            for (Iterator<Map.Entry<String, JsonNode>> it = given.fields(); it.hasNext();) {
+                Map.Entry<String, JsonNode> member = it.next();
+                if (!back.has(member.getKey()) || !keeps(member.getValue(), back.get(member.getKey()))) return false;
+            }
+            for (Iterator<Map.Entry<String, JsonNode>> it = back.fields(); it.hasNext();) {
+                Map.Entry<String, JsonNode> member = it.next();
+                if (!given.has(member.getKey()) && !member.getValue().isNull()) return false;
+            }
+            return true;
+        }
+        if (given.isArray()) {
+            if (!back.isArray() || back.size() != given.size()) return false;
+            for (int i = 0; i < given.size(); i++) {
+                if (!keeps(given.get(i), back.get(i))) return false;
+            }
+            return true;
+        }
+        if (given.isNumber() && back.isNumber()) return given.decimalValue().compareTo(back.decimalValue()) == 0;
+        return given.equals(back);
     }
 
     private static List<String> classNames(Path root) throws IOException {

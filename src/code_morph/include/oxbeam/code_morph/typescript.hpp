@@ -50,6 +50,13 @@ public:
   ExportDecl(base::Node* parent, std::string module) : ModuleDeclaration(parent, "export", std::move(module)) {}
 };
 
+/// `export type { A, B } from "module";`: names that are types alone.
+class TypeExportDecl final : public ModuleDeclaration {
+public:
+  TypeExportDecl(base::Node* parent, std::string module)
+      : ModuleDeclaration(parent, "export type", std::move(module)) {}
+};
+
 /// One parameter of a function; the function writes it.
 class Parameter final : public base::Node {
 public:
@@ -119,14 +126,16 @@ public:
   void addImport(const std::string& module, const std::string& name);
   /// The module's export declaration (created on first use) gets the name.
   void addExport(const std::string& module, const std::string& name);
+  /// The module's type export declaration (created on first use) gets the name.
+  void addTypeExport(const std::string& module, const std::string& name);
   /// Re-exports everything of the module.
   void exportAll(const std::string& module);
   /// std::runtime_error "Function already exists {name}" for a name in use.
   Function* addFunction(const std::string& name);
 
   /// Appends the imports, the functions (each after an empty line, but the
-  /// first when there are no imports) and the exports to out, after whatever
-  /// it holds.
+  /// first when there are no imports), the exports and the type exports to
+  /// out, after whatever it holds.
   void render(std::string& out) const override;
 
   const std::vector<std::unique_ptr<ImportDecl>>& imports() const { return imports_; }
@@ -143,6 +152,8 @@ private:
   std::vector<std::unique_ptr<Function>> functions_;
   std::unordered_map<std::string, ImportDecl*> importIndex_;
   std::unordered_map<std::string, ExportDecl*> exportIndex_;
+  std::vector<std::unique_ptr<TypeExportDecl>> typeExports_;
+  std::unordered_map<std::string, TypeExportDecl*> typeExportIndex_;
   std::unordered_set<std::string> functionNames_;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <string_view>
 
 #include "oxbeam/jv/jv.hpp"
@@ -17,23 +18,38 @@ namespace oxbeam::jv_generator {
 
 using number::Number;
 
-/// Bounds used where a schema gives none. In every pair the minimum is not
-/// above the maximum.
+/// The ranges samples are drawn from, and the bounds of one sample's size. In
+/// every pair the minimum is not above the maximum.
 struct GeneratorConfig {
   /// The members of the configuration object that `read` reads.
-  static constexpr std::array<std::string_view, 8> keys = {"minimum",  "maximum",  "minLength",     "maxLength",
-                                                           "minItems", "maxItems", "minProperties", "maxProperties"};
+  static constexpr std::array<std::string_view, 10> keys = {"minimum",  "maximum",  "minLength",     "maxLength",
+                                                            "minItems", "maxItems", "minProperties", "maxProperties",
+                                                            "maxDepth", "maxBytes"};
+
+  static constexpr std::uint64_t defaultMaxItems = 3;
+  static constexpr std::uint64_t defaultMaxDepth = 8;
+  static constexpr std::uint64_t defaultMaxBytes = 1'000'000;
 
   Number minimum{std::int64_t{0}};
   Number maximum{std::int64_t{10}};
+  /// Plain strings (no pattern or format) are drawn within these lengths,
+  /// and arrays within these counts, also where the schema allows more: a
+  /// reader wants a readable sample. A schema's own minimum above the range
+  /// moves it up, keeping its width.
   std::uint64_t minLength = 0;
   std::uint64_t maxLength = 10;
   std::uint64_t minItems = 0;
-  std::uint64_t maxItems = 10;
+  std::uint64_t maxItems = defaultMaxItems;
   std::uint64_t minProperties = 0;
   std::uint64_t maxProperties = 10;
+  /// Past this depth optional properties are left out and arrays take their
+  /// minimum size.
+  std::uint64_t maxDepth = defaultMaxDepth;
+  /// The JSON text of one sample stays about within this size: past it the
+  /// values not yet made are the note `cutNote` gives.
+  std::uint64_t maxBytes = defaultMaxBytes;
 
-  /// Sets all eight bounds from a configuration object; an absent key sets its
+  /// Sets every bound from a configuration object; an absent key sets its
   /// default. std::invalid_argument "Min must be less than or equal to max" for
   /// a reversed pair; the pairs before it keep their new values.
   void read(const jv::JV& section);
@@ -66,6 +82,8 @@ class GenBase {
 public:
   virtual ~GenBase() = default;
   virtual void generate(Context& context, jv::JV& out) const = 0;
+  /// Whether the value comes whole from another part's entry.
+  virtual bool delegates() const { return false; }
 };
 
 /// The parts that generators build for schemas, kept to be shared: a
@@ -111,6 +129,8 @@ public:
   void setSchema(const openapi::Schema* schema);
   /// One sample of the schema last set; std::logic_error before any.
   std::unique_ptr<jv::JV> generate();
+  /// The schema where the last sample was cut for its size, or null.
+  const openapi::Schema* cutAt() const;
 
   class Impl;
 
@@ -118,16 +138,18 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
+/// The text that stands for the values a sample leaves out past its size
+/// bound: "… cut: the value would exceed 1 MB".
+std::string cutNote(std::uint64_t maxBytes);
+/// A size in bytes as the messages give it: "1 MB", "500 KB", "1500 bytes".
+std::string sizeText(std::uint64_t bytes);
+
 /// Limits that keep one sample finite and small.
 namespace limits {
-/// Past this depth optional properties are left out and arrays take their minimum size.
-inline constexpr std::size_t shallowDepth = 8;
 /// A sample nested deeper is taken for a recursive schema without a finite sample.
 inline constexpr std::size_t maxDepth = 64;
 /// Past this many values in one sample the shallow rule applies everywhere.
 inline constexpr std::size_t valueBudget = 10'000;
-/// Drawn string lengths and item counts stay within max(minimum, drawCap).
-inline constexpr std::uint64_t drawCap = 1'000;
 /// A minimum length or item count above this is refused.
 inline constexpr std::uint64_t maxMinimum = 1'000'000;
 /// Redraws of an element that duplicates an earlier one.

@@ -363,6 +363,9 @@ public:
   bool isAlwaysFalse() const;
 
   ConstraintSummary constraintSummary() const;
+  /// Whether null may be valid: a typed schema lists null among its types,
+  /// every allOf member admits it, and a oneOf or anyOf has an alternative
+  /// that does.
   bool mayBeNull() const;
 
 private:

@@ -62,6 +62,12 @@ public:
   /// std::bad_function_call before run installed the callback.
   const openapi::Node* nodeAt(const std::string& pointer) const { return nodeAt_(pointer); }
 
+  /// Where a node is in the document: the JSON pointer and position of the
+  /// node or, for one the document does not hold (a schema a generator made
+  /// up), of its nearest ancestor that it holds. Empty pointer and {-1, -1}
+  /// outside a run or for a node without such an ancestor.
+  Place place(const openapi::Node* node) const;
+
 private:
   void configurePlugins();
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "oxbeam/jv/position.hpp"
@@ -18,6 +19,17 @@ struct Issue {
   std::string message;
   jv::Position position{-1, -1};
 };
+
+/// Where something is in the document: its JSON pointer (empty when
+/// unknown) and source position.
+struct Place {
+  std::string pointer;
+  jv::Position position{-1, -1};
+};
+
+/// The issue of a message about what is at the place: the pointer leads the
+/// message ("/components/schemas/Pet: ..."), unless it is empty.
+Issue locatedIssue(IssueSeverity severity, std::string_view message, const Place& place);
 
 /// Whether an issue of severity Error or Fatal is among them.
 bool hasErrors(const std::vector<Issue>& issues);

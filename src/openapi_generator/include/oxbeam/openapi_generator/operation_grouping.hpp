@@ -12,6 +12,8 @@
 /// write one controller, module or page per group.
 namespace oxbeam::openapi_generator {
 
+class PathCollisions;
+
 enum class GroupingCriterion { Tag = 1, Extension = 2, Url = 3 };
 
 /// "tag", "extension" or "url"; std::runtime_error "Unknown grouping criterium: {text}".
@@ -30,6 +32,8 @@ public:
   std::string untaggedGroup;
   /// Leaves out operations, or operations of path items, disabled by their hint.
   bool skipDisabled = false;
+  /// Leaves out the operations these say a server never reaches.
+  const PathCollisions* skipShadowed = nullptr;
   std::vector<GroupingCriterion> criteria;
   /// Group names in byte-wise order; entries in document order.
   std::map<std::string, std::vector<openapi::OperationEntry>> groups;

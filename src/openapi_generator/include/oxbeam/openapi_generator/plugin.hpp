@@ -16,6 +16,7 @@ class OpenAPI;
 namespace oxbeam::openapi_generator {
 
 class GenerationDriver;
+class PathCollisions;
 
 /// A bad configuration value or option, with the value it concerns (may be null).
 class ConfigError : public std::runtime_error {
@@ -65,9 +66,14 @@ protected:
   /// generateCode of every part, in creation order.
   virtual void generateCode();
 
-  /// Records a problem at the node's source position ({-1, -1} without one).
+  /// Records a problem at the node's place (GenerationDriver::place): its
+  /// JSON pointer leads the message, its position is the issue's.
   void addIssue(IssueSeverity severity, std::string message, const openapi::Node* node);
   bool hasErrors() const { return openapi_generator::hasErrors(issues); }
+  /// A Warning for each path that matches the same requests as an earlier
+  /// one; `server`: the generated server leaves out the operations it would
+  /// never reach.
+  void reportPathCollisions(const PathCollisions& collisions, bool server);
 
   GenerationDriver* driver;
   std::string outputPath;

@@ -35,7 +35,7 @@ public:
   void setOption(const std::string& name, const std::string& value) override;
   /// Reads "/commands/generate/data" into the generator's bounds.
   void configure(const jv::JV& root) override;
-  /// Numbers -10..10, lengths, items and properties 0..10.
+  /// Numbers -10..10, lengths and properties 0..10, items 0..3.
   void applyDefaults() override;
 
 protected:
@@ -56,6 +56,7 @@ private:
   jv::JVDocument output_;
   std::unique_ptr<jv::JV> first_;
   std::unique_ptr<jv_generator::Generator> generator_;
+  bool cutReported_ = false;
 };
 
 }  // namespace oxbeam::openapi_generator::data

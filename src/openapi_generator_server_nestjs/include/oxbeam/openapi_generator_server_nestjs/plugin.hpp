@@ -10,6 +10,8 @@ namespace oxbeam::openapi_generator::server_nestjs {
 
 /// The group of an operation: its first tag, else its operationId, else
 /// "default", in snake case; "default" also when nothing of it is left.
+/// Groups of different tags or operationIds that come out the same take a
+/// number from 2 on in the plugin.
 std::string nestjsGroupName(const openapi::OperationEntry& entry);
 
 class Context;

@@ -66,12 +66,13 @@ std::vector<jv::ConfigSection> configurationSections();
 
 /// The Java type of a schema.
 struct JavaType {
-  /// "String", "Boolean", "Integer", "Long" (format int64), "Double",
-  /// "Object", "java.util.List" or the qualified name of a data class.
+  /// "String", "Boolean", "Integer", "Long", "java.math.BigInteger",
+  /// "Double", "Object", "java.util.List", "java.util.Map" or the qualified
+  /// name of a data class.
   std::string name;
-  /// The item's name for a list.
+  /// The item's name for a list, the value's for a map.
   std::string elementType;
-  /// The data class of the schema, or of a list's item.
+  /// The data class of the schema, or of a list's item or a map's value.
   NamedType* part = nullptr;
   /// Validation annotations, each after one space; @NotNull is not among
   /// them, as only a required value may carry it.
@@ -100,15 +101,24 @@ struct Annotations {
 /// the type of their item.
 class TypeRegistry {
 public:
+  /// A list, or a map from names to values, waiting for the type of its
+  /// elements.
   struct PendingList {
     const openapi::Schema* schema;
     std::string className;
     Annotations annotations;
+    bool map = false;
   };
 
   void add(const openapi::Schema* schema, const std::string& name, NamedType* part, const Annotations& annotations);
+  /// A type written as `text` that needs `imports`, such as java.math.BigInteger.
+  void add(const openapi::Schema* schema, const std::string& name, const std::string& text,
+           std::vector<std::string> imports, const Annotations& annotations);
   void addList(const openapi::Schema* list, const openapi::Schema* item, const std::string& className,
                const Annotations& annotations);
+  /// Map<String, T> of the values' schema (null: any value).
+  void addMap(const openapi::Schema* map, const openapi::Schema* values, const std::string& className,
+              const Annotations& annotations);
   const JavaType* find(const openapi::Schema* schema) const;
   /// Gives the lists still waiting for their item a list of Object, and
   /// lists of those their lists; returns the lists that waited, innermost
@@ -116,7 +126,9 @@ public:
   std::vector<PendingList> resolveRemaining();
 
 private:
-  void setList(const openapi::Schema* list, const JavaType& item, const Annotations& annotations);
+  void addContainer(const openapi::Schema* container, const openapi::Schema* element, const std::string& className,
+                    const Annotations& annotations, bool map);
+  void setList(const openapi::Schema* list, const JavaType& item, const Annotations& annotations, bool map);
   void resolvePending(const openapi::Schema* item);
 
   std::unordered_map<const openapi::Schema*, JavaType> types_;
@@ -127,7 +139,7 @@ private:
 /// the names and the project.
 class Context {
 public:
-  using Position = std::function<jv::Position(const openapi::Node*)>;
+  using Locate = std::function<Place(const openapi::Node*)>;
 
   explicit Context(FileSystem* fileSystem);
   ~Context();
@@ -136,7 +148,8 @@ public:
   void configure(const jv::JV& section);
   void setDocument(const openapi::OpenAPI* document) { document_ = document; }
   const openapi::OpenAPI* document() const { return document_; }
-  void setPosition(Position position) { position_ = std::move(position); }
+  /// Where issues about a node are, in its JSON pointer and position.
+  void setPlace(Locate place) { place_ = std::move(place); }
 
   /// Issues go to the list given, the plugin's.
   void setIssues(std::vector<Issue>* issues) { issues_ = issues; }
@@ -152,8 +165,11 @@ public:
 
   /// The schema's entry; a schema without one gets Object and a Warning.
   JavaType lookupType(const openapi::Schema* schema);
-  /// The schema's validation annotations; several size bounds give an Error.
-  Annotations validationAnnotations(const openapi::Schema* schema);
+  /// What Java type a schema's validation annotations go on.
+  enum class Validated { String, List, Map, Other };
+  /// The schema's validation annotations that Jakarta Validation applies to
+  /// the kind of Java type it gets; the others are left out with a Warning.
+  Annotations validationAnnotations(const openapi::Schema* schema, Validated kind);
 
   /// Gives the groups their package segments and class name stems, a number
   /// from 2 on after one that folds to the same class name (Pet Store,
@@ -163,8 +179,9 @@ public:
   /// (list_pets, listPets), in the order given.
   void nameActions(const std::vector<openapi::OperationEntry>& operations);
   /// The qualified class name, or it followed by a number from 2 on when a
-  /// class of that name was made already.
-  std::string claimClassName(const std::string& name) { return classNames_.claim(name); }
+  /// class of that name was made already; a simple name too long for a file
+  /// name is shortened (fitFileName).
+  std::string claimClassName(const std::string& name);
 
   // Names, all fully qualified.
   std::optional<std::string> actionName(const openapi::OperationEntry& entry, std::string_view prefix = "") const;
@@ -211,7 +228,7 @@ private:
   /// By operation: the number its method names take, as text.
   std::unordered_map<const openapi::Operation*, std::string> actionSuffixes_;
   UniqueNames classNames_;
-  Position position_;
+  Locate place_;
   std::unordered_map<const std::string*, template_engine::Template> parsedTemplates_;
 };
 

@@ -1,3 +1,4 @@
 export * from "./types";
 export * from "./actions";
-export { init, setAuthCookie, APIClientErrorKind, APIClientError } from "./utils";
+export { init, setAuthCookie, APIClientError } from "./utils";
+export type { APIClientErrorKind } from "./utils";

@@ -45,4 +45,12 @@ export function includeMe(app: Express) {
     res.json({ status: 'ok', id: '/items/:item_id' });
   });
 
+  app.get('/orders/:OrderID', (req: Request, res: Response) => {
+    res.json({ status: 'ok', id: '/orders/:OrderID' });
+  });
+
+  app.delete('/orders/:OrderNumber', (req: Request, res: Response) => {
+    res.json({ status: 'ok', id: '/orders/:OrderNumber' });
+  });
+
 }

@@ -2,6 +2,7 @@ package com.oxbeam.search;
 
 import jakarta.validation.constraints.NotNull;
 import java.util.List;
+import java.util.Map;
 import org.springframework.web.bind.annotation.PathVariable;
 import org.springframework.web.bind.annotation.PostMapping;
 import org.springframework.web.bind.annotation.RestController;
@@ -16,7 +17,7 @@ class SearchController {
     }
 
     @PostMapping("/{dataset}/{version}/records")
-    List<PerformSearch200ResponseDTO> handlePerformSearch(@PathVariable @NotNull String version, @PathVariable @NotNull String dataset) {
+    List<Map<String, Map<String, Object>>> handlePerformSearch(@PathVariable @NotNull String version, @PathVariable @NotNull String dataset) {
         return this.service.performSearch(version, dataset);
     }
 

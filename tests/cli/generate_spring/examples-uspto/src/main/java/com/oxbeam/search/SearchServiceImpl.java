@@ -2,6 +2,7 @@ package com.oxbeam.search;
 
 import jakarta.validation.constraints.NotNull;
 import java.util.List;
+import java.util.Map;
 import org.springframework.stereotype.Service;
 import org.springframework.web.bind.annotation.PathVariable;
 
@@ -9,7 +10,7 @@ import org.springframework.web.bind.annotation.PathVariable;
 public class SearchServiceImpl implements SearchService {
 
     @Override
-    public List<PerformSearch200ResponseDTO> performSearch(@NotNull String version, @NotNull String dataset) {
+    public List<Map<String, Map<String, Object>>> performSearch(@NotNull String version, @NotNull String dataset) {
         return List.of();
     }
 

@@ -2,11 +2,11 @@ package com.oxbeam.shared.dto;
 
 public record Pullrequest(
         User author,
-        Integer id,
+        Long id,
         Repository repository,
         String title) {
 
     public Pullrequest() {
-        this(new User(), 42, new Repository(), "Hello");
+        this(new User(), 42L, new Repository(), "Hello");
     }
 }

@@ -5,9 +5,9 @@ import java.util.List;
 
 public record DataSetList(
         List<ListDataSets200DataSetListResponseDTO_1> apis,
-        Integer total) {
+        Long total) {
 
     public DataSetList() {
-        this(List.of(), 42);
+        this(List.of(), 42L);
     }
 }

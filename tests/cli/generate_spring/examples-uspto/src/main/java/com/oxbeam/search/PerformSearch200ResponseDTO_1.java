@@ -1,4 +1,0 @@
-package com.oxbeam.search;
-
-public record PerformSearch200ResponseDTO_1() {
-}
