@@ -334,6 +334,18 @@ TEST(Differ, OperationAndParameterComparisons) {
        {"key_modified breaking paths key=/pets at 7:5", "key_removed breaking operations key=get at 8:7",
         "property_removed non-functional summary at 8:16", "key_removed breaking responses key=200 at 11:11",
         "property_removed non-functional description at 11:24"}},
+      // The component the removed body names is still there: the removal is
+      // that of the reference, at the reference.
+      {"a removed operation whose body names a component",
+       std::string(head) + "paths:\n  /pets:\n    get:\n" + ok + "    post:\n" +
+           "      requestBody: {content: {application/json: {schema: {$ref: '#/components/schemas/Pet'}}}}\n" + ok +
+           "components:\n  schemas:\n    Pet: {type: object, required: [name], properties: {name: {type: string}}}\n",
+       std::string(head) + "paths:\n  /pets:\n    get:\n" + ok +
+           "components:\n  schemas:\n    Pet: {type: object, required: [name], properties: {name: {type: string}}}\n",
+       {"key_modified breaking paths key=/pets at 7:5", "key_removed breaking operations key=post at 12:7",
+        "property_removed breaking requestBody at 12:20", "key_removed breaking content key=application/json at 12:49",
+        "property_removed breaking schema at 12:58", "key_removed breaking responses key=200 at 15:11",
+        "property_removed non-functional description at 15:24"}},
   });
 }
 
