@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -181,9 +182,10 @@ TEST_F(DeserTest, FailedSaveLeavesTheTargetUntouched) {
   EXPECT_EQ(errorOf([&] { save(*tooDeep, target); }), "MaxDepthExceeded");
   EXPECT_EQ(contentOf(target), original);
 
-  // An exponent beyond any double reads as an infinity, which JSON cannot hold.
-  auto infinite = readJson("[1E400000000000000000]");
-  EXPECT_EQ(errorOf([&] { save(*infinite, target); }), "InvalidNumber");
+  // An infinity, which arithmetic may give, has no JSON text.
+  JVDocument infinite;
+  infinite.reset(JVKind::Array)->appendNumber(Number(std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(errorOf([&] { save(infinite, target); }), "InvalidNumber");
   EXPECT_EQ(contentOf(target), original);
 
   auto doc = readJson("[1]");

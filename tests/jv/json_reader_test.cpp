@@ -151,13 +151,14 @@ TEST(JSONReaderTest, NumberKindsFollowTheirText) {
     NumberKind kind;
   };
   const Case cases[] = {
-      {"-0", NumberKind::Int64},
+      {"-0", NumberKind::Double},
       {"1.0", NumberKind::Double},
       {"42", NumberKind::UInt64},
       {"-42", NumberKind::Int64},
       {"18446744073709551615", NumberKind::UInt64},
-      {"1234567890123456789012345", NumberKind::BigFloat},
-      {"1e400", NumberKind::BigFloat},
+      {"1234567890123456789012345", NumberKind::Decimal},
+      {"1e400", NumberKind::Decimal},
+      {"0.1234567890123456789", NumberKind::Decimal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -54,6 +54,7 @@ const char* kindOf(const Number& number) {
     case number::NumberKind::UInt64: return "UInt64";
     case number::NumberKind::Double: return "Double";
     case number::NumberKind::BigFloat: return "BigFloat";
+    case number::NumberKind::Decimal: return "Decimal";
   }
   return "?";
 }

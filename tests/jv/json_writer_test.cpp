@@ -38,7 +38,7 @@ TEST(JSONWriterTest, Layout) {
       {"string at the top, compact", R"("s")", 0, "\"s\""},
       {"numeric-looking keys stay strings", R"({"1": 1})", 0, R"({"1":1})"},
       {"scalars", R"([true, false, null, -0, 1.0, 1.5, 18446744073709551615, -9223372036854775808])", 0,
-       "[true,false,null,0,1,1.5,18446744073709551615,-9223372036854775808]"},
+       "[true,false,null,-0,1,1.5,18446744073709551615,-9223372036854775808]"},
       {"escapes", R"(["\u0001\u001f\"\\\b\f\n\r\t/é"])", 0, "[\"\\u0001\\u001F\\\"\\\\\\b\\f\\n\\r\\t/\xC3\xA9\"]"},
       {"long runs", R"(["0123456789abcdef0123456789\"abcdef0123456789"])", 0,
        R"(["0123456789abcdef0123456789\"abcdef0123456789"])"},

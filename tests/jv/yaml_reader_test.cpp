@@ -63,7 +63,7 @@ TEST(YamlReader, ScalarsResolveByTheCoreSchema) {
       {"-3", JVKind::Number, NumberKind::Int64},
       {"1.50", JVKind::Number, NumberKind::Double},
       {"1e3", JVKind::Number, NumberKind::Double},
-      {"123456789012345678901234", JVKind::Number, NumberKind::BigFloat},
+      {"123456789012345678901234", JVKind::Number, NumberKind::Decimal},
       {".5", JVKind::String},
       {"1.", JVKind::String},
       {"0x1F", JVKind::String},

@@ -180,6 +180,9 @@ TEST(YamlWriter, NumbersKeepEveryDigit) {
       {"-2E25", "-2.0e+25"},
       {"1.5e300", "1.5e+300"},
       {"123e-30", "1.23e-28"},
+      // Beyond every double: the exact decimal, in the same form.
+      {"1e400000000000000000", "1.0e+400000000000000000"},
+      {"-0", "-0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -196,9 +199,6 @@ TEST(YamlWriter, NumbersKeepEveryDigit) {
 
 // An infinity or NaN has no YAML text that reads back as a number.
 TEST(YamlWriter, NumbersWithoutTextAreRefused) {
-  auto huge = readYaml("a: 1e400000000000000000\n");
-  ASSERT_TRUE(huge->root()->findMember("a")->asNumber().isInfinite());
-  EXPECT_EQ(writeError(*huge), "Failed to initialize number scalar event");
   for (double value : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
     JVDocument document;
     document.reset(JVKind::Array)->appendNumber(Number(value));

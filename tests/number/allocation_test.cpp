@@ -44,7 +44,8 @@ TEST(NumberAllocation, IntegersAndDoublesParseWithoutAllocating) {
                                           "-2.5e-3",
                                           "1e308",
                                           "1e-310",
-                                          "1234567890.1234567890",
+                                          "1234567890.1234567",
+                                          "0.30000000000000004",
                                           "+5"};
   std::size_t total = 0;
   for (const auto& t : texts) {

@@ -19,7 +19,17 @@ TEST(NumberOutput, Texts) {
     std::uint64_t precision;
     std::string expected;
   };
-  const auto big = [](const char* text) { return Number::parse(text); };
+  // BigFloat numbers as arithmetic gives them, and exact decimals as read.
+  const auto big = [](const char* text) {
+    BigFloat value;
+    value.fromText(text, kNumberPrecision, kRoundNearest);
+    return Number(value);
+  };
+  const auto exact = [](const char* text) {
+    Number n = Number::parse(text);
+    EXPECT_EQ(n.kind(), NumberKind::Decimal) << text;
+    return n;
+  };
   const std::vector<Case> cases = {
       {"int", Number(std::int64_t{-42}), 0, "-42"},
       {"uint max", Number(std::numeric_limits<std::uint64_t>::max()), 0, "18446744073709551615"},
@@ -45,6 +55,15 @@ TEST(NumberOutput, Texts) {
       {"big one digit", big("123456789012345678901234"), 1, "1.2e23"},
       {"big rounds up a digit", big("999.99960000000000000000000"), 5, "1000"},
       {"big 101 digits", big("12345678901234567890123"), 100, "12345678901234567890123"},
+      {"decimal as read", exact("0.1234567890123456789012"), 0, "0.1234567890123456789012"},
+      {"decimal, 7 digits", exact("0.1234567890123456789012"), 6, "0.1234568"},
+      {"decimal rounds up into a new digit", exact("999.99999999999999999999"), 5, "1000"},
+      {"decimal rounds up past a half", exact("0.12345650000000000000001"), 5, "0.123457"},
+      {"decimal tie to even, down", exact("1.000000000000000005e-300"), 17, "1e-300"},
+      {"decimal integer, 7 digits", exact("12345678901234567890123"), 6, "1.234568e+22"},
+      {"decimal beyond every double", exact("-2.5e-99999999999999999999"), 0, "-2.5e-99999999999999999999"},
+      {"decimal beyond every double, 1 digit", exact("-2.5e99999999999999999999"), 1, "-2.5e+99999999999999999999"},
+      {"decimal carries into a long exponent", exact("9.96e-1000000000000000000"), 1, "1e-999999999999999999"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,9 +74,14 @@ TEST(NumberOutput, Texts) {
 }
 
 TEST(NumberOutput, FullPrecisionShowsTheBinaryApproximation) {
+  const auto big = [](const char* text) {
+    BigFloat value;
+    value.fromText(text, kNumberPrecision, kRoundNearest);
+    return Number(value);
+  };
   // 1001 significant digits: the text's digits, zeros to about the 302nd
   // place after the point, then the rounding error of the 1000-bit value.
-  const std::string text = Number::parse("0.1000000000000000000001").toString();
+  const std::string text = big("0.1000000000000000000001").toString();
   ASSERT_EQ(text.rfind("0.1000000000000000000001", 0), 0u);
   const std::size_t noise = text.find_first_not_of('0', 24);
   ASSERT_NE(noise, std::string::npos);
@@ -65,7 +89,7 @@ TEST(NumberOutput, FullPrecisionShowsTheBinaryApproximation) {
   EXPECT_LT(noise, 320u);
   EXPECT_LE(text.size(), 1003u);
 
-  const std::string below = Number::parse("0.1234567890123456789012").toString();
+  const std::string below = big("0.1234567890123456789012").toString();
   EXPECT_EQ(below.rfind("0.1234567890123456789011999999", 0), 0u);
 
   std::string target = "old";

@@ -17,10 +17,12 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::uint64_t kMaxU = std::numeric_limits<std::uint64_t>::max();
 constexpr std::int64_t kMinI = std::numeric_limits<std::int64_t>::min();
 
+// A BigFloat number, as arithmetic on long decimals gives one: the text read
+// to the precision of every arbitrary-precision result.
 Number big(const char* text) {
-  Number n = Number::parse(text);
-  EXPECT_EQ(n.kind(), NumberKind::BigFloat) << text;
-  return n;
+  BigFloat value;
+  value.fromText(text, kNumberPrecision, kRoundNearest);
+  return Number(value);
 }
 
 TEST(NumberCompare, AcrossKinds) {
@@ -282,6 +284,117 @@ TEST(NumberLifecycle, AssignmentOfMachineValuesFollowsTheTarget) {
   b = 0.25;
   EXPECT_EQ(b.kind(), NumberKind::Double);
   EXPECT_EQ(b.toString(), "0.25");
+}
+
+}  // namespace
+}  // namespace oxbeam::number
+
+namespace oxbeam::number {
+namespace {
+
+Number exact(const char* text) {
+  Number n = Number::parse(text);
+  EXPECT_EQ(n.kind(), NumberKind::Decimal) << text;
+  return n;
+}
+
+// Numbers compare as the decimals they are written as: a double as its
+// shortest text, an integer and an exact decimal as themselves.
+TEST(NumberDecimal, ComparesAsExactDecimals) {
+  struct Case {
+    const char* name;
+    Number a;
+    Number b;
+    int expected;
+  };
+  const double twoTo60 = 1152921504606846976.0;
+  const std::vector<Case> cases = {
+      {"close fractions", exact("0.1234567890123456789"), exact("0.1234567890123456788"), 1},
+      {"just above one vs integer", exact("1.00000000000000001"), Number(std::uint64_t{1}), 1},
+      {"just above one vs double", exact("1.00000000000000001"), Number(1.0), 1},
+      {"double vs longer decimal", Number(0.1), exact("0.1000000000000000000000001"), -1},
+      {"double vs its binary value", Number(0.1), exact("0.1000000000000000055511151231257827"), -1},
+      {"integer beyond 2^53 vs double", Number(std::int64_t{9007199254740993}), Number(9007199254740992.0), 1},
+      {"uint max vs double 2^64", Number(std::numeric_limits<std::uint64_t>::max()), Number(18446744073709551616.0),
+       -1},
+      {"double 2^60 is its shortest text", Number(twoTo60), Number(std::uint64_t{1152921504606847000}), 0},
+      {"double 2^60 vs its binary value", Number(twoTo60), Number(std::uint64_t{1152921504606846976}), 1},
+      {"one value, two texts", exact("1e400"), Number::parse("10e399"), 0},
+      {"long exponents", exact("1e99999999999999999999"), exact("1e400"), 1},
+      {"long negative exponents", exact("-1e99999999999999999999"), exact("-1e400"), -1},
+      {"tiny vs zero", exact("1e-99999999999999999999"), Number(0.0), 1},
+      {"minus tiny vs minus zero", exact("-1e-99999999999999999999"), Number(-0.0), -1},
+      {"tiny exponents", exact("1e-99999999999999999999"), exact("1e-99999999999999999998"), -1},
+      {"signed zeros", Number::parse("-0"), Number::parse("0"), 0},
+      {"decimal vs infinity", exact("1e400"), Number(std::numeric_limits<double>::infinity()), -1},
+      {"decimal vs minus infinity", exact("-1e400"), Number(-std::numeric_limits<double>::infinity()), 1},
+      {"decimal vs NaN", exact("1e400"), Number(std::numeric_limits<double>::quiet_NaN()), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.a.compare(c.b), c.expected);
+    EXPECT_EQ(c.b.compare(c.a), c.expected == 2 ? 2 : -c.expected);
+    if (c.expected == 0) {
+      EXPECT_EQ(c.a.hash(), c.b.hash());
+    }
+  }
+  // A BigFloat, from arithmetic, compares as the digits it is written with.
+  EXPECT_EQ(exact("123456789012345678901234").compare(big("123456789012345678901234")), 0);
+}
+
+TEST(NumberDecimal, TestsAndCasts) {
+  struct Case {
+    const char* text;
+    bool integer;
+    double nearest;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"0.1234567890123456789", false, 0.12345678901234568},
+      {"123456789012345678901.000", true, 123456789012345678901.0},
+      {"1e400", true, inf},
+      {"-1e99999999999999999999", true, -inf},
+      {"1.5e-99999999999999999999", false, 0.0},
+      {"4.9e-324", false, 5e-324},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Number n = exact(c.text);
+    EXPECT_EQ(n.isInteger(), c.integer);
+    EXPECT_EQ(n.toDouble(), c.nearest);
+    EXPECT_FALSE(n.isInfinite());
+    EXPECT_FALSE(n.isNaN());
+    // An integral decimal that 64 bits hold is an integer kind already.
+    EXPECT_THROW((void)n.toInt64(), std::runtime_error);
+    EXPECT_THROW((void)n.toUInt64(), std::runtime_error);
+  }
+  EXPECT_TRUE(std::signbit(exact("-1e-400").toDouble()));
+  EXPECT_TRUE(exact("3e400").isMultipleOf(Number(std::uint64_t{3})));
+  EXPECT_FALSE(exact("1e400").isMultipleOf(Number(std::uint64_t{7})));
+  EXPECT_TRUE(exact("123456789012345678901234").isMultipleOf(Number(std::uint64_t{2})));
+  const Number difference = exact("100000000000000000000001") - Number(std::int64_t{-1});
+  EXPECT_EQ(difference.kind(), NumberKind::BigFloat);
+  EXPECT_EQ(difference.toString(), "100000000000000000000002");
+}
+
+TEST(NumberDecimal, CopiedMovedAndReleased) {
+  Number a = exact("0.1234567890123456789");
+  Number copy(a);
+  EXPECT_EQ(copy.toString(), "0.1234567890123456789");
+  Number target(std::int64_t{1});
+  target = copy;
+  EXPECT_EQ(target.compare(a), 0);
+  target = std::move(copy);
+  EXPECT_EQ(target.toString(), "0.1234567890123456789");
+  EXPECT_EQ(copy.toString(), "0");  // NOLINT(bugprone-use-after-move): left 0, still usable
+  copy = target;
+  target = 2.5;
+  EXPECT_EQ(target.toString(), "2.5");
+  target = big("1.5");
+  target = copy;
+  EXPECT_EQ(target.kind(), NumberKind::Decimal);
+  a = std::uint64_t{3};
+  EXPECT_EQ(a.toString(), "3");
 }
 
 }  // namespace

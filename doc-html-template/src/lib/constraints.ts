@@ -1,8 +1,9 @@
 // The constraints a parameter, body or property may carry, as the generated
 // pages pass them, and their reading as short phrases.
 export interface Constraints {
-  minimum?: number;
-  maximum?: number;
+  // A bound beyond what a number holds exactly comes as its text.
+  minimum?: number | string;
+  maximum?: number | string;
   minLength?: number;
   maxLength?: number;
   minItems?: number;

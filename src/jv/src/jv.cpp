@@ -649,21 +649,11 @@ bool JV::equals(const JV& other) const {
   stops::stop(stops::kEquals);
 }
 
-namespace {
-
-bool isIntegerKind(const Number& number) { return number.isInt64() || number.isUInt64(); }
-
-}  // namespace
-
 bool JV::schemaEquals(const JV& other) const {
   if (this == &other) return true;
-  if (kind_ == JVKind::Number && other.kind_ == JVKind::Number) {
-    // Integers compare exactly: their difference wraps.
-    if (isIntegerKind(number_) && isIntegerKind(other.number_)) return number_.compare(other.number_) == 0;
-    constexpr double kTolerance = 2.220446049250313e-16;
-    Number difference = number_ - other.number_;
-    return difference.compare(kTolerance) < 0 && difference.compare(-kTolerance) == 1;
-  }
+  // Numbers are equal as exact decimals, whatever their kinds: 1 and 1.0 are,
+  // 1 and 1.00000000000000001 are not.
+  if (kind_ == JVKind::Number && other.kind_ == JVKind::Number) return number_.compare(other.number_) == 0;
   if (kind_ != other.kind_) return false;
   switch (kind_) {
     case JVKind::Null:

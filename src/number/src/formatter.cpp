@@ -4,6 +4,7 @@
 
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/number/number.hpp"
+#include "src/exact_decimal.hpp"
 
 namespace oxbeam::number {
 
@@ -67,6 +68,16 @@ void NumberFormatter::format(std::string& target) const {
     case NumberKind::UInt64: fmt::format_to(std::back_inserter(target), "{}", number_->uint64Value()); return;
     case NumberKind::Double: fmt::format_to(std::back_inserter(target), "{}", number_->doubleValue()); return;
     case NumberKind::BigFloat: formatBigFloat(number_->bigFloatValue(), precision_, target); return;
+    case NumberKind::Decimal: {
+      if (precision_ == 0) {
+        target = number_->decimalText();
+        return;
+      }
+      detail::ExactDecimal value = detail::decimalOfText(number_->decimalText());
+      detail::roundDecimal(value, precision_ + 1);
+      detail::appendCanonical(value, target);
+      return;
+    }
   }
   foundation::unreachable(nullptr, "src/number/src/formatter", __LINE__);
 }

@@ -12,6 +12,7 @@
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/number/formatter.hpp"
 #include "oxbeam/number/parser.hpp"
+#include "src/exact_decimal.hpp"
 #include "src/limbs.hpp"
 
 namespace oxbeam::number {
@@ -33,23 +34,13 @@ int compareDoubles(double a, double b) noexcept {
   return 0;
 }
 
-// The exact value of a number of a 64-bit kind.
-void exactValue(const Number& number, BigFloat& out) {
-  switch (number.kind()) {
-    case NumberKind::Int64: out.setInt64(number.int64Value()); return;
-    case NumberKind::UInt64: out.setUInt64(number.uint64Value()); return;
-    case NumberKind::Double: out.setDouble(number.doubleValue()); return;
-    case NumberKind::BigFloat: out.set(number.bigFloatValue()); return;
-  }
-  badKind();
-}
-
 double machineDouble(const Number& number) noexcept {
   switch (number.kind()) {
     case NumberKind::Int64: return static_cast<double>(number.int64Value());
     case NumberKind::UInt64: return static_cast<double>(number.uint64Value());
     case NumberKind::Double: return number.doubleValue();
-    case NumberKind::BigFloat: return number.toDouble();
+    case NumberKind::BigFloat:
+    case NumberKind::Decimal: return number.toDouble();
   }
   badKind();
 }
@@ -60,6 +51,70 @@ std::uint64_t magnitude(const Number& number) noexcept {
   if (number.isUInt64()) return number.uint64Value();
   const std::int64_t v = number.int64Value();
   return v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
+}
+
+// The binary value of a number: exact for the machine kinds, a Decimal
+// rounded to the precision of every arbitrary-precision result.
+void exactValue(const Number& number, BigFloat& out) {
+  switch (number.kind()) {
+    case NumberKind::Int64: out.setInt64(number.int64Value()); return;
+    case NumberKind::UInt64: out.setUInt64(number.uint64Value()); return;
+    case NumberKind::Double: out.setDouble(number.doubleValue()); return;
+    case NumberKind::BigFloat: out.set(number.bigFloatValue()); return;
+    case NumberKind::Decimal: out.fromText(number.decimalText(), kNumberPrecision, kNearest); return;
+  }
+  badKind();
+}
+
+// The decimal a finite number stands for: a double the shortest text that
+// reads back as it, a BigFloat the digits it is written with.
+detail::ExactDecimal decimalValue(const Number& number) {
+  switch (number.kind()) {
+    case NumberKind::Int64:
+    case NumberKind::UInt64:
+    case NumberKind::BigFloat: return detail::decimalOfText(number.toString());
+    case NumberKind::Double: return detail::decimalOfDouble(number.doubleValue());
+    case NumberKind::Decimal: return detail::decimalOfText(number.decimalText());
+  }
+  badKind();
+}
+
+bool isNegativeInfinity(const Number& number) noexcept { return number.isInfinite() && number.toDouble() < 0; }
+
+// Comparison by decimal value, after NaN (unordered) and the infinities.
+int compareAsDecimals(const Number& a, const Number& b) {
+  if (a.isNaN() || b.isNaN()) return 2;
+  const bool infiniteA = a.isInfinite();
+  const bool infiniteB = b.isInfinite();
+  if (infiniteA || infiniteB) {
+    const int sideA = infiniteA ? (isNegativeInfinity(a) ? -1 : 1) : 0;
+    const int sideB = infiniteB ? (isNegativeInfinity(b) ? -1 : 1) : 0;
+    return sideA < sideB ? -1 : (sideA > sideB ? 1 : 0);
+  }
+  return detail::compareDecimals(decimalValue(a), decimalValue(b));
+}
+
+// A double against an integer: as machine doubles while the integer is one
+// exactly, and as decimals beyond 2^53. A NaN compares equal, as between doubles.
+int compareDoubleWithInteger(const Number& d, const Number& integer) {
+  const double value = d.doubleValue();
+  if (std::isnan(value)) return 0;
+  if (magnitude(integer) <= (std::uint64_t{1} << 53)) return compareDoubles(value, machineDouble(integer));
+  return compareAsDecimals(d, integer);
+}
+
+// The value of an integral decimal below 2^64 in magnitude; false otherwise.
+bool integralMagnitude(const detail::ExactDecimal& value, std::uint64_t& out) {
+  out = 0;
+  if (value.isZero()) return true;
+  if (!value.isInteger() || value.exponent.isBig() || value.exponent.small > 19) return false;
+  const auto length = static_cast<std::size_t>(value.exponent.small + 1);
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint64_t digit = i < value.digits.size() ? static_cast<std::uint64_t>(value.digits[i] - '0') : 0;
+    if (out > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return false;
+    out = out * 10 + digit;
+  }
+  return true;
 }
 
 std::uint64_t fnv1a32(std::uint32_t field) noexcept {
@@ -113,14 +168,7 @@ void oddPart(const BigFloat& value, BigFloat& odd, std::int64_t& twos) {
   detail::store(odd, 0, significant, m);
 }
 
-Number bigFloatFromText(const char* text, std::size_t length) {
-  BigFloat value;
-  const std::uint32_t status = value.fromText(std::string_view(text, length), kNumberPrecision, kNearest);
-  if ((status & kStatusOutOfMemory) != 0) throw std::runtime_error("Invalid number format");
-  return Number(value);
-}
-
-// Digits without sign, at most 20; false on overflow of 64 bits.
+// Digits without sign; false on overflow of 64 bits.
 bool readUnsigned(const char* begin, const char* end, std::uint64_t& out) noexcept {
   std::uint64_t value = 0;
   for (const char* p = begin; p != end; ++p) {
@@ -132,30 +180,115 @@ bool readUnsigned(const char* begin, const char* end, std::uint64_t& out) noexce
   return true;
 }
 
-// The kind choice, once the text is known to be a number.
-Number convert(const NumberParser& parsed, const char* text, std::size_t length) {
-  const char* end = text + length;
-  if (parsed.digitCount() > 20) return bigFloatFromText(text, length);
-  if (parsed.hasFraction() || parsed.hasExponent()) {
-    const char* begin = *text == '+' ? text + 1 : text;
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    // Overflow and a non-zero text rounding to zero are out of range; a
-    // subnormal result is an ordinary double.
-    if (ec == std::errc() && ptr == end) return Number(value);
-    return bigFloatFromText(text, length);
+// Where the significant digits of a number text lie: the count, the index of
+// the first among the integer and fraction digits, and the exponent E of the
+// first (d.dd... * 10^E).
+struct Significant {
+  std::int64_t count = 0;
+  std::int64_t first = 0;
+  std::int64_t exponent = 0;
+};
+
+char digitOf(const NumberParser& parsed, std::int64_t i) noexcept {
+  const auto intLength = static_cast<std::int64_t>(parsed.integerEnd() - parsed.integerBegin());
+  return i < intLength ? parsed.integerBegin()[i] : parsed.fractionBegin()[i - intLength];
+}
+
+// False for zero and for an exponent text too long for a double to matter.
+bool significantDigits(const NumberParser& parsed, Significant& out) noexcept {
+  const auto intLength = static_cast<std::int64_t>(parsed.integerEnd() - parsed.integerBegin());
+  const auto total = intLength + static_cast<std::int64_t>(parsed.fractionEnd() - parsed.fractionBegin());
+  std::int64_t first = 0;
+  while (first < total && digitOf(parsed, first) == '0') ++first;
+  if (first == total) return false;
+  std::int64_t last = total;
+  while (digitOf(parsed, last - 1) == '0') --last;
+  const char* e = parsed.exponentBegin();
+  while (e != parsed.exponentEnd() && *e == '0') ++e;
+  if (parsed.exponentEnd() - e > 9) return false;
+  std::int64_t written = 0;
+  for (; e != parsed.exponentEnd(); ++e) written = written * 10 + (*e - '0');
+  out.count = last - first;
+  out.first = first;
+  out.exponent = (parsed.exponentNegative() ? -written : written) + intLength - 1 - first;
+  return true;
+}
+
+// Whether the shortest text of a double has the text's significant digits
+// and exponent, looked at without building either.
+bool shortestMatches(const NumberParser& parsed, const Significant& digits, double value) noexcept {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+  const char* p = buffer;
+  std::int64_t i = 0;
+  for (; p != result.ptr && *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    if (i >= digits.count || *p != digitOf(parsed, digits.first + i)) return false;
+    ++i;
   }
-  if (parsed.integerEnd() != end) return bigFloatFromText(text, length);  // 1e+ and 1e-
-  std::uint64_t value = 0;
-  if (!readUnsigned(parsed.integerBegin(), parsed.integerEnd(), value)) return bigFloatFromText(text, length);
-  if (parsed.negative()) {
-    if (value > (std::uint64_t{1} << 63)) return bigFloatFromText(text, length);
-    return Number(static_cast<std::int64_t>(~value + 1));
-  }
-  return Number(value);
+  if (i != digits.count || p == result.ptr) return false;
+  std::int64_t exponent = 0;
+  const auto [end, ec] = std::from_chars(p[1] == '+' ? p + 2 : p + 1, result.ptr, exponent);
+  return ec == std::errc() && end == result.ptr && exponent == digits.exponent;
+}
+
+// The double of a number text, when it reads as one finite double.
+bool readDouble(const NumberParser& parsed, const char* text, const char* end, double& out) noexcept {
+  const char* begin = *text == '+' ? text + 1 : text;
+  // "1e+" has an exponent without digits: the value is the mantissa's.
+  const char* last = parsed.hasExponent() ? end : (parsed.hasFraction() ? parsed.fractionEnd() : parsed.integerEnd());
+  const auto [ptr, ec] = std::from_chars(begin, last, out);
+  return ec == std::errc() && ptr == last && std::isfinite(out);
 }
 
 }  // namespace
+
+// The kind choice: an integer text that 64 bits hold is an integer; a text
+// whose value a double holds, so that the double's shortest text is that same
+// decimal, is a double; an integral value that 64 bits hold is an integer;
+// anything else is its exact decimal.
+Number Number::fromParsed(const NumberParser& parsed, const char* text, std::size_t length) {
+  const char* end = text + length;
+  if (!parsed.hasFraction() && parsed.integerEnd() == end) {
+    std::uint64_t value = 0;
+    if (readUnsigned(parsed.integerBegin(), parsed.integerEnd(), value)) {
+      if (!parsed.negative()) return Number(value);
+      // -0 keeps its sign, as a double does.
+      if (value == 0) return Number(-0.0);
+      if (value <= (std::uint64_t{1} << 63)) return Number(static_cast<std::int64_t>(~value + 1));
+    }
+  }
+  Significant significant;
+  const bool digits = significantDigits(parsed, significant);
+  if (!digits && parsed.exponentEnd() - parsed.exponentBegin() <= 9) return Number(parsed.negative() ? -0.0 : 0.0);
+  if (digits && significant.count <= 17 && significant.exponent >= -324 && significant.exponent <= 308) {
+    // Fifteen significant digits within the normal range always come back
+    // from a double as they were written; up to seventeen may.
+    double value = 0;
+    if (readDouble(parsed, text, end, value) &&
+        ((significant.count <= 15 && significant.exponent >= -307 && significant.exponent <= 307) ||
+         shortestMatches(parsed, significant, value))) {
+      return Number(value);
+    }
+  }
+  const detail::ExactDecimal exact = detail::decimalOf(parsed);
+  if (exact.isZero()) return Number(exact.negative ? -0.0 : 0.0);
+  std::uint64_t magnitude = 0;
+  if (integralMagnitude(exact, magnitude)) {
+    if (!exact.negative) return Number(magnitude);
+    if (magnitude <= (std::uint64_t{1} << 63)) return Number(static_cast<std::int64_t>(~magnitude + 1));
+  }
+  std::string canonical;
+  detail::appendCanonical(exact, canonical);
+  return decimal(std::move(canonical));
+}
+
+Number Number::decimal(std::string canonical) {
+  Number number;
+  number.decimal_ = new std::string(std::move(canonical));
+  number.flags_ = static_cast<std::uint32_t>(NumberKind::Decimal);
+  return number;
+}
 
 // ---------------------------------------------------------------------------
 // Life cycle
@@ -176,25 +309,31 @@ Number::Number(const Number& other) : flags_(other.flags_) {
       BigFloatContext::instance().acquire();
       bigFloat_.set(other.bigFloat_);
       return;
+    case NumberKind::Decimal: decimal_ = new std::string(*other.decimal_); return;
   }
   badKind();
 }
 
 Number::Number(Number&& other) : Number(static_cast<const Number&>(other)) {}
 
-Number::~Number() { releaseBigFloat(); }
+Number::~Number() { releasePayload(); }
 
-void Number::releaseBigFloat() noexcept {
+void Number::releasePayload() noexcept {
   if (isBigFloat()) {
     bigFloat_.~BigFloat();
     BigFloatContext::instance().release();
-    flags_ = static_cast<std::uint32_t>(NumberKind::Int64);
-    int64_ = 0;
+  } else if (isDecimal()) {
+    delete decimal_;
+  } else {
+    return;
   }
+  flags_ = static_cast<std::uint32_t>(NumberKind::Int64);
+  int64_ = 0;
 }
 
 void Number::becomeBigFloat() noexcept {
   if (isBigFloat()) return;
+  releasePayload();
   flags_ = (flags_ & ~0xfu) | static_cast<std::uint32_t>(NumberKind::BigFloat);
   new (&bigFloat_) BigFloat();
   BigFloatContext::instance().acquire();
@@ -210,12 +349,29 @@ Number& Number::operator=(const Number& other) {
       becomeBigFloat();
       bigFloat_.set(other.bigFloat_);
       return *this;
+    case NumberKind::Decimal: {
+      auto* text = new std::string(*other.decimal_);
+      releasePayload();
+      decimal_ = text;
+      flags_ = (flags_ & ~0xfu) | static_cast<std::uint32_t>(NumberKind::Decimal);
+      return *this;
+    }
   }
   badKind();
 }
 
 Number& Number::operator=(Number&& other) noexcept {
   if (this == &other) return *this;
+  if (other.isDecimal()) {
+    // The text is handed over; the source is left the integer 0.
+    std::string* text = std::exchange(other.decimal_, nullptr);
+    other.flags_ = static_cast<std::uint32_t>(NumberKind::Int64);
+    other.int64_ = 0;
+    releasePayload();
+    decimal_ = text;
+    flags_ = (flags_ & ~0xfu) | static_cast<std::uint32_t>(NumberKind::Decimal);
+    return *this;
+  }
   if (!other.isBigFloat()) return *this = static_cast<const Number&>(other);
   becomeBigFloat();
   // The source keeps no limbs: it is left +0, fit for destruction or a new value.
@@ -228,21 +384,21 @@ Number& Number::operator=(std::int64_t value) noexcept {
     uint64_ = static_cast<std::uint64_t>(value);
     return *this;
   }
-  releaseBigFloat();
+  releasePayload();
   flags_ = (flags_ & ~0xfu) | static_cast<std::uint32_t>(NumberKind::Int64);
   int64_ = value;
   return *this;
 }
 
 Number& Number::operator=(std::uint64_t value) noexcept {
-  releaseBigFloat();
+  releasePayload();
   flags_ = (flags_ & ~0xfu) | static_cast<std::uint32_t>(NumberKind::UInt64);
   uint64_ = value;
   return *this;
 }
 
 Number& Number::operator=(double value) noexcept {
-  releaseBigFloat();
+  releasePayload();
   flags_ = (flags_ & ~0xfu) | static_cast<std::uint32_t>(NumberKind::Double);
   double_ = value;
   return *this;
@@ -253,13 +409,13 @@ Number& Number::operator=(double value) noexcept {
 
 Number Number::parse(const char* text, std::size_t length) {
   const NumberParser parsed(text, text + length, true);
-  return convert(parsed, text, length);
+  return fromParsed(parsed, text, length);
 }
 
 std::optional<Number> Number::tryParse(std::string_view text) {
   const NumberParser parsed(text.data(), text.data() + text.size(), false);
   if (parsed.error() != 0) return std::nullopt;
-  return convert(parsed, text.data(), text.size());
+  return fromParsed(parsed, text.data(), text.size());
 }
 
 std::string Number::toString(std::uint64_t precision) const {
@@ -274,6 +430,7 @@ std::string Number::toString(std::uint64_t precision) const {
 int Number::compare(const Number& other) const {
   const NumberKind mine = kind();
   const NumberKind theirs = other.kind();
+  if (mine == NumberKind::Decimal || theirs == NumberKind::Decimal) return compareAsDecimals(*this, other);
   if (mine == NumberKind::BigFloat || theirs == NumberKind::BigFloat) {
     if (mine != NumberKind::BigFloat) {
       const int swapped = other.compare(*this);
@@ -293,7 +450,7 @@ int Number::compare(const Number& other) const {
           const auto v = static_cast<std::uint64_t>(other.int64_);
           return uint64_ < v ? -1 : (uint64_ > v ? 1 : 0);
         }
-        case NumberKind::Double: return compareDoubles(double_, static_cast<double>(other.int64_));
+        case NumberKind::Double: return compareDoubleWithInteger(*this, other);
         default: break;
       }
       break;
@@ -305,11 +462,13 @@ int Number::compare(const Number& other) const {
           return v < other.uint64_ ? -1 : (v > other.uint64_ ? 1 : 0);
         }
         case NumberKind::UInt64: return uint64_ < other.uint64_ ? -1 : (uint64_ > other.uint64_ ? 1 : 0);
-        case NumberKind::Double: return compareDoubles(double_, static_cast<double>(other.uint64_));
+        case NumberKind::Double: return compareDoubleWithInteger(*this, other);
         default: break;
       }
       break;
-    case NumberKind::Double: return compareDoubles(machineDouble(*this), other.double_);
+    case NumberKind::Double:
+      if (mine == NumberKind::Double) return compareDoubles(double_, other.double_);
+      return -compareDoubleWithInteger(other, *this);
     default: break;
   }
   badKind();
@@ -322,7 +481,8 @@ int Number::compare(std::uint64_t other) const { return compare(Number(other)); 
 Number& Number::operator-=(const Number& other) {
   const NumberKind mine = kind();
   const NumberKind theirs = other.kind();
-  if (mine == NumberKind::BigFloat || theirs == NumberKind::BigFloat) {
+  const auto arbitrary = [](NumberKind k) { return k == NumberKind::BigFloat || k == NumberKind::Decimal; };
+  if (arbitrary(mine) || arbitrary(theirs)) {
     BigFloat right;
     exactValue(other, right);
     if (mine != NumberKind::BigFloat) {
@@ -374,6 +534,7 @@ bool Number::isInteger() const {
       if (d.exponent >= static_cast<std::int64_t>(kDigits)) return true;
       return d.digits.find_first_not_of('0', static_cast<std::size_t>(d.exponent)) == std::string::npos;
     }
+    case NumberKind::Decimal: return detail::decimalOfText(*decimal_).isInteger();
   }
   badKind();
 }
@@ -387,7 +548,8 @@ bool Number::isMultipleOf(const Number& divisor) const {
     if (d == 0) return false;
     return magnitude(*this) % d == 0;
   }
-  if (mine == NumberKind::BigFloat || theirs == NumberKind::BigFloat) {
+  const auto arbitrary = [](NumberKind k) { return k == NumberKind::BigFloat || k == NumberKind::Decimal; };
+  if (arbitrary(mine) || arbitrary(theirs)) {
     BigFloat a;
     BigFloat b;
     exactValue(*this, a);
@@ -440,6 +602,17 @@ double Number::toDouble() const noexcept {
     case NumberKind::UInt64: return static_cast<double>(uint64_);
     case NumberKind::Double: return double_;
     case NumberKind::BigFloat: break;
+    case NumberKind::Decimal: {
+      const std::string& text = *decimal_;
+      double value = 0;
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (ec == std::errc()) return value;
+      // Out of range: beyond the largest double, or nearer zero than half the smallest.
+      const detail::ExactDecimal exact = detail::decimalOfText(text);
+      const bool large = exact.exponent.isBig() ? !exact.exponent.bigNegative : exact.exponent.small > 0;
+      const double magnitude = large ? std::numeric_limits<double>::infinity() : 0.0;
+      return exact.negative ? -magnitude : magnitude;
+    }
   }
   const BigFloat& v = bigFloat_;
   if (v.isNaN()) return std::numeric_limits<double>::quiet_NaN();
@@ -481,6 +654,8 @@ std::int64_t Number::toInt64() const {
       }
       return static_cast<std::int64_t>(m);
     }
+    // Integral decimals that 64 bits hold are integers already.
+    case NumberKind::Decimal: throw std::runtime_error(kCastMessage);
   }
   badKind();
 }
@@ -496,6 +671,7 @@ std::uint64_t Number::toUInt64() const {
       if (bigFloat_.sign() != 0 && m != 0) throw std::runtime_error(kCastMessage);
       return m;
     }
+    case NumberKind::Decimal: throw std::runtime_error(kCastMessage);
   }
   badKind();
 }
@@ -511,8 +687,14 @@ std::uint64_t Number::hash() const noexcept {
       // Truncation toward zero, saturated where the conversion would be undefined.
       const double v = double_;
       std::uint64_t bits;
+      std::uint64_t m = 0;
       if (std::isnan(v)) {
         bits = 0x7ff8000000000000ull;
+      } else if (std::fabs(v) >= 9007199254740992.0 && std::fabs(v) < 18446744073709551616.0 &&
+                 integralMagnitude(detail::decimalOfDouble(v), m) && (v > 0 || m <= (std::uint64_t{1} << 63))) {
+        // Beyond 2^53 a double stands for its shortest decimal, and an integer
+        // equals it when it is that decimal.
+        bits = v < 0 ? ~m + 1 : m;
       } else if (v >= 18446744073709551616.0) {
         bits = std::numeric_limits<std::uint64_t>::max();
       } else if (v >= 9223372036854775808.0) {
@@ -532,6 +714,15 @@ std::uint64_t Number::hash() const noexcept {
       combine(bigFloat_.length());
       for (std::uint32_t i = 0; i < bigFloat_.length(); ++i) combine(bigFloat_.limbs()[i]);
       return seed;
+    }
+    case NumberKind::Decimal: {
+      // Equal decimals have the same canonical text.
+      std::uint64_t h = 0xcbf29ce484222325ull;
+      for (const char c : *decimal_) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ull;
+      }
+      return h;
     }
   }
   badKind();

@@ -424,7 +424,7 @@ private:
       const JV* member = members.findInteger(keyword);
       if (member == nullptr) return;
       const number::Number& value = member->asNumber();
-      if (value.isBigFloat() || (value.isInt64() && value.int64Value() < 0)) {
+      if (value.isBigFloat() || value.isDecimal() || (value.isInt64() && value.int64Value() < 0)) {
         addError(schema, member,
                  fmt::format("A non-negative integer value is expected for '{}'.", schemaKeywords.name(keyword)));
         return;

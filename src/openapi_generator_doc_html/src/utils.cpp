@@ -128,10 +128,24 @@ std::string typeSummary(const Schema* schema, bool plural) {
   return text;
 }
 
+namespace {
+
+// A bound the page's numbers hold exactly goes as a number; any other (long
+// decimals, beyond a double's range) as a string literal of its text, which
+// the template puts in the page's code as it stands, so that the page shows
+// the document's value rather than a neighbour or infinity.
+nlohmann::json boundValue(const number::Number& bound) {
+  const double nearest = bound.toDouble();
+  if (bound.compare(number::Number(nearest)) == 0) return nearest;
+  return '"' + bound.toString() + '"';
+}
+
+}  // namespace
+
 void schemaConstraints(const Schema* schema, nlohmann::json& target) {
   const bool numeric = schema->hasType(SchemaType::Integer) || schema->hasType(SchemaType::Number);
-  if (numeric && schema->minimum()) target["minimum"] = schema->minimum()->toDouble();
-  if (numeric && schema->maximum()) target["maximum"] = schema->maximum()->toDouble();
+  if (numeric && schema->minimum()) target["minimum"] = boundValue(*schema->minimum());
+  if (numeric && schema->maximum()) target["maximum"] = boundValue(*schema->maximum());
   auto count = [&](SchemaType type, const char* key, const std::optional<std::uint64_t>& value) {
     if (schema->hasType(type) && value) target[key] = *value;
   };

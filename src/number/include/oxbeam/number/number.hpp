@@ -17,13 +17,21 @@ enum class NumberKind : std::uint32_t {
   UInt64 = 2,
   Double = 3,
   BigFloat = 4,
+  /// An exact decimal that none of the machine kinds holds, kept as its
+  /// canonical text: digits beyond a double's, or beyond its range.
+  Decimal = 5,
 };
 
 /// Precision in bits of every arbitrary-precision value a Number computes.
 inline constexpr std::int64_t kNumberPrecision = 1000;
 
-/// A number of the value model: signed or unsigned 64-bit, double, or
-/// arbitrary-precision binary floating point, whichever its text allows exactly.
+/// A number of the value model: signed or unsigned 64-bit, double, or the
+/// exact decimal of its text, whichever holds that text's value. A double
+/// stands for the shortest decimal that reads back as it, which is how it is
+/// written; numbers compare as those decimals. Arbitrary-precision binary
+/// floating point is the result of arithmetic on long decimals.
+class NumberParser;
+
 class Number {
 public:
   Number() noexcept : flags_(static_cast<std::uint32_t>(NumberKind::Int64)), int64_(0) {}
@@ -44,7 +52,8 @@ public:
   /// Copies, as the copy constructor: the source keeps its value.
   Number(Number&& other);
   Number& operator=(const Number& other);
-  /// A BigFloat source hands its limbs over and is left +0.
+  /// A BigFloat source hands its limbs over and is left +0; a Decimal source
+  /// hands its text over and is left the integer 0.
   Number& operator=(Number&& other) noexcept;
   Number& operator=(std::int64_t value) noexcept;
   Number& operator=(std::uint64_t value) noexcept;
@@ -65,14 +74,18 @@ public:
   bool isUInt64() const noexcept { return kind() == NumberKind::UInt64; }
   bool isDouble() const noexcept { return kind() == NumberKind::Double; }
   bool isBigFloat() const noexcept { return kind() == NumberKind::BigFloat; }
+  bool isDecimal() const noexcept { return kind() == NumberKind::Decimal; }
 
   /// The payloads; valid only for the matching kind.
   std::int64_t int64Value() const noexcept { return int64_; }
   std::uint64_t uint64Value() const noexcept { return uint64_; }
   double doubleValue() const noexcept { return double_; }
   const BigFloat& bigFloatValue() const noexcept { return bigFloat_; }
+  /// The canonical text of a Decimal.
+  const std::string& decimalText() const noexcept { return *decimal_; }
 
-  /// Three-way comparison of this with the argument: -1, 0, 1, or 2 when unordered.
+  /// Three-way comparison of this with the argument as exact decimals: -1, 0,
+  /// 1, or 2 when unordered.
   int compare(const Number& other) const;
   int compare(double other) const;
   int compare(std::int64_t other) const;
@@ -101,14 +114,19 @@ public:
   std::int64_t toInt64() const;
   std::uint64_t toUInt64() const;
 
-  /// The text form; precision (significant digits minus one, 0 for the default 1000)
-  /// matters only for a BigFloat.
+  /// The text form; precision (significant digits minus one, 0 for the default:
+  /// every digit of a Decimal, 1001 of a BigFloat) matters only for those two.
   std::string toString(std::uint64_t precision = 0) const;
 
   std::uint64_t hash() const noexcept;
 
 private:
-  void releaseBigFloat() noexcept;
+  /// The kind choice for a text the parser accepted.
+  static Number fromParsed(const NumberParser& parsed, const char* text, std::size_t length);
+  /// A Decimal holding a canonical text.
+  static Number decimal(std::string canonical);
+
+  void releasePayload() noexcept;
   void becomeBigFloat() noexcept;
 
   std::uint32_t flags_;
@@ -117,6 +135,7 @@ private:
     std::uint64_t uint64_;
     double double_;
     BigFloat bigFloat_;
+    std::string* decimal_;
   };
 };
 

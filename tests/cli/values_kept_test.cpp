@@ -1,0 +1,187 @@
+// What a user wrote comes back as written, through the real binary: numbers
+// keep their exact value whichever form they are written in, and compare as
+// those values where commands judge them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oxbeam::test::readFile;
+using oxbeam::test::runOxbeam;
+using oxbeam::test::TempDir;
+
+// The texts between "x-n:" and the end: one number a line in YAML, one an
+// element in JSON.
+std::vector<std::string> numbersOf(const std::string& written) {
+  std::vector<std::string> numbers;
+  const std::size_t from = written.find("x-n");
+  if (from == std::string::npos) return numbers;
+  std::string current;
+  const auto flush = [&] {
+    if (!current.empty()) numbers.push_back(current);
+    current.clear();
+  };
+  for (std::size_t i = written.find_first_of(":", from) + 1; i < written.size(); ++i) {
+    const char c = written[i];
+    if (c == ' ' || c == '\n' || c == ',' || c == '[' || c == ']' || c == '}') {
+      flush();
+    } else if (c == '-' && (i + 1 >= written.size() || written[i + 1] == ' ')) {
+      flush();  // a YAML entry's dash
+    } else {
+      current.push_back(c);
+    }
+  }
+  flush();
+  return numbers;
+}
+
+TEST(CliValuesKept, NumbersComeBackAsTheSameNumber) {
+  struct Case {
+    const char* source;
+    const char* json;
+    const char* yaml;
+  };
+  const std::vector<Case> cases = {
+      // Beyond a double's digits or range: every digit, in the same form.
+      {"0.1234567890123456789012", "0.1234567890123456789012", "0.1234567890123456789012"},
+      {"0.1234567890123456789", "0.1234567890123456789", "0.1234567890123456789"},
+      {"0.1234567890123456788", "0.1234567890123456788", "0.1234567890123456788"},
+      {"1.00000000000000001", "1.00000000000000001", "1.00000000000000001"},
+      {"1e-400", "1e-400", "1.0e-400"},
+      {"1e-5000", "1e-5000", "1.0e-5000"},
+      {"2.5e-324", "2.5e-324", "2.5e-324"},
+      {"4.9e-324", "4.9e-324", "4.9e-324"},
+      {"1.234567e-320", "1.234567e-320", "1.234567e-320"},
+      {"1e400", "1e+400", "1.0e+400"},
+      {"-1.5E400", "-1.5e+400", "-1.5e+400"},
+      {"1e99999999999999999999", "1e+99999999999999999999", "1.0e+99999999999999999999"},
+      {"123456789012345678901234567890", "123456789012345678901234567890", "123456789012345678901234567890"},
+      {"12345678901234567.0", "12345678901234567", "12345678901234567"},
+      // Zero keeps its sign, also on a second run.
+      {"-0", "-0", "-0"},
+      {"-0.0", "-0", "-0"},
+      {"0.0", "0", "0"},
+      // What a double holds keeps the writer's form.
+      {"1.0", "1", "1"},
+      {"1E5", "100000", "100000"},
+      {"0.1000", "0.1", "0.1"},
+      {"1.5e300", "1.5e+300", "1.5e+300"},
+      {"5e-324", "5e-324", "5.0e-324"},
+      {"0.30000000000000004", "0.30000000000000004", "0.30000000000000004"},
+      {"18446744073709551615", "18446744073709551615", "18446744073709551615"},
+      {"-9223372036854775808", "-9223372036854775808", "-9223372036854775808"},
+  };
+  std::string list;
+  std::vector<std::string> json;
+  std::vector<std::string> yaml;
+  for (const Case& c : cases) {
+    list += std::string(list.empty() ? "" : ", ") + c.source;
+    json.emplace_back(c.json);
+    yaml.emplace_back(c.yaml);
+  }
+  TempDir dir;
+  dir.write("n.json",
+            R"({"openapi": "3.0.3", "info": {"title": "t", "version": "1"}, "paths": {}, "x-n": [)" + list + "]}");
+  // JSON to JSON, JSON to YAML, and that YAML back to JSON.
+  for (const char* args : {"format n.json --output a.json", "format n.json --output a.yaml",
+                           "format a.yaml --output b.json", "format b.json --output c.json"}) {
+    SCOPED_TRACE(args);
+    const auto result = runOxbeam(args, dir.str());
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+  EXPECT_EQ(numbersOf(readFile(dir.path() / "a.json")), json);
+  EXPECT_EQ(numbersOf(readFile(dir.path() / "a.yaml")), yaml);
+  EXPECT_EQ(numbersOf(readFile(dir.path() / "b.json")), json);
+  // Written again, nothing changes.
+  EXPECT_EQ(readFile(dir.path() / "c.json"), readFile(dir.path() / "a.json"));
+  const std::string yamlText = readFile(dir.path() / "a.yaml");
+  const auto again = runOxbeam("format a.yaml", dir.str());
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(readFile(dir.path() / "a.yaml"), yamlText);
+}
+
+constexpr const char* kCloseValues = R"(openapi: 3.0.3
+info: {title: t, version: "1"}
+paths: {}
+components:
+  schemas:
+    E:
+      type: number
+      enum: [0.1234567890123456789, 0.1234567890123456788, 1.00000000000000001, 1, 1.0, 1e400, 10e399]
+      maximum: 1.00000000000000001
+)";
+
+// Values that a double cannot tell apart are still different values: the fix
+// removes only true duplicates, and diff sees a bound that moved by little.
+TEST(CliValuesKept, CloseNumbersStayApart) {
+  TempDir dir;
+  dir.write("e.yaml", kCloseValues);
+  const auto fixed = runOxbeam("lint --fix e.yaml", dir.str());
+  EXPECT_NE(fixed.status, 2) << fixed.err;
+  const std::string written = readFile(dir.path() / "e.yaml");
+  EXPECT_NE(written.find("      enum:\n"
+                         "      - 0.1234567890123456789\n"
+                         "      - 0.1234567890123456788\n"
+                         "      - 1.00000000000000001\n"
+                         "      - 1\n"
+                         "      - 1.0e+400\n"
+                         "      maximum: 1.00000000000000001\n"),
+            std::string::npos)
+      << written;
+
+  struct Case {
+    const char* maximum;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"1", true},
+      {"1.00000000000000002", true},
+      {"1.000000000000000010", false},
+      {"100000000000000001e-17", false},
+  };
+  dir.write("old.yaml", kCloseValues);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maximum);
+    std::string changed = kCloseValues;
+    changed.replace(changed.find("maximum: ") + 9, std::string::npos, std::string(c.maximum) + "\n");
+    dir.write("new.yaml", changed);
+    const auto result = runOxbeam("diff --formatter json old.yaml new.yaml", dir.str());
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.find("component schema E") != std::string::npos, c.changed) << result.out;
+  }
+}
+
+// Samples and pages show the document's numbers, not their nearest doubles.
+TEST(CliValuesKept, GeneratedOutputKeepsNumbers) {
+  TempDir dir;
+  dir.write("g.yaml", R"(openapi: 3.0.3
+info: {title: t, version: "1"}
+paths: {}
+components:
+  schemas:
+    A:
+      type: number
+      minimum: -1e400
+      maximum: 0.1234567890123456789012
+      enum: [0.1234567890123456789012]
+)");
+  const auto data = runOxbeam("generate data -p /components/schemas/A -o a.json g.yaml", dir.str());
+  EXPECT_EQ(data.status, 0) << data.err;
+  EXPECT_EQ(readFile(dir.path() / "a.json").substr(0, 24), "0.1234567890123456789012");
+  const auto page = runOxbeam("generate doc html -o site g.yaml", dir.str());
+  EXPECT_EQ(page.status, 0) << page.err;
+  const std::string schema = readFile(dir.path() / "site/src/components/schemas/A.astro");
+  EXPECT_NE(schema.find(R"(minimum={ "-1e+400" } maximum={ "0.1234567890123456789012" })"), std::string::npos)
+      << schema;
+}
+
+}  // namespace
