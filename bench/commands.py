@@ -6,7 +6,13 @@
 With several binaries (an old and a new build, say) the runs are interleaved,
 so that a machine whose load changes while it runs treats both alike. Each
 line gives the median wall time, the median user+system time and the largest
-peak resident size, and its ratio to the size of the input file.
+peak resident size, and its ratio to the size of the input file; then the
+wall time as a ratio to `python3 json.load` of the same JSON file, timed in
+the same run (the "json-load-*" lines), or, for the small document, what the
+run takes beyond `/bin/true` (the "true" line).
+
+--cpu pins every run: a line that names a number of cores ("diff-status-2cores")
+takes that many CPUs from the front of the list, the others take the first.
 
 The documents come from OXBEAM_TESTDATA_DIR (default: ../shared/testdata next
 to the repository); the lint configurations are those of the real-document
@@ -24,51 +30,86 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 
+# The reference lines run the same program for every binary.
+JSON_LOAD = ["python3", "-c", "import json, sys; json.load(open(sys.argv[1], 'rb'))"]
+TRUE = ["/bin/true"]
+
+
+class Row:
+    def __init__(self, name, argv, source, cores=1, reference=False):
+        self.name, self.argv, self.source, self.cores, self.reference = name, argv, source, cores, reference
+
 
 def commands(real: Path, out: Path):
     config = ROOT / "tests" / "real_documents"
     doc = real / "api.github.com.json"
     yaml = real / "api.github.com.yaml"
     deref = real / "api.github.com.deref.json"
+    older, newer = real / "ghes-3.17.json", real / "ghes-3.18.json"
     small = ROOT / "tests" / "openapi" / "roundtrip" / "golden" / "examples" / "v3.0" / "petstore-expanded.json"
     rec = ["lint", "--config", str(config / "lint-recommended.yaml")]
     every = ["lint", "--config", str(config / "lint-all.yaml")]
-    table = []
+    # Reading and modelling alone: lint with no rule.
+    none = ["lint", "--config", str(ROOT / "bench" / "lint-none.yaml")]
+    table = [Row(f"json-load-{path.stem}", JSON_LOAD + [str(path)], path, reference=True)
+             for path in (doc, newer, deref) if path.exists()]
     for name, path in (("json", doc), ("yaml", yaml), ("deref", deref)):
         table += [
-            (f"lint-{name}", rec + [str(path)], path),
-            (f"lint-all-{name}", every + [str(path)], path),
-            (f"format-json-{name}", ["format", str(path), "--output", str(out / "out.json")], path),
-            (f"format-yaml-{name}", ["format", str(path), "--output", str(out / "out.yaml")], path),
-            (f"i18n-{name}", ["i18n", str(path)], path),
+            Row(f"read-{name}", none + [str(path)], path),
+            Row(f"lint-{name}", rec + [str(path)], path),
+            Row(f"lint-all-{name}", every + [str(path)], path),
+            Row(f"format-json-{name}", ["format", str(path), "--output", str(out / "out.json")], path),
+            Row(f"format-yaml-{name}", ["format", str(path), "--output", str(out / "out.yaml")], path),
+            Row(f"i18n-{name}", ["i18n", str(path)], path),
         ]
     generate = ["--config", str(config / "generate.yaml"), "-o", str(out / "generated")]
     for name, path in (("json", doc), ("deref", deref)):
         table += [
-            (f"fetch-{name}", ["generate", "client", "fetch", str(path)] + generate, path),
-            (f"express-{name}", ["generate", "server", "express", str(path)] + generate, path),
-            (f"doc-html-{name}", ["generate", "doc", "html", str(path), "--config", str(config / "generate.yaml"),
-                                  "-o", str(out / "site")], path),
+            Row(f"fetch-{name}", ["generate", "client", "fetch", str(path)] + generate, path),
+            Row(f"express-{name}", ["generate", "server", "express", str(path)] + generate, path),
+            Row(f"doc-html-{name}", ["generate", "doc", "html", str(path), "--config", str(config / "generate.yaml"),
+                                     "-o", str(out / "site")], path),
         ]
-    # The two GHES releases, one report of each kind.
-    older, newer = real / "ghes-3.17.json", real / "ghes-3.18.json"
+    # Samples of one schema: what it reaches, not the whole document.
+    data = ["generate", "data", str(doc), "--config", str(config / "generate.yaml"),
+            "--pointer", "/components/schemas/full-repository", "--output", str(out / "samples.json")]
+    table += [Row("data-one-json", data, doc), Row("data-one-json-10000", data + ["-n", "10000"], doc)]
+    # The two GHES releases, one report of each kind; the status also on two
+    # cores, where the two documents are read at once, beside the read of one.
     if older.exists() and newer.exists():
         diff = ["diff", "--config", str(config / "diff.yaml")]
+        table.append(Row("read-ghes", none + [str(newer)], newer))
         for report in ("status", "changelog", "detailed"):
-            table.append((f"diff-{report}", diff + ["--report", report, str(older), str(newer)], newer))
+            table.append(Row(f"diff-{report}", diff + ["--report", report, str(older), str(newer)], newer))
+        table.append(Row("diff-status-2cores", diff + ["--report", "status", str(older), str(newer)], newer, cores=2))
     if small.exists():
         table += [
-            ("lint-small", rec + [str(small)], small),
-            ("lint-all-small", every + [str(small)], small),
-            ("format-small", ["format", str(small), "--output", str(out / "small.yaml")], small),
-            ("i18n-small", ["i18n", str(small)], small),
+            Row("lint-small", rec + [str(small)], small),
+            Row("lint-all-small", every + [str(small)], small),
+            Row("format-small", ["format", str(small), "--output", str(out / "small.yaml")], small),
+            Row("i18n-small", ["i18n", str(small)], small),
         ]
+    # Every command on the example document, against a process that does nothing.
+    pet = ROOT / "examples" / "petstore.yaml"
+    pet2 = ROOT / "examples" / "petstore-v2.yaml"
+    table += [
+        Row("true", TRUE, pet, reference=True),
+        Row("pet-version", ["--version"], pet),
+        Row("pet-lint", ["lint", str(pet)], pet),
+        Row("pet-format", ["format", str(pet), "--output", str(out / "pet.json")], pet),
+        Row("pet-diff", ["diff", str(pet), str(pet2)], pet),
+        Row("pet-i18n", ["i18n", str(pet)], pet),
+        Row("pet-data", ["generate", "data", str(pet), "--pointer", "/components/schemas/Pet", "--output",
+                         str(out / "pet-samples.json")], pet),
+        Row("pet-fetch", ["generate", "client", "fetch", str(pet), "-o", str(out / "pet-fetch")], pet),
+        Row("pet-doc-html", ["generate", "doc", "html", str(pet), "-o", str(out / "pet-site")], pet),
+    ]
     return table
 
 
-def run_once(argv, cpu, cwd):
-    if cpu:
-        argv = ["taskset", "-c", cpu] + argv
+def run_once(argv, cpus, cwd):
+    if cpus:
+        argv = ["taskset", "-c", cpus] + argv
     start = time.perf_counter()
     proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -79,36 +120,62 @@ def run_once(argv, cpu, cwd):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--cpu", default="", help="taskset CPU list, e.g. 6")
+    parser.add_argument("--cpu", default="", help="taskset CPU list, e.g. 6 or 6,7")
     parser.add_argument("--only", default="", help="comma-separated command names (prefixes)")
     parser.add_argument("binaries", nargs="+")
     args = parser.parse_args()
+    cpus = [c for c in args.cpu.split(",") if c]
+    # The runs start in a scratch directory.
+    args.binaries = [str(Path(b).resolve()) for b in args.binaries]
 
     data = Path(os.environ.get("OXBEAM_TESTDATA_DIR", ROOT.parent / "shared" / "testdata"))
     with tempfile.TemporaryDirectory() as tmp:
         out = Path(tmp)
-        table = commands(data / "real", out)
+        table = [row for row in commands(data / "real", out) if row.source.exists()]
         wanted = [w for w in args.only.split(",") if w]
         if wanted:
-            table = [row for row in table if any(row[0] == w or row[0].startswith(w + "-") for w in wanted)]
-        print(f"{'command':<22}" + "".join(f"{Path(b).parent.parent.parent.name + '/' + Path(b).name:>36}"
+            table = [row for row in table
+                     if row.reference or any(row.name == w or row.name.startswith(w + "-") for w in wanted)]
+            # The references of the lines kept.
+            sources = {row.source for row in table if not row.reference}
+            pets = any(row.name.startswith("pet-") for row in table)
+            table = [row for row in table if not row.reference or
+                     (row.source in sources and (row.argv is not TRUE or pets))]
+        print(f"{'command':<22}" + "".join(f"{Path(b).parent.parent.parent.name + '/' + Path(b).name:>48}"
                                             for b in args.binaries))
-        for name, argv, source in table:
-            size = source.stat().st_size
-            cells = []
-            results = {b: [] for b in args.binaries}
+        # Median wall time of each reference line, by its file.
+        loads, true = {}, None
+        for row in table:
+            size = row.source.stat().st_size
+            pinned = ",".join(cpus[:row.cores])
+            programs = [None] if row.reference else args.binaries
+            results = {b: [] for b in programs}
             for _ in range(args.runs):
-                for binary in args.binaries:
-                    results[binary].append(run_once([binary] + argv, args.cpu, tmp))
-            for binary in args.binaries:
+                for binary in programs:
+                    argv = row.argv if binary is None else [binary] + row.argv
+                    results[binary].append(run_once(argv, pinned, tmp))
+            cells = []
+            for binary in programs:
                 runs = results[binary]
                 wall = statistics.median(r[0] for r in runs) * 1000
                 cpu = statistics.median(r[1] for r in runs) * 1000
                 rss = max(r[2] for r in runs)
                 codes = {r[3] for r in runs}
                 code = "" if codes == {0} or codes == {1} else f" exit{sorted(codes)}"
-                cells.append(f"{wall:8.1f}ms {cpu:7.1f}cpu {rss / 2**20:6.0f}MiB {rss / size:5.1f}x{code}")
-            print(f"{name:<22}" + "".join(f"{c:>36}" for c in cells), flush=True)
+                if row.reference:
+                    if row.argv is TRUE:
+                        true = wall
+                    else:
+                        loads[row.source] = wall
+                    versus = ""
+                elif row.source in loads:
+                    versus = f"{wall / loads[row.source]:6.3f}x"
+                elif true is not None and row.name.startswith("pet-"):
+                    versus = f"{wall - true:+5.1f}ms"
+                else:
+                    versus = ""
+                cells.append(f"{wall:8.1f}ms {cpu:7.1f}cpu {rss / 2**20:6.0f}MiB {rss / size:5.1f}x {versus:>7}{code}")
+            print(f"{row.name:<22}" + "".join(f"{c:>48}" for c in cells), flush=True)
 
 
 if __name__ == "__main__":
