@@ -243,6 +243,46 @@ TEST(CliDiff, Failures) {
   }
 }
 
+// The two documents are read at once; what the reads report comes out as if
+// they were read one after the other: the old file's failure ends the run
+// before anything of the new one is said, and each file's warning comes
+// before what the next one reports.
+TEST(CliDiff, ReportsOfTheTwoReadsInFileOrder) {
+  const auto warning = [](const std::string& file) {
+    return "WARNING: Unknown schema formats in " + file +
+           ", checked by type alone:\n  weird: 1 schema, at (10, 15)\nLooks like this schema uses custom schema "
+           "formats. Define them in \nthe configuration file and "
+           "pass the configuration file using the --config \noption. You can find more information about custom "
+           "formats in the docs: \ndocs/configuration.md, section openapi.custom_formats\n";
+  };
+  struct Case {
+    const char* name;
+    const char* oldFile;
+    const char* newFile;
+    std::string err;
+    int status;
+  };
+  const std::string bad = "bad.json: A string value is expected for 'title'. at (1, 30)\n";
+  const Case cases[] = {
+      {"both warn", "odd.yaml", "odd2.yaml", warning("odd.yaml") + warning("odd2.yaml"), 0},
+      {"the old file warns, the new one fails", "odd.yaml", "bad.json", warning("odd.yaml") + bad, 2},
+      {"the old file fails, the new one warns", "bad.json", "odd.yaml", bad, 2},
+      {"both fail", "bad.json", "missing.yaml", bad, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string odd =
+        document("1.0.0", " {}\n") + "components:\n  schemas:\n    A:\n      type: string\n" + "      format: weird\n";
+    dir.write("odd.yaml", odd);
+    dir.write("odd2.yaml", odd);
+    dir.write("bad.json", R"({"openapi": "3.0.3", "info": {"title": ["A"], "version": "1.0.0"}, "paths": {}})");
+    const auto result = runOxbeam(std::string("diff --report status ") + c.oldFile + " " + c.newFile, dir.str());
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
 TEST(CliDiff, UnusualPairs) {
   std::string manyServers = "servers:\n";
   std::string reversedServers = "servers:\n";

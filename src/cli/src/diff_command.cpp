@@ -1,12 +1,17 @@
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/cli/config_file.hpp"
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -21,16 +26,82 @@ namespace oxbeam::cli {
 
 namespace {
 
-std::unique_ptr<openapi::Document> read(const char* span, const std::string& file,
-                                        const openapi::SchemaFormatRegistry& formats) {
-  auto scope = tracing::startActiveSpan(span);
-  // The comparison needs positions and key order, never source pointers.
+std::unique_ptr<openapi::Document> read(const std::string& file, const openapi::SchemaFormatRegistry& formats,
+                                        bool threaded) {
+  // The comparison needs positions and key order, never source pointers, a
+  // node looked up by its pointer or the source of a property.
   openapi::ReadOptions options;
   options.locations = false;
-  std::unique_ptr<openapi::Document> document = openapi::readDocument(std::filesystem::path(file), &formats, options);
-  warnAboutDocument(*document);
-  return document;
+  options.nodeLookup = false;
+  options.propertySources = false;
+  // What a thread of its own leaves in its pool is of no use after the read.
+  options.recycleText = !threaded;
+  return openapi::readDocument(std::filesystem::path(file), &formats, options);
 }
+
+// Reads the new document on a thread of its own while the caller reads the old
+// one: each read builds its own tree and model, and shares only the formats,
+// which it does not change. What the reads report comes out as one after the
+// other would give it: the old document's failure first, and each document's
+// warnings once both are read.
+class ReadBoth {
+public:
+  ReadBoth(const std::string& oldFile, const std::string& newFile, const openapi::SchemaFormatRegistry& formats)
+      : newSpan_(tracing::startSpan("read_dest")) {
+    const auto readNew = [&, span = newSpan_](bool threaded) {
+      tracing::Scope scope(span);
+      try {
+        newDocument_ = read(newFile, formats, threaded);
+      } catch (...) {
+        newFailure_ = std::current_exception();
+      }
+      span->stop();
+    };
+    std::thread newThread;
+    try {
+      newThread = std::thread([&] {
+        readNew(true);
+        // The comparison takes nothing from this thread's pool.
+        foundation::trimPool();
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the reads go one after the other.
+    }
+    try {
+      auto scope = tracing::startActiveSpan("read_source");
+      oldDocument_ = read(oldFile, formats, false);
+    } catch (...) {
+      oldFailure_ = std::current_exception();
+    }
+    if (newThread.joinable()) {
+      // One after the other, the second read would fill what the first left
+      // in the pool; at once, that would count in the peak on top of the
+      // other read. The comparison takes the pages anew.
+      foundation::trimPool();
+      newThread.join();
+    } else if (!oldFailure_) {
+      readNew(false);
+    }
+    newSpan_->end();
+  }
+  ReadBoth(const ReadBoth&) = delete;
+  ReadBoth& operator=(const ReadBoth&) = delete;
+
+  std::pair<std::unique_ptr<openapi::Document>, std::unique_ptr<openapi::Document>> take() {
+    if (oldFailure_) std::rethrow_exception(oldFailure_);
+    warnAboutDocument(*oldDocument_);
+    if (newFailure_) std::rethrow_exception(newFailure_);
+    warnAboutDocument(*newDocument_);
+    return {std::move(oldDocument_), std::move(newDocument_)};
+  }
+
+private:
+  std::shared_ptr<tracing::Span> newSpan_;
+  std::unique_ptr<openapi::Document> oldDocument_;
+  std::unique_ptr<openapi::Document> newDocument_;
+  std::exception_ptr oldFailure_;
+  std::exception_ptr newFailure_;
+};
 
 // Writes the raised version into the file's own values and nothing else: the
 // model writer would drop what the model does not hold (comments aside, the
@@ -89,8 +160,7 @@ int DiffCommand::run() {
   const std::unique_ptr<openapi_diff::Formatter> formatter =
       openapi_diff::makeFormatter(report_, formatter_, std::cout);
 
-  const std::unique_ptr<openapi::Document> oldDocument = read("read_source", sourceFile_, formats);
-  const std::unique_ptr<openapi::Document> newDocument = read("read_dest", destFile_, formats);
+  auto [oldDocument, newDocument] = ReadBoth(sourceFile_, destFile_, formats).take();
   // The rest of a YAML stream would be lost by the rewrite.
   if (updateVersion_ && newDocument->jvDocument() != nullptr)
     jv::checkRewritable(*newDocument->jvDocument(), destFile_);
@@ -105,6 +175,8 @@ int DiffCommand::run() {
     auto update = tracing::startActiveSpan("update_dest");
     writeVersion(*newDocument, destFile_, *result.version);
   }
+  releaseAtExit(std::move(oldDocument));
+  releaseAtExit(std::move(newDocument));
   return result.status == openapi_diff::ChangeSeverity::Breaking ? kFound : kPassed;
 }
 

@@ -142,11 +142,16 @@ Span::Span(std::string name, std::shared_ptr<detail::TraceProvider> provider)
 
 Span::~Span() { end(); }
 
+void Span::stop() {
+  if (durationNs_ < 0) durationNs_ = nanoseconds(std::chrono::steady_clock::now().time_since_epoch()) - startSteadyNs_;
+}
+
 void Span::end() {
   if (ended_) return;
   ended_ = true;
   if (!provider_) return;
-  const auto duration = nanoseconds(std::chrono::steady_clock::now().time_since_epoch()) - startSteadyNs_;
+  stop();
+  const auto duration = durationNs_;
   try {
     std::string record = fmt::format(
         "{{\n"

@@ -23,8 +23,9 @@ void* defaultAllocate(void* block, std::size_t size) {
 }
 
 BigFloatContext::AllocateFunction allocator() noexcept {
-  auto& context = BigFloatContext::instance();
-  return context.allocate != nullptr ? context.allocate : &defaultAllocate;
+  const BigFloatContext::AllocateFunction allocate =
+      BigFloatContext::instance().allocate.load(std::memory_order_relaxed);
+  return allocate != nullptr ? allocate : &defaultAllocate;
 }
 
 struct ExponentRange {
@@ -87,11 +88,14 @@ BigFloatContext& BigFloatContext::instance() noexcept {
 }
 
 void BigFloatContext::acquire() noexcept {
-  if (useCount++ == 0) allocate = &defaultAllocate;
+  if (useCount.fetch_add(1, std::memory_order_relaxed) == 0)
+    allocate.store(&defaultAllocate, std::memory_order_relaxed);
 }
 
 void BigFloatContext::release() noexcept {
-  if (useCount > 0) --useCount;
+  std::uint64_t count = useCount.load(std::memory_order_relaxed);
+  while (count > 0 && !useCount.compare_exchange_weak(count, count - 1, std::memory_order_relaxed)) {
+  }
 }
 
 // ---------------------------------------------------------------------------

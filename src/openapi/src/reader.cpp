@@ -70,7 +70,7 @@ std::unique_ptr<Document> read(std::unique_ptr<jv::JVDocument> source, const Sch
 std::unique_ptr<jv::JVDocument> load(const std::filesystem::path& path, const ReadOptions& options) {
   jv::LoadOptions load;
   load.locations = options.locations;
-  load.recycleText = true;
+  load.recycleText = options.recycleText;
   return jv::load(path, load).document;
 }
 

@@ -42,6 +42,9 @@ public:
   Span& operator=(const Span&) = delete;
 
   void end();
+  /// Fixes the span's duration without writing it: for work done on another
+  /// thread, whose span end() then writes in the order the caller chooses.
+  void stop();
   const std::string& name() const { return name_; }
 
 private:
@@ -57,6 +60,7 @@ private:
   std::uint64_t parentSpanId_ = 0;
   std::int64_t startNs_ = 0;
   std::int64_t startSteadyNs_ = 0;
+  std::int64_t durationNs_ = -1;
   bool ended_ = false;
 };
 

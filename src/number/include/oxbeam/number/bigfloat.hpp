@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,8 +35,10 @@ struct BigFloatContext {
   /// Resizes a block (a new one for a null pointer), or frees it and returns null for size 0.
   using AllocateFunction = void* (*)(void* block, std::size_t size);
 
-  AllocateFunction allocate = nullptr;
-  std::uint64_t useCount = 0;
+  // Numbers are made and released on several threads at once (two documents
+  // read side by side).
+  std::atomic<AllocateFunction> allocate{nullptr};
+  std::atomic<std::uint64_t> useCount{0};
 
   static BigFloatContext& instance() noexcept;
   /// Takes one use; the first installs the allocation function.

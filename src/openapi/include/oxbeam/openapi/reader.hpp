@@ -21,6 +21,10 @@ struct ReadOptions {
   /// False leaves out the sources of properties (Document::propertySource),
   /// which only a writer of the model asks for.
   bool propertySources = true;
+  /// False gives the file's text back to the system once it is parsed, rather
+  /// than to the calling thread's pool for the model's nodes: for a thread
+  /// whose pool nothing takes from after the read.
+  bool recycleText = true;
 };
 
 /// Reads an OpenAPI document file (JSON or YAML by extension) into the model.
