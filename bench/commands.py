@@ -7,9 +7,10 @@ With several binaries (an old and a new build, say) the runs are interleaved,
 so that a machine whose load changes while it runs treats both alike. Each
 line gives the median wall time, the median user+system time and the largest
 peak resident size, and its ratio to the size of the input file; then the
-wall time as a ratio to `python3 json.load` of the same JSON file, timed in
-the same run (the "json-load-*" lines), or, for the small document, what the
-run takes beyond `/bin/true` (the "true" line).
+wall time as a ratio to `python3 json.load` of the same JSON file, or, for
+the example document, what the run takes beyond `/bin/true`: the reference
+runs in turn with the binaries of each line (alone on its own "json-load-*"
+and "true" lines).
 
 --cpu pins every run: a line that names a number of cores ("diff-status-2cores")
 takes that many CPUs from the front of the list, the others take the first.
@@ -143,40 +144,38 @@ def main():
                      (row.source in sources and (row.argv is not TRUE or pets))]
         print(f"{'command':<22}" + "".join(f"{Path(b).parent.parent.parent.name + '/' + Path(b).name:>48}"
                                             for b in args.binaries))
-        # Median wall time of each reference line, by its file.
-        loads, true = {}, None
+        # The reference of each line: json.load of its file, or /bin/true for
+        # the example document.
+        references = {row.source: row.argv for row in table if row.reference}
         for row in table:
             size = row.source.stat().st_size
             pinned = ",".join(cpus[:row.cores])
-            programs = [None] if row.reference else args.binaries
+            reference = None if row.reference else references.get(row.source)
+            # The reference runs in turn with the binaries, so that its figure
+            # and theirs see the same load.
+            programs = [None] if row.reference else args.binaries + ([None] if reference else [])
             results = {b: [] for b in programs}
             for _ in range(args.runs):
                 for binary in programs:
-                    argv = row.argv if binary is None else [binary] + row.argv
+                    argv = (row.argv if row.reference else reference) if binary is None else [binary] + row.argv
                     results[binary].append(run_once(argv, pinned, tmp))
+            base = statistics.median(r[0] for r in results[None]) * 1000 if reference else None
             cells = []
-            for binary in programs:
+            for binary in (programs if row.reference else args.binaries):
                 runs = results[binary]
                 wall = statistics.median(r[0] for r in runs) * 1000
                 cpu = statistics.median(r[1] for r in runs) * 1000
                 rss = max(r[2] for r in runs)
                 codes = {r[3] for r in runs}
                 code = "" if codes == {0} or codes == {1} else f" exit{sorted(codes)}"
-                if row.reference:
-                    if row.argv is TRUE:
-                        true = wall
-                    else:
-                        loads[row.source] = wall
+                if base is None:
                     versus = ""
-                elif row.source in loads:
-                    versus = f"{wall / loads[row.source]:6.3f}x"
-                elif true is not None and row.name.startswith("pet-"):
-                    versus = f"{wall - true:+5.1f}ms"
+                elif reference is TRUE:
+                    versus = f"{wall - base:+5.1f}ms"
                 else:
-                    versus = ""
+                    versus = f"{wall / base:6.3f}x"
                 cells.append(f"{wall:8.1f}ms {cpu:7.1f}cpu {rss / 2**20:6.0f}MiB {rss / size:5.1f}x {versus:>7}{code}")
             print(f"{row.name:<22}" + "".join(f"{c:>48}" for c in cells), flush=True)
-
 
 if __name__ == "__main__":
     sys.exit(main())
