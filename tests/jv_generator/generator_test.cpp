@@ -199,7 +199,8 @@ TEST(Generator, FormatsWinOverPatternsAndLengths) {
   SchemaDocument doc(R"({
     "Date": {"type": "string", "format": "date", "pattern": "x"},
     "Ipv4": {"type": "string", "format": "ipv4"},
-    "ShortEmail": {"type": "string", "format": "email", "minLength": 16, "maxLength": 20}
+    "ShortEmail": {"type": "string", "format": "email", "minLength": 16, "maxLength": 20},
+    "ExactEmail": {"type": "string", "format": "email", "minLength": 40, "maxLength": 40}
   })");
   for (const auto& value : samples(doc.schema("Date"), 10)) {
     const std::string& text = value->asString();
@@ -208,9 +209,15 @@ TEST(Generator, FormatsWinOverPatternsAndLengths) {
     EXPECT_EQ(text[7], '-');
   }
   for (const auto& value : samples(doc.schema("Ipv4"), 5)) EXPECT_EQ(value->asString().rfind("192.168.", 0), 0u);
-  for (const auto& value : samples(doc.schema("ShortEmail"), 20)) {
+  // Few drawn addresses fall in these ranges by chance: each one must still be found, and valid.
+  for (const auto& value : samples(doc.schema("ShortEmail"), 200)) {
     EXPECT_GE(value->asString().size(), 16u);
     EXPECT_LE(value->asString().size(), 20u);
+    EXPECT_TRUE(foundation::isEmail(value->asString())) << value->asString();
+  }
+  for (const auto& value : samples(doc.schema("ExactEmail"), 50)) {
+    EXPECT_EQ(value->asString().size(), 40u);
+    EXPECT_TRUE(foundation::isEmail(value->asString())) << value->asString();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "oxbeam/jv_generator/fake.hpp"
@@ -68,6 +69,28 @@ std::string base64Text() {
   const std::int32_t groups = fake::integer(1, 4);
   for (std::int32_t i = 0; i < 4 * groups; ++i) text += alphabet[fake::randomIndex(alphabet.size())];
   return text;
+}
+
+bool isAsciiAlnum(char c) {
+  const char lower = static_cast<char>(c | 0x20);
+  return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z');
+}
+
+// The local part of an address may hold up to 64 characters; it keeps a letter or digit at
+// its end so that no dot is left last.
+std::optional<std::string> fitEmail(std::string text, std::uint64_t minLength, std::uint64_t maxLength) {
+  constexpr std::size_t localLimit = 64;
+  const std::size_t at = text.find('@');
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t domain = text.size() - at;  // with the '@'
+  const std::uint64_t target = std::clamp<std::uint64_t>(text.size(), minLength, maxLength);
+  if (target <= domain || target - domain > localLimit) return std::nullopt;
+  std::string local = text.substr(0, at);
+  const std::size_t length = target - domain;
+  if (local.size() > length) local.resize(length);
+  while (!local.empty() && !isAsciiAlnum(local.back())) local.pop_back();
+  while (local.size() < length) local += static_cast<char>('0' + local.size() % 10);
+  return local + text.substr(at);
 }
 
 std::string formatText(FormatKind kind, Context& context) {
@@ -142,6 +165,14 @@ void FormatPart::generate(Context& context, jv::JV& out) const {
     std::string text = formatText(kind_, context);
     if (!bounded || (text.size() >= minLength_ && text.size() <= maxLength_)) {
       out.setString(std::move(text));
+      return;
+    }
+  }
+  // A drawn address rarely falls in a narrow length range, but its local part can be cut or
+  // padded to fit while the address stays valid.
+  if (kind_ == FormatKind::Email) {
+    if (auto text = fitEmail(formatText(kind_, context), minLength_, maxLength_)) {
+      out.setString(std::move(*text));
       return;
     }
   }
