@@ -281,6 +281,81 @@ TEST_F(Collector, TopLevelChanges) {
   EXPECT_EQ(report_.count(S::None), 1);
 }
 
+// Every kind of value goes through the same comparison: what counts as given
+// and as the same is the kind's own, and so is its text.
+TEST_F(Collector, PropertyValuesOfEachKind) {
+  const Configuration configuration = test::configuration(R"({"rules": {"openapi": {"openapi": "breaking"}}})");
+  const std::unique_ptr<jv::JVDocument> values = jv::parse(R"([{"a": 1}, {"a": 1}, [2]])", jv::DocumentFormat::Json);
+  const jv::Elements& list = values->root()->elements();
+  const std::string dialect = "https://example.com/dialect";
+  const std::string sameDialect = dialect;
+  using Bound = std::optional<openapi::NumericBound>;
+  using Count = std::optional<std::int64_t>;
+  using Text = std::optional<std::string>;
+  struct Case {
+    const char* name;
+    std::function<void(ChangeCollector&, ConfigKey, const openapi::Node*)> walk;
+    std::optional<K> kind;  // none: no change
+    Text oldText;
+    Text newText;
+  };
+  const std::vector<Case> cases = {
+      {"texts differ",
+       [](auto& c, auto k, auto n) { c.compareProperty(k, n, std::string("3.0.3"), std::string("3.1.0")); },
+       K::PropertyModified, "\"3.0.3\"", "\"3.1.0\""},
+      {"an empty text compared is still a text",
+       [](auto& c, auto k, auto n) { c.compareProperty(k, n, std::string(), std::string("x")); }, K::PropertyModified,
+       "\"\"", "\"x\""},
+      {"an empty text added is no change", [](auto& c, auto k, auto n) { c.propertyAdded(k, n, std::string()); },
+       std::nullopt, std::nullopt, std::nullopt},
+      {"optional text removed", [](auto& c, auto k, auto n) { c.compareProperty(k, n, Text("a"), Text()); },
+       K::PropertyRemoved, "\"a\"", std::nullopt},
+      {"optional texts absent on both sides", [](auto& c, auto k, auto n) { c.compareProperty(k, n, Text(), Text()); },
+       std::nullopt, std::nullopt, std::nullopt},
+      {"numbers equal in value",
+       [](auto& c, auto k, auto n) {
+         c.compareProperty(k, n, std::optional<number::Number>(1.0), std::optional<number::Number>(std::int64_t{1}));
+       },
+       std::nullopt, std::nullopt, std::nullopt},
+      {"count added", [](auto& c, auto k, auto n) { c.compareProperty(k, n, Count(), Count(3)); }, K::PropertyAdded,
+       std::nullopt, "3"},
+      {"bound made exclusive",
+       [](auto& c, auto k, auto n) {
+         c.compareBound(k, n, true, Bound(openapi::NumericBound{std::int64_t{2}, false}),
+                        Bound(openapi::NumericBound{std::int64_t{2}, true}));
+       },
+       K::PropertyModified, "2", "{\"exclusive\":2}"},
+      {"equal JSON values at two places", [&](auto& c, auto k, auto n) { c.compareProperty(k, n, list[0], list[1]); },
+       std::nullopt, std::nullopt, std::nullopt},
+      {"JSON value replaced", [&](auto& c, auto k, auto n) { c.compareProperty(k, n, list[0], list[2]); },
+       K::PropertyModified, R"({"a":1})", "[2]"},
+      {"JSON value of a list removed", [&](auto& c, auto k, auto n) { c.valueRemoved(k, n, *list[2], std::nullopt); },
+       K::PropertyRemoved, "[2]", std::nullopt},
+      {"shared texts are the same only as one object",
+       [&](auto& c, auto k, auto n) { c.compareProperty(k, n, &dialect, &sameDialect); }, K::PropertyModified,
+       "\"https://example.com/dialect\"", "\"https://example.com/dialect\""},
+      {"flag turned on", [](auto& c, auto k, auto n) { c.compareProperty(k, n, false, true); }, K::PropertyModified,
+       "false", "true"},
+      {"flag added at its default", [](auto& c, auto k, auto n) { c.propertyAdded(k, n, false, false); }, std::nullopt,
+       std::nullopt, std::nullopt},
+      {"flag removed off its default", [](auto& c, auto k, auto n) { c.propertyRemoved(k, n, true, false); },
+       K::PropertyRemoved, "true", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(configuration,
+        [&](ChangeCollector& collector) { c.walk(collector, ConfigKey::OpenAPISpecVersion, newRoot()); });
+    if (!c.kind) {
+      EXPECT_TRUE(changes().empty());
+      continue;
+    }
+    ASSERT_EQ(changes().size(), 1U);
+    EXPECT_EQ(changes()[0].kind, *c.kind);
+    EXPECT_EQ(changes()[0].oldValue, c.oldText);
+    EXPECT_EQ(changes()[0].newValue, c.newText);
+  }
+}
+
 // Nested belongs to heads; anything else graded Nested has nothing below it
 // and counts as None instead of reaching the report as a fifth severity.
 TEST_F(Collector, NestedOutsideAHeadIsNone) {

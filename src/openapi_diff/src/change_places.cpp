@@ -124,9 +124,9 @@ void ChangeCollector::place(Change& change, const Node* node, bool removal, cons
     inOld = true;
     if (oldNode != nullptr) {
       owner = oldNode;
-    } else if (!activeStack_.empty() && pairAt(activeStack_.back()).key.newNode == node &&
-               pairAt(activeStack_.back()).key.oldNode != nullptr) {
-      owner = pairAt(activeStack_.back()).key.oldNode;
+    } else if (!activeStack_.empty() && pairs_.at(activeStack_.back()).key.newNode == node &&
+               pairs_.at(activeStack_.back()).key.oldNode != nullptr) {
+      owner = pairs_.at(activeStack_.back()).key.oldNode;
     } else if (oldDocument_ != nullptr && !oldDocument_->hasSource(node)) {
       inOld = false;
     }

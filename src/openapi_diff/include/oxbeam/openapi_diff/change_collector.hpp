@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "oxbeam/number/number.hpp"
@@ -19,6 +19,9 @@
 #include "oxbeam/openapi_diff/config_key.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
 #include "oxbeam/openapi_diff/node_diff_config.hpp"
+#include "oxbeam/openapi_diff/pair_memo.hpp"
+#include "oxbeam/openapi_diff/property_value.hpp"
+#include "oxbeam/openapi_diff/role_context.hpp"
 
 namespace oxbeam::jv {
 class JV;
@@ -157,83 +160,71 @@ public:
   void recordNode(const oxbeam::openapi::Node* oldNode, const oxbeam::openapi::Node* newNode);
   void recordHead(oxbeam::openapi_diff::ChangeKind kind, const oxbeam::openapi::Node* node);
 
-  // Property changes; `node` owns the property (the new one when both exist).
-  void propertyAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const std::string& value);
-  void propertyRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const std::string& value);
-  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const std::string& oldValue, const std::string& newValue);
-
-  void propertyAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                     const std::optional<std::string>& value);
-  void propertyRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const std::optional<std::string>& value);
-  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const std::optional<std::string>& oldValue, const std::optional<std::string>& newValue);
-
-  void propertyAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                     const std::optional<oxbeam::number::Number>& value);
-  void propertyRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const std::optional<oxbeam::number::Number>& value);
-  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const std::optional<oxbeam::number::Number>& oldValue,
-                       const std::optional<oxbeam::number::Number>& newValue);
-
-  void propertyAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                     const std::optional<oxbeam::openapi::NumericBound>& value);
-  void propertyRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const std::optional<oxbeam::openapi::NumericBound>& value);
-  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const std::optional<oxbeam::openapi::NumericBound>& oldValue,
-                       const std::optional<oxbeam::openapi::NumericBound>& newValue);
-
-  void propertyAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                     std::optional<std::int64_t> value);
-  void propertyRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       std::optional<std::int64_t> value);
-  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       std::optional<std::int64_t> oldValue, std::optional<std::int64_t> newValue);
-
-  /// A JSON value; null counts as absent.
-  void propertyAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                     const oxbeam::jv::JV* value);
-  void propertyRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const oxbeam::jv::JV* value);
-  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const oxbeam::jv::JV* oldValue, const oxbeam::jv::JV* newValue);
-
-  /// Shared descriptors (a format, a dialect), equal when the same object.
-  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const oxbeam::openapi::SchemaFormat* oldValue, const oxbeam::openapi::SchemaFormat* newValue);
-  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node,
-                       const std::string* oldValue, const std::string* newValue);
-
-  /// A boolean recorded when it differs from its default; the value (the new
-  /// one for a modification) is the rule's condition.
+  // Property changes of any kind of value PropertyValue tells; `node` owns
+  // the property (the new one when both exist). A value not given is no
+  // change.
+  template <class Value>
+  void propertyAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const Value& value) {
+    if (!PropertyValue<Value>::given(value)) return;
+    record(node, oxbeam::openapi_diff::ChangeKind::PropertyAdded, key, property_value::condition(value), std::nullopt,
+           textOf(value), property_value::element(value));
+  }
+  template <class Value>
+  void propertyRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const Value& value) {
+    if (!PropertyValue<Value>::given(value)) return;
+    record(node, oxbeam::openapi_diff::ChangeKind::PropertyRemoved, key, property_value::condition(value),
+           textOf(value), std::nullopt, property_value::element(value));
+  }
+  template <class Value>
+  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const Value& oldValue,
+                       const std::type_identity_t<Value>& newValue) {
+    using Traits = PropertyValue<Value>;
+    constexpr bool held = property_value::heldWhenCompared<Value>();
+    const bool oldGiven = held || Traits::given(oldValue);
+    const bool newGiven = held || Traits::given(newValue);
+    if (oldGiven && newGiven ? Traits::same(oldValue, newValue) : !oldGiven && !newGiven) return;
+    recordOutcome(key, node, oldGiven, newGiven, oldGiven ? textOf(oldValue) : std::nullopt,
+                  newGiven ? textOf(newValue) : std::nullopt,
+                  property_value::condition(newGiven ? newValue : oldValue));
+  }
+  /// A flag recorded only when it differs from its default.
   void propertyAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool value,
-                     bool defaultValue);
+                     bool defaultValue) {
+    if (value != defaultValue) propertyAdded(key, node, value);
+  }
   void propertyRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool value,
-                       bool defaultValue);
-  void compareProperty(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool oldValue,
-                       bool newValue);
+                       bool defaultValue) {
+    if (value != defaultValue) propertyRemoved(key, node, value);
+  }
 
   /// A bound of a value set: a lower one raised, or an upper one lowered,
   /// narrows the set (the rule's condition true), the reverse widens it.
+  template <class Value>
   void compareBound(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool lower,
-                    std::optional<std::int64_t> oldValue, std::optional<std::int64_t> newValue);
-  void compareBound(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool lower,
-                    const std::optional<oxbeam::openapi::NumericBound>& oldValue,
-                    const std::optional<oxbeam::openapi::NumericBound>& newValue);
+                    const Value& oldValue, const std::type_identity_t<Value>& newValue) {
+    using Traits = PropertyValue<Value>;
+    const bool oldGiven = Traits::given(oldValue);
+    const bool newGiven = Traits::given(newValue);
+    if (oldGiven && newGiven ? Traits::same(oldValue, newValue) : !oldGiven && !newGiven) return;
+    std::optional<bool> narrowed;
+    if (oldGiven && newGiven) narrowed = Traits::narrows(oldValue, newValue, lower);
+    recordOutcome(key, node, oldGiven, newGiven, oldGiven ? textOf(oldValue) : std::nullopt,
+                  newGiven ? textOf(newValue) : std::nullopt, narrowed);
+  }
   /// One value of a list added or removed, the condition telling whether the
   /// list's set of values narrowed (true) or widened (false).
-  void valueAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const oxbeam::jv::JV& value,
-                  std::optional<bool> narrowed);
-  void valueRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const oxbeam::jv::JV& value,
-                    std::optional<bool> narrowed);
-  void valueAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const std::string& value,
-                  std::optional<bool> narrowed);
-  void valueRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const std::string& value,
-                    std::optional<bool> narrowed);
+  template <class Value>
+  void valueAdded(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const Value& value,
+                  std::optional<bool> narrowed) {
+    record(node, oxbeam::openapi_diff::ChangeKind::PropertyAdded, key, narrowed, std::nullopt, textOf(value),
+           property_value::element(value));
+  }
+  template <class Value>
+  void valueRemoved(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, const Value& value,
+                    std::optional<bool> narrowed) {
+    record(node, oxbeam::openapi_diff::ChangeKind::PropertyRemoved, key, narrowed, textOf(value), std::nullopt,
+           property_value::element(value));
+  }
   /// A property whose values are told as texts (JSON texts); the condition
   /// as for a boolean.
   void recordProperty(oxbeam::openapi_diff::ChangeKind kind, oxbeam::openapi_diff::ConfigKey key,
@@ -262,7 +253,7 @@ public:
   /// Comparisons not run because their pair had been compared before.
   std::uint64_t reusedComparisons() const { return reuses_; }
   /// Distinct pairs compared.
-  std::size_t comparedPairs() const { return pairCount_; }
+  std::size_t comparedPairs() const { return pairs_.size(); }
 
 private:
   friend class ChangeScope;
@@ -298,58 +289,26 @@ private:
     bool indexed() const { return index != -1; }
   };
 
-  /// The comparing class by its type_info object: one per class in the
-  /// program, so its address names the class without hashing the name.
-  struct PairKey {
-    const std::type_info* type;
-    const oxbeam::openapi::Node* oldNode;
-    const oxbeam::openapi::Node* newNode;
-    std::uint8_t context;
-    bool operator==(const PairKey&) const = default;
-  };
-  struct PairState {
-    enum class Stage : std::uint8_t { Fresh, Active, Done };
-    Stage stage = Stage::Fresh;
-    /// In a group of pairs that refer to each other, not all done yet.
-    bool onStack = false;
-    /// Left nothing but its head.
-    bool empty = true;
-    bool allAdditions = true;
-    bool allRemovals = true;
-    oxbeam::openapi_diff::ChangeSeverity highest = oxbeam::openapi_diff::ChangeSeverity::None;
-    oxbeam::openapi_diff::ChangeSeverity conditional = oxbeam::openapi_diff::ChangeSeverity::None;
-    /// The order the pair was first met in, and the earliest pair still being
-    /// compared that it reaches.
-    std::uint32_t order = 0;
-    std::uint32_t lowest = 0;
-  };
-  struct Pair {
-    PairKey key;
-    PairState state;
-  };
-  /// A slot of the table of pairs: the pair's number plus one (0 for a free
-  /// slot) and its key's hash.
-  struct PairSlot {
-    std::uint32_t number = 0;
-    std::uint32_t hash = 0;
-  };
-
   ChangeScope push(Frame&& frame);
   void leave();
   void discard();
   void endComparison(ComparisonGuard& guard, bool completed);
   void replay(const PairKey& key, const PairState& state);
-  /// The number of the pair's entry; a pair met for the first time gets a
-  /// fresh one.
-  std::uint32_t pairNumber(const PairKey& key);
 
   void record(const oxbeam::openapi::Node* node, oxbeam::openapi_diff::ChangeKind kind,
               oxbeam::openapi_diff::ConfigKey key, std::optional<bool> condition = std::nullopt,
               std::optional<std::string> oldValue = std::nullopt, std::optional<std::string> newValue = std::nullopt,
               const std::string* element = nullptr);
+  /// A property given on one side only, or on both with different values.
   void recordOutcome(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool oldPresent,
-                     bool newPresent, bool equal, std::optional<std::string> oldValue,
-                     std::optional<std::string> newValue, std::optional<bool> condition = std::nullopt);
+                     bool newPresent, std::optional<std::string> oldValue, std::optional<std::string> newValue,
+                     std::optional<bool> condition);
+  /// The text of a given value, made only when the report keeps values.
+  template <class Value>
+  std::optional<std::string> textOf(const Value& value) const {
+    if (!details_) return std::nullopt;
+    return PropertyValue<Value>::text(value);
+  }
   void recordExtension(oxbeam::openapi_diff::ChangeKind kind, const oxbeam::openapi::Node* node, std::string_view name,
                        const oxbeam::openapi::Node* oldNode);
   oxbeam::openapi_diff::ChangeSeverity grade(oxbeam::openapi_diff::ConfigKey key, NodeDiffConfig::Slot slot,
@@ -373,7 +332,6 @@ private:
   const oxbeam::jv::JV* referenceSlot(const Frame& frame, bool inOld) const;
   /// Sets the position, pointer and side of a change to those of the value.
   void placeAt(oxbeam::openapi_diff::Change& change, const oxbeam::jv::JV* value, bool inOld) const;
-  void noteRolesMet(const oxbeam::openapi::Node* node, std::uint8_t context);
   /// The JSON pointer of a value of the old or the new document.
   const std::string& pointerIn(bool inOld, const oxbeam::jv::JV* value) const;
 
@@ -388,18 +346,9 @@ private:
   mutable std::unique_ptr<oxbeam::openapi_diff::PointerFinder> oldPointers_;
   mutable std::unique_ptr<oxbeam::openapi_diff::PointerFinder> newPointers_;
 
-  /// One entry per pair compared, numbered in the order first met, and an
-  /// open-addressed table of their numbers by key (a power of two slots, at
-  /// most half of them taken); the stacks hold the numbers of the active ones
+  /// Every pair compared; the stacks hold the numbers of the active ones
   /// and of those in an unfinished group.
-  static constexpr std::uint32_t pairBlock = 4096;
-  Pair& pairAt(std::uint32_t number) { return pairBlocks_[number / pairBlock][number % pairBlock]; }
-  const Pair& pairAt(std::uint32_t number) const { return pairBlocks_[number / pairBlock][number % pairBlock]; }
-  /// In blocks that stay where they are: a growing vector would hold the
-  /// pairs twice while it moves them.
-  std::vector<std::unique_ptr<Pair[]>> pairBlocks_;
-  std::uint32_t pairCount_ = 0;
-  std::vector<PairSlot> pairSlots_;
+  PairMemo pairs_;
   std::vector<std::uint32_t> activeStack_;
   std::vector<std::uint32_t> groupStack_;
   std::uint32_t nextOrder_ = 0;
@@ -408,10 +357,7 @@ private:
   std::uint64_t guardSkips_ = 0;
   std::uint64_t reuses_ = 0;
   bool reuse_ = true;
-  /// The component entries of both documents and the contexts they were met
-  /// in: role bits, bit 2 met where roles are not swapped, bit 3 where they
-  /// are.
-  std::unordered_map<const oxbeam::openapi::Node*, std::uint8_t> rolesMet_;
+  RolesMet rolesMet_;
 };
 
 /// Base of every node comparison. Each subclass has one non-virtual compare
