@@ -1,11 +1,10 @@
-#include "oxbeam/openapi_diff/change_collector.hpp"
-
 #include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/openapi_diff/change_collector.hpp"
 #include "oxbeam/openapi_diff/report.hpp"
 #include "value_text.hpp"
 

@@ -17,10 +17,10 @@ std::uint64_t mixPairBits(std::uint64_t value) {
 }
 
 std::uint32_t pairHash(const PairKey& key) {
-  const std::uint64_t hash = mixPairBits(reinterpret_cast<std::uintptr_t>(key.type) * 0x9E3779B97F4A7C15ULL ^
-                                         reinterpret_cast<std::uintptr_t>(key.oldNode) * 0xC2B2AE3D27D4EB4FULL ^
-                                         reinterpret_cast<std::uintptr_t>(key.newNode) * 0x165667B19E3779F9ULL ^
-                                         key.context);
+  const std::uint64_t hash =
+      mixPairBits(reinterpret_cast<std::uintptr_t>(key.type) * 0x9E3779B97F4A7C15ULL ^
+                  reinterpret_cast<std::uintptr_t>(key.oldNode) * 0xC2B2AE3D27D4EB4FULL ^
+                  reinterpret_cast<std::uintptr_t>(key.newNode) * 0x165667B19E3779F9ULL ^ key.context);
   return static_cast<std::uint32_t>(hash);
 }
 

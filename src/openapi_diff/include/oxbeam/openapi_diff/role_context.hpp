@@ -24,9 +24,7 @@ struct RoleContext {
   static std::uint8_t withRole(std::uint8_t context, oxbeam::openapi_diff::Role role) {
     return static_cast<std::uint8_t>((context & ~roleBits) | static_cast<std::uint8_t>(role));
   }
-  static std::uint8_t withRolesSwapped(std::uint8_t context) {
-    return static_cast<std::uint8_t>(context ^ swappedBit);
-  }
+  static std::uint8_t withRolesSwapped(std::uint8_t context) { return static_cast<std::uint8_t>(context ^ swappedBit); }
 };
 
 /// The contexts each component entry of the two documents was met in, so
