@@ -1,10 +1,10 @@
+#include "oxbeam/openapi_diff/pair_memo.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <typeinfo>
 #include <vector>
-
-#include "oxbeam/openapi_diff/pair_memo.hpp"
 
 namespace oxbeam::openapi_diff {
 namespace {
@@ -16,10 +16,8 @@ TEST(PairMemoTest, EachPartOfTheKeyMakesADistinctPair) {
   PairMemo memo;
   const PairKey base{&typeid(int), fakeNode(1), fakeNode(2), 0};
   const std::vector<PairKey> others = {
-      {&typeid(long), fakeNode(1), fakeNode(2), 0},
-      {&typeid(int), fakeNode(2), fakeNode(1), 0},
-      {&typeid(int), nullptr, fakeNode(2), 0},
-      {&typeid(int), fakeNode(1), nullptr, 0},
+      {&typeid(long), fakeNode(1), fakeNode(2), 0}, {&typeid(int), fakeNode(2), fakeNode(1), 0},
+      {&typeid(int), nullptr, fakeNode(2), 0},      {&typeid(int), fakeNode(1), nullptr, 0},
       {&typeid(int), fakeNode(1), fakeNode(2), 4},
   };
   EXPECT_EQ(memo.number(base), 0U);

@@ -1,3 +1,5 @@
+#include "oxbeam/openapi_diff/role_context.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include "diff_test_support.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/openapi.hpp"
-#include "oxbeam/openapi_diff/role_context.hpp"
 
 namespace oxbeam::openapi_diff {
 namespace {
@@ -52,10 +53,7 @@ TEST(RoleContextTest, EntriesAreComparedInTheRolesTheyWereMetIn) {
       {"met in a request", {request}, {}, request},
       {"roles of both sides join", {request}, {response}, static_cast<std::uint8_t>(Role::Both)},
       {"met only with roles swapped", {}, {static_cast<std::uint8_t>(response | swapped)}, response | swapped},
-      {"met both ways is compared unswapped",
-       {request},
-       {static_cast<std::uint8_t>(request | swapped)},
-       request},
+      {"met both ways is compared unswapped", {request}, {static_cast<std::uint8_t>(request | swapped)}, request},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
