@@ -284,7 +284,7 @@ TEST_F(Collector, TopLevelChanges) {
 // Every kind of value goes through the same comparison: what counts as given
 // and as the same is the kind's own, and so is its text.
 TEST_F(Collector, PropertyValuesOfEachKind) {
-  const Configuration configuration = test::configuration(R"({"rules": {"openapi": {"openapi": "breaking"}}})");
+  const Configuration configuration = test::configuration(R"({"rules": {"info": {"description": "breaking"}}})");
   const std::unique_ptr<jv::JVDocument> values = jv::parse(R"([{"a": 1}, {"a": 1}, [2]])", jv::DocumentFormat::Json);
   const jv::Elements& list = values->root()->elements();
   const std::string dialect = "https://example.com/dialect";
@@ -343,8 +343,7 @@ TEST_F(Collector, PropertyValuesOfEachKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run(configuration,
-        [&](ChangeCollector& collector) { c.walk(collector, ConfigKey::OpenAPISpecVersion, newRoot()); });
+    run(configuration, [&](ChangeCollector& collector) { c.walk(collector, ConfigKey::InfoDescription, newRoot()); });
     if (!c.kind) {
       EXPECT_TRUE(changes().empty());
       continue;
