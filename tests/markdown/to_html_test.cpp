@@ -22,7 +22,7 @@ TEST(ToHtml, RendersBlocksSpansAndReferences) {
       {"ordered list drops its start", "3. a\n4. b", "<ol>\n<li>\na</li>\n<li>\nb</li>\n</ol>\n"},
       {"quote, break and strong", "> **a**\n\n---", "<blockquote>\n<p><strong>a</strong></p>\n</blockquote>\n<hr>\n"},
       {"code block and span", "    x < {y}\n\n`a&b`",
-       "<pre><code>\nx &lt; &lcub;y&rcub;\n</code></pre>\n<p><code>a&amp;b</code></p>\n"},
+       "<pre tabindex=\"0\"><code>\nx &lt; &lcub;y&rcub;\n</code></pre>\n<p><code>a&amp;b</code></p>\n"},
       {"braces", "a {b}", "<p>a &lcub;b&rcub;</p>\n"},
       {"hard and soft breaks", "a  \nb\nc", "<p>a<br>\nb\nc</p>\n"},
       {"table without alignment", "| h |\n|:-:|\n| d |",

@@ -12,16 +12,22 @@
 //   inline), there is no event-handler attribute and no javascript: link,
 //   and the text holds neither this node's version nor the home directory
 //   (an expression run while the site was built would);
-// - axe-core finds no accessibility violation of serious or critical impact.
+// - axe-core finds no accessibility violation, of any impact.
 // The expectations file names pages to look at more closely:
-//   {"pages": [{"name", "path", "lines", "texts", "styles"}], "crawl": [...]}
+//   {"base": "/docs/", "pages": [{"name", "path", "lines", "texts", "styles", "attributes"}],
+//    "crawl": [...]}
+// "base" is the path the site is built to be served under ("/" when absent):
+// the script serves dist there and nowhere else, so that a link or an asset
+// that leaves it fails.
 // Each of those gets full-page screenshots <output>/<name>-1280.png and
 // <output>/<name>-390.png (a phone's width); each of its "lines" must be a
 // whole line of the page text and each of "texts" a part of it, white space
 // aside (the document's texts, shown as typed; with scripts running, a text
 // may be in a tab not shown), with scripts running and with scripts
 // disabled (then everything shows); each of "styles" ({"selector",
-// "property", "value"}) is a computed style.
+// "property", "value"}) is a computed style, and each of "attributes"
+// ({"selector", "attribute", "value"}) the attribute of the first element
+// the selector finds. Paths are those of the site, under its base.
 // "crawl" names components (by their data-component) whose links must all
 // lead to a built page and, with a fragment, to an element id on that page;
 // each named component must hold at least one link somewhere in the site.
@@ -46,6 +52,7 @@ if (!expectationsArgument) {
 const dist = path.resolve(distArgument);
 const output = path.resolve(outputArgument);
 const expectations = JSON.parse(fs.readFileSync(expectationsArgument, 'utf8'));
+const base = expectations.base ?? '/';
 
 // The caller has its own deadline; this one ends a hung browser with a
 // message instead of a bare kill.
@@ -81,7 +88,8 @@ function fileOf(requestPath) {
 
 function serve() {
   const server = http.createServer((request, response) => {
-    const file = fileOf(new URL(request.url, 'http://127.0.0.1').pathname);
+    const pathname = new URL(request.url, 'http://127.0.0.1').pathname;
+    const file = pathname.startsWith(base) ? fileOf('/' + pathname.slice(base.length)) : null;
     if (!file) {
       response.writeHead(404, { 'content-type': 'text/plain' });
       response.end('not found');
@@ -102,8 +110,12 @@ function htmlFiles(directory) {
 }
 
 const problems = [];
-// A script of the site: a module file that the build bundled under /_astro/.
-const siteScript = (src) => /^\/_astro\/[\w.-]+\.js$/.test(src ?? '') && fs.existsSync(path.join(dist, src));
+// A script of the site: a module file that the build bundled under _astro/.
+const siteScript = (src) => {
+  if (!src?.startsWith(`${base}_astro/`)) return false;
+  const file = src.slice(base.length);
+  return /^_astro\/[\w.-]+\.js$/.test(file) && fs.existsSync(path.join(dist, file));
+};
 for (const file of htmlFiles(dist)) {
   for (const match of fs.readFileSync(file, 'utf8').matchAll(/<script\b([^>]*)>([\s\S]*?)<\/script>/gi)) {
     const src = /\bsrc="([^"]*)"/.exec(match[1])?.[1];
@@ -118,11 +130,11 @@ const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-co
 // into a page.
 const builderTexts = [process.version, process.env.HOME].filter((text) => text && text.length > 1);
 
-/** The site path of a built HTML file: "/" for index.html, "/a/b/" for a/b/index.html. */
+/** The site path of a built HTML file: the base for index.html, base + "a/b/" for a/b/index.html. */
 function sitePath(file) {
   const relative = path.relative(dist, file).split(path.sep).join('/');
-  if (relative === 'index.html') return '/';
-  return '/' + (relative.endsWith('/index.html') ? relative.slice(0, -'index.html'.length) : relative);
+  if (relative === 'index.html') return base;
+  return base + (relative.endsWith('/index.html') ? relative.slice(0, -'index.html'.length) : relative);
 }
 
 /** The site path a link leads to, in the form sitePath gives. */
@@ -216,6 +228,17 @@ async function checkPage(browser, origin, pagePath, expected) {
   }
   for (const handler of found.handlers) report(`event handler attribute ${handler}`);
   for (const url of found.scriptUrls) report(`script URL ${JSON.stringify(url)}`);
+  for (const expectedAttribute of expected?.attributes ?? []) {
+    const value = await page
+      .locator(expectedAttribute.selector)
+      .first()
+      .getAttribute(expectedAttribute.attribute, { timeout: 5_000 })
+      .catch(() => null);
+    if (value !== expectedAttribute.value) {
+      report(`${expectedAttribute.selector} has ${expectedAttribute.attribute} ${JSON.stringify(value)}, ` +
+             `not ${JSON.stringify(expectedAttribute.value)}`);
+    }
+  }
   for (const style of expected?.styles ?? []) {
     const value = await page
       .locator(style.selector)
@@ -229,7 +252,6 @@ async function checkPage(browser, origin, pagePath, expected) {
     // eslint-disable-next-line no-undef
     const result = await axe.run(document, { resultTypes: ['violations'] });
     return result.violations
-      .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
       .map((violation) => `${violation.id} (${violation.impact}): ${violation.help}; ` +
         violation.nodes.slice(0, 3).map((node) => node.target.join(' ')).join(', '));
   });

@@ -179,6 +179,15 @@ TEST(DocHtmlCli, ConfigurationErrorsWriteNothing) {
        "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"resources\", {\"href\": \"/a\",\n"
        "\"text\": \"a\\nb\"}]}\n}",
        "Error reading configuration file (line 6): A control character (U+000A) is not allowed in 'text'"},
+      {"base path leading to another host", "{\n\"base_path\":\n\"//evil.example/docs\"\n}",
+       "Error reading configuration file (line 6): base_path must be a path from the root such as /docs/, of "
+       "letters, digits, '-', '.', '_', '~' and percent escapes"},
+      {"relative base path", "{\n\"base_path\": \"docs/\"\n}",
+       "Error reading configuration file (line 5): base_path must be a path from the root such as /docs/, of "
+       "letters, digits, '-', '.', '_', '~' and percent escapes"},
+      {"base path with a quote", "{\n\"base_path\": \"/a'b/../\"\n}",
+       "Error reading configuration file (line 5): base_path must be a path from the root such as /docs/, of "
+       "letters, digits, '-', '.', '_', '~' and percent escapes"},
       {"C1 control in the title prefix", "{\n\"html_title_prefix\":\n\"a\\u0085\"\n}",
        "Error reading configuration file (line 6): A control character (U+0085) is not allowed in "
        "'html_title_prefix'"},

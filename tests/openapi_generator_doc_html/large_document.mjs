@@ -120,6 +120,8 @@ const components = {
 resources.forEach((noun, index) => { components.schemas[schemaName(noun)] = resourceSchema(noun, index); });
 
 const errorResponse = { description: 'Error response.', content: { 'application/json': { schema: ref('error') } } };
+const requestId = { description: 'The identifier of the request, for support.', schema: { type: 'string', maxLength: 255 } };
+const link = { description: 'The pages before and after this one, as `<url>; rel="next"` entries.', schema: { type: 'string' } };
 const parameter = (name, location, schema, text) => ({ name, in: location, required: location === 'path', schema, description: text, style: location === 'query' ? 'deepObject' : undefined, explode: location === 'query' ? true : undefined });
 const expand = parameter('expand', 'query', { type: 'array', items: { type: 'string', maxLength: 5000 } }, 'Specifies which fields in the response should be expanded.');
 
@@ -152,7 +154,10 @@ const add = (path, method, operation) => {
 for (let round = 0; made < operationCount; ++round) {
   for (const noun of resources) {
     const plural = `${noun}s`;
-    const ok = (schema) => ({ '200': { description: 'Successful response.', content: { 'application/json': { schema } } }, default: errorResponse });
+    const ok = (schema, headers = { 'Request-Id': requestId }) => ({
+      '200': { description: 'Successful response.', headers, content: { 'application/json': { schema } } },
+      default: errorResponse,
+    });
     const list = { type: 'object', required: ['data', 'has_more', 'object', 'url'], properties: {
       data: { type: 'array', items: ref(noun) }, has_more: { type: 'boolean' }, object: { type: 'string', enum: ['list'] },
       url: { type: 'string', maxLength: 5000 } } };
@@ -162,7 +167,7 @@ for (let round = 0; made < operationCount; ++round) {
       add(`/v1/${plural}`, 'get', { operationId: `Get${plural}`, summary: `List all ${plural}`, description: description(3),
         parameters: [expand, parameter('limit', 'query', { type: 'integer' }, description(1)),
                      parameter('starting_after', 'query', { type: 'string', maxLength: 5000 }, description(2))],
-        responses: ok(list) });
+        responses: ok(list, { 'Request-Id': requestId, Link: link }) });
       add(`/v1/${plural}`, 'post', { operationId: `Post${plural}`, summary: `Create a ${noun}`, description: description(4),
         requestBody: requestBody(noun), responses: ok(ref(noun)) });
       add(item, 'get', { operationId: `Get${plural}${noun}`, summary: `Retrieve a ${noun}`, description: description(2),
@@ -183,7 +188,7 @@ for (let round = 0; made < operationCount; ++round) {
 
 const document = {
   openapi: '3.0.0',
-  info: { title: 'Payments API', version: '2024-06-20', description: description(6),
+  info: { title: 'Payments API', version: '2024-06-20', description: `![Payments API](./)\n\n${description(6)}`,
           contact: { email: 'dev-platform@example.com', name: 'Payments developer platform', url: 'https://example.com' } },
   servers: [{ url: 'https://api.example.com/' }],
   security: [{ basicAuth: [] }],

@@ -84,16 +84,11 @@ protected:
   std::unique_ptr<openapi::Document> document_;
 };
 
-TEST_F(OperationExamples, DefaultsGiveSnippetsSchemasAndExamplesWithoutServers) {
+TEST_F(OperationExamples, DefaultsGiveSnippetsAndExamplesWithoutServers) {
   const Result get = run(openapi::OperationKey::Get);
   EXPECT_EQ(get.data["curlRequest"], nlohmann::json({{"code", "curl -L \\\n  '/x'"}, {"generated", false}}));
   EXPECT_EQ(get.data["vanillaJsRequest"],
             nlohmann::json({{"code", "const json = await fetch('/x');"}, {"generated", false}}));
-  // The plain-text schema is shown; the example-only response has no schema.
-  EXPECT_EQ(get.data["responseSchemas"], nlohmann::json::parse(R"([
-              {"status": "404", "mediaType": "text/plain", "code": "{\n  \"type\": \"string\"\n}\n"},
-              {"status": "default", "mediaType": "application/json",
-               "code": "{\n  \"maxLength\": 2,\n  \"minLength\": 5,\n  \"type\": \"string\"\n}\n"}])"));
   EXPECT_EQ(get.data["jsonResponses"], nlohmann::json::parse(R"([
               {"status": "200", "code": "{\n  \"a\": 1,\n  \"b\": 2\n}\n", "generated": false}])"));
   EXPECT_EQ(get.messages, "no example of the default response of GET /x: minLength 5 is greater than maxLength 2\n");
@@ -109,13 +104,9 @@ TEST_F(OperationExamples, DefaultsGiveSnippetsSchemasAndExamplesWithoutServers) 
 }
 
 TEST_F(OperationExamples, ConfigurationSwitches) {
-  const Result off = run(openapi::OperationKey::Post, [](Configuration& c) {
-    c.setAllRequestCodeExamples(false);
-    c.generateResponseSchema = false;
-  });
+  const Result off = run(openapi::OperationKey::Post, [](Configuration& c) { c.setAllRequestCodeExamples(false); });
   EXPECT_FALSE(off.data.contains("curlRequest"));
   EXPECT_FALSE(off.data.contains("vanillaJsRequest"));
-  EXPECT_FALSE(off.data.contains("responseSchemas"));
   EXPECT_EQ(off.messages, "");
 
   const Result generated = run(openapi::OperationKey::Get, [](Configuration& c) { c.useResponseExamples = false; });
@@ -131,36 +122,6 @@ std::string tooDeepToWrite() {
   std::string schema;
   for (int i = 0; i < 200; ++i) schema += "{type: array, items: ";
   return schema + "{type: integer}" + std::string(200, '}');
-}
-
-TEST(OperationExamplesDepth, SchemaTooDeepToWriteIsLeftOut) {
-  const std::string schema = tooDeepToWrite();
-  const auto document = test::readDocumentText(R"(
-openapi: 3.0.3
-info: {title: D, version: "1"}
-paths:
-  /d:
-    get:
-      responses:
-        "200":
-          description: deep
-          content:
-            application/json: {schema: )" + schema +
-                                                   R"(}
-        "201":
-          description: flat
-          content:
-            application/json: {schema: {type: boolean}}
-)",
-                                               jv::DocumentFormat::Yaml);
-  const openapi::OperationEntry entry = *openapi::operations(document->openapi()).begin();
-  Configuration configuration;
-  nlohmann::json data = nlohmann::json::object();
-  std::string messages;
-  addOperationExamples(entry, configuration, data, collectInto(messages));
-  ASSERT_TRUE(data.contains("responseSchemas"));
-  ASSERT_EQ(data["responseSchemas"].size(), 1u);
-  EXPECT_EQ(data["responseSchemas"][0]["status"], "201");
 }
 
 // Texts kept across operations must give each operation what a fresh run

@@ -87,6 +87,14 @@ protected:
     throw std::logic_error("no tag " + name);
   }
 
+  /// The group of the page of that name.
+  const OperationGroup* group(const std::string& name) const {
+    for (const OperationGroup* each : context_.operationGroups().pages) {
+      if (each->name == name) return each;
+    }
+    throw std::logic_error("no group page " + name);
+  }
+
   code_morph::astro::SourceFile* file() { return context_.project().addSourceFile("f" + std::to_string(files_++)); }
 
   /// The part's data after collectData, as compact JSON, without the header
@@ -133,33 +141,87 @@ TEST_F(OperationPages, IndexPageGroupsByFirstTagInNameOrderWithUntaggedLast) {
             R"({"html":{"title":"T — Operations"},"imports":[)" + std::string(kSidebarImport) + "," +
                 import("get__pets__id_") + "," + import("DeletePet") + "," + import("ListPets") + "," +
                 import("CreatePet") +
-                R"(],"operationGroups":[{"name":"a","operations":["Operation_get__pets__id_","Operation_DeletePet"]},)"
-                R"({"name":"b","operations":["Operation_ListPets"]}],"operations":["Operation_CreatePet"]})");
+                R"(],"operationGroups":[{"id":"tag_a","name":"a","operations":["Operation_get__pets__id_",)"
+                R"("Operation_DeletePet"]},{"id":"tag_b","name":"b","operations":["Operation_ListPets"]}],)"
+                R"("operations":["Operation_CreatePet"]})");
 }
 
+// A tag's page shows every operation that has it, also as a later tag, and
+// is the current group of the sidebar when operations have it first; a tag
+// no operation has gets no page.
 TEST_F(OperationPages, GroupPagesShowEveryOperationOfTheirTag) {
   read(kDocument);
   context_.configuration().setOperationGranularity(OperationGranularity::Group);
+  std::vector<std::string> pages;
+  for (const OperationGroup* each : context_.operationGroups().pages) pages.push_back(each->name);
+  EXPECT_EQ(pages, (std::vector<std::string>{"b", "a"}));
   struct Case {
     const char* tag;
     std::string expected;
   };
   const Case cases[] = {
-      {"a", R"({"html":{"title":"T — a"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") + "," +
-                import("get__pets__id_") + "," + import("DeletePet") +
-                R"(],"operations":["Operation_ListPets","Operation_get__pets__id_","Operation_DeletePet"]})"},
-      {"b", R"({"html":{"title":"T — b"},"imports":[)" + std::string(kSidebarImport) + "," + import("ListPets") +
-                R"(],"operations":["Operation_ListPets"]})"},
-      {"unused",
-       R"({"html":{"title":"T — unused"},"imports":[)" + std::string(kSidebarImport) + R"(],"operations":[]})"},
+      {"a",
+       R"({"group":"a","html":{"title":"T — a"},"id":"tag_a","imports":[)" + std::string(kSidebarImport) + "," +
+           import("ListPets") + "," + import("get__pets__id_") + "," + import("DeletePet") +
+           R"(],"name":"a","operations":["Operation_ListPets","Operation_get__pets__id_","Operation_DeletePet"]})"},
+      {"b", R"({"group":"b","html":{"title":"T — b"},"id":"tag_b","imports":[)" + std::string(kSidebarImport) + "," +
+                import("ListPets") + R"(],"name":"b","operations":["Operation_ListPets"]})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    EXPECT_EQ(dataOf<OperationGroupPage>(tag(c.tag)), c.expected);
+    EXPECT_EQ(dataOf<OperationGroupPage>(group(c.tag)), c.expected);
   }
-  EXPECT_EQ(dataOf<UngroupedOperationsPage>(), R"x({"html":{"title":"T — Operations (ungrouped)"},"imports":[)x" +
-                                                   std::string(kSidebarImport) + "," + import("CreatePet") +
-                                                   R"(],"operations":["Operation_CreatePet"]})");
+  EXPECT_EQ(dataOf<UngroupedOperationsPage>(),
+            R"x({"html":{"title":"T — Operations (ungrouped)"},"imports":[)x" + std::string(kSidebarImport) + "," +
+                import("CreatePet") + R"x(],"name":"Operations (ungrouped)","operations":["Operation_CreatePet"]})x");
+}
+
+// Without any tag, operations are grouped by the first path segment after
+// those that every path shares; the group of a path of parameters only is
+// the last shared segment.
+TEST_F(OperationPages, UntaggedOperationsAreGroupedByPath) {
+  read(R"(
+openapi: 3.1.0
+info: {title: T, version: '1'}
+paths:
+  /v1/charges: {get: {responses: {'200': {description: ok}}}}
+  /v1/charges/{id}/capture: {post: {responses: {'200': {description: ok}}}}
+  /v1/customers/{id}: {get: {responses: {'200': {description: ok}}}}
+  /v1/{id}: {get: {responses: {'200': {description: ok}}}}
+  /v1/Customers: {get: {responses: {'200': {description: ok}}}}
+)");
+  context_.configuration().setOperationGranularity(OperationGranularity::Group);
+  const OperationGroups& groups = context_.operationGroups();
+  std::vector<std::string> names;
+  for (const OperationGroup& each : groups.groups) {
+    names.push_back(each.name + "=" + each.slug + ":" + std::to_string(each.operations.size()));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Customers=customers:1", "charges=charges:2", "customers=customers2:1",
+                                             "v1=v1:1"}));
+  EXPECT_TRUE(groups.ungrouped.empty());
+  EXPECT_EQ(groups.pages.size(), 4u);
+  EXPECT_EQ(context_.operationUrl(entry("/v1/charges/{id}/capture", openapi::OperationKey::Post), std::nullopt),
+            "/groups/charges#operation_post__v1_charges__id__capture");
+}
+
+TEST(PathGroupNames, FirstSegmentAfterTheSharedOnes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> paths;
+    std::vector<std::optional<std::string>> groups;
+  };
+  const Case cases[] = {
+      {"shared version", {"/v1/a", "/v1/b/{id}", "/v1/a/x"}, {"a", "b", "a"}},
+      {"nothing shared", {"/pets", "/stores/{id}"}, {"pets", "stores"}},
+      {"one path", {"/pets/{id}"}, {"pets"}},
+      {"all the same", {"/pets", "/pets/{id}"}, {"pets", "pets"}},
+      {"templated segments are skipped", {"/{tenant}/users", "/{tenant}/orders/{id}"}, {"users", "orders"}},
+      {"no literal segment", {"/", "/{id}", "/a"}, {std::nullopt, std::nullopt, "a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pathGroupNames(c.paths), c.groups);
+  }
 }
 
 TEST_F(OperationPages, OperationPageTitleIsSummaryElseOperationIdElseMethodAndPath) {
@@ -170,17 +232,21 @@ TEST_F(OperationPages, OperationPageTitleIsSummaryElseOperationIdElseMethodAndPa
     openapi::OperationKey method;
     const char* title;
     const char* name;
+    const char* group;  // the sidebar's group to open
+    const char* id;     // the sidebar's entry to mark
   };
   const Case cases[] = {
-      {"/pets", openapi::OperationKey::Get, "T — List pets", "ListPets"},
-      {"/pets", openapi::OperationKey::Post, "T — createPet", "CreatePet"},
-      {"/pets/{id}", openapi::OperationKey::Get, "T — GET /pets/{id}", "get__pets__id_"},
+      {"/pets", openapi::OperationKey::Get, "T — List pets", "ListPets", R"("group":"b",)", "operation_get__pets"},
+      {"/pets", openapi::OperationKey::Post, "T — createPet", "CreatePet", "", "operation_post__pets"},
+      {"/pets/{id}", openapi::OperationKey::Get, "T — GET /pets/{id}", "get__pets__id_", R"("group":"a",)",
+       "operation_get__pets__id_"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     EXPECT_EQ(dataOf<OperationPage>(entry(c.path, c.method)),
-              R"({"html":{"title":")" + std::string(c.title) + R"("},"imports":[)" + kSidebarImport + "," +
-                  import(c.name) + R"(],"operationName":"Operation_)" + c.name + R"("})");
+              "{" + std::string(c.group) + R"("html":{"title":")" + c.title + R"("},"imports":[)" + kSidebarImport +
+                  "," + import(c.name) + R"(],"operationId":")" + c.id + R"(","operationName":"Operation_)" + c.name +
+                  R"("})");
   }
 }
 
@@ -197,7 +263,8 @@ TEST_F(OperationPages, UsageListsTheComponentSchemasByNameLabelledByTitle) {
   EXPECT_EQ(
       inlineOnly,
       "---\r\nimport UsageList from '@tarnwell/oxbeam-doc-html-template/src/components/operation/UsageList.astro';"
-      "\r\n---\r\n\r\n<UsageList>\r\n</UsageList>\r\n");
+      "\r\n\r\ninterface Props {\r\n  level?: number;\r\n}\r\n---\r\n\r\n<UsageList level={Astro.props.level}>\r\n"
+      "</UsageList>\r\n");
 }
 
 TEST_F(OperationPages, SidebarItemsCarryTheLayoutWord) {
@@ -224,23 +291,31 @@ TEST_F(OperationPages, SidebarItemsCarryTheLayoutWord) {
   }
 }
 
+// Each group leads where its operations are (with "separate", its first
+// operation's page) and lists them; the page shown opens its group and
+// marks its operation by the ids.
 TEST_F(OperationPages, SidebarListsEachOperationOnceUnderItsFirstTag) {
   read(kDocument);
   context_.configuration().setOperationGranularity(OperationGranularity::Separate);
-  const std::string layout = R"(,"layout":"method-url-summary")";
+  const auto item = [](const char* page, const char* id, const char* method, const char* path,
+                       const char* summary = nullptr) {
+    std::string text = R"({"href":"/operations/)" + std::string(page) + "#" + id + R"(","id":")" + id +
+                       R"(","layout":"method-url-summary","method":")" + method + R"(","path":")" + path + "\"";
+    if (summary != nullptr) text += R"(,"summary":")" + std::string(summary) + "\"";
+    return text + R"(,"url":")" + path + "\"}";
+  };
   EXPECT_EQ(dataOf<SidebarOperations>(),
-            R"({"operationGroups":[{"name":"a","operations":[)"
-            R"({"href":"/operations/get-pets-id#operation_get__pets__id_")" +
-                layout +
-                R"(,"method":"get","path":"/pets/{id}","url":"/pets/{id}"},)"
-                R"({"href":"/operations/delete-pet#operation_delete__pets__id_")" +
-                layout +
-                R"(,"method":"delete","path":"/pets/{id}","url":"/pets/{id}"}]},)"
-                R"({"name":"b","operations":[{"href":"/operations/list-pets#operation_get__pets")" +
-                layout +
-                R"(,"method":"get","path":"/pets","summary":"List pets","url":"/pets"}]}],)"
-                R"("operations":[{"href":"/operations/create-pet#operation_post__pets")" +
-                layout + R"(,"method":"post","path":"/pets","url":"/pets"}]})");
+            R"({"hasItems":true,"operationGroups":[{"href":"/operations/get-pets-id#operation_get__pets__id_",)"
+            R"("name":"a","operations":[)" +
+                item("get-pets-id", "operation_get__pets__id_", "get", "/pets/{id}") + "," +
+                item("delete-pet", "operation_delete__pets__id_", "delete", "/pets/{id}") +
+                R"(],"slug":"a"},{"href":"/operations/list-pets#operation_get__pets","name":"b","operations":[)" +
+                item("list-pets", "operation_get__pets", "get", "/pets", "List pets") + R"(],"slug":"b"}],)" +
+                R"("operations":[)" + item("create-pet", "operation_post__pets", "post", "/pets") + "]}");
+  context_.configuration().setOperationGranularity(OperationGranularity::Group);
+  EXPECT_EQ(collected<SidebarOperations>()->data()["operationGroups"][0]["href"], "/groups/a#tag_a");
+  context_.configuration().setOperationGranularity(OperationGranularity::Merge);
+  EXPECT_EQ(collected<SidebarOperations>()->data()["operationGroups"][0]["href"], "/#tag_a");
 }
 
 TEST_F(OperationPages, SidebarAndSearchTakeTheSummaryOfTheLocale) {
@@ -295,9 +370,9 @@ TEST_F(OperationPages, SinglePageHasOverviewOperationsByFirstTagAndResources) {
                 import("DeletePet") + "," + import("ListPets") + "," + import("CreatePet") +
                 R"(,{"name":"Resource_Pet","path":"@components/schemas/Pet.astro"},)"
                 R"({"name":"Resource_Tag","path":"@components/schemas/Tag.astro"}],)"
-                R"("operationGroups":[{"name":"a","operations":["Operation_get__pets__id_","Operation_DeletePet"]},)"
-                R"({"name":"b","operations":["Operation_ListPets"]}],"operations":["Operation_CreatePet"],)"
-                R"("resources":["Resource_Pet","Resource_Tag"]})");
+                R"("operationGroups":[{"id":"tag_a","name":"a","operations":["Operation_get__pets__id_",)"
+                R"("Operation_DeletePet"]},{"id":"tag_b","name":"b","operations":["Operation_ListPets"]}],)"
+                R"("operations":["Operation_CreatePet"],"resources":["Resource_Pet","Resource_Tag"]})");
 }
 
 TEST_F(OperationPages, SinglePageWithoutSchemasHasNoResourcesGroup) {
@@ -321,7 +396,7 @@ TEST_F(OperationPages, PagesOfSeveralLocalesCarryTheSelector) {
   context_.configuration().setOperationGranularity(OperationGranularity::Group);
   // The page's title is the document's, in the page's language.
   context_.setPropertyPointer([](const openapi::Node*, const std::string& key) { return "/info/" + key; });
-  OperationGroupPage page(context_, tag("a"), file(), std::string("de"));
+  OperationGroupPage page(context_, group("a"), file(), std::string("de"));
   page.collectData();
   EXPECT_EQ(page.data()["localeSelectorData"],
             R"({"options":[{"href":"/groups/a#tag_a","label":"en"},{"href":"/de/groups/a#tag_a","label":"de"}],)"

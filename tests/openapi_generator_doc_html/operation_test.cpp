@@ -7,11 +7,14 @@
 #include <string>
 
 #include "error_of.hpp"
+#include "fields.hpp"
 #include "memory_file_system.hpp"
 #include "openapi_text.hpp"
+#include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
@@ -118,9 +121,16 @@ class OperationData : public ::testing::Test {
 protected:
   OperationData() : document_(test::readDocumentText(kDocument, jv::DocumentFormat::Yaml)) {
     context_.setDocument(document_->openapi());
+    context_.setSourceDocument(document_.get());
     context_.setReport([this](const std::string& message, const openapi::Node*, bool error) {
       messages_ += (error ? "error: " : "") + message + "\n";
     });
+  }
+
+  void use(std::string_view text) {
+    document_ = test::readDocumentText(text, jv::DocumentFormat::Yaml);
+    context_.setDocument(document_->openapi());
+    context_.setSourceDocument(document_.get());
   }
 
   json collect(const std::string& path, openapi::OperationKey method) {
@@ -139,9 +149,29 @@ protected:
   std::unique_ptr<openapi::Document> document_;
 };
 
+/// The rows of a table (or the entries of a list) with each "field", written
+/// for an Astro expression, read back and merged into the row.
+json readable(const json& rows) {
+  json out = json::array();
+  for (const json& row : rows) {
+    json each = row;
+    if (row.contains("field")) {
+      each.erase("field");
+      each.update(json::parse(row["field"].get<std::string>()));
+    }
+    for (const char* nested : {"properties", "bodies", "headers"}) {
+      if (each.contains(nested)) each[nested] = readable(each[nested]);
+    }
+    out.push_back(std::move(each));
+  }
+  return out;
+}
+
+json readable(const json& object, const char* key) { return readable(json::array({object}))[0][key]; }
+
 TEST_F(OperationData, KeysArePresentOnlyWhenTheirConditionHolds) {
   const json bare = collect("/bare", openapi::OperationKey::Delete);
-  for (const char* key : {"operationId", "summary", "description", "requestBody", "responseSchemas"}) {
+  for (const char* key : {"operationId", "summary", "description", "requestBody"}) {
     EXPECT_FALSE(bare.contains(key)) << key;
   }
   EXPECT_EQ(bare["id"], "operation_delete__bare");
@@ -171,13 +201,13 @@ TEST_F(OperationData, SecurityIsInheritedUnlessTheOperationListsItsOwn) {
     const char* security;
   } cases[] = {
       {"/bare", openapi::OperationKey::Delete,
-       R"({"inherited": true, "requirements": [{"scheme": "key", "scopes": []},
-                                               {"scheme": "oauth", "scopes": ["read"]}]})"},
+       R"({"inherited": true, "requirements": [{"scheme": "key", "scopesJson": "[]"},
+                                               {"scheme": "oauth", "scopesJson": "[\"read\"]"}]})"},
       {"/pets/{id}", openapi::OperationKey::Get, R"({"inherited": false, "requirements": []})"},
       // The scheme named twice keeps the scopes of its last requirement, sorted.
       {"/pets/{id}", openapi::OperationKey::Put,
-       R"({"inherited": false, "requirements": [{"scheme": "key", "scopes": []},
-                                                {"scheme": "oauth", "scopes": ["admin", "write"]}]})"},
+       R"({"inherited": false, "requirements": [{"scheme": "key", "scopesJson": "[]"},
+                                                {"scheme": "oauth", "scopesJson": "[\"admin\",\"write\"]"}]})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -189,10 +219,10 @@ TEST_F(OperationData, ParametersAreTheOperationsOwnWithTypesSlotsAndConstraints)
   // The path item's "trace" is not listed; a parameter by reference is; one
   // described by "content" takes its media type's schema; one with neither
   // admits anything.
-  EXPECT_EQ(collect("/pets/{id}", openapi::OperationKey::Get)["parameters"], json::parse(R"json([
+  EXPECT_EQ(readable(collect("/pets/{id}", openapi::OperationKey::Get)["parameters"]), json::parse(R"json([
     {"name": "id", "description": "<p>The id.</p>", "type": "integer(int64)", "required": true,
      "slot": "path_parameters", "minimum": 1.0},
-    {"name": "level", "type": "integer", "required": false, "slot": "query_parameters", "enum": ["1", "2"]},
+    {"name": "level", "type": "integer", "required": false, "slot": "query_parameters", "allowedValues": ["1", "2"]},
     {"name": "filter", "type": "array of strings", "required": false, "slot": "query_parameters", "minItems": 1},
     {"name": "opaque", "type": "<any>", "required": false, "slot": "cookie_parameters"},
     {"name": "page[size]", "type": "string", "required": false, "slot": "query_parameters",
@@ -200,41 +230,155 @@ TEST_F(OperationData, ParametersAreTheOperationsOwnWithTypesSlotsAndConstraints)
   ])json"));
 }
 
-TEST_F(OperationData, RequestBodyOnlyForJsonWithPropertiesOnlyForObjects) {
-  EXPECT_EQ(collect("/pets/{id}", openapi::OperationKey::Put)["requestBody"], json::parse(R"({
-    "description": "<p>The new pet.</p>", "required": true, "type": "object",
-    "properties": [
-      {"name": "age", "type": "integer", "required": false, "minimum": 0.0, "maximum": 99.0},
-      {"name": "name", "type": "string", "required": true, "description": "<p>The <em>name</em>.</p>", "minLength": 1},
-      {"name": "tag", "type": "string or null", "required": false}
-    ]})"));
-  EXPECT_FALSE(collect("/text", openapi::OperationKey::Post).contains("requestBody"));
-  EXPECT_EQ(collect("/list", openapi::OperationKey::Post)["requestBody"],
-            json::parse(R"({"required": false, "type": "array of strings", "maxItems": 3})"));
-  EXPECT_EQ(collect("/open", openapi::OperationKey::Patch)["requestBody"],
-            json::parse(R"({"required": false, "type": "<any>"})"));
+// Every media type of a body is shown; a component schema by its name,
+// linking its page, an inline object with its properties.
+TEST_F(OperationData, RequestBodyShowsEachMediaType) {
+  EXPECT_EQ(readable(collect("/pets/{id}", openapi::OperationKey::Put)["requestBody"], "bodies"),
+            json::parse(R"([{"mediaType": "application/json", "type": "Pet", "typeHref": "/#resource_Pet"}])"));
+  EXPECT_EQ(collect("/pets/{id}", openapi::OperationKey::Put)["requestBody"]["description"], "<p>The new pet.</p>");
+  EXPECT_EQ(readable(collect("/text", openapi::OperationKey::Post)["requestBody"], "bodies"),
+            json::parse(R"([{"mediaType": "application/xml", "type": "object"}])"));
+  EXPECT_EQ(readable(collect("/list", openapi::OperationKey::Post)["requestBody"], "bodies"),
+            json::parse(R"([{"mediaType": "application/json", "type": "array of strings", "maxItems": 3}])"));
+  EXPECT_EQ(readable(collect("/open", openapi::OperationKey::Patch)["requestBody"], "bodies"),
+            json::parse(R"([{"mediaType": "application/json", "type": "<any>"}])"));
 }
 
 TEST_F(OperationData, ResponsesInKeyOrderWithExamplesOnlyForJson) {
   const json get = collect("/pets/{id}", openapi::OperationKey::Get);
-  EXPECT_EQ(get["responses"], json::parse(R"([
-    {"status": "200", "description": "<p>A pet.</p>"},
-    {"status": "404", "description": "<p>Not <em>found</em></p>"},
-    {"status": "default", "description": "<p>A problem.</p>"}
+  // Media types in the document's order.
+  EXPECT_EQ(readable(get["responses"]), json::parse(R"([
+    {"status": "200", "description": "<p>A pet.</p>", "headers": [], "bodies": [
+      {"mediaType": "text/plain", "type": "string"},
+      {"mediaType": "application/json", "type": "Pet", "typeHref": "/#resource_Pet"}]},
+    {"status": "404", "description": "<p>Not <em>found</em></p>", "headers": [], "bodies": []},
+    {"status": "default", "description": "<p>A problem.</p>", "headers": [], "bodies": [
+      {"mediaType": "application/json", "type": "<any>"}]}
   ])"));
   std::vector<std::string> examples;
   for (const json& example : get["jsonResponses"]) examples.push_back(example["status"]);
   EXPECT_EQ(examples, (std::vector<std::string>{"200", "default"}));
-  std::vector<std::string> schemas;
-  for (const json& schema : get["responseSchemas"])
-    schemas.push_back(schema["status"].get<std::string>() + " " + schema["mediaType"].get<std::string>());
-  EXPECT_EQ(schemas, (std::vector<std::string>{"200 application/json", "200 text/plain"}));
 
   const json text = collect("/text", openapi::OperationKey::Post);
-  EXPECT_EQ(text["responses"], json::parse(R"([{"status": "200", "description": "<p>Text only.</p>"}])"));
   EXPECT_EQ(text["jsonResponses"], json::array());
-  EXPECT_EQ(text["responseSchemas"],
-            json::parse(R"([{"status": "200", "mediaType": "text/plain", "code": "{\n  \"type\": \"string\"\n}\n"}])"));
+  context_.configuration().generateResponseSchema = false;
+  EXPECT_EQ(collect("/pets/{id}", openapi::OperationKey::Get)["responses"][0]["bodies"], json::array());
+}
+
+// What a reader needs of a body: nested inline objects (of items too), the
+// component schemas they name as links, alternatives, inline allOf members
+// merged, headers, and everything in the order the document writes it.
+TEST_F(OperationData, BodiesAndHeadersAsTablesInDocumentOrder) {
+  use(R"(
+openapi: 3.1.0
+info: {title: B, version: "1"}
+paths:
+  /charges:
+    post:
+      requestBody:
+        content:
+          application/json:
+            schema:
+              allOf:
+                - properties:
+                    zeta: {type: string}
+                    amount: {type: integer}
+                  required: [zeta]
+                - properties:
+                    card: {$ref: '#/components/schemas/Card'}
+      responses:
+        "201":
+          description: made
+          headers:
+            Location: {description: Where it is., required: true, schema: {type: string, format: uri}}
+            Link: {schema: {type: string}}
+          content:
+            application/json:
+              schema:
+                type: object
+                properties:
+                  data:
+                    type: array
+                    items:
+                      type: object
+                      properties:
+                        owner: {$ref: '#/components/schemas/Card'}
+                        billing:
+                          type: object
+                          properties:
+                            city: {type: string}
+                  source:
+                    oneOf:
+                      - {type: string}
+                      - {$ref: '#/components/schemas/Card'}
+                      - {title: bank_account, type: object}
+                  cards: {type: array, items: {$ref: '#/components/schemas/Card'}}
+                  plain: {allOf: [{$ref: '#/components/schemas/Card'}], description: Wrapped.}
+components:
+  schemas:
+    Card: {type: object, properties: {last4: {type: string}}}
+)");
+  const json post = collect("/charges", openapi::OperationKey::Post);
+  EXPECT_EQ(readable(post["requestBody"], "bodies"), json::parse(R"j([{"mediaType": "application/json",
+    "type": "object (all of an inline object and an inline object)", "properties": [
+      {"name": "zeta", "type": "string", "required": true},
+      {"name": "amount", "type": "integer", "required": false},
+      {"name": "card", "type": "Card", "typeHref": "/#resource_Card", "required": false}]}])j"));
+  const json response = readable(post["responses"])[0];
+  EXPECT_EQ(response["headers"], json::parse(R"j([
+    {"name": "Location", "type": "string(uri)", "required": true, "description": "<p>Where it is.</p>"},
+    {"name": "Link", "type": "string", "required": false}])j"));
+  EXPECT_EQ(response["bodies"][0]["properties"], json::parse(R"j([
+    {"name": "data", "type": "array of objects", "required": false},
+    {"name": "owner", "parent": "data[].", "depth": 1, "type": "Card", "typeHref": "/#resource_Card",
+     "required": false},
+    {"name": "billing", "parent": "data[].", "depth": 1, "type": "object", "required": false},
+    {"name": "city", "parent": "data[].billing.", "depth": 2, "type": "string", "required": false},
+    {"name": "source", "type": "one of", "alternativesKind": "one of", "alternatives": [
+      {"type": "string"}, {"type": "Card", "typeHref": "/#resource_Card"}, {"type": "bank_account"}],
+     "required": false},
+    {"name": "cards", "type": "array of Card", "typeHref": "/#resource_Card", "required": false},
+    {"name": "plain", "type": "Card", "typeHref": "/#resource_Card", "required": false,
+     "description": "<p>Wrapped.</p>"}])j"));
+}
+
+// Inline objects nest as deep as the document writes them, to a bound; past
+// it a table that knows the page showing the rest links it.
+TEST(PropertyRows, DepthAndSizeAreBounded) {
+  std::string nested = "{type: string}";
+  for (int level = 0; level < 12; ++level) nested = "{type: object, properties: {p: " + nested + "}}";
+  std::string wide;
+  for (std::size_t i = 0; i < kMaxTableRows + 5; ++i) wide += (i == 0 ? "" : ", ") + ("w" + std::to_string(i)) + ": {}";
+  const auto document = test::readDocumentText(R"(
+openapi: 3.1.0
+info: {title: D, version: "1"}
+paths: {}
+components:
+  schemas:
+    Deep: )" + nested + R"(
+    Wide: {type: object, properties: {)" + wide + R"(}}
+)",
+                                               jv::DocumentFormat::Yaml);
+  test::MemoryFileSystem files;
+  Context context(&files);
+  context.setDocument(document->openapi());
+  const auto schema = [&](const char* key) {
+    return openapi::resolveAs<openapi::Schema>(document->openapi()->components()->schemas().at(key).get());
+  };
+  RowOptions options;
+  PropertyRows deep = propertyRows(context, *objectView(schema("Deep")), std::nullopt, options);
+  ASSERT_EQ(deep.rows.size(), options.inlineDepth + 1);
+  EXPECT_EQ(json::parse(deep.rows.back()["field"].get<std::string>())["parent"], "p.p.p.p.p.p.p.p.");
+  options.inlineDepth = 1;
+  options.deeperHref = "/#resource_Deep";
+  deep = propertyRows(context, *objectView(schema("Deep")), std::nullopt, options);
+  ASSERT_EQ(deep.rows.size(), 2u);
+  EXPECT_FALSE(json::parse(deep.rows[0]["field"].get<std::string>()).contains("more"));
+  EXPECT_EQ(json::parse(deep.rows[1]["field"].get<std::string>())["more"], "/#resource_Deep");
+
+  const PropertyRows wideRows = propertyRows(context, *objectView(schema("Wide")), std::nullopt, RowOptions{});
+  EXPECT_EQ(wideRows.rows.size(), kMaxTableRows);
+  EXPECT_EQ(wideRows.omitted, 5u);
 }
 
 TEST_F(OperationData, ExampleErrorsGoToTheMessagesOrEndTheRun) {
@@ -276,10 +420,9 @@ paths:
             "error: no example of the 200 response of POST /x: the schema admits no value\n");
 }
 
-// Each level doubles the expanded schema, which would pass the writer's
-// budget; shown once each, with "$ref" where met again, the schemas stay as
-// small as the document.
-TEST_F(OperationData, ResponseSchemaShowsEachComponentSchemaOnce) {
+// Each level doubles the expanded schema; a body names its component
+// schema, so the data stays as small as the document.
+TEST_F(OperationData, ResponseBodiesNameTheirComponentSchemas) {
   std::string text = R"(
 openapi: 3.0.3
 info: {title: E, version: "1"}
@@ -300,17 +443,12 @@ components:
             "}, b: {$ref: " + next + "}}}\n";
   }
   text += "    S24: {type: string}\n";
-  const auto document = test::readDocumentText(text, jv::DocumentFormat::Yaml);
-  context_.setDocument(document->openapi());
+  use(text);
   context_.configuration().failOnGeneratorError = true;
-  const openapi::OperationEntry entry = *openapi::operations(document->openapi()).begin();
-  Operation part(context_, entry, nullptr, std::nullopt);
-  part.collectData();
-  const nlohmann::json& schema = part.data()["responseSchemas"][0];
-  EXPECT_LT(schema["code"].get<std::string>().size(), 20000U);
-  EXPECT_EQ(schema["refs"].size(), 24U);
-  EXPECT_EQ(schema["refs"].back(), (nlohmann::json{{"name", "S1"}, {"href", "/#resource_S1"}}));
-  EXPECT_EQ(part.data()["responses"].size(), 1U);
+  const json get = collect("/x", openapi::OperationKey::Get);
+  EXPECT_EQ(readable(get["responses"])[0]["bodies"],
+            json::parse(R"([{"mediaType": "application/json", "type": "S0", "typeHref": "/#resource_S0"}])"));
+  EXPECT_LT(get.dump().size(), 20000U);
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ TEST(DocHtmlSiteFiles, ContentOfTheProjectFiles) {
        R"({"i18n": {"locales": ["fr"], "prefix_default_locale": true}})",
        {},
        {"src/middleware/index.ts", "src/pages/index.astro"}},
+      // Served under a path, the site starts every link with it.
+      {"base-path",
+       R"({"base_path": "/docs", "i18n": {"locales": ["en", "de"]}})",
+       {"astro.config.mjs", "src/components/Sidebar.astro", "src/components/de/sidebar/Operations.astro"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -148,4 +148,26 @@ TEST(SitePages, HostileTextsReadAsTyped) {
                   "<-d>\n<{\"name\":\"it's $(touch pwned) `touch pwned` ${HOME} </script>\"}>\n"}});
 }
 
+// A document shaped like a large payments API (large_document.mjs, at a
+// size CI can build): no tags, so the groups come from the paths; schemas
+// that refer to one another and nest inline objects; response headers. The
+// site is built to be served under /docs/, and the check serves it there
+// only, so every link and asset must carry that path. The group page shows
+// the responses' headers and property tables, nested properties and the
+// links to the schemas they name; the schema page its nested properties and
+// its alternatives.
+TEST(SitePages, LargeUntaggedDocumentUnderABasePath) {
+  SKIP_WITHOUT_NODE_OR_CHROMIUM();
+  TempDir run;
+  const auto made = runCommand(
+      toolEnvironment() + " node " + shellQuote((fixtures / "large_document.mjs").string()) + " 24 payments.json",
+      run.str(), 1min);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const fs::path site = generateSiteOf(run, run.path() / "payments.json",
+                                       R"("operations": "group", "resources": "separate", "base_path": "/docs")");
+  ASSERT_NO_FATAL_FAILURE(buildSite(site));
+  EXPECT_FALSE(fs::exists(site / "dist" / "operations")) << "a page of ungrouped operations, with none to show";
+  checkPages(site, "large");
+}
+
 }  // namespace

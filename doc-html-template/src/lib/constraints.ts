@@ -13,11 +13,27 @@ export interface Constraints {
   allowedValues?: (string | number | boolean | null)[];
 }
 
-// What a row of a parameter or property table shows.
+// One of the schemas of a oneOf or anyOf: its type words, and the page of the
+// schema it names.
+export interface Alternative {
+  type: string;
+  typeHref?: string;
+}
+
+// What a row of a parameter or property table shows. A property of an inline
+// object follows its parent's row, named after it ("parent" holds
+// "address." or "items[]."), "depth" levels in; "more" leads to the page
+// that shows the properties below it.
 export interface Field extends Constraints {
   name: string;
   type: string;
+  typeHref?: string;
+  alternativesKind?: string;
+  alternatives?: Alternative[];
   required?: boolean;
+  parent?: string;
+  depth?: number;
+  more?: string;
 }
 
 function range(name: string, min: number | undefined, max: number | undefined): string[] {

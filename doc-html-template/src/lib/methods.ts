@@ -18,7 +18,12 @@ export function pagePathOf(href: string): string {
   return path.length > 1 ? path.replace(/\/+$/, '') : '/';
 }
 
-/** Whether the path is the home of the site or of one of its locales ("/", "/de"). */
+/**
+ * Whether the path is the home of the site or of one of its locales ("/",
+ * "/de"), under the path the site is served from ("/docs", "/docs/de").
+ */
 export function isHomePath(path: string): boolean {
-  return path === '/' || /^\/[a-z]{2}$/.test(path);
+  const base = pagePathOf(import.meta.env.BASE_URL ?? '/');
+  const below = base === '/' ? path : path === base ? '/' : path.startsWith(`${base}/`) ? path.slice(base.length) : path;
+  return below === '/' || /^\/[a-z]{2}$/.test(below);
 }

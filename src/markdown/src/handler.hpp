@@ -38,7 +38,8 @@ protected:
   void enterThematicBreak() override { out_ += "<hr>\n"; }
   void enterHeading(unsigned level) override;
   void leaveHeading(unsigned level) override;
-  void enterCodeBlock() override { out_ += "<pre><code>\n"; }
+  // A block that scrolls sideways must take the keyboard focus to be read.
+  void enterCodeBlock() override { out_ += "<pre tabindex=\"0\"><code>\n"; }
   void leaveCodeBlock() override { out_ += "</code></pre>\n"; }
   void enterParagraph() override { out_ += "<p>"; }
   void leaveParagraph() override { out_ += "</p>\n"; }

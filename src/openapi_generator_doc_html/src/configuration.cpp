@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -27,6 +28,7 @@ constexpr std::array<std::string_view, 17> kSectionKeys = {"html_title_prefix",
                                                            "resources",
                                                            "search",
                                                            "changelog",
+                                                           "base_path",
                                                            "openapi_schema",
                                                            "template",
                                                            "sidebar",
@@ -87,7 +89,7 @@ constexpr std::pair<const char*, const char*> kComponents[] = {
     {"SecurityScheme", "src/components/overview/SecurityScheme.astro"},
     {"RequestExample", "src/components/operation/RequestExample.astro"},
     {"RequestExamples", "src/components/operation/RequestExamples.astro"},
-    {"ResponseSchemas", "src/components/operation/ResponseSchemas.astro"},
+    {"Body", "src/components/operation/Body.astro"},
 };
 
 constexpr PredefinedSidebarItem kPredefinedItems[] = {
@@ -134,6 +136,36 @@ std::optional<unsigned> controlCharacter(std::string_view text) {
     }
   }
   return std::nullopt;
+}
+
+/// The path with a slash at its end: a path from the root of segments of
+/// unreserved characters and percent escapes; none for anything else (an
+/// empty, "." or ".." segment included: "//host" would leave the site).
+std::optional<std::string> basePathOf(std::string_view text) {
+  if (text.empty() || text.front() != '/') return std::nullopt;
+  std::string path(text);
+  if (path.back() != '/') path += '/';
+  std::size_t start = 1;
+  while (start < path.size()) {
+    const std::size_t end = path.find('/', start);
+    const std::string_view segment = std::string_view(path).substr(start, end - start);
+    if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+      const char c = segment[i];
+      const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                              c == '.' || c == '_' || c == '~';
+      const auto hex = [&](std::size_t at) {
+        return at < segment.size() && std::isxdigit(static_cast<unsigned char>(segment[at]));
+      };
+      if (c == '%' && hex(i + 1) && hex(i + 2)) {
+        i += 2;
+      } else if (!unreserved) {
+        return std::nullopt;
+      }
+    }
+    start = end + 1;
+  }
+  return path;
 }
 
 /// Refuses a control character in any key or string of the section: they
@@ -284,6 +316,16 @@ void Configuration::read(const jv::JV& section) {
   }
   readBoolean(section, jv::listedKey(kSectionKeys, "search"), search);
   readBoolean(section, jv::listedKey(kSectionKeys, "changelog"), changelog);
+  if (const jv::JV* value = section.findString(jv::listedKey(kSectionKeys, "base_path"))) {
+    const std::optional<std::string> path = basePathOf(value->asString());
+    if (!path) {
+      throw ConfigError(
+          "base_path must be a path from the root such as /docs/, of letters, digits, '-', '.', '_', '~' "
+          "and percent escapes",
+          value);
+    }
+    basePath = *path;
+  }
   openapi_generator::readDocumentCopySetting(section.findMember(jv::listedKey(kSectionKeys, "openapi_schema")),
                                              openapiSchema);
   if (const jv::JV* templateSection = section.findObject(jv::listedKey(kSectionKeys, "template"))) {

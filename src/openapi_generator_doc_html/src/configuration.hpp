@@ -85,6 +85,9 @@ public:
   ResourceGranularity resourceGranularity = ResourceGranularity::Merge;
   bool search = true;
   bool changelog = false;
+  /// The path the site is served under, with a slash at each end ("/",
+  /// "/docs/"): Astro's "base", which every link of the site starts with.
+  std::string basePath = "/";
   /// false, true, or a path relative to the output directory.
   std::variant<bool, std::string> openapiSchema = false;
   std::string templatePackageName = "@tarnwell/oxbeam-doc-html-template";

@@ -11,6 +11,7 @@
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/openapi/components.hpp"
+#include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/schema.hpp"
@@ -131,19 +132,147 @@ std::string baseResourceName(const openapi::Schema* schema, const std::string& k
   return name.empty() ? kUnnamed : fitPageName(std::move(name));
 }
 
-std::string baseTagSlug(const openapi::Tag& tag) {
+/// The slug of a group's name (a tag's, a path segment's).
+std::string groupSlug(std::string_view name) {
   // The snake form keeps only ASCII letters and digits, so it is safe as it
   // is; only the bytes beyond ASCII, which it would drop, are written out
-  // first, so that tags in other scripts neither vanish nor meet.
+  // first, so that names in other scripts neither vanish nor meet.
   std::string ascii;
-  for (char c : tag.name()) {
+  for (char c : name) {
     ascii += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : safeName(std::string_view(&c, 1));
   }
   std::string slug = foundation::toSnakeCase(ascii);
   return slug.empty() ? foundation::toSnakeCase(kUnnamed) : fitFileName(slug, ".astro");
 }
 
+std::string baseTagSlug(const openapi::Tag& tag) { return groupSlug(tag.name()); }
+
+/// The segments of a path, a templated one ("{id}", "v{n}") as an empty view.
+std::vector<std::string_view> pathSegments(std::string_view path) {
+  std::vector<std::string_view> segments;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view segment = path.substr(start, end - start);
+    if (!segment.empty())
+      segments.push_back(segment.find('{') != std::string_view::npos ? std::string_view() : segment);
+    start = end + 1;
+  }
+  return segments;
+}
+
 }  // namespace
+
+std::vector<std::optional<std::string>> pathGroupNames(const std::vector<std::string_view>& paths) {
+  std::vector<std::vector<std::string_view>> split;
+  split.reserve(paths.size());
+  for (std::string_view path : paths) split.push_back(pathSegments(path));
+  // The literal segments every path starts with ("v1" of "/v1/...").
+  std::size_t shared = split.empty() ? 0 : split.front().size();
+  for (const auto& segments : split) {
+    std::size_t i = 0;
+    while (i < shared && i < segments.size() && !segments[i].empty() && segments[i] == split.front()[i]) ++i;
+    shared = i;
+  }
+  std::vector<std::optional<std::string>> names;
+  names.reserve(split.size());
+  for (const auto& segments : split) {
+    std::optional<std::string> name;
+    for (std::size_t i = shared; i < segments.size() && !name; ++i) {
+      if (!segments[i].empty()) name = std::string(segments[i]);
+    }
+    if (!name && shared > 0) name = std::string(segments[shared - 1]);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+const OperationGroups& Context::operationGroups() const {
+  if (operationGroups_) return *operationGroups_;
+  operationGroups_ = std::make_unique<OperationGroups>();
+  OperationGroups& result = *operationGroups_;
+  if (document_ == nullptr) return result;
+  std::vector<openapi::OperationEntry> entries;
+  for (const openapi::OperationEntry& entry : openapi::operations(document_)) entries.push_back(entry);
+  const bool tagged = std::any_of(entries.begin(), entries.end(), [](const openapi::OperationEntry& entry) {
+    return !entry.operation->tags().empty();
+  });
+  std::map<std::string, OperationGroup> byName;
+  if (tagged) {
+    for (const openapi::OperationEntry& entry : entries) {
+      const auto& tags = entry.operation->tags();
+      if (tags.empty()) {
+        result.ungrouped.push_back(entry);
+        continue;
+      }
+      OperationGroup& group = byName[tags.front()->name()];
+      if (group.tag == nullptr) {
+        group.name = tags.front()->name();
+        group.tag = tags.front();
+        group.slug = tagSlug(*group.tag);
+      }
+      group.operations.push_back(entry);
+    }
+  } else {
+    std::vector<std::string_view> paths;
+    paths.reserve(entries.size());
+    for (const openapi::OperationEntry& entry : entries) paths.push_back(entry.path);
+    const std::vector<std::optional<std::string>> names = pathGroupNames(paths);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!names[i]) {
+        result.ungrouped.push_back(entries[i]);
+        continue;
+      }
+      OperationGroup& group = byName[*names[i]];
+      group.name = *names[i];
+      group.operations.push_back(entries[i]);
+    }
+    NameTaker slugs;
+    for (auto& [name, group] : byName) {
+      group.slug = slugs.take(groupSlug(name));
+      group.pageOperations = group.operations;
+    }
+  }
+  result.groups.reserve(byName.size());
+  for (auto& [name, group] : byName) result.groups.push_back(std::move(group));
+  for (std::size_t i = 0; i < result.groups.size(); ++i) {
+    for (const openapi::OperationEntry& entry : result.groups[i].operations) result.groupOf.emplace(entry.operation, i);
+  }
+  if (!tagged) {
+    for (const OperationGroup& group : result.groups) result.pages.push_back(&group);
+    return result;
+  }
+  // A tag's page shows every operation that has it, also as a later tag;
+  // a tag that only such operations have gets a group of its own for its page.
+  std::unordered_map<const openapi::Tag*, OperationGroup*> groupOfTag;
+  for (OperationGroup& group : result.groups) groupOfTag.emplace(group.tag, &group);
+  for (const openapi::Tag* tag : document_->allTags()) {
+    std::vector<openapi::OperationEntry> operations;
+    for (const openapi::OperationEntry& entry : entries) {
+      if (entry.operation->hasTag(tag)) operations.push_back(entry);
+    }
+    if (operations.empty()) continue;
+    OperationGroup* group = nullptr;
+    if (const auto found = groupOfTag.find(tag); found != groupOfTag.end()) {
+      group = found->second;
+    } else {
+      result.pageOnly.push_back(std::make_unique<OperationGroup>());
+      group = result.pageOnly.back().get();
+      group->name = tag->name();
+      group->tag = tag;
+      group->slug = tagSlug(*tag);
+    }
+    group->pageOperations = std::move(operations);
+    result.pages.push_back(group);
+  }
+  return result;
+}
+
+const OperationGroup* Context::groupOf(const openapi::OperationEntry& entry) const {
+  const OperationGroups& groups = operationGroups();
+  const auto found = groups.groupOf.find(entry.operation);
+  return found == groups.groupOf.end() ? nullptr : &groups.groups[found->second];
+}
 
 struct Context::UniqueNames {
   std::unordered_map<const openapi::Operation*, std::string> operations;
@@ -177,6 +306,21 @@ const Context::UniqueNames& Context::uniqueNames() const {
 
 Context::~Context() = default;
 
+std::span<const std::string_view> Context::propertyOrder(const openapi::Schema* schema) const {
+  return memberOrder(schema, "properties");
+}
+
+std::span<const std::string_view> Context::memberOrder(const openapi::Node* node, std::string_view property) const {
+  if (source_ == nullptr || node == nullptr) return {};
+  return source_->propertyKeyOrder(node, property);
+}
+
+const std::string* Context::componentKey(const openapi::Schema* schema) const {
+  if (!componentKeys_) componentKeys_ = componentSchemaKeys();
+  const auto found = componentKeys_->find(schema);
+  return found == componentKeys_->end() ? nullptr : &found->second;
+}
+
 OperationUsageIndex& Context::operationUsage() const {
   if (!operationUsage_) operationUsage_ = std::make_unique<OperationUsageIndex>(document_);
   return *operationUsage_;
@@ -196,7 +340,6 @@ ExampleTexts& Context::exampleTexts() const {
   if (!exampleTexts_) {
     exampleTexts_ = std::make_unique<ExampleTexts>();
     exampleTexts_->sampleParts().config() = configuration().samples;
-    exampleTexts_->setComponentSchemas(componentSchemaKeys());
   }
   return *exampleTexts_;
 }
@@ -263,6 +406,10 @@ std::string Context::groupPagePath(const openapi::Tag& tag, const Locale& locale
   return localizedPath("src/pages", "groups", tagSlug(tag), locale, true);
 }
 
+std::string Context::groupPagePath(const OperationGroup& group, const Locale& locale) const {
+  return localizedPath("src/pages", "groups", group.slug, locale, true);
+}
+
 std::string Context::resourceComponentPath(const openapi::Schema* schema, const std::string& key,
                                            const Locale& locale) const {
   return localizedPath("src/components", "schemas", resourceName(schema, key), locale, true);
@@ -317,9 +464,16 @@ std::string Context::operationAnchor(const openapi::OperationEntry& entry) const
   return replaced(fmt::format("operation_{}/{}", openapi::operationKeyName(entry.method), entry.path), "/{}");
 }
 
+std::string Context::sitePath(std::string_view path) const {
+  // Every address is made from the root; a site served under a path starts
+  // each with it.
+  if (path.empty() || path.front() != '/') return std::string(path);
+  return configuration_.basePath + std::string(path.substr(1));
+}
+
 std::string Context::withLocale(const std::string& base, const std::string& anchor, const Locale& locale) const {
-  if (const auto prefix = localePrefix(locale)) return fmt::format("/{}{}#{}", *prefix, base, anchor);
-  return fmt::format("{}#{}", base, anchor);
+  if (const auto prefix = localePrefix(locale)) return sitePath(fmt::format("/{}{}#{}", *prefix, base, anchor));
+  return sitePath(fmt::format("{}#{}", base, anchor));
 }
 
 std::string Context::operationUrl(const openapi::OperationEntry& entry, const Locale& locale) const {
@@ -329,8 +483,8 @@ std::string Context::operationUrl(const openapi::OperationEntry& entry, const Lo
       base = configuration_.resourceGranularity != ResourceGranularity::Merge ? "/operations" : "/";
       break;
     case OperationGranularity::Group: {
-      const auto& tags = entry.operation->tags();
-      base = tags.empty() ? "/operations" : "/groups/" + tagSlug(*tags.front());
+      const OperationGroup* group = groupOf(entry);
+      base = group == nullptr ? "/operations" : "/groups/" + group->slug;
       break;
     }
     case OperationGranularity::Separate: base = "/operations/" + foundation::toKebabCase(operationName(entry)); break;
@@ -353,9 +507,21 @@ std::string Context::groupUrl(const openapi::Tag& tag, const Locale& locale) con
   return withLocale("/groups/" + tagSlug(tag), tagAnchor(tag), locale);
 }
 
+std::string Context::groupUrl(const OperationGroup& group, const Locale& locale) const {
+  switch (configuration_.operationGranularity) {
+    case OperationGranularity::Group: return withLocale("/groups/" + group.slug, groupAnchor(group), locale);
+    case OperationGranularity::Separate:
+      if (!group.operations.empty()) return operationUrl(group.operations.front(), locale);
+      break;
+    case OperationGranularity::Merge: break;
+  }
+  return withLocale(configuration_.resourceGranularity != ResourceGranularity::Merge ? "/operations" : "/",
+                    groupAnchor(group), locale);
+}
+
 std::string Context::overviewUrl(const Locale& locale) const {
-  if (const auto prefix = localePrefix(locale)) return fmt::format("/{}#overview", *prefix);
-  return "/#overview";
+  if (const auto prefix = localePrefix(locale)) return sitePath(fmt::format("/{}#overview", *prefix));
+  return sitePath("/#overview");
 }
 
 std::string Context::resourceName(const openapi::Schema* schema, const std::string& key) const {
@@ -386,7 +552,7 @@ std::string Context::pageUrl(const std::string& page, const Locale& locale) cons
   std::string_view name = page;
   if (!name.empty() && name.front() == '/') name.remove_prefix(1);
   if (name != "index") url += name;
-  return url;
+  return sitePath(url);
 }
 
 std::string Context::pageTitle(const std::optional<std::string>& page, const Locale& locale) const {

@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "configuration.hpp"
 #include "oxbeam/code_morph/astro.hpp"
@@ -27,6 +29,44 @@ class UsedSchemaIndex;
 
 /// The locale of a part's pass; absent in a site without languages.
 using Locale = std::optional<std::string>;
+
+/// A group of operations: those of one tag, or of one path segment in a
+/// document whose operations have no tags.
+struct OperationGroup {
+  std::string name;
+  /// Unique among the groups: the name of the group's page and anchor.
+  std::string slug;
+  /// Null for a group of a path segment.
+  const openapi::Tag* tag = nullptr;
+  /// The operations filed here, by their first tag or their path, in
+  /// document order: the sidebar's and the single page's.
+  std::vector<openapi::OperationEntry> operations;
+  /// The operations its group page shows: for a tag, every operation that
+  /// has it. Empty: the group has no page.
+  std::vector<openapi::OperationEntry> pageOperations;
+};
+
+/// How the site groups the document's operations.
+struct OperationGroups {
+  /// Groups in name order.
+  std::vector<OperationGroup> groups;
+  /// Group pages in the order of the document's tags (tags that no operation
+  /// has get none), or of the path groups' names.
+  std::vector<const OperationGroup*> pages;
+  /// Operations in no group: those without tags where others have tags.
+  std::vector<openapi::OperationEntry> ungrouped;
+  /// Index into groups of each grouped operation.
+  std::unordered_map<const openapi::Operation*, std::size_t> groupOf;
+  /// The groups of tags that operations have only after their first tag:
+  /// they have a page, but no place in the sidebar.
+  std::vector<std::unique_ptr<OperationGroup>> pageOnly;
+};
+
+/// The group name of each path: its first literal segment after the segments
+/// all the paths share ("/v1/charges/{id}" gives "charges" beside
+/// "/v1/customers"), else the last shared literal one; none for a path of no
+/// literal segment ("/", "/{id}").
+std::vector<std::optional<std::string>> pathGroupNames(const std::vector<std::string_view>& paths);
 
 /// One import line of a generated Astro file.
 struct ImportEntry {
@@ -54,6 +94,20 @@ public:
   Context& operator=(const Context&) = delete;
 
   void setDocument(const openapi::OpenAPI* document) { document_ = document; }
+  /// The document as read: the order its objects' members were written in
+  /// and the values the model does not keep (a schema's "example"). Without
+  /// it, names come in byte order and schemas have no example of their own.
+  void setSourceDocument(const openapi::Document* source) { source_ = source; }
+  const openapi::Document* sourceDocument() const { return source_; }
+  /// The names of the schema's properties as the document writes them; empty
+  /// when unknown.
+  std::span<const std::string_view> propertyOrder(const openapi::Schema* schema) const;
+  /// The same for any map member of a node ("headers" of a response,
+  /// "content" of a body).
+  std::span<const std::string_view> memberOrder(const openapi::Node* node, std::string_view property) const;
+  /// The key of the component schema the resolved schema is; null for any
+  /// other schema.
+  const std::string* componentKey(const openapi::Schema* schema) const;
   void setLocaleCatalogue(const LocaleCatalogue* catalogue) { catalogue_ = catalogue; }
   void setPropertyPointer(PropertyPointer callback) { propertyPointer_ = std::move(callback); }
   /// Where parts report what they leave out of the site or cut, about a
@@ -89,6 +143,7 @@ public:
   std::string operationUsagePath(const openapi::OperationEntry& entry, const Locale& locale) const;
   std::string operationPagePath(const openapi::OperationEntry& entry, const Locale& locale) const;
   std::string groupPagePath(const openapi::Tag& tag, const Locale& locale) const;
+  std::string groupPagePath(const OperationGroup& group, const Locale& locale) const;
   std::string resourceComponentPath(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
   std::string resourceUsagePath(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
   std::string resourcePagePath(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
@@ -107,11 +162,20 @@ public:
   std::string operationUrl(const openapi::OperationEntry& entry, const Locale& locale) const;
   std::string tagAnchor(const openapi::Tag& tag) const;
   std::string groupUrl(const openapi::Tag& tag, const Locale& locale) const;
+  /// The anchor of a group's heading, "tag_" and its slug.
+  std::string groupAnchor(const OperationGroup& group) const { return "tag_" + group.slug; }
+  /// The group's heading: on its group page with "group" granularity, else
+  /// on the page of every operation; with "separate", the page of its first
+  /// operation.
+  std::string groupUrl(const OperationGroup& group, const Locale& locale) const;
   std::string overviewUrl(const Locale& locale) const;
   std::string resourceName(const openapi::Schema* schema, const std::string& key) const;
   std::string resourceAnchor(const openapi::Schema* schema, const std::string& key) const;
   std::string resourceUrl(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
   std::string pageUrl(const std::string& page, const Locale& locale) const;
+  /// A path from the site's root ("/operations") as the site links it: under
+  /// the configured base path ("/docs/operations").
+  std::string sitePath(std::string_view path) const;
 
   // Page data.
   /// The title of a page: the document's title, then " — " and the page's own
@@ -150,6 +214,10 @@ public:
   ExampleTexts& exampleTexts() const;
   /// The key of each component schema, by its resolved node.
   std::unordered_map<const openapi::Schema*, std::string> componentSchemaKeys() const;
+  /// The groups of the document's operations, made on first use.
+  const OperationGroups& operationGroups() const;
+  /// The group of the operation, or null.
+  const OperationGroup* groupOf(const openapi::OperationEntry& entry) const;
 
 private:
   struct UniqueNames;
@@ -159,6 +227,7 @@ private:
   std::string tagSlug(const openapi::Tag& tag) const;
 
   const openapi::OpenAPI* document_ = nullptr;
+  const openapi::Document* source_ = nullptr;
   Configuration configuration_;
   template_engine::Environment environment_;
   const LocaleCatalogue* catalogue_ = nullptr;
@@ -172,6 +241,8 @@ private:
   mutable std::unique_ptr<TypeSummaries> typeSummaries_;
   mutable std::unique_ptr<ExampleTexts> exampleTexts_;
   mutable std::unique_ptr<UniqueNames> uniqueNames_;
+  mutable std::unique_ptr<OperationGroups> operationGroups_;
+  mutable std::optional<std::unordered_map<const openapi::Schema*, std::string>> componentKeys_;
 };
 
 /// The name kept to the bytes safe in an identifier (ASCII letters, digits,

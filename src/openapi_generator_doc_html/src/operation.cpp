@@ -17,8 +17,6 @@
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
-constexpr std::string_view kJson = "application/json";
-
 const char* parameterSlot(openapi::ParameterLocation location) {
   switch (location) {
     case openapi::ParameterLocation::Path: return "path_parameters";
@@ -47,18 +45,35 @@ void Operation::collectData() {
   const SecuritySummary security = securityRequirements(operation);
   nlohmann::json requirements = nlohmann::json::array();
   for (const auto& [scheme, scopes] : security.requirements) {
-    requirements.push_back({{"scheme", scheme}, {"scopes", scopes}});
+    requirements.push_back({{"scheme", scheme}, {"scopesJson", expressionJson(scopes)}});
   }
   data_["security"] = {{"inherited", security.inherited}, {"requirements", std::move(requirements)}};
   data_["deprecated"] = operation->deprecated();
 
   addParameters(operation);
-  if (const openapi::RequestBody* body = operation->requestBody(); body != nullptr && body->mediaType(kJson)) {
+  if (const openapi::RequestBody* body = operation->requestBody(); body != nullptr && !body->content().empty()) {
     addRequestBody(body);
   }
   addResponses(operation);
   addOperationExamples(entry, context->configuration(), data_, context->report(), context->exampleTexts());
-  linkReferredSchemas();
+  // The components the template imports.
+  bool hasHeaders = false;
+  bool hasBodies = false;
+  bool hasProperties = false;
+  const auto noteBodies = [&](const nlohmann::json& bodies) {
+    for (const nlohmann::json& body : bodies) {
+      hasBodies = true;
+      hasProperties = hasProperties || body.contains("properties");
+    }
+  };
+  if (data_.contains("requestBody")) noteBodies(data_["requestBody"]["bodies"]);
+  for (const nlohmann::json& response : data_["responses"]) {
+    hasHeaders = hasHeaders || !response["headers"].empty();
+    noteBodies(response["bodies"]);
+  }
+  data_["hasHeaders"] = hasHeaders;
+  data_["hasBodies"] = hasBodies;
+  data_["hasProperties"] = hasProperties;
 
   const ImportEntry usage = context->operationUsageImport(entry, locale_);
   data_["imports"] = nlohmann::json::array({usage});
@@ -70,18 +85,38 @@ void Operation::addParameters(const openapi::Operation* operation) {
   for (const auto& node : operation->parameters()) {
     const auto* parameter = openapi::resolveAs<openapi::Parameter>(node.get());
     if (parameter == nullptr) continue;
-    nlohmann::json object = {{"name", parameter->name()}};
+    nlohmann::json field = {{"name", parameter->name()}, {"required", parameter->required()}};
+    // A parameter described by "content" takes the schema of its media type.
+    describeSchema(*context, parameter->schemaOrMediaType().effectiveSchema(), locale_, field);
+    nlohmann::json object = {{"slot", parameterSlot(parameter->location())}, {"field", expressionJson(field)}};
     if (auto description = context->translateOptional(locale_, parameter, "description", parameter->description())) {
       object["description"] = renderedTrimmed(*description);
     }
-    // A parameter described by "content" takes the schema of its media type.
-    const openapi::Schema* schema = parameter->schemaOrMediaType().effectiveSchema();
-    describeSchema(*context, schema, object);
-    object["required"] = parameter->required();
-    object["slot"] = parameterSlot(parameter->location());
     parameters.push_back(std::move(object));
   }
   data_["parameters"] = std::move(parameters);
+}
+
+nlohmann::json Operation::bodies(const openapi::Node* owner, const openapi::MediaTypeMap& content) {
+  nlohmann::json bodies = nlohmann::json::array();
+  for (const auto& each : inWrittenOrder(content, context->memberOrder(owner, "content"))) {
+    const openapi::Schema* schema = each->second->schema();
+    nlohmann::json field = nlohmann::json::object();
+    describeSchema(*context, schema, locale_, field);
+    nlohmann::json body = {{"mediaType", each->first}, {"field", expressionJson(field)}};
+    // A component schema's properties are on its own page, which its name
+    // links; an inline one shows them here.
+    if (schema != nullptr && namedSchemaKey(*context, schema) == nullptr) {
+      const auto view = objectView(schema, [this](const openapi::Schema* one) { return context->propertyOrder(one); });
+      if (view && !view->properties.empty()) {
+        PropertyRows rows = propertyRows(*context, *view, locale_, RowOptions{});
+        body["properties"] = std::move(rows.rows);
+        if (rows.omitted > 0) body["omitted"] = rows.omitted;
+      }
+    }
+    bodies.push_back(std::move(body));
+  }
+  return bodies;
 }
 
 void Operation::addRequestBody(const openapi::RequestBody* body) {
@@ -90,38 +125,34 @@ void Operation::addRequestBody(const openapi::RequestBody* body) {
     object["description"] = renderedTrimmed(*description);
   }
   object["required"] = body->required();
-  const openapi::Schema* schema = body->mediaType(kJson)->schema();
-  describeSchema(*context, schema, object);
-  if (const auto view = objectView(schema)) {
-    object["properties"] = propertyRows(*context, *view, locale_, DescriptionForm::TrimmedHtml);
-  }
+  object["bodies"] = bodies(body, body->content());
   data_["requestBody"] = std::move(object);
-}
-
-void Operation::linkReferredSchemas() {
-  if (!data_.contains("responseSchemas")) return;
-  const openapi::Components* components = context->document()->components();
-  for (nlohmann::json& item : data_["responseSchemas"]) {
-    if (!item.contains("refs") || components == nullptr) continue;
-    nlohmann::json links = nlohmann::json::array();
-    for (const nlohmann::json& key : item["refs"]) {
-      const auto found = components->schemas().find(key.get<std::string>());
-      if (found == components->schemas().end()) continue;
-      const auto* schema = openapi::resolveAs<openapi::Schema>(found->second.get());
-      links.push_back({{"name", key}, {"href", context->resourceUrl(schema, key.get<std::string>(), locale_)}});
-    }
-    item["refs"] = std::move(links);
-  }
 }
 
 void Operation::addResponses(const openapi::Operation* operation) {
   nlohmann::json responses = nlohmann::json::array();
+  const bool schemas = context->configuration().generateResponseSchema;
   if (const openapi::Responses* map = operation->responses()) {
     for (const auto& [status, response] : *map) {
       if (response == nullptr) continue;
-      responses.push_back({{"status", status},
-                           {"description", renderedTrimmed(context->translate(locale_, response, "description",
-                                                                              response->description()))}});
+      nlohmann::json object = {{"status", status},
+                               {"description", renderedTrimmed(context->translate(locale_, response, "description",
+                                                                                  response->description()))}};
+      nlohmann::json headers = nlohmann::json::array();
+      for (const auto& each : inWrittenOrder(response->headers(), context->memberOrder(response, "headers"))) {
+        const auto* header = openapi::resolveAs<openapi::Header>(each->second.get());
+        if (header == nullptr) continue;
+        nlohmann::json field = {{"name", each->first}, {"required", header->required()}};
+        describeSchema(*context, header->schemaOrMediaType().effectiveSchema(), locale_, field);
+        nlohmann::json row = {{"field", expressionJson(field)}};
+        if (auto description = context->translateOptional(locale_, header, "description", header->description())) {
+          row["description"] = renderedTrimmed(*description);
+        }
+        headers.push_back(std::move(row));
+      }
+      object["headers"] = std::move(headers);
+      object["bodies"] = schemas ? bodies(response, response->content()) : nlohmann::json::array();
+      responses.push_back(std::move(object));
     }
   }
   data_["responses"] = std::move(responses);

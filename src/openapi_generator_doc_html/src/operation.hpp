@@ -1,5 +1,6 @@
 #pragma once
 
+#include "oxbeam/openapi/body.hpp"
 #include "part.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
@@ -26,8 +27,9 @@ private:
   void addParameters(const openapi::Operation* operation);
   void addRequestBody(const openapi::RequestBody* body);
   void addResponses(const openapi::Operation* operation);
-  /// The "refs" keys of the response schemas become links to their resources.
-  void linkReferredSchemas();
+  /// Each media type of the content with its schema's type and, for an inline
+  /// object, its properties; in the order the document writes them.
+  nlohmann::json bodies(const openapi::Node* owner, const openapi::MediaTypeMap& content);
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -13,20 +13,6 @@
 #include "utils.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
-namespace {
-
-// The page showing, in document order, the operations the filter takes.
-template <typename Filter>
-void listOperations(nlohmann::json& data, const Context& context, const Locale& locale, Filter takes) {
-  nlohmann::json operations = nlohmann::json::array();
-  for (const openapi::OperationEntry& entry : openapi::operations(context.document())) {
-    if (takes(*entry.operation)) operations.push_back(importOperation(data, context, entry, locale));
-  }
-  data["operations"] = std::move(operations);
-}
-
-}  // namespace
-
 void OperationUsage::collectData() {
   nlohmann::json usages = nlohmann::json::array();
   for (const auto& [name, node] : context->usedSchemas().of(entry)) {
@@ -51,29 +37,43 @@ void OperationPage::collectData() {
       data_, *context, title, [this](const std::string& locale) { return context->operationUrl(entry, locale); },
       locale_);
   data_["operationName"] = importOperation(data_, *context, entry, locale_);
+  data_["operationId"] = context->operationAnchor(entry);
+  if (const OperationGroup* group = context->groupOf(entry)) data_["group"] = group->slug;
 }
 
 void OperationIndexPage::collectData() {
   startPageData(
       data_, *context, "Operations",
       [this](const std::string& locale) { return context->pageUrl("operations", locale); }, locale_);
-  listOperationsByFirstTag(data_, *context, locale_);
+  listOperationsByGroup(data_, *context, locale_);
 }
 
 void OperationGroupPage::collectData() {
   startPageData(
-      data_, *context, tag->name(), [this](const std::string& locale) { return context->groupUrl(*tag, locale); },
+      data_, *context, group->name, [this](const std::string& locale) { return context->groupUrl(*group, locale); },
       locale_);
-  listOperations(data_, *context, locale_,
-                 [this](const openapi::Operation& operation) { return operation.hasTag(tag); });
+  data_["name"] = group->name;
+  data_["id"] = context->groupAnchor(*group);
+  // A group of a later tag only has no place in the sidebar to mark.
+  if (!group->operations.empty()) data_["group"] = group->slug;
+  nlohmann::json operations = nlohmann::json::array();
+  for (const openapi::OperationEntry& entry : group->pageOperations) {
+    operations.push_back(importOperation(data_, *context, entry, locale_));
+  }
+  data_["operations"] = std::move(operations);
 }
 
 void UngroupedOperationsPage::collectData() {
+  const std::string title = "Operations (ungrouped)";
   startPageData(
-      data_, *context, "Operations (ungrouped)",
-      [this](const std::string& locale) { return context->pageUrl("operations", locale); }, locale_);
-  listOperations(data_, *context, locale_,
-                 [](const openapi::Operation& operation) { return operation.tags().empty(); });
+      data_, *context, title, [this](const std::string& locale) { return context->pageUrl("operations", locale); },
+      locale_);
+  data_["name"] = title;
+  nlohmann::json operations = nlohmann::json::array();
+  for (const openapi::OperationEntry& entry : context->operationGroups().ungrouped) {
+    operations.push_back(importOperation(data_, *context, entry, locale_));
+  }
+  data_["operations"] = std::move(operations);
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html

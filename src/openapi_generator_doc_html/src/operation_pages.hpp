@@ -19,23 +19,23 @@ public:
   void collectData() override;
 };
 
-/// The page of every operation, grouped by first tag.
+/// The page of every operation, by group.
 class OperationIndexPage : public TemplatePart<TemplateId::OperationIndexPage> {
 public:
   using TemplatePart::TemplatePart;
   void collectData() override;
 };
 
-/// The page of the operations of one tag.
+/// The page of the operations of one group: of a tag, or of a path segment.
 class OperationGroupPage : public TemplatePart<TemplateId::OperationGroupPage> {
 public:
-  OperationGroupPage(Context& context, const openapi::Tag* tag, code_morph::astro::SourceFile* file,
+  OperationGroupPage(Context& context, const OperationGroup* group, code_morph::astro::SourceFile* file,
                      const Locale& locale)
-      : TemplatePart(context, file, locale), tag(tag) {}
+      : TemplatePart(context, file, locale), group(group) {}
   void collectData() override;
 
 protected:
-  const openapi::Tag* tag;
+  const OperationGroup* group;
 };
 
 /// The page of the operations without tags, which no group page shows.

@@ -10,13 +10,6 @@ void startPageData(nlohmann::json& data, const Context& context, const std::opti
   data["imports"] = nlohmann::json::array({context.componentImport("Sidebar", locale)});
 }
 
-OperationGrouper groupByFirstTag(const openapi::OpenAPI* document) {
-  OperationGrouper grouper;
-  grouper.addCriterion(GroupingCriterion::Tag);
-  grouper.group(document);
-  return grouper;
-}
-
 std::string importOperation(nlohmann::json& data, const Context& context, const openapi::OperationEntry& entry,
                             const Locale& locale) {
   ImportEntry import = context.operationImport(entry, locale);
@@ -25,19 +18,19 @@ std::string importOperation(nlohmann::json& data, const Context& context, const 
   return name;
 }
 
-void listOperationsByFirstTag(nlohmann::json& data, const Context& context, const Locale& locale) {
-  const OperationGrouper grouper = groupByFirstTag(context.document());
+void listOperationsByGroup(nlohmann::json& data, const Context& context, const Locale& locale) {
+  const OperationGroups& grouping = context.operationGroups();
   nlohmann::json groups = nlohmann::json::array();
-  for (const auto& [name, entries] : grouper.groups) {
+  for (const OperationGroup& group : grouping.groups) {
     nlohmann::json operations = nlohmann::json::array();
-    for (const openapi::OperationEntry& entry : entries) {
+    for (const openapi::OperationEntry& entry : group.operations) {
       operations.push_back(importOperation(data, context, entry, locale));
     }
-    groups.push_back({{"name", name}, {"operations", std::move(operations)}});
+    groups.push_back({{"name", group.name}, {"id", context.groupAnchor(group)}, {"operations", std::move(operations)}});
   }
   data["operationGroups"] = std::move(groups);
   nlohmann::json operations = nlohmann::json::array();
-  for (const openapi::OperationEntry& entry : grouper.ungrouped) {
+  for (const openapi::OperationEntry& entry : grouping.ungrouped) {
     operations.push_back(importOperation(data, context, entry, locale));
   }
   data["operations"] = std::move(operations);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "context.hpp"
-#include "oxbeam/openapi_generator/operation_grouping.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 
@@ -18,18 +17,13 @@ using PageUrlOf = std::function<std::string(const std::string&)>;
 void startPageData(nlohmann::json& data, const Context& context, const std::optional<std::string>& title,
                    const PageUrlOf& urlOf, const Locale& locale);
 
-/// The document's operations filed under the name of their first tag;
-/// deprecated and disabled operations stay in.
-OperationGrouper groupByFirstTag(const openapi::OpenAPI* document);
-
 /// Appends the import of the operation's component to the page's "imports"
 /// and returns the name the page writes it by.
 std::string importOperation(nlohmann::json& data, const Context& context, const openapi::OperationEntry& entry,
                             const Locale& locale);
 
-/// "operationGroups" (name and component names per first tag, groups in name
-/// order) and "operations" (the operations without tags), each operation
-/// imported once.
-void listOperationsByFirstTag(nlohmann::json& data, const Context& context, const Locale& locale);
+/// "operationGroups" (name, anchor and component names per group, in name
+/// order) and "operations" (those in no group), each operation imported once.
+void listOperationsByGroup(nlohmann::json& data, const Context& context, const Locale& locale);
 
 }  // namespace oxbeam::openapi_generator::doc_html

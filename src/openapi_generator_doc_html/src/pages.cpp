@@ -42,7 +42,7 @@ void ChangelogPage::collectData() {
 void SinglePage::collectData() {
   startPageData(data_, *context, std::nullopt, pageUrlOf(*context, "index"), locale_);
   data_["imports"].push_back(context->componentImport("Overview", locale_));
-  listOperationsByFirstTag(data_, *context, locale_);
+  listOperationsByGroup(data_, *context, locale_);
   const openapi::Components* components = context->document()->components();
   if (components == nullptr || components->schemas().empty()) {
     data_["resources"] = false;

@@ -25,6 +25,7 @@ void Part::generateCode() {
 
 void AstroConfig::collectData() {
   const Configuration& configuration = context->configuration();
+  if (configuration.basePath != "/") data_["base"] = configuration.basePath;
   if (configuration.locales.empty()) return;
   if (!configuration.defaultLocale) foundation::unreachable("locales without a default locale");
   data_["locales"] = configuration.locales;

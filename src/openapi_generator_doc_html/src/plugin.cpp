@@ -80,6 +80,7 @@ void Plugin::applyDefaults() {
 void Plugin::configureSelf() {
   context_->project().setRootDir(outputPath);
   context_->setDocument(document);
+  context_->setSourceDocument(driver->sourceDocument());
   context_->configuration().setPackageName(packageName);
   context_->configuration().setPackageVersion(packageVersion);
   context_->setLocaleCatalogue(driver->localeCatalogue());
@@ -144,14 +145,19 @@ void Plugin::configureParts() {
       case OperationGranularity::Merge:
         add(std::make_unique<OperationIndexPage>(context, page("operations", locale), locale));
         break;
-      case OperationGranularity::Group:
-        // Undeclared tags group their operations too, after the declared ones.
-        for (const openapi::Tag* tag : document->allTags()) {
-          add(std::make_unique<OperationGroupPage>(context, tag,
-                                                   project.addSourceFile(context.groupPagePath(*tag, locale)), locale));
+      case OperationGranularity::Group: {
+        // Undeclared tags group their operations too, after the declared
+        // ones; a group without operations has no page.
+        const OperationGroups& groups = context.operationGroups();
+        for (const OperationGroup* group : groups.pages) {
+          add(std::make_unique<OperationGroupPage>(
+              context, group, project.addSourceFile(context.groupPagePath(*group, locale)), locale));
         }
-        add(std::make_unique<UngroupedOperationsPage>(context, page("operations", locale), locale));
+        if (!groups.ungrouped.empty()) {
+          add(std::make_unique<UngroupedOperationsPage>(context, page("operations", locale), locale));
+        }
         break;
+      }
       case OperationGranularity::Separate:
         for (const openapi::OperationEntry& entry : openapi::operations(document)) {
           add(std::make_unique<OperationPage>(context, entry,

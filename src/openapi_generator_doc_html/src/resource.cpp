@@ -16,7 +16,9 @@ namespace oxbeam::openapi_generator::doc_html {
 void Resource::collectData() {
   data_["id"] = context->resourceAnchor(schema, key);
   data_["name"] = schema != nullptr && schema->title() ? *schema->title() : key;
-  describeSchema(*context, schema, data_);
+  nlohmann::json field = nlohmann::json::object();
+  describeSchema(*context, schema, locale_, field, false);
+  data_["field"] = expressionJson(field);
   const ImportEntry usage = context->resourceUsageImport(schema, key, locale_);
   data_["usageComponentName"] = usage.name;
   data_["usageComponentImport"] = usage.path;
@@ -24,8 +26,13 @@ void Resource::collectData() {
   if (auto description = context->translateOptional(locale_, schema, "description", schema->description())) {
     data_["description"] = markdown::toHtml(*description);
   }
-  if (const auto view = objectView(schema)) {
-    data_["properties"] = propertyRows(*context, *view, locale_, DescriptionForm::Html);
+  if (const auto view =
+          objectView(schema, [this](const openapi::Schema* one) { return context->propertyOrder(one); })) {
+    RowOptions options;
+    options.form = DescriptionForm::Html;
+    PropertyRows rows = propertyRows(*context, *view, locale_, options);
+    data_["properties"] = std::move(rows.rows);
+    if (rows.omitted > 0) data_["omitted"] = rows.omitted;
   }
 }
 

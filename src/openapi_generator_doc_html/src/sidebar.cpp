@@ -61,6 +61,16 @@ void SidebarResources::collectData() {
       resources.push_back({{"name", key}, {"url", context->resourceUrl(schema, key, locale_)}});
     }
   }
+  // Where the heading leads on pages that list no schemas: the page of
+  // every schema, or the first schema's own.
+  const Configuration& configuration = context->configuration();
+  if (configuration.resourceGranularity == ResourceGranularity::Merge) {
+    data_["href"] = configuration.operationGranularity == OperationGranularity::Merge
+                        ? context->pageUrl("index", locale_) + "#resources"
+                        : context->pageUrl("resources", locale_);
+  } else if (!resources.empty()) {
+    data_["href"] = resources.front()["url"];
+  }
   data_["resources"] = std::move(resources);
 }
 

@@ -21,11 +21,13 @@ const char* layoutWord(OperationItemLayout layout) {
 
 void SidebarOperations::collectData() {
   const char* layout = layoutWord(context->configuration().operationItemLayout);
+  bool hasItems = false;
   const auto items = [&](const std::vector<openapi::OperationEntry>& entries) {
     nlohmann::json list = nlohmann::json::array();
     for (const openapi::OperationEntry& entry : entries) {
       auto summary = context->translateOptional(locale_, entry.operation, "summary", entry.operation->summary());
       nlohmann::json item = {{"href", context->operationUrl(entry, locale_)},
+                             {"id", context->operationAnchor(entry)},
                              {"url", entry.path},
                              {"method", openapi::operationKeyName(entry.method)},
                              {"path", entry.path},
@@ -33,14 +35,21 @@ void SidebarOperations::collectData() {
       // Without a summary the entry shows its method and path.
       if (summary) item["summary"] = std::move(*summary);
       list.push_back(std::move(item));
+      hasItems = true;
     }
     return list;
   };
-  const OperationGrouper grouper = groupByFirstTag(context->document());
+  const OperationGroups& grouping = context->operationGroups();
   nlohmann::json groups = nlohmann::json::array();
-  for (const auto& [name, entries] : grouper.groups) groups.push_back({{"name", name}, {"operations", items(entries)}});
+  for (const OperationGroup& group : grouping.groups) {
+    groups.push_back({{"name", group.name},
+                      {"slug", group.slug},
+                      {"href", context->groupUrl(group, locale_)},
+                      {"operations", items(group.operations)}});
+  }
   data_["operationGroups"] = std::move(groups);
-  data_["operations"] = items(grouper.ungrouped);
+  data_["operations"] = items(grouping.ungrouped);
+  data_["hasItems"] = hasItems;
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -202,6 +202,13 @@ bool declaresOnlyObject(const Schema& schema) {
   return true;
 }
 
+/// An object schema, or one without a type that describes properties, as
+/// inline allOf members often are.
+bool isObjectLike(const Schema& schema) {
+  if (schema.hasType(SchemaType::Object)) return declaresOnlyObject(schema);
+  return schema.typeCount() == 0 && (!schema.properties().empty() || !schema.required().empty());
+}
+
 // Whether schemas are allOfs of objects, each worked out once: members are
 // shared, and a chain of references may lead back to where it started.
 class MergeCheck {
@@ -213,8 +220,7 @@ public:
     bool objects = true;
     for (std::size_t i = 0; objects && i < schema->allOfCount(); ++i) {
       const Schema* member = schema->allOfAt(i);
-      objects = member != nullptr &&
-                (member->hasType(SchemaType::Object) ? declaresOnlyObject(*member) : mergesAsObject(member, depth + 1));
+      objects = member != nullptr && (isObjectLike(*member) || mergesAsObject(member, depth + 1));
     }
     states_[schema] = objects ? State::Merges : State::DoesNot;
     return objects;
@@ -225,45 +231,58 @@ private:
   std::unordered_map<const Schema*, State> states_;
 };
 
-void addProperties(const Schema& schema, ObjectView& view, std::unordered_map<std::string, std::size_t>& places) {
-  for (const auto& [name, node] : schema.properties()) {
-    const Schema* property = openapi::asSchema(node.get());
+void addProperties(const Schema& schema, const PropertyOrder& order, ObjectView& view,
+                   std::unordered_map<std::string, std::size_t>& places) {
+  const auto add = [&](const std::string& name, const Node* node) {
+    const Schema* property = openapi::asSchema(node);
     if (const auto found = places.find(name); found != places.end()) {
       view.properties[found->second].second = property;
     } else {
       places.emplace(name, view.properties.size());
       view.properties.emplace_back(name, property);
     }
+  };
+  const auto& properties = schema.properties();
+  const std::span<const std::string_view> written = order ? order(&schema) : std::span<const std::string_view>();
+  // The names as written, then any the written order does not name.
+  std::unordered_set<std::string_view> done;
+  for (const std::string_view name : written) {
+    const auto found = properties.find(name);
+    if (found == properties.end() || !done.insert(found->first).second) continue;
+    add(found->first, found->second.get());
+  }
+  for (const auto& [name, node] : properties) {
+    if (!done.contains(name)) add(name, node.get());
   }
   view.required.insert(schema.required().begin(), schema.required().end());
 }
 
 // Members first, each schema once however often it is met.
-void mergeInto(const Schema& schema, std::size_t depth, ObjectView& view,
+void mergeInto(const Schema& schema, const PropertyOrder& order, std::size_t depth, ObjectView& view,
                std::unordered_map<std::string, std::size_t>& places, std::unordered_set<const Schema*>& merged) {
   if (!merged.insert(&schema).second) return;
   if (depth < kMaxMergeDepth) {
     for (std::size_t i = 0; i < schema.allOfCount(); ++i) {
-      if (const Schema* member = schema.allOfAt(i)) mergeInto(*member, depth + 1, view, places, merged);
+      if (const Schema* member = schema.allOfAt(i)) mergeInto(*member, order, depth + 1, view, places, merged);
     }
   }
-  addProperties(schema, view, places);
+  addProperties(schema, order, view, places);
 }
 
 }  // namespace
 
-std::optional<ObjectView> objectView(const Schema* schema) {
+std::optional<ObjectView> objectView(const Schema* schema, const PropertyOrder& order) {
   if (schema == nullptr) return std::nullopt;
   const bool merges = MergeCheck().mergesAsObject(schema);
-  if (!merges && !schema->hasType(SchemaType::Object)) return std::nullopt;
+  if (!merges && !schema->hasType(SchemaType::Object) && !isObjectLike(*schema)) return std::nullopt;
   ObjectView view;
   std::unordered_map<std::string, std::size_t> places;
   if (merges) {
     for (std::size_t i = 0; i < schema->allOfCount(); ++i) view.members.push_back(schema->allOfAt(i));
     std::unordered_set<const Schema*> merged;
-    mergeInto(*schema, 0, view, places, merged);
+    mergeInto(*schema, order, 0, view, places, merged);
   } else {
-    addProperties(*schema, view, places);
+    addProperties(*schema, order, view, places);
   }
   return view;
 }

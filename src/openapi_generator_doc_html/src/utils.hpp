@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -42,9 +45,14 @@ struct ObjectView {
   std::vector<const openapi::Schema*> members;
 };
 
-/// The object view of a schema of type object or of an allOf of objects;
-/// none for any other schema.
-std::optional<ObjectView> objectView(const openapi::Schema* schema);
+/// The names of a schema's properties in the order the document writes
+/// them; empty when unknown, and the names then come in byte order.
+using PropertyOrder = std::function<std::span<const std::string_view>(const openapi::Schema*)>;
+
+/// The object view of a schema of type object, of an untyped schema with
+/// properties, or of an allOf of such schemas (inline ones included); none
+/// for any other schema. Each schema's properties come in `order`.
+std::optional<ObjectView> objectView(const openapi::Schema* schema, const PropertyOrder& order = {});
 
 /// typeSummary (schema, false) of the schemas of one document, each made
 /// once: properties and parameters name the same component schemas again

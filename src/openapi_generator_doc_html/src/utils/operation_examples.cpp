@@ -72,29 +72,6 @@ void addOperationExamples(const openapi::OperationEntry& entry, const Configurat
     });
   }
   const openapi::Responses* responses = entry.operation->responses();
-  if (configuration.generateResponseSchema && responses != nullptr) {
-    nlohmann::json schemas = nlohmann::json::array();
-    // Each component schema is written out once for the whole operation.
-    std::unordered_set<const openapi::Schema*> shown;
-    for (const auto& [status, response] : *responses) {
-      if (response == nullptr) continue;
-      for (const auto& [mediaTypeName, mediaType] : response->content()) {
-        const openapi::Schema* schema = mediaType->schema();
-        if (schema == nullptr) continue;
-        try {
-          ExampleTexts::PageSchema text = texts.schemaJsonOnce(schema, shown);
-          nlohmann::json item = {{"status", status}, {"mediaType", mediaTypeName}, {"code", std::move(text.code)}};
-          if (!text.referred.empty()) item["refs"] = std::move(text.referred);
-          schemas.push_back(std::move(item));
-        } catch (const jv::JSONWriterError&) {
-          // Too deep to show as JSON; the page goes on without it.
-        } catch (const openapi::NodeError&) {
-          // Expands past the writer's budget; the page goes on without it.
-        }
-      }
-    }
-    if (!schemas.empty()) data["responseSchemas"] = std::move(schemas);
-  }
   nlohmann::json examples = nlohmann::json::array();
   if (responses != nullptr) {
     for (const auto& [status, response] : *responses) {

@@ -12,10 +12,7 @@ namespace oxbeam::openapi_generator::doc_html {
 
 /// Adds an operation's snippets and response bodies to its component data:
 /// "curlRequest" and "vanillaJsRequest" when the configuration asks for them,
-/// "responseSchemas" when on and not empty, and "jsonResponses". A response
-/// schema entry lists in "refs" the keys of the component schemas it writes
-/// as "$ref", having shown them in full before (see
-/// ExampleTexts::schemaJsonOnce).
+/// and "jsonResponses".
 ///
 /// What the examples report: the message and the node of the document it
 /// is about; `error` when the configuration says to fail on generator
@@ -25,8 +22,7 @@ using ExampleReport = std::function<void(const std::string& message, const opena
 /// An example that cannot be made (openapi::NodeError: a schema without a
 /// sample, an example nested too deeply) is left out and reported, as an
 /// error when the configuration says to fail on generator errors; a sample
-/// cut at its size bound is reported too. A response schema nested too
-/// deeply to write is left out. Every other error passes through.
+/// cut at its size bound is reported too. Every other error passes through.
 void addOperationExamples(const openapi::OperationEntry& entry, const Configuration& configuration,
                           nlohmann::json& data, const ExampleReport& report);
 /// The same, with the texts that operations share kept in `texts` for the

@@ -289,12 +289,6 @@ ExampleCode responseExample(const openapi::Response* response, bool useExamples,
   return exampleValue(mediaType, useExamples, 1, texts);
 }
 
-std::string schemaJson(const openapi::Schema* schema) {
-  std::string out;
-  openapi::writeSchema(schema, out, jv::DocumentFormat::Json);
-  return out;
-}
-
 template <class Key, class Make>
 std::string ExampleTexts::text(std::map<Key, std::optional<std::string>>& texts, const Key& key, Make make) {
   auto found = texts.find(key);
@@ -306,47 +300,6 @@ std::string ExampleTexts::text(std::map<Key, std::optional<std::string>>& texts,
   }
   if (!found->second) found->second = make();
   return *found->second;
-}
-
-void ExampleTexts::setComponentSchemas(std::unordered_map<const openapi::Schema*, std::string> keys) {
-  componentRefs_.clear();
-  for (const auto& [schema, key] : keys) {
-    std::string ref = "#/components/schemas/";
-    jv::appendEscapedToken(ref, key);
-    componentRefs_.emplace(schema, std::move(ref));
-  }
-  componentKeys_ = std::move(keys);
-}
-
-ExampleTexts::PageSchema ExampleTexts::schemaJsonOnce(const openapi::Schema* schema,
-                                                      std::unordered_set<const openapi::Schema*>& shown) {
-  const auto keysOf = [this](const std::vector<const openapi::Schema*>& schemas) {
-    std::vector<std::string> keys;
-    keys.reserve(schemas.size());
-    for (const openapi::Schema* each : schemas) keys.push_back(componentKeys_.at(each));
-    return keys;
-  };
-  if (!shown.empty()) {
-    PageSchema page;
-    page.referred = keysOf(openapi::writeSchemaOnce(schema, page.code, componentRefs_, shown).referred);
-    return page;
-  }
-  // Most schemas come first on one page only: a text is kept from the second
-  // page on, as `text` keeps its texts.
-  auto [found, fresh] = firstOnPage_.try_emplace(schema);
-  if (found->second) {
-    shown.insert(found->second->expanded.begin(), found->second->expanded.end());
-    return {found->second->code, keysOf(found->second->referred)};
-  }
-  // Written against a set of its own, so that a schema that fails leaves the
-  // page's set as it was.
-  std::unordered_set<const openapi::Schema*> expanded;
-  PageSchema page;
-  openapi::SchemaOnceResult result = openapi::writeSchemaOnce(schema, page.code, componentRefs_, expanded);
-  shown = std::move(expanded);
-  page.referred = keysOf(result.referred);
-  if (!fresh) found->second = PageSchemaText{page.code, std::move(result.expanded), std::move(result.referred)};
-  return page;
 }
 
 std::string ExampleTexts::exampleJson(const jv::JV* value, int indentLevel) {

@@ -33,18 +33,6 @@ class ExampleTexts {
 public:
   jv_generator::SampleParts& sampleParts() { return sampleParts_; }
 
-  /// The component schemas by their resolved node, with their keys; until
-  /// they are given, schemaJsonOnce expands every schema in full.
-  void setComponentSchemas(std::unordered_map<const openapi::Schema*, std::string> keys);
-  /// A schema's JSON as one page shows it after the schemas of `shown`: each
-  /// component schema expanded once, then written as its "$ref"
-  /// (openapi::writeSchemaOnce). `referred` holds the keys of the component
-  /// schemas written as "$ref", in the order met.
-  struct PageSchema {
-    std::string code;
-    std::vector<std::string> referred;
-  };
-  PageSchema schemaJsonOnce(const openapi::Schema* schema, std::unordered_set<const openapi::Schema*>& shown);
   /// The document's own example value as JSON, indented by 2 x indentLevel;
   /// jv::JSONWriterError when nested too deeply.
   std::string exampleJson(const jv::JV* value, int indentLevel);
@@ -53,17 +41,6 @@ private:
   template <class Key, class Make>
   std::string text(std::map<Key, std::optional<std::string>>& texts, const Key& key, Make make);
 
-  struct PageSchemaText {
-    std::string code;
-    std::vector<const openapi::Schema*> expanded;
-    std::vector<const openapi::Schema*> referred;
-  };
-
-  std::unordered_map<const openapi::Schema*, std::string> componentKeys_;
-  std::unordered_map<const openapi::Schema*, std::string> componentRefs_;
-  // The texts of schemas met first on a page, which depend on nothing else;
-  // none until a schema is met first again.
-  std::unordered_map<const openapi::Schema*, std::optional<PageSchemaText>> firstOnPage_;
   std::map<std::pair<const jv::JV*, int>, std::optional<std::string>> examples_;
   jv_generator::SampleParts sampleParts_;
 };
@@ -105,8 +82,5 @@ ExampleCode fetchExample(const openapi::OperationEntry& entry, bool useExamples,
 /// The JSON example of the response's "application/json" content, indented by
 /// 2; empty code when it has none.
 ExampleCode responseExample(const openapi::Response* response, bool useExamples, ExampleTexts* texts = nullptr);
-
-/// The schema with references expanded, as indented JSON.
-std::string schemaJson(const openapi::Schema* schema);
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -61,6 +61,9 @@ public:
   const Pointer& pointer() const { return pointer_; }
   /// std::bad_function_call before run installed the callback.
   const openapi::Node* nodeAt(const std::string& pointer) const { return nodeAt_(pointer); }
+  /// The document read, with the source of its nodes and the order of their
+  /// members as written; null before run reads it.
+  const openapi::Document* sourceDocument() const { return document_.get(); }
 
   /// Where a node is in the document: the JSON pointer and position of the
   /// node or, for one the document does not hold (a schema a generator made
