@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "oxbeam/foundation/regex.hpp"
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -193,6 +194,55 @@ TEST(Generator, PatternsGiveTheFirstTestStringTheyAcceptThatFits) {
   EXPECT_EQ(errorOf(doc.schema("Empty")),
             "Cannot generate a string for the pattern '': ERROR (parse error): expected character type but received "
             "<ERROR> (or end of regex)");
+}
+
+// A lookahead only takes strings away: candidates come from the pattern
+// without it, and the whole pattern decides. Read as text to match, the
+// group would put "--" into every candidate that the pattern then refuses.
+TEST(Generator, PatternsWithLookaheadsWithinALengthRange) {
+  SchemaDocument doc(R"({
+    "Bucket": {"type": "string", "minLength": 3, "maxLength": 63,
+               "pattern": "^[a-zA-Z]((?!--|__|\\.\\.)[a-zA-Z0-9-_.])+$"},
+    "Behind": {"type": "string", "minLength": 2, "pattern": "^[a-z]+(?<![)(])(?<!x)$"},
+    "Ahead": {"type": "string", "minLength": 6, "maxLength": 8, "pattern": "^(?=.*\\d)[a-z0-9]{6,}$"}
+  })");
+  for (const char* name : {"Bucket", "Behind", "Ahead"}) {
+    SCOPED_TRACE(name);
+    const openapi::Schema* schema = doc.schema(name);
+    const std::string sample = samples(schema, 1).front()->asString();
+    EXPECT_TRUE(foundation::Regex(*schema->pattern()).matchesWhole(sample)) << sample;
+    EXPECT_GE(sample.size(), *schema->minLength()) << sample;
+  }
+}
+
+// The document's own value of a schema (its example as written, else the
+// first of its examples, else its default) is its sample, wherever the
+// schema is reached; the rest is made up as before. Without the hook every
+// value is made up.
+TEST(Generator, OwnValuesWinWhereTheDocumentGivesThem) {
+  SchemaDocument doc(R"({"S": {"type": "object", "required": ["a", "b", "c", "d"], "properties": {
+    "a": {"type": "integer", "maximum": 1000, "default": 5},
+    "b": {"type": "array", "minItems": 2, "maxItems": 2, "items": {"type": "string", "examples": ["x", "y"]}},
+    "c": {"type": "string", "example": "written", "examples": ["listed"]},
+    "d": {"type": "integer", "minimum": 100, "maximum": 200}}}})");
+  Generator own;
+  own.setOwnValue([&doc](const openapi::Schema* schema) { return ownValueOf(schema, doc.document()); });
+  own.setSchema(doc.schema("S"));
+  Generator made(doc.schema("S"));
+  bool madeDiffers = false;
+  for (int i = 0; i < 5; ++i) {
+    const auto value = own.generate();
+    EXPECT_EQ(value->findMember("a")->asNumber().int64Value(), 5);
+    ASSERT_EQ(value->findMember("b")->elements().size(), 2u);
+    for (const JV* element : value->findMember("b")->elements()) EXPECT_EQ(element->asString(), "x");
+    EXPECT_EQ(value->findMember("c")->asString(), "written");
+    EXPECT_GE(value->findMember("d")->asNumber().int64Value(), 100);
+    const auto other = made.generate();
+    madeDiffers = madeDiffers || other->findMember("a")->asNumber().int64Value() != 5;
+  }
+  EXPECT_TRUE(madeDiffers);
+  // Without the document as read, a schema's "example" is unknown.
+  EXPECT_EQ(ownValueOf(doc.schema("S")->property("c"), nullptr)->asString(), "listed");
 }
 
 TEST(Generator, FormatsWinOverPatternsAndLengths) {

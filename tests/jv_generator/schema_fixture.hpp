@@ -26,6 +26,7 @@ public:
     if (found == nullptr) throw std::logic_error("no schema " + name);
     return found;
   }
+  const openapi::Document* document() const { return document_.get(); }
 
 private:
   std::unique_ptr<openapi::Document> document_;

@@ -2,7 +2,8 @@
 // operation untagged, paths of a few segments under /v1, component schemas
 // that refer to one another (expandable fields as anyOf of an id and the
 // schema, lists of them, cycles), inline objects nested several levels deep,
-// long descriptions and schema-level examples.
+// long descriptions and schema-level examples, one of them far too long for
+// a page.
 //
 //   node large_document.mjs <operations> <output.json>
 //
@@ -80,7 +81,9 @@ function resourceSchema(noun, index) {
     created: { type: 'integer', format: 'unix-time', description: description(1) },
     livemode: { type: 'boolean', description: description(2) },
     status: { type: 'string', enum: ['canceled', 'processing', 'requires_action', 'succeeded'], description: description(2) },
-    metadata: { type: 'object', additionalProperties: { type: 'string', maxLength: 500 }, description: description(3) },
+    metadata: { type: 'object', additionalProperties: { type: 'string', maxLength: 500 }, description: description(3),
+                // One example far larger than a page should show.
+                example: noun === 'charge' ? Object.fromEntries(Array.from({ length: 1500 }, (_, i) => [`key_${i}`, `value ${i}`])) : undefined },
     [other]: { anyOf: [{ type: 'string', maxLength: 5000 }, ref(other)], nullable: true, description: description(2),
                'x-expansionResources': { oneOf: [ref(other)] } },
     [`${third}_list`]: {

@@ -342,19 +342,27 @@ TEST_F(OperationPages, SidebarAndSearchTakeTheSummaryOfTheLocale) {
   }
 }
 
-TEST_F(OperationPages, SearchListsOperationsWithSortedMethods) {
+// Each operation is found by its operation id and tags as well; each
+// component schema by its name.
+TEST_F(OperationPages, SearchListsOperationsWithSortedMethodsAndSchemas) {
   read(kDocument);
   const auto search = collected<SearchPage>();
   EXPECT_EQ(search->data()["httpMethods"].dump(), R"(["DELETE","GET","POST"])");
+  EXPECT_EQ(search->data()["operations"][0].dump(),
+            R"({"href":"/#operation_get__pets","method":"GET","operationId":"listPets","summary":"List pets",)"
+            R"("tags":"b, a","url":"/pets"})");
   EXPECT_EQ(search->data()["operations"][1].dump(),
-            R"({"href":"/#operation_post__pets","method":"POST","summary":"","url":"/pets"})");
+            R"({"href":"/#operation_post__pets","method":"POST","operationId":"createPet","summary":"","tags":"",)"
+            R"("url":"/pets"})");
+  EXPECT_EQ(search->data()["schemas"].dump(),
+            R"([{"href":"/#resource_Pet","name":"Pet"},{"href":"/#resource_Tag","name":"Tag"}])");
   EXPECT_EQ(search->data()["imports"].dump(), "[" + std::string(kSidebarImport) + "]");
 }
 
 TEST_F(OperationPages, SearchOfADocumentWithoutOperationsIsEmpty) {
   read(kEmptyDocument);
   EXPECT_EQ(dataOf<SearchPage>(), R"({"html":{"title":"t — Search"},"httpMethods":[],"imports":[)" +
-                                      std::string(kSidebarImport) + R"(],"operations":[]})");
+                                      std::string(kSidebarImport) + R"(],"operations":[],"schemas":[]})");
   const std::string page = rendered<SearchPage>();
   EXPECT_EQ(page.find("SearchEntry"), std::string::npos) << page;
   EXPECT_NE(page.find("  <SearchForm allowedMethods={ [] } />\r\n  <SearchResults>\r\n  </SearchResults>\r\n"),

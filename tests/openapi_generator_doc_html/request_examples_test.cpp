@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ public:
   }
 
   const openapi::OpenAPI* openapi() const { return document_->openapi(); }
+  const openapi::Document* document() const { return document_.get(); }
 
 private:
   std::unique_ptr<openapi::Document> document_;
@@ -274,6 +276,106 @@ TEST(ExampleValue, ChoosesAmongNamedExamples) {
   }
   EXPECT_THAT(seen, ::testing::IsSubsetOf({"1", "2", "3"}));
   EXPECT_GT(seen.size(), 1u);
+}
+
+/// The names of the object's members in the order the JSON text has them.
+std::vector<std::string> memberNames(const std::string& json) {
+  std::vector<std::string> names;
+  const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(json);
+  for (const auto& item : parsed.items()) names.push_back(item.key());
+  return names;
+}
+
+// A sample takes the schemas' own values (example, then the first of
+// examples, then default; an enum of one is that value) and makes up only
+// the rest; the members of every object come in the document's order, of
+// its examples as of its properties. Without the document's examples, every
+// value is made up, still in that order.
+TEST(ExampleValue, TheDocumentsOwnValuesInItsOrder) {
+  const Operations bucket(R"(
+openapi: 3.1.0
+info: {title: O, version: "1"}
+paths:
+  /b:
+    post:
+      requestBody:
+        content:
+          application/json:
+            schema:
+              type: object
+              required: [zone, name, size, tags, labels, kind]
+              properties:
+                zone: {type: string, example: eu-west, examples: [us-east]}
+                name: {type: string, examples: [main, other], default: first}
+                size: {type: integer, default: 12}
+                tags: {type: array, minItems: 1, maxItems: 1, items: {type: string, example: red}}
+                labels:
+                  type: object
+                  example: {zeta: 1, alpha: {y: 2, x: 1}}
+                kind: {type: string, const: bucket}
+      responses:
+        "200":
+          description: ok
+          content:
+            application/json:
+              example: {zeta: 1, alpha: {y: 2, x: 1}}
+)");
+  const OperationEntry post = bucket.entry("post", "/b");
+  const openapi::MediaType* body = post.operation->requestBody()->mediaType("application/json");
+  ExampleTexts texts(bucket.document());
+  const ExampleCode own = exampleValue(body, true, 0, &texts);
+  EXPECT_EQ(own.code,
+            R"({"zone":"eu-west","name":"main","size":12,"tags":["red"],"labels":{"zeta":1,"alpha":{"y":2,"x":1}},)"
+            R"("kind":"bucket"})");
+  EXPECT_TRUE(own.generated);
+  EXPECT_FALSE(own.cut);
+
+  const ExampleCode made = exampleValue(body, false, 0, &texts);
+  EXPECT_THAT(memberNames(made.code), ::testing::ElementsAre("zone", "name", "size", "tags", "labels", "kind"));
+  EXPECT_THAT(made.code, ::testing::Not(::testing::HasSubstr("eu-west")));
+
+  EXPECT_EQ(responseExample(post.operation->responses()->response("200"), true, &texts).code,
+            "{\n  \"zeta\": 1,\n  \"alpha\": {\n    \"y\": 2,\n    \"x\": 1\n  }\n}\n");
+}
+
+// An example past the size a page shows loses the later items and members
+// of its arrays and objects, and stays JSON; the snippets that send it say
+// so too.
+TEST(ExampleValue, LongExamplesAreCutAndStayJson) {
+  std::string items;
+  for (int i = 0; i < 5000; ++i) items += (i == 0 ? "" : ", ") + std::to_string(i);
+  const Operations many(R"(
+openapi: 3.0.3
+info: {title: M, version: "1"}
+paths:
+  /m:
+    post:
+      requestBody:
+        content:
+          application/json:
+            example: {first: true, items: [)" +
+                        items + R"(], last: true}
+      responses:
+        "200":
+          description: ok
+          content:
+            application/json:
+              schema: {type: array, items: {type: integer, example: 7}, minItems: 5000}
+)");
+  const OperationEntry post = many.entry("post", "/m");
+  ExampleTexts texts(many.document());
+  const ExampleCode body = exampleValue(post.operation->requestBody()->mediaType("application/json"), true, 0, &texts);
+  const ExampleCode response = responseExample(post.operation->responses()->response("200"), true, &texts);
+  for (const ExampleCode* example : {&body, &response}) {
+    EXPECT_TRUE(example->cut);
+    EXPECT_LT(example->code.size(), kMaxExampleBytes + 64);
+    EXPECT_TRUE(nlohmann::json::accept(example->code)) << example->code.substr(example->code.size() - 80);
+  }
+  const nlohmann::json sent = nlohmann::json::parse(body.code);
+  EXPECT_EQ(sent["first"], true);
+  EXPECT_FALSE(sent.contains("last"));
+  EXPECT_TRUE(curlExample(post, true, &texts).cut);
+  EXPECT_TRUE(fetchExample(post, true, &texts).cut);
 }
 
 TEST(ExampleValue, TooDeepExampleIsReportedLikeOneThatCannotBeGenerated) {

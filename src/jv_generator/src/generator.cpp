@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "oxbeam/jv/config_keys.hpp"
+#include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "parts.hpp"
@@ -398,6 +399,7 @@ const Schema& notNull() {
 class SampleParts::Impl {
 public:
   GeneratorConfig config_;
+  OwnValue ownValue_;
 
   const Entry* entryFor(SchemaSet set, const Schema* origin) {
     auto [position, inserted] = entries_.try_emplace(std::move(set));
@@ -411,6 +413,7 @@ public:
   /// The entry of one schema with its allOf members; most schemas have none
   /// and are looked up by address alone.
   const Entry* entryForSchema(const Schema* schema) {
+    if (const Entry* own = ownEntry(schema)) return own;
     if (schema->allOfCount() != 0) {
       SchemaSet set;
       addWithAllOf(set, schema);
@@ -420,6 +423,20 @@ public:
     auto [position, inserted] = singles_.try_emplace(schema);
     if (inserted) position->second.origin = schema;
     return &position->second;
+  }
+
+  /// The entry of a schema whose samples are the document's own value for
+  /// it; null when it has none.
+  const Entry* ownEntry(const Schema* schema) {
+    if (!ownValue_) return nullptr;
+    auto [position, inserted] = owned_.try_emplace(schema);
+    if (inserted) {
+      if (const JV* value = ownValue_(schema)) {
+        position->second.origin = schema;
+        position->second.part = std::make_unique<EnumPart>(std::vector<const JV*>{value});
+      }
+    }
+    return position->second.part != nullptr ? &position->second : nullptr;
   }
 
   void ensureBuilt(const Entry& entry) {
@@ -836,7 +853,8 @@ public:
     const Entry* entry = nullptr;
     if (itemsOrigin != nullptr) {
       normalize(items);
-      entry = entryFor(std::move(items), itemsOrigin);
+      const Entry* own = items.size() == 1 ? ownEntry(items.front().schema) : nullptr;
+      entry = own != nullptr ? own : entryFor(std::move(items), itemsOrigin);
     }
     return std::make_unique<ArrayPart>(entry, min, max, unique);
   }
@@ -979,6 +997,7 @@ public:
 
   std::unordered_map<SchemaSet, Entry, SchemaSetHash> entries_;
   std::unordered_map<const Schema*, Entry> singles_;
+  std::unordered_map<const Schema*, Entry> owned_;
   std::unordered_map<const Schema*, bool> falsy_;
   std::map<std::vector<std::string>, std::unique_ptr<Schema>> withoutSchemas_;
 };
@@ -989,6 +1008,7 @@ public:
 
   const GeneratorConfig& config() const override { return parts_->config_; }
   GeneratorConfig& config() { return parts_->config_; }
+  void setOwnValue(OwnValue ownValue) { parts_->ownValue_ = std::move(ownValue); }
   std::minstd_rand& engine() override { return engine_; }
 
   void generate(const Schema* schema, JV& out) override { generateEntry(parts_->entryForSchema(schema), out); }
@@ -1151,7 +1171,29 @@ SampleParts::SampleParts() : impl_(std::make_unique<Impl>()) {}
 
 SampleParts::~SampleParts() = default;
 
+const jv::JV* ownValueOf(const Schema* schema, const openapi::Document* source) {
+  if (source != nullptr) {
+    const jv::JV* written = source->source(schema);
+    if (written != nullptr && written->kind() == jv::JVKind::Object) {
+      if (const jv::JV* example = written->findMember("example")) return example;
+      const jv::JV* examples = written->findMember("examples");
+      if (examples != nullptr && examples->kind() == jv::JVKind::Array && !examples->elements().empty()) {
+        return examples->elements().front();
+      }
+    }
+  }
+  const openapi::ValueMap& examples = schema->examples();
+  if (!examples.empty()) {
+    // Read from an array, the names are the positions: "0" is the first.
+    const auto first = schema->examplesFromArray() ? examples.find("0") : examples.begin();
+    if (first != examples.end()) return first->second.get();
+  }
+  return schema->defaultValue();
+}
+
 GeneratorConfig& SampleParts::config() { return impl_->config_; }
+
+void SampleParts::setOwnValue(OwnValue ownValue) { impl_->ownValue_ = std::move(ownValue); }
 
 Generator::Generator() : impl_(std::make_unique<Impl>(nullptr)) {}
 
@@ -1164,6 +1206,8 @@ Generator::Generator(const Schema* schema, SampleParts& parts) : impl_(std::make
 Generator::~Generator() = default;
 
 GeneratorConfig& Generator::config() { return impl_->config(); }
+
+void Generator::setOwnValue(OwnValue ownValue) { impl_->setOwnValue(std::move(ownValue)); }
 
 void Generator::setSchema(const Schema* schema) { impl_->setSchema(schema); }
 

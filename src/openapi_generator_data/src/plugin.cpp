@@ -112,6 +112,9 @@ std::string Plugin::pointerOf(const openapi::Node* node) const {
 
 void Plugin::collectData() {
   try {
+    const openapi::Document* source = driver->sourceDocument();
+    generator_->setOwnValue(
+        [source](const openapi::Schema* schema) { return jv_generator::ownValueOf(schema, source); });
     generator_->setSchema(schema_);
   } catch (const openapi::NodeError& error) {
     throw std::runtime_error(fmt::format("Cannot generate a sample of {}: {}", pointerOf(error.node()), error.what()));

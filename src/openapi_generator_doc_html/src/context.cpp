@@ -338,8 +338,9 @@ TypeSummaries& Context::typeSummaries() const {
 
 ExampleTexts& Context::exampleTexts() const {
   if (!exampleTexts_) {
-    exampleTexts_ = std::make_unique<ExampleTexts>();
-    exampleTexts_->sampleParts().config() = configuration().samples;
+    exampleTexts_ = std::make_unique<ExampleTexts>(source_);
+    // Samples that take the document's values and those made up alike.
+    for (const bool own : {true, false}) exampleTexts_->sampleParts(own).config() = configuration().samples;
   }
   return *exampleTexts_;
 }

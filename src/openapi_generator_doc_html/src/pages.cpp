@@ -7,6 +7,7 @@
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/paths.hpp"
 #include "oxbeam/openapi/schema.hpp"
+#include "oxbeam/openapi/server.hpp"
 #include "page_data.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
@@ -25,14 +26,30 @@ void SearchPage::collectData() {
   for (const openapi::OperationEntry& entry : openapi::operations(context->document())) {
     std::string method = foundation::toUpper(openapi::operationKeyName(entry.method));
     auto summary = context->translateOptional(locale_, entry.operation, "summary", entry.operation->summary());
+    std::string tags;
+    for (const openapi::Tag* tag : entry.operation->tags()) {
+      if (tag == nullptr) continue;
+      if (!tags.empty()) tags += ", ";
+      tags += tag->name();
+    }
     operations.push_back({{"method", method},
                           {"url", entry.path},
                           {"href", context->operationUrl(entry, locale_)},
-                          {"summary", summary ? std::move(*summary) : std::string()}});
+                          {"summary", summary ? std::move(*summary) : std::string()},
+                          {"operationId", entry.operation->operationId().value_or(std::string())},
+                          {"tags", std::move(tags)}});
     methods.insert(std::move(method));
   }
   data_["operations"] = std::move(operations);
   data_["httpMethods"] = methods;
+  nlohmann::json schemas = nlohmann::json::array();
+  if (const openapi::Components* components = context->document()->components()) {
+    for (const auto& [key, node] : components->schemas()) {
+      const auto* schema = openapi::resolveAs<openapi::Schema>(node.get());
+      schemas.push_back({{"name", key}, {"href", context->resourceUrl(schema, key, locale_)}});
+    }
+  }
+  data_["schemas"] = std::move(schemas);
 }
 
 void ChangelogPage::collectData() {

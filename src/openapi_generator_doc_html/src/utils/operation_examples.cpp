@@ -18,7 +18,9 @@ namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
 nlohmann::json codeObject(const ExampleCode& example) {
-  return nlohmann::json{{"code", example.code}, {"generated", example.generated}};
+  nlohmann::json code{{"code", example.code}, {"generated", example.generated}};
+  if (example.cut) code["cut"] = true;
+  return code;
 }
 
 std::string upperMethod(const openapi::OperationEntry& entry) {

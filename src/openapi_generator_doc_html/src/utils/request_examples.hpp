@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,19 @@ struct ExampleCode {
   bool generated = false;
   /// The schema where the generated body was cut at its size bound, or null.
   const openapi::Schema* cutAt = nullptr;
+  /// The JSON body was cut short: a page shows at most kMaxExampleBytes of it.
+  bool cut = false;
+};
+
+/// An example's JSON text holds about this many bytes at most; what goes
+/// beyond is left out of its arrays and objects. A page shows hundreds of
+/// examples, and a reader wants one that can be read.
+inline constexpr std::size_t kMaxExampleBytes = 4 * 1024;
+
+/// The JSON text of an example; `cut` when members were left out for its size.
+struct ExampleText {
+  std::string json;
+  bool cut = false;
 };
 
 /// Texts that many operations of a document repeat, each made once: a large
@@ -31,19 +45,41 @@ struct ExampleCode {
 /// generators' parts are shared. Keyed by node: valid while the document lives.
 class ExampleTexts {
 public:
-  jv_generator::SampleParts& sampleParts() { return sampleParts_; }
+  ExampleTexts() : ExampleTexts(nullptr) {}
+  /// With the document as read, its examples keep the order it writes their
+  /// members in, and a sample takes a schema's own example, first of its
+  /// examples or default where it has one (with `ownValues`).
+  explicit ExampleTexts(const openapi::Document* source);
+  ExampleTexts(const ExampleTexts&) = delete;
+  ExampleTexts& operator=(const ExampleTexts&) = delete;
+
+  const openapi::Document* source() const { return source_; }
+  /// The parts of samples that take the schemas' own values, or that make
+  /// every value up.
+  jv_generator::SampleParts& sampleParts(bool ownValues = true) { return ownValues ? ownParts_ : madeParts_; }
 
   /// The document's own example value as JSON, indented by 2 x indentLevel;
   /// jv::JSONWriterError when nested too deeply.
-  std::string exampleJson(const jv::JV* value, int indentLevel);
+  ExampleText exampleJson(const jv::JV* value, int indentLevel, const openapi::Schema* schema);
 
 private:
   template <class Key, class Make>
-  std::string text(std::map<Key, std::optional<std::string>>& texts, const Key& key, Make make);
+  ExampleText text(std::map<Key, std::optional<ExampleText>>& texts, const Key& key, Make make);
 
-  std::map<std::pair<const jv::JV*, int>, std::optional<std::string>> examples_;
-  jv_generator::SampleParts sampleParts_;
+  const openapi::Document* source_;
+  std::map<std::pair<const jv::JV*, int>, std::optional<ExampleText>> examples_;
+  jv_generator::SampleParts ownParts_;
+  jv_generator::SampleParts madeParts_;
 };
+
+/// The value as JSON, indented by 2 x indentLevel ("[]" and "{}" for empty
+/// ones), each object's members in the order the document writes them: an
+/// object read from `source` as written, one made for `schema` in the order
+/// of the schema's properties (or, `ownValues`, as the schema's own value it
+/// copies), any other in byte order. Cut to about kMaxExampleBytes.
+/// jv::JSONWriterError when nested too deeply.
+ExampleText exampleText(const jv::JV& value, int indentLevel, const openapi::Schema* schema,
+                        const openapi::Document* source, bool ownValues = false);
 
 /// Header names in byte-wise order, each with its value.
 using HeaderMap = std::map<std::string, std::string>;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -11,8 +12,9 @@
 #include "oxbeam/number/number.hpp"
 
 namespace oxbeam::openapi {
+class Document;
 class Schema;
-}
+}  // namespace oxbeam::openapi
 
 namespace oxbeam::jv_generator {
 
@@ -86,6 +88,16 @@ public:
   virtual bool delegates() const { return false; }
 };
 
+/// The document's own value for a schema (its example, one of its examples,
+/// its default), or null. Where a schema has one, its samples are that value:
+/// a reader trusts the document's examples over made-up ones.
+using OwnValue = std::function<const jv::JV*(const openapi::Schema*)>;
+
+/// The schema's own value: its "example" as the document writes it (with
+/// `source`, the document as read: the model keeps no such member), else the
+/// first of its "examples", else its "default"; null when it has none.
+const jv::JV* ownValueOf(const openapi::Schema* schema, const openapi::Document* source);
+
 /// The parts that generators build for schemas, kept to be shared: a
 /// documentation site makes a generator per example, and its examples reach
 /// the same schemas again and again. Parts hold bounds but no sampling
@@ -100,6 +112,8 @@ public:
 
   /// Bounds are copied into the parts when they are built.
   GeneratorConfig& config();
+  /// Applies to the parts built after it.
+  void setOwnValue(OwnValue ownValue);
 
   class Impl;
 
@@ -125,6 +139,8 @@ public:
 
   /// Bounds are copied into the parts when they are built.
   GeneratorConfig& config();
+  /// Applies to the parts built after it: call it before setSchema.
+  void setOwnValue(OwnValue ownValue);
   /// Builds the parts of the schema tree; the same schema again does nothing.
   void setSchema(const openapi::Schema* schema);
   /// One sample of the schema last set; std::logic_error before any.
