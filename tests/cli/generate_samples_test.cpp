@@ -176,8 +176,8 @@ std::string chainDocument(int levels) {
 
 // A sample that would double with each of 22 or 40 levels is cut at 1 MB of
 // text, with the note where it stops and a warning naming the schema; the
-// sample and the site's pages stay about that size, and memory stays far
-// below what the whole value would take.
+// sample stays about that size, the site's page shows its first few KB
+// marked as cut, and memory stays far below what the whole value would take.
 TEST(CliGenerateSamples, DoublingSchemasAreCutAtTheSizeBound) {
   const std::string note = "\u2026 cut: the value would exceed 1 MB";
   for (int levels : {22, 40}) {
@@ -206,7 +206,8 @@ TEST(CliGenerateSamples, DoublingSchemasAreCutAtTheSizeBound) {
     }
     EXPECT_LT(total, 6'000'000u);
     const std::string page = oxbeam::test::readFile(dir.path() / "site/src/components/operations/GetChain.astro");
-    EXPECT_NE(page.find(note), std::string::npos);
+    EXPECT_NE(page.find(" generated cut />"), std::string::npos);
+    EXPECT_LT(page.size(), 64'000u);
     EXPECT_LT(site.peakKiB, 300 * 1024);
   }
 }

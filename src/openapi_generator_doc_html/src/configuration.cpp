@@ -21,7 +21,7 @@ namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
 // The members of each object of the section that the reader reads.
-constexpr std::array<std::string_view, 17> kSectionKeys = {"html_title_prefix",
+constexpr std::array<std::string_view, 18> kSectionKeys = {"html_title_prefix",
                                                            "html_meta",
                                                            "pages",
                                                            "operations",
