@@ -12,6 +12,7 @@
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/paths.hpp"
+#include "oxbeam/openapi/schema.hpp"
 #include "utils/request_examples.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
