@@ -3,9 +3,12 @@
 
 #include "oxbeam/cli/application.hpp"
 #include "oxbeam/foundation/interruption.hpp"
+#include "oxbeam/foundation/memory.hpp"
 
 int main(int argc, char** argv) {
   oxbeam::foundation::installInterruptHandlers();
+  // Before the first large allocation of the run.
+  oxbeam::foundation::adviseHugeHeap();
   oxbeam::cli::Application application;
   int status = 0;
   try {

@@ -1,6 +1,8 @@
 #include "oxbeam/foundation/memory.hpp"
 
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -192,6 +194,38 @@ void reserveText(std::string& text, size_t capacity) {
   uintptr_t first = (begin + kHugePage - 1) / kHugePage * kHugePage;
   uintptr_t last = (begin + text.capacity()) / kHugePage * kHugePage;
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void adviseHugeHeap() noexcept {
+#if defined(__GLIBC__)
+  if constexpr (kPlainHeap) return;
+  // The heap grows by this much at once: only what is reached becomes
+  // resident. A heap that outgrows it goes on in ordinary pages.
+  constexpr size_t kReserve = size_t{256} << 20;
+  // A small document's run stays below this, where a huge page would cost
+  // more to clear than the run takes.
+  constexpr size_t kSmall = size_t{4} << 20;
+  constexpr size_t kBlock = size_t{64} << 10;  // below the size malloc maps on its own
+  constexpr size_t kMaxBlocks = 64;
+  mallopt(M_TOP_PAD, static_cast<int>(kReserve));
+  // Blocks are taken until the heap has grown: the advice can only go on
+  // pages that exist, and what brk adds later is a mapping without it.
+  char* const before = static_cast<char*>(sbrk(0));
+  void* taken[kMaxBlocks];
+  size_t count = 0;
+  while (count < kMaxBlocks && static_cast<char*>(sbrk(0)) == before) {
+    taken[count] = malloc(kBlock);
+    if (taken[count] == nullptr) break;
+    ++count;
+  }
+  char* const after = static_cast<char*>(sbrk(0));
+  if (after > before) {
+    const auto begin = roundUp(reinterpret_cast<uintptr_t>(before) + kSmall, kHugePage);
+    const auto end = reinterpret_cast<uintptr_t>(after) / kHugePage * kHugePage;
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+  for (size_t i = 0; i < count; ++i) free(taken[i]);
+#endif
 }
 
 void* allocateBlock(size_t size) {

@@ -43,6 +43,13 @@ void trimPool() noexcept;
 void* allocatePages(size_t size);
 void freePages(void* pages, size_t size) noexcept;
 
+/// Asks for transparent huge pages on the heap beyond its first megabytes,
+/// for the strings and model objects of a large document: each of their
+/// ordinary pages is otherwise cleared on its own first touch, which costs
+/// more than the allocations that fill it. For the start of a run, before the
+/// heap has grown; the heap is then kept at its size rather than trimmed.
+void adviseHugeHeap() noexcept;
+
 /// Small blocks from the calling thread's pool, 8-byte aligned; a block may
 /// be released on any thread.
 void* allocateBlock(size_t size);
