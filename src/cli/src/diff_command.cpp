@@ -60,6 +60,7 @@ public:
     std::thread newThread;
     try {
       newThread = std::thread([&] {
+        foundation::adviseHugeThreadHeap();
         readNew(true);
         // The comparison takes nothing from this thread's pool.
         foundation::trimPool();

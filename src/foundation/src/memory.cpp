@@ -15,6 +15,11 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kMmapThreshold = size_t{1} << 20;
 constexpr size_t kPage = 4096;
+// A small document's run stays below this, where a huge page would cost more
+// to clear than the run takes.
+constexpr size_t kSmallHeap = size_t{4} << 20;
+// Where the process's heap was when its huge pages were asked for; zero before.
+uintptr_t gHeapBegin = 0;
 
 size_t roundUp(size_t value, size_t step) { return (value + step - 1) / step * step; }
 
@@ -202,9 +207,6 @@ void adviseHugeHeap() noexcept {
   // The heap grows by this much at once: only what is reached becomes
   // resident. A heap that outgrows it goes on in ordinary pages.
   constexpr size_t kReserve = size_t{256} << 20;
-  // A small document's run stays below this, where a huge page would cost
-  // more to clear than the run takes.
-  constexpr size_t kSmall = size_t{4} << 20;
   constexpr size_t kBlock = size_t{64} << 10;  // below the size malloc maps on its own
   constexpr size_t kMaxBlocks = 64;
   mallopt(M_TOP_PAD, static_cast<int>(kReserve));
@@ -220,11 +222,29 @@ void adviseHugeHeap() noexcept {
   }
   char* const after = static_cast<char*>(sbrk(0));
   if (after > before) {
-    const auto begin = roundUp(reinterpret_cast<uintptr_t>(before) + kSmall, kHugePage);
+    const auto begin = roundUp(reinterpret_cast<uintptr_t>(before) + kSmallHeap, kHugePage);
     const auto end = reinterpret_cast<uintptr_t>(after) / kHugePage * kHugePage;
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    gHeapBegin = reinterpret_cast<uintptr_t>(before);
   }
   for (size_t i = 0; i < count; ++i) free(taken[i]);
+#endif
+}
+
+void adviseHugeThreadHeap() noexcept {
+#if defined(__GLIBC__)
+  if constexpr (kPlainHeap) return;
+  // A thread's heap is a mapping of its own, as large as it may grow and
+  // aligned to that size; a block of it tells where it lies.
+  constexpr size_t kThreadHeap = size_t{2} * 4 * 1024 * 1024 * sizeof(long);
+  void* probe = malloc(1);
+  if (probe == nullptr) return;
+  const auto at = reinterpret_cast<uintptr_t>(probe);
+  free(probe);
+  // A thread that shares the process's heap has it advised already.
+  if (gHeapBegin == 0 || (at >= gHeapBegin && at < reinterpret_cast<uintptr_t>(sbrk(0)))) return;
+  const uintptr_t heap = at / kThreadHeap * kThreadHeap;
+  madvise(reinterpret_cast<void*>(heap + kSmallHeap), kThreadHeap - kSmallHeap, MADV_HUGEPAGE);
 #endif
 }
 

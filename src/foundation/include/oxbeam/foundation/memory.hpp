@@ -49,6 +49,9 @@ void freePages(void* pages, size_t size) noexcept;
 /// more than the allocations that fill it. For the start of a run, before the
 /// heap has grown; the heap is then kept at its size rather than trimmed.
 void adviseHugeHeap() noexcept;
+/// The same for the heap of the calling thread, for a thread that builds a
+/// large tree of its own; after adviseHugeHeap, at the start of the thread.
+void adviseHugeThreadHeap() noexcept;
 
 /// Small blocks from the calling thread's pool, 8-byte aligned; a block may
 /// be released on any thread.
