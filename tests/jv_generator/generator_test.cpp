@@ -320,6 +320,7 @@ TEST(Generator, LoneBoundsBeyondTheDefaultsMoveTheRange) {
     "IntegerInside": {"type": "integer", "minimum": 5},
     "NumberAbove": {"type": "number", "minimum": 1024},
     "FarMultiple": {"type": "integer", "minimum": 1, "multipleOf": 5000},
+    "NegativeMultiple": {"type": "integer", "maximum": -7, "multipleOf": 5},
     "Int32Top": {"type": "integer", "format": "int32", "minimum": 2147483640},
     "LongString": {"type": "string", "minLength": 12},
     "LongArray": {"type": "array", "minItems": 12},
@@ -333,8 +334,9 @@ TEST(Generator, LoneBoundsBeyondTheDefaultsMoveTheRange) {
   };
   for (const Case& c :
        {Case{"IntegerAbove", 1024, 1034}, Case{"IntegerBelow", -61, -51}, Case{"IntegerInside", 5, 10},
-        Case{"NumberAbove", 1024, 1034}, Case{"FarMultiple", 5000, 5000}, Case{"Int32Top", 2147483640, 2147483647},
-        Case{"LongString", 12, 22}, Case{"LongArray", 12, 15}, Case{"Map", 1, 10}, Case{"LargeObject", 12, 22}}) {
+        Case{"NumberAbove", 1024, 1034}, Case{"FarMultiple", 5000, 5000}, Case{"NegativeMultiple", -15, -10},
+        Case{"Int32Top", 2147483640, 2147483647}, Case{"LongString", 12, 22}, Case{"LongArray", 12, 15},
+        Case{"Map", 1, 10}, Case{"LargeObject", 12, 22}}) {
     SCOPED_TRACE(c.name);
     double low = 1e300;
     double high = -1e300;

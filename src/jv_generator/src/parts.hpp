@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,13 @@ public:
   /// be made is the cut note, and arrays take no more elements.
   virtual bool cut() const = 0;
 };
+
+inline Runner& runner(Context& context) { return static_cast<Runner&>(context); }
+
+/// A count drawn evenly from [min, max].
+inline std::uint64_t drawUpTo(Context& context, std::uint64_t min, std::uint64_t max) {
+  return min + std::uniform_int_distribution<std::uint64_t>(0, max - min)(context.engine());
+}
 
 class TruePart final : public GenBase {
 public:
