@@ -232,8 +232,6 @@ TEST(CliFormat, Failures) {
        "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n", ""},
       {"several YAML documents onto themselves", "format --output ./multi.yaml multi.yaml",
        "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n", ""},
-      {"writer failure", "format --config cfg.json deep.json", "Cannot write deep.json: MaxDepthExceeded\n",
-       R"({"openapi": {}})"},
       {"configuration file missing", "format --config none.json api.yaml", "Cannot open file: none.json\n", ""},
       {"configuration without version", "format --config cfg.json api.yaml", "Missing configuration version.\n", "-"},
       {"format section not an object", "format --config cfg.json api.yaml",
@@ -259,7 +257,6 @@ TEST(CliFormat, Failures) {
        R"({"openapi": {"property_order": {"info": "random"}}})"},
   };
   const std::string api = "openapi: 3.1.0\ninfo: {title: T, version: '1'}\n";
-  const std::string deep = std::string(200, '[') + std::string(200, ']');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -268,7 +265,6 @@ TEST(CliFormat, Failures) {
     dir.write("notes.txt", "{}");
     dir.write("empty.yaml", "# nothing\n");
     dir.write("multi.yaml", multi);
-    dir.write("deep.json", deep);
     fs::create_directory(dir.path() / "sub");
     if (!c.config.empty()) {
       dir.write("cfg.json", c.config == "-" ? "{}" : config(c.config));
@@ -282,7 +278,6 @@ TEST(CliFormat, Failures) {
     EXPECT_EQ(read(dir.path() / "api.yaml"), api);
     EXPECT_EQ(read(dir.path() / "empty.yaml"), "# nothing\n");
     EXPECT_EQ(read(dir.path() / "multi.yaml"), multi);
-    EXPECT_EQ(read(dir.path() / "deep.json"), deep);
   }
 }
 

@@ -184,4 +184,163 @@ components:
       << schema;
 }
 
+constexpr const char* kHead = R"({"openapi": "3.0.3", "info": {"title": "t", "version": "1"}, "paths": {}, )";
+
+// A string's escapes pair only a high surrogate with a low one; a lone low
+// one goes through YAML and comes back as the same escape.
+TEST(CliValuesKept, StringsComeBackAsRead) {
+  struct Case {
+    const char* source;
+    const char* json;
+  };
+  const Case cases[] = {
+      {R"("\ud800\u0041")", R"("?A")"},
+      {R"("\ud800\ud800")", R"("??")"},
+      {R"("\ud83d\ude00")", "\"\xF0\x9F\x98\x80\""},
+      {R"("\udc00")", R"("\uDC00")"},
+      {R"("a\udfffb")", R"("a\uDFFFb")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    TempDir dir;
+    dir.write("s.json", std::string(kHead) + R"("x-s": )" + c.source + "}");
+    for (const char* args :
+         {"format s.json --output a.json", "format s.json --output a.yaml", "format a.yaml --output b.json"}) {
+      const auto result = runOxbeam(args, dir.str());
+      EXPECT_EQ(result.err, "") << args;
+      EXPECT_EQ(result.status, 0) << args;
+    }
+    const std::string json = readFile(dir.path() / "a.json");
+    EXPECT_NE(json.find(std::string("\"x-s\": ") + c.json), std::string::npos) << json;
+    EXPECT_EQ(readFile(dir.path() / "b.json"), json);
+  }
+}
+
+// What would lose or change data on reading is refused by every command, with
+// the place; a byte order mark before JSON is allowed.
+TEST(CliValuesKept, TextsThatCannotBeKeptAreRefused) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;  // empty: read as any other
+  };
+  const Case cases[] = {
+      {"d.json",
+       "{\n  \"openapi\": \"3.0.3\",\n  \"info\": {\"title\": \"t\", \"version\": \"1\"},\n  \"paths\": {\n"
+       "    \"/a\": {\"get\": {\"responses\": {}}},\n    \"/a\": {\"delete\": {\"responses\": {}}}\n  }\n}\n",
+       "d.json: Duplicate key '/a' at (6, 5); first at (5, 5)\n"},
+      {"d.yaml",
+       "openapi: 3.0.3\ninfo: {title: t, version: \"1\"}\npaths:\n  /a:\n    get: {responses: {}}\n"
+       "  /a:\n    delete: {responses: {}}\n",
+       "d.yaml: Duplicate key '/a' at (6, 3); first at (4, 3)\n"},
+      {"f.yaml", "openapi: 3.0.3\ninfo: {title: t, version: \"1\", title: u}\npaths: {}\n",
+       "f.yaml: Duplicate key 'title' at (2, 32); first at (2, 8)\n"},
+      {"e.json", std::string(kHead) + R"("x-\u0061": 1, "x-a": 2})",
+       "e.json: Duplicate key 'x-a' at (1, 90); first at (1, 75)\n"},
+      {"o.json", std::string(kHead) + "\"x-o\": \"\xC0\xAF\"}", "o.json: Invalid UTF-8 in a string at (1, 83)\n"},
+      {"s.json", std::string(kHead) + "\"x-o\": \"\xED\xA0\x80\"}", "s.json: Invalid UTF-8 in a string at (1, 83)\n"},
+      {"b.json", "\xEF\xBB\xBF" + std::string(kHead) + R"("x-b": 1})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write(c.name, c.text);
+    for (const std::string& args : {std::string("format --output out.json ") + c.name, std::string("lint ") + c.name,
+                                    std::string("i18n ") + c.name}) {
+      SCOPED_TRACE(args);
+      const auto result = runOxbeam(args, dir.str());
+      if (*c.error == '\0') {
+        EXPECT_NE(result.status, 2) << result.err;
+        continue;
+      }
+      EXPECT_EQ(result.err, c.error);
+      EXPECT_EQ(result.status, 2);
+    }
+  }
+}
+
+// Nesting as deep as the readers take is written back, in both forms.
+TEST(CliValuesKept, DeepNestingIsWritten) {
+  TempDir dir;
+  dir.write("n.json", std::string(kHead) + R"("x-n": )" + std::string(990, '[') + std::string(990, ']') + "}");
+  for (const char* args :
+       {"format n.json --output a.json", "format n.json --output a.yaml", "format a.yaml --output b.json"}) {
+    const auto result = runOxbeam(args, dir.str());
+    EXPECT_EQ(result.err, "") << args;
+    EXPECT_EQ(result.status, 0) << args;
+  }
+  EXPECT_EQ(readFile(dir.path() / "b.json"), readFile(dir.path() / "a.json"));
+}
+
+// A report that cannot be written is a failed run, not an empty success.
+TEST(CliValuesKept, FailedWritesOfReportsEndTheRun) {
+  TempDir dir;
+  dir.write("t.yaml", "openapi: 3.0.3\ninfo: {title: t, version: \"1\", description: d}\npaths: {}\n");
+  struct Case {
+    const char* args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"i18n t.yaml > /dev/full", "Cannot write to standard output: No space left on device\n"},
+      {"lint --formatter json t.yaml > /dev/full", "Cannot write to standard output: No space left on device\n"},
+      {"diff --formatter json t.yaml t.yaml > /dev/full", "Cannot write to standard output: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto result = runOxbeam(c.args, dir.str());
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(result.status, 2);
+  }
+}
+
+// Whenever SIGINT comes during a rewrite, no temporary file stays: before the
+// write nothing was made, during it the file is removed, after it the output
+// is complete.
+TEST(CliValuesKept, InterruptedRewriteLeavesNoTemporaryFile) {
+  TempDir dir;
+  std::string big = std::string(kHead) + R"("x-big": [)";
+  for (int i = 0; i < 200000; ++i) big += std::string(i == 0 ? "" : ", ") + R"({"a": "some text", "b": 12345})";
+  dir.write("big.json", big + "]}");
+  for (const char* delay : {"0.1", "0.4", "1", "2"}) {
+    SCOPED_TRACE(delay);
+    // The rest of the line is the shell's: the run goes to the background.
+    runOxbeam(std::string("format big.json --output out.yaml & pid=$!; sleep ") + delay + "; kill -INT $pid; wait $pid",
+              dir.str());
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_NE(name.rfind(".out.yaml", 0), 0u) << name;
+    }
+    fs::remove(dir.path() / "out.yaml");
+  }
+}
+
+// A generated sample goes through a symbolic link to the file it names; what
+// is no regular file is refused at once rather than replaced.
+TEST(CliValuesKept, SampleOutputIsNeverReplacedByAFile) {
+  TempDir dir;
+  dir.write("d.yaml",
+            "openapi: 3.0.3\ninfo: {title: t, version: \"1\"}\npaths: {}\ncomponents:\n"
+            "  schemas:\n    A: {type: string, enum: [hello]}\n");
+  dir.write("target.json", "old");
+  fs::create_symlink("target.json", dir.path() / "link.json");
+  ASSERT_EQ(runOxbeam("-h >/dev/null; mkfifo f.json; mkdir d.json", dir.str()).status, 0);
+  const auto through = runOxbeam("generate data -p /components/schemas/A -o link.json d.yaml", dir.str());
+  EXPECT_EQ(through.status, 0) << through.err;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.json"));
+  EXPECT_EQ(readFile(dir.path() / "target.json"), "\"hello\"\n");
+  struct Case {
+    const char* output;
+    const char* error;
+  };
+  for (const Case& c : {Case{"f.json", "Not a regular file: f.json (a FIFO)\n"},
+                        Case{"d.json", "Not a regular file: d.json (a directory)\n"}}) {
+    SCOPED_TRACE(c.output);
+    const auto result =
+        runOxbeam(std::string("generate data -p /components/schemas/A -o ") + c.output + " d.yaml", dir.str());
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(result.status, 2);
+  }
+  EXPECT_EQ(fs::status(dir.path() / "f.json").type(), fs::file_type::fifo);
+}
+
 }  // namespace

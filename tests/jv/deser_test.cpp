@@ -30,6 +30,12 @@ using oxbeam::test::errorOf;
 
 namespace fs = std::filesystem;
 
+// Arrays nested in the array given, one inside the other, as deep as the JSON
+// writer refuses: deeper than any reader gives.
+void nestBeyondTheWriter(JV* array) {
+  for (uint32_t depth = 1; depth < JSONWriter::kMaxDepth; ++depth) array = array->appendArray();
+}
+
 class DeserTest : public testing::Test {
 protected:
   fs::path file(const std::string& name, const std::string& content) { return scratch_.write(name, content); }
@@ -177,9 +183,9 @@ TEST_F(DeserTest, SaveKeepsTheRecordedOrder) {
 TEST_F(DeserTest, FailedSaveLeavesTheTargetUntouched) {
   const std::string original = "{\"keep\": true}\n";
   fs::path target = file("target.json", original);
-  std::string deep = std::string(128, '[') + std::string(128, ']');
-  auto tooDeep = readJson(deep);
-  EXPECT_EQ(errorOf([&] { save(*tooDeep, target); }), "MaxDepthExceeded");
+  JVDocument tooDeep;
+  nestBeyondTheWriter(tooDeep.reset(JVKind::Array));
+  EXPECT_EQ(errorOf([&] { save(tooDeep, target); }), "MaxDepthExceeded");
   EXPECT_EQ(contentOf(target), original);
 
   // An infinity, which arithmetic may give, has no JSON text.
@@ -264,7 +270,8 @@ TEST_F(DeserTest, WriteFileInPieces) {
 
   const std::string original = "{\"keep\": true}\n";
   file("out.json", original);
-  auto lateFailure = readJson(text + "], \"deep\": " + std::string(128, '[') + std::string(128, ']') + "}");
+  auto lateFailure = readJson(text + "]}");
+  nestBeyondTheWriter(lateFailure->root()->addArray("deep"));
   EXPECT_EQ(errorOf([&] { writeFile(*lateFailure, target, WriteOptions{}); }), "MaxDepthExceeded");
   EXPECT_EQ(contentOf(target), original);
 

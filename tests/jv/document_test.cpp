@@ -202,8 +202,6 @@ TEST(JVDocumentTest, RebuiltLocationsNameEveryNode) {
     doc->rebuildLocations();
     EXPECT_GT(checkLocations(*doc), 3u);
   }
-  auto duplicates = readJson(R"({"a": {"k": 1}, "b": 2, "a": {"k": [3]}})");
-  EXPECT_EQ(checkLocations(*duplicates), 5u);
 }
 
 // A tree read without locations works each pointer out on request; it must
@@ -216,7 +214,6 @@ TEST(JVDocumentTest, PointersWithoutLocationsAreTheLocations) {
   };
   const Case cases[] = {
       {"escapes, arrays, nesting", R"({"p": {"/a~b": [1, {"~1": [[], {}]}]}, "": {"": 0}, "é/": [null, true]})", false},
-      {"duplicate keys", R"({"a": {"k": 1}, "b": 2, "a": {"k": [3]}})", false},
       {"array root", R"([[0, [1, {"x": 2}]], "s"])", false},
       {"aliases and merges", "a: &x {k: [1, 2]}\nb: *x\nc:\n  <<: *x\n  m: 3\nd/e~: [*x]\n", true},
   };

@@ -29,7 +29,8 @@ TEST(JSONLexerTest, DecodesEscapes) {
       {R"(\u0000)", std::string(1, '\0')},
       {R"(\ud83dab)", "?ab"},
       {R"(x\ud83d)", "x?"},
-      {R"(\ud800\u0041)", "\xF0\x90\x81\x81"},
+      {R"(\ud800\u0041)", "?A"},
+      {R"(\ud800\ud800)", "??"},
       {R"(\udc00)", "\xED\xB0\x80"},
       {R"(\ud800\n)", "?\n"},
       {R"(a\"b\\c\/d\b\f\n\r\t)", "a\"b\\c/d\b\f\n\r\t"},
@@ -66,7 +67,11 @@ TEST(JSONLexerTest, TokensAndTheirTexts) {
       {"\"tab\there\"", JSONToken::Error, ""},
       {"\"\xC3\x28\"", JSONToken::Error, ""},
       {"\"\xF8\x88\x80\x80\x80\"", JSONToken::Error, ""},
-      {"\"\xC0\x80\"", JSONToken::String, "\xC0\x80"},
+      {"\"\xC0\x80\"", JSONToken::Error, ""},
+      {"\"\xE0\x80\xAF\"", JSONToken::Error, ""},
+      {"\"\xED\xA0\x80\"", JSONToken::Error, ""},
+      {"\"\xF4\x90\x80\x80\"", JSONToken::Error, ""},
+      {"\"\xF4\x8F\xBF\xBF\"", JSONToken::String, "\xF4\x8F\xBF\xBF"},
       {"\"\\x\"", JSONToken::Error, ""},
       {"\"\\u12G4\"", JSONToken::Error, ""},
       {"\"unterminated", JSONToken::Error, ""},
@@ -135,13 +140,33 @@ TEST(JSONReaderTest, PositionsAndLocations) {
   }
 }
 
-TEST(JSONReaderTest, DuplicateKeysKeepTheLastValueAndEveryRecord) {
-  auto doc = readJson(R"({"a": {"x": 1}, "b": 0, "a": 2})");
-  const JV* root = doc->root();
-  EXPECT_EQ(root->size(), 2u);
-  EXPECT_EQ(root->findMember("a")->asNumber().compare(int64_t{2}), 0);
-  KeyList order = doc->keyOrder(root);
-  EXPECT_EQ(std::vector<std::string_view>(order.begin(), order.end()), (std::vector<std::string_view>{"a", "b", "a"}));
+// A key named twice is refused at its repeat, with the place of the first;
+// keys are compared as decoded.
+TEST(JSONReaderTest, DuplicateKeysAreRefusedWithBothPlaces) {
+  struct Case {
+    const char* text;
+    Position repeat;
+    const char* after;
+  };
+  const Case cases[] = {
+      {R"({"a": {"x": 1}, "b": 0, "a": 2})", {1, 25}, "; first at (1, 2)"},
+      {"{\n  \"a\": 1,\n  \"a\" :\n 2}", {3, 3}, "; first at (2, 3)"},
+      {R"([{"k\"": 1, "k\u0022": 2}])", {1, 13}, "; first at (1, 3)"},
+      {R"({"o": {"a": 1, "b": {}, "a": []}})", {1, 25}, "; first at (1, 8)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      (void)readJson(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const JSONReaderError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Duplicate key '", 0), 0u) << e.what();
+      EXPECT_EQ(e.position(), c.repeat);
+      EXPECT_EQ(e.afterPosition(), c.after);
+    }
+  }
+  // The same key in different objects is no repeat.
+  EXPECT_EQ(readJson(R"({"a": {"a": 1}, "b": {"a": 2}})")->root()->size(), 2u);
 }
 
 TEST(JSONReaderTest, NumberKindsFollowTheirText) {
@@ -266,7 +291,10 @@ std::string describe(const JVDocument& document) {
 TEST(JSONReaderTest, AgreesWithTheEventParser) {
   std::vector<std::string> texts = {
       R"({"b": [1, -2.5e3, true, false, null, "s"], "a": {}, "c": [], "a": {"x": [[]]}})",
-      R"({"z": 1, "y": 2, "x": 3, "y": 4, "w~/": {"a/b": {"~1": 0}}})",
+      R"({"z": 1, "y": 2, "x": 3, "v": 4, "w~/": {"a/b": {"~1": 0}}})",
+      "\xEF\xBB\xBF{\"a\": [1]}",
+      "\xEF\xBB\xBF",
+      " \xEF\xBB\xBF[]",
       R"({"k\u00e9y": "v\u00e9", "k\"1": {"k\"2": "\ud83d\ude00"}, "plain": "x"})",
       "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 tail\"",
       "\t\v\f\r\n{\r\"a\":\r\n[1,\n2\r]\n}\n\r ",
@@ -308,7 +336,9 @@ TEST(JSONReaderTest, AgreesWithTheEventParser) {
       read = readJson(text);
     } catch (const JSONReaderError& e) {
       const std::string message = e.what();
-      EXPECT_TRUE(message == "JSON parse error" || message == kNestingTooDeep) << message;
+      EXPECT_TRUE(message == "JSON parse error" || message == kNestingTooDeep || message == kInvalidUtf8 ||
+                  message.starts_with("Duplicate key"))
+          << message;
     }
     ASSERT_EQ(read != nullptr, expected != nullptr);
     if (read != nullptr) {

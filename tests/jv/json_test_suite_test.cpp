@@ -94,10 +94,16 @@ public:
     Outcome outcome = readFile(path_);
     const bool accepted = outcome.document != nullptr;
     if (!accepted) {
-      EXPECT_TRUE(outcome.error == "JSON parse error" || outcome.error == jv::kNestingTooDeep) << outcome.error;
+      EXPECT_TRUE(outcome.error == "JSON parse error" || outcome.error == jv::kNestingTooDeep ||
+                  outcome.error == jv::kInvalidUtf8 || outcome.error.starts_with("Duplicate key '"))
+          << outcome.error;
     }
     switch (name[0]) {
       case 'y':
+        if (!deviation_.empty()) {
+          EXPECT_FALSE(accepted) << "listed as a deviation (" << deviation_ << ") but accepted now";
+          break;
+        }
         ASSERT_TRUE(accepted) << outcome.error;
         expectRoundTrip(*outcome.document);
         break;

@@ -9,6 +9,7 @@
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/jv/yaml.hpp"
 
 namespace oxbeam::jv {
 namespace {
@@ -88,10 +89,7 @@ TEST(JSONWriterTest, LoneSurrogatesAreWrittenAsEscapes) {
   };
   const Case cases[] = {
       {"lone low surrogate escape", R"(["a\udc00b"])", R"(["a\uDC00b"])"},
-      {"raw low surrogate in a long run",
-       "[\"0123456789\xED\xBF\xBF"
-       "0123456789\"]",
-       R"(["0123456789\uDFFF0123456789"])"},
+      {"lone low surrogate in a long run", R"(["0123456789\udfff0123456789"])", R"(["0123456789\uDFFF0123456789"])"},
       {"Hangul shares the lead byte", "[\"\xED\x9F\xBF \xED\x80\x80\"]", "[\"\xED\x9F\xBF \xED\x80\x80\"]"},
       {"pair escapes stay one code point", R"(["\ud83d\ude00"])", "[\"\xF0\x9F\x98\x80\"]"},
       {"key", R"({"\udc00": 1})", R"({"\uDC00":1})"},
@@ -103,9 +101,11 @@ TEST(JSONWriterTest, LoneSurrogatesAreWrittenAsEscapes) {
     EXPECT_EQ(text, c.output);
     EXPECT_TRUE(readJson(text)->root()->equals(*document->root()));
   }
-  // A high surrogate reaches a string only as raw bytes; its escape is the one
+  // A high surrogate never comes from a reader; built, its escape is the one
   // valid JSON text for it.
-  EXPECT_EQ(written(*readJson("[\"\xED\xA0\x80\"]"), 0), R"(["\uD800"])");
+  JVDocument built;
+  built.reset(JVKind::Array)->appendString("\xED\xA0\x80");
+  EXPECT_EQ(written(built, 0), R"(["\uD800"])");
 }
 
 TEST(JSONWriterTest, KeyOrderFunctionDecides) {
@@ -123,15 +123,24 @@ TEST(JSONWriterTest, KeyOrderFunctionDecides) {
   EXPECT_EQ(written(built, 0), R"({"B":null,"a":null})");
 }
 
+// What the readers accept (1,000 levels) is written and reads back; only a
+// tree built deeper than any reader gives is refused, and the output is left.
 TEST(JSONWriterTest, DepthLimit) {
-  auto nested = [](int depth) {
-    return readJson(std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'));
-  };
-  std::string out;
-  EXPECT_NO_THROW(writeString(*nested(127), out, DocumentFormat::Json));
-  out = "untouched";
+  const std::string deepest = std::string(1000, '[') + std::string(1000, ']');
+  for (const DocumentFormat format : {DocumentFormat::Json, DocumentFormat::Yaml}) {
+    std::string out;
+    ASSERT_NO_THROW(writeString(*readJson(deepest), out, WriteOptions{format, 2, {}}));
+    const auto again = format == DocumentFormat::Json ? readJson(out) : readYaml(out);
+    std::string compact;
+    writeString(*again, compact, WriteOptions{DocumentFormat::Json, 0, {}});
+    EXPECT_EQ(compact, deepest);
+  }
+  JVDocument built;
+  JV* node = built.reset(JVKind::Array);
+  for (uint32_t depth = 1; depth < JSONWriter::kMaxDepth; ++depth) node = node->appendArray();
+  std::string out = "untouched";
   try {
-    writeString(*nested(128), out, DocumentFormat::Json);
+    writeString(built, out, DocumentFormat::Json);
     ADD_FAILURE() << "no error";
   } catch (const JSONWriterError& e) {
     EXPECT_STREQ(e.what(), "MaxDepthExceeded");

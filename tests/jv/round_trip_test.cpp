@@ -216,9 +216,7 @@ void registerAll() {
         entry.file_size() > (1u << 20)) {
       continue;
     }
-    const std::string suite = fs::relative(path, kData).begin()->string();
-    if (suite == "json-test-suite") continue;
-    suites[suite].push_back(path);
+    suites[fs::relative(path, kData).begin()->string()].push_back(path);
   }
   for (auto& [suite, paths] : suites) {
     std::sort(paths.begin(), paths.end());

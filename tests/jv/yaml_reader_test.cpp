@@ -32,6 +32,17 @@ std::vector<std::string> keysOf(const JVDocument& document, const JV* object) {
   return keys;
 }
 
+// The text with every line feed after a carriage return, as Windows editors
+// save it.
+std::string withCarriageReturns(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result.push_back('\r');
+    result.push_back(c);
+  }
+  return result;
+}
+
 TEST(YamlReader, StreamsWithoutADocumentGiveNothing) {
   for (const std::string text : {"", "# only a comment\n", "\n\n  # indented\n"}) {
     SCOPED_TRACE(text);
@@ -118,12 +129,8 @@ TEST(YamlReader, KeysStayTextAndKeepTheirOrder) {
   EXPECT_EQ(root->findMember("~")->asString(), "t");
   EXPECT_EQ(root->findMember("200")->asString(), "two");
   EXPECT_EQ(root->findMember("")->asNumber().compare(int64_t{1}), 0);
-
-  // A repeated key is recorded each time; the later value wins.
-  auto repeated = read("b: 1\na: {y: 1, x: 2}\nb: 3\n");
-  EXPECT_EQ(keysOf(*repeated, repeated->root()), (std::vector<std::string>{"b", "a", "b"}));
-  EXPECT_EQ(keysOf(*repeated, repeated->root()->findMember("a")), (std::vector<std::string>{"y", "x"}));
-  EXPECT_EQ(repeated->root()->findMember("b")->asNumber().compare(int64_t{3}), 0);
+  auto nested = read("b: 1\na: {y: 1, x: 2}\n");
+  EXPECT_EQ(keysOf(*nested, nested->root()->findMember("a")), (std::vector<std::string>{"y", "x"}));
 }
 
 // Every value carries its place, counted from 1 like the JSON reader's.
@@ -178,22 +185,47 @@ TEST(YamlReader, AliasesBecomeCopiesAndKeepKeysPaired) {
   EXPECT_EQ(keysOf(*document, root->findMember("<<")), (std::vector<std::string>{"z", "y"}));
 }
 
-TEST(YamlReader, AnAnchorSurvivesTheReplacementOfItsMember) {
-  auto document = read("a: &x [1, {k: v}]\na: 2\nb: *x\n");
-  const JV* b = document->root()->findMember("b");
-  ASSERT_NE(b, nullptr);
-  ASSERT_EQ(b->kind(), JVKind::Array);
-  EXPECT_EQ(b->elements()[1]->findMember("k")->asString(), "v");
+// A key named twice is refused at its repeat, with the place of the first,
+// whether the block is read directly or through the events, and whatever the
+// key's quoting; an anchor on the first member changes nothing.
+TEST(YamlReader, DuplicateKeysAreRefusedWithBothPlaces) {
+  struct Case {
+    const char* text;
+    Position repeat;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"b: 1\na: {y: 1, x: 2}\nb: 3\n", {3, 1}, "; first at (1, 1)"},
+      {"paths:\n  /a:\n    get: {}\n  '/a':\n    delete: {}\n", {4, 3}, "; first at (2, 3)"},
+      {"info: {title: t, version: \"1\", title: u}\n", {1, 32}, "; first at (1, 8)"},
+      {"a: &x [1, {k: v}]\na: 2\nb: *x\n", {2, 1}, "; first at (1, 1)"},
+      {"- k: 1\n  \"k\": 2\n", {2, 3}, "; first at (1, 3)"},
+      {"a: |\n  text\na: 1\n", {3, 1}, "; first at (1, 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const std::string& form : {std::string(c.text), withCarriageReturns(c.text)}) {
+      try {
+        (void)read(form);
+        ADD_FAILURE() << "accepted";
+      } catch (const ParseError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Duplicate key '", 0), 0u) << e.what();
+        EXPECT_EQ(e.position(), c.repeat);
+        EXPECT_EQ(e.afterPosition(), c.after);
+      }
+    }
+  }
+  // The same key in different mappings is no repeat.
+  EXPECT_EQ(read("a: {a: 1}\nb: {a: 2}\n")->root()->size(), 2u);
 }
 
-// Each replaced member is searched for anchors by its own nodes, not by the
-// list of every anchor: many anchors and many repeated keys read in linear time.
-TEST(YamlReader, ManyAnchorsAndRepeatedKeys) {
+// Many anchors, each name defined again and again, read in linear time.
+TEST(YamlReader, ManyAnchorsRedefined) {
   const int n = 50000;
   std::string text;
   for (int i = 0; i < n; ++i)
     text += "s" + std::to_string(i) + ": &s" + std::to_string(i) + " [" + std::to_string(i) + "]\n";
-  for (int i = 0; i < n; ++i) text += "d: &d" + std::to_string(i % 2) + " [x]\n";
+  for (int i = 0; i < n; ++i) text += "d" + std::to_string(i) + ": &d" + std::to_string(i % 2) + " [x]\n";
   text += "e: [*s0, *d0, *d1]\n";
   auto document = read(text);
   const JV* e = document->root()->findMember("e");
@@ -324,17 +356,6 @@ void expectEventsAnswer(const std::string& text) {
       }
     }
   }
-}
-
-// The text with every line feed after a carriage return, as Windows editors
-// save it.
-std::string withCarriageReturns(const std::string& text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n') result.push_back('\r');
-    result.push_back(c);
-  }
-  return result;
 }
 
 // The events' answer for the text with either line end; direct: read without
@@ -477,7 +498,7 @@ TEST(YamlReader, MarksAnywhereInAScannedBlockReadAsTheEventsGiveThem) {
         {"k: " + pad + " #c\n", n > 0},
         {"k: " + pad + " #c: d\n" + std::string(n, ' ') + "# e\nl: 1", n > 0},
         {"- " + pad + "k #c: 1\n", false},
-        {"- " + wide + ": v\n  " + wide + ": '" + wide + "'\n  z: " + wide + "\n", true},
+        {"- " + wide + ": v\n  " + wide + "2: '" + wide + "'\n  z: " + wide + "\n", true},
         {"a: 1\n" + pad + "k:", false},
         {"k: " + pad + "\t\n", false},
         {"k: " + pad + "\ry\n", false},

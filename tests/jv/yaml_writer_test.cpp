@@ -146,7 +146,6 @@ TEST(YamlWriter, AMegabyteOfDigitsIsQuotedAndReadsBack) {
 TEST(YamlWriter, CodePointsThatCannotBeReadBackAreRefused) {
   const std::string cases[] = {
       "\xED\xA0\x80",      // a high surrogate
-      "ok \xED\xBF\xBF",   // a low surrogate
       "\xF4\x90\x80\x80",  // above U+10FFFF
       "\xC0\xAF",          // overlong
   };
@@ -162,6 +161,15 @@ TEST(YamlWriter, CodePointsThatCannotBeReadBackAreRefused) {
   JVDocument fine;
   fine.reset(JVKind::Object)->addString("v", "\xED\x9F\xBF \xF4\x8F\xBF\xBF");  // U+D7FF, U+10FFFF
   EXPECT_EQ(writeError(fine), "no error");
+  // A lone low surrogate, which a JSON escape gives, goes out as that escape
+  // and reads back as the same string.
+  JVDocument low;
+  JV* root = low.reset(JVKind::Object);
+  root->addString("v", "ok \xED\xBF\xBF");
+  root->addNull("\xED\xB0\x80");
+  const std::string text = writeYaml(low);
+  EXPECT_EQ(text, "v: \"ok \\uDFFF\"\n\"\\uDC00\": null\n");
+  EXPECT_TRUE(readYaml(text)->root()->equals(*low.root()));
 }
 
 TEST(YamlWriter, NumbersKeepEveryDigit) {

@@ -598,7 +598,7 @@ TEST(Reader, DeepestAcceptedSchemaNesting) {
   } counter;
   visit(document->openapi(), counter);
   EXPECT_GT(counter.count, levels);
-  EXPECT_THROW(writeDocumentText(*document, jv::DocumentFormat::Json), std::exception);
+  EXPECT_NO_THROW(writeDocumentText(*document, jv::DocumentFormat::Json));
   EXPECT_NO_THROW(writeDocumentText(*document, jv::DocumentFormat::Yaml));
   document.reset();
 }

@@ -396,11 +396,11 @@ TEST(WriterFiles, FormatFollowsTheExtensionAndAnUnknownOneFails) {
   EXPECT_FALSE(fs::exists(text));
 }
 
-// 130 levels of nesting read fine but cannot be written as JSON: the file
-// that was read must survive the failed rewrite whole.
-TEST(WriterFiles, ATooDeepDocumentLeavesTheFileIntact) {
+// Nesting as deep as the reader takes is written back in both forms, and
+// reads back the same.
+TEST(WriterFiles, DeepNestingIsWrittenInBothForms) {
   std::string schema = "{}";
-  for (int i = 0; i < 130; ++i) schema = "{\"items\": " + schema + "}";
+  for (int i = 0; i < 900; ++i) schema = "{\"items\": " + schema + "}";
   const std::string text =
       "{\"openapi\": \"3.1.0\", \"info\": {\"title\": \"T\", \"version\": \"1\"},\n"
       " \"components\": {\"schemas\": {\"Deep\": " +
@@ -409,12 +409,14 @@ TEST(WriterFiles, ATooDeepDocumentLeavesTheFileIntact) {
   const fs::path path = directory.write("deep.json", text);
   SchemaFormatRegistry formats;
   const auto document = readDocument(path, &formats);
-  EXPECT_ANY_THROW(writeDocument(*document, path));
-  EXPECT_EQ(readFile(path), text);
-  EXPECT_EQ(directory.entryCount(), 1u);
-  // YAML has no such limit.
+  const std::string expected = writeDocumentText(*document, DocumentFormat::Json);
+  writeDocument(*document, path);
   writeDocument(*document, directory.path() / "deep.yaml");
-  EXPECT_EQ(readFile(directory.path() / "deep.yaml"), writeDocumentText(*document, DocumentFormat::Yaml));
+  for (const char* name : {"deep.json", "deep.yaml"}) {
+    SCOPED_TRACE(name);
+    const auto again = readDocument(directory.path() / name, &formats);
+    EXPECT_EQ(writeDocumentText(*again, DocumentFormat::Json), expected);
+  }
 }
 
 TEST(WriterFiles, RewritingReplacesTheFile) {

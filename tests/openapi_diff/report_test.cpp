@@ -201,16 +201,20 @@ TEST_F(Reports, EmptyChangelog) {
 }
 
 // The changelog of a pair under the recommended rules.
-ChangelogReport changelogOf(const std::string& oldBody, const std::string& newBody) {
+ChangelogReport changelogOfDocuments(const std::string& oldText, const std::string& newText) {
   Differ differ;
   differ.configureDefault();
-  const auto oldDocument = test::readYaml(std::string(test::head) + oldBody, "old.yaml");
-  const auto newDocument = test::readYaml(std::string(test::head) + newBody, "new.yaml");
+  const auto oldDocument = test::readYaml(oldText, "old.yaml");
+  const auto newDocument = test::readYaml(newText, "new.yaml");
   differ.process(*oldDocument, *newDocument);
   ChangelogReport report = dynamic_cast<const ChangelogReport&>(differ.report());
   report.oldDocument = nullptr;
   report.newDocument = nullptr;
   return report;
+}
+
+ChangelogReport changelogOf(const std::string& oldBody, const std::string& newBody) {
+  return changelogOfDocuments(std::string(test::head) + oldBody, std::string(test::head) + newBody);
 }
 
 std::vector<std::string> subjects(const ChangelogReport& report) {
@@ -224,7 +228,9 @@ std::vector<std::string> subjects(const ChangelogReport& report) {
 
 TEST(Changelog, Metadata) {
   const ChangelogReport report =
-      changelogOf("paths: {}\n", "info: {title: Cats, summary: S, version: 1.0.0, license: {name: MIT}}\npaths: {}\n");
+      changelogOfDocuments(std::string(test::head) + "paths: {}\n",
+                           "openapi: 3.1.0\ninfo: {title: Cats, summary: S, version: 1.0.0, license: {name: MIT}}\n"
+                           "paths: {}\n");
   EXPECT_FALSE(report.metadataUnchanged());
   EXPECT_EQ(report.metadataFlags, 1U | 2U | 32U);
   EXPECT_EQ(report.metadataSeverity, S::Breaking);

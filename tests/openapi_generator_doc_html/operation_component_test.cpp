@@ -105,10 +105,6 @@ TEST_F(DocHtmlOperationComponent, FailingOnGeneratorErrorsEndsTheRunAndWritesNot
                             "of the cURL request of POST /never: minLength 5 is greater than maxLength 2\n"),
             std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("72:15 Error /paths/~1deep/get/responses/200/content/application~1json: no example of the "
-                            "200 response of GET /deep: the document's example is nested too deeply to write\n"),
-            std::string::npos)
-      << result.err;
   EXPECT_FALSE(fs::exists(run.path() / "site"));
 }
 

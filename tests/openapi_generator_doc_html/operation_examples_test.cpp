@@ -117,8 +117,8 @@ TEST_F(OperationExamples, ConfigurationSwitches) {
             "error: no example of the default response of GET /x: minLength 5 is greater than maxLength 2\n");
 }
 
-// Arrays of arrays 200 deep: more than the JSON writer nests.
-std::string tooDeepToWrite() {
+// Arrays of arrays 200 deep: 400 levels of JSON.
+std::string deepSchema() {
   std::string schema;
   for (int i = 0; i < 200; ++i) schema += "{type: array, items: ";
   return schema + "{type: integer}" + std::string(200, '}');
@@ -126,10 +126,10 @@ std::string tooDeepToWrite() {
 
 // Texts kept across operations must give each operation what a fresh run
 // gives it: an example shown as a body (one line) and as a response
-// (indented), a schema reached through a shared response, and a schema too
-// deep to write, each met by several operations.
+// (indented), a schema reached through a shared response, and a deep schema,
+// each met by several operations.
 TEST(OperationExamplesShared, KeptTextsGiveWhatFreshOnesGive) {
-  const std::string deep = tooDeepToWrite();
+  const std::string deep = deepSchema();
   const auto document = test::readDocumentText(R"(
 openapi: 3.0.3
 info: {title: S, version: "1"}

@@ -378,9 +378,11 @@ paths:
   EXPECT_TRUE(fetchExample(post, true, &texts).cut);
 }
 
-TEST(ExampleValue, TooDeepExampleIsReportedLikeOneThatCannotBeGenerated) {
-  std::string nested(200, '[');
-  nested += std::string(200, ']');
+// An example as deep as a reader takes is written whole, in every place a
+// page shows it.
+TEST(ExampleValue, DeepExampleIsWrittenWhole) {
+  std::string nested(990, '[');
+  nested += std::string(990, ']');
   const Operations deep(R"(
 openapi: 3.0.3
 info: {title: D, version: "1"}
@@ -401,14 +403,14 @@ paths:
                         nested + R"(
 )");
   const OperationEntry entry = deep.entry("post", "/d");
+  const auto compact = [](std::string code) {
+    std::erase_if(code, [](char c) { return c == ' ' || c == '\n'; });
+    return code;
+  };
   const openapi::MediaType* body = entry.operation->requestBody()->mediaType("application/json");
-  EXPECT_EQ(test::errorOf<openapi::NodeError>([&] { exampleValue(body, true, 0); }),
-            "the document's example is nested too deeply to write");
-  EXPECT_EQ(test::errorOf<openapi::NodeError>([&] { curlExample(entry, true); }),
-            "the document's example is nested too deeply to write");
-  EXPECT_EQ(test::errorOf<openapi::NodeError>(
-                [&] { responseExample(entry.operation->responses()->response("default"), true); }),
-            "the document's example is nested too deeply to write");
+  EXPECT_EQ(compact(exampleValue(body, true, 0).code), nested);
+  EXPECT_NE(compact(curlExample(entry, true).code).find(nested), std::string::npos);
+  EXPECT_EQ(compact(responseExample(entry.operation->responses()->response("default"), true).code), nested);
 }
 
 TEST(Snippets, Layouts) {

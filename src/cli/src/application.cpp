@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -159,6 +162,66 @@ int Application::run(int argc, const char* const* argv) {
   return -1;
 }
 
+namespace {
+
+// Standard output as the streams write it, noting the reason of the first
+// write that fails while errno still holds it: a report cut short by a full
+// disk or a closed stream is told by the reason, not only by a flag.
+class NotingBuffer : public std::streambuf {
+public:
+  explicit NotingBuffer(std::streambuf* target) : target_(target) {}
+  int error() const { return error_; }
+
+protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? traits_type::not_eof(c) : c;
+    errno = 0;
+    const int_type result = target_->sputc(traits_type::to_char_type(c));
+    if (traits_type::eq_int_type(result, traits_type::eof())) note();
+    return result;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    errno = 0;
+    const std::streamsize done = target_->sputn(text, count);
+    if (done < count) note();
+    return done;
+  }
+  int sync() override {
+    errno = 0;
+    const int result = target_->pubsync();
+    if (result != 0) note();
+    return result;
+  }
+
+private:
+  void note() {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  }
+
+  std::streambuf* target_;
+  int error_ = 0;
+};
+
+NotingBuffer* notingBuffer = nullptr;
+
+}  // namespace
+
+void noteStandardOutputFailures() {
+  // Never destroyed: standard output is flushed once more at exit, after the
+  // static objects are gone.
+  if (notingBuffer == nullptr) notingBuffer = new NotingBuffer(std::cout.rdbuf());
+  std::cout.rdbuf(notingBuffer);
+}
+
+int finishStandardOutput() {
+  std::cout.flush();
+  const int error = notingBuffer != nullptr ? notingBuffer->error() : 0;
+  if (std::cout.good() && error == 0) return 0;
+  writeMessage(error != 0 ? fmt::format("Cannot write to standard output: {}\n", std::strerror(error))
+                          : std::string("Cannot write to standard output.\n"));
+  return kRunFailed;
+}
+
 int reportFailure(std::exception_ptr failure) {
   // The message goes to standard error: what a command printed on standard
   // output (a report of the files read before the failure) stays readable.
@@ -173,6 +236,7 @@ int reportFailure(std::exception_ptr failure) {
     }
     writeMessage(error.what());
     writeMessage(atPosition(error.position()));
+    writeMessage(error.afterPosition());
   } catch (const std::bad_alloc&) {
     // Its own text, "std::bad_alloc", says little to a user.
     writeMessage("Out of memory.");

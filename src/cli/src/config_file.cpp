@@ -90,9 +90,9 @@ void loadConfigFile(std::unique_ptr<jv::JVDocument>& slot, const std::string& pa
     slot = jv::load(path);
   } catch (const jv::ParseError& error) {
     // The other failures of a load name the path already.
-    throw ConfigFileError(
-        fmt::format("Invalid configuration file {}: {}{}", path, error.what(), atPosition(error.position())),
-        error.position());
+    throw ConfigFileError(fmt::format("Invalid configuration file {}: {}{}{}", path, error.what(),
+                                      atPosition(error.position()), error.afterPosition()),
+                          error.position());
   }
   checkConfigVersion(*slot);
   warnUnknownKeys(*slot->root());

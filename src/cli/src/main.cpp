@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     application.configure(argc, argv);
+    oxbeam::cli::noteStandardOutputFailures();
     status = application.run(argc, argv);
   } catch (const oxbeam::foundation::Interrupted& interrupted) {
     // What the run wrote was taken back on the way here.
@@ -24,5 +25,7 @@ int main(int argc, char** argv) {
   }
   // A signal that came while the last files were renamed into place.
   if (const int signal = oxbeam::foundation::pendingInterrupt()) oxbeam::foundation::endBySignal(signal);
+  // A report cut short is no success, whatever the run found.
+  if (const int failed = oxbeam::cli::finishStandardOutput()) return failed;
   return status;
 }

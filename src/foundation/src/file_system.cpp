@@ -57,6 +57,8 @@ bool writeAll(int fd, std::string_view content) {
 
 bool FileSystem::holdsContent(const std::string&, std::string_view) { return false; }
 
+std::string FileSystem::specialKind(const std::string& path) { return isDirectory(path) ? "a directory" : ""; }
+
 void FileSystem::appendFile(const std::string& path, std::string_view content) {
   std::string whole = readFile(path);
   whole.append(content);
@@ -138,6 +140,15 @@ void LocalFileSystem::appendFile(const std::string& path, std::string_view conte
   bool ok = writeAll(fd, content);
   if (::close(fd) != 0) ok = false;
   if (!ok) throw FileError(FileOperation::Write, path, fmt::format("Failed to write file: {}", path));
+}
+
+std::string LocalFileSystem::specialKind(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+  if (S_ISDIR(info.st_mode)) return "a directory";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return "a device";
 }
 
 bool LocalFileSystem::isDirectory(const std::string& path) {

@@ -18,6 +18,7 @@
 
 #include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/foundation/file_match.hpp"
+#include "oxbeam/foundation/interruption.hpp"
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
@@ -209,13 +210,12 @@ public:
   ReplacementWriter(const ReplacementWriter&) = delete;
   ReplacementWriter& operator=(const ReplacementWriter&) = delete;
   ~ReplacementWriter() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      ::unlink(pattern_.c_str());
-    }
+    if (fd_ >= 0) ::close(fd_);
+    if (temporary_) ::unlink(pattern_.c_str());
   }
 
   void append(std::string_view text) {
+    foundation::throwIfInterrupted();
     if (replacement_.inPlace) {
       held_.append(text);
       return;
@@ -241,7 +241,11 @@ public:
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) ok_ = false;
     if (!ok_) fail(FileOperation::Write);
+    // A signal during the write takes the temporary file back; after the
+    // rename the new text is complete and stays.
+    foundation::throwIfInterrupted();
     if (std::rename(pattern_.c_str(), replacement_.target.c_str()) != 0) fail(FileOperation::Rename);
+    temporary_ = false;
   }
 
 private:
@@ -277,6 +281,7 @@ private:
     pattern_ = (directory.empty() ? fs::path(".") : directory).string() + "/." + target.filename().string() + ".XXXXXX";
     fd_ = mkstemp(pattern_.data());
     if (fd_ < 0) return;
+    temporary_ = true;
     // The new file keeps the old one's owner, group and permissions, or
     // takes the usual ones. Owner and group are kept where the process may
     // give them (a run as root); elsewhere the file is the process's own, as
@@ -299,13 +304,17 @@ private:
   }
 
   [[noreturn]] void fail(FileOperation operation) {
-    ::unlink(pattern_.c_str());
+    if (std::exchange(temporary_, false)) ::unlink(pattern_.c_str());
     throw FileError(operation, replacement_.shown, "Failed to write file: " + replacement_.shown);
   }
 
+  // SIGINT and SIGTERM wait for the next piece, so that the temporary file
+  // is removed rather than left behind.
+  foundation::DeferInterrupts deferred_;
   Replacement replacement_;
   std::string pattern_;
   int fd_ = -1;
+  bool temporary_ = false;
   bool opened_ = false;
   bool ok_ = true;
   std::string held_;

@@ -137,20 +137,27 @@ inline bool scanString(const unsigned char* bytes, size_t length, size_t& p, boo
       }
       continue;
     }
-    // A UTF-8 lead byte and its continuation bytes; overlong forms and
-    // surrogates are not judged here.
+    // A UTF-8 lead byte and its continuation bytes, in the shortest form, of
+    // a code point up to U+10FFFF that is not a surrogate. On failure p stays
+    // at the lead byte.
     size_t continuation;
-    if (c >= 0xC0 && c <= 0xDF) {
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
       continuation = 1;
     } else if (c >= 0xE0 && c <= 0xEF) {
       continuation = 2;
-    } else if (c >= 0xF0 && c <= 0xF7) {
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
       continuation = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
     } else {
       return false;
     }
-    if (length - p <= continuation) return false;
-    for (size_t k = 1; k <= continuation; ++k) {
+    if (length - p <= continuation || bytes[p + 1] < low || bytes[p + 1] > high) return false;
+    for (size_t k = 2; k <= continuation; ++k) {
       if ((bytes[p + k] & 0xC0) != 0x80) return false;
     }
     p += continuation + 1;
@@ -267,14 +274,15 @@ void JSONLexer::decodeString(const char* text, size_t length, std::string& out) 
         uint32_t code = readHex4(i);
         i += 4;
         if ((code & 0xFC00) == 0xD800) {
-          if (i + 6 <= length && text[i] == '\\' && text[i + 1] == 'u') {
-            uint32_t second = readHex4(i + 2);
-            i += 6;
-            code = 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF);
-          } else {
+          // Only a low surrogate completes the pair; whatever else follows
+          // stays itself.
+          const uint32_t second = i + 6 <= length && text[i] == '\\' && text[i + 1] == 'u' ? readHex4(i + 2) : 0;
+          if ((second & 0xFC00) != 0xDC00) {
             out.push_back('?');
             break;
           }
+          i += 6;
+          code = 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF);
         }
         if (code < 0x80) {
           out.push_back(static_cast<char>(code));
@@ -322,7 +330,11 @@ bool JSONParser::push(ParserState state) {
 }
 
 JSONParser::Result JSONParser::parse(const char* text, size_t length) {
-  size_t offset = 0;
+  // A byte order mark before the text is allowed and means nothing.
+  size_t offset = states_.size() == 1 && states_.back() == ParserState::Start &&
+                          std::string_view(text, length).starts_with("\xEF\xBB\xBF")
+                      ? 3
+                      : 0;
   const char* token = nullptr;
   size_t tokenLength = 0;
   while (true) {
@@ -526,12 +538,9 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
     detail::ObjectData& data = *container->object_;
     Members& members = data.members;
     auto it = members.lower_bound(top.key);
-    if (it != members.end() && it->first == top.key) {
-      delete it->second;
-      it->second = owned.release();
-    } else {
-      it = members.emplace_hint(it, top.key, owned.release());
-    }
+    // A key named twice stops the parse, as the tree reader refuses it.
+    if (it != members.end() && it->first == top.key) throw JSONReaderError("Duplicate key '" + top.key + "'", position);
+    it = members.emplace_hint(it, top.key, owned.release());
     top.order.push_back(&*it);
     top.hasKey = false;
   } else if (container->kind_ == JVKind::Array) {
@@ -643,7 +652,10 @@ public:
   TreeReader(std::string_view text, bool locations)
       : bytes_(reinterpret_cast<const unsigned char*>(text.data())),
         length_(text.size()),
-        locations_(locations ? std::make_unique<detail::LocationArena>() : nullptr) {}
+        locations_(locations ? std::make_unique<detail::LocationArena>() : nullptr) {
+    // A byte order mark before the text is allowed and means nothing.
+    if (text.starts_with("\xEF\xBB\xBF")) offset_ = 3;
+  }
   TreeReader(const TreeReader&) = delete;
   TreeReader& operator=(const TreeReader&) = delete;
   ~TreeReader() {
@@ -711,6 +723,48 @@ private:
                           positionAt(std::string_view(reinterpret_cast<const char*>(bytes_), length_), offset_));
   }
 
+  // A key named twice is refused rather than one member silently lost.
+  [[noreturn]] void failRepeatedKey(const Slot& repeat, const JV& first) const {
+    throw JSONReaderError(duplicateKeyError(keyText(repeat.keyStart, repeat.keyLength, repeat.keyDecoded),
+                                            keyPositionBefore(*repeat.value), keyPositionBefore(first)));
+  }
+
+  // The place of the key before a member's value: back from the value over
+  // blanks, the colon and blanks to the key's closing quote, then to the
+  // opening quote, the first one back that no backslash escapes.
+  Position keyPositionBefore(const JV& value) const {
+    const std::string_view text(reinterpret_cast<const char*>(bytes_), length_);
+    size_t p = 0;
+    for (int32_t line = 1; line < value.line_ && p < length_; ++p) {
+      if (text[p] == '\n' || (text[p] == '\r' && (p + 1 >= length_ || text[p + 1] != '\n'))) ++line;
+    }
+    p += static_cast<size_t>(value.column_ - 1);
+    const auto blank = [&](size_t at) {
+      return text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r';
+    };
+    while (p > 0 && blank(p - 1)) --p;
+    if (p > 0 && text[p - 1] == ':') --p;
+    while (p > 0 && blank(p - 1)) --p;
+    if (p > 0) --p;  // the closing quote
+    while (p > 0) {
+      --p;
+      if (text[p] != '"') continue;
+      size_t backslashes = 0;
+      while (backslashes < p && text[p - 1 - backslashes] == '\\') ++backslashes;
+      if (backslashes % 2 == 0) break;
+    }
+    return positionAt(text, p);
+  }
+
+  // A string scan stops on a byte from 0x80 up only where it is no UTF-8.
+  [[noreturn]] void failString(size_t stop) {
+    if (stop < length_ && bytes_[stop] >= 0x80) {
+      offset_ = stop;
+      fail(kInvalidUtf8);
+    }
+    fail();
+  }
+
   void skipSpace() { offset_ = jv::skipSpace(bytes_, length_, offset_, line_, lineStart_); }
 
   void place(JV* node) {
@@ -759,7 +813,7 @@ private:
     if (offset_ >= length_ || bytes_[offset_] != '"') fail();
     size_t end = offset_ + 1;
     bool escaped = false;
-    if (!scanString(bytes_, length_, end, escaped)) fail();
+    if (!scanString(bytes_, length_, end, escaped)) failString(end);
     Frame& frame = frames_.back();
     const size_t start = offset_ + 1;
     if (escaped) {
@@ -785,7 +839,7 @@ private:
     if (c == '"') {
       bool escaped = false;
       ++end;
-      if (!scanString(bytes_, length_, end, escaped)) fail();
+      if (!scanString(bytes_, length_, end, escaped)) failString(end);
       if (escaped) {
         decoded_.clear();
         JSONLexer::decodeString(text + 1, end - offset_ - 1, decoded_);
@@ -829,7 +883,8 @@ private:
     } else if (!children.empty()) {
       detail::fillMembers(
           *container->object_, children,
-          [this](const Slot& child) { return keyText(child.keyStart, child.keyLength, child.keyDecoded); }, order_);
+          [this](const Slot& child) { return keyText(child.keyStart, child.keyLength, child.keyDecoded); },
+          [this](const Slot& repeat, const JV* first) { failRepeatedKey(repeat, *first); }, order_);
     }
     slots_.resize(frame.firstSlot);
     keys_.resize(frame.keysMark);

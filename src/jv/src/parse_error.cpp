@@ -19,4 +19,10 @@ Position positionAt(std::string_view text, size_t offset) {
   return {line, static_cast<int32_t>(offset - lineStart + 1)};
 }
 
+ParseError duplicateKeyError(std::string_view key, Position repeat, Position first) {
+  ParseError error("Duplicate key '" + std::string(key) + "'", repeat);
+  error.setAfterPosition("; first at (" + std::to_string(first.line) + ", " + std::to_string(first.column) + ")");
+  return error;
+}
+
 }  // namespace oxbeam::jv

@@ -196,12 +196,12 @@ private:
 };
 
 /// Fills the empty map of a closed object from its children in the order they
-/// came, a repeated key replacing the earlier value, and records that order.
-/// Keys that come in order go to the end of the map without a search. Each
-/// child's value is taken (left null), so that a failure part way releases
-/// every node once.
-template <typename Child, typename KeyOf>
-void fillMembers(ObjectData& data, std::span<Child> children, KeyOf keyOf,
+/// came, and records that order. A repeated key goes to onRepeat with the
+/// child and the value of the key's first member; it throws. Keys that come in
+/// order go to the end of the map without a search. Each child's value is
+/// taken (left null), so that a failure part way releases every node once.
+template <typename Child, typename KeyOf, typename OnRepeat>
+void fillMembers(ObjectData& data, std::span<Child> children, KeyOf keyOf, OnRepeat onRepeat,
                  std::vector<const Members::value_type*>& order) {
   Members& members = data.members;
   order.clear();
@@ -214,11 +214,10 @@ void fillMembers(ObjectData& data, std::span<Child> children, KeyOf keyOf,
     } else {
       it = members.lower_bound(key);
       if (it != members.end() && it->first == key) {
-        delete it->second;
-        it->second = child.value;
-      } else {
-        it = members.emplace_hint(it, key, child.value);
+        onRepeat(child, it->second);
+        return;  // onRepeat throws
       }
+      it = members.emplace_hint(it, key, child.value);
     }
     child.value = nullptr;
     order.push_back(&*it);

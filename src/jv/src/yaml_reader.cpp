@@ -100,6 +100,9 @@ struct Entry {
   /// recorded order once it ends. Recording the members rather than the key
   /// texts spares a copy of every key and a lookup per member on every write.
   std::vector<const Members::value_type*> order;
+  /// Where each key of order came, and the pending key.
+  std::vector<Position> keyPositions;
+  Position keyPosition;
   uint64_t nodes = 1;  // nodes of the subtree, for the alias budget
   uint64_t bytes = 0;  // key and scalar text of the subtree, likewise
   size_t height = 1;   // collections on the longest downward path
@@ -214,8 +217,6 @@ private:
     ++documents_;
     closeAll();
     anchors_.clear();
-    anchorOfNode_.clear();
-    orphans_.clear();
     parsed_ = 0;
     copied_ = 0;
     copiedBytes_ = 0;
@@ -225,8 +226,6 @@ private:
   void endDocument() {
     closeAll();
     anchors_.clear();
-    anchorOfNode_.clear();
-    orphans_.clear();
     if (current_) result_ = std::move(current_);
   }
 
@@ -255,6 +254,7 @@ private:
     entry.keyPending = false;
     entry.anchor.clear();
     entry.order.clear();
+    entry.keyPositions.clear();
     entry.nodes = 1;
     entry.bytes = 0;
     entry.height = 1;
@@ -280,7 +280,6 @@ private:
       a.nodes = entry.nodes;
       a.bytes = entry.bytes;
       a.height = entry.height;
-      anchorOfNode_[a.node] = entry.anchor;
     }
     attachCollection(std::move(node), entry.nodes, entry.bytes, entry.height);
   }
@@ -330,6 +329,7 @@ private:
       if (!top.keyPending) {
         top.key.assign(text);
         top.keyPending = true;
+        top.keyPosition = positionOf(mark);
         return;
       }
       ++top.nodes;
@@ -396,19 +396,20 @@ private:
     return nullptr;
   }
 
-  // Stores the value under the pending key, replacing an earlier member of
-  // that key, and records the member in the object's order.
+  // Stores the value under the pending key and records the member in the
+  // object's order. A key named twice is refused, as YAML requires.
   void putMember(Entry& top, JV* value) {
-    keepAnchorsOfReplaced(*top.node, top.key);
+    std::unique_ptr<JV> owned(value);
     Members& members = top.node->object_->members;
     auto it = members.lower_bound(top.key);
     if (it != members.end() && it->first == top.key) {
-      delete it->second;
-      it->second = value;
-    } else {
-      it = members.emplace_hint(it, top.key, value);
+      const auto first = std::find(top.order.begin(), top.order.end(), &*it);
+      throw duplicateKeyError(top.key, top.keyPosition,
+                              top.keyPositions[static_cast<size_t>(first - top.order.begin())]);
     }
+    it = members.emplace_hint(it, top.key, owned.release());
     top.order.push_back(&*it);
+    top.keyPositions.push_back(top.keyPosition);
     top.keyPending = false;
   }
 
@@ -469,39 +470,7 @@ private:
     return copy;
   }
 
-  void forgetAnchor(std::string_view name) {
-    auto found = anchors_.find(std::string(name));
-    if (found == anchors_.end()) return;
-    if (!found->second.scalar) anchorOfNode_.erase(found->second.node);
-    anchors_.erase(found);
-  }
-
-  // A repeated key releases the earlier member; anchors inside it must still
-  // name their node, so those nodes are copied out first.
-  void keepAnchorsOfReplaced(const JV& object, std::string_view key) {
-    if (anchorOfNode_.empty()) return;
-    const JV* old = object.findMember(key);
-    if (!old || old->kind() < JVKind::Array) return;
-    std::vector<const JV*> work{old};
-    while (!work.empty()) {
-      const JV* node = work.back();
-      work.pop_back();
-      if (node->kind() == JVKind::Object) {
-        for (const auto& member : node->members()) work.push_back(member.second);
-      } else if (node->kind() == JVKind::Array) {
-        for (const JV* element : node->elements()) work.push_back(element);
-      }
-      auto named = anchorOfNode_.find(node);
-      if (named == anchorOfNode_.end()) continue;
-      Anchor& anchor = anchors_.at(named->second);
-      spend(anchor.nodes, anchor.bytes);
-      orphans_.push_back(copyWithKeyOrders(*anchor.node));
-      anchor.node = orphans_.back().get();
-      std::string name = std::move(named->second);
-      anchorOfNode_.erase(named);
-      anchorOfNode_.emplace(anchor.node, std::move(name));
-    }
-  }
+  void forgetAnchor(std::string_view name) { anchors_.erase(std::string(name)); }
 
   std::string_view text_;
   std::unique_ptr<JVDocument> result_;
@@ -510,9 +479,6 @@ private:
   std::vector<Entry> levels_;
   size_t depth_ = 0;
   std::unordered_map<std::string, Anchor> anchors_;
-  // The anchor that names each collection node, to find those inside a replaced member.
-  std::unordered_map<const JV*, std::string> anchorOfNode_;
-  std::vector<std::unique_ptr<JV>> orphans_;
   uint64_t parsed_ = 0;
   uint64_t copied_ = 0;
   uint64_t copiedBytes_ = 0;
@@ -640,13 +606,20 @@ public:
     delete root_;
   }
 
-  /// Null when the text is not of that form.
+  /// Null when the text is not of that form, or names a key twice, which
+  /// the event reader then reports with both places.
   std::unique_ptr<JVDocument> run() {
-    if (p_ == end_ || !blockReadable(text_) || !read()) return nullptr;
+    if (p_ == end_ || !blockReadable(text_)) return nullptr;
+    try {
+      if (!read()) return nullptr;
+    } catch (const RepeatedKey&) {
+      return nullptr;
+    }
     return YamlBuilder::documentOf(std::exchange(root_, nullptr), std::move(locations_));
   }
 
 private:
+  struct RepeatedKey {};
   /// A key: in the text, or in keys_ when it was quoted.
   struct Key {
     size_t start = 0;
@@ -889,7 +862,8 @@ private:
     } else if (first < slots_.size()) {
       detail::fillMembers(
           YamlBuilder::objectOf(*node), std::span<Slot>(slots_).subspan(first),
-          [this](const Slot& child) { return keyText(child.key); }, order_);
+          [this](const Slot& child) { return keyText(child.key); }, [](const Slot&, const JV*) { throw RepeatedKey(); },
+          order_);
     }
     slots_.resize(first);
     keys_.resize(frame.keysMark);
@@ -1221,7 +1195,9 @@ private:
           if (digit < 0) return false;
           value = (value << 4) | static_cast<uint32_t>(digit);
         }
-        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
+        // A lone low surrogate is how a JSON string's escape of one is
+        // written; a high one never comes from a reader.
+        if ((value >= 0xD800 && value <= 0xDBFF) || value > 0x10FFFF) return false;
         appendUtf8(scratch_, value);
         return true;
       }

@@ -269,7 +269,9 @@ bool acceptedText(std::string_view text) {
       value = (value << 6) | (p[k] & 0x3F);
     }
     if ((width == 2 && value < 0x80) || (width == 3 && value < 0x800) || (width == 4 && value < 0x10000)) return false;
-    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
+    // A lone low surrogate, kept from a JSON escape, is written as the same
+    // escape in double quotes; a high one never comes from a reader.
+    if ((value >= 0xD800 && value <= 0xDBFF) || value > 0x10FFFF) return false;
     p += width;
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "oxbeam/foundation/file_tree_writer.hpp"
 #include "oxbeam/foundation/validators.hpp"
@@ -127,10 +128,21 @@ void Plugin::collectData() {
 void Plugin::generateCode() {
   const auto format = jv::formatFromPath(outputPath);
   if (!format) throw std::runtime_error("Cannot guess format for " + outputPath);
-  // The file is replaced whole or not at all; its directory must exist.
-  const std::filesystem::path path(outputPath);
-  const std::string directory = path.has_parent_path() ? path.parent_path().string() : std::string(".");
   FileSystem& files = *driver->fileSystem();
+  // A FIFO, a device or a directory would be replaced by the new file: it is
+  // refused instead. Through a symbolic link the file it names is written,
+  // and the link stays.
+  if (const std::string kind = files.specialKind(outputPath); !kind.empty()) {
+    throw FileError(FileOperation::Open, outputPath, fmt::format("Not a regular file: {} ({})", outputPath, kind));
+  }
+  std::filesystem::path path(outputPath);
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    if (!ec) path = target;
+  }
+  // The file is replaced whole or not at all; its directory must exist.
+  const std::string directory = path.has_parent_path() ? path.parent_path().string() : std::string(".");
   if (!files.isDirectory(directory)) {
     throw FileError(FileOperation::Open, outputPath, "Failed to open file for writing: " + outputPath);
   }

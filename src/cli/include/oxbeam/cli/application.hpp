@@ -37,4 +37,13 @@ private:
 /// returns the exit code kRunFailed.
 int reportFailure(std::exception_ptr failure);
 
+/// From now on, notes why a write to standard output fails. Called once, by
+/// the program, after set-up.
+void noteStandardOutputFailures();
+
+/// Writes out what standard output still holds. A write that failed then or
+/// earlier (a full disk, a closed stream) is reported with its reason, and
+/// kRunFailed returned; 0 otherwise.
+int finishStandardOutput();
+
 }  // namespace oxbeam::cli

@@ -50,6 +50,10 @@ public:
   /// leave there, so that writing it again would change nothing. The base
   /// does not know and says false.
   virtual bool holdsContent(const std::string& path, std::string_view content);
+  /// What the path names, through symbolic links, when that is there but is
+  /// no regular file: "a directory", "a FIFO", "a device" or "a socket";
+  /// empty otherwise. The base knows only directories.
+  virtual std::string specialKind(const std::string& path);
 };
 
 class LocalFileSystem : public FileSystem {
@@ -67,6 +71,7 @@ public:
   bool remove(const std::string& path) override;
   void syncDirectory(const std::string& path) override;
   bool holdsContent(const std::string& path, std::string_view content) override;
+  std::string specialKind(const std::string& path) override;
 };
 
 }  // namespace oxbeam

@@ -20,6 +20,7 @@ namespace oxbeam::jv {
 class JSONReaderError : public ParseError {
 public:
   using ParseError::ParseError;
+  explicit JSONReaderError(const ParseError& error) : ParseError(error) {}
 };
 
 enum class JSONToken {

@@ -36,8 +36,9 @@ private:
 /// Builds JSON text in memory, one token at a time, with a state per nesting level.
 class JSONWriter {
 public:
-  /// Containers may nest at most this deep minus one.
-  static constexpr uint32_t kMaxDepth = 128;
+  /// Containers may nest at most this deep minus one: above the readers'
+  /// limit, so that whatever was read can be written.
+  static constexpr uint32_t kMaxDepth = 1024;
 
   JSONWriter();
 
