@@ -3,6 +3,7 @@
 // those values where commands judge them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using oxbeam::test::readFile;
+using oxbeam::test::runCommand;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
@@ -323,7 +325,8 @@ TEST(CliValuesKept, SampleOutputIsNeverReplacedByAFile) {
             "  schemas:\n    A: {type: string, enum: [hello]}\n");
   dir.write("target.json", "old");
   fs::create_symlink("target.json", dir.path() / "link.json");
-  ASSERT_EQ(runOxbeam("-h >/dev/null; mkfifo f.json; mkdir d.json", dir.str()).status, 0);
+  ASSERT_EQ(::mkfifo((dir.path() / "f.json").c_str(), 0600), 0);
+  fs::create_directory(dir.path() / "d.json");
   const auto through = runOxbeam("generate data -p /components/schemas/A -o link.json d.yaml", dir.str());
   EXPECT_EQ(through.status, 0) << through.err;
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.json"));
@@ -341,6 +344,42 @@ TEST(CliValuesKept, SampleOutputIsNeverReplacedByAFile) {
     EXPECT_EQ(result.status, 2);
   }
   EXPECT_EQ(fs::status(dir.path() / "f.json").type(), fs::file_type::fifo);
+}
+
+// A FIFO or a device as document, configuration or output is refused at once
+// by what it is, rather than waited on for ever; a FIFO that a process reads
+// gets the output.
+TEST(CliValuesKept, PathsThatAreNoRegularFileAreRefusedAtOnce) {
+  TempDir dir;
+  dir.write("t.yaml", "openapi: 3.0.3\ninfo: {title: t, version: \"1\"}\npaths: {}\n");
+  ASSERT_EQ(::mkfifo((dir.path() / "f.yaml").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir.path() / "f.json").c_str(), 0600), 0);
+  struct Case {
+    const char* args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"lint f.yaml", "Not a regular file: f.yaml (a FIFO)\n"},
+      {"format f.yaml --output o.json", "Not a regular file: f.yaml (a FIFO)\n"},
+      {"diff t.yaml f.yaml", "Not a regular file: f.yaml (a FIFO)\n"},
+      {"i18n f.yaml", "Not a regular file: f.yaml (a FIFO)\n"},
+      {"lint --config f.json t.yaml", "Not a regular file: f.json (a FIFO)\n"},
+      {"lint /dev/zero", "Not a regular file: /dev/zero (a device)\n"},
+      {"format t.yaml --output f.json", "Not a regular file: f.json (a FIFO that no process reads)\n"},
+      {"i18n t.yaml -o f.json", "Not a regular file: f.json (a FIFO that no process reads)\n"},
+  };
+  const std::string binary = oxbeam::test::shellQuote(OXBEAM_BINARY_PATH);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto result = runCommand(binary + " " + c.args, dir.str(), std::chrono::seconds(60));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(result.status, 2);
+  }
+  const auto read = runCommand("cat f.json > got.json & " + binary + " format t.yaml --output f.json; wait", dir.str(),
+                               std::chrono::seconds(60));
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(readFile(dir.path() / "got.json").substr(0, 1), "{");
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ void writeFormatted(const FormatterConfig& config, const jv::JVDocument& documen
   } catch (const jv::JSONWriterError& error) {
     // The writer's code alone would not say which of the files failed.
     throw std::runtime_error(fmt::format("Cannot write {}: {}", shown, error.what()));
+  } catch (const NotRegularFileError&) {
+    throw;
   } catch (const FileError& error) {
     if (error.operation() == FileOperation::Open) failToOpen(shown);
     throw;

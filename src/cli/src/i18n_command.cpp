@@ -55,7 +55,7 @@ int I18NCommand::run() {
     } catch (const FileError& error) {
       // The texts were read; only their file failed. Reported on standard
       // error, and the run fails so that scripts notice the missing file.
-      if (error.operation() == FileOperation::Open) {
+      if (error.operation() == FileOperation::Open && dynamic_cast<const NotRegularFileError*>(&error) == nullptr) {
         std::cerr << "Failed to open output file " << *output << std::endl;
       } else {
         std::cerr << error.what() << std::endl;

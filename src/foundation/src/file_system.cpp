@@ -55,6 +55,18 @@ bool writeAll(int fd, std::string_view content) {
 
 }  // namespace
 
+std::string nonRegularKind(unsigned mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
+NotRegularFileError notARegularFile(FileOperation operation, const std::string& path, std::string_view kind) {
+  return NotRegularFileError(operation, path, fmt::format("Not a regular file: {} ({})", path, kind));
+}
+
 bool FileSystem::holdsContent(const std::string&, std::string_view) { return false; }
 
 std::string FileSystem::specialKind(const std::string& path) { return isDirectory(path) ? "a directory" : ""; }
@@ -144,11 +156,7 @@ void LocalFileSystem::appendFile(const std::string& path, std::string_view conte
 
 std::string LocalFileSystem::specialKind(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
-  if (S_ISDIR(info.st_mode)) return "a directory";
-  if (S_ISFIFO(info.st_mode)) return "a FIFO";
-  if (S_ISSOCK(info.st_mode)) return "a socket";
-  return "a device";
+  return ::stat(path.c_str(), &info) == 0 ? nonRegularKind(info.st_mode) : std::string();
 }
 
 bool LocalFileSystem::isDirectory(const std::string& path) {

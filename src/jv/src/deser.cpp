@@ -18,6 +18,7 @@
 
 #include "oxbeam/foundation/file_error.hpp"
 #include "oxbeam/foundation/file_match.hpp"
+#include "oxbeam/foundation/file_system.hpp"
 #include "oxbeam/foundation/interruption.hpp"
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/jv/json_reader.hpp"
@@ -64,15 +65,19 @@ public:
 
   std::string_view text() const { return {data_, size_}; }
 
-  // False when the path names no regular file that can be opened.
+  // False when the path names nothing that can be opened, or a directory. A
+  // FIFO, a device or a socket is refused by what it is: reading one would
+  // wait for a writer or never end. It is opened without waiting, which
+  // changes nothing for a regular file.
   bool read(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
-    // A directory opens on Linux; only a regular file counts as readable.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool known = fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
       ::close(fd);
-      return false;
+      if (!known || S_ISDIR(info.st_mode)) return false;
+      throw notARegularFile(FileOperation::Open, path.string(), nonRegularKind(info.st_mode));
     }
     reserve(static_cast<size_t>(info.st_size) + 1);
     while (true) {
@@ -161,9 +166,13 @@ bool writeAll(int fd, std::string_view content) {
 
 // A device or a pipe (/dev/stdout, a FIFO) is written in place: renaming a
 // file over it would replace the device node itself.
+// A FIFO that no process reads is refused rather than waited for.
 void writeInPlace(const fs::path& path, std::string_view content, const std::string& shown) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENXIO) throw notARegularFile(FileOperation::Open, shown, "a FIFO that no process reads");
   if (fd < 0) failToOpen(shown);
+  // The text is then written as to any file, waiting while the reader catches up.
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   bool ok = writeAll(fd, content);
   if (::close(fd) != 0) ok = false;
   if (!ok) throw FileError(FileOperation::Write, shown, "Failed to write file: " + shown);

@@ -133,7 +133,7 @@ void Plugin::generateCode() {
   // refused instead. Through a symbolic link the file it names is written,
   // and the link stays.
   if (const std::string kind = files.specialKind(outputPath); !kind.empty()) {
-    throw FileError(FileOperation::Open, outputPath, fmt::format("Not a regular file: {} ({})", outputPath, kind));
+    throw notARegularFile(FileOperation::Open, outputPath, kind);
   }
   std::filesystem::path path(outputPath);
   std::error_code ec;

@@ -25,4 +25,12 @@ private:
   std::string path_;
 };
 
+/// A path that names something other than a regular file (a FIFO, a device),
+/// which reading or replacing would block on or destroy. Its message says
+/// what the path is, so callers pass it on as it stands.
+class NotRegularFileError : public FileError {
+public:
+  using FileError::FileError;
+};
+
 }  // namespace oxbeam

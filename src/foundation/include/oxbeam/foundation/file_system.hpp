@@ -7,6 +7,13 @@
 
 namespace oxbeam {
 
+/// What a file of this mode (st_mode) is when it is no regular file: "a
+/// directory", "a FIFO", "a socket" or "a device"; empty for a regular file.
+std::string nonRegularKind(unsigned mode);
+
+/// The error of a path that names something other than a regular file.
+NotRegularFileError notARegularFile(FileOperation operation, const std::string& path, std::string_view kind);
+
 /// The files the generators read and write, behind an interface so that they
 /// can run against something other than the local disk.
 class FileSystem {
