@@ -378,8 +378,8 @@ paths:
   EXPECT_TRUE(fetchExample(post, true, &texts).cut);
 }
 
-// An example as deep as a reader takes is written whole, in every place a
-// page shows it.
+// An example as deep as a reader takes is written like any other: whole on
+// one line, and cut where its indented form is too long.
 TEST(ExampleValue, DeepExampleIsWrittenWhole) {
   std::string nested(990, '[');
   nested += std::string(990, ']');
@@ -410,7 +410,8 @@ paths:
   const openapi::MediaType* body = entry.operation->requestBody()->mediaType("application/json");
   EXPECT_EQ(compact(exampleValue(body, true, 0).code), nested);
   EXPECT_NE(compact(curlExample(entry, true).code).find(nested), std::string::npos);
-  EXPECT_EQ(compact(responseExample(entry.operation->responses()->response("default"), true).code), nested);
+  // Indented, it is longer than a page shows, and is cut as any long example.
+  EXPECT_TRUE(responseExample(entry.operation->responses()->response("default"), true).cut);
 }
 
 TEST(Snippets, Layouts) {
