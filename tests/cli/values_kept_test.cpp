@@ -182,8 +182,7 @@ components:
   const auto page = runOxbeam("generate doc html -o site g.yaml", dir.str());
   EXPECT_EQ(page.status, 0) << page.err;
   const std::string schema = readFile(dir.path() / "site/src/components/schemas/A.astro");
-  EXPECT_NE(schema.find(R"(minimum={ "-1e+400" } maximum={ "0.1234567890123456789012" })"), std::string::npos)
-      << schema;
+  EXPECT_NE(schema.find(R"("maximum":"0.1234567890123456789012","minimum":"-1e+400")"), std::string::npos) << schema;
 }
 
 constexpr const char* kHead = R"({"openapi": "3.0.3", "info": {"title": "t", "version": "1"}, "paths": {}, )";

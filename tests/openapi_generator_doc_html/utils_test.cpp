@@ -169,7 +169,7 @@ TEST(SchemaConstraints, AddsOnlyWhatTheTypesTakeAndEnumValues) {
       {"mixedEnum", R"({"enum":["1","text",null,true,"1.5"]})"},
       {"onlyStructures", R"({"enum":[]})"},
       {"constant", R"({"enum":["7"]})"},
-      {"hugeBound", R"({"maximum":"\"123456789012345678901234567890\""})"},
+      {"hugeBound", R"({"maximum":"123456789012345678901234567890"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

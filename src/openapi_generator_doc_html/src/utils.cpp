@@ -131,13 +131,12 @@ std::string typeSummary(const Schema* schema, bool plural) {
 namespace {
 
 // A bound the page's numbers hold exactly goes as a number; any other (long
-// decimals, beyond a double's range) as a string literal of its text, which
-// the template puts in the page's code as it stands, so that the page shows
-// the document's value rather than a neighbour or infinity.
+// decimals, beyond a double's range) as its text, which the page shows as it
+// stands: the document's value rather than a neighbour or infinity.
 nlohmann::json boundValue(const number::Number& bound) {
   const double nearest = bound.toDouble();
   if (bound.compare(number::Number(nearest)) == 0) return nearest;
-  return '"' + bound.toString() + '"';
+  return bound.toString();
 }
 
 }  // namespace
