@@ -18,6 +18,8 @@ bool startsWithOwnTag(std::string_view rest) {
       "</p>",         "<table>",       "</table>", "<thead>", "</thead>", "<tbody>",    "</tbody>",   "<tr>",
       "</tr>",        "<th>",          "</th>",    "<td>",    "</td>",    "<em>",       "</em>",      "<strong>",
       "</strong>",    "<code>",        "</code>",  "<br>",    "</a>",     "<a href=\"", "<img src=\""};
+  // A code block can take the keyboard focus, so that one that scrolls sideways can be read.
+  if (rest.starts_with(R"(<pre tabindex="0">)")) return true;
   for (std::string_view tag : tags) {
     if (rest.substr(0, tag.size()) == tag) return true;
   }

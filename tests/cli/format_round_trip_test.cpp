@@ -57,8 +57,8 @@ void registerAll() {
   inputs.push_back(kData / "real" / "api.github.com.json");
   for (const fs::path& path : inputs) {
     std::string name = path.parent_path().filename().string() + "/" + path.filename().string();
-    testing::RegisterTest("FormatRoundTrip", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                          [=]() -> testing::Test* { return new RoundTrip(path); });
+    testing::RegisterTest("FormatRoundTrip", oxbeam::test::runTimeTestName(name).c_str(), nullptr, nullptr, __FILE__,
+                          __LINE__, [=]() -> testing::Test* { return new RoundTrip(path); });
   }
 }
 

@@ -13,6 +13,7 @@
 #include "error_of.hpp"
 #include "golden.hpp"
 #include "oxbeam/openapi/reader.hpp"
+#include "registration.hpp"
 #include "test_files.hpp"
 
 namespace {
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
   for (const auto& name : names) {
     const auto found = expected.find(name);
     const std::string text = found == expected.end() ? "(missing from the table)" : found->second;
-    testing::RegisterTest("ReaderCorpus", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                          [=]() -> testing::Test* { return new Outcome(name, text); });
+    testing::RegisterTest("ReaderCorpus", oxbeam::test::runTimeTestName(name).c_str(), nullptr, nullptr, __FILE__,
+                          __LINE__, [=]() -> testing::Test* { return new Outcome(name, text); });
   }
   return RUN_ALL_TESTS();
 }

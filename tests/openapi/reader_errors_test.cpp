@@ -12,6 +12,7 @@
 #include "error_of.hpp"
 #include "golden.hpp"
 #include "oxbeam/openapi/reader.hpp"
+#include "registration.hpp"
 
 namespace {
 
@@ -20,9 +21,16 @@ using namespace oxbeam::openapi;
 
 const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "read-errors";
 
+// Messages name the document by the path it was read from; the expected texts
+// name it as it stands in this folder, wherever the checkout is.
 std::string report(const fs::path& path) {
   SchemaFormatRegistry formats;
-  return oxbeam::test::errorOf([&] { readDocument(path, &formats); }, "accepted\n");
+  std::string text = oxbeam::test::errorOf([&] { readDocument(path, &formats); }, "accepted\n");
+  const std::string folder = fixtures.string() + "/";
+  for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
+    text.erase(at, folder.size());
+  }
+  return text;
 }
 
 std::string contents(const fs::path& path) {
@@ -62,8 +70,8 @@ int main(int argc, char** argv) {
       std::ofstream(expected) << report(path);
       continue;
     }
-    testing::RegisterTest("ReaderErrors", path.filename().string().c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                          [=]() -> testing::Test* { return new Report(path); });
+    testing::RegisterTest("ReaderErrors", oxbeam::test::runTimeTestName(path.filename().string()).c_str(), nullptr,
+                          nullptr, __FILE__, __LINE__, [=]() -> testing::Test* { return new Report(path); });
   }
   return RUN_ALL_TESTS();
 }

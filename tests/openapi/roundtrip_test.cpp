@@ -27,6 +27,7 @@
 #include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/writer.hpp"
+#include "registration.hpp"
 #include "test_files.hpp"
 
 namespace {
@@ -318,7 +319,7 @@ private:
 
 template <class T, class... Args>
 void registerTest(const char* suite, const std::string& name, Args... args) {
-  testing::RegisterTest(suite, name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+  testing::RegisterTest(suite, oxbeam::test::runTimeTestName(name).c_str(), nullptr, nullptr, __FILE__, __LINE__,
                         [=]() -> testing::Test* { return new T(args...); });
 }
 
