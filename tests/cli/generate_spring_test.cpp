@@ -82,8 +82,9 @@ TEST_F(CliGenerateSpring, TreesOfTheExamples) {
   }
   // A configuration file that names no grouping or naming keeps the
   // defaults, with or without a section of its own.
-  dir_.write("formats-only.yaml", "openapi:\n  custom_formats: [{name: unused, type: string}]\n");
-  dir_.write("package-only.json", R"({"commands": {"generate": {"server_spring": {"service_classes": true}}}})");
+  dir_.write("formats-only.yaml", "version: '1.0'\nopenapi:\n  custom_formats: [{name: unused, type: string}]\n");
+  dir_.write("package-only.json",
+             R"({"version": "1.0", "commands": {"generate": {"server_spring": {"service_classes": true}}}})");
   expectRun("examples-petstore-expanded",
             "generate server spring " + examples + "v3.0/petstore-expanded.yaml -c formats-only.yaml");
   expectRun("examples-petstore", "generate server spring " + examples + "v3.0/petstore.yaml -c package-only.json");
