@@ -66,9 +66,9 @@ private:
   fs::path directory_;
 };
 
-// An option error names itself on the "Cannot load rule: " line, an error of
-// the value layer with the place of the value; the run then stops with the
-// rule's own message, or with "Invalid rule configuration" for the others.
+// An option error stops the run with one message that names the file, the
+// rule, the value (a scalar as written) and its place: the options, or the
+// member the value layer refused.
 TEST(LintRuleOptions, ErrorsStopTheRun) {
   struct Case {
     const char* rule;
@@ -122,15 +122,24 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
                                  c.rule + R"(": ["error", )" + c.options + "]}}}}");
     const auto result = runOxbeam("lint --config config.json api.yaml", dir.str());
     // "@text": the value refused starts with that text of the options.
+    const std::string config = readFile(dir.path() / "config.json");
+    const std::string options = c.options;
     std::string message = c.message;
+    std::size_t column = config.find(options) + 1;
     if (const auto at = message.find(" @"); at != std::string::npos) {
-      const std::string config = readFile(dir.path() / "config.json");
-      const std::size_t column = config.find(c.options) + std::string(c.options).find(message.substr(at + 2)) + 1;
-      message = message.substr(0, at) + " at (1, " + std::to_string(column) + ")";
+      column += options.find(message.substr(at + 2));
+      message = message.substr(0, at);
+    }
+    // The rule's own errors show a scalar value as it was written.
+    std::string shown;
+    if (c.ownError && options.front() == '"') {
+      shown = " '" + options.substr(1, options.size() - 2) + "'";
+    } else if (c.ownError && options.front() != '[' && options.front() != '{') {
+      shown = " " + options;
     }
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "Cannot load rule: " + message + "\n" + (c.ownError ? message : "Invalid rule configuration") + "\n");
+    EXPECT_EQ(result.err, "Invalid configuration file config.json: Invalid options" + shown + " for rule '" + c.rule +
+                              "': " + message + " at (1, " + std::to_string(column) + ")\n");
     EXPECT_EQ(result.status, 2);
   }
 }

@@ -87,10 +87,10 @@ TEST(CliLint, Configurations) {
        "", 1, true},
       {"an unknown ruleset", config(R"({"extends": ["recomended"], "rules": {"info-defined": "err"}})"),
        invalid +
-           "Unknown ruleset 'recomended' (the rulesets are 'recommended', 'all', 'json-api' or 'strict') at (1, 54)\n",
+           "Unknown ruleset 'recomended' (the rulesets are 'recommended', 'json-api', 'all' or 'strict') at (1, 54)\n",
        2},
       {"an unknown rule", config(R"({"rules": {"servers-defind": "off"}})"),
-       invalid + "Unknown rule 'servers-defind' (did you mean 'servers-defined'?) at (1, 52)\n", 2},
+       invalid + "Unknown rule 'servers-defind' (did you mean 'servers-defined'?) at (1, 70)\n", 2},
       {"an unknown severity", config(R"({"rules": {"info-defined": "fatal"}})"),
        invalid + "Invalid severity 'fatal' for rule 'info-defined' " + severities + " at (1, 68)\n", 2},
       {"an option error", config(R"({"rules": {"id-defined": ["error", {"pattern": "("}]}})"),

@@ -264,6 +264,9 @@ void Linter::applyRule(const std::string& name, const jv::JV& value) {
   } catch (const RuleConfigurationError& error) {
     throw jv::JVError(options, options,
                       fmt::format("Invalid options{} for rule '{}': {}", shownValue(*options), name, error.what()));
+  } catch (const std::runtime_error& error) {
+    // A file the options name that cannot be read (a dictionary).
+    throw jv::JVError(options, options, fmt::format("Invalid options for rule '{}': {}", name, error.what()));
   }
 }
 
