@@ -179,8 +179,13 @@ TEST(Configuration, Cases) {
     SCOPED_TRACE(c.name);
     Linter linter;
     std::string error;
+    // The sections outlive the error, which points into them.
+    std::vector<std::unique_ptr<jv::JVDocument>> sections;
     try {
-      for (const char* section : c.sections) linter.configure(test::json(section)->root());
+      for (const char* section : c.sections) {
+        sections.push_back(test::json(section));
+        linter.configure(sections.back()->root());
+      }
     } catch (const std::exception& failure) {
       error = failureText(failure);
     }
