@@ -228,7 +228,8 @@ TEST(CliDiff, Failures) {
        "--formatter: xml not in {html,json,markdown,stylish,unix,visualstudio}\n"},
       {"reader errors", "diff old.yaml bad.json", "bad.json: A string value is expected for 'title'. at (1, 30)\n"},
       {"a bad diff section", "diff --config bad-rules.yaml old.yaml old.yaml",
-       "Invalid configuration file bad-rules.yaml: Invalid option at (6, 16)\n"},
+       "Invalid configuration file bad-rules.yaml: Invalid grade 'fatal' (the grades are 'none', 'non_functional', "
+       "'non_breaking', 'breaking' and 'nested') at (6, 16)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,7 +21,8 @@ const std::string examples = std::string(OXBEAM_TESTDATA_DIR) + "/openapi-spec/e
 const fs::path goldens = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_spring";
 
 // Grouping by tag, then path; naming by operationId, then method and path.
-constexpr const char* tagUrlConfig = R"(commands:
+constexpr const char* tagUrlConfig = R"(version: '1.0'
+commands:
   generate:
     server_spring:
       controller_grouping: [tag, url]
@@ -127,7 +128,7 @@ TEST_F(CliGenerateSpring, RecordsKeepEveryField) {
 TEST_F(CliGenerateSpring, FailuresWriteNothing) {
   const std::string petstore = examples + "v3.0/petstore.yaml";
   auto config = [](const std::string& lines) {
-    return "{\"commands\": {\"generate\": {\"server_spring\": {\n" + lines + "\n}}}}";
+    return "{\"version\": \"1.0\", \"commands\": {\"generate\": {\"server_spring\": {\n" + lines + "\n}}}}";
   };
   dir_.write("grouping-twice.json", config(R"("controller_grouping": ["tag",
   "tag"])"));

@@ -125,7 +125,8 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
     const std::string config = readFile(dir.path() / "config.json");
     const std::string options = c.options;
     std::string message = c.message;
-    std::size_t column = config.find(options) + 1;
+    // The options stand last; "0" is also in the version "1.0".
+    std::size_t column = config.rfind(options) + 1;
     if (const auto at = message.find(" @"); at != std::string::npos) {
       column += options.find(message.substr(at + 2));
       message = message.substr(0, at);

@@ -162,7 +162,7 @@ TEST(Differ, RootAndStructuralComparisons) {
        std::string(head) + "paths:\n  /pets:\n    get:\n      x-id: 1\n",
        "{}",
        {"key_added non-breaking paths key=/pets at 7:5", "key_added non-breaking operations key=get at 8:7",
-        "extension_added non-breaking - key=x-id at 8:13"}},
+        "extension_added non-functional - key=x-id at 8:13"}},
       {"extends: [] grades everything None, which is not reported",
        std::string(head) + "paths: {}\n",
        std::string(head) + "paths:\n  /pets:\n    get:\n      x-id: 1\n",

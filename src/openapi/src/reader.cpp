@@ -110,7 +110,10 @@ void checkOpenAPIVersion(const jv::JVDocument& document, const std::string& file
     error.setFile(file);
     throw error;
   };
-  if (root == nullptr || root->kind() != jv::JVKind::Object) refuse("the document is not an object", root);
+  // A file of no value at all (or of comments only) says so as the commands
+  // that read any YAML do.
+  if (root == nullptr) throw std::runtime_error("Empty document: " + file);
+  if (root->kind() != jv::JVKind::Object) refuse("the document is not an object", root);
   if (const jv::JV* version = root->findMember("openapi")) {
     // A version that is no text is the reader's to report, with its kind.
     if (version->kind() != jv::JVKind::String || supportedVersion(version->asString())) return;
