@@ -180,14 +180,14 @@ TEST(DocHtmlCli, ConfigurationErrorsWriteNothing) {
        "\"text\": \"a\\nb\"}]}\n}",
        "Invalid configuration file cfg.json: A control character (U+000A) is not allowed in 'text' at (6, 9)"},
       {"base path leading to another host", "{\n\"base_path\":\n\"//evil.example/docs\"\n}",
-       "Error reading configuration file (line 6): base_path must be a path from the root such as /docs/, of "
-       "letters, digits, '-', '.', '_', '~' and percent escapes"},
+       "Invalid configuration file cfg.json: base_path must be a path from the root such as /docs/, of letters, "
+       "digits, '-', '.', '_', '~' and percent escapes at (6, 1)"},
       {"relative base path", "{\n\"base_path\": \"docs/\"\n}",
-       "Error reading configuration file (line 5): base_path must be a path from the root such as /docs/, of "
-       "letters, digits, '-', '.', '_', '~' and percent escapes"},
+       "Invalid configuration file cfg.json: base_path must be a path from the root such as /docs/, of letters, "
+       "digits, '-', '.', '_', '~' and percent escapes at (5, 14)"},
       {"base path with a quote", "{\n\"base_path\": \"/a'b/../\"\n}",
-       "Error reading configuration file (line 5): base_path must be a path from the root such as /docs/, of "
-       "letters, digits, '-', '.', '_', '~' and percent escapes"},
+       "Invalid configuration file cfg.json: base_path must be a path from the root such as /docs/, of letters, "
+       "digits, '-', '.', '_', '~' and percent escapes at (5, 14)"},
       {"C1 control in the title prefix", "{\n\"html_title_prefix\":\n\"a\\u0085\"\n}",
        "Invalid configuration file cfg.json: A control character (U+0085) is not allowed in 'html_title_prefix' at (6, "
        "1)"},
