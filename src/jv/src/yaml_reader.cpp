@@ -95,7 +95,6 @@ struct Entry {
   std::unique_ptr<JV> node;
   std::string key;
   bool keyPending = false;
-  Position keyPosition{-1, -1};
   std::string anchor;
   /// The object's members as their values come, a repeated key each time; its
   /// recorded order once it ends. Recording the members rather than the key
