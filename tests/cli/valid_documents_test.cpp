@@ -127,7 +127,6 @@ openapi:
     - {name: money, type: string}
 commands:
   lint:
-    extends: []
     rules:
       schema-format-type-mismatch: error
 )");

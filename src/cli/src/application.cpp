@@ -222,35 +222,33 @@ int finishStandardOutput() {
   return kRunFailed;
 }
 
-FailureText describeFailure(std::exception_ptr failure) {
+int reportFailure(std::exception_ptr failure) {
+  // The message goes to standard error: what a command printed on standard
+  // output (a report of the files read before the failure) stays readable.
+  std::string_view end = "\n";
   try {
     std::rethrow_exception(std::move(failure));
   } catch (const jv::ParseError& error) {
     // The reader's message names neither file nor place.
-    return {error.file(), error.what(), error.position(), error.afterPosition()};
+    if (!error.file().empty()) {
+      writeMessage(error.file());
+      writeMessage(": ");
+    }
+    writeMessage(error.what());
+    writeMessage(atPosition(error.position()));
+    writeMessage(error.afterPosition());
   } catch (const std::bad_alloc&) {
     // Its own text, "std::bad_alloc", says little to a user.
-    return {{}, "Out of memory.", std::nullopt, {}};
+    writeMessage("Out of memory.");
   } catch (const std::exception& error) {
-    return {{}, error.what(), std::nullopt, {}};
+    const std::string_view message = error.what();
+    writeMessage(message);
+    // A report of several lines ends with its own line end.
+    if (message.ends_with('\n')) end = {};
   } catch (...) {
-    return {{}, "Unknown error.", std::nullopt, {}};
+    writeMessage("Unknown error.");
   }
-}
-
-std::string FailureText::line() const {
-  std::string text = file.empty() ? message : file + ": " + message;
-  text += atPosition(position);
-  text += after;
-  // A report of several lines ends with its own line end.
-  if (!text.ends_with('\n')) text += '\n';
-  return text;
-}
-
-int reportFailure(std::exception_ptr failure) {
-  // The message goes to standard error: what a command printed on standard
-  // output (a report of the files read before the failure) stays readable.
-  writeMessage(describeFailure(std::move(failure)).line());
+  writeMessage(end);
   std::cerr.flush();
   return kRunFailed;
 }
