@@ -116,7 +116,11 @@ TEST(ConfigurationDocumentation, EveryAcceptedKeyIsDocumentedAndEveryDocumentedK
 
   std::map<std::string, Keys> accepted;
   for (const oxbeam::jv::ConfigSection& section : oxbeam::cli::configurationSections()) {
-    if (section.path.starts_with(kLintRules) || section.path.starts_with(kDiffRules)) continue;
+    // The rule ids and their options are documented on the rules' own page.
+    if (section.path.starts_with(kLintRules) || section.path == kLintRules.substr(0, kLintRules.size() - 1) ||
+        section.path.starts_with(kDiffRules)) {
+      continue;
+    }
     Keys& keys = accepted[holderOf(section.path, documented)];
     keys.insert(section.keys.begin(), section.keys.end());
   }

@@ -32,7 +32,9 @@ Loaded load(const oxbeam::test::TempDir& dir, const std::string& name, const std
   dir.write(name, content);
   Loaded loaded;
   try {
-    oxbeam::cli::loadConfigFile(loaded.document, (dir.path() / name).string(), registry);
+    oxbeam::cli::ConfigFile file((dir.path() / name).string(), "format");
+    file.addCustomFormats(registry);
+    loaded.document = file.release();
   } catch (const ConfigFileError& error) {
     loaded.error = error;
   } catch (const std::exception& error) {
@@ -62,39 +64,43 @@ TEST(CliConfigFile, LoadingAndVersionErrors) {
        "",
        {}},
       {"upper-case extension", "c.YML", "version: \"1.0\"\ncommands:\n  lint: {}\n", Loads, "", {}},
-      {"missing version", "c.json", "{\n  \"commands\": {}\n}", Config, "Missing configuration version.",
-       Position{1, 1}},
+      {"missing version", "c.json", "{\n  \"commands\": {}\n}", Config,
+       "Invalid configuration file {file}: Missing configuration version. at (1, 1)", Position{1, 1}},
       {"numeric version", "c.json", R"({"version": 1.0})", Config,
-       "A string value is expected for 'version'. at (1, 13)", Position{1, 13}},
+       "Invalid configuration file {file}: A string value is expected for 'version'. at (1, 13)", Position{1, 13}},
       {"unsupported version", "c.json", "{\n  \"version\": \"1.1\"\n}", Config,
-       "Unsupported configuration version: '1.1'.", Position{2, 14}},
+       "Invalid configuration file {file}: Unsupported configuration version: '1.1' (the version is '1.0'). at (2, 14)",
+       Position{2, 14}},
       {"version compared exactly", "c.json", R"({"version": "1.0 "})", Config,
-       "Unsupported configuration version: '1.0 '.", Position{1, 13}},
-      {"root not an object", "c.json", "[1]", Config, "Missing configuration version.", Position{1, 1}},
+       "Invalid configuration file {file}: Unsupported configuration version: '1.0 ' (the version is '1.0'). at (1, "
+       "13)",
+       Position{1, 13}},
+      {"root not an object", "c.json", "[1]", Config,
+       "Invalid configuration file {file}: Missing configuration version. at (1, 1)", Position{1, 1}},
       // A YAML file without a document has no root value to point at.
-      {"empty file", "c.yaml", "", Config, "Missing configuration version.", {}},
-      {"comments only", "c.yml", "# nothing here\n", Config, "Missing configuration version.", {}},
+      {"empty file", "c.yaml", "", Config, "Invalid configuration file {file}: Missing configuration version.", {}},
+      {"comments only",
+       "c.yml",
+       "# nothing here\n",
+       Config,
+       "Invalid configuration file {file}: Missing configuration version.",
+       {}},
       {"custom formats not an array", "c.json", "{\"version\": \"1.0\",\n \"openapi\": {\"custom_formats\": {}}}",
-       Config, "An array is expected for 'openapi.custom_formats' at (2, 32)", Position{2, 32}},
+       Config, "Invalid configuration file {file}: An array is expected for 'openapi.custom_formats' at (2, 32)",
+       Position{2, 32}},
       {"custom format without name", "c.json",
        "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"type\": \"string\"}]}}", Config,
        "Invalid configuration file {file}: Required property 'name' is missing. at (2, 3)", Position{2, 3}},
       {"custom format without type", "c.json",
        "{\"version\": \"1.0\", \"openapi\": {\"custom_formats\": [\n  {\"name\": \"x\"}]}}", Config,
        "Invalid configuration file {file}: Required property 'type' is missing. at (2, 3)", Position{2, 3}},
-      // The registry's own errors pass unchanged.
-      {"unknown type name",
-       "c.json",
-       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "x", "type": "text"}]}})",
-       Other,
-       "Invalid schema type: text",
-       {}},
-      {"built-in format declared with another type",
-       "c.json",
-       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "int32", "type": "string"}]}})",
-       Other,
-       "Schema format already exists: int32",
-       {}},
+      // The registry's own errors name the file and the entry.
+      {"unknown type name", "c.json",
+       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "x", "type": "text"}]}})", Config,
+       "Invalid configuration file {file}: Invalid schema type: text at (1, 51)", Position{1, 51}},
+      {"built-in format declared with another type", "c.json",
+       R"({"version": "1.0", "openapi": {"custom_formats": [{"name": "int32", "type": "string"}]}})", Config,
+       "Invalid configuration file {file}: Schema format already exists: int32 at (1, 51)", Position{1, 51}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,8 +145,8 @@ TEST(CliConfigFile, FilesThatCannotBeReadNameTheFile) {
   const std::string base = dir.str() + "/";
   const std::string deep(2000, '[');
   const Case cases[] = {
-      {"missing.json", nullptr, "Cannot open file: " + base + "missing.json"},
-      {"directory.json", nullptr, "Cannot open file: " + base + "directory.json"},
+      {"missing.json", nullptr, "Cannot open configuration file: " + base + "missing.json (no such file)"},
+      {"directory.json", nullptr, "Cannot open configuration file: " + base + "directory.json (a directory)"},
       {"c.toml", "version = '1.0'", "Unsupported file format: " + base + "c.toml"},
       {"bad.json", "{\"version\": ", "Invalid configuration file " + base + "bad.json: JSON parse error at (1, 13)"},
       {"bad.yaml", "version: [1.0\n",
@@ -157,9 +163,8 @@ TEST(CliConfigFile, FilesThatCannotBeReadNameTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     if (c.content != nullptr) dir.write(c.file, c.content);
-    std::unique_ptr<oxbeam::jv::JVDocument> document;
     try {
-      oxbeam::cli::loadConfigFile(document, base + c.file, registry);
+      oxbeam::cli::ConfigFile(base + c.file, "format").addCustomFormats(registry);
       ADD_FAILURE() << "loaded";
     } catch (const std::exception& error) {
       EXPECT_EQ(error.what(), c.message);
@@ -169,22 +174,20 @@ TEST(CliConfigFile, FilesThatCannotBeReadNameTheFile) {
 
 TEST(CliConfigFile, CommandSections) {
   oxbeam::test::TempDir dir;
-  oxbeam::openapi::SchemaFormatRegistry registry;
-  Loaded loaded =
-      load(dir, "c.json", R"({"version": "1.0", "commands": {"lint": true, "format": {"indent": 4}}})", registry);
-  ASSERT_NE(loaded.document, nullptr);
-  const auto& document = *loaded.document;
+  dir.write("c.json", R"({"version": "1.0", "commands": {"lint": true, "format": {"indent": 4}}})");
+  const oxbeam::cli::ConfigFile file((dir.path() / "c.json").string(), "format");
   try {
-    oxbeam::cli::commandConfig(document, "lint");
+    file.commandSection("lint");
     ADD_FAILURE() << "no error";
   } catch (const ConfigFileError& error) {
-    EXPECT_STREQ(error.what(), "An object is expected for 'commands.lint' at (1, 41)");
+    EXPECT_EQ(error.what(),
+              "Invalid configuration file " + file.path() + ": An object is expected for 'commands.lint' at (1, 41)");
     EXPECT_EQ(error.position(), (Position{1, 41}));
   }
-  EXPECT_EQ(oxbeam::cli::commandConfig(document, "diff"), nullptr);
-  const oxbeam::jv::JV* format = oxbeam::cli::commandConfig(document, "format");
+  EXPECT_EQ(file.commandSection("diff"), nullptr);
+  const oxbeam::jv::JV* format = file.commandSection("format");
   ASSERT_NE(format, nullptr);
-  EXPECT_EQ(format, document.findByPointer("/commands/format"));
+  EXPECT_EQ(format, file.document().findByPointer("/commands/format"));
 }
 
 TEST(CliConfigFile, CustomFormatsReachTheRegistry) {

@@ -220,14 +220,16 @@ TEST(CliDiff, Failures) {
   };
   const Case cases[] = {
       {"both files unreadable: the old one's message", "diff missing-old.yaml missing-new.yaml",
-       "Cannot open file: missing-old.yaml\n"},
-      {"the new file unreadable", "diff old.yaml missing-new.yaml", "Cannot open file: missing-new.yaml\n"},
-      {"a directory", "diff old.yaml sub", "Cannot open file: sub\n"},
+       "Cannot open document: missing-old.yaml (no such file)\n"},
+      {"the new file unreadable", "diff old.yaml missing-new.yaml",
+       "Cannot open document: missing-new.yaml (no such file)\n"},
+      {"a directory", "diff old.yaml sub", "Cannot open document: sub (a directory)\n"},
       {"an unknown form, before any file is read", "diff --formatter xml missing.yaml missing.yaml",
        "--formatter: xml not in {html,json,markdown,stylish,unix,visualstudio}\n"},
       {"reader errors", "diff old.yaml bad.json", "bad.json: A string value is expected for 'title'. at (1, 30)\n"},
       {"a bad diff section", "diff --config bad-rules.yaml old.yaml old.yaml",
-       "Invalid configuration file bad-rules.yaml: Invalid option at (6, 16)\n"},
+       "Invalid configuration file bad-rules.yaml: Invalid grade 'fatal' (the grades are 'none', 'non_functional', "
+       "'non_breaking', 'breaking' and 'nested') at (6, 16)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -222,8 +222,8 @@ TEST(CliFormat, Failures) {
       {"output is a directory", "format --output sub api.yaml", "Failed to open file for writing: sub\n", ""},
       {"output in a missing directory", "format --output none/out.json api.yaml",
        "Failed to open file for writing: none/out.json\n", ""},
-      {"missing input", "format none.yaml", "Cannot open file: none.yaml\n", ""},
-      {"unknown input extension", "format api.txt", "Cannot open file: api.txt\n", ""},
+      {"missing input", "format none.yaml", "Cannot open document: none.yaml (no such file)\n", ""},
+      {"unknown input extension", "format api.txt", "Cannot open document: api.txt (no such file)\n", ""},
       {"input of another extension", "format notes.txt", "Unsupported file format: notes.txt\n", ""},
       {"input that does not parse", "format bad.json", "bad.json: JSON parse error at (1, 2)\n", ""},
       {"empty YAML input", "format empty.yaml", "Empty document: empty.yaml\n", ""},
@@ -232,10 +232,12 @@ TEST(CliFormat, Failures) {
        "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n", ""},
       {"several YAML documents onto themselves", "format --output ./multi.yaml multi.yaml",
        "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n", ""},
-      {"configuration file missing", "format --config none.json api.yaml", "Cannot open file: none.json\n", ""},
-      {"configuration without version", "format --config cfg.json api.yaml", "Missing configuration version.\n", "-"},
+      {"configuration file missing", "format --config none.json api.yaml",
+       "Cannot open configuration file: none.json (no such file)\n", ""},
+      {"configuration without version", "format --config cfg.json api.yaml",
+       "Invalid configuration file cfg.json: Missing configuration version. at (1, 1)\n", "-"},
       {"format section not an object", "format --config cfg.json api.yaml",
-       "An object is expected for 'commands.format' at (1, 43)\n", "[]"},
+       "Invalid configuration file cfg.json: An object is expected for 'commands.format' at (1, 43)\n", "[]"},
       {"negative indent", "format --config cfg.json api.yaml",
        "Invalid configuration file cfg.json: Indent must be between 0 and 16 at (1, 66)\n",
        R"({"openapi": {"indent": -1}})"},
@@ -352,7 +354,7 @@ TEST(CliFormat, RewritesKeepOwnerGroupAndMode) {
     TempDir dir;
     dir.write("api.yaml", unsortedApi + "x-a:   1\n");
     dir.write("old.yaml", "openapi: 3.1.0\ninfo: {title: A, version: 1.0.0}\npaths:\n  /b: {}\n  /a: {}\n");
-    dir.write("config.yaml", "version: '1.0'\ncommands:\n  lint:\n    rules: {paths-sorted: error}\n");
+    dir.write("config.yaml", "version: '1.0'\ncommands:\n  lint:\n    extends: []\n    rules: {paths-sorted: error}\n");
     const fs::path file = dir.path() / "api.yaml";
     ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
     ASSERT_EQ(::chmod(file.c_str(), 06640), 0);

@@ -21,7 +21,8 @@ const std::string examples = std::string(OXBEAM_TESTDATA_DIR) + "/openapi-spec/e
 const fs::path goldens = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_spring";
 
 // Grouping by tag, then path; naming by operationId, then method and path.
-constexpr const char* tagUrlConfig = R"(commands:
+constexpr const char* tagUrlConfig = R"(version: '1.0'
+commands:
   generate:
     server_spring:
       controller_grouping: [tag, url]
@@ -82,8 +83,9 @@ TEST_F(CliGenerateSpring, TreesOfTheExamples) {
   }
   // A configuration file that names no grouping or naming keeps the
   // defaults, with or without a section of its own.
-  dir_.write("formats-only.yaml", "openapi:\n  custom_formats: [{name: unused, type: string}]\n");
-  dir_.write("package-only.json", R"({"commands": {"generate": {"server_spring": {"service_classes": true}}}})");
+  dir_.write("formats-only.yaml", "version: '1.0'\nopenapi:\n  custom_formats: [{name: unused, type: string}]\n");
+  dir_.write("package-only.json",
+             R"({"version": "1.0", "commands": {"generate": {"server_spring": {"service_classes": true}}}})");
   expectRun("examples-petstore-expanded",
             "generate server spring " + examples + "v3.0/petstore-expanded.yaml -c formats-only.yaml");
   expectRun("examples-petstore", "generate server spring " + examples + "v3.0/petstore.yaml -c package-only.json");
@@ -126,7 +128,7 @@ TEST_F(CliGenerateSpring, RecordsKeepEveryField) {
 TEST_F(CliGenerateSpring, FailuresWriteNothing) {
   const std::string petstore = examples + "v3.0/petstore.yaml";
   auto config = [](const std::string& lines) {
-    return "{\"commands\": {\"generate\": {\"server_spring\": {\n" + lines + "\n}}}}";
+    return "{\"version\": \"1.0\", \"commands\": {\"generate\": {\"server_spring\": {\n" + lines + "\n}}}}";
   };
   dir_.write("grouping-twice.json", config(R"("controller_grouping": ["tag",
   "tag"])"));

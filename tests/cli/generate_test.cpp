@@ -100,8 +100,9 @@ TEST_F(CliGenerate, DataSamplesOfTheExamples) {
 }
 
 TEST_F(CliGenerate, DataRefusesBadInputAndWritesNothing) {
-  dir_.write("text.yaml", "commands:\n  generate:\n    data:\n      minimum: 'low'\n");
-  dir_.write("reversed.json", R"({"commands": {"generate": {"data": {"minimum": 5, "maximum": 1}}}})");
+  dir_.write("text.yaml", "version: '1.0'\ncommands:\n  generate:\n    data:\n      minimum: 'low'\n");
+  dir_.write("reversed.json",
+             R"({"version": "1.0", "commands": {"generate": {"data": {"minimum": 5, "maximum": 1}}}})");
   dir_.write("broken.yaml", "openapi: 3.0.0\ninfo: [\n");
   dir_.write("invalid.json", "{\"openapi\": \"3.0.0\",\n \"info\": 5}");
   const std::string petstore = examples + "v3.0/petstore.yaml";

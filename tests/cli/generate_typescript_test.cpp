@@ -131,7 +131,8 @@ TEST(CliGenerateTypeScript, ExpressSettings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir.path() / "out");
-    dir.write("config.yaml", std::string("commands:\n  generate:\n    server_express:\n      ") + c.section + "\n");
+    dir.write("config.yaml",
+              std::string("version: '1.0'\ncommands:\n  generate:\n    server_express:\n      ") + c.section + "\n");
     all += std::string("# ") + c.name + "\n";
     all += run(dir, "generate server express " + uspto + " -o out -c config.yaml " + c.extra);
     all += fileList(dir.path() / "out");
@@ -141,7 +142,8 @@ TEST(CliGenerateTypeScript, ExpressSettings) {
 
   // The copy is the input, byte for byte, in its own format.
   fs::remove_all(dir.path() / "out");
-  dir.write("config.yaml", "commands:\n  generate:\n    server_express:\n      openapi_schema: docs/api.yaml\n");
+  dir.write("config.yaml",
+            "version: '1.0'\ncommands:\n  generate:\n    server_express:\n      openapi_schema: docs/api.yaml\n");
   EXPECT_EQ(run(dir, "generate server express " + uspto + " -o out -c config.yaml"), "[exit 0]\n");
   EXPECT_EQ(readFile(dir.path() / "out/docs/api.yaml"), readFile(uspto));
 }
@@ -149,7 +151,7 @@ TEST(CliGenerateTypeScript, ExpressSettings) {
 TEST(CliGenerateTypeScript, RefusesBadInputAndWritesNothing) {
   TempDir dir;
   dir.write("broken.yaml", "openapi: 3.0.0\ninfo: [\n");
-  dir.write("formats.yaml", "openapi:\n  custom_formats: 5\n");
+  dir.write("formats.yaml", "version: '1.0'\nopenapi:\n  custom_formats: 5\n");
   const std::string petstore = examples + "v3.0/petstore.yaml";
   std::vector<std::string> commands;
   for (const char* target : {"client fetch", "server express", "server nestjs"}) {

@@ -92,7 +92,7 @@ TEST(CliI18n, Failures) {
       // The texts were read; their file could not be made.
       {"i18n --output none/texts.json api.yaml", "Failed to open output file none/texts.json\n"},
       {"i18n --output sub api.yaml", "Failed to open output file sub\n"},
-      {"i18n none.yaml", "Cannot open file: none.yaml\n"},
+      {"i18n none.yaml", "Cannot open document: none.yaml (no such file)\n"},
       {"i18n api.txt", "Unsupported file format: api.txt\n"},
       // Nothing to extract from: no made-up texts, no output file.
       {"i18n empty.yaml", "Empty document: empty.yaml\n"},

@@ -28,6 +28,7 @@ using oxbeam::test::expectGolden;
 using oxbeam::test::readFile;
 using oxbeam::test::replaceAll;
 using oxbeam::test::runOxbeam;
+using oxbeam::test::runOxbeamColoured;
 using oxbeam::test::TempDir;
 
 const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
@@ -52,16 +53,16 @@ Findings findingsOf(const std::string& report) {
   for (std::size_t end = report.find('\n'); end != std::string::npos; end = report.find('\n', start)) {
     const std::string_view line(report.data() + start, end - start);
     start = end + 1;
-    std::vector<std::string_view> parts;
+    std::vector<std::string> parts;
     for (std::size_t at = 0; at < line.size();) {
       const std::size_t escape = line.find('\x1b', at);
-      parts.push_back(line.substr(at, escape - at));
+      if (std::string part = trim(line.substr(at, escape - at)); !part.empty()) parts.push_back(std::move(part));
       if (escape == std::string_view::npos) break;
       at = line.find('m', escape) + 1;
     }
-    // "", position, severity, message, rule id.
-    if (parts.size() != 5 || parts[1].find(':') == std::string_view::npos) continue;
-    ++findings[{trim(parts[2]), trim(parts[3]), trim(parts[4])}];
+    // Position, severity, message, rule id.
+    if (parts.size() != 4 || parts[0].find(':') == std::string::npos) continue;
+    ++findings[{parts[1], parts[2], parts[3]}];
   }
   return findings;
 }
@@ -117,8 +118,8 @@ private:
         args += "--config " + config + " ";
       }
       args += name;
-      const auto first = runOxbeam(args, dir.str());
-      const auto second = runOxbeam(args, dir.str());
+      const auto first = runOxbeamColoured(args, dir.str());
+      const auto second = runOxbeamColoured(args, dir.str());
       EXPECT_EQ(first.err, "") << args;
       EXPECT_EQ(second.out, first.out) << args;
       EXPECT_EQ(second.status, first.status) << args;

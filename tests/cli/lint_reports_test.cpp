@@ -84,7 +84,8 @@ TEST(CliLintReports, TextsFromDocumentsStayWellFormed) {
     TempDir dir;
     dir.write(c.file, R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1", "x-audience": ")" + c.audience +
                           R"("}, "paths": {}})");
-    dir.write("config.json", R"({"version": "1.0", "commands": {"lint": {"rules": {"audience-defined": "error"}}}})");
+    dir.write("config.json",
+              R"({"version": "1.0", "commands": {"lint": {"extends": [], "rules": {"audience-defined": "error"}}}})");
     const std::string file = fs::canonical(dir.path() / c.file).string();
     for (const char* formatter : kParsedFormatters) {
       SCOPED_TRACE(std::string(c.name) + " " + formatter);
@@ -111,8 +112,9 @@ TEST(CliLintReports, UnknownFormatterBeforeAnyFileIsRead) {
 }
 
 // A run over several files prints one document that a program reads whole:
-// every file's issues, the clean file adding none, and when a later file
-// cannot be read, the files before it, with the failure on standard error.
+// every file's issues, the clean file adding none, and a file that cannot be
+// read as a failure of its own, in its place, with its message also on
+// standard error; the files after it are linted all the same.
 TEST(CliLintReports, OneDocumentPerRun) {
   TempDir dir;
   fs::copy_file(kFixtures / "api.yaml", dir.path() / "a.yaml");
@@ -121,28 +123,46 @@ TEST(CliLintReports, OneDocumentPerRun) {
             "openapi: 3.1.0\ninfo: {title: C, version: '1', summary: S, description: D, x-audience: public,\n"
             "  license: {name: MIT, identifier: MIT}, contact: {name: T, email: t@example.com, url: "
             "'https://example.com'}}\npaths: {}\n");
+  dir.write("broken.json", R"({"openapi": )");
+  dir.write("swagger.yaml", "swagger: '2.0'\ninfo: {title: S, version: '1'}\npaths: {}\n");
   const std::string a = fs::canonical(dir.path() / "a.yaml").string();
   const std::string b = fs::canonical(dir.path() / "b.yaml").string();
   const std::string config = "--config '" + (kFixtures / "config.yaml").string() + "'";
   // The issues of each file as the single-file report gives them.
-  std::map<std::string, std::string> single;
+  std::map<std::string, std::map<std::string, std::string>> single;
   for (const char* formatter : kParsedFormatters) {
-    std::string issues;
     for (const char* file : {"a.yaml", "b.yaml"}) {
       auto alone = runOxbeam("lint " + config + " --formatter " + formatter + " " + file, dir.str());
-      issues += readReport(dir, formatter, alone.out).out;
+      single[formatter][file] = readReport(dir, formatter, alone.out).out;
     }
-    single[formatter] = issues;
   }
+  const auto failed = [&](const char* file, const std::string& message) {
+    return fs::weakly_canonical(dir.path() / file).string() + "\t" + message + "\n";
+  };
   struct Case {
     const char* name;
     const char* files;
     int status;
     std::string err;
+    std::vector<std::string> report;  // a file name: its issues; else the lines themselves
   };
   const Case cases[] = {
-      {"two files", "a.yaml clean.yaml b.yaml", 1, ""},
-      {"an unreadable file last", "a.yaml clean.yaml b.yaml missing.yaml", 2, "Cannot open file: missing.yaml\n"},
+      {"two files", "a.yaml clean.yaml b.yaml", 1, "", {"a.yaml", "b.yaml"}},
+      {"an unreadable file last",
+       "a.yaml clean.yaml b.yaml missing.yaml",
+       2,
+       "Cannot open document: missing.yaml (no such file)\n",
+       {"a.yaml", "b.yaml", failed("missing.yaml", "Cannot open document: missing.yaml (no such file)")}},
+      {"a file that does not parse in the middle",
+       "a.yaml broken.json b.yaml",
+       2,
+       "broken.json: JSON parse error at (1, 13)\n",
+       {"a.yaml", failed("broken.json", "JSON parse error"), "b.yaml"}},
+      {"a document that is no OpenAPI 3.0 or 3.1 first",
+       "swagger.yaml a.yaml",
+       2,
+       "swagger.yaml: Not an OpenAPI 3.0 or 3.1 document: swagger: \"2.0\" at (1, 10)\n",
+       {failed("swagger.yaml", "Not an OpenAPI 3.0 or 3.1 document: swagger: \"2.0\""), "a.yaml"}},
   };
   for (const Case& c : cases) {
     for (const char* formatter : kParsedFormatters) {
@@ -151,22 +171,18 @@ TEST(CliLintReports, OneDocumentPerRun) {
       EXPECT_EQ(result.status, c.status);
       EXPECT_EQ(result.err, c.err);
       auto read = readReport(dir, formatter, result.out);
-      ASSERT_EQ(read.status, 0) << read.out << result.out;
-      EXPECT_EQ(read.out, single[formatter]);
+      ASSERT_EQ(read.status, 0) << read.out << read.err << result.out;
+      std::string expected;
+      for (const std::string& part : c.report) expected += part.ends_with(".yaml") ? single[formatter][part] : part;
+      EXPECT_EQ(read.out, expected);
       EXPECT_NE(read.out.find(a + "\t"), std::string::npos);
-      EXPECT_NE(read.out.find(b + "\t"), std::string::npos);
     }
   }
-  // Only the first file cannot be read: an empty document.
-  for (const char* formatter : kParsedFormatters) {
-    SCOPED_TRACE(formatter);
-    auto result = runOxbeam(std::string("lint --formatter ") + formatter + " missing.yaml a.yaml", dir.str());
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "Cannot open file: missing.yaml\n");
-    auto read = readReport(dir, formatter, result.out);
-    EXPECT_EQ(read.status, 0) << read.out << result.out;
-    EXPECT_EQ(read.out, "");
-  }
+  // The json report marks the failure as fatal, without a rule.
+  auto result = runOxbeam("lint --formatter json missing.yaml", dir.str());
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.out.find(R"("fatal": true)"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(R"("ruleId": null)"), std::string::npos) << result.out;
 }
 
 // The reports read on terminals show the control characters of a path and of
@@ -176,7 +192,8 @@ TEST(CliLintReports, TerminalReportsEscapeControlCharacters) {
   // A path that holds ESC, BEL, CR and NUL, as JSON escapes can write them.
   dir.write("api.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},)"
                         R"( "paths": {"/b": {}, "/a\u001b]0;owned\u0007\r\u0000x": {}}})");
-  dir.write("config.json", R"({"version": "1.0", "commands": {"lint": {"rules": {"paths-sorted": "error"}}}})");
+  dir.write("config.json",
+            R"({"version": "1.0", "commands": {"lint": {"extends": [], "rules": {"paths-sorted": "error"}}}})");
   const std::string file = fs::canonical(dir.path() / "api.json").string();
   const std::string shown = "Paths are not sorted: /a\\x1b]0;owned\\x07\\r\\x00x";
   for (const char* formatter : {"stylish", "compact", "unix", "visualstudio"}) {
@@ -207,9 +224,9 @@ TEST(CliLintReports, RealDocument) {
   auto stylish = runOxbeam(args, dir.str());
   // The document has errors under "all".
   ASSERT_EQ(stylish.status, 1) << stylish.out.substr(0, 2000);
-  const std::size_t summary = stylish.out.rfind("\x1b[0m");
+  const std::size_t summary = stylish.out.rfind("\n  ", stylish.out.rfind(" issues ("));
   ASSERT_NE(summary, std::string::npos);
-  const std::size_t count = std::stoull(stylish.out.substr(summary + 4));
+  const std::size_t count = std::stoull(stylish.out.substr(summary + 3));
   for (const char* formatter : kFormatters) {
     SCOPED_TRACE(formatter);
     auto result = runOxbeam(args + " --formatter " + formatter, dir.str());

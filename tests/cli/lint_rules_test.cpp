@@ -26,6 +26,7 @@ using oxbeam::test::expectGolden;
 using oxbeam::test::readFile;
 using oxbeam::test::replaceAll;
 using oxbeam::test::runOxbeam;
+using oxbeam::test::runOxbeamColoured;
 using oxbeam::test::TempDir;
 
 const fs::path cases = fs::path(OXBEAM_TEST_SOURCE_DIR) / "lint_rules";
@@ -65,9 +66,9 @@ private:
   fs::path directory_;
 };
 
-// An option error names itself on the "Cannot load rule: " line, an error of
-// the value layer with the place of the value; the run then stops with the
-// rule's own message, or with "Invalid rule configuration" for the others.
+// An option error stops the run with one message that names the file, the
+// rule, the value (a scalar as written) and its place: the options, or the
+// member the value layer refused.
 TEST(LintRuleOptions, ErrorsStopTheRun) {
   struct Case {
     const char* rule;
@@ -117,19 +118,29 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
     SCOPED_TRACE(std::string(c.rule) + " " + c.options);
     TempDir dir;
     dir.write("api.yaml", "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths: {}\n");
-    dir.write("config.json", std::string(R"({"version": "1.0", "commands": {"lint": {"rules": {")") + c.rule +
-                                 R"(": ["error", )" + c.options + "]}}}}");
+    dir.write("config.json", std::string(R"({"version": "1.0", "commands": {"lint": {"extends": [], "rules": {")") +
+                                 c.rule + R"(": ["error", )" + c.options + "]}}}}");
     const auto result = runOxbeam("lint --config config.json api.yaml", dir.str());
     // "@text": the value refused starts with that text of the options.
+    const std::string config = readFile(dir.path() / "config.json");
+    const std::string options = c.options;
     std::string message = c.message;
+    // The options stand last; "0" is also in the version "1.0".
+    std::size_t column = config.rfind(options) + 1;
     if (const auto at = message.find(" @"); at != std::string::npos) {
-      const std::string config = readFile(dir.path() / "config.json");
-      const std::size_t column = config.find(c.options) + std::string(c.options).find(message.substr(at + 2)) + 1;
-      message = message.substr(0, at) + " at (1, " + std::to_string(column) + ")";
+      column += options.find(message.substr(at + 2));
+      message = message.substr(0, at);
+    }
+    // The rule's own errors show a scalar value as it was written.
+    std::string shown;
+    if (c.ownError && options.front() == '"') {
+      shown = " '" + options.substr(1, options.size() - 2) + "'";
+    } else if (c.ownError && options.front() != '[' && options.front() != '{') {
+      shown = " " + options;
     }
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "Cannot load rule: " + message + "\n" + (c.ownError ? message : "Invalid rule configuration") + "\n");
+    EXPECT_EQ(result.err, "Invalid configuration file config.json: Invalid options" + shown + " for rule '" + c.rule +
+                              "': " + message + " at (1, " + std::to_string(column) + ")\n");
     EXPECT_EQ(result.status, 2);
   }
 }
@@ -144,7 +155,8 @@ TEST(LintRealDocument, IssueCountsPerRule) {
     SCOPED_TRACE(ruleset);
     TempDir dir;
     const fs::path config = fs::path(OXBEAM_REAL_CONFIG_DIR) / ("lint-" + ruleset + ".yaml");
-    const auto result = runOxbeam("lint --config \"" + config.string() + "\" \"" + document.string() + "\"", dir.str());
+    const auto result =
+        runOxbeamColoured("lint --config \"" + config.string() + "\" \"" + document.string() + "\"", dir.str());
     // The exit code, 1 where an error was found, stands in the counts.
     EXPECT_EQ(result.err, "");
     std::map<std::string, std::uint64_t> perRule;
@@ -157,6 +169,7 @@ TEST(LintRealDocument, IssueCountsPerRule) {
           line.find("\x1b[0;31m") != std::string_view::npos || line.find("\x1b[0;33m") != std::string_view::npos;
       if (!issue || rule == std::string_view::npos) continue;
       std::string_view id = line.substr(rule + dim.size());
+      if (id.ends_with("\x1b[0m")) id.remove_suffix(4);
       while (id.ends_with(' ')) id.remove_suffix(1);
       ++perRule[std::string(id)];
     }
@@ -173,10 +186,11 @@ TEST(LintRealDocument, SpellCheckWithAnEnglishDictionary) {
   TempDir dir;
   // The ruleset's configuration for its schema formats, with spell-check alone.
   const std::string all = readFile(fs::path(OXBEAM_REAL_CONFIG_DIR) / "lint-all.yaml");
-  dir.write("config.yaml",
-            replaceAll(all, "extends: [all]",
-                       "rules:\n      spell-check: [warning, {dictionary: /usr/share/hunspell/en_US.dic, "
-                       "affix: /usr/share/hunspell/en_US.aff}]"));
+  dir.write(
+      "config.yaml",
+      replaceAll(all, "extends: [all]",
+                 "extends: []\n    rules:\n      spell-check: [warning, {dictionary: /usr/share/hunspell/en_US.dic, "
+                 "affix: /usr/share/hunspell/en_US.aff}]"));
   const auto result = runOxbeam("lint --config config.yaml --formatter unix \"" + document.string() + "\"", dir.str());
   const std::string shown = fs::canonical(document).string();
   EXPECT_EQ(result.out, shown + ":3:11: Misspelled title. [Warning/spell-check]\n" + shown +

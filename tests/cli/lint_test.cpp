@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using oxbeam::test::readFile;
+using oxbeam::test::runCommand;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
-
-const std::string dim = "\x1b[2;37m";
-const std::string red = "\x1b[0;31m";
-const std::string reset = "\x1b[0m";
 
 // An info object without summary and description; it stands at 3:3.
 constexpr const char* kApi =
@@ -26,11 +24,9 @@ std::string canonical(const TempDir& dir, const char* name) { return fs::canonic
 
 // The report of one file whose only findings are the info object's.
 std::string infoReport(const std::string& file, const std::string& position) {
-  const std::string pad(position.size(), ' ');
-  return file + "\n" + "  " + dim + position + "  " + red + "error" + reset +
-         "  Info summary is missing or empty      " + dim + "info-defined\n" + "  " + dim + position + "  " + red +
-         "error" + reset + "  Info description is missing or empty  " + dim + "info-defined\n" + "\n  " + reset +
-         "2 issues (2 errors, 0 warnings)\n" + "\n";
+  return file + "\n" + "  " + position + "  error  Info summary is missing or empty      info-defined\n" + "  " +
+         position + "  error  Info description is missing or empty  info-defined\n" +
+         "\n  2 issues (2 errors, 0 warnings)\n\n";
 }
 
 std::string config(const std::string& lintSection) {
@@ -72,37 +68,48 @@ TEST(CliLint, EachFileHasItsOwnReport) {
   EXPECT_EQ(result.status, 1);
 }
 
+// A typo in the configuration never switches checking off: it fails the run,
+// naming the file, the place and the names that exist.
 TEST(CliLint, Configurations) {
+  const std::string invalid = "Invalid configuration file config.json: ";
+  const std::string severities = "(the severities are 'error', 'warning' and 'off')";
   struct Case {
     const char* name;
     std::string config;
-    std::string err;  // the warnings, and the message of a failure; a run that goes on prints the report
+    std::string err;  // the warnings, and the message of a failure
     int status;
+    bool reported = false;  // the info object's issues are reported
   };
   const Case cases[] = {
-      {"rules only", config(R"({"rules": {"info-defined": "error"}})"), "", 1},
-      {"an unknown ruleset is skipped", config(R"({"extends": ["nope"], "rules": {"info-defined": "err"}})"),
-       "Cannot load ruleset: Ruleset not found: nope\n", 1},
+      {"rules without extends change the recommended rules", config(R"({"rules": {"servers-defined": "off"}})"), "", 1,
+       true},
+      {"extends: [] and rules run those rules alone", config(R"({"extends": [], "rules": {"info-defined": "error"}})"),
+       "", 1, true},
+      {"an unknown ruleset", config(R"({"extends": ["recomended"], "rules": {"info-defined": "err"}})"),
+       invalid +
+           "Unknown ruleset 'recomended' (the rulesets are 'recommended', 'json-api', 'all' or 'strict') at (1, 54)\n",
+       2},
+      {"an unknown rule", config(R"({"rules": {"servers-defind": "off"}})"),
+       invalid + "Unknown rule 'servers-defind' (did you mean 'servers-defined'?) at (1, 70)\n", 2},
       {"an unknown severity", config(R"({"rules": {"info-defined": "fatal"}})"),
-       "Cannot load rule: Invalid severity\nInvalid rule configuration\n", 2},
+       invalid + "Invalid severity 'fatal' for rule 'info-defined' " + severities + " at (1, 68)\n", 2},
       {"an option error", config(R"({"rules": {"id-defined": ["error", {"pattern": "("}]}})"),
-       "Cannot load rule: Invalid pattern: (\nInvalid pattern: (\n", 2},
-      {"a lint section that is no object", config("true"), "An object is expected for 'commands.lint' at (1, 41)\n", 2},
+       invalid + "Invalid options for rule 'id-defined': Invalid pattern: ( at (1, 76)\n", 2},
+      {"a lint section that is no object", config("true"),
+       invalid + "An object is expected for 'commands.lint' at (1, 41)\n", 2},
       {"rules that are no object", config(R"({"rules": ["info-defined"]})"),
-       "Invalid configuration file config.json: An object value is expected for 'rules'. at (1, 51)\n", 2},
+       invalid + "An object value is expected for 'rules'. at (1, 51)\n", 2},
       {"a ruleset name that is no text", config(R"({"extends": [1, "recommended"]})"),
-       "Cannot load ruleset: A string value is expected for 'extends'. at (1, 54)\n", 1},
+       invalid + "A string value is expected for 'extends'. at (1, 54)\n", 2},
       {"a severity without options", config(R"({"rules": {"info-defined": ["error"]}})"),
-       "Cannot load rule: A severity and its options are expected for 'info-defined'. at (1, 68)\n"
-       "Invalid rule configuration\n",
-       2},
+       invalid + "A severity and its options are expected for rule 'info-defined'. at (1, 68)\n", 2},
       {"a severity that is no text", config(R"({"rules": {"info-defined": [true, {}]}})"),
-       "Cannot load rule: A string value is expected for the severity of 'info-defined'. at (1, 69)\n"
-       "Invalid rule configuration\n",
-       2},
+       invalid + "Invalid severity true for rule 'info-defined' " + severities + " at (1, 69)\n", 2},
       {"a version that is no text", R"({"version": 1, "commands": {}})",
-       "A string value is expected for 'version'. at (1, 13)\n", 2},
-      {"no version", R"({"commands": {}})", "Missing configuration version.\n", 2},
+       invalid + "A string value is expected for 'version'. at (1, 13)\n", 2},
+      {"no version", R"({"commands": {}})", invalid + "Missing configuration version. at (1, 1)\n", 2},
+      {"another version", R"({"version": "2.0"})",
+       invalid + "Unsupported configuration version: '2.0' (the version is '1.0'). at (1, 13)\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,27 +118,32 @@ TEST(CliLint, Configurations) {
     dir.write("config.json", c.config);
     auto result = runOxbeam("lint --config config.json api.yaml", dir.str());
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.out, c.err.empty() || c.err.starts_with("Cannot load ruleset")
-                              ? infoReport(canonical(dir, "api.yaml"), "3:3")
-                              : "");
+    EXPECT_EQ(result.out, c.reported ? infoReport(canonical(dir, "api.yaml"), "3:3") : "");
     EXPECT_EQ(result.status, c.status);
   }
 }
 
 // A file that only declares schema formats, as the custom-format warning asks
-// users to write, lints with the default rules.
+// users to write, lints with the default rules; so does an empty section.
 TEST(CliLint, NoLintSectionMeansTheDefaultRules) {
   TempDir dir;
   dir.write("api.yaml", kApi);
-  dir.write("config.yaml", "version: '1.0'\nopenapi:\n  custom_formats: [{name: semver, type: string}]\n");
+  for (const char* file : {"version: '1.0'\nopenapi:\n  custom_formats: [{name: semver, type: string}]\n",
+                           "version: '1.0'\ncommands:\n  lint: {}\n"}) {
+    SCOPED_TRACE(file);
+    dir.write("config.yaml", file);
+    auto result = runOxbeam("lint --config config.yaml api.yaml", dir.str());
+    EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "3:3"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+  }
+  // A section that runs no rule at all says so rather than pass in silence.
+  dir.write("config.yaml", "version: '1.0'\ncommands:\n  lint: {extends: []}\n");
   auto result = runOxbeam("lint --config config.yaml api.yaml", dir.str());
-  EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "3:3"));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 1);
-  // An empty section is a choice of no rules.
-  dir.write("config.yaml", "version: '1.0'\ncommands:\n  lint: {}\n");
-  result = runOxbeam("lint --config config.yaml api.yaml", dir.str());
   EXPECT_EQ(result.out, "\n");
+  EXPECT_EQ(result.err,
+            "No lint rule is enabled by config.yaml: its lint section extends no ruleset and turns no rule on, so "
+            "nothing is checked.\n");
   EXPECT_EQ(result.status, 0);
 }
 
@@ -163,7 +175,7 @@ TEST(CliLint, ExitCodes) {
     dir.write("api.yaml", kApi);
     dir.write("clean.yaml", clean);
     dir.write("unsorted.yaml", unsorted);
-    dir.write("config.json", config(std::string(R"({"rules": )") + c.rules + "}"));
+    dir.write("config.json", config(std::string(R"({"extends": [], "rules": )") + c.rules + "}"));
     auto result = runOxbeam(std::string("lint --config config.json ") + c.args, dir.str());
     EXPECT_EQ(result.status, c.status) << result.out << result.err;
     // What the fix sorted is not reported.
@@ -176,20 +188,71 @@ TEST(CliLint, ExitCodes) {
 }
 
 // Configuration warnings go to standard error, the report alone to standard
-// output: keys that no reader knows, rulesets that cannot be loaded.
+// output; each names the line of the key, also of one that holds a block.
 TEST(CliLint, WarningsGoToStandardError) {
   TempDir dir;
   dir.write("api.yaml", kApi);
   dir.write("config.yaml",
-            "version: '1.0'\nx-owner: team\ncommands:\n  lint:\n    extends: [nope, recommended]\n"
-            "    rule: {}\n  generate:\n    doc_html:\n      operation: separate\n");
+            "version: '1.0'\nx-owner: team\ncommands:\n  lint:\n    extends: [recommended]\n"
+            "    rule:\n      a: 1\n  generate:\n    doc_html:\n      operation: separate\n");
   auto result = runOxbeam("lint --config config.yaml --formatter json api.yaml", dir.str());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "Unknown key 'rule' in commands.lint (line 6)\n"
-            "Unknown key 'operation' in commands.generate.doc_html (line 9)\n"
-            "Cannot load ruleset: Ruleset not found: nope\n");
+            "Unknown key 'operation' in commands.generate.doc_html (line 10)\n");
   EXPECT_EQ(result.out.front(), '[');
+}
+
+// Colour only where a terminal shows it: never in a pipe or a file, nor under
+// NO_COLOR; FORCE_COLOR forces it. No colour runs on past its line.
+TEST(CliLint, ColourOnlyOnATerminal) {
+  TempDir dir;
+  dir.write("api.yaml", kApi);
+  dir.write("pets.yaml",
+            "openapi: 3.1.0\ninfo: {title: P, version: '1'}\npaths:\n  /pets:\n    get:\n"
+            "      responses: {'200': {description: ok}}\n");
+  dir.write("none.yaml", "openapi: 3.1.0\ninfo: {title: P, version: '1'}\npaths: {}\n");
+  const std::string binary = oxbeam::test::shellQuote(OXBEAM_BINARY_PATH);
+  // `script` runs the command on a pseudo-terminal.
+  const auto onTerminal = [&](const std::string& environment, const std::string& args) {
+    return runCommand(
+        "script -qec " + oxbeam::test::shellQuote(environment + binary + " " + args + " 2>&1") + " /dev/null",
+        dir.str());
+  };
+  struct Case {
+    const char* name;
+    std::function<oxbeam::test::ProcessResult()> run;
+    bool coloured;
+    const char* shown = "error";  // a word of the report
+  };
+  const Case cases[] = {
+      {"lint in a pipe", [&] { return runOxbeam("lint api.yaml", dir.str()); }, false},
+      {"lint into a file", [&] { return runCommand(binary + " lint api.yaml > out.txt; cat out.txt", dir.str()); },
+       false},
+      {"lint on a terminal", [&] { return onTerminal("", "lint api.yaml"); }, true},
+      {"lint on a terminal under NO_COLOR", [&] { return onTerminal("NO_COLOR=1 ", "lint api.yaml"); }, false},
+      {"lint in a pipe under FORCE_COLOR",
+       [&] { return runCommand("FORCE_COLOR=1 " + binary + " lint api.yaml", dir.str()); }, true},
+      {"diff in a pipe", [&] { return runOxbeam("diff pets.yaml none.yaml", dir.str()); }, false, "breaking"},
+      {"diff on a terminal", [&] { return onTerminal("", "diff pets.yaml none.yaml"); }, true, "breaking"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = c.run();
+    const std::string text = result.out + result.err;
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b') != std::string::npos, c.coloured) << text;
+    // A coloured line resets its colour before it ends.
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+      const std::string line = text.substr(start, end - start);
+      start = end + 1;
+      const std::size_t last = line.rfind('\x1b');
+      if (last != std::string::npos) {
+        EXPECT_EQ(line.substr(last, 4), "\x1b[0m") << line;
+      }
+    }
+  }
 }
 
 // A message that quotes the document (here an unresolved reference) shows
@@ -225,12 +288,14 @@ TEST(CliLint, FormatterChoiceFailsBeforeAnyFileIsRead) {
   }
 }
 
-TEST(CliLint, AFileThatCannotBeReadStopsTheRun) {
+// Every file is checked: one that cannot be read is reported, the files after
+// it are linted all the same, and the run fails.
+TEST(CliLint, AFileThatCannotBeReadDoesNotStopTheRun) {
   TempDir dir;
   dir.write("a.yaml", kApi);
   dir.write("b.json", R"({"openapi": )");
   auto result = runOxbeam("lint a.yaml b.json a.yaml", dir.str());
-  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3"));
+  EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + infoReport(canonical(dir, "a.yaml"), "3:3"));
   EXPECT_EQ(result.err, "b.json: JSON parse error at (1, 13)\n");
   EXPECT_EQ(result.status, 2);
 }
@@ -238,11 +303,11 @@ TEST(CliLint, AFileThatCannotBeReadStopsTheRun) {
 TEST(CliLint, FixWritesAGeneratedId) {
   TempDir dir;
   dir.write("api.yaml", kApi);
-  dir.write("config.json", config(R"({"rules": {"id-defined": "error", "audience-defined": "warn"}})"));
+  dir.write("config.json", config(R"({"extends": [], "rules": {"id-defined": "error", "audience-defined": "warn"}})"));
   auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
-  EXPECT_EQ(result.out, canonical(dir, "api.yaml") + "\n" + "  " + dim + "3:3" + "  " + "\x1b[0;33m" + "warning" +
-                            reset + "  API audience (x-audience) is missing  " + dim + "audience-defined\n" + "\n  " +
-                            reset + "1 issues (0 errors, 1 warnings)\n" + "\n");
+  EXPECT_EQ(result.out, canonical(dir, "api.yaml") + "\n" +
+                            "  3:3  warning  API audience (x-audience) is missing  audience-defined\n" +
+                            "\n  1 issues (0 errors, 1 warnings)\n\n");
   EXPECT_EQ(result.status, 0);
   const std::string fixed = readFile(dir.path() / "api.yaml");
   const auto at = fixed.find("  x-id: ");
@@ -275,7 +340,7 @@ TEST(CliLint, FixRefusesAStreamOfSeveralYamlDocuments) {
   TempDir dir;
   const std::string text = "openapi: 3.0.3\n---\n" + std::string(kApi);
   dir.write("multi.yaml", text);
-  dir.write("config.json", config(R"({"rules": {"id-defined": "error"}})"));
+  dir.write("config.json", config(R"({"extends": [], "rules": {"id-defined": "error"}})"));
   auto result = runOxbeam("lint --fix --config config.json multi.yaml", dir.str());
   EXPECT_EQ(result.err,
             "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n");
@@ -311,7 +376,7 @@ TEST(CliLint, LongTextsLintCleanly) {
 TEST(CliLint, SpansNest) {
   TempDir dir;
   dir.write("api.yaml", kApi);
-  dir.write("config.json", config(R"({"rules": {"id-defined": "error"}})"));
+  dir.write("config.json", config(R"({"extends": [], "rules": {"id-defined": "error"}})"));
   auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
   ASSERT_EQ(result.status, 0);
   auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");

@@ -49,10 +49,10 @@ TEST(RealDocumentConfigs, EachDeclaresTheDocumentsFormats) {
   };
   for (const Config& config : kConfigFiles) {
     SCOPED_TRACE(config.file);
-    std::unique_ptr<oxbeam::jv::JVDocument> document;
     oxbeam::openapi::SchemaFormatRegistry registry;
-    oxbeam::cli::loadConfigFile(document, (kConfigs / config.file).string(), registry);
-    const oxbeam::jv::JV* section = oxbeam::cli::commandConfig(*document, config.command);
+    const oxbeam::cli::ConfigFile file((kConfigs / config.file).string(), config.command);
+    file.addCustomFormats(registry);
+    const oxbeam::jv::JV* section = file.commandSection(config.command);
     ASSERT_NE(section, nullptr);
     const oxbeam::jv::JV* extends = section->findArray("extends");
     ASSERT_NE(extends, nullptr);

@@ -127,6 +127,7 @@ openapi:
     - {name: money, type: string}
 commands:
   lint:
+    extends: []
     rules:
       schema-format-type-mismatch: error
 )");

@@ -358,12 +358,12 @@ TEST(CliValuesKept, PathsThatAreNoRegularFileAreRefusedAtOnce) {
     const char* error;
   };
   const Case cases[] = {
-      {"lint f.yaml", "Not a regular file: f.yaml (a FIFO)\n"},
-      {"format f.yaml --output o.json", "Not a regular file: f.yaml (a FIFO)\n"},
-      {"diff t.yaml f.yaml", "Not a regular file: f.yaml (a FIFO)\n"},
-      {"i18n f.yaml", "Not a regular file: f.yaml (a FIFO)\n"},
-      {"lint --config f.json t.yaml", "Not a regular file: f.json (a FIFO)\n"},
-      {"lint /dev/zero", "Not a regular file: /dev/zero (a device)\n"},
+      {"lint f.yaml", "Cannot open document: f.yaml (a FIFO)\n"},
+      {"format f.yaml --output o.json", "Cannot open document: f.yaml (a FIFO)\n"},
+      {"diff t.yaml f.yaml", "Cannot open document: f.yaml (a FIFO)\n"},
+      {"i18n f.yaml", "Cannot open document: f.yaml (a FIFO)\n"},
+      {"lint --config f.json t.yaml", "Cannot open configuration file: f.json (a FIFO)\n"},
+      {"lint /dev/zero", "Cannot open document: /dev/zero (a character device)\n"},
       {"format t.yaml --output f.json", "Not a regular file: f.json (a FIFO that no process reads)\n"},
       {"i18n t.yaml -o f.json", "Not a regular file: f.json (a FIFO that no process reads)\n"},
   };

@@ -93,12 +93,21 @@ TEST(FormatFromPathTest, ExtensionsCompareLowerCased) {
 
 TEST_F(DeserTest, LoadErrorsNameThePath) {
   fs::path missing = dir_ / "missing.txt";
-  EXPECT_EQ(errorOf([&] { (void)load(missing); }), "Cannot open file: " + missing.string());
+  EXPECT_EQ(errorOf([&] { (void)load(missing); }), "Cannot open file: " + missing.string() + " (no such file)");
   fs::path text = file("doc.txt", "{}");
   EXPECT_EQ(errorOf([&] { (void)load(text); }), "Unsupported file format: " + text.string());
   fs::path directory = dir_ / "api.json";
   fs::create_directory(directory);
-  EXPECT_EQ(errorOf([&] { (void)load(directory); }), "Cannot open file: " + directory.string());
+  EXPECT_EQ(errorOf([&] { (void)load(directory); }), "Cannot open file: " + directory.string() + " (a directory)");
+  // A FIFO nobody writes to is refused at once rather than waited on.
+  const fs::path fifo = dir_ / "fifo.yaml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(errorOf([&] { (void)load(fifo); }), "Cannot open file: " + fifo.string() + " (a FIFO)");
+  // The message says what the file is to the run.
+  LoadOptions options;
+  options.role = "configuration file";
+  EXPECT_EQ(errorOf([&] { (void)load(missing, options); }),
+            "Cannot open configuration file: " + missing.string() + " (no such file)");
   fs::path bad = file("bad.json", "{");
   EXPECT_EQ(errorOf([&] { (void)load(bad); }), "JSON parse error");
 }
@@ -443,9 +452,9 @@ TEST_F(DeserTest, FileErrorsCarryTheOperationAndThePath) {
   };
   std::vector<Case> cases = {
       {"load of a missing file", [&] { (void)load(missing); }, FileOperation::Open, missing.string(),
-       "Cannot open file: " + missing.string()},
+       "Cannot open file: " + missing.string() + " (no such file)"},
       {"load of a directory", [&] { (void)load(directory); }, FileOperation::Open, directory.string(),
-       "Cannot open file: " + directory.string()},
+       "Cannot open file: " + directory.string() + " (a directory)"},
       {"save into a missing directory", [&] { save(*doc, nowhere); }, FileOperation::Open, nowhere.string(),
        "Failed to open file: " + nowhere.string()},
       {"replace a directory", [&] { replaceFile(directory, "x"); }, FileOperation::Open, directory.string(),

@@ -61,7 +61,7 @@ TEST(Reader, EntryPoints) {
   EXPECT_EQ(document->openapi()->info()->version(), "2");
   EXPECT_EQ(document->fileName(), valid.string());
   EXPECT_THROW(readDocument(valid, nullptr), std::invalid_argument);
-  const auto broken = directory.write("broken.json", R"({"info": "text", "paths": {"/a": 1}})");
+  const auto broken = directory.write("broken.json", R"({"openapi": "3.1.0", "info": "text", "paths": {"/a": 1}})");
   EXPECT_EQ(readDocumentWithBuiltinFormats(broken)->fileName(), broken.string());
 
   // Read from a loaded value tree: the same model, without a file name.
@@ -77,6 +77,45 @@ TEST(Reader, EntryPoints) {
   EXPECT_EQ(kept->errors()[1].message, "Expected an object");
   EXPECT_EQ(reportOf(R"({"info": "text", "paths": {"/a": 1}})"),
             "An object value is expected for 'info'. at (1, 1)\nExpected an object at (1, 34)\n");
+}
+
+// A file that is no OpenAPI 3.0 or 3.1 document is refused before it is read
+// as one, naming the file, what it is and where.
+TEST(Reader, RefusesWhatIsNoOpenAPI30Or31Document) {
+  test::TempDir directory;
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* error;  // empty: read
+  };
+  const Case cases[] = {
+      {"a.yaml", "openapi: 3.0.3\ninfo: {title: T, version: '1'}\npaths: {}\n", ""},
+      {"b.yaml", "openapi: '3.1'\ninfo: {title: T, version: '1'}\npaths: {}\n", ""},
+      {"swagger.yaml", "swagger: \"2.0\"\ninfo: {title: T, version: '1'}\npaths: {}\n",
+       "Not an OpenAPI 3.0 or 3.1 document: swagger: \"2.0\" at (1, 10)"},
+      {"next.yaml", "openapi: 3.2.0\ninfo: {title: T, version: '1'}\n",
+       "Not an OpenAPI 3.0 or 3.1 document: openapi: \"3.2.0\" at (1, 10)"},
+      {"minor.yaml", "openapi: 3.10.0\ninfo: {title: T, version: '1'}\n",
+       "Not an OpenAPI 3.0 or 3.1 document: openapi: \"3.10.0\" at (1, 10)"},
+      {"package.json", "{\"name\": \"x\", \"version\": \"1.0.0\"}",
+       "Not an OpenAPI 3.0 or 3.1 document: it has no 'openapi' version at (1, 1)"},
+      {"list.json", "[1]", "Not an OpenAPI 3.0 or 3.1 document: the document is not an object at (1, 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto path = directory.write(c.file, c.text);
+    SchemaFormatRegistry formats;
+    try {
+      readDocument(path, &formats);
+      EXPECT_STREQ(c.error, "");
+    } catch (const jv::ParseError& error) {
+      EXPECT_EQ(error.file(), path.string());
+      EXPECT_EQ(error.what() + (error.position() ? " at (" + std::to_string(error.position()->line) + ", " +
+                                                       std::to_string(error.position()->column) + ")"
+                                                 : std::string()),
+                c.error);
+    }
+  }
 }
 
 // Without location pointers the model, its positions and key order are the

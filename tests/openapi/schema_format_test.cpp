@@ -85,7 +85,7 @@ TEST(SchemaFormatRegistry, CustomFormats) {
   EXPECT_EQ(errorOf([&] { registry.addFormat("uuid", SchemaType::Integer); }), "Schema format already exists: uuid");
   EXPECT_EQ(errorOf([&] { registry.addFormat("cents", SchemaType::Number); }), "Schema format already exists: cents");
   EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"({"name": "x"})").get()); }),
-            "Custom format JV must be an array");
+            "An array is expected for 'openapi.custom_formats'");
   EXPECT_EQ(errorOf([&] { registry.loadCustomFormats(Json(R"([{"name": "x", "type": "text"}])").get()); }),
             "Invalid schema type: text");
   EXPECT_THROW(registry.loadCustomFormats(Json(R"([{"type": "string"}])").get()), jv::JVError);

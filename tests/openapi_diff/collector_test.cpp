@@ -269,16 +269,13 @@ TEST_F(Collector, TopLevelChanges) {
     collector.extensionRemoved(newRoot(), "x-gone");
     collector.compareProperty(ConfigKey::OpenAPISpecVersion, newRoot(), std::string("3.0.3"), std::string("3.1.0"));
   });
-  // A root extension change reaches the report graded None; a property change does not.
-  ASSERT_EQ(changes().size(), 2U);
-  EXPECT_EQ(changes()[0].kind, K::ExtensionRemoved);
-  EXPECT_EQ(changes()[0].severity, S::None);
-  EXPECT_EQ(changes()[0].key, "x-gone");
-  EXPECT_EQ(changes()[0].configKey, ConfigKey{0});
-  EXPECT_EQ(changes()[1].kind, K::PropertyModified);
-  EXPECT_EQ(changes()[1].severity, S::Breaking);
-  EXPECT_EQ(changes()[1].pos, (jv::Position{1, 10}));
-  EXPECT_EQ(report_.count(S::None), 1);
+  // A change graded None is not reported, an extension's no more than a
+  // property's.
+  ASSERT_EQ(changes().size(), 1U);
+  EXPECT_EQ(changes()[0].kind, K::PropertyModified);
+  EXPECT_EQ(changes()[0].severity, S::Breaking);
+  EXPECT_EQ(changes()[0].pos, (jv::Position{1, 10}));
+  EXPECT_EQ(report_.count(S::None), 0);
 }
 
 // Every kind of value goes through the same comparison: what counts as given
@@ -356,7 +353,8 @@ TEST_F(Collector, PropertyValuesOfEachKind) {
 }
 
 // Nested belongs to heads; anything else graded Nested has nothing below it
-// and counts as None instead of reaching the report as a fifth severity.
+// and counts as None, which is not reported, instead of reaching the report
+// as a fifth severity.
 TEST_F(Collector, NestedOutsideAHeadIsNone) {
   struct Case {
     const char* name;
@@ -374,14 +372,14 @@ TEST_F(Collector, NestedOutsideAHeadIsNone) {
          c.recordNode(oldNode, newNode);
          c.compareProperty(ConfigKey::InfoTitle, newNode, std::string("Old"), std::string("New"));
        },
-       {S::Breaking, S::None}},
+       {S::Breaking}},
       {"an item slot",
        R"({"rules": {"link": {"parameters": "nested"}}})",
        [&](ChangeCollector& c) {
          auto scope = c.enter(oldNode, newNode, ConfigKey::LinkParameters, "p");
          c.compareProperty(ConfigKey::LinkParameters, newNode, std::string("a"), std::string("b"));
        },
-       {S::None}},
+       {}},
       {"the default extension rule",
        R"({"rules": {"defaults": {"extensions": "nested"}}})",
        [&](ChangeCollector& c) {
@@ -389,7 +387,7 @@ TEST_F(Collector, NestedOutsideAHeadIsNone) {
          auto scope = c.enter(oldRoot(), newRoot(), ConfigKey::OpenAPIServers);
          c.extensionModified(newNode, "x-a");
        },
-       {S::None, S::None}},
+       {}},
       {"a top-level property",
        R"({"rules": {"openapi": {"openapi": "nested"}}})",
        [&](ChangeCollector& c) {

@@ -141,7 +141,9 @@ TEST(Configuration, ParseSeverity) {
       parseSeverity(value);
       ADD_FAILURE() << text;
     } catch (const jv::JVError& error) {
-      EXPECT_STREQ(error.what(), "Invalid option");
+      EXPECT_EQ(error.what(),
+                "Invalid grade '" + std::string(text) +
+                    "' (the grades are 'none', 'non_functional', 'non_breaking', 'breaking' and 'nested')");
       EXPECT_EQ(error.value(), &value);
     }
   }
@@ -477,27 +479,38 @@ TEST(Configuration, ReadingErrors) {
   };
   const Case cases[] = {
       {R"({"extends": "recommended"})", "An array value is expected for 'extends'.", ""},
-      {R"({"extends": [1]})", "Expected string", "/extends/0"},
-      {R"({"extends": ["recommended", "strict"]})", "Unknown ruleset: strict", "/extends/1"},
+      {R"({"extends": [1]})", "A string value is expected for 'extends'.", "/extends/0"},
+      {R"({"extends": ["recommended", "strict"]})", "Unknown ruleset 'strict' (the ruleset is 'recommended')",
+       "/extends/1"},
       {R"({"rules": []})", "An object value is expected for 'rules'.", ""},
       {R"({"rules": {"defaults": 1}})", "An object value is expected for 'defaults'.", "/rules"},
       {R"({"rules": {"openapi": "breaking"}})", "An object value is expected for 'openapi'.", "/rules"},
       {R"({"rules": {"info": "breaking"}})", "An object value is expected for 'info'.", "/rules"},
-      {R"({"rules": {"info": {"title": 1}}})", "Expected string or object", "/rules/info/title"},
-      {R"({"rules": {"paths": true}})", "Expected string or object", "/rules/paths"},
-      {R"({"rules": {"defaults": {"extensions": []}}})", "Expected string or object", "/rules/defaults/extensions"},
-      {R"({"rules": {"schema": {"extensions": {"x-a": 2}}}})", "Expected string or object",
-       "/rules/schema/extensions/x-a"},
-      {R"({"rules": {"info": {"summary": {"add": "breaking", "rename": "none"}}}})", "Unexpected properties",
-       "/rules/info/summary"},
-      {R"({"rules": {"components": {"schemas": {"add": "none"}}}})", "Unexpected properties",
+      {R"({"rules": {"info": {"title": 1}}})", "Expected string or object (a grade, or grades by change)",
+       "/rules/info/title"},
+      {R"({"rules": {"paths": true}})", "Expected string or object (a grade, or grades by change)", "/rules/paths"},
+      {R"({"rules": {"defaults": {"extensions": []}}})", "Expected string or object (a grade, or grades by change)",
+       "/rules/defaults/extensions"},
+      {R"({"rules": {"schema": {"extensions": {"x-a": 2}}}})",
+       "Expected string or object (a grade, or grades by change)", "/rules/schema/extensions/x-a"},
+      {R"({"rules": {"info": {"summary": {"add": "breaking", "rename": "none"}}}})",
+       "Unexpected property 'rename' (the properties here are 'add', 'remove' or 'modify')", "/rules/info/summary"},
+      {R"({"rules": {"components": {"schemas": {"add": "none"}}}})",
+       "Unexpected property 'add' (the properties here are 'add_item', 'remove_item' or 'modify_item')",
        "/rules/components/schemas"},
-      {R"({"rules": {"operation": {"deprecated": {"change": "none"}}}})", "Unexpected properties",
+      {R"({"rules": {"operation": {"deprecated": {"change": "none"}}}})",
+       "Unexpected property 'change' (the properties here are 'add', 'remove' or 'modify')",
        "/rules/operation/deprecated"},
-      {R"({"rules": {"paths": {"extensions": "breaking"}}})", "Unexpected properties", "/rules/paths"},
+      {R"({"rules": {"paths": {"extensions": "breaking"}}})",
+       "Unexpected property 'extensions' (the properties here are 'add_item', 'remove_item' or 'modify_item')",
+       "/rules/paths"},
       {R"({"rules": {"info": {"title": {"add": "breaking"}}}})", "Expected 'modified' property", "/rules/info/title"},
-      {R"({"rules": {"info": {"title": "Breaking"}}})", "Invalid option", "/rules/info/title"},
-      {R"({"rules": {"info": {"summary": {"add": "Breaking"}}}})", "Invalid option", "/rules/info/summary/add"},
+      {R"({"rules": {"info": {"title": "Breaking"}}})",
+       "Invalid grade 'Breaking' (the grades are 'none', 'non_functional', 'non_breaking', 'breaking' and 'nested')",
+       "/rules/info/title"},
+      {R"({"rules": {"info": {"summary": {"add": "Breaking"}}}})",
+       "Invalid grade 'Breaking' (the grades are 'none', 'non_functional', 'non_breaking', 'breaking' and 'nested')",
+       "/rules/info/summary/add"},
       {R"({"rules": {"info": {"summary": {"add": 3}}}})", "A string value is expected for 'add'.",
        "/rules/info/summary"},
       {R"({"rules": {"operation": {"deprecated": {"modify": {"if": true, "then": "breaking"}}}}})",
@@ -567,10 +580,13 @@ TEST(Configuration, GradesByRoleAndDirection) {
     const char* message;
   };
   const Case errors[] = {
-      {R"({"schema": {"maxLength": {"modify": {"request": "none", "narrowed": "none"}}}})", "Unexpected properties"},
-      {R"({"schema": {"maxLength": {"modify": {"sideways": "none"}}}})", "Unexpected properties"},
+      {R"({"schema": {"maxLength": {"modify": {"request": "none", "narrowed": "none"}}}})",
+       "Unexpected property 'narrowed' (the properties here are 'request', 'response' or 'unused')"},
+      {R"({"schema": {"maxLength": {"modify": {"sideways": "none"}}}})",
+       "Unexpected property 'sideways' (the properties here are 'narrowed' or 'widened')"},
       {R"({"schema": {"maxLength": {"modify": {"request": 1}}}})", "A string value is expected for 'request'."},
-      {R"({"schema": {"maxLength": {"modify": {"widened": "Breaking"}}}})", "Invalid option"},
+      {R"({"schema": {"maxLength": {"modify": {"widened": "Breaking"}}}})",
+       "Invalid grade 'Breaking' (the grades are 'none', 'non_functional', 'non_breaking', 'breaking' and 'nested')"},
   };
   for (const Case& c : errors) {
     SCOPED_TRACE(c.rules);

@@ -157,10 +157,16 @@ TEST(Differ, RootAndStructuralComparisons) {
        std::string(head) + "components:\n  securitySchemes:\n    auth: {type: http, scheme: basic}\n",
        "",
        {"key_modified breaking securitySchemes key=auth at 7:11", "property_modified breaking type at 7:18"}},
-      {"a file without diff rules grades everything None",
+      {"a section without extends grades as the recommended ruleset",
        std::string(head) + "paths: {}\n",
        std::string(head) + "paths:\n  /pets:\n    get:\n      x-id: 1\n",
        "{}",
+       {"key_added non-breaking paths key=/pets at 7:5", "key_added non-breaking operations key=get at 8:7",
+        "extension_added non-functional - key=x-id at 8:13"}},
+      {"extends: [] grades everything None, which is not reported",
+       std::string(head) + "paths: {}\n",
+       std::string(head) + "paths:\n  /pets:\n    get:\n      x-id: 1\n",
+       R"({"extends": []})",
        {}},
   };
   for (const Case& c : cases) {

@@ -117,11 +117,10 @@ TEST(SchemaDiff, Keywords) {
         "key_removed breaking mapping key=dog at 8:70", "key_modified breaking mapping key=cat at 8:58",
         "property_modified breaking xml at 9:12", "property_modified breaking name at 9:19",
         "property_modified breaking wrapped at 9:36"}},
-      {"examples pass with another change: the recommended rules grade none of their own",
+      {"examples are graded none by the recommended rules: not reported, also beside another change",
        schemas("    Pet: {examples: [1, a]}\n"),
        schemas("    Pet: {title: Pet, examples: [1, b, [true]]}\n"),
-       {"key_modified non-breaking schemas key=Pet at 7:10", "property_added non-breaking title at 7:18",
-        "key_added none examples key=2 at 7:33", "key_modified none examples key=1 at 7:33"}},
+       {"key_modified non-breaking schemas key=Pet at 7:10", "property_added non-breaking title at 7:18"}},
       {"string and number constraints",
        schemas("    S: {type: string, minLength: 1, pattern: '^a', contentMediaType: text/plain}\n"
                "    N: {type: number, multipleOf: 2, maximum: 9, exclusiveMaximum: 10}\n"),

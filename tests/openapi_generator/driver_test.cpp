@@ -110,25 +110,25 @@ TEST_F(DriverTest, ConfigurationErrorsNameTheFile) {
   };
   struct Case {
     const char* configuration;
-    const char* message;
+    const char* message;  // after "Invalid configuration file {path}: "
   };
-  for (const Case& c : {Case{"{\"commands\": {\n  \"generate\": {\n    \"test\": {\n      \"x\": 1}}}}\n",
-                             "Error reading configuration file (line 4): Bad value"},
-                        Case{"other: 1\n", "Error reading configuration file: No section"},
-                        Case{"openapi:\n  custom_formats: 3\n",
-                             "Error reading configuration file: Custom format JV must be an array"}}) {
+  for (const Case& c :
+       {Case{"{\"commands\": {\n  \"generate\": {\n    \"test\": {\n      \"x\": 1}}}}\n", "Bad value at (4, 12)"},
+        Case{"other: 1\n", "No section"},
+        Case{"openapi:\n  custom_formats: 3\n", "An array is expected for 'openapi.custom_formats' at (2, 19)"}}) {
     SCOPED_TRACE(c.configuration);
     std::ostringstream out;
     GenerationDriver driver(out);
     driver.setInputPath(directory_.write("doc.json", petstore).string());
-    driver.setConfigPath(
-        directory_.write(*c.configuration == '{' ? "config.json" : "config.yaml", c.configuration).string());
+    const std::string path =
+        directory_.write(*c.configuration == '{' ? "config.json" : "config.yaml", c.configuration).string();
+    driver.setConfigPath(path);
     driver.addPlugin(std::make_unique<Rejecting>(driver));
     try {
       driver.run();
       ADD_FAILURE();
     } catch (const std::runtime_error& error) {
-      EXPECT_STREQ(error.what(), c.message);
+      EXPECT_EQ(error.what(), "Invalid configuration file " + path + ": " + c.message);
     }
   }
 }

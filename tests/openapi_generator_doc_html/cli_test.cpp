@@ -46,7 +46,7 @@ std::string fileList(const fs::path& directory) {
 
 /// A configuration file holding the section of the documentation generator.
 std::string configWith(const std::string& section) {
-  return "{\n\"commands\": {\n\"generate\": {\n\"doc_html\": " + section + "\n}\n}\n}\n";
+  return "{\"version\": \"1.0\",\n\"commands\": {\n\"generate\": {\n\"doc_html\": " + section + "\n}\n}\n}\n";
 }
 
 /// Runs generate doc html on a fixture into "site" of the directory, with the
@@ -55,7 +55,7 @@ oxbeam::test::ProcessResult generate(const TempDir& run, const std::string& docu
   std::string args = "generate doc html " + (fixtures / document).string() + " -o site";
   if (section != nullptr) {
     // A section of "-" stands for a configuration file without one.
-    run.write("cfg.json", std::string_view(section) == "-" ? "{\"version\": 1}" : configWith(section));
+    run.write("cfg.json", std::string_view(section) == "-" ? "{\"version\": \"1.0\"}" : configWith(section));
     args += " -c cfg.json";
   }
   return runOxbeam(args, run.str());
@@ -137,60 +137,60 @@ TEST(DocHtmlCli, ConfigurationErrorsWriteNothing) {
   // The section starts on line 4 of the file; each value below on its own line.
   const Case cases[] = {
       {"operation granularity is case-sensitive", "{\n\"operations\": \"Group\"\n}",
-       "Error reading configuration file (line 5): Unrecognized operation granularity"},
+       "Invalid configuration file cfg.json: Unrecognized operation granularity at (5, 15)"},
       {"sidebar without operations", "{\n\"sidebar\": {\"items\": [\"overview\", \"resources\"]}\n}",
-       "Error reading configuration file: Missing predefined sidebar item: operations"},
+       "Invalid configuration file cfg.json: Missing predefined sidebar item: operations"},
       {"sidebar with overview twice",
        "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"overview\", \"resources\"]}\n}",
-       "Error reading configuration file: Duplicate predefined sidebar item: overview"},
+       "Invalid configuration file cfg.json: Duplicate predefined sidebar item: overview"},
       {"group holding a string",
        "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"resources\",\n"
        "{\"type\": \"group\", \"text\": \"G\", \"items\": [\n\"x\"]}]}\n}",
-       "Error reading configuration file (line 7): Custom navigation item must be an object"},
+       "Invalid configuration file cfg.json: Custom navigation item must be an object at (7, 1)"},
       {"locale spelled out", "{\n\"i18n\": {\"locales\": [\n\"english\"]}\n}",
-       "Error reading configuration file (line 6): Not a valid ISO 639-1 language code"},
+       "Invalid configuration file cfg.json: Not a valid ISO 639-1 language code at (6, 1)"},
       {"no locales", "{\n\"i18n\": {\"locales\":\n[]}\n}",
-       "Error reading configuration file (line 6): Locales array cannot be empty"},
+       "Invalid configuration file cfg.json: Locales array cannot be empty at (6, 1)"},
       {"prefix without default locale", "{\n\"i18n\":\n{\"prefix_default_locale\": true}\n}",
-       "Error reading configuration file (line 6): When prefix_defule_locale is used, default_locale must also "
-       "be set"},
+       "Invalid configuration file cfg.json: When prefix_defule_locale is used, default_locale must also be set at (6, "
+       "1)"},
       {"request code examples as a string", "{\n\"request_code_examples\":\n\"curl\"\n}",
-       "Error reading configuration file (line 6): request_code_examples must be an array or a boolean"},
+       "Invalid configuration file cfg.json: request_code_examples must be an array or a boolean at (6, 1)"},
       {"openapi_schema as a number", "{\n\"openapi_schema\":\n3\n}",
-       "Error reading configuration file (line 6): openapi_schema must be a boolean or a string"},
+       "Invalid configuration file cfg.json: openapi_schema must be a boolean or a string at (6, 1)"},
       {"wrong kind", "{\n\"pages\": \"yes\"\n}",
-       "Error reading configuration file (line 5): A boolean value is expected for 'pages'."},
+       "Invalid configuration file cfg.json: A boolean value is expected for 'pages'. at (5, 10)"},
       {"section that is no object", "null",
-       "Error reading configuration file (line 4): An object is expected for 'commands.generate.doc_html'"},
+       "Invalid configuration file cfg.json: An object is expected for 'commands.generate.doc_html' at (4, 13)"},
       {"sidebar link that runs a script",
        "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"resources\", {\"text\": \"x\",\n"
        "\"href\": \" JavaScript:alert(3)\"}]}\n}",
-       "Error reading configuration file (line 6): 'href' must be an http:, https: or mailto: address or a relative "
-       "link"},
+       "Invalid configuration file cfg.json: 'href' must be an http:, https: or mailto: address or a relative link at "
+       "(6, 9)"},
       {"data address in a group of links",
        "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"resources\",\n"
        "{\"type\": \"group\", \"text\": \"G\", \"items\": [{\"text\": \"t\", \"href\":\n"
        "\"data:text/html,<script>alert(1)</script>\"}]}]}\n}",
-       "Error reading configuration file (line 7): 'href' must be an http:, https: or mailto: address or a relative "
-       "link"},
+       "Invalid configuration file cfg.json: 'href' must be an http:, https: or mailto: address or a relative link at "
+       "(7, 1)"},
       {"NUL in the keywords", "{\n\"html_meta\": {\n\"keywords\": \"a\\u0000b\"}\n}",
-       "Error reading configuration file (line 6): A control character (U+0000) is not allowed in 'keywords'"},
+       "Invalid configuration file cfg.json: A control character (U+0000) is not allowed in 'keywords' at (6, 13)"},
       {"line break in a link's text",
        "{\n\"sidebar\": {\"items\": [\"overview\", \"operations\", \"resources\", {\"href\": \"/a\",\n"
        "\"text\": \"a\\nb\"}]}\n}",
-       "Error reading configuration file (line 6): A control character (U+000A) is not allowed in 'text'"},
+       "Invalid configuration file cfg.json: A control character (U+000A) is not allowed in 'text' at (6, 9)"},
       {"base path leading to another host", "{\n\"base_path\":\n\"//evil.example/docs\"\n}",
-       "Error reading configuration file (line 6): base_path must be a path from the root such as /docs/, of "
-       "letters, digits, '-', '.', '_', '~' and percent escapes"},
+       "Invalid configuration file cfg.json: base_path must be a path from the root such as /docs/, of letters, "
+       "digits, '-', '.', '_', '~' and percent escapes at (6, 1)"},
       {"relative base path", "{\n\"base_path\": \"docs/\"\n}",
-       "Error reading configuration file (line 5): base_path must be a path from the root such as /docs/, of "
-       "letters, digits, '-', '.', '_', '~' and percent escapes"},
+       "Invalid configuration file cfg.json: base_path must be a path from the root such as /docs/, of letters, "
+       "digits, '-', '.', '_', '~' and percent escapes at (5, 14)"},
       {"base path with a quote", "{\n\"base_path\": \"/a'b/../\"\n}",
-       "Error reading configuration file (line 5): base_path must be a path from the root such as /docs/, of "
-       "letters, digits, '-', '.', '_', '~' and percent escapes"},
+       "Invalid configuration file cfg.json: base_path must be a path from the root such as /docs/, of letters, "
+       "digits, '-', '.', '_', '~' and percent escapes at (5, 14)"},
       {"C1 control in the title prefix", "{\n\"html_title_prefix\":\n\"a\\u0085\"\n}",
-       "Error reading configuration file (line 6): A control character (U+0085) is not allowed in "
-       "'html_title_prefix'"},
+       "Invalid configuration file cfg.json: A control character (U+0085) is not allowed in 'html_title_prefix' at (6, "
+       "1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -336,7 +336,7 @@ TEST(DocHtmlCli, LocaleFilesAreReadFirst) {
   };
   const Case cases[] = {
       {"value without a locale", "--i18n de", "Invalid --i18n argument\n"},
-      {"missing file", "--i18n de=de.yaml --i18n fr=fr.yaml", "Cannot open file: de.yaml\n"},
+      {"missing file", "--i18n de=de.yaml --i18n fr=fr.yaml", "Cannot open locale file: de.yaml (no such file)\n"},
       {"file of no object", "--i18n de=list.json", "Invalid locale data\n"},
   };
   for (const Case& c : cases) {

@@ -30,7 +30,7 @@ std::string operationComponents(const fs::path& site) {
 }
 
 std::string configWith(const std::string& section) {
-  return "{\"commands\": {\"generate\": {\"doc_html\": " + section + "}}}\n";
+  return "{\"version\": \"1.0\", \"commands\": {\"generate\": {\"doc_html\": " + section + "}}}\n";
 }
 
 // The hostile fixture's format names are texts the page shows too.

@@ -62,7 +62,8 @@ TEST(DocHtmlOperationPages, GoldenFilesAcrossTheGranularities) {
     TempDir run;
     std::string arguments = c.extraArguments;
     if (c.section != nullptr) {
-      run.write("cfg.json", std::string(R"({"commands": {"generate": {"doc_html": )") + c.section + "}}}\n");
+      run.write("cfg.json",
+                std::string(R"({"version": "1.0", "commands": {"generate": {"doc_html": )") + c.section + "}}}\n");
       arguments += " -c cfg.json";
     }
     fs::copy_file(fixtures / "de.yaml", run.path() / "de.yaml");

@@ -36,7 +36,7 @@ bool isOverviewSidebarOrResourceFile(std::string_view path) {
 }
 
 std::string configWith(const std::string& section) {
-  return "{\"commands\": {\"generate\": {\"doc_html\": " + section + "}}}\n";
+  return "{\"version\": \"1.0\", \"commands\": {\"generate\": {\"doc_html\": " + section + "}}}\n";
 }
 
 constexpr const char* kMerge = R"({"operations": "separate", "resources": "merge"})";

@@ -58,7 +58,8 @@ TEST(DocHtmlSiteFiles, ContentOfTheProjectFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir run;
-    run.write("cfg.json", std::string(R"({"commands": {"generate": {"doc_html": )") + c.section + "}}}");
+    run.write("cfg.json",
+              std::string(R"({"version": "1.0", "commands": {"generate": {"doc_html": )") + c.section + "}}}");
     const auto result = runOxbeam("generate doc html " + (fixtures / "site" / "petstore.yaml").string() +
                                       " -o site -c cfg.json --package-name pet-docs --package-version 1.2.0",
                                   run.str());

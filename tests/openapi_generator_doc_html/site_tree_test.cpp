@@ -31,7 +31,7 @@ void expectSiteTree(const std::string& golden, const fs::path& document, const s
   TempDir run;
   std::string arguments = extraArguments;
   if (!section.empty()) {
-    run.write("cfg.json", R"({"commands": {"generate": {"doc_html": )" + section + "}}}\n");
+    run.write("cfg.json", R"({"version": "1.0", "commands": {"generate": {"doc_html": )" + section + "}}}\n");
     arguments += " -c cfg.json";
   }
   fs::copy_file(fixtures / "matrix-de.yaml", run.path() / "de.yaml");

@@ -35,7 +35,7 @@ Outcome run(const std::string& document, const std::optional<std::string>& confi
     if (configuration) driver.setConfigPath(directory.write("config.yaml", *configuration).string());
     driver.addPlugin(std::make_unique<Plugin>(driver))->setOption("outputPath", "/out");
     const std::vector<Issue> issues = driver.run();
-    printIssues(out, issues);
+    printIssues(out, issues, false);
     result.issuesReported = hasErrors(issues);
     for (const auto& [path, content] : written->files())
       result.files[path.substr(std::string("/out/").size())] = content;
@@ -119,8 +119,8 @@ std::string linesWith(const std::string& file, std::string_view text) {
 TEST(SpringPlugin, TypesStatusesAndRequiredValues) {
   const Outcome result = run(everyKind);
   EXPECT_EQ(result.out,
-            "\x1b[33m28:10 Warning /paths/~1store/get: Status 299 has no name in Spring's HttpStatus; the handler "
-            "answers 200\n\x1b[0m");
+            "28:10 Warning /paths/~1store/get: Status 299 has no name in Spring's HttpStatus; the handler "
+            "answers 200\n");
   // The members' properties in member order, a later definition winning
   // (NewPet's string id becomes the int64 id); @NotNull only where required.
   const std::string& pet = result.files.at("src/main/java/com/oxbeam/shared/dto/Pet.java");
@@ -215,8 +215,8 @@ TEST(SpringPlugin, ListsWithoutAnItemTypeHoldObjects) {
 )",
                                     "{schemas: {Id: {type: string}}}"));
   EXPECT_EQ(result.out,
-            "\x1b[33m14:103 Warning /paths/~1pets/get/responses/200/content/application~1json/schema/properties/ids: "
-            "the items of this array have no Java type of their own: it is a List<Object>\n\x1b[0m");
+            "14:103 Warning /paths/~1pets/get/responses/200/content/application~1json/schema/properties/ids: "
+            "the items of this array have no Java type of their own: it is a List<Object>\n");
   EXPECT_FALSE(result.issuesReported);
   const std::string& record = result.files.at("src/main/java/com/oxbeam/pets/ListPets200ResponseDTO.java");
   EXPECT_NE(record.find("List<Object> ids,"), std::string::npos) << record;
@@ -238,11 +238,11 @@ TEST(SpringPlugin, ErrorsPrintTheReportAndWriteNothing) {
     get: {operationId: listPets, tags: [pets], responses: {}}
 )"),
        nameOnlyByHint,
-       "\x1b[31m6:10 Error /paths/~1pets/get: Service interface method for handling get '/pets' could not be named\n"
-       "\x1b[0m\x1b[31m6:10 Error /paths/~1pets/get: Service class method for handling get '/pets' could not be named\n"
-       "\x1b[0m\x1b[31m6:10 Error /paths/~1pets/get: Controller method for handling get '/pets' could not be named\n"
-       "\x1b[0m\x1b[31m6:10 Error /paths/~1pets/get: Controller test method for handling get '/pets' could not be "
-       "named\n\x1b[0m"},
+       "6:10 Error /paths/~1pets/get: Service interface method for handling get '/pets' could not be named\n"
+       "6:10 Error /paths/~1pets/get: Service class method for handling get '/pets' could not be named\n"
+       "6:10 Error /paths/~1pets/get: Controller method for handling get '/pets' could not be named\n"
+       "6:10 Error /paths/~1pets/get: Controller test method for handling get '/pets' could not be "
+       "named\n"},
       {"a parameter without schema", header(R"(  /pets:
     get:
       operationId: listPets
@@ -251,8 +251,8 @@ TEST(SpringPlugin, ErrorsPrintTheReportAndWriteNothing) {
       responses: {}
 )"),
        std::nullopt,
-       "\x1b[31m9:20 Error /paths/~1pets/get/parameters/0: the parameter 'q' has no schema, so the handler cannot "
-       "take it\n\x1b[0m"},
+       "9:20 Error /paths/~1pets/get/parameters/0: the parameter 'q' has no schema, so the handler cannot "
+       "take it\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,12 +275,12 @@ TEST(SpringPlugin, WarningsAloneLetTheOutputThrough) {
 )"));
   // Printed once each, although three methods meet each of them.
   EXPECT_EQ(result.out,
-            "\x1b[33m9:20  Warning /paths/~1pets/post/requestBody: the request body has no application/json "
-            "content, so the handler takes no body\n\x1b[0m"
-            "\x1b[33m11:16 Warning /paths/~1pets/post/responses/200: the response has no application/json content, "
-            "so the handler returns nothing\n\x1b[0m"
-            "\x1b[33m12:71 Warning /paths/~1pets/post/responses/201/content/application~1json/schema: a value that "
-            "may be string and integer is an Object in Java\n\x1b[0m");
+            "9:20  Warning /paths/~1pets/post/requestBody: the request body has no application/json "
+            "content, so the handler takes no body\n"
+            "11:16 Warning /paths/~1pets/post/responses/200: the response has no application/json content, "
+            "so the handler returns nothing\n"
+            "12:71 Warning /paths/~1pets/post/responses/201/content/application~1json/schema: a value that "
+            "may be string and integer is an Object in Java\n");
   EXPECT_FALSE(result.issuesReported);
   const std::string& text = result.files.at(controller);
   EXPECT_NE(text.find("    @PostMapping(\"/pets\")\r\n    void handleCreatePet() {\r\n"

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "lint_test_support.hpp"
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi_lint/formatter.hpp"
 #include "oxbeam/openapi_lint/linter.hpp"
 #include "oxbeam/openapi_lint/rule.hpp"
@@ -30,10 +32,17 @@ std::vector<std::string> rulesetList(const char* name) {
   return list;
 }
 
-// The configuration warnings as the lint command prints them.
-std::string printed(const Linter& linter) {
-  std::string text;
-  for (const std::string& warning : linter.configurationWarnings()) text += warning + "\n";
+// A configuration failure as the lint command shows it: the message and where
+// the offending value stands.
+std::string failureText(const std::exception& failure) {
+  std::string text = failure.what();
+  if (const auto* refused = dynamic_cast<const jv::JVError*>(&failure)) {
+    const jv::JV* value = refused->member() != nullptr ? refused->member() : refused->value();
+    if (value != nullptr && value->position()) {
+      text +=
+          " at (" + std::to_string(value->position()->line) + ", " + std::to_string(value->position()->column) + ")";
+    }
+  }
   return text;
 }
 
@@ -41,7 +50,6 @@ TEST(Configuration, DefaultIsRecommended) {
   Linter linter;
   linter.configureDefault();
   EXPECT_EQ(ruleList(linter), rulesetList("recommended"));
-  EXPECT_EQ(printed(linter), "");
 }
 
 TEST(Configuration, NullSectionChangesNothing) {
@@ -51,17 +59,37 @@ TEST(Configuration, NullSectionChangesNothing) {
 }
 
 TEST(Configuration, Cases) {
+  const auto recommendedWith = [](std::vector<std::string> changed) {
+    std::vector<std::string> rules;
+    for (const std::string& rule : rulesetList("recommended")) {
+      const std::string id = rule.substr(0, rule.find(':'));
+      bool off = false;
+      for (const std::string& change : changed) off = off || change == id + ":off";
+      if (!off) rules.push_back(rule);
+    }
+    for (const std::string& change : changed) {
+      const std::string id = change.substr(0, change.find(':'));
+      if (change.ends_with(":off")) continue;
+      auto found = std::find_if(rules.begin(), rules.end(),
+                                [&](const std::string& rule) { return rule.substr(0, rule.find(':')) == id; });
+      if (found != rules.end()) {
+        *found = change;
+      } else {
+        rules.push_back(change);
+      }
+    }
+    std::sort(rules.begin(), rules.end());
+    return rules;
+  };
   struct Case {
     const char* name;
     std::vector<const char*> sections;  // applied in turn
-    std::string output;
-    std::string error;  // the message that ends configuration, empty for none
+    std::string error;                  // the message that ends configuration, empty for none
     std::vector<std::string> rules;
   };
   const std::vector<Case> cases = {
       {"later rulesets re-grade",
        {R"({"extends": ["all", "recommended"]})"},
-       "",
        "",
        [] {
          std::vector<std::string> rules = rulesetList("all");
@@ -72,96 +100,101 @@ TEST(Configuration, Cases) {
          }
          return rules;
        }()},
-      {"an unknown ruleset is skipped",
-       {R"({"extends": ["nope", "json-api"]})"},
-       "Cannot load ruleset: Ruleset not found: nope\n",
-       "",
-       {"json-api/content-type:error", "json-api/resource-type-unique:error", "json-api/schema-validation:error"}},
+      // A typo must not switch checking off: it ends the run, naming the
+      // rulesets there are, the closest first.
+      {"an unknown ruleset",
+       {R"({"extends": ["recomended", "json-api"]})"},
+       "Unknown ruleset 'recomended' (the rulesets are 'recommended', 'json-api', 'all' or 'strict') at (1, 14)",
+       {}},
       {"a ruleset name that is no text",
        {R"({"extends": [1, "json-api"]})"},
-       "Cannot load ruleset: A string value is expected for 'extends'. at (1, 14)\n",
+       "A string value is expected for 'extends'. at (1, 14)",
+       {}},
+      {"extends must be an array",
+       {R"({"extends": "all"})"},
+       "An array value is expected for 'extends'. at (1, 13)",
+       {}},
+      {"no extends starts from recommended", {R"({"x": 1})"}, "", rulesetList("recommended")},
+      {"an empty extends starts from nothing", {R"({"extends": []})"}, "", {}},
+      {"rules without extends change recommended",
+       {R"({"rules": {"servers-defined": "off", "info-defined": "warn", "id-defined": "error"}})"},
        "",
-       {"json-api/content-type:error", "json-api/resource-type-unique:error", "json-api/schema-validation:error"}},
-      {"extends must be an array", {R"({"extends": "all"})"}, "", "An array value is expected for 'extends'.", {}},
-      {"other members are ignored", {R"({"extend": ["all"], "x": 1})"}, "", "", {}},
+       recommendedWith({"servers-defined:off", "info-defined:warning", "id-defined:error"})},
       {"off removes",
        {R"({"extends": ["json-api"], "rules": {"json-api/content-type": "off"}})"},
        "",
-       "",
        {"json-api/resource-type-unique:error", "json-api/schema-validation:error"}},
-      {"off for an absent rule", {R"({"rules": {"info-defined": "off"}})"}, "", "", {}},
-      {"off ignores options", {R"({"rules": {"id-defined": ["off", 5]}})"}, "", "", {}},
-      {"warn adds", {R"({"rules": {"info-defined": "warn"}})"}, "", "", {"info-defined:warning"}},
+      {"off for an absent rule", {R"({"extends": [], "rules": {"info-defined": "off"}})"}, "", {}},
+      {"off ignores options", {R"({"extends": [], "rules": {"id-defined": ["off", 5]}})"}, "", {}},
+      {"warn adds", {R"({"extends": [], "rules": {"info-defined": "warn"}})"}, "", {"info-defined:warning"}},
       {"a second configuration re-grades",
-       {R"({"rules": {"info-defined": "warn"}})", R"({"rules": {"info-defined": "err"}})"},
-       "",
+       {R"({"extends": [], "rules": {"info-defined": "warn"}})",
+        R"({"extends": [], "rules": {"info-defined": "err"}})"},
        "",
        {"info-defined:error"}},
       {"rules after extends",
        {R"({"rules": {"info-defined": "warning"}, "extends": ["json-api"]})"},
        "",
-       "",
        {"info-defined:warning", "json-api/content-type:error", "json-api/resource-type-unique:error",
         "json-api/schema-validation:error"}},
       {"an array needs options",
-       {R"({"rules": {"info-defined": ["error"]}})"},
-       "Cannot load rule: A severity and its options are expected for 'info-defined'. at (1, 28)\n",
-       "Invalid rule configuration",
+       {R"({"extends": [], "rules": {"info-defined": ["error"]}})"},
+       "A severity and its options are expected for rule 'info-defined'. at (1, 43)",
        {}},
       {"neither text nor array",
-       {R"({"rules": {"info-defined": 1}})"},
-       "Cannot load rule: Invalid rule configuration\n",
-       "Invalid rule configuration",
+       {R"({"extends": [], "rules": {"info-defined": 1}})"},
+       "Invalid severity 1 for rule 'info-defined' (the severities are 'error', 'warning' and 'off') at (1, 43)",
        {}},
       {"an unknown rule",
-       {R"({"rules": {"nope": "error"}})"},
-       "Cannot load rule: Rule not found: nope\n",
-       "Invalid rule configuration",
+       {R"({"extends": [], "rules": {"servers-defind": "off"}})"},
+       "Unknown rule 'servers-defind' (did you mean 'servers-defined'?) at (1, 45)",
        {}},
       {"an unknown severity",
-       {R"({"rules": {"info-defined": "fatal"}})"},
-       "Cannot load rule: Invalid severity\n",
-       "Invalid rule configuration",
+       {R"({"extends": [], "rules": {"info-defined": "fatal"}})"},
+       "Invalid severity 'fatal' for rule 'info-defined' (the severities are 'error', 'warning' and 'off') at (1, 43)",
        {}},
       {"a severity that is no text",
-       {R"({"rules": {"info-defined": [true, {}]}})"},
-       "Cannot load rule: A string value is expected for the severity of 'info-defined'. at (1, 29)\n",
-       "Invalid rule configuration",
+       {R"({"extends": [], "rules": {"info-defined": [true, {}]}})"},
+       "Invalid severity true for rule 'info-defined' (the severities are 'error', 'warning' and 'off') at (1, 44)",
        {}},
-      {"an option error keeps its message",
-       {R"({"rules": {"id-defined": ["error", {"attribute": "id"}]}})"},
-       "Cannot load rule: Attribute name must start with 'x-'\n",
-       "Attribute name must start with 'x-'",
+      {"an option error names the rule and the value",
+       {R"({"extends": [], "rules": {"id-defined": ["error", {"attribute": "id"}]}})"},
+       "Invalid options for rule 'id-defined': Attribute name must start with 'x-' at (1, 51)",
        {"id-defined:error"}},
       {"a value-layer error in options",
-       {R"({"rules": {"id-defined": ["error", {"attribute": 5}]}})"},
-       "Cannot load rule: A string value is expected for 'attribute'. at (1, 50)\n",
-       "Invalid rule configuration",
+       {R"({"extends": [], "rules": {"id-defined": ["error", {"attribute": 5}]}})"},
+       "Invalid options for rule 'id-defined': A string value is expected for 'attribute'. at (1, 65)",
        {"id-defined:error"}},
       {"the first failing member stops",
-       {R"({"rules": {"audience-defined": "error", "b-unknown": "error", "info-defined": "error"}})"},
-       "Cannot load rule: Rule not found: b-unknown\n",
-       "Invalid rule configuration",
+       {R"({"extends": [], "rules": {"audience-defined": "error", "b-unknown": "error", "info-defined": "error"}})"},
+       "Unknown rule 'b-unknown' at (1, 69)",
        {"audience-defined:error"}},
       {"rules must be an object",
-       {R"({"rules": ["info-defined"]})"},
-       "",
-       "An object value is expected for 'rules'.",
+       {R"({"extends": [], "rules": ["info-defined"]})"},
+       "An object value is expected for 'rules'. at (1, 26)",
        {}},
-      {"the section must be an object", {R"(["all"])"}, "", "An object value is expected for 'lint'.", {}},
+      {"the section must be an object", {R"(["all"])"}, "An object value is expected for 'lint'. at (1, 1)", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Linter linter;
     std::string error;
+    // The sections outlive the error, which points into them.
+    std::vector<std::unique_ptr<jv::JVDocument>> sections;
     try {
-      for (const char* section : c.sections) linter.configure(test::json(section)->root());
+      for (const char* section : c.sections) {
+        sections.push_back(test::json(section));
+        linter.configure(sections.back()->root());
+      }
     } catch (const std::exception& failure) {
-      error = failure.what();
+      error = failureText(failure);
     }
-    EXPECT_EQ(printed(linter), c.output);
     EXPECT_EQ(error, c.error);
-    EXPECT_EQ(ruleList(linter), c.rules);
+    std::vector<std::string> rules = ruleList(linter);
+    std::sort(rules.begin(), rules.end());
+    std::vector<std::string> expected = c.rules;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rules, expected);
   }
 }
 
@@ -182,7 +215,7 @@ TEST(Configuration, OptionsReachTheRule) {
 
 TEST(Configuration, ReportsAreLeftToTheCaller) {
   Linter linter;
-  linter.configure(test::json(R"({"rules": {"info-defined": "error"}})")->root());
+  linter.configure(test::json(R"({"extends": [], "rules": {"info-defined": "error"}})")->root());
   auto document = test::readText(R"({"openapi": "3.1.0", "info": {"title": "A", "version": "1"}})");
   LintResult result;
   result.setFileName("api.json");

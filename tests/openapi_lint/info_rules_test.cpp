@@ -301,7 +301,7 @@ protected:
 
 TEST_F(IdFix, WritesAGeneratedIdOnce) {
   const auto file = directory.write("api.yaml", "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths: {}\n");
-  LintResult result = lint(file, R"({"rules": {"id-defined": "error"}})");
+  LintResult result = lint(file, R"({"extends": [], "rules": {"id-defined": "error"}})");
   EXPECT_TRUE(result.issues().empty());
   ASSERT_TRUE(result.documentChanged());
   EXPECT_EQ(result.fileName(), std::filesystem::canonical(file).string());
@@ -310,7 +310,7 @@ TEST_F(IdFix, WritesAGeneratedIdOnce) {
   EXPECT_TRUE(isUuidText(id->asString()));
 
   openapi::writeDocument(*document, result.fileName());
-  result = lint(file, R"({"rules": {"id-defined": "error"}})");
+  result = lint(file, R"({"extends": [], "rules": {"id-defined": "error"}})");
   EXPECT_TRUE(result.issues().empty());
   EXPECT_FALSE(result.documentChanged());
 }
@@ -322,14 +322,14 @@ TEST_F(IdFix, NothingToFixChangesNothing) {
     std::string text;
   };
   const Case cases[] = {
-      {"valid id", R"({"rules": {"id-defined": "error"}})",
+      {"valid id", R"({"extends": [], "rules": {"id-defined": "error"}})",
        "# kept\nopenapi: 3.1.0\ninfo: {title: A, version: '1', x-id: 123e4567-e89b-42d3-a456-426614174000}\n"
        "paths: {}\nx-unknown: {b: 1, a: 2}\n"},
-      {"custom pattern", R"({"rules": {"id-defined": ["error", {"pattern": "[A-Z]+"}]}})",
+      {"custom pattern", R"({"extends": [], "rules": {"id-defined": ["error", {"pattern": "[A-Z]+"}]}})",
        "# kept\nopenapi: 3.1.0\ninfo: {title: A, version: '1'}\npaths: {}\n"},
-      {"disabled", R"({"rules": {"id-defined": "error"}})",
+      {"disabled", R"({"extends": [], "rules": {"id-defined": "error"}})",
        "# kept\nopenapi: 3.1.0\ninfo: {title: A, version: '1', x-lint-disable: [id-defined]}\npaths: {}\n"},
-      {"no fixable rule", R"({"rules": {"info-defined": "error"}})",
+      {"no fixable rule", R"({"extends": [], "rules": {"info-defined": "error"}})",
        "# kept\nopenapi: 3.1.0\ninfo: {title: A, version: '1'}\npaths: {}\n"},
   };
   for (const Case& c : cases) {

@@ -163,7 +163,7 @@ TEST(PathRules, OptionErrors) {
 }
 
 // A list on the root silences all four; one on the paths object only the rule
-// that tests it there; one on a path item none of them.
+// that tests it there; one on every path item all but the count of paths.
 TEST(PathRules, Suppression) {
   const std::vector<std::string> paths = {"/b/c/d/e/f", "/B", "/a", "/a/"};
   const std::size_t pathsObject = document({}).size();
@@ -176,8 +176,9 @@ TEST(PathRules, Suppression) {
       EXPECT_TRUE(runRule(rule, document(paths, "{}", list), options).findings.empty());
       EXPECT_EQ(runRule(rule, document(paths).insert(pathsObject, "  " + list), options).findings.empty(),
                 std::string(rule) == "paths-max-count");
-      EXPECT_FALSE(
-          runRule(rule, document(paths, "{" + std::string(extension) + ": [" + rule + "]}"), options).findings.empty());
+      EXPECT_EQ(
+          runRule(rule, document(paths, "{" + std::string(extension) + ": [" + rule + "]}"), options).findings.empty(),
+          std::string(rule) != "paths-max-count");
       // Another rule's name silences nothing.
       EXPECT_FALSE(runRule(rule, document(paths, "{}", std::string(extension) + ": [info-defined]\n"), options)
                        .findings.empty());
@@ -185,16 +186,30 @@ TEST(PathRules, Suppression) {
   }
 }
 
-TEST(PathRules, WellFormedStopsAtTheFirstSuppressedPathItem) {
+// A list on one path item silences the rules for that path alone: the paths
+// before and after it are checked, and fixed, as ever.
+TEST(PathRules, SuppressionOnAPathItemStaysThere) {
   for (const std::string extension : {"x-lint-disable", "x-oxbeam-lint-disable"}) {
     SCOPED_TRACE(extension);
     const std::string text = "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths:\n  /A: {}\n  /X: {" +
-                             extension + ": [paths-well-formed]}\n  /Y: {}\n";
+                             extension +
+                             ": [paths-well-formed, paths-max-depth, paths-sorted]}\n  /Y/a/b/c: {}\n  /B/c/d/e: {}\n";
     EXPECT_EQ(runRule("paths-well-formed", text).findings,
-              (std::vector<Finding>{{"Path is not well-formed /A", 6, 7}}));
+              (std::vector<Finding>{{"Path is not well-formed /A", 6, 7},
+                                    {"Path is not well-formed /Y/a/b/c", 8, 13},
+                                    {"Path is not well-formed /B/c/d/e", 9, 13}}));
     auto run = runRule("paths-well-formed", text, nullptr, true);
-    EXPECT_FALSE(run.documentChanged);
-    EXPECT_NE(run.document->openapi()->paths()->pathItem("/A"), nullptr);
+    EXPECT_TRUE(run.documentChanged);
+    std::vector<std::string> keys;
+    for (const auto& entry : run.document->openapi()->paths()->paths()) keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"/X", "/a", "/b/c/d/e", "/y/a/b/c"}));
+    EXPECT_EQ(runRule("paths-max-depth", text, "3").findings,
+              (std::vector<Finding>{{"Path URL is too much nested (/B/c/d/e)", 9, 13},
+                                    {"Path URL is too much nested (/Y/a/b/c)", 8, 13}}));
+    const std::string unsorted = "openapi: 3.1.0\ninfo:\n  title: A\n  version: '1'\npaths:\n  /c: {}\n  /b: {" +
+                                 extension + ": [paths-sorted]}\n  /a: {}\n";
+    EXPECT_EQ(runRule("paths-sorted", unsorted).findings, (std::vector<Finding>{{"Paths are not sorted: /a", 8, 7}}));
   }
 }
 

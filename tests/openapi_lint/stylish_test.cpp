@@ -20,9 +20,11 @@ constexpr const char* reset = "\x1b[0m";
 using test::issue;
 using test::noPosition;
 
-std::string report(const LintResult& result) {
+std::string report(const LintResult& result, bool colour = true) {
   std::ostringstream out;
-  StylishFormatter(out).format(result);
+  StylishFormatter formatter(out);
+  formatter.setColour(colour);
+  formatter.format(result);
   return out.str();
 }
 
@@ -44,12 +46,18 @@ TEST(AnsiStyle, Sequences) {
 
 TEST(Stylish, NoIssuesIsOneEmptyLine) { EXPECT_EQ(report(LintResult()), "\n"); }
 
+// Every colour ends where its column does: the dim one of the place and the
+// rule does not run on into the next line.
 TEST(Stylish, OneError) {
   LintResult result;
   result.push(issue("/a/api.yaml", 12, 5, Severity::error, "Info version is empty", "info-defined"));
-  EXPECT_EQ(report(result), std::string("/a/api.yaml\n") + "  " + dim + "12:5  " + red + "error" + reset +
-                                "  Info version is empty  " + dim + "info-defined\n" + "\n  " + reset +
+  EXPECT_EQ(report(result), std::string("/a/api.yaml\n") + "  " + dim + "12:5" + reset + "  " + red + "error" + reset +
+                                "  Info version is empty  " + dim + "info-defined" + reset + "\n" + "\n  " +
                                 "1 issues (1 errors, 0 warnings)\n" + "\n");
+  // Without colour (a file, a pipe) nothing but the text.
+  EXPECT_EQ(report(result, false),
+            "/a/api.yaml\n  12:5  error  Info version is empty  info-defined\n\n"
+            "  1 issues (1 errors, 0 warnings)\n\n");
 }
 
 TEST(Stylish, WidthsPositionlessIssuesAndFixableSummary) {
@@ -57,13 +65,14 @@ TEST(Stylish, WidthsPositionlessIssuesAndFixableSummary) {
   result.push(issue("/a/api.yaml", noPosition, 0, Severity::warning, "No position", "x", true));
   result.push(issue("/a/api.yaml", 3, 120, Severity::warning, "Short", "long-rule-name", true));
   result.push(issue("/a/api.yaml", 100, 7, Severity::warning, "A longer message", "r", true));
-  const std::string expected = std::string("/a/api.yaml\n") + "  " + dim + "  3:120" + "  " + yellow + "warning" +
-                               reset + "  Short           " + "  " + dim + "long-rule-name\n" + "  " + dim + "100:7  " +
-                               "  " + yellow + "warning" + reset + "  A longer message" + "  " + dim +
-                               "r             \n" + "  " + yellow + "warning" + reset + "  No position     " + "  " +
-                               dim + "x             \n" + "\n  " + reset + "3 issues (0 errors, 3 warnings)\n" +
-                               "  0 errors, 3 warnings are potentially auto-fixable\n" + "\n";
-  EXPECT_EQ(report(result), expected);
+  const std::string expected =
+      "/a/api.yaml\n"
+      "    3:120  warning  Short             long-rule-name\n"
+      "  100:7    warning  A longer message  r             \n"
+      "  warning  No position       x             \n"
+      "\n  3 issues (0 errors, 3 warnings)\n"
+      "  0 errors, 3 warnings are potentially auto-fixable\n\n";
+  EXPECT_EQ(report(result, false), expected);
 }
 
 TEST(Stylish, FilesAreGroupedWithTheirOwnWidths) {
@@ -71,11 +80,12 @@ TEST(Stylish, FilesAreGroupedWithTheirOwnWidths) {
   result.push(issue("/b.json", 1, 1, Severity::error, "Second file", "rule-b"));
   result.push(issue("/a.json", 10, 2, Severity::warning, "First", "a"));
   result.push(issue("/a.json", 9, 20, Severity::error, "First file, longer", "a"));
-  const std::string expected = std::string("/a.json\n") + "  " + dim + " 9:20" + "  " + red + "error  " + reset +
-                               "  First file, longer  " + dim + "a\n" + "  " + dim + "10:2 " + "  " + yellow +
-                               "warning" + reset + "  First               " + dim + "a\n" + "/b.json\n" + "  " + dim +
-                               "1:1" + "  " + red + "error" + reset + "  Second file  " + dim + "rule-b\n" + "\n  " +
-                               reset + "3 issues (2 errors, 1 warnings)\n" + "\n";
+  const std::string expected = std::string("/a.json\n") + "  " + dim + " 9:20" + reset + "  " + red + "error  " +
+                               reset + "  First file, longer  " + dim + "a" + reset + "\n" + "  " + dim + "10:2 " +
+                               reset + "  " + yellow + "warning" + reset + "  First               " + dim + "a" +
+                               reset + "\n" + "/b.json\n" + "  " + dim + "1:1" + reset + "  " + red + "error" + reset +
+                               "  Second file  " + dim + "rule-b" + reset + "\n" + "\n  " +
+                               "3 issues (2 errors, 1 warnings)\n" + "\n";
   EXPECT_EQ(report(result), expected);
 }
 

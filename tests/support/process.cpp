@@ -121,6 +121,10 @@ MeasuredRun runOxbeamMeasured(const std::string& args, const std::string& workdi
   return run;
 }
 
+ProcessResult runOxbeamColoured(const std::string& args, const std::string& workdir) {
+  return runCommand("FORCE_COLOR=1 " + shellQuote(OXBEAM_BINARY_PATH) + " " + args, workdir);
+}
+
 BackgroundProcess::BackgroundProcess(const std::string& commandLine, const std::string& workdir,
                                      std::filesystem::path logPath, std::chrono::seconds deadline)
     : logPath_(std::move(logPath)) {

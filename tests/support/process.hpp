@@ -27,6 +27,9 @@ ProcessResult runCommand(const std::string& commandLine, const std::string& work
 
 /// Runs the oxbeam binary with the given argument text.
 ProcessResult runOxbeam(const std::string& args, const std::string& workdir = {});
+/// The same with FORCE_COLOR set: the reports for a terminal keep their
+/// colours in the pipe, as tests that find their columns by them need.
+ProcessResult runOxbeamColoured(const std::string& args, const std::string& workdir = {});
 
 /// A run of the oxbeam binary and the most memory its process held.
 struct MeasuredRun {

@@ -222,33 +222,35 @@ int finishStandardOutput() {
   return kRunFailed;
 }
 
-int reportFailure(std::exception_ptr failure) {
-  // The message goes to standard error: what a command printed on standard
-  // output (a report of the files read before the failure) stays readable.
-  std::string_view end = "\n";
+FailureText describeFailure(std::exception_ptr failure) {
   try {
     std::rethrow_exception(std::move(failure));
   } catch (const jv::ParseError& error) {
     // The reader's message names neither file nor place.
-    if (!error.file().empty()) {
-      writeMessage(error.file());
-      writeMessage(": ");
-    }
-    writeMessage(error.what());
-    writeMessage(atPosition(error.position()));
-    writeMessage(error.afterPosition());
+    return {error.file(), error.what(), error.position(), error.afterPosition()};
   } catch (const std::bad_alloc&) {
     // Its own text, "std::bad_alloc", says little to a user.
-    writeMessage("Out of memory.");
+    return {{}, "Out of memory.", std::nullopt, {}};
   } catch (const std::exception& error) {
-    const std::string_view message = error.what();
-    writeMessage(message);
-    // A report of several lines ends with its own line end.
-    if (message.ends_with('\n')) end = {};
+    return {{}, error.what(), std::nullopt, {}};
   } catch (...) {
-    writeMessage("Unknown error.");
+    return {{}, "Unknown error.", std::nullopt, {}};
   }
-  writeMessage(end);
+}
+
+std::string FailureText::line() const {
+  std::string text = file.empty() ? message : file + ": " + message;
+  text += atPosition(position);
+  text += after;
+  // A report of several lines ends with its own line end.
+  if (!text.ends_with('\n')) text += '\n';
+  return text;
+}
+
+int reportFailure(std::exception_ptr failure) {
+  // The message goes to standard error: what a command printed on standard
+  // output (a report of the files read before the failure) stays readable.
+  writeMessage(describeFailure(std::move(failure)).line());
   std::cerr.flush();
   return kRunFailed;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "options.hpp"
+#include "oxbeam/foundation/suggestion.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -44,20 +45,17 @@ void addUnder(std::vector<jv::ConfigSection>& sections, std::string_view prefix,
   }
 }
 
-// The value-layer error of a configuration value: the file, the message and
-// where the value stands (the member of the wrong kind, or else the object
-// that was asked).
-ConfigFileError valueError(const std::string& path, const jv::JVError& error) {
-  const std::optional<jv::Position> position = positionOf(error.member() != nullptr ? error.member() : error.value());
-  return ConfigFileError(fmt::format("Invalid configuration file {}: {}{}", path, error.what(), atPosition(position)),
-                         position);
+// The sections of the file whose unknown keys would leave a check of the
+// command off: a misspelled rule there fails the run.
+bool strictFor(std::string_view command, std::string_view section) {
+  if (command == "lint") return section == "commands.lint.rules";
+  if (command == "diff") return section == "commands.diff.rules" || section.starts_with("commands.diff.rules.");
+  return false;
 }
 
-// A value of the wrong kind, named with its place so that an editor can go
-// to it.
-ConfigFileError kindError(const std::string& message, const jv::JV* value) {
-  const std::optional<jv::Position> position = positionOf(value);
-  return ConfigFileError(message + atPosition(position), position);
+const std::vector<jv::ConfigSection>& allSections() {
+  static const std::vector<jv::ConfigSection> sections = configurationSections();
+  return sections;
 }
 
 }  // namespace
@@ -80,79 +78,102 @@ std::vector<jv::ConfigSection> configurationSections() {
   return sections;
 }
 
-void warnUnknownKeys(const jv::JV& root) {
-  static const std::vector<jv::ConfigSection> sections = configurationSections();
-  for (const std::string& warning : jv::unknownConfigKeys(root, sections)) writeWarning(warning);
-}
-
-void loadConfigFile(std::unique_ptr<jv::JVDocument>& slot, const std::string& path) {
+ConfigFile::ConfigFile(std::string path, std::string_view command) : path_(std::move(path)) {
+  jv::LoadOptions options;
+  options.keyPositions = true;
+  options.role = "configuration file";
   try {
-    slot = jv::load(path);
+    document_ = jv::load(path_, options).document;
   } catch (const jv::ParseError& error) {
     // The other failures of a load name the path already.
-    throw ConfigFileError(fmt::format("Invalid configuration file {}: {}{}{}", path, error.what(),
+    throw ConfigFileError(fmt::format("Invalid configuration file {}: {}{}{}", path_, error.what(),
                                       atPosition(error.position()), error.afterPosition()),
                           error.position());
   }
-  checkConfigVersion(*slot);
-  warnUnknownKeys(*slot->root());
+  checkVersion();
+  checkKeys(command);
 }
 
-void loadConfigFile(std::unique_ptr<jv::JVDocument>& slot, const std::string& path,
-                    openapi::SchemaFormatRegistry& registry) {
-  loadConfigFile(slot, path);
-  readConfigSection(path, [&] { registry.loadCustomFormats(customFormatsConfig(*slot)); });
+ConfigFile::~ConfigFile() = default;
+ConfigFile::ConfigFile(ConfigFile&&) noexcept = default;
+ConfigFile& ConfigFile::operator=(ConfigFile&&) noexcept = default;
+
+ConfigFileError ConfigFile::error(const std::string& message, const jv::JV* value) const {
+  const std::optional<jv::Position> position = positionOf(value);
+  return ConfigFileError(fmt::format("Invalid configuration file {}: {}{}", path_, message, atPosition(position)),
+                         position);
 }
 
-void readConfigSection(const std::string& path, const std::function<void()>& read) {
+void ConfigFile::checkVersion() const {
+  const jv::JV* root = document_->root();
+  const jv::JV* version =
+      root == nullptr ? nullptr : document_->findByPointer(fmt::format("/{}", jv::listedKey(kTopKeys, "version")));
+  if (version == nullptr) throw error("Missing configuration version.", root);
+  if (version->kind() != jv::JVKind::String) throw error("A string value is expected for 'version'.", version);
+  if (version->asString() != "1.0") {
+    throw error(fmt::format("Unsupported configuration version: '{}' (the version is '1.0').", version->asString()),
+                version);
+  }
+}
+
+void ConfigFile::checkKeys(std::string_view command) const {
+  std::optional<jv::UnknownConfigKey> refused;
+  for (jv::UnknownConfigKey& unknown : jv::findUnknownConfigKeys(*document_, allSections())) {
+    if (!strictFor(command, unknown.section)) {
+      writeWarning(unknown.warning());
+    } else if (!refused) {
+      refused = std::move(unknown);
+    }
+  }
+  if (!refused) return;
+  const std::vector<std::string_view> near = foundation::closestNames(refused->key, refused->known);
+  const std::string guess = near.empty() ? "" : fmt::format(" (did you mean {}?)", foundation::quotedChoice(near));
+  const std::string message = command == "lint"
+                                  ? fmt::format("Unknown rule '{}'{}", refused->key, guess)
+                                  : fmt::format("Unknown key '{}' in {}{}", refused->key, refused->section, guess);
+  throw ConfigFileError(
+      fmt::format("Invalid configuration file {}: {}{}", path_, message, atPosition(refused->position)),
+      refused->position);
+}
+
+void ConfigFile::read(const std::function<void()>& read) const {
   try {
     read();
-  } catch (const jv::JVError& error) {
-    throw valueError(path, error);
+  } catch (const ConfigFileError&) {
+    throw;
+  } catch (const jv::JVError& refused) {
+    // The member of the wrong kind, or else the object that was asked.
+    throw error(refused.what(), refused.member() != nullptr ? refused.member() : refused.value());
   }
 }
 
-void checkConfigVersion(const jv::JVDocument& document) {
-  const jv::JV* root = document.root();
-  const jv::JV* version =
-      root == nullptr ? nullptr : document.findByPointer(fmt::format("/{}", jv::listedKey(kTopKeys, "version")));
-  if (version == nullptr) throw ConfigFileError("Missing configuration version.", positionOf(root));
-  if (version->kind() != jv::JVKind::String) {
-    throw kindError("A string value is expected for 'version'.", version);
-  }
-  if (version->asString() != "1.0") {
-    throw ConfigFileError(fmt::format("Unsupported configuration version: '{}'.", version->asString()),
-                          positionOf(version));
-  }
-}
-
-const jv::JV* commandConfig(const jv::JVDocument& document, std::string_view command) {
+const jv::JV* ConfigFile::commandSection(std::string_view command) const {
   const std::string_view commandsKey = jv::listedKey(kTopKeys, "commands");
-  const jv::JV* commands = document.findByPointer(fmt::format("/{}", commandsKey));
+  const jv::JV* commands = document_->findByPointer(fmt::format("/{}", commandsKey));
   if (commands == nullptr) return nullptr;
   if (commands->kind() != jv::JVKind::Object) {
-    throw kindError(fmt::format("An object is expected for '{}'", commandsKey), commands);
+    throw error(fmt::format("An object is expected for '{}'", commandsKey), commands);
   }
   const jv::JV* section = commands->findMember(command);
   if (section == nullptr) return nullptr;
   if (section->kind() != jv::JVKind::Object) {
-    throw kindError(fmt::format("An object is expected for '{}.{}'", commandsKey, command), section);
+    throw error(fmt::format("An object is expected for '{}.{}'", commandsKey, command), section);
   }
   return section;
 }
 
-const jv::JV* customFormatsConfig(const jv::JVDocument& document) {
-  const jv::JV* openapi = document.findByPointer(fmt::format("/{}", jv::listedKey(kTopKeys, "openapi")));
+const jv::JV* ConfigFile::customFormats() const {
+  const jv::JV* openapi = document_->findByPointer(fmt::format("/{}", jv::listedKey(kTopKeys, "openapi")));
   if (openapi == nullptr) return nullptr;
-  if (openapi->kind() != jv::JVKind::Object) {
-    throw kindError("An object is expected for 'openapi'", openapi);
-  }
+  if (openapi->kind() != jv::JVKind::Object) throw error("An object is expected for 'openapi'", openapi);
   const jv::JV* formats = openapi->findMember(jv::listedKey(kOpenAPIKeys, "custom_formats"));
   if (formats == nullptr) return nullptr;
-  if (formats->kind() != jv::JVKind::Array) {
-    throw kindError("An array is expected for 'openapi.custom_formats'", formats);
-  }
+  if (formats->kind() != jv::JVKind::Array) throw error("An array is expected for 'openapi.custom_formats'", formats);
   return formats;
+}
+
+void ConfigFile::addCustomFormats(openapi::SchemaFormatRegistry& registry) const {
+  read([&] { registry.loadCustomFormats(customFormats()); });
 }
 
 }  // namespace oxbeam::cli

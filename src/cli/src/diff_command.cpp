@@ -1,3 +1,6 @@
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/foundation/memory.hpp"
+#include "oxbeam/foundation/terminal.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -142,17 +146,25 @@ void DiffCommand::configure(CLI::App& parent) {
 int DiffCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_diff");
   openapi_diff::Differ differ;
-  std::unique_ptr<jv::JVDocument> config;
   openapi::SchemaFormatRegistry formats;
   const std::optional<std::string> path = optionalValue(parser(), "--config");
   const jv::JV* section = nullptr;
+  std::optional<ConfigFile> config;
   if (path) {
-    loadConfigFile(config, *path, formats);
-    section = commandConfig(*config, "diff");
+    config.emplace(*path, name());
+    config->addCustomFormats(formats);
+    section = config->commandSection(name());
   }
   // A file without a diff section, like no file, means the default rules.
   if (section != nullptr) {
-    readConfigSection(*path, [&] { differ.configure(section); });
+    config->read([&] { differ.configure(section); });
+    // A comparison that can find nothing must not pass unnoticed.
+    if (differ.gradesNothing()) {
+      writeWarning(
+          fmt::format("No diff rule is enabled by {}: its diff section extends no ruleset and grades no "
+                      "change, so no change is reported.",
+                      config->path()));
+    }
   } else {
     differ.configureDefault();
   }
@@ -160,6 +172,7 @@ int DiffCommand::run() {
   differ.setReport(report_);
   const std::unique_ptr<openapi_diff::Formatter> formatter =
       openapi_diff::makeFormatter(report_, formatter_, std::cout);
+  formatter->setColour(foundation::colourFor(STDOUT_FILENO));
 
   auto [oldDocument, newDocument] = ReadBoth(sourceFile_, destFile_, formats).take();
   // The rest of a YAML stream would be lost by the rewrite.

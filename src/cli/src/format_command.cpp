@@ -31,12 +31,10 @@ FormatterConfig loadFormatterConfig(const std::optional<std::string>& path) {
     config.reset();
     return config;
   }
-  // The file stays loaded while its section is read; errors in the section
-  // reach the user with the value layer's own messages.
-  std::unique_ptr<jv::JVDocument> file;
-  loadConfigFile(file, *path);
-  const jv::JV* section = commandConfig(*file, "format");
-  readConfigSection(*path, [&] { config.load(section); });
+  // The file stays loaded while its section is read.
+  const ConfigFile file(*path, "format");
+  const jv::JV* section = file.commandSection("format");
+  file.read([&] { config.load(section); });
   return config;
 }
 
@@ -86,6 +84,7 @@ void writeFormatted(const FormatterConfig& config, const jv::JVDocument& documen
 jv::LoadedDocument loadInput(const std::string& path) {
   jv::LoadOptions options;
   options.locations = false;
+  options.role = "document";
   return jv::load(fs::path(path), options);
 }
 

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/cli/config_file.hpp"
+#include "oxbeam/foundation/terminal.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/openapi_generator/announce.hpp"
@@ -71,11 +74,11 @@ void seedSamplesFromEnvironment() {
   jv_generator::fake::makeRepeatable(seed);
 }
 
-// The driver loads the file; every key in it that no reader knows is
-// warned about once it is loaded.
+// The driver loads the file as every command does: its version is checked,
+// and every key in it that no reader knows is warned about.
 void useConfig(openapi_generator::GenerationDriver& driver, const std::string& path) {
   driver.setConfigPath(path);
-  driver.setConfigurationCheck([](const jv::JV& root) { warnUnknownKeys(root); });
+  driver.setConfigurationLoader([](const std::string& file) { return ConfigFile(file, "generate").release(); });
 }
 
 std::string inputPath(const CLI::App& target) { return target.get_option("file")->as<std::string>(); }
@@ -98,7 +101,7 @@ void warnOnRead(openapi_generator::GenerationDriver& driver) {
 int runDriver(openapi_generator::GenerationDriver& driver) {
   const std::vector<openapi_generator::Issue> issues = driver.run();
   std::cout.flush();
-  openapi_generator::printIssues(std::cerr, issues);
+  openapi_generator::printIssues(std::cerr, issues, foundation::colourFor(STDERR_FILENO));
   return openapi_generator::hasErrors(issues) ? kFound : kPassed;
 }
 

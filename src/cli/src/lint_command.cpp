@@ -1,3 +1,6 @@
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
@@ -7,9 +10,11 @@
 #include <vector>
 
 #include "options.hpp"
+#include "oxbeam/cli/application.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/foundation/memory.hpp"
+#include "oxbeam/foundation/terminal.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
@@ -27,10 +32,6 @@ namespace {
 // The rest of a YAML stream would be lost by a rewrite.
 void checkRewritable(const openapi::Document& document, const std::string& shown) {
   if (document.jvDocument() != nullptr) jv::checkRewritable(*document.jvDocument(), shown);
-}
-
-void printWarnings(const openapi_lint::Linter& linter) {
-  for (const std::string& warning : linter.configurationWarnings()) writeWarning(warning);
 }
 
 // The report of a run whose formatter writes one document for all its files.
@@ -65,38 +66,41 @@ void LintCommand::configure(CLI::App& parent) {
 int LintCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_lint");
   openapi_lint::Linter linter;
-  std::unique_ptr<jv::JVDocument> config;
   openapi::SchemaFormatRegistry formats;
-  // The warnings come before the error that may end configuration.
-  try {
-    const std::optional<std::string> path = optionalValue(parser(), "--config");
-    const jv::JV* section = nullptr;
-    if (path) {
-      loadConfigFile(config, *path, formats);
-      section = commandConfig(*config, "lint");
-    }
-    // A file without a lint section, like no file, means the default rules.
-    if (section != nullptr) {
-      readConfigSection(*path, [&] { linter.configure(section); });
-    } else {
-      linter.configureDefault();
-    }
-  } catch (...) {
-    printWarnings(linter);
-    throw;
+  const std::optional<std::string> path = optionalValue(parser(), "--config");
+  const jv::JV* section = nullptr;
+  std::optional<ConfigFile> config;
+  if (path) {
+    config.emplace(*path, name());
+    config->addCustomFormats(formats);
+    section = config->commandSection(name());
   }
-  printWarnings(linter);
+  // A file without a lint section, like no file, means the default rules.
+  if (section != nullptr) {
+    config->read([&] { linter.configure(section); });
+    // A run that checks nothing must not pass unnoticed.
+    if (linter.rules().empty()) {
+      writeWarning(
+          fmt::format("No lint rule is enabled by {}: its lint section extends no ruleset and turns no "
+                      "rule on, so nothing is checked.",
+                      config->path()));
+    }
+  } else {
+    linter.configureDefault();
+  }
   linter.setAutoFix(fix_);
   const std::unique_ptr<openapi_lint::Formatter> formatter = openapi_lint::createFormatter(formatter_, std::cout);
+  formatter->setColour(foundation::colourFor(STDOUT_FILENO));
   // A report that a program reads is one document for the whole run: the
   // results wait for the end, also for an end by a failure.
   const bool wholeRun = formatter->reportsWholeRun();
   std::vector<std::unique_ptr<const openapi_lint::LintResult>> kept;
   bool errorsFound = false;
+  bool unreadable = false;
   try {
     for (const std::string& file : files_) {
       std::unique_ptr<openapi::Document> document;
-      {
+      try {
         auto read = tracing::startActiveSpan("read");
         // No rule asks for a source pointer or looks a node up by one;
         // positions are enough. Only the rewrite of a fix asks for the key
@@ -106,6 +110,25 @@ int LintCommand::run() {
         options.nodeLookup = false;
         options.propertySources = fix_;
         document = openapi::readDocument(std::filesystem::path(file), &formats, options);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception&) {
+        // The other files are checked all the same; the report says which
+        // one was not, and the run fails.
+        const FailureText failure = describeFailure(std::current_exception());
+        writeMessage(failure.line());
+        unreadable = true;
+        if (wholeRun) {
+          // Named as the files that were read are, by their full path.
+          std::error_code ignored;
+          std::filesystem::path shown = std::filesystem::weakly_canonical(std::filesystem::absolute(file), ignored);
+          if (shown.empty()) shown = file;
+          auto result = std::make_unique<openapi_lint::LintResult>();
+          result->setFileName(shown.string());
+          result->addFailure(shown.string(), failure.message, failure.position);
+          kept.push_back(std::move(result));
+        }
+        continue;
       }
       warnAboutDocument(*document);
       // The tree and the model are built: what the rules make is small.
@@ -136,7 +159,9 @@ int LintCommand::run() {
     throw;
   }
   if (wholeRun) reportRun(*formatter, kept);
-  // An error left after the fixes fails the run, as it fails a pipeline step.
+  // An error left after the fixes fails the run, as it fails a pipeline step;
+  // a file that could not be checked fails it as a run that could not work.
+  if (unreadable) return kRunFailed;
   return errorsFound ? kFound : kPassed;
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
 
 namespace oxbeam::jv {
@@ -50,15 +51,11 @@ std::vector<Step> stepsOf(const std::string_view whole) {
   return steps;
 }
 
-struct Found {
-  std::int32_t line;
-  std::string text;
-};
-
 class Checker {
 public:
-  Checker(const std::string& path, const std::set<std::string_view>& keys, std::vector<Found>& found)
-      : shown_(path.empty() ? std::string("at the top level") : "in " + path), keys_(keys), found_(found) {}
+  Checker(const std::string& path, const std::set<std::string_view>& keys, const JVDocument* document,
+          std::vector<UnknownConfigKey>& found)
+      : path_(path), keys_(keys), document_(document), found_(found) {}
 
   // The path's steps are few: the walk goes no deeper than they lead.
   void walk(const JV& value, std::span<const Step> steps) {
@@ -87,32 +84,52 @@ private:
   void check(const JV& object) {
     for (const auto& [key, member] : object.members()) {
       if (key.starts_with("x-") || keys_.contains(key)) continue;
-      std::string text = fmt::format("Unknown key '{}' {}", key, shown_);
-      if (member->line() >= 0) text += fmt::format(" (line {})", member->line());
-      found_.push_back(Found{member->line(), std::move(text)});
+      // The value of a key that holds a block starts on a later line.
+      std::optional<Position> position = document_ != nullptr ? document_->keyPosition(member) : std::nullopt;
+      if (!position) position = member->position();
+      found_.push_back(UnknownConfigKey{path_, key, position, {keys_.begin(), keys_.end()}});
     }
   }
 
-  std::string shown_;
+  const std::string& path_;
   const std::set<std::string_view>& keys_;
-  std::vector<Found>& found_;
+  const JVDocument* document_;
+  std::vector<UnknownConfigKey>& found_;
 };
 
-}  // namespace
-
-std::vector<std::string> unknownConfigKeys(const JV& root, std::span<const ConfigSection> sections) {
+std::vector<UnknownConfigKey> findUnknown(const JV* root, const JVDocument* document,
+                                          std::span<const ConfigSection> sections) {
+  std::vector<UnknownConfigKey> found;
+  if (root == nullptr) return found;
   std::map<std::string_view, std::set<std::string_view>> byPath;
   for (const ConfigSection& section : sections) byPath[section.path].insert(section.keys.begin(), section.keys.end());
-  std::vector<Found> found;
   for (const auto& [path, keys] : byPath) {
     const std::string shown(path);
     const std::vector<Step> steps = stepsOf(path);
-    Checker(shown, keys, found).walk(root, steps);
+    Checker(shown, keys, document, found).walk(*root, steps);
   }
-  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.line < b.line; });
+  const auto line = [](const UnknownConfigKey& key) { return key.position ? key.position->line : -1; };
+  std::stable_sort(found.begin(), found.end(),
+                   [&](const UnknownConfigKey& a, const UnknownConfigKey& b) { return line(a) < line(b); });
+  return found;
+}
+
+}  // namespace
+
+std::string UnknownConfigKey::warning() const {
+  std::string text = fmt::format("Unknown key '{}' {}", key, section.empty() ? "at the top level" : "in " + section);
+  if (position) text += fmt::format(" (line {})", position->line);
+  return text;
+}
+
+std::vector<UnknownConfigKey> findUnknownConfigKeys(const JVDocument& document,
+                                                    std::span<const ConfigSection> sections) {
+  return findUnknown(document.root(), &document, sections);
+}
+
+std::vector<std::string> unknownConfigKeys(const JV& root, std::span<const ConfigSection> sections) {
   std::vector<std::string> warnings;
-  warnings.reserve(found.size());
-  for (Found& entry : found) warnings.push_back(std::move(entry.text));
+  for (const UnknownConfigKey& unknown : findUnknown(&root, nullptr, sections)) warnings.push_back(unknown.warning());
   return warnings;
 }
 

@@ -52,6 +52,28 @@ const char* extensionOf(DocumentFormat format) {
 
 namespace {
 
+// Why a file could not be opened, as a user can mend it.
+std::string openFailure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return "no such file";
+    case EACCES:
+    case EPERM: return "not readable";
+    default: return std::error_code(error, std::generic_category()).message();
+  }
+}
+
+[[noreturn]] void notRegular(const fs::path& path, std::string_view role, mode_t mode) {
+  const char* kind = S_ISDIR(mode)    ? "a directory"
+                     : S_ISFIFO(mode) ? "a FIFO"
+                     : S_ISCHR(mode)  ? "a character device"
+                     : S_ISBLK(mode)  ? "a block device"
+                     : S_ISSOCK(mode) ? "a socket"
+                                      : "not a file";
+  throw NotRegularFileError(FileOperation::Open, path.string(),
+                            fmt::format("Cannot open {}: {} ({})", role, path.string(), kind));
+}
+
 // A file's bytes in memory that asks for huge pages: a big document is read
 // once, in one read of its size. The bytes are copied rather than mapped: a
 // file truncated or rewritten in place by another program while it is parsed
@@ -65,20 +87,26 @@ public:
 
   std::string_view text() const { return {data_, size_}; }
 
-  // False when the path names nothing that can be opened, or a directory. A
-  // FIFO, a device or a socket is refused by what it is: reading one would
-  // wait for a writer or never end. It is opened without waiting, which
-  // changes nothing for a regular file.
-  bool read(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+  // Throws FileError when the path names no regular file that can be
+  // opened, saying which file it is to the run and why.
+  void read(const fs::path& path, std::string_view role) {
+    // A FIFO or a device would block the open, or the read, for as long as
+    // nobody writes to it: it is refused before it is opened. The open does
+    // not wait either, should the path be replaced in between.
     struct stat info {};
-    const bool known = fstat(fd, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode)) {
-      ::close(fd);
-      if (!known || S_ISDIR(info.st_mode)) return false;
-      throw notARegularFile(FileOperation::Open, path.string(), nonRegularKind(info.st_mode));
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) notRegular(path, role, info.st_mode);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      const int error = errno;
+      throw FileError(FileOperation::Open, path.string(),
+                      fmt::format("Cannot open {}: {} ({})", role, path.string(), openFailure(error)));
     }
+    // A directory opens on Linux; only a regular file counts as readable.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      notRegular(path, role, info.st_mode);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     reserve(static_cast<size_t>(info.st_size) + 1);
     while (true) {
       if (size_ == capacity_) reserve(capacity_ * 2);
@@ -92,7 +120,6 @@ public:
       size_ += static_cast<size_t>(got);
     }
     ::close(fd);
-    return true;
   }
 
   // toPool: the memory goes to the node pool for the nodes built next.
@@ -335,7 +362,7 @@ private:
 
 LoadedDocument load(const fs::path& path, const LoadOptions& options) {
   FileText file;
-  if (!file.read(path)) throw FileError(FileOperation::Open, path.string(), "Cannot open file: " + path.string());
+  file.read(path, options.role);
   std::optional<DocumentFormat> format = options.format ? options.format : formatFromPath(path);
   if (!format) throw std::runtime_error("Unsupported file format: " + path.string());
   std::unique_ptr<JVDocument> document;
@@ -346,7 +373,12 @@ LoadedDocument load(const fs::path& path, const LoadOptions& options) {
     if (*format == DocumentFormat::Json) {
       document = options.locations ? readJson(file.text()) : detail::readJsonUnindexed(file.text());
     } else {
-      document = options.locations ? readYaml(file.text()) : detail::readYamlUnindexed(file.text());
+      if (options.keyPositions) {
+        document = detail::readYamlWithKeyPositions(file.text());
+        if (document && options.locations) document->rebuildLocations();
+      } else {
+        document = options.locations ? readYaml(file.text()) : detail::readYamlUnindexed(file.text());
+      }
     }
   } catch (ParseError& error) {
     // The readers know the text only; the report names the file.

@@ -203,7 +203,8 @@ JVDocument::JVDocument(JVDocument&& other) noexcept
     : root_(std::exchange(other.root_, nullptr)),
       locations_(std::move(other.locations_)),
       parents_(std::move(other.parents_)),
-      documentCount_(other.documentCount_) {}
+      documentCount_(other.documentCount_),
+      keyPositions_(std::move(other.keyPositions_)) {}
 
 JVDocument& JVDocument::operator=(JVDocument&& other) noexcept {
   if (this != &other) {
@@ -212,6 +213,7 @@ JVDocument& JVDocument::operator=(JVDocument&& other) noexcept {
     locations_ = std::move(other.locations_);
     parents_ = std::move(other.parents_);
     documentCount_ = other.documentCount_;
+    keyPositions_ = std::move(other.keyPositions_);
   }
   return *this;
 }
@@ -278,6 +280,18 @@ void JVDocument::setPosition(JV* node, Position position) {
     node->line_ = position.line;
     node->column_ = position.column;
   }
+}
+
+std::optional<Position> JVDocument::keyPosition(const JV* member) const {
+  if (keyPositions_ == nullptr) return std::nullopt;
+  const auto found = keyPositions_->find(member);
+  if (found == keyPositions_->end()) return std::nullopt;
+  return found->second;
+}
+
+void JVDocument::setKeyPosition(const JV* member, Position position) {
+  if (keyPositions_ == nullptr) keyPositions_ = std::make_unique<std::unordered_map<const JV*, Position>>();
+  (*keyPositions_)[member] = position;
 }
 
 void JVDocument::recordKey(JV* object, std::string_view key) { object->objectData().recordKey(key); }

@@ -114,7 +114,7 @@ namespace detail {
 
 class YamlBuilder {
 public:
-  explicit YamlBuilder(std::string_view text) : text_(text) {}
+  explicit YamlBuilder(std::string_view text, bool keyPositions = false) : text_(text), keyPositions_(keyPositions) {}
 
   std::unique_ptr<JVDocument> run() {
     Parser parser;
@@ -411,6 +411,7 @@ private:
     top.order.push_back(&*it);
     top.keyPositions.push_back(top.keyPosition);
     top.keyPending = false;
+    if (keyPositions_) current_->setKeyPosition(value, top.keyPosition);
   }
 
   void alias(std::string_view name, const yaml_mark_t& mark) {
@@ -473,6 +474,7 @@ private:
   void forgetAnchor(std::string_view name) { anchors_.erase(std::string(name)); }
 
   std::string_view text_;
+  bool keyPositions_ = false;
   std::unique_ptr<JVDocument> result_;
   std::unique_ptr<JVDocument> current_;
   // The open collections: the first depth_ entries.
@@ -1231,6 +1233,8 @@ std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text) {
 }
 
 std::unique_ptr<JVDocument> readYamlThroughEvents(std::string_view text) { return YamlBuilder(text).run(); }
+
+std::unique_ptr<JVDocument> readYamlWithKeyPositions(std::string_view text) { return YamlBuilder(text, true).run(); }
 
 std::unique_ptr<JVDocument> readYamlBlock(std::string_view text) { return BlockYaml(text, false).run(); }
 

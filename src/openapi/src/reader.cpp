@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 
 namespace oxbeam::openapi {
 
@@ -71,7 +74,10 @@ std::unique_ptr<jv::JVDocument> load(const std::filesystem::path& path, const Re
   jv::LoadOptions load;
   load.locations = options.locations;
   load.recycleText = options.recycleText;
-  return jv::load(path, load).document;
+  load.role = "document";
+  std::unique_ptr<jv::JVDocument> document = jv::load(path, load).document;
+  checkOpenAPIVersion(*document, path.string());
+  return document;
 }
 
 void raiseErrors(const Document& document) {
@@ -88,7 +94,37 @@ void raiseErrors(const Document& document) {
   throw std::runtime_error(report);
 }
 
+bool supportedVersion(std::string_view version) {
+  for (std::string_view known : {"3.0", "3.1"}) {
+    if (version == known || (version.starts_with(known) && version[known.size()] == '.')) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void checkOpenAPIVersion(const jv::JVDocument& document, const std::string& file) {
+  const jv::JV* root = document.root();
+  const auto refuse = [&](const std::string& what, const jv::JV* at) {
+    jv::ParseError error("Not an OpenAPI 3.0 or 3.1 document: " + what, at != nullptr ? at->position() : std::nullopt);
+    error.setFile(file);
+    throw error;
+  };
+  // A file of no value at all (or of comments only) says so as the commands
+  // that read any YAML do.
+  if (root == nullptr) throw std::runtime_error("Empty document: " + file);
+  if (root->kind() != jv::JVKind::Object) refuse("the document is not an object", root);
+  if (const jv::JV* version = root->findMember("openapi")) {
+    // A version that is no text is the reader's to report, with its kind.
+    if (version->kind() != jv::JVKind::String || supportedVersion(version->asString())) return;
+    refuse(fmt::format("openapi: \"{}\"", foundation::toTerminalText(version->asString())), version);
+  }
+  if (const jv::JV* swagger = root->findMember("swagger");
+      swagger != nullptr && swagger->kind() == jv::JVKind::String) {
+    refuse(fmt::format("swagger: \"{}\"", foundation::toTerminalText(swagger->asString())), swagger);
+  }
+  refuse("it has no 'openapi' version", root);
+}
 
 std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats) {
   return readDocument(path, formats, ReadOptions{});

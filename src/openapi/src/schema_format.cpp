@@ -96,12 +96,19 @@ void SchemaFormatRegistry::addFormat(const std::string& name, SchemaType type) {
 
 void SchemaFormatRegistry::loadCustomFormats(const jv::JV* value) {
   if (value == nullptr) return;
-  if (value->kind() != jv::JVKind::Array) throw std::runtime_error("Custom format JV must be an array");
+  if (value->kind() != jv::JVKind::Array) throw jv::JVError(value, "An array is expected for 'openapi.custom_formats'");
   for (const auto& element : value->elements()) {
     if (element->kind() != jv::JVKind::Object) throw jv::JVError(element, "An object is expected for a custom format.");
-    const SchemaType type = parseSchemaType(element->requireStringValue(jv::listedKey(customFormatKeys, "type")));
+    const std::string& typeName = element->requireStringValue(jv::listedKey(customFormatKeys, "type"));
     const std::string name(element->requireStringValue(jv::listedKey(customFormatKeys, "name")));
-    addFormat(name, type);
+    // The entry's own place goes with what is wrong with it.
+    try {
+      addFormat(name, parseSchemaType(typeName));
+    } catch (const jv::JVError&) {
+      throw;
+    } catch (const std::exception& error) {
+      throw jv::JVError(element, error.what());
+    }
   }
 }
 

@@ -174,10 +174,10 @@ void ChangeCollector::recordExtension(ChangeKind kind, const Node* node, std::st
     if (oldValue != nullptr) change.oldValue = valueText(*oldValue);
     if (newValue != nullptr) change.newValue = valueText(*newValue);
   }
-  if (frames_.empty()) {
-    report_.takeChange(std::move(change));
-  } else {
+  if (!frames_.empty()) {
     append(std::move(change));
+  } else if (change.severity != ChangeSeverity::None) {
+    report_.takeChange(std::move(change));
   }
 }
 
@@ -288,7 +288,7 @@ void ChangeCollector::leave() {
     }
     changes_.resize(start);
     if (frames_.empty()) {
-      report_.takeChange(std::move(summary));
+      if (summary.severity != ChangeSeverity::None) report_.takeChange(std::move(summary));
     } else {
       append(std::move(summary));
     }
@@ -301,6 +301,10 @@ void ChangeCollector::leave() {
 void ChangeCollector::passUp(std::size_t from, ChangeSeverity highest, bool allAdditions, bool allRemovals,
                              ChangeSeverity conditional) {
   if (frames_.empty()) {
+    // A change graded none is not reported, also inside one that is.
+    changes_.erase(std::remove_if(changes_.begin() + static_cast<std::ptrdiff_t>(from), changes_.end(),
+                                  [](const Change& change) { return change.severity == ChangeSeverity::None; }),
+                   changes_.end());
     report_.takeChanges(changes_, from);
     changes_.resize(from);
     return;

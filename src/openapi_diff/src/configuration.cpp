@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "oxbeam/foundation/suggestion.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "recommended_ruleset.hpp"
@@ -20,6 +21,7 @@ using jv::JVKind;
 using Slot = NodeDiffConfig::Slot;
 
 constexpr std::array<std::string_view, 2> kSectionKeys = {"extends", "rules"};
+constexpr const char* kGrades = "'none', 'non_functional', 'non_breaking', 'breaking' and 'nested'";
 constexpr std::array<std::string_view, 1> kDefaultsKeys = {"extensions"};
 // "rules" holds "defaults" and the sections of the rule table.
 constexpr std::string_view kDefaults = "defaults";
@@ -46,15 +48,23 @@ constexpr const char* kElse = jv::listedKey(kGradeKeys, "else");
 [[noreturn]] void fail(const JV& value, const std::string& message) { throw JVError(&value, message); }
 
 void requireStringOrObject(const JV& value) {
-  if (value.kind() != JVKind::String && value.kind() != JVKind::Object) fail(value, "Expected string or object");
+  if (value.kind() != JVKind::String && value.kind() != JVKind::Object) {
+    fail(value, "Expected string or object (a grade, or grades by change)");
+  }
 }
 
-/// Fails unless every member of the object is one of the names.
+/// Fails unless every member of the object is one of the names; the error
+/// stands at the first member that is not.
 void requireOnly(const JV& object, std::initializer_list<std::string_view> names) {
   for (const auto& member : object.members()) {
     bool known = false;
     for (std::string_view name : names) known = known || member.first == name;
-    if (!known) fail(object, "Unexpected properties");
+    if (!known) {
+      const std::vector<std::string_view> listed(names);
+      throw JVError(&object, member.second,
+                    fmt::format("Unexpected property '{}' (the properties here are {})", member.first,
+                                foundation::quotedChoice(listed)));
+    }
   }
 }
 
@@ -268,8 +278,9 @@ ChangeSeverity parseSeverity(const JV& value) {
     if (text == "non_breaking") return ChangeSeverity::NonBreaking;
     if (text == "breaking") return ChangeSeverity::Breaking;
     if (text == "nested") return ChangeSeverity::Nested;
+    fail(value, fmt::format("Invalid grade '{}' (the grades are {})", text, kGrades));
   }
-  fail(value, "Invalid option");
+  fail(value, fmt::format("Invalid grade (the grades are {})", kGrades));
 }
 
 std::unique_ptr<jv::JVDocument> loadRecommendedRuleset() {
@@ -326,11 +337,42 @@ std::vector<jv::ConfigSection> configurationSections() {
   return sections;
 }
 
+void Configuration::configure(const JV& section) {
+  // Rules without a ruleset change the recommended grading: a section that
+  // only regrades one rule must not leave every other change ungraded.
+  if (section.kind() == JVKind::Object && !section.hasMember(jv::listedKey(kSectionKeys, "extends"))) {
+    read(*loadRecommendedRuleset()->root());
+    read(*loadRecommendedDirections()->root());
+  }
+  read(section);
+}
+
+bool Configuration::gradesNothing() const {
+  const NodeDiffConfig none{};
+  for (const auto& words : rules_) {
+    for (const NodeDiffConfig& word : words) {
+      if (!(word == none)) return false;
+    }
+  }
+  const auto ungraded = [&](const ExtensionRules& rules) {
+    for (const auto& [name, rule] : rules) {
+      if (!(rule == none)) return false;
+    }
+    return true;
+  };
+  for (const auto& [type, rules] : extensionRules_) {
+    if (!ungraded(rules)) return false;
+  }
+  return ungraded(defaultExtensionRules_);
+}
+
 void Configuration::read(const JV& configuration) {
   if (const JV* extends = configuration.findArray(jv::listedKey(kSectionKeys, "extends"))) {
     for (const JV* element : extends->elements()) {
-      if (element->kind() != JVKind::String) fail(*element, "Expected string");
-      if (element->asString() != "recommended") fail(*element, fmt::format("Unknown ruleset: {}", element->asString()));
+      if (element->kind() != JVKind::String) fail(*element, "A string value is expected for 'extends'.");
+      if (element->asString() != "recommended") {
+        fail(*element, fmt::format("Unknown ruleset '{}' (the ruleset is 'recommended')", element->asString()));
+      }
       read(*loadRecommendedRuleset()->root());
       read(*loadRecommendedDirections()->root());
     }

@@ -31,8 +31,10 @@ Differ::Differ() : configuration_(std::make_unique<Configuration>()), report_(ma
 Differ::~Differ() = default;
 
 void Differ::configure(const jv::JV* section) {
-  if (section != nullptr) configuration_->read(*section);
+  if (section != nullptr) configuration_->configure(*section);
 }
+
+bool Differ::gradesNothing() const { return configuration_->gradesNothing(); }
 
 void Differ::configureDefault() {
   const std::unique_ptr<jv::JVDocument> defaults =

@@ -27,39 +27,45 @@ Plugin* GenerationDriver::addPlugin(std::unique_ptr<Plugin> plugin) {
 }
 
 void GenerationDriver::loadLocale(const std::string& locale, const std::string& path) {
-  const auto document = jv::load(path);
+  jv::LoadOptions options;
+  options.role = "locale file";
+  const auto document = jv::load(path, options).document;
   locales_->load(locale, *document->root());
 }
+
+namespace {
+
+// "Invalid configuration file c.yaml: {message} at (line, column)", as every
+// command reports its configuration; the place of the value when it has one.
+std::runtime_error configurationError(const std::string& path, const std::string& message, const jv::JV* node) {
+  std::string text = fmt::format("Invalid configuration file {}: {}", path, message);
+  if (node != nullptr && node->position()) {
+    text += fmt::format(" at ({}, {})", node->position()->line, node->position()->column);
+  }
+  return std::runtime_error(text);
+}
+
+}  // namespace
 
 void GenerationDriver::configurePlugins() {
   if (!configPath_) {
     for (const auto& plugin : plugins_) plugin->applyDefaults();
     return;
   }
-  const auto configuration = jv::load(*configPath_);
-  if (configuration->root() == nullptr) throw std::runtime_error("Error reading configuration file: it is empty");
+  const std::string& path = *configPath_;
+  const std::unique_ptr<jv::JVDocument> configuration = load_ ? load_(path) : jv::load(path);
+  if (configuration->root() == nullptr) throw configurationError(path, "The file is empty.", nullptr);
   const jv::JV& root = *configuration->root();
-  if (check_) check_(root);
   try {
     formats_.loadCustomFormats(configuration->findByPointer("/openapi/custom_formats"));
     for (const auto& plugin : plugins_) plugin->configure(root);
   } catch (const ConfigError& error) {
-    const jv::JV* node = error.node();
-    if (node != nullptr && node->line() >= 0 && node->column() >= 0) {
-      throw std::runtime_error(
-          fmt::format("Error reading configuration file (line {}): {}", node->line(), error.what()));
-    }
-    throw std::runtime_error(fmt::format("Error reading configuration file: {}", error.what()));
+    throw configurationError(path, error.what(), error.node());
   } catch (const jv::JVError& error) {
     // A member of the wrong kind stands where it is written.
-    const jv::JV* node = error.member() != nullptr ? error.member() : error.value();
-    if (node != nullptr && node->line() >= 0) {
-      throw std::runtime_error(
-          fmt::format("Error reading configuration file (line {}): {}", node->line(), error.what()));
-    }
-    throw std::runtime_error(fmt::format("Error reading configuration file: {}", error.what()));
+    throw configurationError(path, error.what(), error.member() != nullptr ? error.member() : error.value());
   } catch (const std::exception& error) {
-    throw std::runtime_error(fmt::format("Error reading configuration file: {}", error.what()));
+    throw configurationError(path, error.what(), nullptr);
   }
 }
 

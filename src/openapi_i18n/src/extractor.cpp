@@ -344,7 +344,10 @@ std::unique_ptr<Document> I18NExtractor::readSource() const {
   jv::LoadOptions load;
   load.locations = false;
   load.recycleText = true;
-  std::unique_ptr<Document> document = readDocumentWithBuiltinFormats(jv::load(input_, load).document);
+  load.role = "document";
+  std::unique_ptr<jv::JVDocument> source = jv::load(input_, load).document;
+  checkOpenAPIVersion(*source, input_);
+  std::unique_ptr<Document> document = readDocumentWithBuiltinFormats(std::move(source));
   document->setFileName(input_);
   span->end();
   // The reader goes on after errors, but a file without any document would

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "oxbeam/foundation/suggestion.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/openapi/body.hpp"
 #include "oxbeam/openapi/components.hpp"
@@ -31,18 +32,32 @@ namespace oxbeam::openapi_lint {
 namespace {
 
 constexpr std::array<std::string_view, 2> kSectionKeys = {"extends", "rules"};
+constexpr const char* kSeverities = "'error', 'warning' and 'off'";
 
-// The message of a configuration failure, with the place of the value the
-// value layer refused.
-std::string failureText(const std::exception& error) {
-  std::string text = error.what();
-  if (const auto* refused = dynamic_cast<const jv::JVError*>(&error)) {
-    const jv::JV* value = refused->member() != nullptr ? refused->member() : refused->value();
-    if (value != nullptr && value->line() >= 0) {
-      text += " at (" + std::to_string(value->line()) + ", " + std::to_string(value->column()) + ")";
-    }
+// A short text of a configuration value for a message: a scalar as it was
+// written, nothing for an array or object.
+std::string shownValue(const jv::JV& value) {
+  switch (value.kind()) {
+    case jv::JVKind::Null: return " null";
+    case jv::JVKind::Boolean: return value.asBoolean() ? " true" : " false";
+    case jv::JVKind::Number: return " " + value.asNumber().toString();
+    case jv::JVKind::String: return " '" + value.asString() + "'";
+    case jv::JVKind::Array:
+    case jv::JVKind::Object: return {};
   }
-  return text;
+  return {};
+}
+
+std::vector<std::string_view> rulesetNames() {
+  std::vector<std::string_view> names;
+  for (const RulesetEntry& entry : rulesetTable()) names.push_back(entry.id);
+  return names;
+}
+
+std::vector<std::string_view> ruleIds() {
+  std::vector<std::string_view> ids;
+  for (const RuleEntry& entry : ruleTable()) ids.push_back(entry.id);
+  return ids;
 }
 
 // Ends the span when the stage is left, also by an exception.
@@ -125,7 +140,7 @@ private:
 }  // namespace
 
 std::vector<jv::ConfigSection> configurationSections() {
-  std::vector<jv::ConfigSection> sections{{"", jv::keyList(kSectionKeys)}};
+  std::vector<jv::ConfigSection> sections{{"", jv::keyList(kSectionKeys)}, {"rules", ruleIds()}};
   for (const RuleEntry& entry : ruleTable()) {
     if (entry.optionKeys.empty()) continue;
     sections.push_back({"rules." + std::string(entry.id) + "[1]", {entry.optionKeys.begin(), entry.optionKeys.end()}});
@@ -151,75 +166,108 @@ void Linter::configure(const jv::JV* section) {
 }
 
 void Linter::applyExtends(const jv::JV& section) {
-  const jv::JV* extends = section.findArray(jv::listedKey(kSectionKeys, "extends"));
-  if (extends == nullptr) return;
+  const jv::JV* extends = section.findMember(jv::listedKey(kSectionKeys, "extends"));
+  // Rules listed without a ruleset change the default one: a section that
+  // only turns a rule off must not turn every other rule off with it.
+  if (extends == nullptr) {
+    applyRuleset(*createRuleset("recommended"));
+    return;
+  }
+  if (extends->kind() != jv::JVKind::Array) {
+    throw jv::JVError(&section, extends, "An array value is expected for 'extends'.");
+  }
   for (const jv::JV* element : extends->elements()) {
-    try {
-      if (element->kind() != jv::JVKind::String)
-        throw jv::JVError(element, "A string value is expected for 'extends'.");
-      std::unique_ptr<Ruleset> ruleset = createRuleset(element->asString());
-      for (const auto& [name, setting] : ruleset->settings()) {
-        auto found = rules_.find(name);
-        if (found == rules_.end()) {
-          found = rules_.emplace(name, createRule(name, setting.severity)).first;
-        } else {
-          found->second->setSeverity(setting.severity);
-        }
-        if (setting.options) found->second->configure(*setting.options);
-      }
-    } catch (const std::exception& error) {
-      warnings_.push_back("Cannot load ruleset: " + failureText(error));
+    if (element->kind() != jv::JVKind::String) {
+      throw jv::JVError(extends, element, "A string value is expected for 'extends'.");
     }
+    const std::string& name = element->asString();
+    if (!rulesetRegistry().contains(name)) {
+      const std::vector<std::string_view> names = rulesetNames();
+      throw jv::JVError(extends, element,
+                        fmt::format("Unknown ruleset '{}' (the rulesets are {})", name,
+                                    foundation::quotedChoice(foundation::namesByCloseness(name, names))));
+    }
+    applyRuleset(*createRuleset(name));
+  }
+}
+
+void Linter::applyRuleset(const Ruleset& ruleset) {
+  for (const auto& [name, setting] : ruleset.settings()) {
+    auto found = rules_.find(name);
+    if (found == rules_.end()) {
+      found = rules_.emplace(name, createRule(name, setting.severity)).first;
+    } else {
+      found->second->setSeverity(setting.severity);
+    }
+    if (setting.options) found->second->configure(*setting.options);
   }
 }
 
 void Linter::applyRules(const jv::JV& section) {
   const jv::JV* rules = section.findMember(jv::listedKey(kSectionKeys, "rules"));
   if (rules == nullptr) return;
-  if (rules->kind() != jv::JVKind::Object) throw jv::JVError(rules, "An object value is expected for 'rules'.");
-  for (const auto& [name, value] : rules->members()) {
-    try {
-      applyRule(name, *value);
-    } catch (const RuleConfigurationError& error) {
-      warnings_.push_back(std::string("Cannot load rule: ") + error.what());
-      throw;
-    } catch (const std::exception& error) {
-      warnings_.push_back("Cannot load rule: " + failureText(error));
-      throw RuleConfigurationError(name, "Invalid rule configuration");
-    }
-  }
+  if (rules->kind() != jv::JVKind::Object)
+    throw jv::JVError(&section, rules, "An object value is expected for 'rules'.");
+  for (const auto& [name, value] : rules->members()) applyRule(name, *value);
 }
 
 void Linter::applyRule(const std::string& name, const jv::JV& value) {
-  const std::string* severityText = nullptr;
+  if (!ruleRegistry().contains(name)) {
+    const std::vector<std::string_view> near = foundation::closestNames(name, ruleIds());
+    throw jv::JVError(&value, &value,
+                      near.empty()
+                          ? fmt::format("Unknown rule '{}'", name)
+                          : fmt::format("Unknown rule '{}' (did you mean {}?)", name, foundation::quotedChoice(near)));
+  }
+  const jv::JV* severityValue = &value;
   const jv::JV* options = nullptr;
-  if (value.kind() == jv::JVKind::String) {
-    severityText = &value.asString();
-  } else if (value.kind() == jv::JVKind::Array) {
+  if (value.kind() == jv::JVKind::Array) {
     // An array names the severity and then the options.
     if (value.elements().size() < 2) {
-      throw jv::JVError(&value, fmt::format("A severity and its options are expected for '{}'.", name));
+      throw jv::JVError(&value, &value, fmt::format("A severity and its options are expected for rule '{}'.", name));
     }
-    if (value.elements()[0]->kind() != jv::JVKind::String) {
-      throw jv::JVError(value.elements()[0], fmt::format("A string value is expected for the severity of '{}'.", name));
-    }
-    severityText = &value.elements()[0]->asString();
+    severityValue = value.elements()[0];
     options = value.elements()[1];
-  } else {
-    throw RuleConfigurationError(name, "Invalid rule configuration");
   }
-  if (*severityText == "off") {
+  if (severityValue->kind() != jv::JVKind::String) {
+    throw jv::JVError(&value, severityValue,
+                      fmt::format("Invalid severity{} for rule '{}' (the severities are {})",
+                                  shownValue(*severityValue), name, kSeverities));
+  }
+  const std::string& severityText = severityValue->asString();
+  if (severityText == "off") {
     rules_.erase(name);
     return;
   }
-  const Severity severity = severityFromText(*severityText);
+  Severity severity = Severity::warning;
+  try {
+    severity = severityFromText(severityText);
+  } catch (const std::runtime_error&) {
+    throw jv::JVError(
+        &value, severityValue,
+        fmt::format("Invalid severity '{}' for rule '{}' (the severities are {})", severityText, name, kSeverities));
+  }
   auto found = rules_.find(name);
   if (found == rules_.end()) {
     found = rules_.emplace(name, createRule(name, severity)).first;
   } else {
     found->second->setSeverity(severity);
   }
-  if (options != nullptr) found->second->configure(*options);
+  if (options == nullptr) return;
+  // An option error names the rule, the value and its place.
+  try {
+    found->second->configure(*options);
+  } catch (const jv::JVError& error) {
+    const jv::JV* at = error.member() != nullptr ? error.member() : error.value();
+    throw jv::JVError(options, at != nullptr ? at : options,
+                      fmt::format("Invalid options for rule '{}': {}", name, error.what()));
+  } catch (const RuleConfigurationError& error) {
+    throw jv::JVError(options, options,
+                      fmt::format("Invalid options{} for rule '{}': {}", shownValue(*options), name, error.what()));
+  } catch (const std::runtime_error& error) {
+    // A file the options name that cannot be read (a dictionary).
+    throw jv::JVError(options, options, fmt::format("Invalid options for rule '{}': {}", name, error.what()));
+  }
 }
 
 LintResult Linter::lintFile(openapi::Document& document, const std::string& path) {

@@ -215,6 +215,15 @@ void LintResult::add(const Rule& rule, std::string_view message, const openapi::
   added.setPosition(position);
 }
 
+void LintResult::addFailure(const std::string& fileName, std::string message, std::optional<jv::Position> position) {
+  LintIssue issue;
+  issue.setFileName(fileName);
+  issue.setMessage(std::move(message));
+  issue.setPosition(position);
+  issue.setSeverity(Severity::error);
+  push(issue);
+}
+
 void LintResult::push(const LintIssue& issue) {
   count(issue.severity(), issue.fixable());
   issues_.push_back(issue);

@@ -25,11 +25,19 @@ struct Row {
   const Change* change = nullptr;
 };
 
+// The escape sequence that colours a grade on a terminal; none for a grade
+// that needs no attention.
+std::string_view gradeColour(std::string_view severity) {
+  if (severity == severityName(ChangeSeverity::Breaking)) return "\x1b[31m";
+  if (severity == severityName(ChangeSeverity::NonBreaking)) return "\x1b[33m";
+  return {};
+}
+
 // The file-name line, then the rows with the first three columns right
 // aligned to their widest cell; the file-name line again wherever the rows
 // pass from one file to the other (removals are in the old one). A report
 // without rows says so.
-void writeTable(std::ostream& stream, const Report& report, const std::vector<Row>& rows) {
+void writeTable(std::ostream& stream, const Report& report, const std::vector<Row>& rows, bool colour) {
   if (rows.empty()) {
     stream << statusDescription(ChangeSeverity::None) << "\n";
     return;
@@ -69,7 +77,16 @@ void writeTable(std::ostream& stream, const Report& report, const std::vector<Ro
     }
     cell(out, row.line, widths[0]);
     cell(out, row.column, widths[1]);
-    cell(out, row.severity, widths[2]);
+    const std::string_view painted = colour ? gradeColour(row.severity) : std::string_view();
+    if (painted.empty()) {
+      cell(out, row.severity, widths[2]);
+    } else {
+      // The padding stays outside the colour, which ends with the cell.
+      out.append(2 + widths[2] - std::min(widths[2], std::char_traits<char>::length(row.severity)), ' ');
+      out.append(painted);
+      out.append(row.severity);
+      out.append("\x1b[0m");
+    }
     out.append(2, ' ');
     if (row.change != nullptr) {
       formatters::appendShownChange(out, *row.change);
@@ -91,7 +108,7 @@ void StylishChangelogFormatter::format(const Report& report) {
     rows.push_back(Row{std::to_string(finding.line), std::to_string(finding.column), severityName(finding.severity),
                        formatters::findingMessage(finding), finding.inOld});
   });
-  writeTable(*stream, report, rows);
+  writeTable(*stream, report, rows, colour());
 }
 
 void StylishDetailsFormatter::format(const Report& report) {
@@ -106,7 +123,7 @@ void StylishDetailsFormatter::format(const Report& report) {
                        change.inOld,
                        &change});
   }
-  writeTable(*stream, report, rows);
+  writeTable(*stream, report, rows, colour());
 }
 
 }  // namespace oxbeam::openapi_diff

@@ -48,7 +48,7 @@ const char* issueSeverityLabel(IssueSeverity severity) {
   foundation::unreachable();
 }
 
-void printIssues(std::ostream& out, const std::vector<Issue>& issues) {
+void printIssues(std::ostream& out, const std::vector<Issue>& issues, bool colour) {
   std::vector<const Issue*> sorted;
   sorted.reserve(issues.size());
   for (const Issue& issue : issues) sorted.push_back(&issue);
@@ -62,15 +62,19 @@ void printIssues(std::ostream& out, const std::vector<Issue>& issues) {
   std::size_t positionWidth = 0;
   std::size_t labelWidth = 0;
   for (const Issue* issue : sorted) {
-    positions.push_back(fmt::format("{}:{}", issue->position.line, issue->position.column));
+    // An issue without a place shows none.
+    positions.push_back(issue->position.line < 0 ? std::string()
+                                                 : fmt::format("{}:{}", issue->position.line, issue->position.column));
     positionWidth = std::max(positionWidth, positions.back().size());
     labelWidth = std::max(labelWidth, std::string_view(issueSeverityLabel(issue->severity)).size());
   }
   std::string text;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const Issue& issue = *sorted[i];
-    fmt::format_to(std::back_inserter(text), "{}{:<{}} {:<{}} {}\n\x1b[0m", colourOf(issue.severity), positions[i],
-                   positionWidth, issueSeverityLabel(issue.severity), labelWidth, issue.message);
+    // The colour ends with its line.
+    fmt::format_to(std::back_inserter(text), "{}{:<{}} {:<{}} {}{}\n", colour ? colourOf(issue.severity) : "",
+                   positions[i], positionWidth, issueSeverityLabel(issue.severity), labelWidth, issue.message,
+                   colour ? "\x1b[0m" : "");
   }
   out << text;
 }

@@ -35,7 +35,7 @@ void CheckstyleFormatter::formatRun(std::span<const LintResult* const> results) 
       text += piece[5];
       text += foundation::escapeXml(issue.message());
       text += piece[6];
-      text += foundation::escapeXml(issue.ruleId());
+      text += foundation::escapeXml(shownRuleId(issue));
       text += piece[7];
     }
     text += piece[8];

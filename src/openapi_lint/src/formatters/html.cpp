@@ -32,15 +32,20 @@ void HTMLFormatter::formatRun(std::span<const LintResult* const> results) {
     text += piece[6];
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
-      const std::string ruleId = foundation::escapeXml(issue.ruleId());
-      fmt::format_to(to, "{}{}:{}{}", piece[7], printedLine(issue), printedColumn(issue), piece[8]);
+      const std::string ruleId = foundation::escapeXml(shownRuleId(issue));
+      text += piece[7];
+      if (issue.position()) fmt::format_to(to, "{}:{}", printedLine(issue), printedColumn(issue));
+      text += piece[8];
       text += issue.severity() == Severity::error ? piece[9] : piece[10];
       text += piece[11];
       text += foundation::escapeXml(issue.message());
       text += piece[12];
       text += ruleId;
       text += piece[13];
-      text += foundation::escapeXml(foundation::documentationReference(foundation::lintRulesPage, issue.ruleId()));
+      // A file that could not be read has no rule to read about.
+      if (!issue.fatal()) {
+        text += foundation::escapeXml(foundation::documentationReference(foundation::lintRulesPage, issue.ruleId()));
+      }
       text += piece[14];
     }
     text += piece[15];

@@ -24,10 +24,18 @@ void JSONFormatter::formatRun(std::span<const LintResult* const> results) {
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
       jv::JV* message = messages->appendObject();
-      message->addUnsigned("line", printedLine(issue));
-      message->addUnsigned("column", printedColumn(issue));
+      if (issue.position()) {
+        message->addUnsigned("line", printedLine(issue));
+        message->addUnsigned("column", printedColumn(issue));
+      }
       message->addString("severity", severityText(issue.severity()));
-      message->addString("ruleId", foundation::toValidUtf8(issue.ruleId()));
+      if (issue.fatal()) {
+        // A file that could not be read, which no rule found.
+        message->addNull("ruleId");
+        message->addBoolean("fatal", true);
+      } else {
+        message->addString("ruleId", foundation::toValidUtf8(issue.ruleId()));
+      }
       message->addString("message", foundation::toValidUtf8(issue.message()));
     }
   });

@@ -30,11 +30,11 @@ void JUnitFormatter::formatRun(std::span<const LintResult* const> results) {
     text += piece[4];
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
-      const std::string name = foundation::escapeXml("oxbeam." + issue.ruleId());
+      const std::string name = foundation::escapeXml("oxbeam." + std::string(shownRuleId(issue)));
       description.clear();
       if (issue.position()) {
         fmt::format_to(std::back_inserter(description), "line {}, col {}, {} - {}. ({})", printedLine(issue),
-                       printedColumn(issue), severityWord(issue.severity()), issue.message(), issue.ruleId());
+                       printedColumn(issue), severityWord(issue.severity()), issue.message(), shownRuleId(issue));
       }
       text += piece[5];
       text += name;

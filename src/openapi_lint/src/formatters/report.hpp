@@ -16,13 +16,19 @@
 
 namespace oxbeam::openapi_lint {
 
-/// The line as the reports print it: an unsigned 64-bit number, which shows an
-/// issue without a position as 18446744073709551615.
+/// The line as the line reports print it: 0 for an issue without a position
+/// (a node a fix added, a file that could not be read where no place is
+/// known), as no line of a file has that number.
 inline std::uint64_t printedLine(const LintIssue& issue) {
-  return static_cast<std::uint64_t>(static_cast<std::int64_t>(jv::lineOrNone(issue.position())));
+  return issue.position() ? static_cast<std::uint64_t>(issue.position()->line) : 0;
 }
 inline std::uint64_t printedColumn(const LintIssue& issue) {
-  return static_cast<std::uint64_t>(static_cast<std::int64_t>(jv::columnOrNone(issue.position())));
+  return issue.position() ? static_cast<std::uint64_t>(issue.position()->column) : 0;
+}
+
+/// The rule a report names: "fatal" for a file that could not be read.
+inline std::string_view shownRuleId(const LintIssue& issue) {
+  return issue.fatal() ? std::string_view("fatal") : std::string_view(issue.ruleId());
 }
 
 /// "Error" or "Warning".

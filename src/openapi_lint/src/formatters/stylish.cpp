@@ -89,6 +89,8 @@ char* putRight(char* at, std::string_view value, std::size_t width) {
 }
 
 char* put(char* at, std::string_view value) {
+  // An empty piece (a colour left out) may have no data at all.
+  if (value.empty()) return at;
   std::memcpy(at, value.data(), value.size());
   return at + value.size();
 }
@@ -96,10 +98,15 @@ char* put(char* at, std::string_view value) {
 }  // namespace
 
 void StylishFormatter::format(const LintResult& result) {
-  static const std::string dimWhiteText = styleText(dimWhite);
-  static const std::string redText = styleText(red);
-  static const std::string yellowText = styleText(yellow);
-  static const std::string resetText = styleText(reset);
+  static const std::string dimWhiteStyle = styleText(dimWhite);
+  static const std::string redStyle = styleText(red);
+  static const std::string yellowStyle = styleText(yellow);
+  static const std::string resetStyle = styleText(reset);
+  // A report in a file or a pipe holds no escape sequences.
+  const std::string_view dimWhiteText = colour() ? dimWhiteStyle : std::string_view();
+  const std::string_view redText = colour() ? redStyle : std::string_view();
+  const std::string_view yellowText = colour() ? yellowStyle : std::string_view();
+  const std::string_view resetText = colour() ? resetStyle : std::string_view();
   const auto& issues = result.issues();
   IssueGroups groups;
   result.groupByFile(groups);
@@ -136,19 +143,20 @@ void StylishFormatter::format(const LintResult& result) {
     }
     const std::size_t lineWidth = placed ? std::max(Digits(minLine).size(), Digits(maxLine).size()) : 0;
     const std::size_t columnWidth = placed ? std::max(Digits(minColumn).size(), Digits(maxColumn).size()) : 0;
-    const std::size_t placeLength = 2 + dimWhiteText.size() + lineWidth + 1 + columnWidth;
+    const std::size_t placeLength = 2 + dimWhiteText.size() + lineWidth + 1 + columnWidth + resetText.size();
     for (std::size_t index : indices) {
       const LintIssue& issue = issues[index];
       const auto& position = issue.position();
       const std::string_view style = issue.severity() == Severity::error ? redText : yellowText;
       char* at = pieces.take((position ? placeLength : 0) + 2 + style.size() + severityWidth + resetText.size() + 2 +
-                             messageWidth + 2 + dimWhiteText.size() + ruleWidth + 1);
+                             messageWidth + 2 + dimWhiteText.size() + ruleWidth + resetText.size() + 1);
       if (position) {
         at = put(at, "  ");
         at = put(at, dimWhiteText);
         at = putRight(at, Digits(position->line).view(), lineWidth);
         *at++ = ':';
         at = putLeft(at, Digits(position->column).view(), columnWidth);
+        at = put(at, resetText);
       }
       at = put(at, "  ");
       at = put(at, style);
@@ -159,6 +167,8 @@ void StylishFormatter::format(const LintResult& result) {
       at = put(at, "  ");
       at = put(at, dimWhiteText);
       at = putLeft(at, issue.ruleId(), ruleWidth);
+      // The dim colour ends with its line.
+      at = put(at, resetText);
       *at = '\n';
     }
   }
@@ -166,7 +176,6 @@ void StylishFormatter::format(const LintResult& result) {
   if (!issues.empty()) {
     auto to = std::back_inserter(text);
     text += "\n  ";
-    appendAnsiStyle(text, reset);
     fmt::format_to(to, "{} issues ({} errors, {} warnings)\n", issues.size(), result.errors(), result.warnings());
     const std::uint64_t fixable = result.fixableErrors() + result.fixableWarnings();
     if (fixable > 0) {

@@ -39,7 +39,11 @@ void TAPFormatter::formatRun(std::span<const LintResult* const> results) {
         entry->addUnsigned("column", printedColumn(issue));
       }
       entry->addString("severity", severityText(issue.severity()));
-      entry->addString("ruleId", foundation::toValidUtf8(issue.ruleId()));
+      if (issue.fatal()) {
+        entry->addBoolean("fatal", true);
+      } else {
+        entry->addString("ruleId", foundation::toValidUtf8(issue.ruleId()));
+      }
       entry->addString("message", foundation::toValidUtf8(issue.message()));
     }
     diagnostic->addString("severity", errors > 0 ? "error" : "warning");

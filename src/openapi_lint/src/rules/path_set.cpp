@@ -54,7 +54,7 @@ void PathsMaxDepth::check(LintResult& result) {
     if (path.starts_with('/')) path.remove_prefix(1);
     if (path.ends_with('/')) path.remove_suffix(1);
     const auto depth = static_cast<std::uint64_t>(std::count(path.begin(), path.end(), '/')) + 1;
-    if (maxDepth_.compare(depth) < 0) {
+    if (maxDepth_.compare(depth) < 0 && !isRuleDisabled(*this, itemOf(entry))) {
       report(result, fmt::format("Path URL is too much nested ({})", entry.first), itemOf(entry));
     }
   }
@@ -81,7 +81,7 @@ void PathsSorted::check(LintResult& result) {
             [](const Entry& a, const Entry& b) { return a.line != b.line ? a.line < b.line : a.column < b.column; });
   std::string_view previous;
   for (const Entry& entry : entries) {
-    if (!previous.empty() && previous >= entry.path) {
+    if (!previous.empty() && previous >= entry.path && !isRuleDisabled(*this, entry.item)) {
       report(result, "Paths are not sorted: " + std::string(entry.path), entry.item);
     }
     previous = entry.path;
@@ -111,7 +111,9 @@ void PathsUnique::check(LintResult& result) {
   std::unordered_set<std::string> seen;
   seen.reserve(paths->paths().size());
   for (const auto& entry : paths->paths()) {
-    if (!seen.insert(normalizePath(entry.first)).second) report(result, "Duplicate path found", itemOf(entry));
+    if (!seen.insert(normalizePath(entry.first)).second && !isRuleDisabled(*this, itemOf(entry))) {
+      report(result, "Duplicate path found", itemOf(entry));
+    }
   }
 }
 
@@ -120,7 +122,8 @@ void PathsWellFormed::check(LintResult& result) {
   if (paths == nullptr) return;
   for (const auto& entry : paths->paths()) {
     const openapi::PathItem* item = itemOf(entry);
-    if (isRuleDisabled(*this, item)) return;
+    // A disable list silences the path that carries it, not the others.
+    if (isRuleDisabled(*this, item)) continue;
     if (foundation::toLower(normalizePath(entry.first)) != blankTemplateExpressions(entry.first)) {
       report(result, fmt::format("Path is not well-formed {}", entry.first), item);
     }
@@ -132,7 +135,7 @@ void PathsWellFormed::fix(LintResult& result) {
   if (paths == nullptr) return;
   std::map<std::string, std::string> renames;
   for (const auto& entry : paths->paths()) {
-    if (isRuleDisabled(*this, itemOf(entry))) return;
+    if (isRuleDisabled(*this, itemOf(entry))) continue;
     std::string fixed = wellFormedPath(entry.first);
     // "/" has no shorter form that is still a path: it stays as written.
     if (fixed.empty() || fixed == entry.first) continue;

@@ -2,9 +2,12 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "oxbeam/cli/command.hpp"
+#include "oxbeam/jv/position.hpp"
 
 namespace oxbeam::cli {
 
@@ -31,6 +34,23 @@ private:
   std::unique_ptr<CLI::App> parser_;
   std::vector<std::unique_ptr<Command>> commands_;
 };
+
+/// What a failure says to a user: the file a reader's error concerns (empty
+/// when the message names it, as every other does), what is wrong and where.
+struct FailureText {
+  std::string file;
+  std::string message;
+  std::optional<jv::Position> position;
+  /// What follows the position ("and at (7, 3)" for a key named twice).
+  std::string after;
+
+  /// "a.yaml: mapping values are not allowed here at (4, 13)" and a line end.
+  std::string line() const;
+};
+
+/// The text of a failure: "Unknown error." for anything but a standard
+/// exception, "Out of memory." for std::bad_alloc.
+FailureText describeFailure(std::exception_ptr failure);
 
 /// Prints the message of a failure that ended set-up or a command ("Unknown
 /// error." for anything but a standard exception) on standard error and

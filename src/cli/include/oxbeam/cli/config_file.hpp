@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "oxbeam/jv/config_keys.hpp"
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/position.hpp"
 
 namespace oxbeam::jv {
 class JV;
-class JVDocument;
 class JVError;
 }  // namespace oxbeam::jv
 
@@ -43,36 +43,51 @@ private:
 /// this gathers them under their places in the file.
 std::vector<jv::ConfigSection> configurationSections();
 
-/// Prints a warning on standard error for each member of the file that no
-/// reader knows ("Unknown key 'operation' in commands.generate.doc_html (line
-/// 4)"); extensions ("x-...") are left alone. The run goes on.
-void warnUnknownKeys(const jv::JV& root);
+/// A configuration file given with --config, loaded: its values and its path,
+/// which every message about it names.
+class ConfigFile {
+public:
+  /// Loads the file (JSON or YAML by extension), checks its version and the
+  /// keys of the whole file: it warns on standard error about each key no
+  /// reader knows ("Unknown key 'operation' in commands.generate.doc_html
+  /// (line 4)"; extensions, "x-...", are left alone) and refuses a rule that
+  /// `command` does not know, which would leave a check off. Every failure
+  /// is a ConfigFileError whose message names the file.
+  ConfigFile(std::string path, std::string_view command);
+  ~ConfigFile();
+  ConfigFile(ConfigFile&&) noexcept;
+  ConfigFile& operator=(ConfigFile&&) noexcept;
 
-/// Loads the configuration file (JSON or YAML by extension) into `slot`,
-/// checks its version and warns about the keys no reader knows. A file that
-/// cannot be parsed raises ConfigFileError naming the file.
-void loadConfigFile(std::unique_ptr<jv::JVDocument>& slot, const std::string& path);
+  const std::string& path() const { return path_; }
+  const jv::JVDocument& document() const { return *document_; }
+  /// Hands the loaded tree over (to a generator that keeps it).
+  std::unique_ptr<jv::JVDocument> release() { return std::move(document_); }
 
-/// Loads the configuration file and adds its custom formats to the registry;
-/// a value-layer error in either becomes a ConfigFileError at the value.
-void loadConfigFile(std::unique_ptr<jv::JVDocument>& slot, const std::string& path,
-                    openapi::SchemaFormatRegistry& registry);
+  /// The "/commands/{command}" section, null when absent; ConfigFileError
+  /// when it, or "/commands", is not an object.
+  const jv::JV* commandSection(std::string_view command) const;
+  /// The "/openapi/custom_formats" array, null when absent; ConfigFileError
+  /// when it is not an array.
+  const jv::JV* customFormats() const;
+  /// Adds the custom formats to the registry.
+  void addCustomFormats(openapi::SchemaFormatRegistry& registry) const;
 
-/// Runs `read`, which reads a section of the configuration file at `path`. A
-/// value that the value layer refuses there (a member of the wrong kind, a
-/// missing one) ends the run with a ConfigFileError that names the file, the
-/// key, the kind expected and where the value stands.
-void readConfigSection(const std::string& path, const std::function<void()>& read);
+  /// Runs `read`, which reads values of this file. A value that is refused
+  /// there (a member of the wrong kind, a missing one, a value out of range)
+  /// ends the run with a ConfigFileError that names the file, what is wrong
+  /// and where the value stands.
+  void read(const std::function<void()>& read) const;
 
-/// "/version" must be the string "1.0".
-void checkConfigVersion(const jv::JVDocument& document);
+  /// "Invalid configuration file c.yaml: {message} at (line, column)"; the
+  /// position is the value's, none without one.
+  ConfigFileError error(const std::string& message, const jv::JV* value) const;
 
-/// The "/commands/{command}" section, null when absent; ConfigFileError when
-/// it, or "/commands", is not an object.
-const jv::JV* commandConfig(const jv::JVDocument& document, std::string_view command);
+private:
+  void checkVersion() const;
+  void checkKeys(std::string_view command) const;
 
-/// The "/openapi/custom_formats" array, null when absent; ConfigFileError when
-/// it is not an array.
-const jv::JV* customFormatsConfig(const jv::JVDocument& document);
+  std::string path_;
+  std::unique_ptr<jv::JVDocument> document_;
+};
 
 }  // namespace oxbeam::cli

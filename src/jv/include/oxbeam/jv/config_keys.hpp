@@ -2,15 +2,19 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "oxbeam/jv/position.hpp"
+
 namespace oxbeam::jv {
 
 class JV;
+class JVDocument;
 
 /// The member names that one reader of the configuration file accepts in one
 /// kind of object of the file.
@@ -39,11 +43,30 @@ std::vector<std::string_view> keyList(const std::array<std::string_view, N>& key
   return {keys.begin(), keys.end()};
 }
 
-/// A warning for each member of an object at a section's path that the
-/// section does not list, in the order of their lines: "Unknown key 'k' in
-/// commands.lint (line 4)", "... at the top level (line 2)". Extensions
-/// ("x-" keys) are left alone, and so are values of another kind than a path
-/// expects, which their readers refuse. Sections of one path share their keys.
+/// A member of an object at a section's path that the section does not list.
+struct UnknownConfigKey {
+  /// The section's path, empty for the top level.
+  std::string section;
+  std::string key;
+  /// Where the key stands when the document recorded it, else where its value
+  /// does; none for a value without a source.
+  std::optional<Position> position;
+  /// The keys the section lists.
+  std::vector<std::string_view> known;
+
+  /// "Unknown key 'k' in commands.lint (line 4)", "... at the top level (line
+  /// 2)".
+  std::string warning() const;
+};
+
+/// The members of objects at the sections' paths that their section does not
+/// list, in the order of their lines. Extensions ("x-" keys) are left alone,
+/// and so are values of another kind than a path expects, which their readers
+/// refuse. Sections of one path share their keys.
+std::vector<UnknownConfigKey> findUnknownConfigKeys(const JVDocument& document,
+                                                    std::span<const ConfigSection> sections);
+
+/// The warnings of the unknown keys under `root`.
 std::vector<std::string> unknownConfigKeys(const JV& root, std::span<const ConfigSection> sections);
 
 }  // namespace oxbeam::jv

@@ -25,6 +25,13 @@ struct LoadOptions {
   /// then take pages that are in place already. Left false when nothing
   /// follows, the pool would keep memory that nobody uses.
   bool recycleText = false;
+  /// True records where the key of each member of a YAML text stands
+  /// (JVDocument::keyPosition): a small text such as a configuration file,
+  /// whose messages name the key.
+  bool keyPositions = false;
+  /// What the file is to the run, as a message that it cannot be opened
+  /// names it: "Cannot open document: a.yaml (no such file)".
+  std::string_view role = "file";
 };
 
 struct ParseOptions {
@@ -58,9 +65,11 @@ std::optional<DocumentFormat> formatFromPath(const std::filesystem::path& path);
 /// ".json" or ".yaml".
 const char* extensionOf(DocumentFormat format);
 
-/// Throws FileError "Cannot open file: " (Open) or "Failed to read file: "
-/// (Read), std::runtime_error "Unsupported file format: " and the readers'
-/// errors.
+/// Throws FileError (Open) "Cannot open file: a.yaml (no such file)", with
+/// the options' role in place of "file" and "(a directory)", "(a FIFO)"...
+/// before opening anything that is not a regular file; FileError
+/// (Read) "Failed to read file: ", std::runtime_error "Unsupported file
+/// format: " and the readers' errors.
 std::unique_ptr<JVDocument> load(const std::filesystem::path& path);
 LoadedDocument loadWithFormat(const std::filesystem::path& path);
 LoadedDocument load(const std::filesystem::path& path, const LoadOptions& options);

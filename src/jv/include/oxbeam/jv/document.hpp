@@ -5,9 +5,11 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -114,6 +116,12 @@ public:
   KeyOrderFunction defaultKeyOrder() const;
   SortedProperties sortedProperties(const JV* object) const;
 
+  /// Where the key of an object member stands, for a text read with its key
+  /// positions (a configuration file, whose messages name the line of a key
+  /// that holds a block); none otherwise.
+  std::optional<Position> keyPosition(const JV* member) const;
+  void setKeyPosition(const JV* member, Position position);
+
   /// Gives every node of the tree its location again.
   void rebuildLocations();
 
@@ -139,6 +147,7 @@ private:
   std::unique_ptr<detail::LocationArena> locations_;
   mutable std::unique_ptr<detail::ParentIndex> parents_;
   uint32_t documentCount_ = 1;
+  std::unique_ptr<std::unordered_map<const JV*, Position>> keyPositions_;
 };
 
 }  // namespace oxbeam::jv

@@ -27,6 +27,8 @@ std::unique_ptr<JVDocument> readYamlUnindexed(std::string_view text);
 /// The same through libyaml's events alone, whose answers the reader's own
 /// reading of block text must give.
 std::unique_ptr<JVDocument> readYamlThroughEvents(std::string_view text);
+/// The same, the document also recording where each member's key stands.
+std::unique_ptr<JVDocument> readYamlWithKeyPositions(std::string_view text);
 /// The reader's own reading of block text alone: null where it leaves the
 /// text to libyaml.
 std::unique_ptr<JVDocument> readYamlBlock(std::string_view text);

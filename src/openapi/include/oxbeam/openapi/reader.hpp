@@ -41,6 +41,13 @@ std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const 
 /// name. The path-based entries load the file and come here.
 std::unique_ptr<Document> readDocument(std::unique_ptr<jv::JVDocument> source, const SchemaFormatRegistry* formats);
 
+/// Refuses, as a jv::ParseError naming the file and the place, a document
+/// that is no OpenAPI 3.0 or 3.1 document: "Not an OpenAPI 3.0 or 3.1
+/// document: swagger: "2.0"", also for "openapi: 3.2.0" and for a file
+/// without an "openapi" member; an empty file is "Empty document: {file}".
+/// The path-based readers check every file.
+void checkOpenAPIVersion(const jv::JVDocument& document, const std::string& file);
+
 /// The same with the built-in formats only; the problems stay in the
 /// document's error list and nothing is raised for them.
 std::unique_ptr<Document> readDocumentWithBuiltinFormats(const std::filesystem::path& path);

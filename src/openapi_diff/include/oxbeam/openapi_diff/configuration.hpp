@@ -53,6 +53,12 @@ public:
   /// "rules". Each reading replaces only the slots it names. Errors are
   /// oxbeam::jv::JVError on the offending value; what was read before stays.
   void read(const oxbeam::jv::JV& configuration);
+  /// Applies a diff section of the configuration file: as `read`, after the
+  /// "recommended" ruleset when the section has no "extends" ("extends": []
+  /// starts from no grades at all).
+  void configure(const oxbeam::jv::JV& section);
+  /// Whether every change is graded None: no rule reports anything.
+  bool gradesNothing() const;
 
 private:
   using ExtensionRules = std::map<std::string, oxbeam::openapi_diff::NodeDiffConfig, std::less<>>;
@@ -79,7 +85,8 @@ std::vector<oxbeam::jv::ConfigSection> configurationSections();
 std::vector<std::string_view> gradeKeys();
 
 /// "none", "non_functional", "non_breaking", "breaking" or "nested", exact;
-/// anything else is a JVError "Invalid option" on the value.
+/// anything else is a JVError "Invalid grade 'x' (the grades are ...)" on the
+/// value.
 oxbeam::openapi_diff::ChangeSeverity parseSeverity(const oxbeam::jv::JV& value);
 
 /// The built-in "recommended" ruleset, parsed anew from its text: the grades

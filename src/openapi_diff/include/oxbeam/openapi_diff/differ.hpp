@@ -40,8 +40,9 @@ public:
   Differ(const Differ&) = delete;
   Differ& operator=(const Differ&) = delete;
 
-  /// Applies a configuration section; null changes nothing. Errors are
-  /// oxbeam::jv::JVError on the offending value.
+  /// Applies a configuration section (Configuration::configure: the
+  /// recommended grades unless it says what it extends); null changes
+  /// nothing. Errors are oxbeam::jv::JVError on the offending value.
   void configure(const oxbeam::jv::JV* section);
   /// Applies {"extends": ["recommended"]}.
   void configureDefault();
@@ -57,6 +58,9 @@ public:
   /// std::invalid_argument and leaves it unchanged.
   oxbeam::openapi_diff::DiffResult process(const oxbeam::openapi::Document& oldDocument,
                                            oxbeam::openapi::Document& newDocument);
+
+  /// Whether the configured rules grade every change None.
+  bool gradesNothing() const;
 
   /// The report the last process filled.
   const oxbeam::openapi_diff::Report& report() const { return *report_; }

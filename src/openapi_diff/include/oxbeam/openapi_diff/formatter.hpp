@@ -16,6 +16,14 @@ public:
   /// visualstudio details formatter a DetailedReport: std::bad_cast for any
   /// other kind.
   virtual void format(const oxbeam::openapi_diff::Report& report) = 0;
+
+  /// Whether a report for a terminal (the stylish ones) may colour its text;
+  /// the caller says so, knowing where the stream goes. Off by default.
+  void setColour(bool colour) { colour_ = colour; }
+  bool colour() const { return colour_; }
+
+private:
+  bool colour_ = false;
 };
 
 /// A formatter writing to a stream it does not own.

@@ -35,9 +35,12 @@ public:
 
   void setInputPath(const std::string& path) { inputPath_ = path; }
   void setConfigPath(const std::string& path) { configPath_ = path; }
-  /// Called with the root of the configuration file once it is loaded, before
-  /// any plugin reads it: the caller checks the whole file.
-  void setConfigurationCheck(std::function<void(const jv::JV& root)> check) { check_ = std::move(check); }
+  /// Loads the configuration file in place of jv::load: the caller checks the
+  /// file as a whole (its version, its keys) as it loads it, before any
+  /// plugin reads it.
+  void setConfigurationLoader(std::function<std::unique_ptr<jv::JVDocument>(const std::string& path)> load) {
+    load_ = std::move(load);
+  }
   /// Called with the document once it is read, before the plugins run.
   void setOnRead(std::function<void(const openapi::Document&)> onRead) { onRead_ = std::move(onRead); }
   /// The driver keeps the plugin; the pointer serves to set its options.
@@ -75,7 +78,7 @@ private:
   void configurePlugins();
 
   std::ostream* output_;
-  std::function<void(const jv::JV& root)> check_;
+  std::function<std::unique_ptr<jv::JVDocument>(const std::string& path)> load_;
   std::unique_ptr<FileSystem> fileSystem_;
   std::string inputPath_;
   std::optional<std::string> configPath_;

@@ -39,7 +39,8 @@ const char* issueSeverityLabel(IssueSeverity severity);
 
 /// One row per issue, by position and then severity (equal keys keep their
 /// order), the position and label columns aligned, each row in the colour of
-/// its severity. The generate command prints the issues of a run with it.
-void printIssues(std::ostream& out, const std::vector<Issue>& issues);
+/// its severity when `colour` (a terminal) says so. The generate command
+/// prints the issues of a run with it.
+void printIssues(std::ostream& out, const std::vector<Issue>& issues, bool colour);
 
 }  // namespace oxbeam::openapi_generator

@@ -27,8 +27,16 @@ public:
   /// default one report after the other.
   virtual void formatRun(std::span<const LintResult* const> results);
 
+  /// Whether a report for a terminal may colour its text; the caller says
+  /// so, knowing where the stream goes. On by default.
+  void setColour(bool colour) { colour_ = colour; }
+  bool colour() const { return colour_; }
+
 protected:
   std::ostream& out;
+
+private:
+  bool colour_ = true;
 };
 
 /// Base of the formatters whose report is one document for a whole run: a

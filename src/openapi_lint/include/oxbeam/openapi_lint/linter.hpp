@@ -15,6 +15,7 @@ class JV;
 namespace oxbeam::openapi_lint {
 
 class Rule;
+class Ruleset;
 
 /// The objects of a lint section that the linter reads and their members:
 /// the section itself (path "") and the options object of each rule that
@@ -35,14 +36,15 @@ public:
 
   void setAutoFix(bool autoFix) { autoFix_ = autoFix; }
 
-  /// Applies a lint section ("extends" and "rules"); null changes nothing.
+  /// Applies a lint section: the rulesets of "extends" in turn ("recommended"
+  /// when it is absent, none for an empty list), then "rules", which adds,
+  /// re-grades or removes ("off") rules. Null changes nothing. Anything that
+  /// cannot be applied (an unknown ruleset or rule, a severity or options a
+  /// rule does not take) throws jv::JVError at the value, naming the rule and
+  /// what it takes.
   void configure(const oxbeam::jv::JV* section);
   /// Applies {"extends": ["recommended"]}.
   void configureDefault();
-  /// One line each, without line end, in the order met: "Cannot load
-  /// ruleset: " for a ruleset that was skipped, "Cannot load rule: " for the
-  /// rule that made configuration fail. Also filled when configure throws.
-  const std::vector<std::string>& configurationWarnings() const { return warnings_; }
 
   /// Lints one document read from `path`: the result names the file by its
   /// canonical path.
@@ -57,8 +59,8 @@ private:
   void applyExtends(const oxbeam::jv::JV& section);
   void applyRules(const oxbeam::jv::JV& section);
   void applyRule(const std::string& name, const oxbeam::jv::JV& value);
+  void applyRuleset(const Ruleset& ruleset);
 
-  std::vector<std::string> warnings_;
   bool autoFix_ = false;
   RuleMap rules_;
 };

@@ -133,6 +133,10 @@ public:
   void collect(Findings& findings, const Rule& rule, std::string_view message, const openapi::Node* node);
   /// Appends the issue and counts it, whatever issues came before.
   void push(const LintIssue& issue);
+  /// Records that the file could not be read: one error without a rule (a
+  /// fatal issue), which every report shows with the file, so that a report
+  /// of several files says which of them went unchecked.
+  void addFailure(const std::string& fileName, std::string message, std::optional<jv::Position> position);
   /// Appends the collected findings with their positions, leaving out those
   /// `add` would leave out, and releases them.
   void append(Findings&& findings);

@@ -101,6 +101,9 @@ public:
     return texts_ != nullptr ? texts_->texts.message : none;
   }
   bool fixable() const { return fixable_; }
+  /// Whether the issue is the failure to read a file (LintResult::addFailure),
+  /// which no rule found: it has no rule id.
+  bool fatal() const { return ruleId().empty(); }
 
   void setPosition(std::optional<jv::Position> position) {
     placed_ = position.has_value();
