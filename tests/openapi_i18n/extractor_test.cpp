@@ -192,7 +192,7 @@ TEST_F(ExtractorTest, InputFailures) {
   const Case cases[] = {
       {"empty.yaml", "", "Empty document: " + (dir_ / "empty.yaml").string()},
       {"comments.yaml", "# comments only\n", "Empty document: " + (dir_ / "comments.yaml").string()},
-      {"none.yaml", nullptr, "Cannot open file: " + (dir_ / "none.yaml").string()},
+      {"none.yaml", nullptr, "Cannot open document: " + (dir_ / "none.yaml").string() + " (no such file)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -99,14 +99,13 @@ TEST(Formatters, Shapes) {
     const LintResult& result;
     std::string text;
   };
-  const std::string max = "18446744073709551615";
   const Shape shapes[] = {
       {"compact", one, "F: line 12, col 5, Error - Info version is empty. (info-defined)\n\n1 problems\n"},
       {"unix", one, "F:12:5: Info version is empty. [Error/info-defined]\n\n1 problems\n"},
       {"visualstudio", one, "F(12,5): error info-defined : Info version is empty.\n"},
       {"compact", dotted, "F: line 1, col 2, Warning - Ends.. (r)\n\n1 problems\n"},
-      {"unix", unplaced, "F:" + max + ":" + max + ": M. [Warning/r]\n\n1 problems\n"},
-      {"visualstudio", unplaced, "F(" + max + "," + max + "): warning r : M.\n"},
+      {"unix", unplaced, "F:0:0: M. [Warning/r]\n\n1 problems\n"},
+      {"visualstudio", unplaced, "F(0,0): warning r : M.\n"},
       {"json", one,
        "[\n  {\n    \"filePath\": \"F\",\n    \"messages\": [\n      {\n        \"column\": 5,\n        \"line\": 12,\n"
        "        \"message\": \"Info version is empty\",\n        \"ruleId\": \"info-defined\",\n"
@@ -135,14 +134,14 @@ nlohmann::json templateData(std::string_view formatter, const LintResult& result
   IssueGroups groups;
   result.groupByFile(groups);
   const auto escaped = [](std::string_view text) { return foundation::escapeXml(text); };
-  const auto number = [](std::int32_t value) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(value)); };
   json files = json::array();
   for (const auto& [file, indices] : groups) {
     json issues = json::array();
     for (std::size_t index : indices) {
       const LintIssue& issue = result.issues()[index];
-      const std::uint64_t line = number(jv::lineOrNone(issue.position()));
-      const std::uint64_t column = number(jv::columnOrNone(issue.position()));
+      // An issue without a position is at line 0, as no line of a file has that number.
+      const std::uint64_t line = issue.position() ? static_cast<std::uint64_t>(issue.position()->line) : 0;
+      const std::uint64_t column = issue.position() ? static_cast<std::uint64_t>(issue.position()->column) : 0;
       const std::string severity = severityText(issue.severity());
       if (formatter == "checkstyle") {
         issues.push_back({{"line", line},
@@ -161,7 +160,7 @@ nlohmann::json templateData(std::string_view formatter, const LintResult& result
                           {"message", escaped(issue.message())},
                           {"description", escaped(description)}});
       } else {
-        issues.push_back({{"pos", std::to_string(line) + ":" + std::to_string(column)},
+        issues.push_back({{"pos", issue.position() ? std::to_string(line) + ":" + std::to_string(column) : ""},
                           {"severity", severity},
                           {"message", escaped(issue.message())},
                           {"ruleId", escaped(issue.ruleId())},

@@ -162,8 +162,9 @@ TEST(PathRules, OptionErrors) {
   }
 }
 
-// A list on the root silences all four; one on the paths object only the rule
-// that tests it there; one on every path item all but the count of paths.
+// A list silences a rule for the object that carries it and what is inside
+// it: on the root or the paths object all four; on every path item all but
+// the count of paths, which is about the paths object.
 TEST(PathRules, Suppression) {
   const std::vector<std::string> paths = {"/b/c/d/e/f", "/B", "/a", "/a/"};
   const std::size_t pathsObject = document({}).size();
@@ -174,8 +175,7 @@ TEST(PathRules, Suppression) {
       const std::string list = std::string(extension) + ": [" + rule + "]\n";
       EXPECT_FALSE(runRule(rule, document(paths), options).findings.empty());
       EXPECT_TRUE(runRule(rule, document(paths, "{}", list), options).findings.empty());
-      EXPECT_EQ(runRule(rule, document(paths).insert(pathsObject, "  " + list), options).findings.empty(),
-                std::string(rule) == "paths-max-count");
+      EXPECT_TRUE(runRule(rule, document(paths).insert(pathsObject, "  " + list), options).findings.empty());
       EXPECT_EQ(
           runRule(rule, document(paths, "{" + std::string(extension) + ": [" + rule + "]}"), options).findings.empty(),
           std::string(rule) != "paths-max-count");
@@ -196,8 +196,8 @@ TEST(PathRules, SuppressionOnAPathItemStaysThere) {
                              ": [paths-well-formed, paths-max-depth, paths-sorted]}\n  /Y/a/b/c: {}\n  /B/c/d/e: {}\n";
     EXPECT_EQ(runRule("paths-well-formed", text).findings,
               (std::vector<Finding>{{"Path is not well-formed /A", 6, 7},
-                                    {"Path is not well-formed /Y/a/b/c", 8, 13},
-                                    {"Path is not well-formed /B/c/d/e", 9, 13}}));
+                                    {"Path is not well-formed /B/c/d/e", 9, 13},
+                                    {"Path is not well-formed /Y/a/b/c", 8, 13}}));
     auto run = runRule("paths-well-formed", text, nullptr, true);
     EXPECT_TRUE(run.documentChanged);
     std::vector<std::string> keys;

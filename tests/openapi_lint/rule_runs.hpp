@@ -65,7 +65,7 @@ inline RuleRun runConfiguredRule(const std::string& rule, const std::string& tex
 inline std::vector<Finding> lintWithRule(const std::string& rule, const std::string& text) {
   const std::unique_ptr<openapi::Document> document = readText(text, "api.yaml");
   Linter linter;
-  linter.configure(json(R"({"rules": {")" + rule + R"(": "error"}})")->root());
+  linter.configure(json(R"({"extends": [], "rules": {")" + rule + R"(": "error"}})")->root());
   LintResult result;
   result.setFileName("api.yaml");
   linter.run(*document, result);
