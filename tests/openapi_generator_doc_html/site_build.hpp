@@ -26,7 +26,7 @@ inline std::filesystem::path generateSiteOf(const TempDir& run, const std::files
   std::string arguments =
       "generate doc html " + document.string() + " -o site --package-name pet-docs --package-version 1.0.0";
   if (!members.empty()) {
-    run.write("cfg.json", R"({"commands": {"generate": {"doc_html": {)" + members + "}}}}");
+    run.write("cfg.json", R"({"version": "1.0", "commands": {"generate": {"doc_html": {)" + members + "}}}}");
     arguments += " -c cfg.json";
   }
   const auto result = runOxbeam(arguments, run.str());
