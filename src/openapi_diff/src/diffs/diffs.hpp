@@ -112,6 +112,9 @@ public:
   void compare(const openapi::Callback* oldNode, const openapi::Callback* newNode, ChangeCollector& collector) const;
 };
 
+// The walk over sub-schemas is in schema_diff.cpp, the properties in
+// schema_properties.cpp; the keyword groups that hold no sub-schema are listed
+// in diffs/schema_keywords.hpp.
 class SchemaDiff final : public NodeDiff {
 public:
   using NodeDiff::NodeDiff;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/node_map.hpp"
 #include "oxbeam/openapi/paths.hpp"
@@ -138,6 +139,27 @@ void mapStep(ChangeCollector& collector, const openapi::Node* oldParent, const o
     auto scope = collector.enter(oldParent, newParent, key, keyText(newEntry->first));
     run(newEntry->first, get(oldEntry->second), get(newEntry->second));
   }
+}
+
+inline const jv::JV* valueOf(const jv::JV* value) { return value; }
+inline const std::string& valueOf(const std::string* value) { return *value; }
+
+/// A value map in a plain frame, each entry one keyed change: an added or
+/// removed entry records its name, a changed one its value.
+template <class Map>
+void namedValueStep(ChangeCollector& collector, ConfigKey key, const openapi::Node* oldNode,
+                    const openapi::Node* newNode, const Map* oldMap, const Map* newMap) {
+  auto scope = collector.enter(oldNode, newNode, key);
+  mapStep(collector, oldNode, newNode, key, oldMap, newMap,
+          [&](const std::string& name, const auto* oldValue, const auto* newValue) {
+            if (oldValue == nullptr) {
+              collector.propertyAdded(key, newNode, name);
+            } else if (newValue == nullptr) {
+              collector.propertyRemoved(key, oldNode, name);
+            } else {
+              collector.compareProperty(key, newNode, valueOf(oldValue), valueOf(newValue));
+            }
+          });
 }
 
 /// A list of texts compared as a set, in a plain frame: each value only the
