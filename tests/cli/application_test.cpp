@@ -1,5 +1,6 @@
 #include "oxbeam/cli/application.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <CLI/CLI.hpp>
@@ -192,6 +193,134 @@ TEST(CliApplication, ShortNamesWorkAsTheLongOnes) {
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_TRUE(outputs[0].starts_with("0\n") || outputs[0].starts_with("1\n")) << outputs[0];
+  }
+}
+
+// A pipeline tells a failing check from a step that could not run: 0 the
+// check passed, 1 it found what it gates on, 2 the run could not do its job
+// (its message on standard error, no output written).
+TEST(CliApplication, ExitCodesTellAFailingCheckFromARunThatCouldNotRun) {
+  oxbeam::test::TempDir dir;
+  const std::string clean =
+      "openapi: 3.1.0\ninfo: {title: Pets, version: '1', summary: S, description: D}\n"
+      "paths:\n  /pets:\n    get:\n      responses:\n        '200': {description: ok}\n";
+  dir.write("clean.yaml", clean);
+  dir.write("no-paths.yaml",
+            "openapi: 3.1.0\ninfo: {title: Pets, version: '1', summary: S, description: D}\n"
+            "paths: {}\n");
+  dir.write("no-summary.yaml", "openapi: 3.1.0\ninfo: {title: Pets, version: '1'}\npaths: {}\n");
+  dir.write("syntax.yaml", "openapi: 3.1.0\ninfo:\n  title: a: b\n");
+  dir.write("syntax.json", "{\"openapi\": \"3.1.0\",}\n");
+  dir.write("swagger.yaml", "swagger: \"2.0\"\ninfo: {title: A, version: '1'}\npaths: {}\n");
+  std::filesystem::create_directory(dir.path() / "folder.yaml");
+  dir.write("lint.yaml", "version: '1.0'\ncommands:\n  lint: {extends: [], rules: {info-defined: error}}\n");
+  dir.write("ruleset.yaml", "version: '1.0'\ncommands:\n  lint: {extends: [recomended]}\n");
+  dir.write("rule.yaml", "version: '1.0'\ncommands:\n  lint: {rules: {servers-defind: off}}\n");
+  dir.write("diff-key.yaml", "version: '1.0'\ncommands:\n  diff: {rules: {info: {titel: breaking}}}\n");
+  dir.write("broken-config.yaml", "version: '1.0'\ncommands: [\n");
+  struct Case {
+    const char* args;
+    int status;
+  };
+  const Case cases[] = {
+      {"lint -c lint.yaml clean.yaml", 0},
+      {"lint -c lint.yaml no-summary.yaml", 1},
+      {"lint missing.yaml", 2},
+      {"lint folder.yaml", 2},
+      {"lint syntax.yaml", 2},
+      {"lint syntax.json", 2},
+      {"lint swagger.yaml", 2},
+      {"lint -c missing.yaml clean.yaml", 2},
+      {"lint -c broken-config.yaml clean.yaml", 2},
+      {"lint -c ruleset.yaml clean.yaml", 2},
+      {"lint -c rule.yaml clean.yaml", 2},
+      {"lint -f xml clean.yaml", 2},
+      {"lint --bogus clean.yaml", 2},
+      {"lnt clean.yaml", 2},
+      {"diff clean.yaml clean.yaml", 0},
+      {"diff no-paths.yaml clean.yaml", 0},
+      {"diff clean.yaml no-paths.yaml", 1},
+      {"diff --report status clean.yaml no-paths.yaml", 1},
+      {"diff clean.yaml missing.yaml", 2},
+      {"diff syntax.yaml clean.yaml", 2},
+      {"diff clean.yaml swagger.yaml", 2},
+      {"diff -c missing.yaml clean.yaml clean.yaml", 2},
+      {"diff -c diff-key.yaml clean.yaml clean.yaml", 2},
+      {"diff --report full clean.yaml clean.yaml", 2},
+      {"diff -f xml clean.yaml clean.yaml", 2},
+      {"diff --bogus clean.yaml clean.yaml", 2},
+      {"format -o out.json clean.yaml", 0},
+      {"format -o out.json missing.yaml", 2},
+      {"format -o out.json syntax.json", 2},
+      {"format -c missing.yaml -o out.json clean.yaml", 2},
+      {"format -c broken-config.yaml -o out.json clean.yaml", 2},
+      {"format --bogus -o out.json clean.yaml", 2},
+      {"i18n -o out.json clean.yaml", 0},
+      {"i18n -o out.json missing.yaml", 2},
+      {"i18n -o out.json syntax.yaml", 2},
+      {"i18n -o out.json swagger.yaml", 2},
+      {"i18n --bogus -o out.json clean.yaml", 2},
+      {"generate client fetch -o out clean.yaml", 0},
+      {"generate client fetch -o out missing.yaml", 2},
+      {"generate client fetch -o out syntax.yaml", 2},
+      {"generate client fetch -o out swagger.yaml", 2},
+      {"generate client fetch -c missing.yaml -o out clean.yaml", 2},
+      {"generate client fetch -c broken-config.yaml -o out clean.yaml", 2},
+      {"generate client fetch --bogus -o out clean.yaml", 2},
+      {"generate client typescript -o out clean.yaml", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::filesystem::remove_all(dir.path() / "out.json");
+    std::filesystem::remove_all(dir.path() / "out");
+    const auto result = runOxbeam(c.args, dir.str());
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    if (c.status == 2) {
+      EXPECT_EQ(result.out, "");
+      EXPECT_TRUE(!result.err.empty() && result.err.ends_with('\n')) << result.err;
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.json"));
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+    } else {
+      EXPECT_EQ(result.err, "");
+    }
+  }
+}
+
+// SIGINT and SIGTERM end every command as the signal ends a process. The
+// shell starts a background command with SIGINT ignored; env gives it back
+// the default, as a terminal's Ctrl-C meets it. The document takes seconds
+// to read under the sanitizers, so the signal comes while the run works.
+TEST(CliApplication, ASignalEndsEveryCommandAsItEndsAProcess) {
+  oxbeam::test::TempDir dir;
+  std::string big = R"({"openapi": "3.1.0", "info": {"title": "Big", "version": "1"}, "paths": {)";
+  for (int i = 0; i < 3000; ++i) {
+    big += (i == 0 ? "" : ", ") + fmt::format(R"("/p{0}": {{"get": {{"operationId": "op{0}", "responses": )"
+                                              R"({{"200": {{"description": "ok"}}}}}}}})",
+                                              i);
+  }
+  big += R"(}, "x-big": [)";
+  for (int i = 0; i < 100000; ++i) big += std::string(i == 0 ? "" : ", ") + R"({"a": "some text", "b": 12345})";
+  dir.write("big.json", big + "]}");
+  struct Case {
+    const char* args;
+    const char* signal;
+    int status;
+  };
+  const Case cases[] = {
+      {"lint big.json", "INT", 130},
+      {"diff big.json big.json", "INT", 130},
+      {"format -o out.yaml big.json", "INT", 130},
+      {"i18n -o out.json big.json", "INT", 130},
+      {"generate client fetch -o out big.json", "INT", 130},
+      {"lint big.json", "TERM", 143},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " " + c.signal);
+    const auto result = oxbeam::test::runCommand(
+        "env --default-signal=INT " + oxbeam::test::shellQuote(OXBEAM_BINARY_PATH) + " " + c.args +
+            " > /dev/null 2>&1 & pid=$!; sleep 0.3; kill -" + c.signal + " $pid; wait $pid",
+        dir.str());
+    EXPECT_EQ(result.status, c.status) << result.err;
   }
 }
 
