@@ -60,22 +60,16 @@ void operationExamples(benchmark::State& state, const char* documentName) {
   state.counters["operations"] = static_cast<double>(entries.size());
 }
 
-// One index for the run, as the site keeps it, against a fresh walk per operation.
-void usedSchemasOfOperations(benchmark::State& state, bool shared) {
+// The index of who uses which component schema, which the site builds once.
+void directUsage(benchmark::State& state) {
   const auto document =
       openapi::readDocument(bench::realDocuments / "api.github.com.json", &bench::realDocumentFormats());
   std::size_t found = 0;
   for (auto _ : state) {
     found = 0;
-    openapi_generator::doc_html::UsedSchemaIndex index(document->openapi());
+    const openapi_generator::doc_html::DirectUsageIndex index(document->openapi());
     for (const openapi::OperationEntry& entry : openapi::operations(document->openapi())) {
-      if (shared) {
-        found += index.of(entry).size();
-      } else {
-        std::map<std::string, const openapi::Node*> schemas;
-        openapi_generator::doc_html::usedSchemas(entry, schemas);
-        found += schemas.size();
-      }
+      found += index.schemasUsedBy(entry).size();
     }
   }
   state.counters["schemas"] = static_cast<double>(found);
@@ -83,8 +77,7 @@ void usedSchemasOfOperations(benchmark::State& state, bool shared) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(usedSchemasOfOperations, fresh, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(usedSchemasOfOperations, shared, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(directUsage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateSite, github, "api.github.com.json", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateSite, github_rewrite, "api.github.com.json", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateSite, github_dereferenced, "api.github.com.deref.json", false)->Unit(benchmark::kMillisecond);

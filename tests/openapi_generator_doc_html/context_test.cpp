@@ -98,11 +98,9 @@ TEST_F(DocContext, LocalePrefixesPathsAndImports) {
   const Case cases[] = {
       {"operation component", context_.operationComponentPath(listPets, "de"),
        "src/components/de/operations/ListPets.astro"},
-      {"operation usage", context_.operationUsagePath(listPets, "en"), "src/components/operation_usage/ListPets.astro"},
       {"operation page", context_.operationPagePath(listPets, "de"), "src/pages/de/operations/list-pets.astro"},
       {"group page", context_.groupPagePath(tag(0), "de"), "src/pages/de/groups/pet_store.astro"},
       {"resource component", context_.resourceComponentPath(pet, "Pet", "de"), "src/components/de/schemas/Pet.astro"},
-      {"resource usage", context_.resourceUsagePath(pet, "Pet", "en"), "src/components/schema_usage/Pet.astro"},
       {"resource page", context_.resourcePagePath(schema("order.item"), "order.item", "de"),
        "src/pages/de/resources/order-item.astro"},
   };
@@ -123,11 +121,7 @@ TEST_F(DocContext, LocalePrefixesPathsAndImports) {
        "@components/sidebar/Operations.astro"},
       {"operation", context_.operationImport(listPets, "de"), "Operation_ListPets",
        "@components/de/operations/ListPets.astro"},
-      {"operation usage", context_.operationUsageImport(listPets, "en"), "OperationUsage_ListPets",
-       "@components/operation_usage/ListPets.astro"},
       {"resource", context_.resourceImport(pet, "Pet", "de"), "Resource_Pet", "@components/de/schemas/Pet.astro"},
-      {"resource usage", context_.resourceUsageImport(pet, "Pet", "en"), "ResourceUsage_Pet",
-       "@components/schema_usage/Pet.astro"},
   };
   for (const ImportCase& c : imports) {
     SCOPED_TRACE(c.name);

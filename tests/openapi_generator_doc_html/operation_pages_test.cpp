@@ -1,4 +1,4 @@
-// The data of the operation pages, the operation usage component, the
+// The data of the operation pages, an operation's usage list, the
 // sidebar's operations list and the search, single and changelog pages.
 
 #include "operation_pages.hpp"
@@ -252,19 +252,21 @@ TEST_F(OperationPages, OperationPageTitleIsSummaryElseOperationIdElseMethodAndPa
 
 TEST_F(OperationPages, UsageListsTheComponentSchemasByNameLabelledByTitle) {
   read(kDocument);
-  EXPECT_EQ(dataOf<OperationUsage>(entry("/pets/{id}", openapi::OperationKey::Get)),
-            R"({"usages":[{"href":"/#resource_Pet","label":"A pet"},{"href":"/#resource_Tag","label":"Tag"}]})");
+  const auto usages = [&] {
+    return collected<Operation>(entry("/pets/{id}", openapi::OperationKey::Get))->data()["usages"].dump();
+  };
+  // Tag is Pet's to show, not the operation's.
+  EXPECT_EQ(usages(), R"([{"href":"/#resource_Pet","label":"A pet"}])");
   context_.configuration().setResourceGranularity(ResourceGranularity::Separate);
-  EXPECT_EQ(dataOf<OperationUsage>(entry("/pets/{id}", openapi::OperationKey::Get)),
-            R"({"usages":[{"href":"/resources/pet#resource_Pet","label":"A pet"},)"
-            R"({"href":"/resources/tag#resource_Tag","label":"Tag"}]})");
+  EXPECT_EQ(usages(), R"([{"href":"/resources/pet#resource_Pet","label":"A pet"}])");
 
-  const std::string inlineOnly = rendered<OperationUsage>(entry("/pets/{id}", openapi::OperationKey::Delete));
-  EXPECT_EQ(
-      inlineOnly,
-      "---\r\nimport UsageList from '@tarnwell/oxbeam-doc-html-template/src/components/operation/UsageList.astro';"
-      "\r\n\r\ninterface Props {\r\n  level?: number;\r\n}\r\n---\r\n\r\n<UsageList level={Astro.props.level}>\r\n"
-      "</UsageList>\r\n");
+  const std::string inlineOnly = rendered<Operation>(entry("/pets/{id}", openapi::OperationKey::Delete));
+  EXPECT_NE(inlineOnly.find("import UsageList from "
+                            "'@tarnwell/oxbeam-doc-html-template/src/components/operation/UsageList.astro';\r\n"),
+            std::string::npos);
+  EXPECT_EQ(inlineOnly.find("UsageEntry"), std::string::npos);
+  EXPECT_NE(inlineOnly.find("  <UsageList slot=\"usages\" level={level + 1}>\r\n  </UsageList>\r\n</Operation>"),
+            std::string::npos);
 }
 
 TEST_F(OperationPages, SidebarItemsCarryTheLayoutWord) {

@@ -29,8 +29,8 @@ bool isOperationPageFile(std::string_view path) {
     const std::string_view page = path.substr(path.find_last_of('/') + 1);
     if (page == "index.astro" || page == "search.astro" || page == "changelog.astro") return true;
   }
-  for (std::string_view part : {"sidebar/Operations.astro", "/operation_usage/", "pages/operations",
-                                "pages/de/operations", "pages/groups/", "pages/de/groups/"}) {
+  for (std::string_view part :
+       {"sidebar/Operations.astro", "pages/operations", "pages/de/operations", "pages/groups/", "pages/de/groups/"}) {
     if (path.find(part) != std::string_view::npos) return true;
   }
   return false;

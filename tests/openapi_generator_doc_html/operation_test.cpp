@@ -159,7 +159,7 @@ json readable(const json& rows) {
       each.erase("field");
       each.update(json::parse(row["field"].get<std::string>()));
     }
-    for (const char* nested : {"properties", "bodies", "headers"}) {
+    for (const char* nested : {"properties", "bodies", "headers", "tables", "rows"}) {
       if (each.contains(nested)) each[nested] = readable(each[nested]);
     }
     out.push_back(std::move(each));
@@ -182,15 +182,12 @@ TEST_F(OperationData, KeysArePresentOnlyWhenTheirConditionHolds) {
   EXPECT_EQ(bare["responses"], json::array());
   EXPECT_EQ(bare["jsonResponses"], json::array());
   EXPECT_EQ(bare["curlRequest"], json({{"code", "curl -L \\\n  -X DELETE \\\n  '/bare'"}, {"generated", false}}));
-  EXPECT_EQ(bare["imports"], json::parse(R"([{"name": "OperationUsage_delete__bare",
-                             "path": "@components/operation_usage/delete__bare.astro"}])"));
-  EXPECT_EQ(bare["usageComponentName"], "OperationUsage_delete__bare");
+  EXPECT_EQ(bare["usages"], json::array());
 
   const json get = collect("/pets/{id}", openapi::OperationKey::Get);
   EXPECT_EQ(get["operationId"], "getPet");
   EXPECT_EQ(get["summary"], "One *pet*");  // a plain text, not rendered
   EXPECT_EQ(get["description"], "<p>Finds <strong>one</strong> pet.</p>");
-  EXPECT_EQ(get["usageComponentName"], "OperationUsage_GetPet");
   EXPECT_EQ(messages_, "");
 }
 
@@ -332,23 +329,30 @@ components:
     {"name": "data", "type": "array of objects", "required": false},
     {"name": "owner", "parent": "data[].", "depth": 1, "type": "Card", "typeHref": "/#resource_Card",
      "required": false},
-    {"name": "billing", "parent": "data[].", "depth": 1, "type": "object", "required": false},
-    {"name": "city", "parent": "data[].billing.", "depth": 2, "type": "string", "required": false},
+    {"name": "billing", "parent": "data[].", "depth": 1, "type": "object", "required": false,
+     "more": "#operation_post__charges-0"},
     {"name": "source", "type": "one of", "alternativesKind": "one of", "alternatives": [
       {"type": "string"}, {"type": "Card", "typeHref": "/#resource_Card"}, {"type": "bank_account"}],
      "required": false},
     {"name": "cards", "type": "array of Card", "typeHref": "/#resource_Card", "required": false},
     {"name": "plain", "type": "Card", "typeHref": "/#resource_Card", "required": false,
      "description": "<p>Wrapped.</p>"}])j"));
+  // One level of inline objects below a property; a deeper one is a table of
+  // its own, which the row above links.
+  EXPECT_EQ(response["bodies"][0]["tables"], json::parse(R"j([{"id": "operation_post__charges-0",
+    "title": "data[].billing", "rows": [
+      {"name": "city", "parent": "data[].billing.", "type": "string", "required": false}]}])j"));
 }
 
-// Inline objects nest as deep as the document writes them, to a bound; past
-// it a table that knows the page showing the rest links it.
-TEST(PropertyRows, DepthAndSizeAreBounded) {
+// One level of inline objects shows below a property; a deeper one gets a
+// table of its own, which its row links, and so on down; all tables together
+// hold a bounded number of rows, and an object that contains itself through
+// a pointer into its own properties links its table again.
+TEST(PropertyRows, DeeperObjectsGetTablesOfTheirOwnWithinOneBound) {
   std::string nested = "{type: string}";
-  for (int level = 0; level < 12; ++level) nested = "{type: object, properties: {p: " + nested + "}}";
-  std::string wide;
-  for (std::size_t i = 0; i < kMaxTableRows + 5; ++i) wide += (i == 0 ? "" : ", ") + ("w" + std::to_string(i)) + ": {}";
+  for (int level = 0; level < 6; ++level) nested = "{type: object, properties: {p: " + nested + "}}";
+  std::string wide = "deep: {type: object, properties: {inner: {type: object, properties: {z: {}}}}}";
+  for (std::size_t i = 0; i < kMaxTableRows + 5; ++i) wide += ", w" + std::to_string(i) + ": {}";
   const auto document = test::readDocumentText(R"(
 openapi: 3.1.0
 info: {title: D, version: "1"}
@@ -357,6 +361,10 @@ components:
   schemas:
     Deep: )" + nested + R"(
     Wide: {type: object, properties: {)" + wide + R"(}}
+    Loop:
+      type: object
+      properties:
+        a: {type: object, properties: {b: {$ref: '#/components/schemas/Loop/properties/a'}}}
 )",
                                                jv::DocumentFormat::Yaml);
   test::MemoryFileSystem files;
@@ -365,20 +373,45 @@ components:
   const auto schema = [&](const char* key) {
     return openapi::resolveAs<openapi::Schema>(document->openapi()->components()->schemas().at(key).get());
   };
+  const auto field = [](const json& row) { return json::parse(row["field"].get<std::string>()); };
   RowOptions options;
-  PropertyRows deep = propertyRows(context, *objectView(schema("Deep")), std::nullopt, options);
-  ASSERT_EQ(deep.rows.size(), options.inlineDepth + 1);
-  EXPECT_EQ(json::parse(deep.rows.back()["field"].get<std::string>())["parent"], "p.p.p.p.p.p.p.p.");
-  options.inlineDepth = 1;
-  options.deeperHref = "/#resource_Deep";
-  deep = propertyRows(context, *objectView(schema("Deep")), std::nullopt, options);
+  options.anchorPrefix = "resource_Deep";
+  options.firstTable = 3;
+  const PropertyRows deep = propertyRows(context, *objectView(schema("Deep")), std::nullopt, options);
+  // p, p.p | p.p.p, p.p.p.p | p.p.p.p.p, p.p.p.p.p.p (a string)
   ASSERT_EQ(deep.rows.size(), 2u);
-  EXPECT_FALSE(json::parse(deep.rows[0]["field"].get<std::string>()).contains("more"));
-  EXPECT_EQ(json::parse(deep.rows[1]["field"].get<std::string>())["more"], "/#resource_Deep");
+  EXPECT_FALSE(field(deep.rows[0]).contains("more"));
+  EXPECT_EQ(field(deep.rows[1])["parent"], "p.");
+  EXPECT_EQ(field(deep.rows[1])["more"], "#resource_Deep-3");
+  ASSERT_EQ(deep.tables.size(), 2u);
+  EXPECT_EQ(deep.tables[0]["id"], "resource_Deep-3");
+  EXPECT_EQ(deep.tables[0]["title"], "p.p");
+  ASSERT_EQ(deep.tables[0]["rows"].size(), 2u);
+  EXPECT_EQ(field(deep.tables[0]["rows"][0]), json::parse(R"({"name": "p", "parent": "p.p.", "type": "object",
+                                                              "required": false})"));
+  EXPECT_EQ(field(deep.tables[0]["rows"][1])["more"], "#resource_Deep-4");
+  EXPECT_EQ(deep.tables[1]["id"], "resource_Deep-4");
+  EXPECT_EQ(deep.tables[1]["title"], "p.p.p.p");
+  ASSERT_EQ(deep.tables[1]["rows"].size(), 2u);
+  EXPECT_EQ(field(deep.tables[1]["rows"][1]), json::parse(R"({"name": "p", "parent": "p.p.p.p.p.", "depth": 1,
+                                                              "type": "string", "required": false})"));
 
+  // deep, deep.inner and 1,998 of the others; the table of deep.inner is
+  // still there, empty, for the link that leads to it.
   const PropertyRows wideRows = propertyRows(context, *objectView(schema("Wide")), std::nullopt, RowOptions{});
   EXPECT_EQ(wideRows.rows.size(), kMaxTableRows);
-  EXPECT_EQ(wideRows.omitted, 5u);
+  ASSERT_EQ(wideRows.tables.size(), 1u);
+  EXPECT_EQ(wideRows.tables[0]["rows"], json::array());
+  EXPECT_EQ(wideRows.omitted, 8u);
+
+  // a, a.b | b, b.b linking the same table
+  const PropertyRows loop = propertyRows(context, *objectView(schema("Loop")), std::nullopt, RowOptions{});
+  ASSERT_EQ(loop.rows.size(), 2u);
+  EXPECT_EQ(field(loop.rows[1])["more"], "#-0");
+  ASSERT_EQ(loop.tables.size(), 1u);
+  ASSERT_EQ(loop.tables[0]["rows"].size(), 2u);
+  EXPECT_EQ(field(loop.tables[0]["rows"][1])["more"], "#-0");
+  EXPECT_EQ(loop.omitted, 0u);
 }
 
 TEST_F(OperationData, ExampleErrorsGoToTheMessagesOrEndTheRun) {

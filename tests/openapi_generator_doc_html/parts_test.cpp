@@ -29,7 +29,7 @@ bool isOverviewSidebarOrResourceFile(std::string_view path) {
   // Components and pages of every locale: "de/" may follow "components/" or
   // "pages/".
   for (std::string_view part : {"/Overview.astro", "/Sidebar.astro", "sidebar/Resources.astro", "/schemas/",
-                                "/schema_usage/", "index.astro", "pages/resources", "pages/de/resources"}) {
+                                "index.astro", "pages/resources", "pages/de/resources"}) {
     if (path.find(part) != std::string_view::npos) return true;
   }
   return false;

@@ -17,7 +17,7 @@ namespace {
 TEST(ShippedTemplatePackage, HasEveryComponentOfTheMap) {
   const std::filesystem::path package = std::filesystem::path(OXBEAM_TEST_SOURCE_DIR) / "../../doc-html-template";
   const Configuration configuration;
-  EXPECT_EQ(configuration.components.size(), 41u);
+  EXPECT_EQ(configuration.components.size(), 42u);
   for (const auto& [name, path] : configuration.components) {
     EXPECT_TRUE(std::filesystem::is_regular_file(package / path)) << name << ": " << path;
   }

@@ -52,7 +52,7 @@ TEST_F(DocTemplates, EveryEntryRendersWithMinimalAndMaximalData) {
       {"localeSelectorData", R"({"options":[]})"},
   });
   const auto templates = embeddedTemplates();
-  ASSERT_EQ(templates.size(), 30u);
+  ASSERT_EQ(templates.size(), 28u);
   for (std::size_t i = 0; i < templates.size(); ++i) {
     SCOPED_TRACE(templates[i].name);
     // A one-line partial has no line end of its own.
@@ -62,12 +62,12 @@ TEST_F(DocTemplates, EveryEntryRendersWithMinimalAndMaximalData) {
     // These need the data of their parts, whose golden tests render them.
     static constexpr std::string_view kRenderedByTheirParts[] = {
         "overview.jinja", "overview_page.jinja", "resource.jinja", "resource_index_page.jinja", "resource_page.jinja",
-        "resource_usage.jinja", "sidebar.jinja", "sidebar_resources.jinja",
+        "sidebar.jinja", "sidebar_resources.jinja",
         // The operation pages, the sidebar's operations and the search,
         // single and changelog pages.
-        "operation_usage.jinja", "operation_index_page.jinja", "operation_group_page.jinja",
-        "ungrouped_operations_page.jinja", "operation_page.jinja", "sidebar_operations.jinja", "search_page.jinja",
-        "single_page.jinja", "changelog_page.jinja", "operation.jinja", "partial_header.jinja"};
+        "operation_index_page.jinja", "operation_group_page.jinja", "ungrouped_operations_page.jinja",
+        "operation_page.jinja", "sidebar_operations.jinja", "search_page.jinja", "single_page.jinja",
+        "changelog_page.jinja", "operation.jinja", "partial_header.jinja"};
     if (std::find(std::begin(kRenderedByTheirParts), std::end(kRenderedByTheirParts), templates[i].name) !=
         std::end(kRenderedByTheirParts)) {
       continue;

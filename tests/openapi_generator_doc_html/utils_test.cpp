@@ -271,6 +271,10 @@ components:
     HeaderOnly: {type: string}
     Unused: {type: integer}
     Alias: {$ref: '#/components/schemas/Tag'}
+    Owner:
+      type: object
+      properties:
+        pets: {type: array, items: {$ref: '#/components/schemas/Pet'}}
 )";
 
 const openapi::OperationEntry& entryAt(const openapi::OpenAPI* api, const std::string& path,
@@ -282,49 +286,21 @@ const openapi::OperationEntry& entryAt(const openapi::OpenAPI* api, const std::s
   throw std::runtime_error("no such operation");
 }
 
-std::vector<std::string> names(const std::map<std::string, const openapi::Node*>& map) {
+template <typename Names>
+std::vector<std::string> names(const Names& list) {
   std::vector<std::string> out;
-  for (const auto& [name, node] : map) out.push_back(name);
+  for (const auto& [name, node] : list) out.push_back(name);
   return out;
 }
 
-TEST(UsedSchemas, ReportsComponentSchemasReachedFromParametersBodiesAndResponses) {
-  const auto document = readYaml(kUsageDocument);
-  const openapi::OpenAPI* api = document->openapi();
-  using Names = std::vector<std::string>;
-
-  std::map<std::string, const openapi::Node*> get;
-  usedSchemas(entryAt(api, "/pets", openapi::OperationKey::Get), get);
-  EXPECT_EQ(names(get), (Names{"Filter", "Pet", "Tag"}));
-  EXPECT_EQ(get.at("Pet"), api->components()->schemas().at("Pet").get());
-
-  std::map<std::string, const openapi::Node*> put;
-  usedSchemas(entryAt(api, "/pets/{id}", openapi::OperationKey::Put), put);
-  EXPECT_EQ(names(put), (Names{"Pet", "Tag"}));
-
-  std::map<std::string, const openapi::Node*> none;
-  usedSchemas(entryAt(api, "/pets/{id}", openapi::OperationKey::Delete), none);
-  EXPECT_TRUE(none.empty());
-
-  // One index for all operations shares what their roots reach.
-  UsedSchemaIndex index(api);
-  for (int round = 0; round < 2; ++round) {
-    for (const openapi::OperationEntry& entry : openapi::operations(api)) {
-      std::map<std::string, const openapi::Node*> alone;
-      usedSchemas(entry, alone);
-      EXPECT_EQ(index.of(entry), alone) << entry.path;
-    }
-  }
-}
-
-std::vector<std::string> labels(const OperationEntrySet& set) {
+std::vector<std::string> labels(const std::vector<openapi::OperationEntry>& entries) {
   std::vector<std::string> out;
-  for (const openapi::OperationEntry& entry : set)
+  for (const openapi::OperationEntry& entry : entries)
     out.push_back(openapi::operationKeyName(entry.method) + " " + entry.path);
   return out;
 }
 
-TEST(OperationsUsing, FollowsReferencesUpToOperationsUnderPaths) {
+TEST(DirectUsage, ListsOnlyTheOperationsAndSchemasWhoseOwnContentRefersToTheSchema) {
   const auto document = readYaml(kUsageDocument);
   const openapi::OpenAPI* api = document->openapi();
   const auto& schemas = api->components()->schemas();
@@ -332,30 +308,46 @@ TEST(OperationsUsing, FollowsReferencesUpToOperationsUnderPaths) {
   const struct {
     const char* schema;
     Labels operations;
+    Labels schemas;
   } cases[] = {
-      // Through the component request body, and the get's response; the
-      // webhook that posts a Pet is no operation of the site.
-      {"Pet", {"get /pets", "post /pets", "put /pets/{id}"}},
-      {"Tag", {"get /pets", "post /pets", "put /pets/{id}"}},
-      {"HeaderOnly", {"get /pets"}},
-      // A path-level parameter belongs to no single operation.
-      {"Filter", {}},
-      {"Unused", {}},
+      // Through the shared request body too; the webhook that posts a Pet is
+      // no operation of the site, and Pet's reference to itself no use.
+      {"Pet", {"get /pets", "post /pets", "put /pets/{id}"}, {"Owner"}},
+      // Reached by three operations, but only through Pet.
+      {"Tag", {}, {"Pet"}},
+      {"HeaderOnly", {"get /pets"}, {}},
+      // A parameter of the path item is one of each of its operations.
+      {"Filter", {"get /pets", "post /pets"}, {}},
+      {"Unused", {}, {}},
+      {"Owner", {}, {}},
   };
-  OperationUsageIndex index(api);
+  const DirectUsageIndex index(api);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.schema);
-    OperationEntrySet found;
-    operationsUsing(schemas.at(c.schema).get(), found);
-    EXPECT_EQ(labels(found), c.operations);
-    // The shared index answers the same, whatever it was asked before.
-    OperationEntrySet indexed;
-    for (auto& entry : index.operationsUsing(schemas.at(c.schema).get())) indexed.insert(entry);
-    EXPECT_EQ(labels(indexed), c.operations);
+    EXPECT_EQ(labels(index.operationsUsing(schemas.at(c.schema).get())), c.operations);
+    EXPECT_EQ(names(index.schemasUsing(schemas.at(c.schema).get())), c.schemas);
+  }
+
+  const struct {
+    const char* path;
+    openapi::OperationKey method;
+    Labels schemas;
+  } operations[] = {
+      {"/pets", openapi::OperationKey::Get, {"Filter", "HeaderOnly", "Pet"}},
+      {"/pets/{id}", openapi::OperationKey::Put, {"Pet"}},
+      {"/pets/{id}", openapi::OperationKey::Delete, {}},
+  };
+  for (const auto& c : operations) {
+    SCOPED_TRACE(c.path);
+    const auto& used = index.schemasUsedBy(entryAt(api, c.path, c.method));
+    EXPECT_EQ(names(used), c.schemas);
+    if (!used.empty()) {
+      EXPECT_EQ(used.begin()->second, schemas.at(c.schemas[0]).get());
+    }
   }
 }
 
-TEST(OperationsUsing, WalksLongReferenceChainsWithoutRecursion) {
+TEST(DirectUsage, LongReferenceChainsCostOneStepEach) {
   const int length = 100000;
   std::string text =
       "openapi: 3.1.0\ninfo: {title: t, version: '1'}\npaths:\n  /a:\n    get:\n      responses:\n"
@@ -368,9 +360,12 @@ TEST(OperationsUsing, WalksLongReferenceChainsWithoutRecursion) {
   text += "    S" + std::to_string(length) + ": {type: object}\n";
   const auto document = readYaml(text);
   const openapi::OpenAPI* api = document->openapi();
-  OperationEntrySet found;
-  operationsUsing(api->components()->schemas().at("S" + std::to_string(length)).get(), found);
-  EXPECT_EQ(labels(found), std::vector<std::string>{"get /a"});
+  const DirectUsageIndex index(api);
+  const auto& schemas = api->components()->schemas();
+  const openapi::Node* last = schemas.at("S" + std::to_string(length)).get();
+  EXPECT_TRUE(index.operationsUsing(last).empty());
+  EXPECT_EQ(names(index.schemasUsing(last)), std::vector<std::string>{"S" + std::to_string(length - 1)});
+  EXPECT_EQ(labels(index.operationsUsing(schemas.at("S0").get())), std::vector<std::string>{"get /a"});
 }
 
 }  // namespace

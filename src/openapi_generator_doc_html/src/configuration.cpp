@@ -70,6 +70,7 @@ constexpr std::pair<const char*, const char*> kComponents[] = {
     {"OperationUsageEntry", "src/components/operation/UsageEntry.astro"},
     {"ResponseExamples", "src/components/operation/ResponseExamples.astro"},
     {"Property", "src/components/schema/Property.astro"},
+    {"NestedProperties", "src/components/parts/NestedProperties.astro"},
     {"ResourceUsageList", "src/components/schema/UsageList.astro"},
     {"ResourceUsageEntry", "src/components/schema/UsageEntry.astro"},
     {"Sidebar", "src/components/Sidebar.astro"},

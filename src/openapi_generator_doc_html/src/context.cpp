@@ -321,14 +321,9 @@ const std::string* Context::componentKey(const openapi::Schema* schema) const {
   return found == componentKeys_->end() ? nullptr : &found->second;
 }
 
-OperationUsageIndex& Context::operationUsage() const {
-  if (!operationUsage_) operationUsage_ = std::make_unique<OperationUsageIndex>(document_);
-  return *operationUsage_;
-}
-
-UsedSchemaIndex& Context::usedSchemas() const {
-  if (!usedSchemas_) usedSchemas_ = std::make_unique<UsedSchemaIndex>(document_);
-  return *usedSchemas_;
+const DirectUsageIndex& Context::usages() const {
+  if (!usages_) usages_ = std::make_unique<DirectUsageIndex>(document_);
+  return *usages_;
 }
 
 TypeSummaries& Context::typeSummaries() const {
@@ -395,10 +390,6 @@ std::string Context::operationComponentPath(const openapi::OperationEntry& entry
   return localizedPath("src/components", "operations", operationName(entry), locale, true);
 }
 
-std::string Context::operationUsagePath(const openapi::OperationEntry& entry, const Locale& locale) const {
-  return localizedPath("src/components", "operation_usage", operationName(entry), locale, true);
-}
-
 std::string Context::operationPagePath(const openapi::OperationEntry& entry, const Locale& locale) const {
   return localizedPath("src/pages", "operations", foundation::toKebabCase(operationName(entry)), locale, true);
 }
@@ -414,11 +405,6 @@ std::string Context::groupPagePath(const OperationGroup& group, const Locale& lo
 std::string Context::resourceComponentPath(const openapi::Schema* schema, const std::string& key,
                                            const Locale& locale) const {
   return localizedPath("src/components", "schemas", resourceName(schema, key), locale, true);
-}
-
-std::string Context::resourceUsagePath(const openapi::Schema* schema, const std::string& key,
-                                       const Locale& locale) const {
-  return localizedPath("src/components", "schema_usage", resourceName(schema, key), locale, true);
 }
 
 std::string Context::resourcePagePath(const openapi::Schema* schema, const std::string& key,
@@ -439,20 +425,9 @@ ImportEntry Context::operationImport(const openapi::OperationEntry& entry, const
   return {"Operation_" + name, localizedPath("@components", "operations", name, locale, true)};
 }
 
-ImportEntry Context::operationUsageImport(const openapi::OperationEntry& entry, const Locale& locale) const {
-  const std::string name = operationName(entry);
-  return {"OperationUsage_" + name, localizedPath("@components", "operation_usage", name, locale, true)};
-}
-
 ImportEntry Context::resourceImport(const openapi::Schema* schema, const std::string& key, const Locale& locale) const {
   const std::string name = resourceName(schema, key);
   return {"Resource_" + name, localizedPath("@components", "schemas", name, locale, true)};
-}
-
-ImportEntry Context::resourceUsageImport(const openapi::Schema* schema, const std::string& key,
-                                         const Locale& locale) const {
-  const std::string name = resourceName(schema, key);
-  return {"ResourceUsage_" + name, localizedPath("@components", "schema_usage", name, locale, true)};
 }
 
 std::string Context::operationName(const openapi::OperationEntry& entry) const {

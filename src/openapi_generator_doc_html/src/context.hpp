@@ -23,9 +23,8 @@
 namespace oxbeam::openapi_generator::doc_html {
 
 class ExampleTexts;
-class OperationUsageIndex;
+class DirectUsageIndex;
 class TypeSummaries;
-class UsedSchemaIndex;
 
 /// The locale of a part's pass; absent in a site without languages.
 using Locale = std::optional<std::string>;
@@ -140,21 +139,17 @@ public:
 
   // Files of the site, relative to the project root.
   std::string operationComponentPath(const openapi::OperationEntry& entry, const Locale& locale) const;
-  std::string operationUsagePath(const openapi::OperationEntry& entry, const Locale& locale) const;
   std::string operationPagePath(const openapi::OperationEntry& entry, const Locale& locale) const;
   std::string groupPagePath(const openapi::Tag& tag, const Locale& locale) const;
   std::string groupPagePath(const OperationGroup& group, const Locale& locale) const;
   std::string resourceComponentPath(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
-  std::string resourceUsagePath(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
   std::string resourcePagePath(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
 
   // Imports of generated components.
   ImportEntry componentImport(const std::string& name, const Locale& locale) const;
   ImportEntry sidebarComponentImport(const std::string& name, const Locale& locale) const;
   ImportEntry operationImport(const openapi::OperationEntry& entry, const Locale& locale) const;
-  ImportEntry operationUsageImport(const openapi::OperationEntry& entry, const Locale& locale) const;
   ImportEntry resourceImport(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
-  ImportEntry resourceUsageImport(const openapi::Schema* schema, const std::string& key, const Locale& locale) const;
 
   // Names, anchors and addresses.
   std::string operationName(const openapi::OperationEntry& entry) const;
@@ -204,12 +199,10 @@ public:
   std::optional<std::string> translateOptional(const Locale& locale, const openapi::Node* node, const std::string& key,
                                                const std::optional<std::string>& fallback) const;
 
-  /// Which operations use which nodes of the document, built on first use
-  /// and shared by every part of the run.
-  OperationUsageIndex& operationUsage() const;
-  /// The same for the schemas that operations use, the type words of
-  /// schemas, and the example texts that operations share.
-  UsedSchemaIndex& usedSchemas() const;
+  /// Which operations and schemas use which component schemas, built on
+  /// first use and shared by every part of the run; the same for the type
+  /// words of schemas and the example texts that operations share.
+  const DirectUsageIndex& usages() const;
   TypeSummaries& typeSummaries() const;
   ExampleTexts& exampleTexts() const;
   /// The key of each component schema, by its resolved node.
@@ -236,8 +229,7 @@ private:
   code_morph::astro::Project project_;
   std::map<TemplateId, template_engine::Template> parsed_;
   mutable std::optional<nlohmann::json> templateData_;
-  mutable std::unique_ptr<OperationUsageIndex> operationUsage_;
-  mutable std::unique_ptr<UsedSchemaIndex> usedSchemas_;
+  mutable std::unique_ptr<DirectUsageIndex> usages_;
   mutable std::unique_ptr<TypeSummaries> typeSummaries_;
   mutable std::unique_ptr<ExampleTexts> exampleTexts_;
   mutable std::unique_ptr<UniqueNames> uniqueNames_;

@@ -1,5 +1,7 @@
 #include "fields.hpp"
 
+#include <deque>
+
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/markdown/to_html.hpp"
 #include "oxbeam/openapi/schema.hpp"
@@ -76,7 +78,13 @@ void describeType(Context& context, const Schema* schema, const Locale& locale, 
 /// The inline object whose properties a property's row is followed by, and
 /// the text between the property's name and theirs: "." for its own
 /// properties, "[]." for those of its items.
-std::optional<std::pair<ObjectView, std::string>> nestedObject(Context& context, const Schema* schema) {
+struct NestedObject {
+  ObjectView view;
+  std::string path;
+  const Schema* schema;
+};
+
+std::optional<NestedObject> nestedObject(Context& context, const Schema* schema) {
   std::string path;
   std::size_t arrays = 0;
   while (schema != nullptr && namedSchemaKey(context, schema) == nullptr && isArrayWithItems(schema) &&
@@ -88,16 +96,40 @@ std::optional<std::pair<ObjectView, std::string>> nestedObject(Context& context,
   if (schema == nullptr || namedSchemaKey(context, schema) != nullptr) return std::nullopt;
   auto view = objectView(schema, [&context](const Schema* each) { return context.propertyOrder(each); });
   if (!view || view->properties.empty()) return std::nullopt;
-  return std::pair{std::move(*view), path + "."};
+  return NestedObject{std::move(*view), path + ".", schema};
 }
 
-void appendRows(Context& context, const ObjectView& view, const Locale& locale, const RowOptions& options,
-                const std::string& parent, std::size_t depth, PropertyRows& out) {
+/// An inline object waiting for a table of its own.
+struct DeeperObject {
+  std::string id;
+  std::string parent;  // "address.geo."
+  ObjectView view;
+};
+
+struct RowWalk {
+  Context& context;
+  const Locale& locale;
+  const RowOptions& options;
+  PropertyRows& out;
+  std::size_t count = 0;
+  std::deque<DeeperObject> deeper;
+  // The table each inline object got: one that contains itself through a
+  // pointer links its table again instead of nesting without end.
+  std::unordered_map<const Schema*, std::string> tableOf;
+};
+
+void appendRows(RowWalk& walk, const ObjectView& view, const std::string& parent, std::size_t depth,
+                nlohmann::json& rows) {
+  Context& context = walk.context;
+  const Locale& locale = walk.locale;
+  const RowOptions& options = walk.options;
+  PropertyRows& out = walk.out;
   for (const auto& [name, property] : view.properties) {
-    if (out.rows.size() >= kMaxTableRows) {
+    if (walk.count >= kMaxTableRows) {
       ++out.omitted;
       continue;
     }
+    ++walk.count;
     nlohmann::json field = {{"name", name}, {"required", view.required.contains(name)}};
     if (!parent.empty()) field["parent"] = parent;
     if (depth > 0) field["depth"] = depth;
@@ -109,13 +141,21 @@ void appendRows(Context& context, const ObjectView& view, const Locale& locale, 
                                                                           : markdown::toHtml(*description);
       }
     }
-    std::optional<std::pair<ObjectView, std::string>> nested;
+    std::optional<NestedObject> nested;
     if (property != nullptr) nested = nestedObject(context, property);
-    if (nested && depth >= options.inlineDepth && options.deeperHref) field["more"] = *options.deeperHref;
+    if (nested && depth >= options.inlineDepth) {
+      auto [table, added] = walk.tableOf.try_emplace(nested->schema);
+      if (added) {
+        table->second =
+            options.anchorPrefix + "-" + std::to_string(options.firstTable + out.tables.size() + walk.deeper.size());
+        walk.deeper.push_back({table->second, parent + name + nested->path, std::move(nested->view)});
+      }
+      field["more"] = "#" + table->second;
+    }
     row["field"] = expressionJson(field);
-    out.rows.push_back(std::move(row));
+    rows.push_back(std::move(row));
     if (nested && depth < options.inlineDepth) {
-      appendRows(context, nested->first, locale, options, parent + name + nested->second, depth + 1, out);
+      appendRows(walk, nested->view, parent + name + nested->path, depth + 1, rows);
     }
   }
 }
@@ -186,7 +226,20 @@ std::string expressionJson(const nlohmann::json& value) {
 
 PropertyRows propertyRows(Context& context, const ObjectView& view, const Locale& locale, const RowOptions& options) {
   PropertyRows rows;
-  appendRows(context, view, locale, options, std::string(), 0, rows);
+  RowWalk walk{context, locale, options, rows};
+  appendRows(walk, view, std::string(), 0, rows.rows);
+  // Breadth first: the ids were counted in this order. The row limit ends
+  // the tables of objects that refer back to themselves through pointers.
+  while (!walk.deeper.empty()) {
+    DeeperObject object = std::move(walk.deeper.front());
+    walk.deeper.pop_front();
+    nlohmann::json table = {{"id", object.id}, {"title", object.parent.substr(0, object.parent.size() - 1)}};
+    nlohmann::json tableRows = nlohmann::json::array();
+    rows.tables.push_back(nullptr);
+    appendRows(walk, object.view, object.parent, 0, tableRows);
+    table["rows"] = std::move(tableRows);
+    rows.tables.back() = std::move(table);
+  }
   return rows;
 }
 

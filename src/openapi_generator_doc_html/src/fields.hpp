@@ -59,10 +59,11 @@ struct RowOptions {
   DescriptionForm form = DescriptionForm::TrimmedHtml;
   /// Levels of inline objects shown below the top properties (their
   /// properties as rows named "parent.name", "parent[].name").
-  std::size_t inlineDepth = 8;
-  /// Where the properties below that depth are shown; each row that has
-  /// more gets it as "more".
-  std::optional<std::string> deeperHref;
+  std::size_t inlineDepth = 1;
+  /// The ids of the tables of the inline objects below that depth are this,
+  /// "-" and a number counted from `firstTable`.
+  std::string anchorPrefix;
+  std::size_t firstTable = 0;
 };
 
 /// The rows of a table of properties.
@@ -71,14 +72,20 @@ struct PropertyRows {
   /// describeSchema, "required", "more") and, where the property has one,
   /// its "description" in the locale.
   nlohmann::json rows = nlohmann::json::array();
-  /// Rows left out past the limit of one table.
+  /// The tables of the inline objects nested deeper than `inlineDepth`,
+  /// each "id", "title" (the path of the object: "address.geo") and "rows"
+  /// of its own, reached from the "more" of the row above them.
+  nlohmann::json tables = nlohmann::json::array();
+  /// Rows left out past the limit of one table (of all its tables).
   std::size_t omitted = 0;
 };
 
 /// The rows of an object's properties, in the view's order, each followed by
 /// the rows of its inline object (or of the inline objects of its items) to
-/// the depth of `options`; component schemas are never expanded, their names
-/// link their pages.
+/// the depth of `options`; an inline object deeper still gets a table of its
+/// own, which its row links, and that table follows the same rule. So every
+/// property shows once, in tables that stay shallow. Component schemas are
+/// never expanded, their names link their pages.
 PropertyRows propertyRows(Context& context, const ObjectView& view, const Locale& locale, const RowOptions& options);
 
 /// The value as JSON text to write into an Astro expression ("field={ … }"):

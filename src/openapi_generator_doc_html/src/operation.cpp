@@ -60,10 +60,12 @@ void Operation::collectData() {
   bool hasHeaders = false;
   bool hasBodies = false;
   bool hasProperties = false;
+  bool hasTables = false;
   const auto noteBodies = [&](const nlohmann::json& bodies) {
     for (const nlohmann::json& body : bodies) {
       hasBodies = true;
       hasProperties = hasProperties || body.contains("properties");
+      hasTables = hasTables || body.contains("tables");
     }
   };
   if (data_.contains("requestBody")) noteBodies(data_["requestBody"]["bodies"]);
@@ -74,10 +76,15 @@ void Operation::collectData() {
   data_["hasHeaders"] = hasHeaders;
   data_["hasBodies"] = hasBodies;
   data_["hasProperties"] = hasProperties;
+  data_["hasTables"] = hasTables;
 
-  const ImportEntry usage = context->operationUsageImport(entry, locale_);
-  data_["imports"] = nlohmann::json::array({usage});
-  data_["usageComponentName"] = usage.name;
+  nlohmann::json usages = nlohmann::json::array();
+  for (const auto& [name, node] : context->usages().schemasUsedBy(entry)) {
+    const auto* schema = static_cast<const openapi::Schema*>(node);
+    usages.push_back(
+        {{"href", context->resourceUrl(schema, name, locale_)}, {"label", schema->title() ? *schema->title() : name}});
+  }
+  data_["usages"] = std::move(usages);
 }
 
 void Operation::addParameters(const openapi::Operation* operation) {
@@ -109,8 +116,13 @@ nlohmann::json Operation::bodies(const openapi::Node* owner, const openapi::Medi
     if (schema != nullptr && namedSchemaKey(*context, schema) == nullptr) {
       const auto view = objectView(schema, [this](const openapi::Schema* one) { return context->propertyOrder(one); });
       if (view && !view->properties.empty()) {
-        PropertyRows rows = propertyRows(*context, *view, locale_, RowOptions{});
+        RowOptions options;
+        options.anchorPrefix = data_["id"];
+        options.firstTable = tables_;
+        PropertyRows rows = propertyRows(*context, *view, locale_, options);
+        tables_ += rows.tables.size();
         body["properties"] = std::move(rows.rows);
+        if (!rows.tables.empty()) body["tables"] = std::move(rows.tables);
         if (rows.omitted > 0) body["omitted"] = rows.omitted;
       }
     }

@@ -30,6 +30,9 @@ private:
   /// Each media type of the content with its schema's type and, for an inline
   /// object, its properties; in the order the document writes them.
   nlohmann::json bodies(const openapi::Node* owner, const openapi::MediaTypeMap& content);
+
+  /// Tables of nested properties so far, which number their ids.
+  std::size_t tables_ = 0;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -13,16 +13,6 @@
 #include "utils.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
-void OperationUsage::collectData() {
-  nlohmann::json usages = nlohmann::json::array();
-  for (const auto& [name, node] : context->usedSchemas().of(entry)) {
-    const auto* schema = static_cast<const openapi::Schema*>(node);
-    usages.push_back(
-        {{"href", context->resourceUrl(schema, name, locale_)}, {"label", schema->title() ? *schema->title() : name}});
-  }
-  data_["usages"] = std::move(usages);
-}
-
 void OperationPage::collectData() {
   const openapi::Operation& operation = *entry.operation;
   std::string title;

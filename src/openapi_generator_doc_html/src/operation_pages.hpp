@@ -4,14 +4,6 @@
 
 namespace oxbeam::openapi_generator::doc_html {
 
-/// The component listing the component schemas an operation uses, each
-/// linked to its section.
-class OperationUsage : public OperationPart<TemplateId::OperationUsage> {
-public:
-  using OperationPart::OperationPart;
-  void collectData() override;
-};
-
 /// The page of one operation.
 class OperationPage : public OperationPart<TemplateId::OperationPage> {
 public:

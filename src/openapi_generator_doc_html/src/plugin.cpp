@@ -122,14 +122,10 @@ void Plugin::configureParts() {
     for (const openapi::OperationEntry& entry : openapi::operations(document)) {
       add(std::make_unique<Operation>(context, entry,
                                       project.addSourceFile(context.operationComponentPath(entry, locale)), locale));
-      add(std::make_unique<OperationUsage>(context, entry,
-                                           project.addSourceFile(context.operationUsagePath(entry, locale)), locale));
     }
     for (const auto& [key, schema] : schemas) {
       add(std::make_unique<Resource>(
           context, schema, key, project.addSourceFile(context.resourceComponentPath(schema, key, locale)), locale));
-      add(std::make_unique<ResourceUsage>(
-          context, schema, key, project.addSourceFile(context.resourceUsagePath(schema, key, locale)), locale));
     }
     if (!configuration.pages) continue;
     if (configuration.search) add(std::make_unique<SearchPage>(context, page("search", locale), locale));

@@ -19,9 +19,7 @@ void Resource::collectData() {
   nlohmann::json field = nlohmann::json::object();
   describeSchema(*context, schema, locale_, field, false);
   data_["field"] = expressionJson(field);
-  const ImportEntry usage = context->resourceUsageImport(schema, key, locale_);
-  data_["usageComponentName"] = usage.name;
-  data_["usageComponentImport"] = usage.path;
+  addUsages();
   if (schema == nullptr) return;
   if (auto description = context->translateOptional(locale_, schema, "description", schema->description())) {
     data_["description"] = markdown::toHtml(*description);
@@ -30,20 +28,28 @@ void Resource::collectData() {
           objectView(schema, [this](const openapi::Schema* one) { return context->propertyOrder(one); })) {
     RowOptions options;
     options.form = DescriptionForm::Html;
+    options.anchorPrefix = data_["id"];
     PropertyRows rows = propertyRows(*context, *view, locale_, options);
     data_["properties"] = std::move(rows.rows);
+    if (!rows.tables.empty()) data_["tables"] = std::move(rows.tables);
     if (rows.omitted > 0) data_["omitted"] = rows.omitted;
   }
 }
 
-void ResourceUsage::collectData() {
+void Resource::addUsages() {
   nlohmann::json usages = nlohmann::json::array();
   if (schema != nullptr) {
-    for (const openapi::OperationEntry& entry : context->operationUsage().operationsUsing(schema)) {
+    const DirectUsageIndex& index = context->usages();
+    for (const openapi::OperationEntry& entry : index.operationsUsing(schema)) {
       auto label = context->translateOptional(locale_, entry.operation, "summary", entry.operation->summary());
       usages.push_back(
           {{"href", context->operationUrl(entry, locale_)},
            {"label", label ? *label : fmt::format("{} {}", openapi::operationKeyName(entry.method), entry.path)}});
+    }
+    for (const auto& [name, node] : index.schemasUsing(schema)) {
+      const auto* user = static_cast<const openapi::Schema*>(node);
+      usages.push_back(
+          {{"href", context->resourceUrl(user, name, locale_)}, {"label", user->title() ? *user->title() : name}});
     }
   }
   data_["usages"] = std::move(usages);

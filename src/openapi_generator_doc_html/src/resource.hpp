@@ -24,13 +24,10 @@ class Resource : public ResourcePart<TemplateId::Resource> {
 public:
   using ResourcePart::ResourcePart;
   void collectData() override;
-};
 
-/// The component listing the operations that use a schema.
-class ResourceUsage : public ResourcePart<TemplateId::ResourceUsage> {
-public:
-  using ResourcePart::ResourcePart;
-  void collectData() override;
+private:
+  /// The operations and schemas that refer to this one.
+  void addUsages();
 };
 
 /// The page of one schema.

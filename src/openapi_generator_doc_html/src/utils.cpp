@@ -86,18 +86,7 @@ std::string levelSummary(const Level& level, bool plural, const std::string* ite
   return text;
 }
 
-bool isOperation(const Node* node) { return node->type() == NodeType::Operation; }
-
-void addMediaTypeSchemas(const openapi::MediaTypeMap& content, std::unordered_set<const Schema*>& roots) {
-  for (const auto& [name, mediaType] : content) roots.insert(mediaType->schema());
-}
-
 }  // namespace
-
-bool OperationEntryLess::operator()(const openapi::OperationEntry& a, const openapi::OperationEntry& b) const {
-  if (a.path != b.path) return a.path < b.path;
-  return a.method < b.method;
-}
 
 std::string typeSummary(const Schema* schema, bool plural) {
   // The items chain is followed with a loop and summarised from its end up,
@@ -303,251 +292,94 @@ const std::string& TypeSummaries::of(const Schema* schema) {
   return summaries_.emplace(schema, std::move(summary)).first->second;
 }
 
-namespace {
-
-// The schemas of the operation's parameters, request body and responses.
-std::unordered_set<const Schema*> usedSchemaRoots(const openapi::Operation* operation) {
-  std::unordered_set<const Schema*> roots;
-  for (const openapi::Parameter* parameter : operation->effectiveParameters()) {
-    const openapi::SchemaOrMediaType& holder = parameter->schemaOrMediaType();
-    switch (holder.kind()) {
-      case openapi::SchemaOrMediaTypeKind::None: break;
-      case openapi::SchemaOrMediaTypeKind::Schema: roots.insert(holder.schema()); break;
-      case openapi::SchemaOrMediaTypeKind::MediaType: roots.insert(holder.mediaType().second->schema()); break;
-    }
+DirectUsageIndex::DirectUsageIndex(const openapi::OpenAPI* document) {
+  if (document == nullptr) return;
+  std::unordered_map<const Node*, std::vector<std::uint32_t>> operationsOf;
+  for (const openapi::OperationEntry& entry : openapi::operations(document)) {
+    const auto index = static_cast<std::uint32_t>(operations_.size());
+    operationsOf[entry.operation].push_back(index);
+    // Parameters of the path item are the operation's own too.
+    if (entry.operation->parent() != nullptr) operationsOf[entry.operation->parent()].push_back(index);
+    operations_.push_back(entry);
   }
-  if (const openapi::RequestBody* body = operation->requestBody()) addMediaTypeSchemas(body->content(), roots);
-  if (const openapi::Responses* responses = operation->responses()) {
-    for (const auto& [code, node] : responses->responses()) {
-      if (const auto* response = openapi::resolveAs<openapi::Response>(node.get())) {
-        addMediaTypeSchemas(response->content(), roots);
-      }
-    }
-  }
-  roots.erase(nullptr);
-  return roots;
-}
-
-}  // namespace
-
-void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, const Node*>& out) {
-  const openapi::Operation* operation = entry.operation;
-  std::unordered_set<const Schema*> reached;
-  SchemaVisitHandler handler(&reached);
-  openapi::NodeVisitor visitor(&handler);
-  for (const Schema* root : usedSchemaRoots(operation)) visitor.visitSchema(root);
-
-  const auto* document = openapi::resolveAs<openapi::OpenAPI>(operation->root());
-  if (document == nullptr || document->components() == nullptr) return;
-  for (const auto& [name, node] : document->components()->schemas()) {
-    if (node->type() == NodeType::Schema && reached.count(static_cast<const Schema*>(node.get())) != 0) {
-      out.emplace(name, node.get());
-    }
-  }
-}
-
-UsedSchemaIndex::UsedSchemaIndex(const openapi::OpenAPI* document) {
-  if (document == nullptr || document->components() == nullptr) return;
-  // Only entries that are schemas themselves: inline schemas and component
-  // entries that are references are not reported.
+  if (document->components() == nullptr) return;
+  std::unordered_map<const Node*, std::uint32_t> componentIndex;
+  // Only entries that are schemas themselves: component entries that are
+  // references are not listed.
   for (const auto& [name, node] : document->components()->schemas()) {
     if (node->type() != NodeType::Schema) continue;
-    componentIndex_.emplace(static_cast<const Schema*>(node.get()), static_cast<std::uint32_t>(components_.size()));
+    componentIndex.emplace(node.get(), static_cast<std::uint32_t>(components_.size()));
     components_.emplace_back(name, node.get());
   }
-}
-
-UsedSchemaIndex::~UsedSchemaIndex() = default;
-
-const std::vector<std::uint32_t>& UsedSchemaIndex::reachOf(const Schema* root) {
-  auto found = reach_.find(root);
-  if (found != reach_.end()) return found->second;
-  std::unordered_set<const Schema*> reached;
-  SchemaVisitHandler handler(&reached);
-  openapi::NodeVisitor visitor(&handler);
-  visitor.visitSchema(root);
-  std::vector<std::uint32_t> indices;
-  for (const Schema* schema : reached) {
-    auto component = componentIndex_.find(schema);
-    if (component != componentIndex_.end()) indices.push_back(component->second);
-  }
-  std::sort(indices.begin(), indices.end());
-  return reach_.emplace(root, std::move(indices)).first->second;
-}
-
-const UsedSchemaIndex::Names& UsedSchemaIndex::of(const openapi::OperationEntry& entry) {
-  const openapi::Operation* operation = entry.operation;
-  auto [answer, inserted] = answers_.try_emplace(operation);
-  if (!inserted) return answer->second;
-  const std::unordered_set<const Schema*> roots = usedSchemaRoots(operation);
-  if (roots.empty() || components_.empty()) return answer->second;
-  std::vector<bool> used(components_.size(), false);
-  for (const Schema* root : roots) {
-    for (const std::uint32_t index : reachOf(root)) used[index] = true;
-  }
-  for (std::size_t i = 0; i < used.size(); ++i) {
-    if (used[i]) answer->second.emplace_hint(answer->second.end(), components_[i].first, components_[i].second);
-  }
-  return answer->second;
-}
-
-// Tarjan's strongly connected components over the graph in which a node
-// leads to its parent and to the parents of the references that point to
-// it; an operation ends the way up. Groups are finished successors first, so
-// each group's operations are its own plus those of the groups it leads to.
-struct OperationUsageIndex::Walk {
-  using Range = OperationUsageIndex::Range;
-
-  struct Mark {
-    int order;
-    int low;
-    bool onStack;
-  };
-  struct Frame {
-    const Node* node;
-    std::vector<const Node*> next;
-    std::size_t position;
-  };
-
-  explicit Walk(OperationUsageIndex& index) : index(index) {}
-
-  static std::vector<const Node*> successors(const Node* node) {
-    std::vector<const Node*> next;
-    if (isOperation(node)) return next;
-    const Node* parent = node->parent();
-    if (parent == nullptr) return next;
-    next.push_back(parent);
-    if (isOperation(parent)) return next;
-    for (const openapi::Reference* reference : node->references()) {
-      if (reference->parent() != nullptr) next.push_back(reference->parent());
-    }
-    return next;
-  }
-
-  void enter(const Node* node) {
-    marks.emplace(node, Mark{counter, counter, true});
-    ++counter;
-    stack.push_back(node);
-    frames.push_back(Frame{node, successors(node), 0});
-  }
-
-  void finishGroup(const Node* root) {
-    const int group = static_cast<int>(index.groupOperations_.size());
-    index.groupOperations_.push_back(Range{0, 0});
-    std::vector<const Node*> members;
-    const Node* member = nullptr;
-    do {
-      member = stack.back();
-      stack.pop_back();
-      marks[member].onStack = false;
-      index.groupOf_.emplace(member, group);
-      members.push_back(member);
-    } while (member != root);
-    std::vector<int> operations;
-    std::optional<Range> shared;
-    bool several = false;
-    for (const Node* m : members) {
-      if (isOperation(m)) {
-        auto found = index.operationIndex_.find(static_cast<const openapi::Operation*>(m));
-        if (found != index.operationIndex_.end()) operations.push_back(found->second);
-      }
-      for (const Node* next : successors(m)) {
-        const int other = index.groupOf_.at(next);
-        if (other == group) continue;
-        const Range range = index.groupOperations_[other];
-        if (range.begin == range.end) continue;
-        if (!shared) {
-          shared = range;
-        } else if (shared->begin != range.begin || shared->end != range.end) {
-          several = true;
-          const auto* pool = index.pool_.data();
-          operations.insert(operations.end(), pool + range.begin, pool + range.end);
+  users_.resize(components_.size());
+  std::vector<std::vector<std::uint32_t>> schemasOfOperation(operations_.size());
+  std::unordered_set<const Node*> seen;
+  std::vector<const Node*> pending;
+  for (std::uint32_t used = 0; used < components_.size(); ++used) {
+    // Up from each reference to the schema, through parents and the
+    // references to shared responses, parameters and request bodies, to the
+    // first component schema or operation: that one shows the reference.
+    seen.clear();
+    pending.assign(1, components_[used].second);
+    seen.insert(pending.back());
+    std::vector<std::uint32_t> operations;
+    std::vector<std::uint32_t>& schemas = users_[used].schemas;
+    while (!pending.empty()) {
+      const Node* node = pending.back();
+      pending.pop_back();
+      if (node != components_[used].second) {
+        if (auto component = componentIndex.find(node); component != componentIndex.end()) {
+          schemas.push_back(component->second);
+          continue;
         }
+        if (auto owners = operationsOf.find(node); owners != operationsOf.end()) {
+          operations.insert(operations.end(), owners->second.begin(), owners->second.end());
+        }
+        if (node->type() == NodeType::Operation) continue;
       }
-    }
-    if (operations.empty() && !several) {
-      index.groupOperations_[group] = shared.value_or(Range{0, 0});
-      return;
-    }
-    if (shared) {
-      const auto* pool = index.pool_.data();
-      operations.insert(operations.end(), pool + shared->begin, pool + shared->end);
+      auto next = [&](const Node* other) {
+        if (other != nullptr && seen.insert(other).second) pending.push_back(other);
+      };
+      if (node != components_[used].second) next(node->parent());
+      for (const openapi::Reference* reference : node->references()) next(reference->parent());
     }
     std::sort(operations.begin(), operations.end());
     operations.erase(std::unique(operations.begin(), operations.end()), operations.end());
-    const auto begin = static_cast<std::uint32_t>(index.pool_.size());
-    index.pool_.insert(index.pool_.end(), operations.begin(), operations.end());
-    index.groupOperations_[group] = Range{begin, static_cast<std::uint32_t>(index.pool_.size())};
-  }
-
-  void run(const Node* start) {
-    enter(start);
-    while (!frames.empty()) {
-      Frame& frame = frames.back();
-      Mark& mark = marks[frame.node];
-      if (frame.position < frame.next.size()) {
-        const Node* next = frame.next[frame.position++];
-        if (index.groupOf_.count(next) != 0) continue;
-        auto seen = marks.find(next);
-        if (seen == marks.end()) {
-          enter(next);
-        } else if (seen->second.onStack) {
-          mark.low = std::min(mark.low, seen->second.order);
-        }
-        continue;
-      }
-      const Node* node = frame.node;
-      const int low = mark.low;
-      if (low == mark.order) finishGroup(node);
-      frames.pop_back();
-      if (!frames.empty()) {
-        Mark& parent = marks[frames.back().node];
-        parent.low = std::min(parent.low, low);
-      }
+    std::sort(schemas.begin(), schemas.end());
+    for (const std::uint32_t operation : operations) {
+      users_[used].operations.push_back(operations_[operation]);
+      schemasOfOperation[operation].push_back(used);
     }
   }
-
-  OperationUsageIndex& index;
-  std::unordered_map<const Node*, Mark> marks;
-  std::vector<const Node*> stack;
-  std::vector<Frame> frames;
-  int counter = 0;
-};
-
-OperationUsageIndex::OperationUsageIndex(const openapi::OpenAPI* document) {
-  for (const openapi::OperationEntry& entry : openapi::operations(document)) {
-    operationIndex_.emplace(entry.operation, static_cast<int>(operations_.size()));
-    operations_.push_back(entry);
+  for (std::size_t operation = 0; operation < operations_.size(); ++operation) {
+    if (schemasOfOperation[operation].empty()) continue;
+    NameMap& names = used_[operations_[operation].operation];
+    for (const std::uint32_t index : schemasOfOperation[operation]) names.emplace(components_[index]);
+  }
+  for (std::uint32_t index = 0; index < components_.size(); ++index) {
+    userIndex_.emplace(components_[index].second, index);
   }
 }
 
-OperationUsageIndex::~OperationUsageIndex() = default;
+DirectUsageIndex::~DirectUsageIndex() = default;
 
-OperationUsageIndex::Range OperationUsageIndex::resultOf(const Node* node) {
-  auto found = groupOf_.find(node);
-  if (found == groupOf_.end()) {
-    Walk(*this).run(node);
-    found = groupOf_.find(node);
-  }
-  return groupOperations_[found->second];
+std::vector<openapi::OperationEntry> DirectUsageIndex::operationsUsing(const Node* schema) const {
+  const auto found = userIndex_.find(schema);
+  return found == userIndex_.end() ? std::vector<openapi::OperationEntry>{} : users_[found->second].operations;
 }
 
-std::vector<openapi::OperationEntry> OperationUsageIndex::operationsUsing(const Node* node) {
-  std::vector<openapi::OperationEntry> entries;
-  if (node == nullptr) return entries;
-  const Range range = resultOf(node);
-  for (std::uint32_t i = range.begin; i < range.end; ++i) {
-    entries.push_back(operations_[static_cast<std::size_t>(pool_[i])]);
-  }
-  return entries;
+DirectUsageIndex::Names DirectUsageIndex::schemasUsing(const Node* schema) const {
+  Names names;
+  const auto found = userIndex_.find(schema);
+  if (found == userIndex_.end()) return names;
+  for (const std::uint32_t index : users_[found->second].schemas) names.push_back(components_[index]);
+  return names;
 }
 
-void operationsUsing(const Node* node, OperationEntrySet& out) {
-  if (node == nullptr) return;
-  const auto* document = openapi::resolveAs<openapi::OpenAPI>(node->root());
-  if (document == nullptr) return;
-  OperationUsageIndex index(document);
-  for (openapi::OperationEntry& entry : index.operationsUsing(node)) out.insert(std::move(entry));
+const DirectUsageIndex::NameMap& DirectUsageIndex::schemasUsedBy(const openapi::OperationEntry& entry) const {
+  static const NameMap none;
+  const auto found = used_.find(entry.operation);
+  return found == used_.end() ? none : found->second;
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html

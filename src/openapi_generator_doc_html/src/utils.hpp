@@ -20,13 +20,6 @@
 
 namespace oxbeam::openapi_generator::doc_html {
 
-/// Orders operations by path (byte-wise), then by method.
-struct OperationEntryLess {
-  bool operator()(const openapi::OperationEntry& a, const openapi::OperationEntry& b) const;
-};
-
-using OperationEntrySet = std::set<openapi::OperationEntry, OperationEntryLess>;
-
 /// The type of a schema in short words: "integer(int64) or null",
 /// "array of strings". A schema met again below itself is named by its
 /// component name (or "<recursive>"), and arrays nested deeper than a page
@@ -87,79 +80,40 @@ struct SecuritySummary {
 
 SecuritySummary securityRequirements(const openapi::Operation* operation);
 
-/// Collects every schema the visitor reaches into a caller's set.
-class SchemaVisitHandler final : public openapi::NodeVisitHandler {
+/// Who uses each component schema directly: the operations under "paths"
+/// and the component schemas whose own content refers to it (inline parts,
+/// the operation's path item parameters and the shared parameters,
+/// responses and request bodies it refers to included), not those that
+/// reach it only through another component schema. So the lists of a site
+/// grow with the number of references and not with the schemas' reach.
+class DirectUsageIndex {
 public:
-  explicit SchemaVisitHandler(std::unordered_set<const openapi::Schema*>* schemas) : schemas_(schemas) {}
-  void visitSchema(const openapi::Schema* schema) override { schemas_->insert(schema); }
+  using Names = std::vector<std::pair<std::string, const openapi::Node*>>;
+  using NameMap = std::map<std::string, const openapi::Node*>;
+
+  explicit DirectUsageIndex(const openapi::OpenAPI* document);
+  ~DirectUsageIndex();
+  DirectUsageIndex(const DirectUsageIndex&) = delete;
+  DirectUsageIndex& operator=(const DirectUsageIndex&) = delete;
+
+  /// The operations that use the component schema, in the order of
+  /// openapi::operations (by path, then method).
+  std::vector<openapi::OperationEntry> operationsUsing(const openapi::Node* schema) const;
+  /// The component schemas that use it, in the document's order; never itself.
+  Names schemasUsing(const openapi::Node* schema) const;
+  /// The component schemas the operation uses, by name.
+  const NameMap& schemasUsedBy(const openapi::OperationEntry& entry) const;
 
 private:
-  std::unordered_set<const openapi::Schema*>* schemas_;
-};
-
-/// The component schemas, by name, that the operation's parameters (its own
-/// and its path item's), request body and responses reach.
-void usedSchemas(const openapi::OperationEntry& entry, std::map<std::string, const openapi::Node*>& out);
-
-/// usedSchemas for many operations of one document: what each root schema
-/// reaches is found once, though hundreds of operations share it, and each
-/// operation's answer is kept.
-class UsedSchemaIndex {
-public:
-  using Names = std::map<std::string, const openapi::Node*>;
-
-  explicit UsedSchemaIndex(const openapi::OpenAPI* document);
-  ~UsedSchemaIndex();
-  UsedSchemaIndex(const UsedSchemaIndex&) = delete;
-  UsedSchemaIndex& operator=(const UsedSchemaIndex&) = delete;
-
-  const Names& of(const openapi::OperationEntry& entry);
-
-private:
-  /// Indices into components_ of the component schemas the root reaches, ascending.
-  const std::vector<std::uint32_t>& reachOf(const openapi::Schema* root);
-
-  std::vector<std::pair<std::string, const openapi::Node*>> components_;
-  std::unordered_map<const openapi::Schema*, std::uint32_t> componentIndex_;
-  std::unordered_map<const openapi::Schema*, std::vector<std::uint32_t>> reach_;
-  std::unordered_map<const openapi::Operation*, Names> answers_;
-};
-
-/// The operations under "paths" from which nodes can be reached, through
-/// their children and references. Answers are kept per node, so asking for
-/// many nodes of one document costs about one pass over the nodes they share;
-/// the walk keeps its own stack, so reference chains of any length are fine.
-class OperationUsageIndex {
-public:
-  explicit OperationUsageIndex(const openapi::OpenAPI* document);
-  ~OperationUsageIndex();
-  OperationUsageIndex(const OperationUsageIndex&) = delete;
-  OperationUsageIndex& operator=(const OperationUsageIndex&) = delete;
-
-  /// The operations that use the node, ordered by path, then method.
-  std::vector<openapi::OperationEntry> operationsUsing(const openapi::Node* node);
-
-private:
-  struct Walk;
-  /// Indices into pool_ of a group's operation indices, ascending.
-  struct Range {
-    std::uint32_t begin;
-    std::uint32_t end;
+  struct Users {
+    std::vector<openapi::OperationEntry> operations;
+    std::vector<std::uint32_t> schemas;
   };
-  Range resultOf(const openapi::Node* node);
-
   std::vector<openapi::OperationEntry> operations_;
-  std::unordered_map<const openapi::Operation*, int> operationIndex_;
-  // Per node reached so far: its strongly connected group of the graph
-  // "node -> parent, node -> parents of the references to it".
-  std::unordered_map<const openapi::Node*, int> groupOf_;
-  // Per group: its operations in pool_. Most groups lead on to exactly one
-  // other and share its range instead of copying it.
-  std::vector<Range> groupOperations_;
-  std::vector<int> pool_;
+  Names components_;
+  std::vector<Users> users_;
+  std::unordered_map<const openapi::Node*, std::uint32_t> userIndex_;
+  std::unordered_map<const openapi::Operation*, NameMap> used_;
 };
-
-/// Adds the operations under "paths" that use the node to out.
-void operationsUsing(const openapi::Node* node, OperationEntrySet& out);
 
 }  // namespace oxbeam::openapi_generator::doc_html
