@@ -53,10 +53,13 @@ inline NpmInstall installSiteDependencies() {
   return installNpmProject(kKind, readFile(site / "package.json"), std::chrono::minutes(15), {site / kPackageFolder});
 }
 
-/// `npm run build` (astro check, then astro build) of a generated site.
+/// `npm run check` (the type check of every component) and `npm run build`
+/// of a generated site.
 inline void buildSite(const std::filesystem::path& site) {
   installSiteDependencies();
   linkNodeModules(site, kKind, {{"@tarnwell/oxbeam-doc-html-template", kPackageFolder}});
+  const auto check = runNpm("run check", site, std::chrono::minutes(10));
+  ASSERT_EQ(check.status, 0) << (check.timedOut ? "timed out\n" : "") << check.out << check.err;
   const auto build = runNpm("run build", site, std::chrono::minutes(10));
   ASSERT_EQ(build.status, 0) << (build.timedOut ? "timed out\n" : "") << build.out << build.err;
 }
