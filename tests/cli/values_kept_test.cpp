@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -271,6 +272,72 @@ TEST(CliValuesKept, DeepNestingIsWritten) {
     EXPECT_EQ(result.status, 0) << args;
   }
   EXPECT_EQ(readFile(dir.path() / "b.json"), readFile(dir.path() / "a.json"));
+}
+
+// A component schema written as a reference is followed by every command as
+// the same reference written inline is: to the schema it names, or to the
+// error of what it cannot name.
+TEST(CliValuesKept, ComponentThatIsAReference) {
+  TempDir dir;
+  const std::string head =
+      "openapi: 3.0.3\ninfo: {title: t, version: \"1\", description: d}\npaths: {}\n"
+      "components:\n  schemas:\n";
+  dir.write("alias.yaml", head +
+                              "    A: {$ref: \"#/components/schemas/B\"}\n"
+                              "    B: {type: string, enum: [hello]}\n"
+                              "    C: {type: object, properties: {a: {$ref: \"#/components/schemas/A\"}}, "
+                              "required: [a], additionalProperties: false}\n");
+  for (const auto& [pointer, sample] : {std::pair{"A", "\"hello\"\n"}, std::pair{"C", "{\n  \"a\": \"hello\"\n}\n"}}) {
+    SCOPED_TRACE(pointer);
+    const auto result =
+        runOxbeam(std::string("generate data -p /components/schemas/") + pointer + " -o s.json alias.yaml", dir.str());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(dir.path() / "s.json"), sample);
+  }
+  // B is used through A, and A through C; C alone is unused.
+  const auto lint = runOxbeam("lint --formatter unix alias.yaml", dir.str());
+  EXPECT_EQ(lint.out.find(":7:8:"), std::string::npos) << lint.out;
+  EXPECT_NE(lint.out.find(":8:8: Unused shared component"), std::string::npos) << lint.out;
+  // A change of B is one of A too; the site shows B's content on A's page.
+  std::string changed = readFile(dir.path() / "alias.yaml");
+  changed.replace(changed.find("[hello]"), 7, "[hello, bye]");
+  dir.write("changed.yaml", changed);
+  const auto diff = runOxbeam("diff --formatter unix alias.yaml changed.yaml", dir.str());
+  EXPECT_EQ(diff.err, "");
+  EXPECT_NE(diff.out.find("Changed component schema A."), std::string::npos) << diff.out;
+  const auto site = runOxbeam("generate doc html -o site alias.yaml", dir.str());
+  ASSERT_EQ(site.status, 0) << site.err;
+  EXPECT_NE(readFile(dir.path() / "site/src/components/schemas/A.astro").find(R"("allowedValues":["hello"])"),
+            std::string::npos);
+
+  struct Case {
+    const char* name;
+    const char* schemas;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"names nothing", "    A: {$ref: \"#/components/schemas/Nope\"}\n",
+       "Unresolved references found at (6, 8)\nUnresolved reference: #/components/schemas/Nope at (6, 8)\n"},
+      {"names itself", "    A: {$ref: \"#/components/schemas/A\"}\n",
+       "Unresolved references found at (6, 8)\n"
+       "Reference loop: #/components/schemas/A -> #/components/schemas/A at (6, 8)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("bad.yaml", head + c.schemas);
+    for (const char* args : {"lint bad.yaml", "generate data -p /components/schemas/A -o s.json bad.yaml"}) {
+      SCOPED_TRACE(args);
+      const auto result = runOxbeam(args, dir.str());
+      std::string expected;
+      for (std::size_t from = 0; from < std::strlen(c.error);) {
+        const std::size_t end = std::string_view(c.error).find('\n', from) + 1;
+        expected += "bad.yaml: " + std::string(c.error + from, end - from);
+        from = end;
+      }
+      EXPECT_EQ(result.err, expected);
+      EXPECT_EQ(result.status, 2);
+    }
+  }
 }
 
 // A report that cannot be written is a failed run, not an empty success.

@@ -369,6 +369,19 @@ TEST(Reader, ReferencesThatNameNothingUsable) {
        R"("components": {"schemas": {"A": {"items": {"$ref": "#/components/schemas/A/items"}}}})",
        "Unresolved references found at (1, 104)\n"
        "Reference loop: #/components/schemas/A/items -> #/components/schemas/A/items at (1, 104)\n"},
+      {"a component that names nothing",
+       R"("components": {"schemas": {"A": {"$ref": "#/components/schemas/Nope"}, "B": {"type": "string"}}})",
+       "Unresolved references found at (1, 94)\n"
+       "Unresolved reference: #/components/schemas/Nope at (1, 94)\n"},
+      {"components that name each other or themselves",
+       R"("components": {"schemas": {"A": {"$ref": "#/components/schemas/B"},
+         "B": {"$ref": "#/components/schemas/A"}, "C": {"$ref": "#/components/schemas/C"},
+         "D": {"items": {"$ref": "#/components/schemas/A"}}}})",
+       "Unresolved references found at (2, 15)\n"
+       "Reference loop: #/components/schemas/A -> #/components/schemas/B -> #/components/schemas/A at (2, 15)\n"
+       "Reference loop: #/components/schemas/A -> #/components/schemas/B -> #/components/schemas/A at (3, 25)\n"
+       "Reference loop: #/components/schemas/B -> #/components/schemas/A -> #/components/schemas/B at (1, 94)\n"
+       "Reference loop: #/components/schemas/C -> #/components/schemas/C at (2, 56)\n"},
       {"nothing there", R"("paths": {"/a": {"get": {"parameters": [{"$ref": "#/paths/~1b/get/parameters/0"},
          {"$ref": "#/paths/~2a"}, {"$ref": "other.yaml#/components/parameters/P"}]}},
          "/b": {"get": {"operationId": ""}}})",
@@ -384,6 +397,39 @@ TEST(Reader, ReferencesThatNameNothingUsable) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(reportOf(std::string(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}, )") + c.body + "}"),
               c.report);
+  }
+}
+
+// A component schema written as a reference stands for what it names, read
+// before or after it, through other such components or a pointer; it is
+// written back as it was.
+TEST(Reader, ComponentSchemaThatIsAReference) {
+  const auto document = readDocumentText(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {
+    "Alias": {"$ref": "#/components/schemas/Pet"},
+    "Chain": {"$ref": "#/components/schemas/Alias"},
+    "Inner": {"$ref": "#/components/schemas/Pet/properties/name"},
+    "Pet": {"properties": {"name": {"type": "string"}, "next": {"$ref": "#/components/schemas/Chain"}}},
+    "Late": {"$ref": "#/components/schemas/Pet"}}}})");
+  const Components& components = *document->openapi()->components();
+  const Schema* pet = asSchema(components.schema("Pet"));
+  for (const char* name : {"Alias", "Chain", "Late"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(components.schema(name)->type(), NodeType::Reference);
+    EXPECT_EQ(resolveAs<Schema>(components.schema(name)), pet);
+  }
+  EXPECT_EQ(resolveAs<Schema>(components.schema("Inner")), pet->property("name"));
+  EXPECT_EQ(pet->property("next"), pet);
+  // The schema named is used by the references that stand for it.
+  EXPECT_EQ(pet->references().size(), 4u);
+  EXPECT_EQ(components.componentName(components.schema("Alias")), "Alias");
+
+  const std::string written = writeDocumentText(*document, DocumentFormat::Yaml);
+  for (const char* entry :
+       {"Alias:\n      $ref: \"#/components/schemas/Pet\"", "Chain:\n      $ref: \"#/components/schemas/Alias\"",
+        "Inner:\n      $ref: \"#/components/schemas/Pet/properties/name\"",
+        "next:\n          $ref: \"#/components/schemas/Chain\""}) {
+    EXPECT_NE(written.find(entry), std::string::npos) << entry << "\n" << written;
   }
 }
 

@@ -40,6 +40,15 @@ P* Components::addParameter(const std::string& key, std::string name) {
 }
 
 Schema* Components::addSchema(const std::string& name) { return add<Schema>(schemas_, name, "Schema already exists"); }
+Reference* Components::addSchemaReference(const std::string& name, Node* target) {
+  const auto [position, found] = placeFor(schemas_, name);
+  if (found) throw std::runtime_error("Schema already exists");
+  std::unique_ptr<Reference> reference = target->makeReference(this);
+  Reference* result = reference.get();
+  schemas_.emplace_hint(position, name, std::move(reference));
+  names_[result] = name;
+  return result;
+}
 Header* Components::addHeader(const std::string& name) { return add<Header>(headers_, name, "Header already exists"); }
 Link* Components::addLink(const std::string& name) { return add<Link>(links_, name, "Link already exists"); }
 Response* Components::addResponse(const std::string& name) {

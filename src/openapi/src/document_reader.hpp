@@ -469,6 +469,8 @@ private:
   // and a name without "/", "~" or "%"), when it is there already; null
   // otherwise.
   Node* lookup(Section section, const std::string& text);
+  // The entry of a component section as stored, a reference included.
+  Node* storedComponent(Section section, std::string_view name);
   void readReference(const JV& value, Reference* reference);
 
   // A non-schema reference. One that names no component read so far points

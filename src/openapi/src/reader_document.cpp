@@ -122,10 +122,19 @@ void DocumentReader::readComponents(const JV& object, Components* components) {
   record(components, object);
   readSection(object, "examples", components,
               [&](const std::string& key, const JV& value) { readExample(value, components->addExample(key)); });
-  // A schema may also be a boolean.
+  // A schema may also be a boolean. One written as a reference stands for
+  // the schema it names, as a reference anywhere else does.
   readSection(
       object, "schemas", components,
-      [&](const std::string& key, const JV& value) { readSchema(value, components->addSchema(key)); }, false);
+      [&](const std::string& key, const JV& value) {
+        if (!isReference(value)) {
+          readSchema(value, components->addSchema(key));
+          return;
+        }
+        readReference(
+            value, schemaReference(value, [&](Node* target) { return components->addSchemaReference(key, target); }));
+      },
+      false);
   readSection(object, "parameters", components, [&](const std::string& key, const JV& value) {
     const std::string& in = value.requireStringValue("in");
     const std::string& name = value.requireStringValue("name");

@@ -140,25 +140,32 @@ private:
 
 }  // namespace
 
+Node* DocumentReader::storedComponent(Section section, std::string_view name) {
+  Components& components = *document_.openapi()->components();
+  switch (section) {
+    case Section::Callbacks: return components.callback(name);
+    case Section::Examples: return components.example(name);
+    case Section::Headers: return components.header(name);
+    case Section::Links: return components.link(name);
+    case Section::Parameters: return components.parameter(name);
+    case Section::PathItems: return components.pathItem(name);
+    case Section::RequestBodies: return components.requestBody(name);
+    case Section::Responses: return components.response(name);
+    case Section::Schemas: return components.schema(name);
+  }
+  return nullptr;
+}
+
 Node* DocumentReader::lookup(Section section, const std::string& text) {
   if (!isComponentName(section, text)) return nullptr;
   const std::string_view name = std::string_view(text).substr(sectionPrefix(section).size());
   const std::uint64_t hash = FoundComponents::hash(section, name);
   if (Node* found = found_.find(section, name, hash)) return found;
-  Node* node = nullptr;
-  Components& components = *document_.openapi()->components();
-  switch (section) {
-    case Section::Callbacks: node = components.callback(name); break;
-    case Section::Examples: node = components.example(name); break;
-    case Section::Headers: node = components.header(name); break;
-    case Section::Links: node = components.link(name); break;
-    case Section::Parameters: node = components.parameter(name); break;
-    case Section::PathItems: node = components.pathItem(name); break;
-    case Section::RequestBodies: node = components.requestBody(name); break;
-    case Section::Responses: node = components.response(name); break;
-    case Section::Schemas: node = components.schema(name); break;
-  }
-  if (node != nullptr) found_.add(section, name, hash, node);
+  Node* node = storedComponent(section, name);
+  // A component that is a reference may still wait for its own target; it
+  // is followed at the end of the read as one more link of a chain.
+  if (node == nullptr || node->type() == NodeType::Reference) return nullptr;
+  found_.add(section, name, hash, node);
   return node;
 }
 
@@ -251,7 +258,17 @@ DocumentReader::Resolution DocumentReader::resolveStep(const std::string& text, 
   if (Node* component = lookup(section, text)) return Resolution{Outcome::Found, component, {}};
   // A component that is not there, or that could not be read, is not read
   // again here.
-  if (isComponentName(section, text)) return {};
+  if (isComponentName(section, text)) {
+    const Node* stored = storedComponent(section, std::string_view(text).substr(sectionPrefix(section).size()));
+    if (stored != nullptr && stored->type() == NodeType::Reference) {
+      Node* target = static_cast<const Reference*>(stored)->target();
+      if (target != nullptr && target != placeholder_.get()) return Resolution{Outcome::Found, target, {}};
+      const JV* source = document_.source(stored);
+      const JV* ref = source == nullptr ? nullptr : source->findMember("$ref");
+      if (ref != nullptr && ref->kind() == JVKind::String) next = ref->asString();
+    }
+    return {};
+  }
   // A text naming another file stays unresolved.
   const JV* root = document_.jvDocument() == nullptr ? nullptr : document_.jvDocument()->root();
   if (root == nullptr || text.empty() || text.front() != '#') return {};

@@ -282,12 +282,18 @@ void DocumentWriter::writeExternalDocs(const ExternalDocumentation* docs, JV* ou
 }
 
 void DocumentWriter::writeComponents(const Components* components, JV* out) {
-  // Entries are concrete objects of the section's kind, never references.
+  // Entries are objects of the section's kind or references to them.
   const auto section = [&]<class T>(const char* name, const NodeMap& map,
                                     void (DocumentWriter::*write)(const T*, JV*)) {
     if (map.empty()) return;
     JV* object = out->addObject(name);
-    for (const auto& [key, node] : map) (this->*write)(static_cast<const T*>(node.get()), object->addObject(key));
+    for (const auto& [key, node] : map) {
+      if (node->type() == NodeType::Reference) {
+        writeReference(static_cast<const Reference*>(node.get()), object, key);
+      } else {
+        (this->*write)(static_cast<const T*>(node.get()), object->addObject(key));
+      }
+    }
     recordPropertyOrder(components, name, out);
   };
   section("schemas", components->schemas(), &DocumentWriter::writeSchema);

@@ -80,8 +80,9 @@ void Plugin::applyDefaults() {
 void Plugin::configureSelf() {
   const openapi::Node* node = driver->nodeAt(pointer_);
   if (node == nullptr) throw std::runtime_error("Schema not found at " + pointer_);
-  if (node->type() != openapi::NodeType::Schema) throw std::runtime_error("Node at " + pointer_ + " is not a schema");
-  schema_ = static_cast<const openapi::Schema*>(node);
+  // A component schema written as a reference gives the schema it names.
+  schema_ = openapi::resolveAs<openapi::Schema>(node);
+  if (schema_ == nullptr) throw std::runtime_error("Node at " + pointer_ + " is not a schema");
   output_.reset(jv::JVKind::Null);
 }
 

@@ -343,9 +343,13 @@ ExampleTexts& Context::exampleTexts() const {
 std::unordered_map<const openapi::Schema*, std::string> Context::componentSchemaKeys() const {
   std::unordered_map<const openapi::Schema*, std::string> keys;
   if (document_ != nullptr && document_->components() != nullptr) {
-    for (const auto& [key, node] : document_->components()->schemas()) {
-      // A schema filed under two keys is named by the first.
-      if (const auto* schema = openapi::resolveAs<openapi::Schema>(node.get())) keys.emplace(schema, key);
+    // A schema is named by its own key before any key that is a reference
+    // to it; among those, by the first.
+    for (const bool references : {false, true}) {
+      for (const auto& [key, node] : document_->components()->schemas()) {
+        if ((node->type() == openapi::NodeType::Reference) != references) continue;
+        if (const auto* schema = openapi::resolveAs<openapi::Schema>(node.get())) keys.emplace(schema, key);
+      }
     }
   }
   return keys;

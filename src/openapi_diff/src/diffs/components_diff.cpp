@@ -14,8 +14,8 @@ namespace oxbeam::openapi_diff {
 
 namespace {
 
-// The reader stores every component entry as the node it defines, never as a
-// reference, so an entry always has the class its map names.
+// The reader stores a component entry as the node it defines, so an entry
+// has the class its map names; only a schema entry may be a reference.
 template <class T>
 const T* entryAs(const openapi::Node* node) {
   if (node == nullptr) return nullptr;
@@ -27,6 +27,14 @@ template <class Diff, class T>
 void compareAs(const NodeDiff* owner, const openapi::Node* oldEntry, const openapi::Node* newEntry,
                ChangeCollector& collector) {
   Diff(owner).compare(entryAs<T>(oldEntry), entryAs<T>(newEntry), collector);
+}
+
+// A schema entry that is a reference is compared as the schema it stands
+// for, as references are everywhere else in a schema.
+void compareSchemas(const NodeDiff* owner, const openapi::Node* oldEntry, const openapi::Node* newEntry,
+                    ChangeCollector& collector) {
+  SchemaDiff(owner).compare(openapi::resolveAs<openapi::Schema>(oldEntry),
+                            openapi::resolveAs<openapi::Schema>(newEntry), collector);
 }
 
 void compareComponentParameters(const NodeDiff* owner, const openapi::Node* oldEntry, const openapi::Node* newEntry,
@@ -80,7 +88,7 @@ void ComponentsDiff::compare(const openapi::Components* oldNode, const openapi::
     Compare compare;
   };
   static constexpr Section sections[] = {
-      {ConfigKey::ComponentsSchemas, &openapi::Components::schemas, compareAs<SchemaDiff, openapi::Schema>},
+      {ConfigKey::ComponentsSchemas, &openapi::Components::schemas, compareSchemas},
       {ConfigKey::ComponentsResponses, &openapi::Components::responses, compareAs<ResponseDiff, openapi::Response>},
       {ConfigKey::ComponentsParameters, &openapi::Components::parameters, compareComponentParameters},
       {ConfigKey::ComponentsExamples, &openapi::Components::examples, compareAs<ExampleDiff, openapi::Example>},

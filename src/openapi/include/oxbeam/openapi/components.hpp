@@ -12,7 +12,8 @@
 namespace oxbeam::openapi {
 
 /// The ten maps of named, reusable objects, with a reverse index from each
-/// added node to its name. Entries are always concrete objects.
+/// added node to its name. Entries are concrete objects, except a schema
+/// written as a "$ref" alone, which is a reference to the schema it names.
 class Components final : public Node {
 public:
   static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Components;
@@ -33,6 +34,9 @@ public:
 
   // Each raises std::runtime_error "<Kind> already exists" for a name present.
   Schema* addSchema(const std::string& name);
+  /// A schema entry that stands for another schema; a reference target is
+  /// followed to its own target.
+  Reference* addSchemaReference(const std::string& name, Node* target);
   Header* addHeader(const std::string& name);
   Link* addLink(const std::string& name);
   Response* addResponse(const std::string& name);
