@@ -148,16 +148,18 @@ TEST(CliConfigFile, FilesThatCannotBeReadNameTheFile) {
       {"missing.json", nullptr, "Cannot open configuration file: " + base + "missing.json (no such file)"},
       {"directory.json", nullptr, "Cannot open configuration file: " + base + "directory.json (a directory)"},
       {"c.toml", "version = '1.0'", "Unsupported file format: " + base + "c.toml"},
-      {"bad.json", "{\"version\": ", "Invalid configuration file " + base + "bad.json: JSON parse error at (1, 13)"},
+      {"bad.json", "{\"version\": ",
+       "Invalid configuration file " + base + "bad.json: Unexpected end of the text: a value expected at (1, 13)"},
       {"bad.yaml", "version: [1.0\n",
-       "Invalid configuration file " + base + "bad.yaml: Failed to parse YAML at (2, 1)"},
+       "Invalid configuration file " + base +
+           "bad.yaml: did not find expected ',' or ']' while parsing a flow sequence at (2, 1)"},
       {"deep.json", deep.c_str(),
        "Invalid configuration file " + base +
            "deep.json: Nesting too deep: more than 1000 levels of arrays and objects at (1, 1001)"},
       {"deep.yaml", deep.c_str(),
        "Invalid configuration file " + base +
            "deep.yaml: Nesting too deep: more than 1000 levels of arrays and objects at (1, 1001)"},
-      {"empty.json", "", "Invalid configuration file " + base + "empty.json: JSON parse error at (1, 1)"},
+      {"empty.json", "", "Invalid configuration file " + base + "empty.json: The text holds no JSON value at (1, 1)"},
   };
   std::filesystem::create_directory(dir.path() / "directory.json");
   for (const Case& c : cases) {

@@ -296,7 +296,7 @@ TEST(CliLint, AFileThatCannotBeReadDoesNotStopTheRun) {
   dir.write("b.json", R"({"openapi": )");
   auto result = runOxbeam("lint a.yaml b.json a.yaml", dir.str());
   EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + infoReport(canonical(dir, "a.yaml"), "3:3"));
-  EXPECT_EQ(result.err, "b.json: JSON parse error at (1, 13)\n");
+  EXPECT_EQ(result.err, "b.json: Unexpected end of the text: a value expected at (1, 13)\n");
   EXPECT_EQ(result.status, 2);
 }
 

@@ -109,7 +109,7 @@ TEST_F(DeserTest, LoadErrorsNameThePath) {
   EXPECT_EQ(errorOf([&] { (void)load(missing, options); }),
             "Cannot open configuration file: " + missing.string() + " (no such file)");
   fs::path bad = file("bad.json", "{");
-  EXPECT_EQ(errorOf([&] { (void)load(bad); }), "JSON parse error");
+  EXPECT_EQ(errorOf([&] { (void)load(bad); }), "Unexpected end of the text: a key expected");
 }
 
 TEST_F(DeserTest, LoadPicksTheFormat) {

@@ -93,19 +93,49 @@ TEST(JSONLexerTest, TokensAndTheirTexts) {
   }
 }
 
+// Each syntax error says what is wrong, at the place the reader stopped.
 TEST(JSONReaderTest, RefusesMalformedTexts) {
-  const char* cases[] = {
-      "",        "   ",      "{",    "[1",    R"({"k"})",   R"({"k":})", "[1,]", R"({"a":1,})",
-      "1 2",     "[1] // c", "[1]]", "{1:2}", R"({"a" 1})", "[,1]",      "tru",  "[\"\\u123\"]",
-      "\"a\" :", "{]",       "[}",   "nan",   "-01",
+  struct Case {
+    const char* text;
+    const char* message;
+    Position position;
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+  const Case cases[] = {
+      {"", "The text holds no JSON value", {1, 1}},
+      {"   ", "The text holds no JSON value", {1, 4}},
+      {"{", "Unexpected end of the text: a key expected", {1, 2}},
+      {"[1", "Unexpected end of the text: ',' or ']' expected", {1, 3}},
+      {R"({"k"})", "Unexpected '}': ':' after the key expected", {1, 5}},
+      {R"({"k":})", "Unexpected '}': a value expected", {1, 6}},
+      {"[1,]", "Trailing comma before ']'", {1, 4}},
+      {"{\"a\":1,\n}", "Trailing comma before '}'", {2, 1}},
+      {"1 2", "Unexpected '2' after the value", {1, 3}},
+      {"[1] // c", "Unexpected '/' after the value", {1, 5}},
+      {"[1]]", "Unexpected ']' after the value", {1, 4}},
+      {"{1:2}", "Unexpected '1': a key in double quotes expected", {1, 2}},
+      {R"({"a" 1})", "Unexpected '1': ':' after the key expected", {1, 6}},
+      {R"({"a": 1 "b": 2})", "Unexpected '\"': ',' or '}' expected", {1, 9}},
+      {"[,1]", "Unexpected ',': a value expected", {1, 2}},
+      {"tru", "Invalid literal: true, false or null expected", {1, 1}},
+      {"[\"\\u123\"]", "Invalid escape in a string", {1, 3}},
+      {"[\"a\nb\"]", "Control character in a string: it must be escaped", {1, 4}},
+      {"[\"open", "Unterminated string", {1, 2}},
+      {"\"a\" :", "Unexpected ':' after the value", {1, 5}},
+      {"{]", "Unexpected ']': a key in double quotes expected", {1, 2}},
+      {"[}", "Unexpected '}': a value expected", {1, 2}},
+      {"nan", "Invalid literal: true, false or null expected", {1, 1}},
+      {"-01", "Unexpected '1' after the value", {1, 3}},
+      {"[-]", "Invalid number", {1, 2}},
+      {"[\x01]", "Unexpected byte 0x01: a value expected", {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     try {
-      (void)readJson(text);
+      (void)readJson(c.text);
       ADD_FAILURE() << "accepted";
     } catch (const JSONReaderError& e) {
-      EXPECT_STREQ(e.what(), "JSON parse error");
+      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(e.position(), std::optional<Position>(c.position));
     }
   }
 }
@@ -335,10 +365,7 @@ TEST(JSONReaderTest, AgreesWithTheEventParser) {
     try {
       read = readJson(text);
     } catch (const JSONReaderError& e) {
-      const std::string message = e.what();
-      EXPECT_TRUE(message == "JSON parse error" || message == kNestingTooDeep || message == kInvalidUtf8 ||
-                  message.starts_with("Duplicate key"))
-          << message;
+      EXPECT_STRNE(e.what(), "");
     }
     ASSERT_EQ(read != nullptr, expected != nullptr);
     if (read != nullptr) {

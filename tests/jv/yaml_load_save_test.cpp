@@ -36,7 +36,8 @@ TEST_F(YamlLoadSaveTest, YamlIsChosenByExtensionOrOption) {
   }
   LoadedDocument forced = load(file("d.txt", "k: v\n"), LoadOptions{DocumentFormat::Yaml});
   EXPECT_EQ(forced.document->root()->findMember("k")->asString(), "v");
-  EXPECT_EQ(errorOf([&] { load(file("e.yaml", "k: [unclosed\n")); }), "Failed to parse YAML");
+  EXPECT_EQ(errorOf([&] { load(file("e.yaml", "k: [unclosed\n")); }),
+            "did not find expected ',' or ']' while parsing a flow sequence");
 }
 
 TEST_F(YamlLoadSaveTest, EmptyStreamsGiveADocumentWithoutRoot) {

@@ -153,10 +153,22 @@ TEST(YamlReader, ValuesCarryOneBasedPositions) {
   EXPECT_EQ(read("42\n")->root()->position(), (Position{1, 1}));
 }
 
+// A syntax error says what the parser found wrong and what it was reading.
 TEST(YamlReader, MalformedTextFails) {
-  for (const std::string text : {"[1, 2", "a:\n\t- b\n", "a: 'open", "a: b: c\n", "- a\nb: c\n"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(errorOf(text), "Failed to parse YAML");
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[1, 2", "did not find expected ',' or ']' while parsing a flow sequence"},
+      {"a:\n\t- b\n", "found character that cannot start any token while scanning for the next token"},
+      {"a: 'open", "found unexpected end of stream while scanning a quoted scalar"},
+      {"a: b: c\n", "mapping values are not allowed in this context"},
+      {"- a\nb: c\n", "did not find expected '-' indicator while parsing a block collection"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(errorOf(c.text), c.message);
   }
 }
 
@@ -236,14 +248,18 @@ TEST(YamlReader, ManyAnchorsRedefined) {
 }
 
 TEST(YamlReader, UnusableAliasesFail) {
-  const char* cases[] = {
-      "a: *nowhere\n",        // unknown anchor
-      "c: &r {k: *r}\n",      // recursive: the anchor is still open
-      "a: &x [1]\n*x : 2\n",  // a collection used as a key
+  struct Case {
+    const char* text;
+    const char* message;
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(errorOf(text), "Failed to parse YAML");
+  const Case cases[] = {
+      {"a: *nowhere\n", "Unknown alias '*nowhere'"},
+      {"c: &r {k: *r}\n", "The alias '*r' stands inside the node it names"},
+      {"a: &x [1]\n*x : 2\n", "Failed to parse YAML"},  // a collection used as a key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(errorOf(c.text), c.message);
   }
 }
 

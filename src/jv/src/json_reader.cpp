@@ -1,5 +1,7 @@
 #include "oxbeam/jv/json_reader.hpp"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -667,8 +669,11 @@ public:
   std::unique_ptr<JVDocument> read() {
     while (true) {
       skipSpace();
-      if (offset_ >= length_) fail();
+      if (offset_ >= length_)
+        fail(frames_.empty() ? "The text holds no JSON value" : "Unexpected end of the text: a value expected");
       const unsigned char c = bytes_[offset_];
+      if (c == ']' && std::exchange(afterComma_, false)) fail("Trailing comma before ']'");
+      afterComma_ = false;
       if (c == '{' || c == '[') {
         if (!open(c)) continue;
       } else {
@@ -681,16 +686,19 @@ public:
         slots_.push_back(Slot{loose_, frame.keyStart, frame.keyLength, frame.keyDecoded});
         loose_ = nullptr;
         skipSpace();
-        if (offset_ >= length_) fail();
-        const unsigned char next = bytes_[offset_++];
         const bool object = frame.container->kind_ == JVKind::Object;
+        if (offset_ >= length_)
+          fail(object ? "Unexpected end of the text: ',' or '}' expected"
+                      : "Unexpected end of the text: ',' or ']' expected");
+        const unsigned char next = bytes_[offset_++];
         if (next == ',') {
           if (object) readKey();
+          afterComma_ = !object;
           break;
         }
         if (next != (object ? '}' : ']')) {
           --offset_;
-          fail();
+          failUnexpected(object ? "',' or '}'" : "',' or ']'");
         }
         close();
       }
@@ -718,7 +726,7 @@ private:
   };
 
   // The place is worked out only here, so reading pays nothing for it.
-  [[noreturn]] void fail(const char* message = "JSON parse error") const {
+  [[noreturn]] void fail(const char* message) const {
     throw JSONReaderError(message,
                           positionAt(std::string_view(reinterpret_cast<const char*>(bytes_), length_), offset_));
   }
@@ -756,13 +764,26 @@ private:
     return positionAt(text, p);
   }
 
-  // A string scan stops on a byte from 0x80 up only where it is no UTF-8.
+  // What stands at the offset, where something else was expected: "Unexpected
+  // 'x': ',' or '}' expected". A byte that is no printable ASCII is shown by
+  // its number, so that the message stays readable text.
+  [[noreturn]] void failUnexpected(std::string_view expected) const {
+    fail(fmt::format("Unexpected {}: {} expected", shownByte(), expected).c_str());
+  }
+  std::string shownByte() const {
+    const unsigned char c = bytes_[offset_];
+    return c >= 0x21 && c < 0x7F ? fmt::format("'{}'", static_cast<char>(c))
+                                 : fmt::format("byte 0x{:02X}", static_cast<unsigned>(c));
+  }
+
+  // A string scan stops on a byte from 0x80 up only where it is no UTF-8; else
+  // at the end of the text, a control character or a bad escape.
   [[noreturn]] void failString(size_t stop) {
-    if (stop < length_ && bytes_[stop] >= 0x80) {
-      offset_ = stop;
-      fail(kInvalidUtf8);
-    }
-    fail();
+    if (stop >= length_) fail("Unterminated string");
+    offset_ = stop;
+    if (bytes_[stop] >= 0x80) fail(kInvalidUtf8);
+    if (bytes_[stop] < 0x20) fail("Control character in a string: it must be escaped");
+    fail("Invalid escape in a string");
   }
 
   void skipSpace() { offset_ = jv::skipSpace(bytes_, length_, offset_, line_, lineStart_); }
@@ -810,7 +831,9 @@ private:
 
   void readKey() {
     skipSpace();
-    if (offset_ >= length_ || bytes_[offset_] != '"') fail();
+    if (offset_ >= length_) fail("Unexpected end of the text: a key expected");
+    if (bytes_[offset_] == '}') fail("Trailing comma before '}'");
+    if (bytes_[offset_] != '"') failUnexpected("a key in double quotes");
     size_t end = offset_ + 1;
     bool escaped = false;
     if (!scanString(bytes_, length_, end, escaped)) failString(end);
@@ -827,7 +850,8 @@ private:
     frame.keyDecoded = escaped;
     offset_ = end + 1;
     skipSpace();
-    if (offset_ >= length_ || bytes_[offset_] != ':') fail();
+    if (offset_ >= length_) fail("Unexpected end of the text: ':' expected after the key");
+    if (bytes_[offset_] != ':') failUnexpected("':' after the key");
     ++offset_;
   }
 
@@ -850,13 +874,15 @@ private:
       ++end;
     } else if (c == 't' || c == 'f' || c == 'n') {
       const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
-      if (length_ - offset_ < word.size() || std::memcmp(text, word.data(), word.size()) != 0) fail();
+      if (length_ - offset_ < word.size() || std::memcmp(text, word.data(), word.size()) != 0) {
+        fail("Invalid literal: true, false or null expected");
+      }
       loose_ = c == 'n' ? new JV() : new JV(c == 't');
       end += word.size();
     } else {
       bool isDouble = false;
-      if (c != '-' && !isDigit(c)) fail();
-      if (!scanNumber(bytes_, length_, end, isDouble)) fail();
+      if (c != '-' && !isDigit(c)) failUnexpected("a value");
+      if (!scanNumber(bytes_, length_, end, isDouble)) fail("Invalid number");
       loose_ = new JV();
       new (&loose_->number_) Number(Number::parse(text, end - offset_));
       loose_->kind_ = JVKind::Number;
@@ -894,7 +920,7 @@ private:
 
   std::unique_ptr<JVDocument> finish() {
     skipSpace();
-    if (offset_ != length_) fail();
+    if (offset_ != length_) fail(fmt::format("Unexpected {} after the value", shownByte()).c_str());
     auto document = std::make_unique<JVDocument>();
     document->adoptRoot(std::exchange(loose_, nullptr));
     document->locations_ = std::move(locations_);
@@ -913,6 +939,8 @@ private:
   std::vector<Slot> slots_;
   std::string keys_;
   std::string decoded_;
+  // The last thing read was a comma between elements: a ']' now is a trailing comma.
+  bool afterComma_ = false;
   std::vector<const Members::value_type*> order_;
 };
 

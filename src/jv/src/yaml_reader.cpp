@@ -121,7 +121,9 @@ public:
     yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(text_.data()), text_.size());
     for (;;) {
       Event event;
-      if (!yaml_parser_parse(&parser.parser, &event.event)) fail(stopOf(parser.parser));
+      if (!yaml_parser_parse(&parser.parser, &event.event)) {
+        throw ParseError(problemOf(parser.parser), stopOf(parser.parser));
+      }
       if (event.event.type == YAML_STREAM_END_EVENT) break;
       try {
         handle(event.event);
@@ -176,6 +178,18 @@ private:
     current_.reset();
     if (result_) result_->setDocumentCount(documents_);
     return std::move(result_);
+  }
+
+  // What the parser found wrong, as it words it ("mapping values are not
+  // allowed in this context"), with what it was reading when it did.
+  static std::string problemOf(const yaml_parser_t& parser) {
+    if (parser.problem == nullptr) return "Failed to parse YAML";
+    std::string message = parser.problem;
+    if (parser.context != nullptr) {
+      message += ' ';
+      message += parser.context;
+    }
+    return message;
   }
 
   // The parser's marks are set for syntax errors; an undecodable byte is
@@ -417,7 +431,14 @@ private:
   void alias(std::string_view name, const yaml_mark_t& mark) {
     if (!current_) fail();
     auto found = anchors_.find(std::string(name));
-    if (found == anchors_.end()) fail();
+    if (found == anchors_.end()) {
+      for (size_t i = 0; i < depth_; ++i) {
+        if (levels_[i].anchor == name) {
+          throw ParseError("The alias '*" + std::string(name) + "' stands inside the node it names", positionOf(mark));
+        }
+      }
+      throw ParseError("Unknown alias '*" + std::string(name) + "'", positionOf(mark));
+    }
     const Anchor& anchor = found->second;
     if (anchor.scalar) {
       spend(1, anchor.text.size());

@@ -15,8 +15,8 @@
 
 namespace oxbeam::jv {
 
-/// Any failure to read a JSON text; the message is "JSON parse error" for every
-/// syntax error, whose position is where the reader stopped.
+/// Any failure to read a JSON text; the message of a syntax error says what is
+/// wrong ("Trailing comma before '}'"), its position where the reader stopped.
 class JSONReaderError : public ParseError {
 public:
   using ParseError::ParseError;
@@ -176,7 +176,7 @@ namespace detail {
 std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text);
 }  // namespace detail
 
-/// Reads a JSON text into a document; JSONReaderError "JSON parse error" on any fault.
+/// Reads a JSON text into a document; JSONReaderError on any fault.
 std::unique_ptr<JVDocument> readJson(std::string_view text);
 std::unique_ptr<JVDocument> readJson(std::istream& input);
 

@@ -12,7 +12,7 @@ namespace oxbeam::jv {
 
 /// Reads a YAML stream; of several documents the last one is kept, and the
 /// document records how many the stream held. Empty when the stream holds no
-/// document. Throws std::runtime_error "Failed to parse YAML".
+/// document. Throws a ParseError saying what is wrong and where.
 ///
 /// Aliases become copies of their anchored node (within a budget, so that
 /// nested aliases cannot blow up), merge keys are ordinary keys, collections
