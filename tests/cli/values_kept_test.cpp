@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "oxbeam/foundation/temporary_files.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
 
@@ -272,6 +274,57 @@ TEST(CliValuesKept, DeepNestingIsWritten) {
     EXPECT_EQ(result.status, 0) << args;
   }
   EXPECT_EQ(readFile(dir.path() / "b.json"), readFile(dir.path() / "a.json"));
+}
+
+// A run killed outright cannot take back its temporary files; a later run
+// removes those of ended runs of this host from the directories it writes
+// to, and nothing else: not a live run's, another host's or another
+// program's, nor a link.
+TEST(CliValuesKept, StaleTemporaryFilesOfKilledRunsAreRemoved) {
+  TempDir dir;
+  const std::string ended = runCommand("echo $$", dir.str()).out;
+  const std::string own = "-" + std::to_string(::getpid()) + "-";
+  // ".<target>.oxbeam-tmp-<host tag>-<pid>-"
+  const auto prefix = [&](const std::string& target, const std::string& pid) {
+    std::string name = oxbeam::foundation::temporaryFilePrefix(target);
+    return name.replace(name.rfind(own), own.size(), "-" + pid + "-");
+  };
+  const std::string dead = ended.substr(0, ended.find('\n'));
+  std::string otherHost = prefix("o.yaml", dead);
+  char& tag = otherHost[otherHost.rfind(dead) - 2];
+  tag = tag == '0' ? '1' : '0';
+  const std::string head = "openapi: 3.0.3\ninfo: {title: t, version: \"1\", description: d}\n";
+  dir.write("t.yaml", head + "paths: {}\n");
+  fs::create_directory(dir.path() / "out");
+  ASSERT_EQ(runOxbeam("generate doc html -o site t.yaml", dir.str()).status, 0);
+  struct Case {
+    const char* args;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"format t.yaml --output out/o.yaml", "out"},
+      {"format t.yaml", "."},
+      {"generate doc html -o site t.yaml", "site"},
+      {"generate doc html -o site t.yaml", "site/src/components"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " in " + c.directory);
+    const fs::path directory = dir.path() / c.directory;
+    const std::vector<std::string> gone = {prefix("o.yaml", dead) + "AbC123", prefix("other.json", dead) + "7"};
+    const std::vector<std::string> kept = {prefix("o.yaml", std::to_string(::getpid())) + "AbC123",
+                                           otherHost + "AbC123", ".o.yaml.AbC123", prefix("link", dead) + "1"};
+    for (const std::string& name : gone) dir.write((fs::path(c.directory) / name).string(), "left");
+    for (const std::string& name : {kept[0], kept[1], kept[2]})
+      dir.write((fs::path(c.directory) / name).string(), "kept");
+    fs::create_symlink("t.yaml", directory / kept[3]);
+    const auto result = runOxbeam(c.args, dir.str());
+    EXPECT_NE(result.status, 2) << result.err;
+    for (const std::string& name : gone) EXPECT_FALSE(fs::exists(fs::symlink_status(directory / name))) << name;
+    for (const std::string& name : kept) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(directory / name))) << name;
+      fs::remove(directory / name);
+    }
+  }
 }
 
 // A component schema written as a reference is followed by every command as

@@ -12,6 +12,7 @@
 #include "error_of.hpp"
 #include "memory_file_system.hpp"
 #include "oxbeam/foundation/interruption.hpp"
+#include "oxbeam/foundation/temporary_files.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam {
@@ -19,6 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::MemoryFileSystem;
+
+// The name of the writer's n-th temporary file, beside the target.
+std::string temporaryOf(const std::string& target, int n) {
+  return foundation::temporaryFilePrefix(target) + std::to_string(n);
+}
 
 // The message of the FileError the call throws, or "no error".
 std::string fileErrorOf(const std::function<void()>& call) { return test::errorOf<FileError>(call); }
@@ -96,8 +102,9 @@ TEST(FileTreeWriterTest, MakesTheOutputDirectoryAndRemovesItWhenAbandoned) {
 // A run that fails anywhere before the renames leaves the tree as it was:
 // no file, no temporary file, no directory of its own.
 TEST(FileTreeWriterTest, AFailedWriteLeavesNothingBehind) {
-  const std::vector<std::string> temporaryFiles = {"/out/new/.x.txt.oxbeam-tmp0", "/out/new/deep/.y.txt.oxbeam-tmp1",
-                                                   "/out/.old.txt.oxbeam-tmp2", "/out/keep/.z.txt.oxbeam-tmp3"};
+  const std::vector<std::string> temporaryFiles = {temporaryOf("/out/new/x.txt", 0),
+                                                   temporaryOf("/out/new/deep/y.txt", 1),
+                                                   temporaryOf("/out/old.txt", 2), temporaryOf("/out/keep/z.txt", 3)};
   for (size_t failAt = 0; failAt < temporaryFiles.size(); ++failAt) {
     SCOPED_TRACE(failAt);
     MemoryFileSystem files;
@@ -245,12 +252,12 @@ TEST(FileTreeWriterTest, PathsThatLeaveTheOutputDirectoryAreRefused) {
 // through.
 TEST(FileTreeWriterTest, ALinkAtATemporaryNameIsNotFollowed) {
   MemoryFileSystem files;
-  files.addSymlink("/out/.a.txt.oxbeam-tmp0", "/elsewhere/planted");
+  files.addSymlink(temporaryOf("/out/a.txt", 0), "/elsewhere/planted");
   FileTreeWriter writer(files, "/out");
   writer.add("a.txt", "a");
   writer.commit();
   EXPECT_EQ(files.files(), (std::map<std::string, std::string>{{"/out/a.txt", "a"}}));
-  EXPECT_EQ(files.resolvePath("/out/.a.txt.oxbeam-tmp0"), "/out/.a.txt.oxbeam-tmp0");
+  EXPECT_EQ(files.resolvePath(temporaryOf("/out/a.txt", 0)), temporaryOf("/out/a.txt", 0));
 }
 
 TEST(FileTreeWriterTest, LinksThatStayInsideAreFollowed) {

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "oxbeam/foundation/file_match.hpp"
+#include "oxbeam/foundation/temporary_files.hpp"
 
 namespace oxbeam {
 
@@ -70,6 +71,12 @@ NotRegularFileError notARegularFile(FileOperation operation, const std::string& 
 bool FileSystem::holdsContent(const std::string&, std::string_view) { return false; }
 
 std::string FileSystem::specialKind(const std::string& path) { return isDirectory(path) ? "a directory" : ""; }
+
+void FileSystem::removeStaleTemporaryFiles(const std::string&) {}
+
+void LocalFileSystem::removeStaleTemporaryFiles(const std::string& directory) {
+  foundation::removeStaleTemporaryFiles(directory);
+}
 
 void FileSystem::appendFile(const std::string& path, std::string_view content) {
   std::string whole = readFile(path);

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "oxbeam/foundation/temporary_files.hpp"
+
 namespace oxbeam {
 
 namespace fs = std::filesystem;
@@ -92,10 +94,9 @@ void FileTreeWriter::makeDirectories(const std::string& relativeDirectory) {
 }
 
 std::string FileTreeWriter::writeTemporary(const std::string& target, const std::string& content) {
-  const fs::path path(target);
-  const std::string stem = "." + path.filename().string() + ".oxbeam-tmp";
+  const std::string stem = foundation::temporaryFilePrefix(target);
   while (true) {
-    std::string name = (path.parent_path() / (stem + std::to_string(temporaryCount_++))).string();
+    std::string name = stem + std::to_string(temporaryCount_++);
     if (files_.createFile(name, content)) return name;
   }
 }
@@ -145,9 +146,11 @@ std::string FileTreeWriter::checkDirectory(const std::string& relativePath, cons
   // name only when something is there, which may be a link out.
   std::string directory = relative.parent_path().string();
   if (!checkedDirectories_.contains(directory)) {
-    if (!isWithin(base_, files_.resolvePath((fs::path(output_) / relative.parent_path()).string()))) {
-      refuse(relativePath, "Path leaves the output directory: ");
-    }
+    const std::string path = (fs::path(output_) / relative.parent_path()).string();
+    if (!isWithin(base_, files_.resolvePath(path))) refuse(relativePath, "Path leaves the output directory: ");
+    // What a killed run left goes before this one writes beside it; in an
+    // output directory of this run's own there is nothing of another.
+    if (!fresh_) files_.removeStaleTemporaryFiles(path);
     checkedDirectories_.insert(directory);
   }
   return directory;

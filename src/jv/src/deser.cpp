@@ -21,6 +21,7 @@
 #include "oxbeam/foundation/file_system.hpp"
 #include "oxbeam/foundation/interruption.hpp"
 #include "oxbeam/foundation/memory.hpp"
+#include "oxbeam/foundation/temporary_files.hpp"
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/parse_error.hpp"
@@ -205,6 +206,11 @@ void writeInPlace(const fs::path& path, std::string_view content, const std::str
   if (!ok) throw FileError(FileOperation::Write, shown, "Failed to write file: " + shown);
 }
 
+std::string directoryOf(const fs::path& target) {
+  const fs::path directory = target.parent_path();
+  return directory.empty() ? std::string(".") : directory.string();
+}
+
 // Where a new text goes: the file itself, or the file a symbolic link names.
 struct Replacement {
   fs::path target;
@@ -242,7 +248,9 @@ Replacement prepareReplacement(const fs::path& path) {
 // gets the whole text at the end, written in place.
 class ReplacementWriter {
 public:
-  explicit ReplacementWriter(Replacement replacement) : replacement_(std::move(replacement)) {}
+  explicit ReplacementWriter(Replacement replacement) : replacement_(std::move(replacement)) {
+    if (!replacement_.inPlace) foundation::removeStaleTemporaryFiles(directoryOf(replacement_.target));
+  }
   ReplacementWriter(const ReplacementWriter&) = delete;
   ReplacementWriter& operator=(const ReplacementWriter&) = delete;
   ~ReplacementWriter() {
@@ -313,8 +321,7 @@ private:
   void open() {
     opened_ = true;
     const fs::path& target = replacement_.target;
-    fs::path directory = target.parent_path();
-    pattern_ = (directory.empty() ? fs::path(".") : directory).string() + "/." + target.filename().string() + ".XXXXXX";
+    pattern_ = foundation::temporaryFilePrefix((fs::path(directoryOf(target)) / target.filename()).string()) + "XXXXXX";
     fd_ = mkstemp(pattern_.data());
     if (fd_ < 0) return;
     temporary_ = true;

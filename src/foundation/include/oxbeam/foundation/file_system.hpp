@@ -61,6 +61,10 @@ public:
   /// no regular file: "a directory", "a FIFO", "a device" or "a socket";
   /// empty otherwise. The base knows only directories.
   virtual std::string specialKind(const std::string& path);
+  /// Removes what runs of this program killed before they could clean up
+  /// left in the directory (see foundation/temporary_files.hpp). The base
+  /// has no such runs and does nothing.
+  virtual void removeStaleTemporaryFiles(const std::string& directory);
 };
 
 class LocalFileSystem : public FileSystem {
@@ -79,6 +83,7 @@ public:
   void syncDirectory(const std::string& path) override;
   bool holdsContent(const std::string& path, std::string_view content) override;
   std::string specialKind(const std::string& path) override;
+  void removeStaleTemporaryFiles(const std::string& directory) override;
 };
 
 }  // namespace oxbeam
