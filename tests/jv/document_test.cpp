@@ -249,15 +249,20 @@ TEST(JVDocumentTest, PointersWithoutLocationsAreTheLocations) {
     EXPECT_EQ(bare->pointerOf(&stray), "");
     EXPECT_EQ(bare->pointerOf(nullptr), "");
   }
-  // A node added after the first request is not indexed; a new root forgets
-  // the old tree's index.
+  // The first requests walk the tree as it is; once enough were made to index
+  // it, a node added after that is not in the index and has no pointer, and
+  // a new root forgets the old tree's index.
   auto bare = detail::readJsonUnindexed(R"({"a": [1]})");
-  EXPECT_EQ(bare->pointerOf(bare->root()->findMember("a")->elements()[0]), "/a/0");
+  const JV* element = bare->root()->findMember("a")->elements()[0];
+  EXPECT_EQ(bare->pointerOf(element), "/a/0");
   JV* b = bare->root()->addNull("b");
-  EXPECT_EQ(bare->pointerOf(b), "");
-  EXPECT_EQ(b->location(), "");
-  bare->setRoot(bare->root(), true);
   EXPECT_EQ(bare->pointerOf(b), "/b");
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(bare->pointerOf(element), "/a/0");
+  JV* c = bare->root()->addNull("c");
+  EXPECT_EQ(bare->pointerOf(c), "");
+  EXPECT_EQ(c->location(), "");
+  bare->setRoot(bare->root(), true);
+  EXPECT_EQ(bare->pointerOf(c), "/c");
 }
 
 TEST(JVDocumentTest, SwapRootHandsBackTheOldTree) {

@@ -389,9 +389,89 @@ KeyOrderFunction JVDocument::defaultKeyOrder() const {
   return [this](const JV* object) { return sortedProperties(object); };
 }
 
+namespace {
+
+// A member's token is the address of its map entry; an element's is its
+// index shifted left with the lowest bit set.
+std::string pointerOfTokens(const std::vector<uintptr_t>& tokens) {
+  std::string pointer;
+  char digits[24];
+  for (const uintptr_t token : tokens) {
+    pointer.push_back('/');
+    if ((token & 1) != 0) {
+      auto result = std::to_chars(digits, digits + sizeof digits, token >> 1);
+      pointer.append(digits, result.ptr);
+    } else {
+      appendEscapedToken(pointer, reinterpret_cast<const Members::value_type*>(token)->first);
+    }
+  }
+  return pointer;
+}
+
+}  // namespace
+
+bool JVDocument::findPath(const JV* node, std::vector<uintptr_t>& tokens, size_t& visited) const {
+  struct Frame {
+    const JV* container;
+    size_t index;
+    Members::const_iterator member;
+  };
+  std::vector<Frame> frames;
+  auto enter = [&frames](const JV* container) {
+    frames.push_back(
+        {container, 0,
+         container->kind_ == JVKind::Object ? container->object_->members.begin() : Members::const_iterator()});
+  };
+  enter(root_);
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    const JV* child = nullptr;
+    uintptr_t token = 0;
+    if (frame.container->kind_ == JVKind::Array) {
+      if (frame.index < frame.container->elements_.size()) {
+        child = frame.container->elements_[frame.index];
+        token = (uintptr_t{frame.index} << 1) | 1;
+        ++frame.index;
+      }
+    } else if (frame.member != frame.container->object_->members.end()) {
+      child = frame.member->second;
+      token = reinterpret_cast<uintptr_t>(&*frame.member);
+      ++frame.member;
+    }
+    if (child == nullptr) {
+      frames.pop_back();
+      if (!tokens.empty()) tokens.pop_back();
+      continue;
+    }
+    ++visited;
+    if (child == node) {
+      tokens.push_back(token);
+      return true;
+    }
+    if (child->kind_ >= JVKind::Array) {
+      tokens.push_back(token);
+      enter(child);
+    }
+  }
+  return false;
+}
+
 std::string JVDocument::pointerOf(const JV* node) const {
   if (node == nullptr || root_ == nullptr || node == root_) return {};
   if (locations_ != nullptr) return std::string(node->location());
+  std::vector<uintptr_t> tokens;
+  // The first are found by walks down the tree, which read it and write
+  // nothing: a run that reports a handful of places does not pay for the
+  // index, which writes to every node. After a few walks, or once they have
+  // visited about as many nodes as a large document holds, the index serves
+  // the rest.
+  constexpr uint32_t kSearches = 4;
+  constexpr size_t kSearchBudget = size_t{1} << 21;
+  if (parents_ == nullptr && searches_ < kSearches && searchedNodes_ < kSearchBudget) {
+    ++searches_;
+    if (root_->kind_ < JVKind::Array || !findPath(node, tokens, searchedNodes_)) return {};
+    return pointerOfTokens(tokens);
+  }
   using Edge = detail::ParentIndex::Edge;
   if (parents_ == nullptr) {
     parents_ = std::make_unique<detail::ParentIndex>();
@@ -412,28 +492,16 @@ std::string JVDocument::pointerOf(const JV* node) const {
       }
     }
   }
-  std::vector<const Edge*> chain;
   for (const JV* current = node; current != root_;) {
     const char* field = current->location_;
     if (field == nullptr || !parents_->holds(field)) return {};
     const auto* edge = reinterpret_cast<const Edge*>(field);
     if (edge->node != current) return {};
-    chain.push_back(edge);
+    tokens.push_back(edge->token);
     current = edge->parent;
   }
-  std::string pointer;
-  char digits[24];
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    pointer.push_back('/');
-    const uintptr_t token = (*it)->token;
-    if ((token & 1) != 0) {
-      auto result = std::to_chars(digits, digits + sizeof digits, token >> 1);
-      pointer.append(digits, result.ptr);
-    } else {
-      appendEscapedToken(pointer, reinterpret_cast<const Members::value_type*>(token)->first);
-    }
-  }
-  return pointer;
+  std::reverse(tokens.begin(), tokens.end());
+  return pointerOfTokens(tokens);
 }
 
 void JVDocument::rebuildLocations() {

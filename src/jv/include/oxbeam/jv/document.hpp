@@ -126,9 +126,10 @@ public:
   void rebuildLocations();
 
   /// The JSON pointer of a node of this tree: its location when the tree has
-  /// locations, else worked out from where the node hangs now (the first call
-  /// indexes the tree, which must not change while such pointers are asked
-  /// for). Empty for the root and for a node the tree does not hold.
+  /// locations, else worked out from where the node hangs now (the first few
+  /// calls search the tree, a later one indexes it, which must not change
+  /// while such pointers are asked for). Empty for the root and for a node
+  /// the tree does not hold.
   std::string pointerOf(const JV* node) const;
 
   /// How many documents the source held: 1 for JSON and for documents built in
@@ -142,10 +143,16 @@ private:
   friend class detail::YamlBuilder;
   /// Takes the root without indexing it; the caller rebuilds the locations.
   void adoptRoot(JV* root);
+  /// The tokens from the root down to the node, found by a walk of the tree
+  /// that adds the nodes it visits to `visited`.
+  bool findPath(const JV* node, std::vector<uintptr_t>& tokens, size_t& visited) const;
 
   JV* root_ = nullptr;
   std::unique_ptr<detail::LocationArena> locations_;
   mutable std::unique_ptr<detail::ParentIndex> parents_;
+  /// The walks that found pointers so far, and the nodes they visited.
+  mutable uint32_t searches_ = 0;
+  mutable size_t searchedNodes_ = 0;
   uint32_t documentCount_ = 1;
   std::unique_ptr<std::unordered_map<const JV*, Position>> keyPositions_;
 };
