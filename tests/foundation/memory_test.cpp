@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -55,6 +56,26 @@ TEST(PagesTest, HoldTheirContents) {
     EXPECT_EQ(wrong, 0u);
     freePages(pages, size);
   }
+}
+
+// A released block may come back for the next request of its size, but never
+// to two holders at once.
+TEST(PagesTest, LiveBlocksNeverShare) {
+  constexpr size_t kSize = size_t{64} << 10;
+  freePages(allocatePages(kSize), kSize);
+  std::vector<unsigned char*> live;
+  for (int i = 0; i < 3; ++i) {
+    live.push_back(static_cast<unsigned char*>(allocatePages(kSize)));
+    std::memset(live.back(), i + 1, kSize);
+  }
+  freePages(live[1], kSize);
+  live[1] = static_cast<unsigned char*>(allocatePages(kSize));
+  std::memset(live[1], 7, kSize);
+  for (size_t i = 0; i < live.size(); ++i) {
+    const unsigned char expected = i == 1 ? 7 : static_cast<unsigned char>(i + 1);
+    EXPECT_EQ(std::count(live[i], live[i] + kSize, expected), static_cast<std::ptrdiff_t>(kSize)) << i;
+  }
+  for (unsigned char* pages : live) freePages(pages, kSize);
 }
 
 }  // namespace

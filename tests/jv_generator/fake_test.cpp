@@ -107,13 +107,13 @@ TEST(FakeTables, SizesAndProperties) {
       5);
   const auto [shortest, longest] =
       std::minmax_element(nouns.begin(), nouns.end(), [](auto a, auto b) { return a.size() < b.size(); });
-  EXPECT_EQ(shortest->size(), 2u);
-  EXPECT_EQ(longest->size(), 19u);
+  EXPECT_EQ((*shortest).size(), 2u);
+  EXPECT_EQ((*longest).size(), 19u);
   const CountryNames& english = personNames.at(0);
   EXPECT_EQ(english.male.firstNames.size(), 500u);
   EXPECT_EQ(english.female.firstNames.size(), 500u);
   EXPECT_EQ(english.male.lastNames.size(), 463u);
-  EXPECT_EQ(english.female.lastNames.data(), english.male.lastNames.data());
+  EXPECT_EQ(english.female.lastNames.front().data(), english.male.lastNames.front().data());
   EXPECT_EQ(test::exceptionMessage([] { firstName(1, std::nullopt); }).empty(), false);
   for (auto separator : usernameSeparators) EXPECT_TRUE(separator.empty());
   EXPECT_EQ(mailHosts.size(), 4u);

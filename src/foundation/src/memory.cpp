@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace oxbeam::foundation {
 
@@ -172,8 +173,42 @@ void recycleChunk(void* chunk, size_t size) noexcept {
   if (!nodePool().adopt(chunk, length)) munmap(chunk, length);
 }
 
+namespace {
+
+// The pages last released by the thread, kept for its next request of the
+// same size: a lint of a small document takes and releases such a block per
+// rule, and each new mapping costs a fault, each release a flush of the page
+// tables. One block at most, so a run's peak grows by no more than that.
+class SparePages {
+public:
+  ~SparePages() { release(); }
+  void* take(size_t length) noexcept {
+    if (pages_ == nullptr || length_ != length) return nullptr;
+    return std::exchange(pages_, nullptr);
+  }
+  // False when a block is held already.
+  bool keep(void* pages, size_t length) noexcept {
+    if (pages_ != nullptr) return false;
+    pages_ = pages;
+    length_ = length;
+    return true;
+  }
+  void release() noexcept {
+    if (pages_ != nullptr) munmap(std::exchange(pages_, nullptr), length_);
+  }
+
+private:
+  void* pages_ = nullptr;
+  size_t length_ = 0;
+};
+
+thread_local SparePages sparePages;
+
+}  // namespace
+
 void* allocatePages(size_t size) {
   if (kPlainHeap) return ::operator new(size);
+  if (void* spare = sparePages.take(roundUp(size, kPage))) return spare;
   void* pages = mmap(nullptr, roundUp(size, kPage), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (pages == MAP_FAILED) throw std::bad_alloc();
   return pages;
@@ -183,7 +218,8 @@ void freePages(void* pages, size_t size) noexcept {
   if (kPlainHeap) {
     ::operator delete(pages);
   } else {
-    munmap(pages, roundUp(size, kPage));
+    const size_t length = roundUp(size, kPage);
+    if (!sparePages.keep(pages, length)) munmap(pages, length);
   }
 }
 

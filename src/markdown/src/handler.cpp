@@ -1,9 +1,12 @@
 #include "handler.hpp"
 
+#include <dlfcn.h>
 #include <utf8cpp/utf8.h>
 
 #include <cstddef>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "oxbeam/markdown/to_html.hpp"
 
@@ -14,11 +17,27 @@ struct entity {
   const char* name;
   unsigned codepoints[2];
 };
-const struct entity* entity_lookup(const char* name, size_t name_size);
 }
 
 namespace oxbeam::markdown {
 namespace {
+
+using EntityLookup = const entity* (*)(const char* name, size_t nameSize);
+
+// The library is loaded at the first named reference: loaded with the
+// program, it relocated its whole table at every start of every command.
+EntityLookup entityLookup() {
+  static const EntityLookup lookup = [] {
+    void* library = dlopen(OXBEAM_MD4C_HTML_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      throw std::runtime_error(std::string("Cannot load " OXBEAM_MD4C_HTML_SONAME ": ") + dlerror());
+    }
+    void* symbol = dlsym(library, "entity_lookup");
+    if (symbol == nullptr) throw std::runtime_error("No entity_lookup in " OXBEAM_MD4C_HTML_SONAME);
+    return reinterpret_cast<EntityLookup>(symbol);
+  }();
+  return lookup;
+}
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
@@ -101,7 +120,7 @@ void Handler::renderEntity(std::string_view text) {
     appendCodepoint(numericValue(digits, hex));
     return;
   }
-  const entity* found = entity_lookup(text.data(), text.size());
+  const entity* found = entityLookup()(text.data(), text.size());
   if (found == nullptr) {
     out_.append(text);
     return;

@@ -21,7 +21,7 @@ void Part::collectData() {
 
 void Part::generateCode() { context_->renderToFile(template_, data_, file_); }
 
-AppClass::AppClass(Context* context, java::SourceFile* file) : Part(context, file, templates::application) {}
+AppClass::AppClass(Context* context, java::SourceFile* file) : Part(context, file, templates::application()) {}
 
 void AppClass::collectData() {
   data_["packageName"] = context_->configuration.packageName;
@@ -62,7 +62,7 @@ void MethodClass<M>::generateCode() {
 
 Controller::Controller(Context* context, java::SourceFile* file, const std::vector<openapi::OperationEntry>& operations,
                        const std::string& qualifiedName, std::string serviceInterfaceName)
-    : MethodClass(context, file, templates::controller, operations, qualifiedName),
+    : MethodClass(context, file, templates::controller(), operations, qualifiedName),
       serviceInterfaceName_(std::move(serviceInterfaceName)) {}
 
 void Controller::collectData() {
@@ -79,7 +79,7 @@ void Controller::collectData() {
 
 ControllerTest::ControllerTest(Context* context, java::SourceFile* file,
                                const std::vector<openapi::OperationEntry>& operations, const std::string& qualifiedName)
-    : MethodClass(context, file, templates::controllerTest, operations, qualifiedName) {}
+    : MethodClass(context, file, templates::controllerTest(), operations, qualifiedName) {}
 
 void ControllerTest::collectData() {
   data_["packageName"] = packageName_;
@@ -92,7 +92,7 @@ void ControllerTest::collectData() {
 ServiceInterface::ServiceInterface(Context* context, java::SourceFile* file,
                                    const std::vector<openapi::OperationEntry>& operations,
                                    const std::string& qualifiedName)
-    : MethodClass(context, file, templates::serviceInterface, operations, qualifiedName) {}
+    : MethodClass(context, file, templates::serviceInterface(), operations, qualifiedName) {}
 
 void ServiceInterface::collectData() {
   file_->addImport("org.springframework.stereotype.Service");
@@ -106,7 +106,7 @@ void ServiceInterface::collectData() {
 ServiceClass::ServiceClass(Context* context, java::SourceFile* file,
                            const std::vector<openapi::OperationEntry>& operations, const std::string& qualifiedName,
                            const ServiceInterface* interface)
-    : MethodClass(context, file, templates::serviceClass, operations, qualifiedName), interface_(interface) {}
+    : MethodClass(context, file, templates::serviceClass(), operations, qualifiedName), interface_(interface) {}
 
 void ServiceClass::collectData() {
   file_->addImport("org.springframework.stereotype.Service");

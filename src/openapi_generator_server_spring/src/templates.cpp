@@ -1,5 +1,7 @@
 #include "templates.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -22,6 +24,20 @@ std::string crlf(std::string_view text) {
 }
 
 std::string resource(std::string_view name) { return crlf(embeddedResource(name)); }
+
+template <std::size_t N>
+struct ResourceName {
+  char text[N];
+  constexpr ResourceName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+// A class or method template, made at its first use: a run of another
+// command does not pay for it.
+template <ResourceName name>
+const std::string& made() {
+  static const std::string text = resource(name.text);
+  return text;
+}
 
 }  // namespace
 
@@ -46,15 +62,24 @@ template_engine::Environment makeEnvironment() {
   return environment;
 }
 
-const std::string application = resource("templates/application.jinja");
-const std::string controller = resource("templates/controller.jinja");
-const std::string controllerTest = resource("templates/controller_test.jinja");
-const std::string serviceInterface = resource("templates/service_interface.jinja");
-const std::string serviceClass = resource("templates/service_class.jinja");
-const std::string namedType = resource("templates/named_type.jinja");
-const std::string controllerMethod = resource("templates/controller_method.jinja");
-const std::string controllerTestMethod = resource("templates/controller_test_method.jinja");
-const std::string serviceInterfaceMethod = resource("templates/service_interface_method.jinja");
-const std::string serviceClassMethod = resource("templates/service_class_method.jinja");
+const std::string& application() { return made<"templates/application.jinja">(); }
+
+const std::string& controller() { return made<"templates/controller.jinja">(); }
+
+const std::string& controllerTest() { return made<"templates/controller_test.jinja">(); }
+
+const std::string& serviceInterface() { return made<"templates/service_interface.jinja">(); }
+
+const std::string& serviceClass() { return made<"templates/service_class.jinja">(); }
+
+const std::string& namedType() { return made<"templates/named_type.jinja">(); }
+
+const std::string& controllerMethod() { return made<"templates/controller_method.jinja">(); }
+
+const std::string& controllerTestMethod() { return made<"templates/controller_test_method.jinja">(); }
+
+const std::string& serviceInterfaceMethod() { return made<"templates/service_interface_method.jinja">(); }
+
+const std::string& serviceClassMethod() { return made<"templates/service_class_method.jinja">(); }
 
 }  // namespace oxbeam::openapi_generator::server_spring::templates

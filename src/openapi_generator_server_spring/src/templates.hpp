@@ -10,16 +10,17 @@ namespace oxbeam::openapi_generator::server_spring::templates {
 /// "startsWith" and the shared partials.
 template_engine::Environment makeEnvironment();
 
-// Class and method templates; their lines end in CR LF.
-extern const std::string application;
-extern const std::string controller;
-extern const std::string controllerTest;
-extern const std::string serviceInterface;
-extern const std::string serviceClass;
-extern const std::string namedType;
-extern const std::string controllerMethod;
-extern const std::string controllerTestMethod;
-extern const std::string serviceInterfaceMethod;
-extern const std::string serviceClassMethod;
+// Class and method templates; their lines end in CR LF. Each is made at its
+// first use, so that a run of another command does not pay for it.
+const std::string& application();
+const std::string& controller();
+const std::string& controllerTest();
+const std::string& serviceInterface();
+const std::string& serviceClass();
+const std::string& namedType();
+const std::string& controllerMethod();
+const std::string& controllerTestMethod();
+const std::string& serviceInterfaceMethod();
+const std::string& serviceClassMethod();
 
 }  // namespace oxbeam::openapi_generator::server_spring::templates

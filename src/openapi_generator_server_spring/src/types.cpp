@@ -483,7 +483,7 @@ void SchemaVisitorHandler::visitSchema(const openapi::Schema* schema) {
 
 NamedType::NamedType(Context* context, java::SourceFile* file, const openapi::Schema* schema,
                      const std::string& className)
-    : Part(context, file, templates::namedType),
+    : Part(context, file, templates::namedType()),
       schema_(schema),
       packageName_(java::packageOf(className)),
       className_(java::simpleClassName(className)) {}

@@ -36,15 +36,13 @@ T uniform(T min, T max) {
 
 using LengthMap = std::map<std::size_t, std::vector<std::string_view>>;
 
-template <std::size_t N>
-LengthMap byLength(const std::array<std::string_view, N>& words) {
+LengthMap byLength(const foundation::StringTable& words) {
   LengthMap map;
   for (std::string_view word : words) map[word.size()].push_back(word);
   return map;
 }
 
-template <std::size_t N>
-std::string_view word(const std::array<std::string_view, N>& words, const LengthMap& lengths,
+std::string_view word(const foundation::StringTable& words, const LengthMap& lengths,
                       std::optional<std::size_t> length) {
   if (length) {
     auto found = lengths.find(*length);

@@ -166,7 +166,7 @@ std::string stubValue(const std::string& type) {
 }
 
 ControllerMethod::ControllerMethod(Context* context, java::SourceFile* file, openapi::OperationEntry operation)
-    : Method(context, file, std::move(operation), templates::controllerMethod) {}
+    : Method(context, file, std::move(operation), templates::controllerMethod()) {}
 
 std::string ControllerMethod::collectData() {
   const java::MappingAnnotation mapping = java::mappingAnnotation(operation_.method, operation_.path);
@@ -217,7 +217,7 @@ std::string ControllerMethod::statusAnnotation() {
 }
 
 ControllerTestMethod::ControllerTestMethod(Context* context, java::SourceFile* file, openapi::OperationEntry operation)
-    : Method(context, file, std::move(operation), templates::controllerTestMethod) {}
+    : Method(context, file, std::move(operation), templates::controllerTestMethod()) {}
 
 std::string ControllerTestMethod::collectData() {
   file_->addImport(java::Test.import);
@@ -230,7 +230,7 @@ std::string ControllerTestMethod::collectData() {
 
 ServiceInterfaceMethod::ServiceInterfaceMethod(Context* context, java::SourceFile* file,
                                                openapi::OperationEntry operation)
-    : Method(context, file, std::move(operation), templates::serviceInterfaceMethod) {}
+    : Method(context, file, std::move(operation), templates::serviceInterfaceMethod()) {}
 
 std::string ServiceInterfaceMethod::collectData() {
   std::optional<std::string> method = name("", "Service interface method");
@@ -243,7 +243,7 @@ std::string ServiceInterfaceMethod::collectData() {
 }
 
 ServiceClassMethod::ServiceClassMethod(Context* context, java::SourceFile* file, openapi::OperationEntry operation)
-    : Method(context, file, std::move(operation), templates::serviceClassMethod) {}
+    : Method(context, file, std::move(operation), templates::serviceClassMethod()) {}
 
 std::string ServiceClassMethod::collectData() {
   std::optional<std::string> method = name("", "Service class method");

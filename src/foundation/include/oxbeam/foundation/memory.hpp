@@ -38,8 +38,9 @@ void trimPool() noexcept;
 
 /// Memory that goes back to the system as soon as it is released, for bulk
 /// data that a run lets go of while it goes on: a released heap block stays
-/// with the process and counts in its peak. Whole pages; release with
-/// freePages and the same size.
+/// with the process and counts in its peak. Whole pages, of no set content
+/// (the last block a thread released is kept for its next request of the
+/// same size); release with freePages and the same size.
 void* allocatePages(size_t size);
 void freePages(void* pages, size_t size) noexcept;
 

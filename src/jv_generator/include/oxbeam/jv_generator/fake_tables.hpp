@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <unordered_map>
+
+#include "oxbeam/foundation/string_table.hpp"
 
 namespace oxbeam::jv_generator::fake {
 
@@ -13,8 +14,8 @@ using Country = std::int32_t;
 
 /// The names of one sex of one country.
 struct NameSet {
-  std::span<const std::string_view> firstNames;
-  std::span<const std::string_view> lastNames;
+  foundation::StringTable firstNames;
+  foundation::StringTable lastNames;
 };
 
 struct CountryNames {
@@ -22,8 +23,8 @@ struct CountryNames {
   NameSet female;
 };
 
-extern const std::array<std::string_view, 1328> adjectives;
-extern const std::array<std::string_view, 6659> nouns;
+extern const foundation::StringTable adjectives;
+extern const foundation::StringTable nouns;
 inline constexpr std::array<std::string_view, 6> domainSuffixes = {"com", "biz", "info", "name", "net", "org"};
 inline constexpr std::array<std::string_view, 4> mailHosts = {"gmail.com", "yahoo.com", "hotmail.com", "outlook.com"};
 inline constexpr std::array<std::string_view, 3> usernameSeparators = {"", "", ""};
