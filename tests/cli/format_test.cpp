@@ -245,7 +245,9 @@ TEST(CliFormat, Failures) {
       {"huge indent", "format --config cfg.json api.yaml",
        "Invalid configuration file cfg.json: Indent must be between 0 and 16 at (1, 66)\n",
        R"({"openapi": {"indent": 4294967296}})"},
-      {"fractional indent", "format --config cfg.json api.yaml", "Cannot cast double to long\n",
+      {"fractional indent", "format --config cfg.json api.yaml",
+       "Invalid configuration file cfg.json: Indent must be a whole number of spaces between 0 and 16 at (1, "
+       "66)\n",
        R"({"openapi": {"indent": 4.5}})"},
       {"format in upper case", "format --config cfg.json api.yaml", "Unknown file format: YAML\n",
        R"({"openapi": {"format": "YAML"}})"},

@@ -112,7 +112,7 @@ TEST(LintRuleOptions, ErrorsStopTheRun) {
       {"spell-check", R"({"dictionary": "/no/such.dic", "affix": "a"})", "Dictionary file does not exist: /no/such.dic",
        false},
       {"spell-check", R"({"dictionary": "/usr/share/hunspell/en_US.dic", "affix": "."})",
-       "Affix file does not exist: .", false},
+       "Affix file is a directory: .", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + " " + c.options);

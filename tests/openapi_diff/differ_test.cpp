@@ -680,7 +680,10 @@ TEST(Differ, InvalidVersionLeavesTheNewDocumentAsItWas) {
     differ.process(*oldDocument, *newDocument);
     ADD_FAILURE() << "no error";
   } catch (const std::invalid_argument& error) {
-    EXPECT_STREQ(error.what(), "semver::version::from_string invalid version.");
+    EXPECT_STREQ(error.what(),
+                 "Cannot update the version: info.version of the old document: Invalid version '1.0': a version "
+                 "reads major.minor.patch (each up to 255), optionally followed by -alpha, -beta or -rc with a "
+                 ".number, and +build");
   }
   EXPECT_EQ(newDocument->openapi()->info()->version(), "1.0");
 }

@@ -26,6 +26,10 @@ TEST(Semver, ReadsAndPrints) {
       {"1.2.3-Alpha", {1, 2, 3, prerelease::alpha, 0}, "1.2.3-alpha"},
       {"1.2.3-beta.7", {1, 2, 3, prerelease::beta, 7}, "1.2.3-beta.7"},
       {"2.0.0-rc.255", {2, 0, 0, prerelease::rc, 255}, "2.0.0-rc.255"},
+      {"1.2.3+x", {1, 2, 3, prerelease::none, 0}, "1.2.3"},
+      {"1.0.0+build.5", {1, 0, 0, prerelease::none, 0}, "1.0.0"},
+      {"1.0.0-rc.1+exp.sha-5114f85", {1, 0, 0, prerelease::rc, 1}, "1.0.0-rc.1"},
+      {"1.0.0-beta+001", {1, 0, 0, prerelease::beta, 0}, "1.0.0-beta"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -46,17 +50,19 @@ TEST(Semver, Order) {
 
 TEST(Semver, InvalidTexts) {
   const std::string nines(30, '9');
-  const std::string texts[] = {"1.0",       "v1.0.0",       "1.0.0+build.5",  "256.0.0",     "1.0.0.0",
-                               "",          nines + ".0.0", "1.0.0-",         "1.0.0-gamma", "1.0.0-rc1",
-                               "1.0.0-rc.", "1.0.0-rc.256", "1.0.0-alphabet", "1..0",        "1.0.0 ",
-                               "-1.0.0",    "1.0.0-rc.1.2", "1.0." + nines};
+  const std::string texts[] = {
+      "1.0",          "v1.0.0",       "1.0.0+",     "256.0.0",      "1.0.0.0",        "",     nines + ".0.0", "1.0.0-",
+      "1.0.0-gamma",  "1.0.0-rc1",    "1.0.0-rc.",  "1.0.0-rc.256", "1.0.0-alphabet", "1..0", "1.0.0 ",       "-1.0.0",
+      "1.0.0-rc.1.2", "1.0." + nines, "1.0.0+a..b", "1.0.0+a_b",    "1.0.0+a."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     try {
       (void)version::from_string(text);
       ADD_FAILURE() << "accepted";
     } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), "semver::version::from_string invalid version.");
+      EXPECT_EQ(error.what(), "Invalid version '" + text +
+                                  "': a version reads major.minor.patch (each up to 255), optionally followed by "
+                                  "-alpha, -beta or -rc with a .number, and +build");
     }
   }
 }
@@ -70,6 +76,7 @@ TEST(BumpVersion, Cases) {
   };
   const Case cases[] = {
       {"1.4.2", VersionBump::Minor, "1.4.2", "1.5.0"},
+      {"1.2.3+x", VersionBump::Patch, "1.2.3+x", "1.2.4"},
       {"1.4.2", VersionBump::Major, "1.4.2-rc.1", "2.0.0"},
       {"1.4.2", VersionBump::Minor, "01.05.00", "01.05.00"},
       {"1.4.2", VersionBump::Minor, "2.0.0", "2.0.0"},
@@ -116,8 +123,17 @@ TEST(BumpVersion, NumbersThatWouldPass255) {
 
 TEST(BumpVersion, InvalidTextsFail) {
   for (const auto& [oldVersion, newVersion] :
-       {std::pair{"1.0", "1.0.0"}, std::pair{"1.0.0", "v1.0.0"}, std::pair{"1.0.0+build.5", "1.0.0"}}) {
+       {std::pair{"1.0", "1.0.0"}, std::pair{"1.0.0", "v1.0.0"}, std::pair{"1.0.0+", "1.0.0"}}) {
     EXPECT_THROW((void)bumpVersion(oldVersion, VersionBump::Major, newVersion), std::invalid_argument);
+  }
+  try {
+    (void)bumpVersion("1.0.0", VersionBump::Major, "v1.0.0");
+    ADD_FAILURE() << "accepted";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(),
+                 "Cannot update the version: info.version of the new document: Invalid version "
+                 "'v1.0.0': a version reads major.minor.patch (each up to 255), optionally followed "
+                 "by -alpha, -beta or -rc with a .number, and +build");
   }
 }
 

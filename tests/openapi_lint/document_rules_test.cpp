@@ -491,7 +491,7 @@ TEST(SpellCheck, LoadErrors) {
   // directory is no dictionary.
   const std::pair<std::string, std::string> loads[] = {
       {"/no/such.dic", "Dictionary file does not exist: /no/such.dic"},
-      {folder, "Dictionary file does not exist: " + folder},
+      {folder, "Dictionary file is a directory: " + folder},
   };
   for (const auto& [path, error] : loads) {
     std::unique_ptr<Rule> rule = createRule("spell-check", Severity::warning);
@@ -508,7 +508,7 @@ TEST(SpellCheck, LoadErrors) {
     checker.load(dictionary, folder);
     ADD_FAILURE() << "a directory loaded as affix file";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Affix file does not exist: " + folder);
+    EXPECT_EQ(std::string(e.what()), "Affix file is a directory: " + folder);
   }
   // An empty file is Hunspell's to judge: it loads and knows no word.
   dir.write("empty.dic", "");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <hunspell/hunspell.hxx>
 #include <stdexcept>
+#include <string_view>
 
 namespace oxbeam::foundation {
 
@@ -17,23 +18,31 @@ namespace {
 
 // Hunspell accepts a directory without complaint and then rejects every
 // word, so only a regular file (or a link to one) counts as present.
-bool fileExists(const std::string& path) {
+// What keeps a path from being read as a dictionary file, as the message
+// says it ("does not exist: words.dic", "is a directory: words/"); empty when
+// it is a regular file.
+std::string_view whatIsWrong(const std::string& path) {
   std::error_code error;
   const auto status = std::filesystem::status(std::filesystem::path(path), error);
   if (error && status.type() != std::filesystem::file_type::not_found) {
     throw std::filesystem::filesystem_error("status", std::filesystem::path(path), error);
   }
-  return std::filesystem::is_regular_file(status);
+  switch (status.type()) {
+    case std::filesystem::file_type::regular: return {};
+    case std::filesystem::file_type::not_found: return "does not exist";
+    case std::filesystem::file_type::directory: return "is a directory";
+    default: return "is not a regular file";
+  }
 }
 
 }  // namespace
 
 void SpellChecker::load(const std::string& dictionaryPath, const std::string& affixPath) {
-  if (!fileExists(dictionaryPath)) {
-    throw std::runtime_error(fmt::format("Dictionary file does not exist: {}", dictionaryPath));
+  if (const auto wrong = whatIsWrong(dictionaryPath); !wrong.empty()) {
+    throw std::runtime_error(fmt::format("Dictionary file {}: {}", wrong, dictionaryPath));
   }
-  if (!fileExists(affixPath)) {
-    throw std::runtime_error(fmt::format("Affix file does not exist: {}", affixPath));
+  if (const auto wrong = whatIsWrong(affixPath); !wrong.empty()) {
+    throw std::runtime_error(fmt::format("Affix file {}: {}", wrong, affixPath));
   }
   hunspell_ = std::make_unique<Hunspell>(affixPath.c_str(), dictionaryPath.c_str());
 }

@@ -12,7 +12,10 @@ namespace oxbeam::semver {
 
 namespace {
 
-[[noreturn]] void invalid() { throw std::invalid_argument("semver::version::from_string invalid version."); }
+// Thrown for the parse as a whole, so that the message can quote the text.
+struct Invalid {};
+
+[[noreturn]] void invalid() { throw Invalid{}; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -55,9 +58,27 @@ const char* tagName(prerelease type) {
   foundation::unreachable();
 }
 
-}  // namespace
+// Build metadata ("+build.5") names a build of the same version: it is
+// checked for its form and then plays no part in the order.
+void skipBuild(std::string_view text, std::size_t& at) {
+  if (at == text.size()) return;
+  expect(text, at, '+');
+  bool identifierEmpty = true;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '.') {
+      if (identifierEmpty) invalid();
+      identifierEmpty = true;
+    } else if (isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'z') || c == '-') {
+      identifierEmpty = false;
+    } else {
+      invalid();
+    }
+  }
+  if (identifierEmpty) invalid();
+}
 
-version version::from_string(std::string_view text) {
+version parse(std::string_view text) {
   version result;
   std::size_t at = 0;
   result.major = readNumber(text, at);
@@ -65,7 +86,10 @@ version version::from_string(std::string_view text) {
   result.minor = readNumber(text, at);
   expect(text, at, '.');
   result.patch = readNumber(text, at);
-  if (at == text.size()) return result;
+  if (at == text.size() || text[at] == '+') {
+    skipBuild(text, at);
+    return result;
+  }
   expect(text, at, '-');
   if (readTag(text, at, "alpha")) {
     result.prereleaseType = prerelease::alpha;
@@ -76,11 +100,25 @@ version version::from_string(std::string_view text) {
   } else {
     invalid();
   }
-  if (at == text.size()) return result;
-  expect(text, at, '.');
-  result.prereleaseNumber = readNumber(text, at);
-  if (at != text.size()) invalid();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    result.prereleaseNumber = readNumber(text, at);
+  }
+  skipBuild(text, at);
   return result;
+}
+
+}  // namespace
+
+version version::from_string(std::string_view text) {
+  try {
+    return parse(text);
+  } catch (const Invalid&) {
+    throw std::invalid_argument(
+        fmt::format("Invalid version '{}': a version reads major.minor.patch (each up to 255), optionally followed by "
+                    "-alpha, -beta or -rc with a .number, and +build",
+                    text));
+  }
 }
 
 std::string version::to_string() const {
@@ -98,8 +136,16 @@ std::string version::to_string() const {
 namespace oxbeam::openapi_diff {
 
 std::string bumpVersion(std::string_view oldVersion, VersionBump bump, std::string_view newVersion) {
-  const semver::version old = semver::version::from_string(oldVersion);
-  const semver::version proposed = semver::version::from_string(newVersion);
+  const auto versionOf = [](std::string_view text, const char* which) {
+    try {
+      return semver::version::from_string(text);
+    } catch (const std::invalid_argument& error) {
+      throw std::invalid_argument(
+          fmt::format("Cannot update the version: info.version of the {} document: {}", which, error.what()));
+    }
+  };
+  const semver::version old = versionOf(oldVersion, "old");
+  const semver::version proposed = versionOf(newVersion, "new");
 
   // The raised version in wide numbers, so that 255 + 1 stays comparable.
   std::array<unsigned, 3> raised{old.major, old.minor, old.patch};

@@ -276,6 +276,7 @@ void FormatterConfig::load(const JV* section) {
     if (number.isInteger() && (number.compare(int64_t{0}) < 0 || number.compare(kMaxIndent) > 0)) {
       throw JVError(indent, "Indent must be between 0 and 16");
     }
+    if (!number.isInteger()) throw JVError(indent, "Indent must be a whole number of spaces between 0 and 16");
     int64_t value = number.toInt64();
     if (value < 0 || value > kMaxIndent) throw JVError(indent, "Indent must be between 0 and 16");
     indent_ = static_cast<int32_t>(value);

@@ -20,8 +20,9 @@ struct version {
   /// 0: no number.
   std::uint8_t prereleaseNumber = 0;
 
-  /// std::invalid_argument "semver::version::from_string invalid version." for
-  /// a text outside N.N.N[-(alpha|beta|rc)[.N]] (tags in any letter case).
+  /// std::invalid_argument "Invalid version '<text>': ..." for a text outside
+  /// N.N.N[-(alpha|beta|rc)[.N]][+build] (tags in any letter case). Build
+  /// metadata is read and then ignored, as it plays no part in the order.
   static oxbeam::semver::version from_string(std::string_view text);
   /// The tag in lower case; the number only when not 0.
   std::string to_string() const;
