@@ -172,6 +172,16 @@ const jv::JV* ConfigFile::customFormats() const {
   return formats;
 }
 
+std::optional<ConfigFile> loadCommandConfig(const std::optional<std::string>& path, std::string_view command,
+                                            openapi::SchemaFormatRegistry& formats, const jv::JV*& section) {
+  section = nullptr;
+  if (!path) return std::nullopt;
+  ConfigFile config(*path, command);
+  config.addCustomFormats(formats);
+  section = config.commandSection(command);
+  return config;
+}
+
 void ConfigFile::addCustomFormats(openapi::SchemaFormatRegistry& registry) const {
   read([&] { registry.loadCustomFormats(customFormats()); });
 }

@@ -147,14 +147,8 @@ int DiffCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_diff");
   openapi_diff::Differ differ;
   openapi::SchemaFormatRegistry formats;
-  const std::optional<std::string> path = optionalValue(parser(), "--config");
   const jv::JV* section = nullptr;
-  std::optional<ConfigFile> config;
-  if (path) {
-    config.emplace(*path, name());
-    config->addCustomFormats(formats);
-    section = config->commandSection(name());
-  }
+  std::optional<ConfigFile> config = loadCommandConfig(optionalValue(parser(), "--config"), name(), formats, section);
   // A file without a diff section, like no file, means the default rules.
   if (section != nullptr) {
     config->read([&] { differ.configure(section); });

@@ -67,14 +67,8 @@ int LintCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_lint");
   openapi_lint::Linter linter;
   openapi::SchemaFormatRegistry formats;
-  const std::optional<std::string> path = optionalValue(parser(), "--config");
   const jv::JV* section = nullptr;
-  std::optional<ConfigFile> config;
-  if (path) {
-    config.emplace(*path, name());
-    config->addCustomFormats(formats);
-    section = config->commandSection(name());
-  }
+  std::optional<ConfigFile> config = loadCommandConfig(optionalValue(parser(), "--config"), name(), formats, section);
   // A file without a lint section, like no file, means the default rules.
   if (section != nullptr) {
     config->read([&] { linter.configure(section); });

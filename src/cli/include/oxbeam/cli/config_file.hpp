@@ -90,4 +90,10 @@ private:
   std::unique_ptr<jv::JVDocument> document_;
 };
 
+/// The file given with --config for `command` (none without one), with its
+/// custom formats added to `formats`; `section` becomes its command section,
+/// null when there is none, which means the command's defaults.
+std::optional<ConfigFile> loadCommandConfig(const std::optional<std::string>& path, std::string_view command,
+                                            openapi::SchemaFormatRegistry& formats, const jv::JV*& section);
+
 }  // namespace oxbeam::cli
