@@ -78,8 +78,8 @@ TEST(CliI18n, ReadOnlyOutputFileStays) {
   fs::permissions(dir.path() / "texts.json", fs::perms::owner_read);
   auto result = runOxbeam("i18n --output texts.json api.yaml", dir.str());
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Failed to open output file texts.json\n");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Failed to open output file texts.json (not writable)\n");
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(read(dir.path() / "texts.json"), "old");
 }
 
@@ -90,8 +90,8 @@ TEST(CliI18n, Failures) {
   };
   const Case cases[] = {
       // The texts were read; their file could not be made.
-      {"i18n --output none/texts.json api.yaml", "Failed to open output file none/texts.json\n"},
-      {"i18n --output sub api.yaml", "Failed to open output file sub\n"},
+      {"i18n --output none/texts.json api.yaml", "Failed to open output file none/texts.json (no such folder)\n"},
+      {"i18n --output sub api.yaml", "Failed to open output file sub (a directory)\n"},
       {"i18n none.yaml", "Cannot open document: none.yaml (no such file)\n"},
       {"i18n api.txt", "Unsupported file format: api.txt\n"},
       // Nothing to extract from: no made-up texts, no output file.
