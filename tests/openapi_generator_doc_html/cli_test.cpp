@@ -337,12 +337,15 @@ TEST(DocHtmlCli, LocaleFilesAreReadFirst) {
   const Case cases[] = {
       {"value without a locale", "--i18n de", "Invalid --i18n argument\n"},
       {"missing file", "--i18n de=de.yaml --i18n fr=fr.yaml", "Cannot open locale file: de.yaml (no such file)\n"},
-      {"file of no object", "--i18n de=list.json", "Invalid locale data\n"},
+      {"file of no object", "--i18n de=list.json", "Invalid locale file list.json: Invalid locale data at (1, 1)\n"},
+      {"a text that is no string", "--i18n de=texts.yaml",
+       "Invalid locale file texts.yaml: Invalid literal for key: /info/title at (2, 14)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir run;
     run.write("list.json", "[]");
+    run.write("texts.yaml", "/info/version: '1'\n/info/title: [a]\n");
     // The document is not read: the locale files fail first.
     const auto result = runOxbeam(std::string("generate doc html missing.yaml -o site ") + c.i18n, run.str());
     EXPECT_EQ(result.out + result.err, c.expected);

@@ -5,6 +5,7 @@
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/reader.hpp"
 
@@ -30,7 +31,16 @@ void GenerationDriver::loadLocale(const std::string& locale, const std::string& 
   jv::LoadOptions options;
   options.role = "locale file";
   const auto document = jv::load(path, options).document;
-  locales_->load(locale, *document->root());
+  try {
+    locales_->load(locale, *document->root());
+  } catch (const jv::JVError& error) {
+    // Named as a configuration file's values are: the file and the place.
+    const jv::JV* at = error.member() != nullptr ? error.member() : error.value();
+    std::string text = fmt::format("Invalid locale file {}: {}", path, error.what());
+    if (at != nullptr && at->position())
+      text += fmt::format(" at ({}, {})", at->position()->line, at->position()->column);
+    throw std::runtime_error(text);
+  }
 }
 
 namespace {

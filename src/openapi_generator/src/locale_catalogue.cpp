@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "oxbeam/jv/jv.hpp"
+
 namespace oxbeam::openapi_generator {
 
 namespace {
@@ -36,9 +38,9 @@ LocaleCatalogue::LocaleCatalogue() : impl_(std::make_unique<Impl>()) {}
 LocaleCatalogue::~LocaleCatalogue() = default;
 
 void LocaleCatalogue::load(const std::string& locale, const jv::JV& value) {
-  if (value.kind() != jv::JVKind::Object) throw std::runtime_error("Invalid locale data");
+  if (value.kind() != jv::JVKind::Object) throw jv::JVError(&value, "Invalid locale data");
   for (const auto& [key, member] : value.members()) {
-    if (member->kind() != jv::JVKind::String) throw std::runtime_error("Invalid literal for key: " + key);
+    if (member->kind() != jv::JVKind::String) throw jv::JVError(&value, &*member, "Invalid literal for key: " + key);
     impl_->literals[{locale, key}] = member->asString();
   }
   impl_->locales.insert(locale);
