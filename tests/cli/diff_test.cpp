@@ -211,7 +211,7 @@ TEST(CliDiff, UpdateVersionOnAReadOnlyFile) {
   fs::permissions(pair.dir.path() / "new.yaml", fs::perms::owner_read);
   const auto result = pair.run("--update-version");
   EXPECT_EQ(result.err, "Failed to open file: new.yaml\n");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(pair.newText(), document("1.0.0", " {}\n"));
 }
 

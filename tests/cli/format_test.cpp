@@ -316,7 +316,7 @@ TEST(CliFormat, ReadOnlyFileStays) {
   fs::permissions(dir.path() / "api.yaml", fs::perms::owner_read);
   auto result = runOxbeam("format api.yaml", dir.str());
   EXPECT_EQ(result.err, "Failed to open file for writing: api.yaml\n");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(read(dir.path() / "api.yaml"), "a:   1\n");
 }
 
