@@ -417,14 +417,16 @@ private:
   }
 
   // A count keyword: negative and arbitrary-precision integers are refused
-  // rather than wrapped into a huge unsigned bound.
+  // rather than wrapped into a huge unsigned bound, and a number written with
+  // a fraction (5.0) is refused by the same message rather than by the
+  // number type's own.
   template <class Setter>
   void readCount(const SchemaMembers& members, SchemaKeyword keyword, Schema* schema, Setter&& setter) {
     capture(schema, members.object(), [&] {
       const JV* member = members.findInteger(keyword);
       if (member == nullptr) return;
       const number::Number& value = member->asNumber();
-      if (value.isBigFloat() || value.isDecimal() || (value.isInt64() && value.int64Value() < 0)) {
+      if (!(value.isInt64() || value.isUInt64()) || (value.isInt64() && value.int64Value() < 0)) {
         addError(schema, member,
                  fmt::format("A non-negative integer value is expected for '{}'.", schemaKeywords.name(keyword)));
         return;
