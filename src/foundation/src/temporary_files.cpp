@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -86,10 +87,12 @@ void removeStaleTemporaryFiles(const std::string& directory) noexcept {
       const std::lock_guard lock(mutex);
       if (!swept.insert(directory.empty() ? std::string(".") : directory).second) return;
     }
-    DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+    // Closed however the loop ends.
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.empty() ? "." : directory.c_str()),
+                                                      ::closedir);
     if (listing == nullptr) return;
-    const int fd = ::dirfd(listing);
-    while (const dirent* entry = ::readdir(listing)) {
+    const int fd = ::dirfd(listing.get());
+    while (const dirent* entry = ::readdir(listing.get())) {
       const std::string_view name = entry->d_name;
       if (name.find(kMark) == std::string_view::npos || !isStaleTemporaryFile(name)) continue;
       // Never through a link, and never a directory.
@@ -97,7 +100,6 @@ void removeStaleTemporaryFiles(const std::string& directory) noexcept {
       if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
       ::unlinkat(fd, entry->d_name, 0);
     }
-    ::closedir(listing);
   } catch (...) {
   }
 }
