@@ -17,8 +17,10 @@ constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kMmapThreshold = size_t{1} << 20;
 constexpr size_t kPage = 4096;
 // A small document's run stays below this, where a huge page would cost more
-// to clear than the run takes.
-constexpr size_t kSmallHeap = size_t{4} << 20;
+// to clear than the run takes. No more: every small page past it is a fault
+// of its own, and a large document's first strings and tables would pay a
+// thousand of them.
+constexpr size_t kSmallHeap = size_t{1} << 20;
 // Where the process's heap was when its huge pages were asked for; zero before.
 uintptr_t gHeapBegin = 0;
 
@@ -280,7 +282,8 @@ void adviseHugeThreadHeap() noexcept {
   // A thread that shares the process's heap has it advised already.
   if (gHeapBegin == 0 || (at >= gHeapBegin && at < reinterpret_cast<uintptr_t>(sbrk(0)))) return;
   const uintptr_t heap = at / kThreadHeap * kThreadHeap;
-  madvise(reinterpret_cast<void*>(heap + kSmallHeap), kThreadHeap - kSmallHeap, MADV_HUGEPAGE);
+  const uintptr_t begin = roundUp(heap + kSmallHeap, kHugePage);
+  madvise(reinterpret_cast<void*>(begin), heap + kThreadHeap - begin, MADV_HUGEPAGE);
 #endif
 }
 
