@@ -27,10 +27,14 @@ namespace {
 using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 
-TEST(CliApplication, NoArgumentsPrintsNothingAndFails) {
+// A run without a command did nothing: it fails as bad usage and shows what
+// may be asked, on standard error.
+TEST(CliApplication, NoCommandShowsTheHelpAndFails) {
   auto result = runOxbeam("");
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(result.err.starts_with("A command is expected.\n\nUsage: oxbeam [OPTIONS] [SUBCOMMAND]\n")) << result.err;
+  EXPECT_NE(result.err.find("\n  lint "), std::string::npos) << result.err;
+  EXPECT_EQ(result.status, 2);
 }
 
 // Every parser of the tree, as the words that reach it.
@@ -237,6 +241,7 @@ TEST(CliApplication, ExitCodesTellAFailingCheckFromARunThatCouldNotRun) {
       {"lint -f xml clean.yaml", 2},
       {"lint --bogus clean.yaml", 2},
       {"lnt clean.yaml", 2},
+      {"", 2},
       {"diff clean.yaml clean.yaml", 0},
       {"diff no-paths.yaml clean.yaml", 0},
       {"diff clean.yaml no-paths.yaml", 1},

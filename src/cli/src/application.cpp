@@ -159,7 +159,10 @@ int Application::run(int argc, const char* const* argv) {
   for (const auto& command : commands_) {
     if (command->parser().parsed()) return command->run();
   }
-  return -1;
+  // Without a command nothing was done: a script must not take the run for
+  // one that passed, and its user sees what may be asked.
+  writeMessage("A command is expected.\n\n" + parser_->help());
+  return kRunFailed;
 }
 
 namespace {
