@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <new>
@@ -288,6 +290,63 @@ TEST(CliApplication, ExitCodesTellAFailingCheckFromARunThatCouldNotRun) {
     } else {
       EXPECT_EQ(result.err, "");
     }
+  }
+}
+
+// An output that cannot be written ends the run with 2 and says which file
+// failed and why; what was there stays as it was.
+TEST(CliApplication, AnOutputThatCannotBeWrittenSaysWhy) {
+  const std::string api =
+      "openapi: 3.1.0\ninfo: {title: Pets, version: '1'}\npaths:\n  /b: {}\n  /a:\n    get:\n"
+      "      operationId: listPets\n      responses:\n        '200':\n          description: ok\n"
+      "          content: {application/json: {schema: {type: string}}}\n";
+  const std::string config = "version: '1.0'\ncommands:\n  lint: {extends: [], rules: {paths-sorted: error}}\n";
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* err;
+    std::function<void(const std::filesystem::path&)> prepare;
+    bool needsNonRoot = false;
+  };
+  namespace fs = std::filesystem;
+  const auto readOnly = [](const char* name) {
+    return [name](const fs::path& dir) { fs::permissions(dir / name, fs::perms::owner_read); };
+  };
+  const Case cases[] = {
+      {"a folder where the file goes", "generate client fetch -o out api.yaml",
+       "Failed to open output file out/tsconfig.json (a directory)\n",
+       [](const fs::path& dir) { fs::create_directories(dir / "out" / "tsconfig.json"); }},
+      {"a file where a folder goes", "generate server express -o out api.yaml",
+       "Failed to create output folder out/src (a file)\n",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "out");
+         std::ofstream(dir / "out" / "src") << "x";
+       }},
+      {"a file as the output folder", "generate doc html -o out api.yaml",
+       "Failed to create output folder out (a file)\n", [](const fs::path& dir) { std::ofstream(dir / "out") << "x"; }},
+      {"a sample into no folder",
+       "generate data -p /paths/~1a/get/responses/200/content/application~1json/schema "
+       "-o none/out.json api.yaml",
+       "Failed to open output file none/out.json (no such folder)\n", nullptr},
+      {"a device without space", "i18n -o /dev/full api.yaml",
+       "Failed to write output file /dev/full (no space left)\n", nullptr},
+      {"a read-only document fixed", "lint -c config.yaml --fix api.yaml",
+       "Failed to open output file api.yaml (not writable)\n", readOnly("api.yaml"), true},
+      {"a read-only document formatted", "format api.yaml", "Failed to open output file api.yaml (not writable)\n",
+       readOnly("api.yaml"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && geteuid() == 0) continue;  // root may write any file
+    if (std::string_view(c.args).find("/dev/full") != std::string_view::npos && !fs::exists("/dev/full")) continue;
+    oxbeam::test::TempDir dir;
+    dir.write("api.yaml", api);
+    dir.write("config.yaml", config);
+    if (c.prepare) c.prepare(dir.path());
+    const auto result = runOxbeam(c.args, dir.str());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(readFile(dir.path() / "api.yaml"), api);
   }
 }
 

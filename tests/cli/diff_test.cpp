@@ -210,7 +210,7 @@ TEST(CliDiff, UpdateVersionOnAReadOnlyFile) {
   Pair pair(document("1.0.0", onePath), document("1.0.0", " {}\n"));
   fs::permissions(pair.dir.path() / "new.yaml", fs::perms::owner_read);
   const auto result = pair.run("--update-version");
-  EXPECT_EQ(result.err, "Failed to open file: new.yaml\n");
+  EXPECT_EQ(result.err, "Failed to open output file new.yaml (not writable)\n");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(pair.newText(), document("1.0.0", " {}\n"));
 }

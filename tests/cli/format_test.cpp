@@ -218,10 +218,10 @@ TEST(CliFormat, Failures) {
       {"--config without a value before --output", "format --config --output out.json api.yaml api.yaml",
        "Only one input file is allowed when using --output.\n", ""},
       {"unknown output extension", "format --output notes.txt api.yaml", "Unknown file format: notes.txt\n", ""},
-      {"empty output name", "format --output '' api.yaml", "Failed to open file for writing: \n", ""},
-      {"output is a directory", "format --output sub api.yaml", "Failed to open file for writing: sub\n", ""},
+      {"empty output name", "format --output '' api.yaml", "Failed to open output file  (no file name)\n", ""},
+      {"output is a directory", "format --output sub api.yaml", "Failed to open output file sub (a directory)\n", ""},
       {"output in a missing directory", "format --output none/out.json api.yaml",
-       "Failed to open file for writing: none/out.json\n", ""},
+       "Failed to open output file none/out.json (no such folder)\n", ""},
       {"missing input", "format none.yaml", "Cannot open document: none.yaml (no such file)\n", ""},
       {"unknown input extension", "format api.txt", "Cannot open document: api.txt (no such file)\n", ""},
       {"input of another extension", "format notes.txt", "Unsupported file format: notes.txt\n", ""},
@@ -315,7 +315,7 @@ TEST(CliFormat, ReadOnlyFileStays) {
   dir.write("api.yaml", "a:   1\n");
   fs::permissions(dir.path() / "api.yaml", fs::perms::owner_read);
   auto result = runOxbeam("format api.yaml", dir.str());
-  EXPECT_EQ(result.err, "Failed to open file for writing: api.yaml\n");
+  EXPECT_EQ(result.err, "Failed to open output file api.yaml (not writable)\n");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(read(dir.path() / "api.yaml"), "a:   1\n");
 }

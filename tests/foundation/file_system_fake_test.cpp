@@ -58,7 +58,7 @@ std::string failureOf(const std::function<void()>& call) {
 TYPED_TEST(FileSystemFakeTest, FilesAndDirectories) {
   FileSystem& files = this->files();
   EXPECT_EQ(failureOf([&] { files.writeFile(this->at("none/a.txt"), "a"); }),
-            "open: Failed to open file for writing: " + this->at("none/a.txt"));
+            "open: Failed to open output file " + this->at("none/a.txt") + " (no such folder)");
   files.createDirectories(this->at("gen/a/b.txt"));
   EXPECT_TRUE(files.isDirectory(this->at("gen/a")));
   files.writeFile(this->at("gen/a/b.txt"), "long content");
@@ -74,9 +74,9 @@ TYPED_TEST(FileSystemFakeTest, FilesAndDirectories) {
   EXPECT_TRUE(files.createDirectory(this->at("gen/c")));
   EXPECT_FALSE(files.createDirectory(this->at("gen/c")));
   EXPECT_EQ(failureOf([&] { files.createDirectory(this->at("gen/a/b.txt")); }),
-            "write: Failed to create directory: " + this->at("gen/a/b.txt"));
+            "write: Failed to create output folder " + this->at("gen/a/b.txt") + " (a file)");
   EXPECT_EQ(failureOf([&] { files.createDirectory(this->at("none/d")); }),
-            "write: Failed to create directory: " + this->at("none/d"));
+            "write: Failed to create output folder " + this->at("none/d") + " (no such folder)");
   EXPECT_THROW(files.createDirectories(this->at("gen/a/b.txt/d/e.txt")), fs::filesystem_error);
 }
 
@@ -89,7 +89,7 @@ TYPED_TEST(FileSystemFakeTest, RenameRemoveAndSync) {
   EXPECT_EQ(files.readFile(this->at("d/old")), "new");
   EXPECT_FALSE(files.exists(this->at("d/new")));
   EXPECT_EQ(failureOf([&] { files.rename(this->at("d/new"), this->at("d/other")); }),
-            "rename: Failed to write file: " + this->at("d/other"));
+            "rename: Failed to write output file " + this->at("d/other") + " (no such folder)");
 
   EXPECT_FALSE(files.remove(this->at("d")));  // not empty
   EXPECT_TRUE(files.remove(this->at("d/old")));

@@ -79,10 +79,12 @@ TEST_F(LocalFileSystemTest, WriteFileReplacesTheWholeContent) {
 
 TEST_F(LocalFileSystemTest, WriteFailuresAreReported) {
   const std::string noDir = path("no/such/dir.txt");
-  EXPECT_EQ(errorOf([&] { files_->writeFile(noDir, "x"); }), "Failed to open file for writing: " + noDir);
+  EXPECT_EQ(errorOf([&] { files_->writeFile(noDir, "x"); }),
+            "Failed to open output file " + noDir + " (no such folder)");
   // The device accepts the open and refuses the bytes: the loss must not pass silently.
   if (fs::exists("/dev/full")) {
-    EXPECT_EQ(errorOf([&] { files_->writeFile("/dev/full", "content"); }), "Failed to write file: /dev/full");
+    EXPECT_EQ(errorOf([&] { files_->writeFile("/dev/full", "content"); }),
+              "Failed to write output file /dev/full (no space left)");
   }
 }
 

@@ -102,10 +102,9 @@ TEST(FileTreeWriterTest, MakesTheOutputDirectoryAndRemovesItWhenAbandoned) {
 // A run that fails anywhere before the renames leaves the tree as it was:
 // no file, no temporary file, no directory of its own.
 TEST(FileTreeWriterTest, AFailedWriteLeavesNothingBehind) {
-  const std::vector<std::string> temporaryFiles = {temporaryOf("/out/new/x.txt", 0),
-                                                   temporaryOf("/out/new/deep/y.txt", 1),
-                                                   temporaryOf("/out/old.txt", 2), temporaryOf("/out/keep/z.txt", 3)};
-  for (size_t failAt = 0; failAt < temporaryFiles.size(); ++failAt) {
+  // The failure names the file the user asked for, not its temporary file.
+  const std::vector<std::string> targets = {"/out/new/x.txt", "/out/new/deep/y.txt", "/out/old.txt", "/out/keep/z.txt"};
+  for (size_t failAt = 0; failAt < targets.size(); ++failAt) {
     SCOPED_TRACE(failAt);
     MemoryFileSystem files;
     files.addFile("/out/old.txt", "old");
@@ -120,7 +119,7 @@ TEST(FileTreeWriterTest, AFailedWriteLeavesNothingBehind) {
         writer.add("old.txt", "new");
         writer.add("keep/z.txt", "z");
       });
-      EXPECT_EQ(error, "Failed to write file: " + temporaryFiles[failAt]);
+      EXPECT_EQ(error, "Failed to write output file " + targets[failAt] + " (no space left)");
     }
     EXPECT_EQ(files.paths(), before);
     EXPECT_EQ(files.readFile("/out/old.txt"), "old");
@@ -143,9 +142,11 @@ TEST(FileTreeWriterTest, FilesOfANewOutputDirectoryGoStraightToTheirPlaces) {
                   writer.add("b/c.txt", "c");
                   writer.add("b/d.txt", "d");
                 }),
-                std::string("Failed to write file: ") + (failAt == 0   ? "/gen/out/a.txt"
-                                                         : failAt == 1 ? "/gen/out/b/c.txt"
-                                                                       : "/gen/out/b/d.txt"));
+                std::string("Failed to write output file ") +
+                    (failAt == 0   ? "/gen/out/a.txt"
+                     : failAt == 1 ? "/gen/out/b/c.txt"
+                                   : "/gen/out/b/d.txt") +
+                    " (no space left)");
     }
     EXPECT_EQ(files.paths(), (std::vector<std::string>{"/keep.txt"}));
   }
@@ -277,8 +278,8 @@ TEST(FileTreeWriterTest, WhatStandsInTheWayIsReportedBeforeAnythingIsRenamed) {
   files.addFile("/out/file", "f");
   FileTreeWriter writer(files, "/out");
   writer.add("first.txt", "1");
-  EXPECT_EQ(fileErrorOf([&] { writer.add("dir", "x"); }), "Failed to open file for writing: /out/dir");
-  EXPECT_EQ(fileErrorOf([&] { writer.add("file/x.txt", "x"); }), "Failed to create directory: /out/file");
+  EXPECT_EQ(fileErrorOf([&] { writer.add("dir", "x"); }), "Failed to open output file /out/dir (a directory)");
+  EXPECT_EQ(fileErrorOf([&] { writer.add("file/x.txt", "x"); }), "Failed to create output folder /out/file (a file)");
   writer.discard();
   EXPECT_EQ(files.paths(), (std::vector<std::string>{"/out", "/out/dir", "/out/dir/inside.txt", "/out/file"}));
   EXPECT_THROW(writer.add("late.txt", "x"), std::logic_error);

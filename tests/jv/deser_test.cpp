@@ -221,10 +221,12 @@ TEST_F(DeserTest, FailedSaveLeavesTheTargetUntouched) {
 TEST_F(DeserTest, SaveErrorsAndPermissions) {
   auto doc = readJson("[1]");
   fs::path nowhere = dir_ / "no" / "such" / "dir.json";
-  EXPECT_EQ(errorOf([&] { save(*doc, nowhere); }), "Failed to open file: " + nowhere.string());
+  EXPECT_EQ(errorOf([&] { save(*doc, nowhere); }),
+            "Failed to open output file " + nowhere.string() + " (no such folder)");
   fs::path directory = dir_ / "d.json";
   fs::create_directory(directory);
-  EXPECT_EQ(errorOf([&] { save(*doc, directory); }), "Failed to open file: " + directory.string());
+  EXPECT_EQ(errorOf([&] { save(*doc, directory); }),
+            "Failed to open output file " + directory.string() + " (a directory)");
 
   fs::path target = file("mode.json", "{}");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -250,7 +252,7 @@ TEST_F(DeserTest, AFailedWriteIsReportedAndLeavesTheTargetUntouched) {
 
   const std::string error = errorAtSizeLimit([&] { save(*doc, target); });
 
-  EXPECT_EQ(error, "Failed to write file: " + target.string());
+  EXPECT_EQ(error, "Failed to write output file " + target.string() + " (file too large)");
   EXPECT_EQ(contentOf(target), original);
   EXPECT_EQ(othersBeside(target), 0u);
 }
@@ -285,7 +287,7 @@ TEST_F(DeserTest, WriteFileInPieces) {
   EXPECT_EQ(contentOf(target), original);
 
   const std::string error = errorAtSizeLimit([&] { writeFile(*doc, target, WriteOptions{}); });
-  EXPECT_EQ(error, "Failed to write file: " + target.string());
+  EXPECT_EQ(error, "Failed to write output file " + target.string() + " (file too large)");
   EXPECT_EQ(contentOf(target), original);
 
   EXPECT_EQ(othersBeside(target), 0u);
@@ -311,7 +313,7 @@ TEST_F(DeserTest, ReplacesAFileInPieces) {
             "stopped");
   EXPECT_EQ(contentOf(target), "{\"a\": 1}\n");
   EXPECT_EQ(errorOf([&] { replaceFileInPieces(dir_ / "no" / "t.json", [](const PieceSink&) {}); }),
-            "Failed to open file: " + (dir_ / "no" / "t.json").string());
+            "Failed to open output file " + (dir_ / "no" / "t.json").string() + " (no such folder)");
   EXPECT_EQ(othersBeside(target), 0u);
 }
 
@@ -411,7 +413,7 @@ TEST_F(DeserTest, AFileThatDiffersLateGivesTheSharedBytes) {
   const fs::path target = file("out.json", late);
 
   EXPECT_EQ(errorAtSizeLimit([&] { writeFile(*doc, target, WriteOptions{}); }),
-            "Failed to write file: " + target.string());
+            "Failed to write output file " + target.string() + " (file too large)");
   EXPECT_EQ(contentOf(target), late);
   EXPECT_EQ(othersBeside(target), 0u);
 
@@ -431,7 +433,7 @@ TEST_F(DeserTest, AFileThatDiffersLateGivesTheSharedBytes) {
                 sink("text");
               });
             }),
-            "Failed to write file: " + target.string());
+            "Failed to write output file " + target.string() + " (changed by another program meanwhile)");
   EXPECT_EQ(contentOf(target), "b" + old.substr(1));
   EXPECT_EQ(othersBeside(target), 0u);
 }
@@ -456,17 +458,18 @@ TEST_F(DeserTest, FileErrorsCarryTheOperationAndThePath) {
       {"load of a directory", [&] { (void)load(directory); }, FileOperation::Open, directory.string(),
        "Cannot open file: " + directory.string() + " (a directory)"},
       {"save into a missing directory", [&] { save(*doc, nowhere); }, FileOperation::Open, nowhere.string(),
-       "Failed to open file: " + nowhere.string()},
+       "Failed to open output file " + nowhere.string() + " (no such folder)"},
       {"replace a directory", [&] { replaceFile(directory, "x"); }, FileOperation::Open, directory.string(),
-       "Failed to open file: " + directory.string()},
-      {"check an empty path", [&] { checkReplaceable(""); }, FileOperation::Open, "", "Failed to open file: "},
+       "Failed to open output file " + directory.string() + " (a directory)"},
+      {"check an empty path", [&] { checkReplaceable(""); }, FileOperation::Open, "",
+       "Failed to open output file  (no file name)"},
       {"check a missing directory", [&] { checkReplaceable(nowhere); }, FileOperation::Open, nowhere.string(),
-       "Failed to open file: " + nowhere.string()},
+       "Failed to open output file " + nowhere.string() + " (no such folder)"},
   };
   // A device that takes the open and refuses the bytes.
   if (fs::exists("/dev/full")) {
     cases.push_back({"replace a full device", [&] { replaceFile("/dev/full", "x"); }, FileOperation::Write, "/dev/full",
-                     "Failed to write file: /dev/full"});
+                     "Failed to write output file /dev/full (no space left)"});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -489,8 +492,10 @@ TEST_F(DeserTest, AReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   fs::path target = file("locked.json", "{}");
   fs::permissions(target, fs::perms::owner_read);
-  EXPECT_EQ(errorOf([&] { save(*readJson("[1]"), target); }), "Failed to open file: " + target.string());
-  EXPECT_EQ(errorOf([&] { checkReplaceable(target); }), "Failed to open file: " + target.string());
+  EXPECT_EQ(errorOf([&] { save(*readJson("[1]"), target); }),
+            "Failed to open output file " + target.string() + " (not writable)");
+  EXPECT_EQ(errorOf([&] { checkReplaceable(target); }),
+            "Failed to open output file " + target.string() + " (not writable)");
   EXPECT_EQ(contentOf(target), "{}");
 }
 

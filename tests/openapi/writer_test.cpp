@@ -444,7 +444,7 @@ TEST(WriterFiles, AReadOnlyFileIsNotReplaced) {
     writeDocument(*document, path);
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), "Failed to open file: " + path.string());
+    EXPECT_EQ(std::string(error.what()), "Failed to open output file " + path.string() + " (not writable)");
   }
   EXPECT_EQ(readFile(path), text);
   EXPECT_EQ(directory.entryCount(), 1u);

@@ -322,7 +322,7 @@ TEST(DocHtmlCli, OutputDirectoryThatIsAFile) {
   TempDir run;
   run.write("site", "a file");
   const auto result = generate(run, "petstore.yaml", nullptr);
-  EXPECT_EQ(result.out + result.err, "Failed to create directory: site\n");
+  EXPECT_EQ(result.out + result.err, "Failed to create output folder site (a file)\n");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(readFile(run.path() / "site"), "a file");
   EXPECT_EQ(run.entryCount(), 2u);  // the file and the trace

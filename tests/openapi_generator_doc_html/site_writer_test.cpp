@@ -60,7 +60,7 @@ TEST_F(SiteWriterTest, ReportsTheFailureOfTheFirstFileInPathOrderAndLeavesNothin
   {
     SiteWriter writer(project_);
     for (auto* each : order) writer.write(*each);
-    EXPECT_EQ(test::errorOf<FileError>([&] { writer.commit(); }), "Failed to create directory: /out/b");
+    EXPECT_EQ(test::errorOf<FileError>([&] { writer.commit(); }), "Failed to create output folder /out/b (a file)");
   }
   EXPECT_EQ(files_.paths(), before);
 }

@@ -97,13 +97,12 @@ void MemoryFileSystem::createDirectories(const std::string& filePath) {
 
 void MemoryFileSystem::writeFile(const std::string& path, const std::string& content) {
   const std::string place = resolve(path, true, 0);
-  if (!isDirectoryAt(parentOf(place)) || isDirectoryAt(place)) {
-    throw FileError(FileOperation::Open, path, "Failed to open file for writing: " + path);
-  }
+  if (isDirectoryAt(place)) throw outputFileError(FileOperation::Open, path, "a directory");
+  if (!isDirectoryAt(parentOf(place))) throw outputFileError(FileOperation::Open, path, "no such folder");
   if (writesLeft_) {
     if (*writesLeft_ == 0) {
       entries_[place] = Entry{Kind::File, content.substr(0, content.size() / 2)};
-      throw FileError(FileOperation::Write, path, "Failed to write file: " + path);
+      throw outputFileError(FileOperation::Write, path, "no space left");
     }
     --*writesLeft_;
   }
@@ -113,11 +112,9 @@ void MemoryFileSystem::writeFile(const std::string& path, const std::string& con
 bool MemoryFileSystem::createFile(const std::string& path, const std::string& content) {
   const std::string place = resolve(path, false, 0);
   if (find(place) != nullptr) return false;
-  if (!isDirectoryAt(parentOf(place))) {
-    throw FileError(FileOperation::Open, path, "Failed to open file for writing: " + path);
-  }
+  if (!isDirectoryAt(parentOf(place))) throw outputFileError(FileOperation::Open, path, "no such folder");
   if (writesLeft_) {
-    if (*writesLeft_ == 0) throw FileError(FileOperation::Write, path, "Failed to write file: " + path);
+    if (*writesLeft_ == 0) throw outputFileError(FileOperation::Write, path, "no space left");
     --*writesLeft_;
   }
   entries_[place] = Entry{Kind::File, content};
@@ -128,10 +125,10 @@ bool MemoryFileSystem::createDirectory(const std::string& path) {
   const std::string place = resolve(path, false, 0);
   if (find(place) != nullptr) {
     if (isDirectory(path)) return false;
-    throw FileError(FileOperation::Write, path, "Failed to create directory: " + path);
+    throw FileError(FileOperation::Write, path, "Failed to create output folder " + path + " (a file)");
   }
   if (!isDirectoryAt(parentOf(place))) {
-    throw FileError(FileOperation::Write, path, "Failed to create directory: " + path);
+    throw FileError(FileOperation::Write, path, "Failed to create output folder " + path + " (no such folder)");
   }
   entries_[place] = Entry{Kind::Directory, {}};
   return true;
@@ -151,7 +148,7 @@ void MemoryFileSystem::rename(const std::string& from, const std::string& to) {
     else
       --*renamesLeft_;
   }
-  if (!ok) throw FileError(FileOperation::Rename, to, "Failed to write file: " + to);
+  if (!ok) throw outputFileError(FileOperation::Rename, to, entry == nullptr ? "no such folder" : "not writable");
   if (source == target) return;
   entries_[target] = *entry;
   entries_.erase(source);

@@ -38,21 +38,6 @@ FormatterConfig loadFormatterConfig(const std::optional<std::string>& path) {
   return config;
 }
 
-// The file is named as the user gave it.
-[[noreturn]] void failToOpen(const std::string& shown) {
-  throw FileError(FileOperation::Open, shown, fmt::format("Failed to open file for writing: {}", shown));
-}
-
-// Whether a file could be created or replaced at the path, asked without
-// touching anything there.
-void checkOutput(const fs::path& path, const std::string& shown) {
-  try {
-    jv::checkReplaceable(path);
-  } catch (const FileError&) {
-    failToOpen(shown);
-  }
-}
-
 // A loaded input that can be written out: a stream without any document, or
 // one whose other documents a rewrite in place would drop, is refused before
 // anything is written.
@@ -65,17 +50,12 @@ void checkWritable(const jv::JVDocument& document, const std::string& input, boo
 // the file as it was.
 void writeFormatted(const FormatterConfig& config, const jv::JVDocument& document, DocumentFormat format,
                     const fs::path& path, const std::string& shown) {
-  checkOutput(path, shown);
+  jv::checkReplaceable(path);
   try {
     jv::writeFile(document, path, config.writeOptions(document, format));
   } catch (const jv::JSONWriterError& error) {
     // The writer's code alone would not say which of the files failed.
     throw std::runtime_error(fmt::format("Cannot write {}: {}", shown, error.what()));
-  } catch (const NotRegularFileError&) {
-    throw;
-  } catch (const FileError& error) {
-    if (error.operation() == FileOperation::Open) failToOpen(shown);
-    throw;
   }
 }
 
@@ -116,7 +96,7 @@ int FormatCommand::run() {
     jv::LoadedDocument loaded = loadInput(input);
     const fs::path target(*output);
     // Both checks come before anything is created at the output path.
-    checkOutput(target, *output);
+    jv::checkReplaceable(target);
     std::optional<DocumentFormat> format = jv::formatFromPath(target);
     if (!format) throw std::runtime_error(fmt::format("Unknown file format: {}", *output));
     checkWritable(*loaded.document, input, sameFile(input, target));

@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,20 +16,6 @@
 #include "oxbeam/openapi_i18n/extractor.hpp"
 
 namespace oxbeam::cli {
-
-namespace {
-
-// Why the output file could not be made, as a user can mend it: the read
-// side's messages say the same of an input.
-const char* whyNotWritable(const std::filesystem::path& output) {
-  std::error_code error;
-  if (std::filesystem::is_directory(output, error)) return "a directory";
-  const std::filesystem::path folder = output.parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) return "no such folder";
-  return "not writable";
-}
-
-}  // namespace
 
 I18NCommand::I18NCommand() : Command("i18n", "Extract i18n data from an OpenAPI spec.") {}
 
@@ -70,11 +55,7 @@ int I18NCommand::run() {
     } catch (const FileError& error) {
       // The texts were read; only their file failed. Reported on standard
       // error, and the run fails so that scripts notice the missing file.
-      if (error.operation() == FileOperation::Open && dynamic_cast<const NotRegularFileError*>(&error) == nullptr) {
-        std::cerr << "Failed to open output file " << *output << " (" << whyNotWritable(*output) << ")" << std::endl;
-      } else {
-        std::cerr << error.what() << std::endl;
-      }
+      writeWarning(error.what());
       status = kRunFailed;
     }
   }

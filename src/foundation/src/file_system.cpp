@@ -47,6 +47,7 @@ bool writeAll(int fd, std::string_view content) {
   while (left > 0) {
     const ssize_t done = ::write(fd, data, left);
     if (done < 0 && errno == EINTR) continue;
+    if (done == 0) errno = EIO;  // the caller says why from errno
     if (done <= 0) return false;
     data += done;
     left -= static_cast<std::size_t>(done);
@@ -130,11 +131,12 @@ void LocalFileSystem::createDirectories(const std::string& filePath) {
 }
 
 void LocalFileSystem::writeFile(const std::string& path, const std::string& content) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for writing: {}", path));
+  if (!out) throw outputFileError(FileOperation::Open, path, errno);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   out.close();
-  if (!out) throw FileError(FileOperation::Write, path, fmt::format("Failed to write file: {}", path));
+  if (!out) throw outputFileError(FileOperation::Write, path, errno != 0 ? errno : EIO);
 }
 
 bool LocalFileSystem::createFile(const std::string& path, const std::string& content) {
@@ -142,23 +144,23 @@ bool LocalFileSystem::createFile(const std::string& path, const std::string& con
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) return false;
-    throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for writing: {}", path));
+    throw outputFileError(FileOperation::Open, path, errno);
   }
-  bool ok = writeAll(fd, content);
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
+  int error = writeAll(fd, content) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
     ::unlink(path.c_str());
-    throw FileError(FileOperation::Write, path, fmt::format("Failed to write file: {}", path));
+    throw outputFileError(FileOperation::Write, path, error);
   }
   return true;
 }
 
 void LocalFileSystem::appendFile(const std::string& path, std::string_view content) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for writing: {}", path));
-  bool ok = writeAll(fd, content);
-  if (::close(fd) != 0) ok = false;
-  if (!ok) throw FileError(FileOperation::Write, path, fmt::format("Failed to write file: {}", path));
+  if (fd < 0) throw outputFileError(FileOperation::Open, path, errno);
+  int error = writeAll(fd, content) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) throw outputFileError(FileOperation::Write, path, error);
 }
 
 std::string LocalFileSystem::specialKind(const std::string& path) {
@@ -173,8 +175,11 @@ bool LocalFileSystem::isDirectory(const std::string& path) {
 
 bool LocalFileSystem::createDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return true;
-  if (errno == EEXIST && isDirectory(path)) return false;
-  throw FileError(FileOperation::Write, path, fmt::format("Failed to create directory: {}", path));
+  const int error = errno;
+  if (error == EEXIST && isDirectory(path)) return false;
+  throw FileError(FileOperation::Write, path,
+                  fmt::format("Failed to create output folder {} ({})", path,
+                              error == EEXIST ? std::string("a file") : whyNotWritable(path, error)));
 }
 
 std::string LocalFileSystem::resolvePath(const std::string& path) {
@@ -186,7 +191,7 @@ std::string LocalFileSystem::resolvePath(const std::string& path) {
 
 void LocalFileSystem::rename(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) {
-    throw FileError(FileOperation::Rename, to, fmt::format("Failed to write file: {}", to));
+    throw outputFileError(FileOperation::Rename, to, errno);
   }
 }
 

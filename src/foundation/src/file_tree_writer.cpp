@@ -1,7 +1,5 @@
 #include "oxbeam/foundation/file_tree_writer.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -54,6 +52,18 @@ void removeQuietly(FileSystem& files, const std::string& path) noexcept {
   }
 }
 
+// A temporary file is no name the user knows: its failure is the target's,
+// for the same reason.
+template <typename Write>
+auto forTarget(const std::string& target, Write&& write) {
+  try {
+    return write();
+  } catch (const FileError& error) {
+    if (error.why().empty() || error.path() == target) throw;
+    throw outputFileError(error.operation(), target, error.why());
+  }
+}
+
 std::string parentOf(const std::string& path) {
   fs::path parent = fs::path(path).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
@@ -97,7 +107,7 @@ std::string FileTreeWriter::writeTemporary(const std::string& target, const std:
   const std::string stem = foundation::temporaryFilePrefix(target);
   while (true) {
     std::string name = stem + std::to_string(temporaryCount_++);
-    if (files_.createFile(name, content)) return name;
+    if (forTarget(target, [&] { return files_.createFile(name, content); })) return name;
   }
 }
 
@@ -111,7 +121,7 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   if (auto found = stagedIndex_.find(target); found != stagedIndex_.end()) {
     Staged& staged = staged_[found->second];
     if (!staged.kept) {
-      files_.writeFile(staged.direct ? staged.target : staged.temporary, content);
+      forTarget(target, [&] { files_.writeFile(staged.direct ? staged.target : staged.temporary, content); });
     } else if (!files_.holdsContent(target, content)) {
       staged.temporary = stageReplacement(relativePath, target, content);
       staged.kept = false;
@@ -175,11 +185,11 @@ void FileTreeWriter::addStreamed(const std::string& relativePath, const std::fun
     // A long stream stops at the next piece, as a tree of many files does at
     // the next file.
     foundation::throwIfInterrupted();
-    files_.appendFile(temporary, pending);
+    forTarget(target, [&] { files_.appendFile(temporary, pending); });
     pending.clear();
   };
   produce(sink);
-  if (!pending.empty()) files_.appendFile(temporary, pending);
+  if (!pending.empty()) forTarget(target, [&] { files_.appendFile(temporary, pending); });
 }
 
 std::string FileTreeWriter::stageReplacement(const std::string& relativePath, const std::string& target,
@@ -189,9 +199,7 @@ std::string FileTreeWriter::stageReplacement(const std::string& relativePath, co
     refuse(relativePath, "Path leaves the output directory: ");
   }
   // A rename would fail on it only after every other file was written.
-  if (exists && files_.isDirectory(target)) {
-    throw FileError(FileOperation::Open, target, fmt::format("Failed to open file for writing: {}", target));
-  }
+  if (exists && files_.isDirectory(target)) throw outputFileError(FileOperation::Open, target, "a directory");
   return writeTemporary(target, content);
 }
 

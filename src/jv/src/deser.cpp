@@ -172,8 +172,9 @@ void checkIndent(int32_t indent) {
   if (indent < 0 || indent > 16) throw std::runtime_error("Invalid indent: " + std::to_string(indent));
 }
 
-[[noreturn]] void failToOpen(const std::string& shown) {
-  throw FileError(FileOperation::Open, shown, "Failed to open file: " + shown);
+// The output named as the user gave it, and why it cannot be made there.
+[[noreturn]] void failToOpen(const std::string& shown, int error = 0) {
+  throw outputFileError(FileOperation::Open, shown, error);
 }
 
 // Writes every byte to an open descriptor; false on the first failure.
@@ -198,12 +199,12 @@ bool writeAll(int fd, std::string_view content) {
 void writeInPlace(const fs::path& path, std::string_view content, const std::string& shown) {
   int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENXIO) throw notARegularFile(FileOperation::Open, shown, "a FIFO that no process reads");
-  if (fd < 0) failToOpen(shown);
+  if (fd < 0) failToOpen(shown, errno);
   // The text is then written as to any file, waiting while the reader catches up.
   if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  bool ok = writeAll(fd, content);
-  if (::close(fd) != 0) ok = false;
-  if (!ok) throw FileError(FileOperation::Write, shown, "Failed to write file: " + shown);
+  int error = writeAll(fd, content) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) throw outputFileError(FileOperation::Write, shown, error);
 }
 
 std::string directoryOf(const fs::path& target) {
@@ -227,7 +228,7 @@ Replacement prepareReplacement(const fs::path& path) {
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) failToOpen(shown);
-  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) failToOpen(shown);
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) failToOpen(shown, errno);
   if (exists && !S_ISREG(existing.st_mode)) return Replacement{path, shown, true};
   // Through a symbolic link the file it names is replaced, not the link.
   std::error_code ec;
@@ -280,15 +281,18 @@ public:
     }
     take(last, true);
     if (current_.same()) return;
-    if (fd_ < 0) failToOpen(shown);
-    if (ok_ && ::fsync(fd_) != 0) ok_ = false;
+    if (fd_ < 0) failToOpen(shown, error_);
+    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) ok_ = false;
-    if (!ok_) fail(FileOperation::Write);
+    if (::close(fd) != 0 && error_ == 0) error_ = errno;
+    if (error_ != 0) fail(FileOperation::Write);
     // A signal during the write takes the temporary file back; after the
     // rename the new text is complete and stays.
     foundation::throwIfInterrupted();
-    if (std::rename(pattern_.c_str(), replacement_.target.c_str()) != 0) fail(FileOperation::Rename);
+    if (std::rename(pattern_.c_str(), replacement_.target.c_str()) != 0) {
+      error_ = errno;
+      fail(FileOperation::Rename);
+    }
     temporary_ = false;
   }
 
@@ -305,7 +309,12 @@ private:
       current_.follow(text, last);
       if (current_.same()) return;
       open();
-      if (fd_ >= 0 && ok_ && !current_.copyAgreed(fd_)) ok_ = false;
+      errno = 0;
+      if (fd_ >= 0 && error_ == 0 && !current_.copyAgreed(fd_)) {
+        // Without a failed call the file itself changed under the copy.
+        changed_ = errno == 0;
+        error_ = changed_ ? EIO : errno;
+      }
       // A file that only grew past the text agreed with all of it.
       text.remove_prefix(static_cast<size_t>(current_.agreed() - before));
       current_.close();
@@ -315,7 +324,7 @@ private:
 
   void write(std::string_view text) {
     if (!opened_) open();
-    if (fd_ >= 0 && ok_ && !writeAll(fd_, text)) ok_ = false;
+    if (fd_ >= 0 && error_ == 0 && !writeAll(fd_, text)) error_ = errno;
   }
 
   void open() {
@@ -323,7 +332,10 @@ private:
     const fs::path& target = replacement_.target;
     pattern_ = foundation::temporaryFilePrefix((fs::path(directoryOf(target)) / target.filename()).string()) + "XXXXXX";
     fd_ = mkstemp(pattern_.data());
-    if (fd_ < 0) return;
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
     temporary_ = true;
     // The new file keeps the old one's owner, group and permissions, or
     // takes the usual ones. Owner and group are kept where the process may
@@ -343,12 +355,13 @@ private:
       ::umask(mask);
       mode = 0666 & ~mask;
     }
-    ok_ = ::fchmod(fd_, mode) == 0;
+    if (::fchmod(fd_, mode) != 0) error_ = errno;
   }
 
   [[noreturn]] void fail(FileOperation operation) {
     if (std::exchange(temporary_, false)) ::unlink(pattern_.c_str());
-    throw FileError(operation, replacement_.shown, "Failed to write file: " + replacement_.shown);
+    if (changed_) throw outputFileError(operation, replacement_.shown, "changed by another program meanwhile");
+    throw outputFileError(operation, replacement_.shown, error_);
   }
 
   // SIGINT and SIGTERM wait for the next piece, so that the temporary file
@@ -359,7 +372,8 @@ private:
   int fd_ = -1;
   bool temporary_ = false;
   bool opened_ = false;
-  bool ok_ = true;
+  int error_ = 0;  // errno of the first failure
+  bool changed_ = false;
   std::string held_;
   FileMatch current_;
   bool compared_ = false;

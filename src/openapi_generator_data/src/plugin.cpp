@@ -145,7 +145,7 @@ void Plugin::generateCode() {
   // The file is replaced whole or not at all; its directory must exist.
   const std::string directory = path.has_parent_path() ? path.parent_path().string() : std::string(".");
   if (!files.isDirectory(directory)) {
-    throw FileError(FileOperation::Open, outputPath, "Failed to open file for writing: " + outputPath);
+    throw outputFileError(FileOperation::Open, outputPath, "no such folder");
   }
   FileTreeWriter writer(files, directory);
   if (quantity_.compare(std::int64_t{1}) != 1) {
