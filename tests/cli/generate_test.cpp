@@ -235,15 +235,39 @@ TEST_F(CliGenerate, DataOnTheRealDocument) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(readFile(dir_.path() / "out.yaml").substr(0, 2), "- ");
   }
-  // Without the configuration the document's own formats are unknown: named
-  // on standard error, and their schemas sampled by type alone.
+  // The formats the configuration declares are used outside the component
+  // schemas alone: a sample of one of those needs no configuration.
   const auto result =
       runOxbeam("generate data " + document + " -p /components/schemas/repository -o x.json", dir_.str());
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err.rfind("WARNING: Unknown schema formats in " + document + ", checked by type alone:\n", 0), 0u)
-      << result.err;
+  EXPECT_EQ(result.out + result.err, "");
   EXPECT_TRUE(fs::exists(dir_.path() / "x.json"));
+}
+
+// Only the schema and what it reaches are read: a problem elsewhere (an
+// unknown format, a parameter of no place, a reference to nothing) is lint's to
+// report and leaves the sample alone; one in what the sample uses stops it or
+// is named. Syntax and duplicate keys are checked in the whole file.
+TEST_F(CliGenerate, DataReadsWhatTheSchemaReaches) {
+  const std::string head = R"({"openapi": "3.0.3", "info": {"title": "t", "version": "1"},
+ "paths": {"/a": {"get": {"parameters": [{"name": "x", "in": "nowhere"}], "responses": {"200": {"description": "ok",
+   "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Gone"}}}}}}}},
+ "components": {"schemas": {
+   "Other": {"type": "string", "format": "odd"}, "Tag": {"enum": ["a"]},
+   "Pet": {"type": "object", "required": ["id", "owner"], "properties": {"owner": {"$ref": "#/components/schemas/Owner"},
+     "id": {"type": "integer", "format": "weird", "example": 7}}},
+   "Owner": {"type": "object", "properties": {"id": {"$ref": "#/components/schemas/)";
+  dir_.write("valid.json", head + R"(Tag"}}}}}, "x": 1})");
+  dir_.write("unresolved.json", head + R"(Missing"}}}}}})");
+  dir_.write("duplicate.json", head + R"(Tag"}}}}}, "x": 1, "x": 2})");
+  dir_.write("broken.json", head + R"(Tag"}}}}}, "x": })");
+  std::string all;
+  for (const char* name : {"valid", "unresolved", "duplicate", "broken"}) {
+    all += std::string("$ ") + name + "\n" +
+           run(std::string("generate data ") + name + ".json -p /components/schemas/Pet -o " + name + "-out.json");
+  }
+  all += readFile(dir_.path() / "valid-out.json");
+  expectGolden("data-reached.out", all);
 }
 
 TEST_F(CliGenerate, TraceHoldsTheDriverAndStageSpans) {

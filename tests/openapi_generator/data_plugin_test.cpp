@@ -8,8 +8,10 @@
 #include "memory_file_system.hpp"
 #include "oxbeam/foundation/file_tree_writer.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "oxbeam/openapi_generator_data/plugin.hpp"
+#include "oxbeam/openapi_generator_data/reached.hpp"
 #include "temp_dir.hpp"
 
 namespace oxbeam::openapi_generator::data {
@@ -162,6 +164,67 @@ TEST_F(DataPluginTest, AFailingWriteKeepsTheOldFile) {
   plugin->setOption("pointer", "/components/schemas/Pet");
   EXPECT_THROW(driver.run(), FileError);
   EXPECT_EQ(disk.files(), (std::map<std::string, std::string>{{"/out/pet.json", "old"}}));
+}
+
+// Only the schema asked for and what its references reach are modelled; a
+// schema that refers beyond the component schemas keeps the whole document.
+TEST(KeepReachedSchemas, KeepsWhatTheSchemaReaches) {
+  // B reaches C through an array, C comes back to A, and D is named only by
+  // an operation. The keys stand out of order to show that the recorded order
+  // of those kept holds.
+  const std::string schemas = R"("D": {"type": "string"},
+    "A": {"type": "object", "properties": {"b": {"$ref": "#/components/schemas/B"}}},
+    "C": {"allOf": [{"$ref": "#/components/schemas/A"}]},
+    "B": {"type": "array", "items": [{"$ref": "#/components/schemas/C"}]},
+    "a/b c": {"type": "integer"},
+    "Escaped": {"properties": {"x": {"$ref": "#/components/schemas/a~1b%20c"}}},
+    "External": {"properties": {"x": {"$ref": "other.yaml#/components/schemas/D"},
+                                "y": {"$ref": "#/components/schemas/Gone"}}},
+    "ToParameter": {"properties": {"x": {"$ref": "#/components/parameters/P"}}},
+    "ToPath": {"items": {"$ref": "#/paths/~1a/get/responses/200/content/application~1json/schema"}})";
+  const std::string text = R"({"openapi": "3.1.0", "info": {"title": "t", "version": "1"},
+    "paths": {"/a": {"get": {"responses": {"200": {"description": "ok", "content": {"application/json": {
+      "schema": {"$ref": "#/components/schemas/D"}}}}}}}},
+    "webhooks": {}, "tags": [{"name": "t"}],
+    "components": {"parameters": {"P": {"name": "p", "in": "query"}}, "schemas": {)" +
+                           schemas + "}}}";
+  struct Case {
+    const char* pointer;
+    bool cut;
+    std::vector<std::string> kept;  // the component schemas left, in the document's order
+  };
+  const Case cases[] = {
+      {"/components/schemas/A", true, {"A", "C", "B"}},
+      {"/components/schemas/B/items/0", true, {"A", "C", "B"}},
+      {"/components/schemas/D", true, {"D"}},
+      {"/components/schemas/Escaped", true, {"a/b c", "Escaped"}},
+      // Neither reference can be followed, cut or not: each stays unresolved.
+      {"/components/schemas/External", true, {"External"}},
+      {"/components/schemas/Missing", true, {}},
+      {"/components/schemas/ToParameter", false, {}},
+      {"/components/schemas/ToPath", false, {}},
+      {"/paths/~1a/get/responses/200/content/application~1json/schema", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    const auto tree = jv::readJson(text);
+    ASSERT_EQ(keepReachedSchemas(*tree, c.pointer), c.cut);
+    const jv::JV* root = tree->root();
+    const jv::JV* components = root->findMember("components");
+    if (!c.cut) {
+      EXPECT_NE(root->findMember("paths"), nullptr);
+      EXPECT_EQ(components->findMember("schemas")->size(), 9u);
+      continue;
+    }
+    std::vector<std::string> rootKeys(tree->keyOrder(root).begin(), tree->keyOrder(root).end());
+    EXPECT_EQ(rootKeys, (std::vector<std::string>{"openapi", "info", "tags", "components"}));
+    EXPECT_EQ(components->size(), 1u);
+    const jv::JV* kept = components->findMember("schemas");
+    std::vector<std::string> names;
+    tree->sortedProperties(kept).forEach([&](std::string_view key, const jv::JV*) { names.emplace_back(key); });
+    EXPECT_EQ(names, c.kept);
+    EXPECT_EQ(tree->findByPointer(c.pointer) != nullptr, !c.kept.empty());
+  }
 }
 
 }  // namespace

@@ -133,7 +133,9 @@ std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const 
 std::unique_ptr<Document> readDocument(const std::filesystem::path& path, const SchemaFormatRegistry* formats,
                                        const ReadOptions& options) {
   if (formats == nullptr) throw std::invalid_argument("Schema format registry must be provided");
-  auto document = read(load(path, options), formats, options);
+  std::unique_ptr<jv::JVDocument> source = load(path, options);
+  if (options.prune) options.prune(*source);
+  auto document = read(std::move(source), formats, options);
   document->setFileName(path.string());
   raiseErrors(*document);
   return document;

@@ -91,6 +91,7 @@ std::vector<Issue> GenerationDriver::run() {
     // size for the whole run.
     openapi::ReadOptions options;
     options.locations = false;
+    options.prune = prune_;
     document_ = openapi::readDocument(inputPath_, &formats_, options);
   }
   if (onRead_) onRead_(*document_);

@@ -9,9 +9,11 @@
 #include "oxbeam/foundation/file_tree_writer.hpp"
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "oxbeam/openapi_generator/driver.hpp"
+#include "oxbeam/openapi_generator_data/reached.hpp"
 
 namespace oxbeam::openapi_generator::data {
 
@@ -21,27 +23,24 @@ std::vector<jv::ConfigSection> configurationSections() {
 
 namespace {
 
-/// The text of one sample in the array of samples: the array holding that
-/// sample alone, less its brackets in JSON. The whole-document writer makes
-/// each, so the bytes are those of the array written at once.
-void appendSample(std::unique_ptr<jv::JV> sample, jv::DocumentFormat format, bool first, std::string& out) {
+/// The text of one sample in the YAML sequence of samples: the sequence
+/// holding that sample alone, as the whole-document writer makes it.
+void appendYamlSample(std::unique_ptr<jv::JV> sample, std::string& out) {
   jv::JVDocument single;
   single.reset(jv::JVKind::Array)->append(sample.release());
   std::string text;
-  jv::writeString(single, text, format);
-  if (format == jv::DocumentFormat::Yaml) {
-    out += text;
-    return;
-  }
-  // "[\n", the sample indented one level, "\n]\n".
-  if (!first) out += ",\n";
-  out.append(text, 2, text.size() - 5);
+  jv::writeString(single, text, jv::DocumentFormat::Yaml);
+  out += text;
 }
 
 }  // namespace
 
 Plugin::Plugin(GenerationDriver& driver)
-    : openapi_generator::Plugin(driver), generator_(std::make_unique<jv_generator::Generator>()) {}
+    : openapi_generator::Plugin(driver), generator_(std::make_unique<jv_generator::Generator>()) {
+  // A sample needs its schema and what that reaches: modelling the rest of a
+  // large document would cost most of the run.
+  driver.setPrune([this](jv::JVDocument& tree) { keepReachedSchemas(tree, pointer_); });
+}
 
 Plugin::~Plugin() = default;
 
@@ -157,14 +156,26 @@ void Plugin::generateCode() {
     // Samples go to the file as they are made, so that memory stays small
     // whatever their number.
     writer.addStreamed(path.filename().string(), [&](const FileTreeWriter::Sink& sink) {
-      if (*format == jv::DocumentFormat::Json) sink("[\n");
+      if (*format == jv::DocumentFormat::Json) {
+        // One writer for the whole array: the bytes are those of the array
+        // written at once, and no sample pays for a writer of its own.
+        jv::JSONWriter json;
+        json.drainEvery(FileTreeWriter::kStreamPiece, sink);
+        json.openArray();
+        for (std::uint64_t i = 0; quantity_.compare(i) == 1; ++i) {
+          const std::unique_ptr<jv::JV> value = i == 0 ? std::move(first_) : sample();
+          json.writeValue(*value);
+        }
+        json.closeArray();
+        sink(json.output());
+        return;
+      }
       std::string text;
       for (std::uint64_t i = 0; quantity_.compare(i) == 1; ++i) {
-        appendSample(i == 0 ? std::move(first_) : sample(), *format, i == 0, text);
+        appendYamlSample(i == 0 ? std::move(first_) : sample(), text);
         sink(text);
         text.clear();
       }
-      if (*format == jv::DocumentFormat::Json) sink("\n]\n");
     });
   }
   writer.commit();

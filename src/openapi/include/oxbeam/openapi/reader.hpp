@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ struct ReadOptions {
   /// than to the calling thread's pool for the model's nodes: for a thread
   /// whose pool nothing takes from after the read.
   bool recycleText = true;
+  /// Called with the value tree once the whole file is parsed and its
+  /// version checked, before the model is built: what it removes is neither
+  /// modelled nor checked.
+  std::function<void(jv::JVDocument&)> prune;
 };
 
 /// Reads an OpenAPI document file (JSON or YAML by extension) into the model.

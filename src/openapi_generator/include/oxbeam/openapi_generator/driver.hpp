@@ -41,6 +41,9 @@ public:
   void setConfigurationLoader(std::function<std::unique_ptr<jv::JVDocument>(const std::string& path)> load) {
     load_ = std::move(load);
   }
+  /// Called with the value tree before the model is built: a plugin that
+  /// needs only part of the document removes the rest (openapi::ReadOptions).
+  void setPrune(std::function<void(jv::JVDocument&)> prune) { prune_ = std::move(prune); }
   /// Called with the document once it is read, before the plugins run.
   void setOnRead(std::function<void(const openapi::Document&)> onRead) { onRead_ = std::move(onRead); }
   /// The driver keeps the plugin; the pointer serves to set its options.
@@ -88,6 +91,7 @@ private:
   NodeAt nodeAt_;
   Position position_;
   std::function<void(const openapi::Document&)> onRead_;
+  std::function<void(jv::JVDocument&)> prune_;
   Pointer pointer_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   // Kept with the plugins, which point into it, until the driver goes.
