@@ -382,6 +382,13 @@ TEST(Reader, ReferencesThatNameNothingUsable) {
        "Reference loop: #/components/schemas/A -> #/components/schemas/B -> #/components/schemas/A at (3, 25)\n"
        "Reference loop: #/components/schemas/B -> #/components/schemas/A -> #/components/schemas/B at (1, 94)\n"
        "Reference loop: #/components/schemas/C -> #/components/schemas/C at (2, 56)\n"},
+      {"components that name nothing usable, and their users",
+       R"("paths": {"/a": {"get": {"parameters": [{"$ref": "#/components/parameters/P"}],
+         "responses": {"200": {"$ref": "#/components/responses/R"}}}}},
+         "components": {"parameters": {"P": {"$ref": "#/components/parameters/Nope"}},
+         "responses": {"R": {"$ref": "#/components/requestBodies/B"}}, "requestBodies": {"B": {"content": {}}}})",
+       "Unresolved reference: #/components/parameters/Nope at (3, 45)\n"
+       "Reference to a request body where a response is expected: #/components/requestBodies/B at (4, 29)\n"},
       {"nothing there", R"("paths": {"/a": {"get": {"parameters": [{"$ref": "#/paths/~1b/get/parameters/0"},
          {"$ref": "#/paths/~2a"}, {"$ref": "other.yaml#/components/parameters/P"}]}},
          "/b": {"get": {"operationId": ""}}})",

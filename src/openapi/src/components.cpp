@@ -1,6 +1,7 @@
 #include "oxbeam/openapi/components.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "map_place.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -40,12 +41,26 @@ P* Components::addParameter(const std::string& key, std::string name) {
 }
 
 Schema* Components::addSchema(const std::string& name) { return add<Schema>(schemas_, name, "Schema already exists"); }
-Reference* Components::addSchemaReference(const std::string& name, Node* target) {
-  const auto [position, found] = placeFor(schemas_, name);
-  if (found) throw std::runtime_error("Schema already exists");
+Reference* Components::addReference(NodeType section, const std::string& name, Node* target) {
+  const auto [map, message] = [&]() -> std::pair<NodeMap*, const char*> {
+    switch (baseNodeType(section)) {
+      case NodeType::Schema: return {&schemas_, "Schema already exists"};
+      case NodeType::Header: return {&headers_, "Header already exists"};
+      case NodeType::Link: return {&links_, "Link already exists"};
+      case NodeType::Response: return {&responses_, "Response already exists"};
+      case NodeType::Parameter: return {&parameters_, "Parameter already exists"};
+      case NodeType::Example: return {&examples_, "Example already exists"};
+      case NodeType::RequestBody: return {&requestBodies_, "Request body already exists"};
+      case NodeType::Callback: return {&callbacks_, "Callback already exists"};
+      case NodeType::PathItem: return {&pathItems_, "Path item already exists"};
+      default: throw std::invalid_argument("No components section holds references to this kind");
+    }
+  }();
+  const auto [position, found] = placeFor(*map, name);
+  if (found) throw std::runtime_error(message);
   std::unique_ptr<Reference> reference = target->makeReference(this);
   Reference* result = reference.get();
-  schemas_.emplace_hint(position, name, std::move(reference));
+  map->emplace_hint(position, name, std::move(reference));
   names_[result] = name;
   return result;
 }

@@ -64,6 +64,29 @@ constexpr std::string_view sectionPrefix(Section section) {
   return {};
 }
 
+// "responses" of "#/components/responses/".
+constexpr std::string_view sectionName(Section section) {
+  constexpr std::string_view components = "#/components/";
+  const std::string_view prefix = sectionPrefix(section);
+  return prefix.substr(components.size(), prefix.size() - components.size() - 1);
+}
+
+// The kind of node a section holds.
+constexpr NodeType sectionKind(Section section) {
+  switch (section) {
+    case Section::Callbacks: return NodeType::Callback;
+    case Section::Examples: return NodeType::Example;
+    case Section::Headers: return NodeType::Header;
+    case Section::Links: return NodeType::Link;
+    case Section::Parameters: return NodeType::Parameter;
+    case Section::PathItems: return NodeType::PathItem;
+    case Section::RequestBodies: return NodeType::RequestBody;
+    case Section::Responses: return NodeType::Response;
+    case Section::Schemas: return NodeType::Schema;
+  }
+  return NodeType::Schema;
+}
+
 // The components references have found, by section and name: each is
 // searched for in its section's map once, and later references to it cost a
 // hash of the name and one comparison. Only found ones are kept, and reading
@@ -580,6 +603,10 @@ private:
   // leaves the later entries and sections to be read as usual.
   template <class Entry>
   void readSection(const JV& object, const char* name, Components* components, Entry&& entry, bool objectsOnly = true);
+  // A section whose entries may be references: one written as a "$ref"
+  // stands for what it names, as the same reference written elsewhere does.
+  template <class Entry>
+  void readSection(const JV& object, Section section, Components* components, Entry&& entry);
   void readComponents(const JV& object, Components* components);
 
   // A scheme of an unknown type, location or HTTP scheme is reported and left

@@ -118,24 +118,34 @@ void DocumentReader::readSection(const JV& object, const char* name, Components*
   });
 }
 
-void DocumentReader::readComponents(const JV& object, Components* components) {
-  record(components, object);
-  readSection(object, "examples", components,
-              [&](const std::string& key, const JV& value) { readExample(value, components->addExample(key)); });
-  // A schema may also be a boolean. One written as a reference stands for
-  // the schema it names, as a reference anywhere else does.
+template <class Entry>
+void DocumentReader::readSection(const JV& object, Section section, Components* components, Entry&& entry) {
+  const std::string name(sectionName(section));
   readSection(
-      object, "schemas", components,
+      object, name.c_str(), components,
       [&](const std::string& key, const JV& value) {
         if (!isReference(value)) {
-          readSchema(value, components->addSchema(key));
+          entry(key, value);
           return;
         }
-        readReference(
-            value, schemaReference(value, [&](Node* target) { return components->addSchemaReference(key, target); }));
+        const auto add = [&](Node* target) { return components->addReference(sectionKind(section), key, target); };
+        if (section == Section::Schemas) {
+          readReference(value, schemaReference(value, add));
+        } else {
+          addReference(value, section, add);
+        }
       },
-      false);
-  readSection(object, "parameters", components, [&](const std::string& key, const JV& value) {
+      // A schema may also be a boolean.
+      section != Section::Schemas);
+}
+
+void DocumentReader::readComponents(const JV& object, Components* components) {
+  record(components, object);
+  readSection(object, Section::Examples, components,
+              [&](const std::string& key, const JV& value) { readExample(value, components->addExample(key)); });
+  readSection(object, Section::Schemas, components,
+              [&](const std::string& key, const JV& value) { readSchema(value, components->addSchema(key)); });
+  readSection(object, Section::Parameters, components, [&](const std::string& key, const JV& value) {
     const std::string& in = value.requireStringValue("in");
     const std::string& name = value.requireStringValue("name");
     const auto location = parseParameterLocation(in);
@@ -159,20 +169,21 @@ void DocumentReader::readComponents(const JV& object, Components* components) {
         break;
     }
   });
-  readSection(object, "headers", components,
+  readSection(object, Section::Headers, components,
               [&](const std::string& key, const JV& value) { readHeader(value, components->addHeader(key)); });
-  readSection(object, "links", components,
+  readSection(object, Section::Links, components,
               [&](const std::string& key, const JV& value) { readLink(value, components->addLink(key)); });
-  readSection(object, "responses", components,
+  readSection(object, Section::Responses, components,
               [&](const std::string& key, const JV& value) { readResponse(value, components->addResponse(key)); });
-  readSection(object, "requestBodies", components, [&](const std::string& key, const JV& value) {
+  readSection(object, Section::RequestBodies, components, [&](const std::string& key, const JV& value) {
     readRequestBody(value, components->addRequestBody(key));
   });
+  // Security schemes are named by requirements, never referenced.
   readSection(object, "securitySchemes", components,
               [&](const std::string& key, const JV& value) { readSecurityScheme(value, components, key); });
-  readSection(object, "callbacks", components,
+  readSection(object, Section::Callbacks, components,
               [&](const std::string& key, const JV& value) { readCallback(value, components->addCallback(key)); });
-  readSection(object, "pathItems", components,
+  readSection(object, Section::PathItems, components,
               [&](const std::string& key, const JV& value) { readPathItem(value, components->addPathItem(key)); });
   readExtensions(object, components);
 }

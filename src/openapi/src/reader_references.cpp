@@ -389,6 +389,15 @@ void DocumentReader::resolvePendingReferences() {
         if (component == nullptr) pending.reference->setText(text);
         continue;
       }
+      // A component that is a reference and names nothing usable has its
+      // own error, where the fault is; one that only names that component
+      // adds none. A loop is told at each of its references, with the way
+      // round it.
+      if (resolution.outcome != Outcome::Loop && isComponentName(pending.section, text)) {
+        const Node* stored =
+            storedComponent(pending.section, std::string_view(text).substr(sectionPrefix(pending.section).size()));
+        if (stored != nullptr && stored->type() == NodeType::Reference) continue;
+      }
       if (pending.section == Section::Schemas) {
         schemaErrors.push_back(
             SchemaError{text, pending.reference, pending.value, message(text, resolution, pending.section)});

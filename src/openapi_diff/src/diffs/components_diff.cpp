@@ -14,27 +14,20 @@ namespace oxbeam::openapi_diff {
 
 namespace {
 
-// The reader stores a component entry as the node it defines, so an entry
-// has the class its map names; only a schema entry may be a reference.
+// A component entry is the node it defines or a reference standing for
+// one, which is compared as the node it names, as references are elsewhere.
 template <class T>
 const T* entryAs(const openapi::Node* node) {
   if (node == nullptr) return nullptr;
-  if (!openapi::isKindOf<T>(node->type())) foundation::unreachable("A component entry of another kind");
-  return static_cast<const T*>(node);
+  const T* entry = openapi::resolveAs<T>(node);
+  if (entry == nullptr) foundation::unreachable("A component entry of another kind");
+  return entry;
 }
 
 template <class Diff, class T>
 void compareAs(const NodeDiff* owner, const openapi::Node* oldEntry, const openapi::Node* newEntry,
                ChangeCollector& collector) {
   Diff(owner).compare(entryAs<T>(oldEntry), entryAs<T>(newEntry), collector);
-}
-
-// A schema entry that is a reference is compared as the schema it stands
-// for, as references are everywhere else in a schema.
-void compareSchemas(const NodeDiff* owner, const openapi::Node* oldEntry, const openapi::Node* newEntry,
-                    ChangeCollector& collector) {
-  SchemaDiff(owner).compare(openapi::resolveAs<openapi::Schema>(oldEntry),
-                            openapi::resolveAs<openapi::Schema>(newEntry), collector);
 }
 
 void compareComponentParameters(const NodeDiff* owner, const openapi::Node* oldEntry, const openapi::Node* newEntry,
@@ -88,7 +81,7 @@ void ComponentsDiff::compare(const openapi::Components* oldNode, const openapi::
     Compare compare;
   };
   static constexpr Section sections[] = {
-      {ConfigKey::ComponentsSchemas, &openapi::Components::schemas, compareSchemas},
+      {ConfigKey::ComponentsSchemas, &openapi::Components::schemas, compareAs<SchemaDiff, openapi::Schema>},
       {ConfigKey::ComponentsResponses, &openapi::Components::responses, compareAs<ResponseDiff, openapi::Response>},
       {ConfigKey::ComponentsParameters, &openapi::Components::parameters, compareComponentParameters},
       {ConfigKey::ComponentsExamples, &openapi::Components::examples, compareAs<ExampleDiff, openapi::Example>},

@@ -12,8 +12,8 @@
 namespace oxbeam::openapi {
 
 /// The ten maps of named, reusable objects, with a reverse index from each
-/// added node to its name. Entries are concrete objects, except a schema
-/// written as a "$ref" alone, which is a reference to the schema it names.
+/// added node to its name. Entries are concrete objects, except one written
+/// as a "$ref", which is a reference to the object it names.
 class Components final : public Node {
 public:
   static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::Components;
@@ -34,9 +34,11 @@ public:
 
   // Each raises std::runtime_error "<Kind> already exists" for a name present.
   Schema* addSchema(const std::string& name);
-  /// A schema entry that stands for another schema; a reference target is
-  /// followed to its own target.
-  Reference* addSchemaReference(const std::string& name, Node* target);
+  /// An entry of the section holding nodes of the given kind (schemas,
+  /// parameters, ...) that stands for another; a reference target is followed
+  /// to its own target. Security schemes are named, never referenced: asking
+  /// for their section raises std::invalid_argument.
+  Reference* addReference(oxbeam::openapi::NodeType section, const std::string& name, Node* target);
   Header* addHeader(const std::string& name);
   Link* addLink(const std::string& name);
   Response* addResponse(const std::string& name);
