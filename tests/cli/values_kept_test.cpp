@@ -393,6 +393,96 @@ TEST(CliValuesKept, ComponentThatIsAReference) {
   }
 }
 
+// An entry of any components section written as a reference stands for the
+// entry it names: it is used where its own name is, a change of what it names
+// is one of it, it is written back as it was, and one that names nothing or
+// itself is reported where it is, not at what uses it.
+TEST(CliValuesKept, ComponentOfEveryKindThatIsAReference) {
+  struct Case {
+    const char* section;
+    const char* kind;
+    // Y, the entry X names.
+    const char* entry;
+    // The paths, which use X.
+    const char* paths;
+  };
+  const Case cases[] = {
+      {"schemas", "schema", "{type: string, description: first}",
+       "  /a:\n    post: {operationId: op, parameters: [{name: p, in: query, schema: {$ref: "
+       "'#/components/schemas/X'}}], responses: {'200': {description: ok}}}\n"},
+      {"responses", "response", "{description: first}",
+       "  /a:\n    post: {operationId: op, responses: {'200': {$ref: '#/components/responses/X'}}}\n"},
+      {"parameters", "parameter", "{name: p, in: query, description: first, schema: {type: string}}",
+       "  /a:\n    post: {operationId: op, parameters: [{$ref: '#/components/parameters/X'}], "
+       "responses: {'200': {description: ok}}}\n"},
+      {"examples", "example", "{value: v, description: first}",
+       "  /a:\n    post: {operationId: op, responses: {'200': {description: ok, content: {application/json: "
+       "{schema: {type: string}, examples: {e: {$ref: '#/components/examples/X'}}}}}}}\n"},
+      {"requestBodies", "request body", "{description: first, content: {application/json: {schema: {type: string}}}}",
+       "  /a:\n    post: {operationId: op, requestBody: {$ref: '#/components/requestBodies/X'}, "
+       "responses: {'200': {description: ok}}}\n"},
+      {"headers", "header", "{description: first, schema: {type: string}}",
+       "  /a:\n    post: {operationId: op, responses: {'200': {description: ok, headers: {X-H: {$ref: "
+       "'#/components/headers/X'}}}}}\n"},
+      {"links", "link", "{operationId: op, description: first}",
+       "  /a:\n    post: {operationId: op, responses: {'200': {description: ok, links: {l: {$ref: "
+       "'#/components/links/X'}}}}}\n"},
+      {"callbacks", "callback",
+       "{'{$request.body#/u}': {post: {description: first, responses: {'200': {description: ok}}}}}",
+       "  /a:\n    post: {operationId: op, callbacks: {c: {$ref: '#/components/callbacks/X'}}, "
+       "responses: {'200': {description: ok}}}\n"},
+      {"pathItems", "path item", "{description: first, get: {operationId: op, responses: {'200': {description: ok}}}}",
+       "  /a: {$ref: '#/components/pathItems/X'}\n"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    const std::string prefix = std::string("#/components/") + c.section + "/";
+    // X on line 5, Y on line 6, both at column 8.
+    const auto document = [&](const std::string& target, const std::string& paths) {
+      return std::string("openapi: 3.1.0\ninfo: {title: t, version: '1', description: d}\ncomponents:\n  ") +
+             c.section + ":\n    X: {$ref: '" + prefix + target + "'}\n    Y: " + c.entry + "\npaths:" + paths;
+    };
+    dir.write("a.yaml", document("Y", std::string("\n") + c.paths));
+    std::string changed = readFile(dir.path() / "a.yaml");
+    changed.replace(changed.find("first"), 5, "second");
+    dir.write("b.yaml", changed);
+    dir.write("unused.yaml", document("Y", " {}\n"));
+
+    const auto used = runOxbeam("lint --formatter unix a.yaml", dir.str());
+    EXPECT_EQ(used.err, "");
+    EXPECT_EQ(used.status, 1);
+    for (const char* at : {":5:8: Unused", ":6:8: Unused"}) EXPECT_EQ(used.out.find(at), std::string::npos) << used.out;
+    // Y is used only through X, which nothing uses.
+    const auto unused = runOxbeam("lint --formatter unix unused.yaml", dir.str());
+    for (const char* at : {":5:8: Unused shared component", ":6:8: Unused shared component"}) {
+      EXPECT_NE(unused.out.find(at), std::string::npos) << unused.out;
+    }
+
+    const auto diff = runOxbeam("diff --formatter unix a.yaml b.yaml", dir.str());
+    EXPECT_EQ(diff.err, "");
+    EXPECT_NE(diff.out.find(std::string("Changed component ") + c.kind + " X."), std::string::npos) << diff.out;
+    const auto format = runOxbeam("format a.yaml -o out.yaml", dir.str());
+    EXPECT_EQ(format.status, 0) << format.err;
+    EXPECT_NE(readFile(dir.path() / "out.yaml").find("    X:\n      $ref: \"" + prefix + "Y\"\n"), std::string::npos)
+        << readFile(dir.path() / "out.yaml");
+
+    // Schema errors come under one summary, at the first of them.
+    const std::string summary =
+        std::string(c.section) == "schemas" ? "bad.yaml: Unresolved references found at (5, 8)\n" : "";
+    dir.write("bad.yaml", document("Nope", std::string("\n") + c.paths));
+    const auto nothing = runOxbeam("lint bad.yaml", dir.str());
+    EXPECT_EQ(nothing.err, summary + "bad.yaml: Unresolved reference: " + prefix + "Nope at (5, 8)\n");
+    EXPECT_EQ(nothing.status, 2);
+    dir.write("bad.yaml", document("X", std::string("\n") + c.paths));
+    const auto loop = runOxbeam("lint bad.yaml", dir.str());
+    EXPECT_EQ(loop.err.rfind(summary + "bad.yaml: Reference loop: " + prefix + "X -> " + prefix + "X at (5, 8)\n", 0),
+              0u)
+        << loop.err;
+    EXPECT_EQ(loop.status, 2);
+  }
+}
+
 // A report that cannot be written is a failed run, not an empty success.
 TEST(CliValuesKept, FailedWritesOfReportsEndTheRun) {
   TempDir dir;

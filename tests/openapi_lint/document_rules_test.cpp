@@ -362,6 +362,15 @@ TEST(UsageRules, Findings) {
         {unused, "{operationId: x}"},
         {unused, "{}}\n  pathItems"},
         {unused, "{summary: s}"}}},
+      {"entries that are references, used through a chain, by a pointer or not at all",
+       "unused-shared-component",
+       "paths:\n  /a:\n    get:\n      responses: {'200': {$ref: '#/components/responses/Chain'}, "
+       "'201': {$ref: '#/components/responses/a~1b'}}\n"
+       "components:\n  responses:\n    Chain: {$ref: '#/components/responses/Alias'}\n"
+       "    Alias: {$ref: '#/components/responses/R'}\n    R: {description: r}\n"
+       "    a/b: {$ref: '#/components/responses/S'}\n    S: {description: s}\n"
+       "    Lone: {$ref: '#/components/responses/T'}\n    T: {description: t}\n",
+       {{unused, "{description: t}"}, {unused, "{$ref: '#/components/responses/T'}"}}},
       {"security schemes",
        "unused-shared-component",
        "security: [{named: []}]\npaths:\n  /a:\n    get: {x-lint-disable: [unused-shared-component], security: "
@@ -401,6 +410,12 @@ TEST(UsageRules, DiscriminatorMappingsUseTheirSchemas) {
              "        mapping: {cat: 'other.yaml#/components/schemas/Cat', dog: '#/components/responses/Dog'}\n"
              "    Cat: {type: object}\n    Dog: {type: object}\n    Ext: {type: string}\n",
        {{unused, "{type: object}\n    Dog"}, {unused, "{type: object}\n    Ext"}, {unused, "{type: string}"}}},
+      {"mapped to an entry that is a reference",
+       "unused-shared-component",
+       pet + "components:\n  schemas:\n    Pet:\n      type: object\n      discriminator:\n        propertyName: kind\n"
+             "        mapping: {cat: Cat}\n"
+             "    Cat: {$ref: '#/components/schemas/Feline'}\n    Feline: {type: object}\n",
+       {}},
       {"a mapping where the rule is off uses nothing",
        "unused-shared-component",
        pet + "components:\n  schemas:\n    Pet:\n      type: object\n      discriminator:\n        propertyName: kind\n"

@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "oxbeam/foundation/text.hpp"
@@ -24,21 +24,59 @@ namespace oxbeam::openapi_lint {
 
 namespace {
 
+// The tokens of a reference to "#/components/<section>/<name>" or to a place
+// inside it; none for a reference elsewhere.
+std::optional<std::vector<std::string>> componentTokens(std::string_view text) {
+  if (!text.starts_with("#/")) return std::nullopt;
+  jv::JVPointer pointer;
+  try {
+    pointer.parse(foundation::percentDecode(text.substr(1)));
+  } catch (const jv::JVPointerError&) {
+    return std::nullopt;
+  }
+  const auto& tokens = pointer.tokens();
+  if (tokens.size() < 3 || tokens[0] != "components") return std::nullopt;
+  return tokens;
+}
+
 // The component schema a discriminator mapping value names: a schema name, or
 // a reference to "#/components/schemas/<name>" (or to a place inside it);
 // none for a reference elsewhere.
 std::optional<std::string> mappedSchemaName(std::string_view target, const openapi::Components& components) {
   if (components.schema(target) != nullptr) return std::string(target);
-  if (!target.starts_with("#/")) return std::nullopt;
-  jv::JVPointer pointer;
-  try {
-    pointer.parse(foundation::percentDecode(target.substr(1)));
-  } catch (const jv::JVPointerError&) {
-    return std::nullopt;
+  const auto tokens = componentTokens(target);
+  if (!tokens || (*tokens)[1] != "schemas") return std::nullopt;
+  return (*tokens)[2];
+}
+
+// The sections whose entries may be references standing for another entry.
+constexpr std::pair<std::string_view, const openapi::NodeMap& (openapi::Components::*)() const> aliasSections[] = {
+    {"schemas", &openapi::Components::schemas},
+    {"responses", &openapi::Components::responses},
+    {"parameters", &openapi::Components::parameters},
+    {"examples", &openapi::Components::examples},
+    {"requestBodies", &openapi::Components::requestBodies},
+    {"headers", &openapi::Components::headers},
+    {"links", &openapi::Components::links},
+    {"callbacks", &openapi::Components::callbacks},
+    {"pathItems", &openapi::Components::pathItems},
+};
+
+// The component entry, itself a reference, that a reference's text names;
+// null when it names anything else.
+const openapi::Reference* aliasNamed(const openapi::Reference& reference, const openapi::Components& components) {
+  // Only a text that is not the plain name of its target is kept.
+  const std::optional<std::string>& text = reference.text();
+  if (!text || !text->starts_with("#/components/")) return nullptr;
+  const auto tokens = componentTokens(*text);
+  if (!tokens || tokens->size() != 3) return nullptr;
+  for (const auto& [section, map] : aliasSections) {
+    if (section != (*tokens)[1]) continue;
+    const auto found = (components.*map)().find((*tokens)[2]);
+    if (found == (components.*map)().end() || found->second->type() != openapi::NodeType::Reference) return nullptr;
+    return static_cast<const openapi::Reference*>(found->second.get());
   }
-  const auto& tokens = pointer.tokens();
-  if (tokens.size() < 3 || tokens[0] != "components" || tokens[1] != "schemas") return std::nullopt;
-  return tokens[2];
+  return nullptr;
 }
 
 class UnusedRequestBodyHandler final : public RuleHandler {
@@ -85,21 +123,33 @@ public:
     for (const auto& entry : discriminator->mapping()) mappedSchemas_.insert(entry.second);
   }
 
-  /// Reports the components nothing uses, in the order the walk met them.
+  /// Reports the components nothing uses, in the order the walk met them,
+  /// then the entries that are references, in section order. An
+  /// entry that is a reference is used where its own name is, and uses what
+  /// it names only then.
   void finish() override {
-    if (const openapi::Components* components = result_.document()->openapi()->components()) {
-      const auto markUsed = [&](const openapi::Node* node) {
-        const auto found = index_.find(node);
-        if (found != index_.end()) components_[found->second] = nullptr;
-      };
-      for (const std::string& scheme : usedSchemes_) markUsed(components->securityScheme(scheme));
+    const openapi::Components* components = result_.document()->openapi()->components();
+    if (components != nullptr) {
+      for (const auto& [section, map] : aliasSections) {
+        for (const auto& [name, node] : (components->*map)()) {
+          if (node->type() == openapi::NodeType::Reference && !disabled(node.get())) aliases_.push_back(node.get());
+        }
+      }
+      for (const openapi::Node* node : components_) countUses(node, *components);
+      for (const openapi::Node* node : targetsWithin_) countUses(node, *components);
+      for (const std::string& scheme : usedSchemes_) use(components->securityScheme(scheme), *components);
       for (const std::string& target : mappedSchemas_) {
-        if (const auto name = mappedSchemaName(target, *components)) markUsed(components->schema(*name));
+        if (const auto name = mappedSchemaName(target, *components)) use(components->schema(*name), *components);
+      }
+      while (!usedAliases_.empty()) {
+        const auto* alias = static_cast<const openapi::Reference*>(usedAliases_.back());
+        usedAliases_.pop_back();
+        useThrough(*alias, alias->target(), *components);
       }
     }
-    for (const openapi::Node* node : components_) {
-      if (node != nullptr && node->references().empty() && usedWithin_.count(node) == 0) {
-        report("Unused shared component", node);
+    for (const std::vector<const openapi::Node*>* entries : {&components_, &aliases_}) {
+      for (const openapi::Node* node : *entries) {
+        if (used_.count(node) == 0) report("Unused shared component", node);
       }
     }
   }
@@ -110,26 +160,44 @@ private:
     const openapi::Node* parent = node->parent();
     if (parent == nullptr || parent->type() != openapi::NodeType::Components) {
       // A reference to a place inside a component uses the component.
-      if (!node->references().empty()) {
-        for (; parent != nullptr && parent->parent() != nullptr; parent = parent->parent()) {
-          if (parent->parent()->type() == openapi::NodeType::Components) {
-            usedWithin_.insert(parent);
-            break;
-          }
-        }
-      }
+      if (!node->references().empty()) targetsWithin_.push_back(node);
       return;
     }
     if (disabled(node)) return;
-    if (index_.try_emplace(node, components_.size()).second) components_.push_back(node);
+    if (index_.insert(node).second) components_.push_back(node);
+  }
+
+  // The references to the node, but those of entries that stand for it,
+  // which use it only when they are used themselves.
+  void countUses(const openapi::Node* node, const openapi::Components& components) {
+    for (const openapi::Reference* reference : node->references()) {
+      if (reference->parent() != &components) useThrough(*reference, node, components);
+    }
+  }
+
+  void useThrough(const openapi::Reference& reference, const openapi::Node* target,
+                  const openapi::Components& components) {
+    const openapi::Reference* alias = aliasNamed(reference, components);
+    use(alias != nullptr ? alias : target, components);
+  }
+
+  // Marks the component entry at or above the node used.
+  void use(const openapi::Node* node, const openapi::Components& components) {
+    while (node != nullptr && node->parent() != &components) node = node->parent();
+    if (node == nullptr || !used_.insert(node).second) return;
+    if (node->type() == openapi::NodeType::Reference) usedAliases_.push_back(node);
   }
 
   // Insertion-ordered, so the issues come in the same order on every run.
   std::vector<const openapi::Node*> components_;
-  std::unordered_map<const openapi::Node*, std::size_t> index_;
+  std::vector<const openapi::Node*> aliases_;
+  std::unordered_set<const openapi::Node*> index_;
+  std::vector<const openapi::Node*> targetsWithin_;
   std::unordered_set<std::string> usedSchemes_;
   std::unordered_set<std::string> mappedSchemas_;
-  std::unordered_set<const openapi::Node*> usedWithin_;
+  std::unordered_set<const openapi::Node*> used_;
+  // Entries that are references, found used and not yet followed.
+  std::vector<const openapi::Node*> usedAliases_;
 };
 
 }  // namespace
