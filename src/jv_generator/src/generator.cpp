@@ -163,6 +163,15 @@ private:
 
   /// About the size of the value as indented JSON below the current depth.
   std::uint64_t jsonSize(const JV& value) const {
+    // Most values are scalars: they need no stack.
+    switch (value.kind()) {
+      case jv::JVKind::Null:
+      case jv::JVKind::Boolean: return 5;
+      case jv::JVKind::Number: return numberSize(value.asNumber());
+      case jv::JVKind::String: return value.asString().size() + 2;
+      case jv::JVKind::Array:
+      case jv::JVKind::Object: break;
+    }
     std::uint64_t size = 0;
     std::vector<std::pair<const JV*, std::size_t>> stack{{&value, depth_}};
     while (!stack.empty()) {
