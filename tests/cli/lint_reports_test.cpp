@@ -43,6 +43,17 @@ oxbeam::test::ProcessResult readReport(const TempDir& dir, const std::string& fo
   return runCommand("/usr/bin/python3 '" + kReader + "' " + formatter + " < report.out", dir.str());
 }
 
+// html5lib reads the HTML report strictly; where python3-html5lib is not
+// installed that format is left unread and the test says so.
+bool html5libInstalled() {
+  static const bool installed = runCommand("/usr/bin/python3 -c 'import html5lib'", ".").status == 0;
+  return installed;
+}
+
+bool unread(const std::string& formatter) { return formatter == "html" && !html5libInstalled(); }
+
+constexpr const char* kNoHtml5lib = "python3-html5lib is not installed: the HTML reports were not parsed";
+
 TEST(CliLintReports, Goldens) {
   TempDir dir;
   fs::copy_file(kFixtures / "api.yaml", dir.path() / "api.yaml");
@@ -88,6 +99,7 @@ TEST(CliLintReports, TextsFromDocumentsStayWellFormed) {
               R"({"version": "1.0", "commands": {"lint": {"extends": [], "rules": {"audience-defined": "error"}}}})");
     const std::string file = fs::canonical(dir.path() / c.file).string();
     for (const char* formatter : kParsedFormatters) {
+      if (unread(formatter)) continue;
       SCOPED_TRACE(std::string(c.name) + " " + formatter);
       auto result =
           runOxbeam(std::string("lint --config config.json --formatter ") + formatter + " '" + c.file + "'", dir.str());
@@ -100,6 +112,41 @@ TEST(CliLintReports, TextsFromDocumentsStayWellFormed) {
       EXPECT_EQ(read.out, file + "\tAPI audience (x-audience) has invalid value (" + shown + ")\n");
     }
   }
+  if (!html5libInstalled()) GTEST_SKIP() << kNoHtml5lib;
+}
+
+// The readers the report tests rely on refuse what a strict consumer would.
+TEST(CliLintReports, ReadersRefuseReportsThatAreNotWellFormed) {
+  const std::string block = "  ---\n  issues: [{message: m}]\n  ...\n";
+  struct Case {
+    const char* name;
+    const char* formatter;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"no version line", "tap", "1..1\nnot ok 1 - a\n" + block},
+      {"no plan", "tap", "TAP version 14\nnot ok 1 - a\n" + block},
+      {"a plan of more points", "tap", "TAP version 14\n1..2\nnot ok 1 - a\n" + block},
+      {"points numbered out of order", "tap",
+       "TAP version 14\n1..2\nnot ok 1 - a\n" + block + "not ok 3 - b\n" + block},
+      {"a line that is no test point", "tap", "TAP version 14\n1..1\nnot ok 1 - a\n" + block + "done\n"},
+      {"a block without its end", "tap", "TAP version 14\n1..1\nnot ok 1 - a\n  ---\n  issues: []\n"},
+      {"a failure without its block", "tap", "TAP version 14\n1..1\nnot ok 1 - a\n"},
+      {"no line end at the end", "tap", "TAP version 14\n1..0"},
+      {"a second page", "html", "<!DOCTYPE html><html><body></body></html><!DOCTYPE html><html></html>"},
+      {"an end tag that closes nothing", "html", "<!DOCTYPE html><html><body><div></span></div></body></html>"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (unread(c.formatter)) continue;
+    EXPECT_EQ(readReport(dir, c.formatter, c.report).status, 1);
+  }
+  const std::string good = "TAP version 14\n1..2\n# a comment\nnot ok 1 - a\n" + block + "ok 2 - b\n";
+  const auto read = readReport(dir, "tap", good);
+  EXPECT_EQ(read.status, 0) << read.out;
+  EXPECT_EQ(read.out, "a\tm\n");
+  if (!html5libInstalled()) GTEST_SKIP() << kNoHtml5lib;
 }
 
 TEST(CliLintReports, UnknownFormatterBeforeAnyFileIsRead) {
@@ -131,6 +178,7 @@ TEST(CliLintReports, OneDocumentPerRun) {
   // The issues of each file as the single-file report gives them.
   std::map<std::string, std::map<std::string, std::string>> single;
   for (const char* formatter : kParsedFormatters) {
+    if (unread(formatter)) continue;
     for (const char* file : {"a.yaml", "b.yaml"}) {
       auto alone = runOxbeam("lint " + config + " --formatter " + formatter + " " + file, dir.str());
       single[formatter][file] = readReport(dir, formatter, alone.out).out;
@@ -166,6 +214,7 @@ TEST(CliLintReports, OneDocumentPerRun) {
   };
   for (const Case& c : cases) {
     for (const char* formatter : kParsedFormatters) {
+      if (unread(formatter)) continue;
       SCOPED_TRACE(std::string(c.name) + " " + formatter);
       auto result = runOxbeam("lint " + config + " --formatter " + formatter + " " + c.files, dir.str());
       EXPECT_EQ(result.status, c.status);
@@ -183,6 +232,7 @@ TEST(CliLintReports, OneDocumentPerRun) {
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.out.find(R"("fatal": true)"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find(R"("ruleId": null)"), std::string::npos) << result.out;
+  if (!html5libInstalled()) GTEST_SKIP() << kNoHtml5lib;
 }
 
 // The reports read on terminals show the control characters of a path and of
@@ -236,6 +286,7 @@ TEST(CliLintReports, RealDocument) {
       EXPECT_NE(result.out.find("\n" + std::to_string(count) + " problems\n"), std::string::npos);
     }
     if (name != "checkstyle" && name != "html" && name != "json" && name != "junit" && name != "tap") continue;
+    if (unread(name)) continue;
     auto read = readReport(dir, formatter, result.out);
     EXPECT_EQ(read.status, 0) << read.out.substr(0, 2000);
     EXPECT_EQ(static_cast<std::size_t>(std::count(read.out.begin(), read.out.end(), '\n')), count);

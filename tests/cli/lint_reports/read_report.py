@@ -5,11 +5,11 @@ line check for TAP) and prints one line per issue: the file name, a tab and
 the message (line breaks shown as \\n). Exits 1 with the parser's error when
 the report is not one well-formed document."""
 import json
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
 from html.parser import HTMLParser
 
-import html5lib
 import yaml
 
 
@@ -57,6 +57,8 @@ class Tables(HTMLParser):
 
 def html(text):
     # A second page after the first is a parse error here.
+    import html5lib  # only the HTML report needs it
+
     html5lib.HTMLParser(strict=True).parse(text)
     parser = Tables()
     parser.feed(text)
@@ -69,25 +71,49 @@ def json_report(text):
 
 
 def tap(text):
+    """A strict reading of a TAP version 14 stream: the version line, the
+    plan, then only test points, each with its optional YAML block, and
+    comments; test points numbered, where they are, 1, 2, 3 in order."""
     lines = text.split("\n")
-    if lines[0] != "TAP version 14" or not lines[1].startswith("1.."):
-        raise ValueError("no TAP header")
+    if lines[-1] != "":
+        raise ValueError("no line end after the last line")
+    lines.pop()
+    if not lines or lines[0] != "TAP version 14":
+        raise ValueError("no TAP version 14 line first")
+    plan = re.fullmatch(r"1\.\.(0|[1-9][0-9]*)( # .*)?", lines[1] if len(lines) > 1 else "")
+    if plan is None:
+        raise ValueError("no plan on line 2")
+    point = re.compile(r"(not )?ok( ([0-9]+))?( - (.*))?")
     found, points, i = [], 0, 2
-    while i < len(lines) and lines[i]:
-        points += 1
-        if not lines[i].startswith("not ok - ") or lines[i + 1] != "  ---":
-            raise ValueError("bad test point at line %d" % (i + 1))
-        name, block, i = lines[i][9:], [], i + 2
-        while lines[i] != "  ...":
-            if not lines[i].startswith("  "):
-                raise ValueError("block line without indentation at line %d" % (i + 1))
-            block.append(lines[i][2:])
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("#"):
             i += 1
-        found += [(name, issue["message"]) for issue in yaml.safe_load("\n".join(block))["issues"]]
+            continue
+        matched = point.fullmatch(line)
+        if matched is None:
+            raise ValueError("line %d is no test point: %r" % (i + 1, line))
+        points += 1
+        if matched.group(3) is not None and int(matched.group(3)) != points:
+            raise ValueError("test point %d numbered %s on line %d" % (points, matched.group(3), i + 1))
+        failed, name = matched.group(1) is not None, matched.group(5) or ""
         i += 1
-    if lines[i:] != [""]:
-        raise ValueError("text after the last test point at line %d" % (i + 1))
-    if int(lines[1][3:]) != points:
+        if i < len(lines) and lines[i] == "  ---":
+            block, i = [], i + 1
+            while i < len(lines) and lines[i] != "  ...":
+                if lines[i] and not lines[i].startswith("  "):
+                    raise ValueError("block line without indentation at line %d" % (i + 1))
+                block.append(lines[i][2:])
+                i += 1
+            if i == len(lines):
+                raise ValueError("YAML block without its end")
+            i += 1
+            diagnostic = yaml.safe_load("\n".join(block))
+            if failed:
+                found += [(name, issue["message"]) for issue in diagnostic["issues"]]
+        elif failed:
+            raise ValueError("failed test point without its diagnostic at line %d" % i)
+    if int(plan.group(1)) != points:
         raise ValueError("the plan %s counts other than %d test points" % (lines[1], points))
     return found
 
