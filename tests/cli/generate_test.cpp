@@ -103,6 +103,8 @@ TEST_F(CliGenerate, DataRefusesBadInputAndWritesNothing) {
   dir_.write("text.yaml", "version: '1.0'\ncommands:\n  generate:\n    data:\n      minimum: 'low'\n");
   dir_.write("reversed.json",
              R"({"version": "1.0", "commands": {"generate": {"data": {"minimum": 5, "maximum": 1}}}})");
+  dir_.write("fraction.yaml", "version: '1.0'\ncommands:\n  generate:\n    data:\n      maxItems: 1.5\n");
+  dir_.write("lengths.yaml", "version: '1.0'\ncommands:\n  generate:\n    data:\n      minLength: 20\n");
   dir_.write("broken.yaml", "openapi: 3.0.0\ninfo: [\n");
   dir_.write("invalid.json", "{\"openapi\": \"3.0.0\",\n \"info\": 5}");
   const std::string petstore = examples + "v3.0/petstore.yaml";
@@ -123,6 +125,8 @@ TEST_F(CliGenerate, DataRefusesBadInputAndWritesNothing) {
       {"missing-directory", "generate data " + petstore + " -p /components/schemas/Pet -o missing/out.json"},
       {"config-text", "generate data " + petstore + " -p /components/schemas/Pet -o out.json -c text.yaml"},
       {"config-reversed", "generate data " + petstore + " -p /components/schemas/Pet -o out.json -c reversed.json"},
+      {"config-fraction", "generate data " + petstore + " -p /components/schemas/Pet -o out.json -c fraction.yaml"},
+      {"config-lengths", "generate data " + petstore + " -p /components/schemas/Pet -o out.json -c lengths.yaml"},
       {"config-missing", "generate data " + petstore + " -p /components/schemas/Pet -o out.json -c none.yaml"},
       {"unparsable-document", "generate data broken.yaml -p /components/schemas/Pet -o out.json"},
       {"invalid-document", "generate data invalid.json -p /components/schemas/Pet -o out.json"},
@@ -131,7 +135,7 @@ TEST_F(CliGenerate, DataRefusesBadInputAndWritesNothing) {
     SCOPED_TRACE(c.name);
     expectGolden(std::string("error-") + c.name + ".out", run(c.args));
   }
-  EXPECT_EQ(dir_.entryCount(), 5u);  // the four inputs and the trace file
+  EXPECT_EQ(dir_.entryCount(), 7u);  // the six inputs and the trace file
 }
 
 // An empty -o (a shell variable that is not set) would mean the current

@@ -633,8 +633,10 @@ TEST(GeneratorConfig, ReadsEveryBound) {
   try {
     config.read(section);
     FAIL();
-  } catch (const std::invalid_argument& error) {
-    EXPECT_STREQ(error.what(), "Min must be less than or equal to max");
+  } catch (const jv::JVError& error) {
+    // Refused at the greatest value, which the message names with the least.
+    EXPECT_STREQ(error.what(), "'minLength' must be less than or equal to 'maxLength'.");
+    EXPECT_EQ(error.value(), section.findNumber("maxLength"));
   }
   EXPECT_EQ(config.minimum.compare(std::int64_t{-5}), 0);
   EXPECT_EQ(config.maximum.compare(std::int64_t{10}), 0);
@@ -642,9 +644,18 @@ TEST(GeneratorConfig, ReadsEveryBound) {
   JV wrong(jv::ObjectTag{});
   wrong.addString("maxItems", "ten");
   EXPECT_THROW(config.read(wrong), jv::JVError);
-  JV negative(jv::ObjectTag{});
-  negative.addInteger("maxItems", -1);
-  EXPECT_THROW(config.read(negative), std::invalid_argument);
+  // A count below zero or with a fraction is refused at its value, by its key.
+  for (const Number& count : {Number(std::int64_t{-1}), Number(2.5), Number(5.0)}) {
+    JV refused(jv::ObjectTag{});
+    refused.addNumber("maxItems", count);
+    try {
+      config.read(refused);
+      ADD_FAILURE() << "accepted";
+    } catch (const jv::JVError& error) {
+      EXPECT_STREQ(error.what(), "A non-negative integer value is expected for 'maxItems'.");
+      EXPECT_EQ(error.value(), refused.findNumber("maxItems"));
+    }
+  }
   EXPECT_THROW(config.setItemsRange(3, 2), std::invalid_argument);
   EXPECT_EQ(config.minItems, 0u);
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "oxbeam/jv/config_keys.hpp"
+#include "oxbeam/jv/jv.hpp"
 
 namespace oxbeam::jv_generator {
 
@@ -21,29 +22,55 @@ void checkPair(std::uint64_t min, std::uint64_t max) {
   if (min > max) throw std::invalid_argument("Min must be less than or equal to max");
 }
 
+// A negative count would otherwise pass as a huge unsigned one, and one
+// written with a fraction (2.5, 5.0, 1e30) would fail in the number type
+// without naming the key.
 std::uint64_t readCount(const JV& section, const char* key, std::uint64_t fallback) {
   const JV* value = section.findNumber(key);
   if (value == nullptr) return fallback;
   const Number& number = value->asNumber();
-  // A negative count would otherwise pass as a huge unsigned one.
-  if (number.compare(std::int64_t{0}) == -1) {
-    throw std::invalid_argument(fmt::format("A non-negative integer is expected for '{}'.", key));
+  if (!(number.isInt64() || number.isUInt64()) || number.compare(std::int64_t{0}) == -1) {
+    throw jv::JVError(value, fmt::format("A non-negative integer value is expected for '{}'.", key));
   }
   return number.toUInt64();
+}
+
+// A pair as written, refused at the greatest value when it lies below the
+// least (at the least where the greatest is left to its default).
+void checkWrittenPair(const JV& section, const char* lowKey, const char* highKey, bool ordered) {
+  if (ordered) return;
+  const JV* high = section.findNumber(highKey);
+  const JV* at = high != nullptr ? high : section.findNumber(lowKey);
+  throw jv::JVError(at != nullptr ? at : &section,
+                    fmt::format("'{}' must be less than or equal to '{}'.", lowKey, highKey));
 }
 
 }  // namespace
 
 void GeneratorConfig::read(const JV& section) {
-  const JV* low = section.findNumber(jv::listedKey(keys, "minimum"));
-  const JV* high = section.findNumber(jv::listedKey(keys, "maximum"));
-  setNumberRange(low ? low->asNumber() : Number(std::int64_t{0}), high ? high->asNumber() : Number(std::int64_t{10}));
-  const std::uint64_t minL = readCount(section, jv::listedKey(keys, "minLength"), 0);
-  setLengthRange(minL, readCount(section, jv::listedKey(keys, "maxLength"), 10));
-  const std::uint64_t minI = readCount(section, jv::listedKey(keys, "minItems"), 0);
-  setItemsRange(minI, readCount(section, jv::listedKey(keys, "maxItems"), defaultMaxItems));
-  const std::uint64_t minP = readCount(section, jv::listedKey(keys, "minProperties"), 0);
-  setPropertiesRange(minP, readCount(section, jv::listedKey(keys, "maxProperties"), 10));
+  const char* minimumKey = jv::listedKey(keys, "minimum");
+  const char* maximumKey = jv::listedKey(keys, "maximum");
+  const JV* low = section.findNumber(minimumKey);
+  const JV* high = section.findNumber(maximumKey);
+  const Number min = low ? low->asNumber() : Number(std::int64_t{0});
+  const Number max = high ? high->asNumber() : Number(std::int64_t{10});
+  const int order = min.compare(max);
+  checkWrittenPair(section, minimumKey, maximumKey, order != 1 && order != 2);
+  setNumberRange(min, max);
+  const auto readPair = [&](const char* lowKey, std::uint64_t lowDefault, const char* highKey,
+                            std::uint64_t highDefault) {
+    const std::uint64_t least = readCount(section, lowKey, lowDefault);
+    const std::uint64_t greatest = readCount(section, highKey, highDefault);
+    checkWrittenPair(section, lowKey, highKey, least <= greatest);
+    return std::pair(least, greatest);
+  };
+  const auto [minL, maxL] = readPair(jv::listedKey(keys, "minLength"), 0, jv::listedKey(keys, "maxLength"), 10);
+  setLengthRange(minL, maxL);
+  const auto [minI, maxI] =
+      readPair(jv::listedKey(keys, "minItems"), 0, jv::listedKey(keys, "maxItems"), defaultMaxItems);
+  setItemsRange(minI, maxI);
+  const auto [minP, maxP] = readPair(jv::listedKey(keys, "minProperties"), 0, jv::listedKey(keys, "maxProperties"), 10);
+  setPropertiesRange(minP, maxP);
   maxDepth = readCount(section, jv::listedKey(keys, "maxDepth"), defaultMaxDepth);
   maxBytes = readCount(section, jv::listedKey(keys, "maxBytes"), defaultMaxBytes);
 }
