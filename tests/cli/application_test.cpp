@@ -350,6 +350,70 @@ TEST(CliApplication, AnOutputThatCannotBeWrittenSaysWhy) {
   }
 }
 
+// Every message on standard error, warnings and failures of every command,
+// ends with a line end, and none prints a place that does not exist.
+TEST(CliApplication, MessagesOnStandardErrorEndWithALineEnd) {
+  oxbeam::test::TempDir dir;
+  dir.write("api.yaml", "openapi: 3.1.0\ninfo: {title: T, version: 1.0.0}\npaths: {}\n");
+  dir.write("twins.yaml",
+            "openapi: 3.1.0\ninfo: {title: T, version: 1.0.0}\npaths:\n"
+            "  /items/{a}:\n    get:\n      parameters: [{name: a, in: path, required: true, schema: {type: string}}]\n"
+            "      responses: {'200': {description: ok}}\n"
+            "  /items/{b}:\n    get:\n      parameters: [{name: b, in: path, required: true, schema: {type: string}}]\n"
+            "      responses: {'200': {description: ok}}\n");
+  dir.write("format.yaml",
+            "openapi: 3.1.0\ninfo: {title: T, version: 1.0.0}\npaths: {}\ncomponents:\n"
+            "  schemas:\n    A: {type: string, format: zzz}\n");
+  dir.write("no-info.json", R"({"openapi": "3.1.0", "paths": {}})");
+  dir.write("version.yaml",
+            "openapi: 3.1.0\ninfo: {title: T, version: 'abc'}\npaths:\n"
+            "  /a: {get: {responses: {'200': {description: ok}}}}\n");
+  dir.write("empty.yaml", "");
+  dir.write("syntax.yaml", "openapi: 3.1.0\ninfo:\n  title: a: b\n");
+  dir.write("unknown-key.yaml",
+            "version: '1.0'\nextras: 1\ncommands:\n  lint: {extends: [recommended]}\n"
+            "  generate:\n    server_express: {foo: 1}\n");
+  dir.write("no-lint-rule.yaml", "version: '1.0'\ncommands:\n  lint: {extends: []}\n");
+  dir.write("no-diff-rule.yaml", "version: '1.0'\ncommands:\n  diff: {extends: []}\n");
+  dir.write("fraction.yaml",
+            "version: '1.0'\ncommands:\n  format:\n    openapi: {indent: 2.5}\n"
+            "  generate:\n    data: {maxItems: 1.5}\n");
+  dir.write("no-version.yaml", "commands:\n  lint: {extends: []}\n");
+  const char* const cases[] = {
+      "",
+      "lnt api.yaml",
+      "lint --bogus api.yaml",
+      "lint -c unknown-key.yaml api.yaml",
+      "lint -c no-lint-rule.yaml api.yaml",
+      "lint -c no-version.yaml api.yaml",
+      "lint format.yaml",
+      "lint -f json no-info.json missing.yaml",
+      "lint -f json empty.yaml syntax.yaml",
+      "diff -c no-diff-rule.yaml api.yaml api.yaml",
+      "diff --update-version version.yaml api.yaml",
+      "diff api.yaml missing.yaml",
+      "format -c fraction.yaml -o out.json api.yaml",
+      "format -o none/out.json api.yaml",
+      "i18n -o out.json syntax.yaml",
+      "i18n -o out api.yaml",
+      "generate server express -c unknown-key.yaml -o express api.yaml",
+      "generate server spring -o spring twins.yaml",
+      "generate data -c fraction.yaml -p /info -o out.json api.yaml",
+  };
+  std::filesystem::create_directory(dir.path() / "out");
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    const auto result = runOxbeam(args, dir.str());
+    EXPECT_FALSE(result.err.empty()) << "no message to check";
+    EXPECT_TRUE(result.err.ends_with('\n')) << result.err;
+    for (const std::string& text : {result.err, result.out}) {
+      EXPECT_EQ(text.find("18446744073709551615"), std::string::npos) << text;
+      EXPECT_EQ(text.find("-1, -1"), std::string::npos) << text;
+      EXPECT_EQ(text.find("-1:-1"), std::string::npos) << text;
+    }
+  }
+}
+
 // SIGINT and SIGTERM end every command as the signal ends a process. The
 // shell starts a background command with SIGINT ignored; env gives it back
 // the default, as a terminal's Ctrl-C meets it. The document takes seconds

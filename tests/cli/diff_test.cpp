@@ -183,9 +183,9 @@ TEST(CliDiff, UpdateVersionLeavesTheFileOtherwise) {
       {"identical documents", unchanged, unchanged, "", 0},
       {"the new version is already high enough", document("1.4.2", onePath), document("3.0.0", " {}\n"), "", 1},
       {"a version that is no version", document("'1.0'", onePath), document("'1.0'", " {}\n"),
-       "Cannot update the version: info.version of the old document: Invalid version '1.0': a version reads "
+       "old.yaml: Cannot update the version: info.version of the old document: Invalid version '1.0': a version reads "
        "major.minor.patch (each up to 255), optionally followed by -alpha, -beta or -rc with a .number, and "
-       "+build\n",
+       "+build at (4, 12)\n",
        2},
       {"a version that cannot be raised", document("1.255.0", " {}\n"), document("1.255.0", onePath),
        "Cannot raise version 1.255.0: the minor number would exceed 255\n", 2},

@@ -20,6 +20,7 @@
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/parse_error.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi/schema_format.hpp"
@@ -123,6 +124,22 @@ void writeVersion(openapi::Document& document, const std::string& file, const st
   jv::save(*source, std::filesystem::path(file));
 }
 
+// A version that cannot be read, said with its file and place.
+jv::ParseError versionFailure(const openapi::Document& document, const std::string& file, const char* message) {
+  std::optional<jv::Position> position;
+  if (const jv::JVDocument* source = document.jvDocument(); source != nullptr) {
+    for (const char* pointer : {"/info/version", "/info"}) {
+      if (const jv::JV* node = source->findByPointer(pointer); node != nullptr && node->position()) {
+        position = node->position();
+        break;
+      }
+    }
+  }
+  jv::ParseError failure(message, position);
+  failure.setFile(file);
+  return failure;
+}
+
 }  // namespace
 
 DiffCommand::DiffCommand() : Command("diff", "Compares two OpenAPI files and prints the differences.") {}
@@ -174,7 +191,14 @@ int DiffCommand::run() {
     jv::checkRewritable(*newDocument->jvDocument(), destFile_);
   const std::string heldVersion = newDocument->openapi()->info()->version();
 
-  const openapi_diff::DiffResult result = differ.process(*oldDocument, *newDocument);
+  const openapi_diff::DiffResult result = [&] {
+    try {
+      return differ.process(*oldDocument, *newDocument);
+    } catch (const openapi_diff::VersionError& error) {
+      if (error.inNewDocument()) throw versionFailure(*newDocument, destFile_, error.what());
+      throw versionFailure(*oldDocument, sourceFile_, error.what());
+    }
+  }();
   if (!updateVersion_) {
     auto format = tracing::startActiveSpan("format");
     formatter->format(differ.report());

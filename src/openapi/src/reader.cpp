@@ -166,9 +166,13 @@ std::string unknownFormatsWarning(const Document& document) {
   });
   for (const auto& [position, entry] : ordered) {
     const UnknownFormat& format = *entry;
-    fmt::format_to(std::back_inserter(text), "  {}: {} {}, {}at ({}, {})\n", foundation::toTerminalText(format.name),
-                   format.count, format.count == 1 ? "schema" : "schemas", format.count == 1 ? "" : "first ",
-                   jv::lineOrNone(position), jv::columnOrNone(position));
+    // A schema without a place in the file (one the reader made) is named
+    // without one rather than at (-1, -1).
+    const std::string place =
+        position ? fmt::format(", {}at ({}, {})", format.count == 1 ? "" : "first ", position->line, position->column)
+                 : std::string();
+    fmt::format_to(std::back_inserter(text), "  {}: {} {}{}\n", foundation::toTerminalText(format.name), format.count,
+                   format.count == 1 ? "schema" : "schemas", place);
   }
   text += "Looks like this schema uses custom schema formats. Define them in \n";
   text += "the configuration file and pass the configuration file using the --config \n";

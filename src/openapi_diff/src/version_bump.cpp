@@ -140,7 +140,8 @@ std::string bumpVersion(std::string_view oldVersion, VersionBump bump, std::stri
     try {
       return semver::version::from_string(text);
     } catch (const std::invalid_argument& error) {
-      throw std::invalid_argument(
+      throw VersionError(
+          std::string_view(which) == "new",
           fmt::format("Cannot update the version: info.version of the {} document: {}", which, error.what()));
     }
   };

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,17 @@ namespace oxbeam::openapi_diff {
 
 /// How far the version is raised.
 enum class VersionBump : std::int32_t { None = 0, Patch = 1, Minor = 2, Major = 3 };
+
+/// An info.version that is no version: says of which of the two documents.
+class VersionError : public std::invalid_argument {
+public:
+  VersionError(bool inNewDocument, const std::string& message)
+      : std::invalid_argument(message), inNewDocument_(inNewDocument) {}
+  bool inNewDocument() const noexcept { return inNewDocument_; }
+
+private:
+  bool inNewDocument_;
+};
 
 /// The old version raised by the bump, or the new text as written when it is
 /// already at least as high. A raised number that would pass 255 fails with
