@@ -182,8 +182,14 @@ async function checkPage(browser, origin, pagePath, expected) {
     const elements = [...document.querySelectorAll('*')];
     return {
       text: document.body.innerText,
-      // Content that a tab hides is still on the page, one click away.
-      allText: document.body.textContent,
+      // Content that a tab hides is still on the page, one click away. Table
+      // cells and list items are written without white space between them:
+      // the text of a copy takes a space after each, as a reader sees them apart.
+      allText: (() => {
+        const copy = document.body.cloneNode(true);
+        for (const cell of copy.querySelectorAll('td, th, li')) cell.after(' ');
+        return copy.textContent;
+      })(),
       scripts: [...document.querySelectorAll('script')].map((script) => ({
         src: script.getAttribute('src'),
         inline: script.textContent.trim() !== '',

@@ -255,6 +255,52 @@ TEST(DocHtmlCli, TagsThatFoldToOneNameHaveAGroupPageEach) {
   }
 }
 
+// Schemas that share pages apart from the operations take as many pages as
+// their size needs, each schema linked on the page it is on; a small API's
+// take one.
+TEST(DocHtmlCli, SchemasOfALargeApiShareSeveralPages) {
+  TempDir run;
+  // 30 schemas of about 40 KB of text each: about three pages' worth.
+  std::string document = "openapi: 3.0.3\ninfo: {title: T, version: '1'}\npaths: {}\ncomponents:\n  schemas:\n";
+  for (int i = 0; i < 30; ++i) {
+    document +=
+        "    S" + std::to_string(100 + i) + ": {type: string, description: '" + std::string(40'000, 'x') + "'}\n";
+  }
+  run.write("large.yaml", document);
+  run.write("cfg.json", configWith(R"({"operations": "group"})"));
+  const auto result = runOxbeam("generate doc html large.yaml -c cfg.json -o site", run.str());
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  const fs::path pages = run.path() / "site/src/pages";
+  EXPECT_TRUE(fs::exists(pages / "resources.astro")) << fileList(run.path() / "site");
+  EXPECT_TRUE(fs::exists(pages / "resources/3.astro")) << fileList(run.path() / "site");
+  EXPECT_FALSE(fs::exists(pages / "resources/5.astro")) << fileList(run.path() / "site");
+  const std::string second = readFile(pages / "resources/2.astro");
+  EXPECT_NE(second.find("name=\"Resources (2 of "), std::string::npos) << second;
+  // Each schema is on exactly one page, and the sidebar links it there.
+  const std::string sidebar = readFile(run.path() / "site/src/components/sidebar/Resources.astro");
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "S" + std::to_string(100 + i);
+    int pagesWithIt = 0;
+    std::string onPage;
+    for (const auto& entry : fs::recursive_directory_iterator(pages)) {
+      if (!entry.is_regular_file() || entry.path().string().find("resources") == std::string::npos) continue;
+      if (readFile(entry.path()).find("<Resource_" + name + " />") != std::string::npos) {
+        ++pagesWithIt;
+        onPage =
+            entry.path().stem() == "resources" ? "/resources#" : "/resources/" + entry.path().stem().string() + "#";
+      }
+    }
+    EXPECT_EQ(pagesWithIt, 1) << name;
+    EXPECT_NE(sidebar.find(onPage + "resource_" + name + "\""), std::string::npos) << name << " on " << onPage << "\n"
+                                                                                   << sidebar;
+  }
+
+  TempDir small;
+  ASSERT_EQ(generate(small, "petstore.yaml", R"({"operations": "group"})").status, 0);
+  EXPECT_TRUE(fs::exists(small.path() / "site/src/pages/resources.astro"));
+  EXPECT_FALSE(fs::exists(small.path() / "site/src/pages/resources")) << fileList(small.path() / "site");
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; start < text.size(); start = end + 1) {

@@ -10,6 +10,7 @@
 #include "oxbeam/foundation/case_style.hpp"
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -185,6 +186,68 @@ std::vector<std::optional<std::string>> pathGroupNames(const std::vector<std::st
     names.push_back(std::move(name));
   }
   return names;
+}
+
+std::string resourcePageName(std::size_t index) {
+  return index == 0 ? std::string("resources") : "resources/" + std::to_string(index + 1);
+}
+
+namespace {
+
+/// About the bytes of the value's JSON text; walked without recursion, as a
+/// document may nest deeply.
+std::size_t textWeight(const jv::JV* value) {
+  std::size_t weight = 0;
+  std::vector<const jv::JV*> pending{value};
+  while (!pending.empty()) {
+    const jv::JV* each = pending.back();
+    pending.pop_back();
+    weight += 4;
+    switch (each->kind()) {
+      case jv::JVKind::Array:
+        for (const jv::JV* element : each->elements()) pending.push_back(element);
+        break;
+      case jv::JVKind::Object:
+        for (const auto& [key, member] : each->members()) {
+          weight += key.size();
+          pending.push_back(member);
+        }
+        break;
+      case jv::JVKind::String: weight += each->asString().size(); break;
+      default: break;
+    }
+  }
+  return weight;
+}
+
+/// The share of a user of a schema in its page's weight: its line in the
+/// list of users.
+constexpr std::size_t kUserWeight = 100;
+/// The weight of a schema whose text is not known.
+constexpr std::size_t kUnknownSchemaWeight = 2'000;
+
+}  // namespace
+
+const ResourcePages& Context::resourcePages() const {
+  if (resourcePages_) return *resourcePages_;
+  resourcePages_ = std::make_unique<ResourcePages>();
+  ResourcePages& result = *resourcePages_;
+  const openapi::Components* components = document_ != nullptr ? document_->components() : nullptr;
+  if (components == nullptr) return result;
+  std::size_t pageWeight = 0;
+  for (const auto& [key, node] : components->schemas()) {
+    const jv::JV* text = source_ != nullptr ? source_->source(node.get()) : nullptr;
+    std::size_t weight = text != nullptr ? textWeight(text) : kUnknownSchemaWeight;
+    weight += kUserWeight * (usages().operationsUsing(node.get()).size() + usages().schemasUsing(node.get()).size());
+    if (result.keys.empty() || (pageWeight > 0 && pageWeight + weight > kResourcePageWeight)) {
+      result.keys.emplace_back();
+      pageWeight = 0;
+    }
+    pageWeight += weight;
+    result.keys.back().push_back(key);
+    result.pageOf.emplace(key, result.keys.size() - 1);
+  }
+  return result;
 }
 
 const OperationGroups& Context::operationGroups() const {
@@ -521,7 +584,12 @@ std::string Context::resourceUrl(const openapi::Schema* schema, const std::strin
   } else {
     // The single page is the site root: a bare anchor would lead nowhere from
     // the search page, whose sidebar holds the same links.
-    base = configuration_.operationGranularity != OperationGranularity::Merge ? "/resources" : "/";
+    if (configuration_.operationGranularity == OperationGranularity::Merge) {
+      base = "/";
+    } else {
+      const auto found = resourcePages().pageOf.find(key);
+      base = "/" + resourcePageName(found != resourcePages().pageOf.end() ? found->second : 0);
+    }
   }
   return withLocale(base, resourceAnchor(schema, key), locale);
 }

@@ -61,6 +61,27 @@ struct OperationGroups {
   std::vector<std::unique_ptr<OperationGroup>> pageOnly;
 };
 
+/// The pages that component schemas share where they have pages apart from
+/// the operations ("resources": "merge" beside operation pages): the
+/// schemas in the document's order, a page closing before the schema that
+/// would take it past kResourcePageWeight.
+struct ResourcePages {
+  /// The schema keys of each page.
+  std::vector<std::vector<std::string>> keys;
+  /// The index of the page of each schema key.
+  std::unordered_map<std::string, std::size_t> pageOf;
+};
+
+/// About the bytes of document text (the schema as written, and a share for
+/// each operation or schema it lists as its user) that one page of schemas
+/// holds: a page shows about three to five times its text, and a page of
+/// 1-2 MB still opens and builds quickly.
+inline constexpr std::size_t kResourcePageWeight = 350'000;
+
+/// The name of the page of schemas with the index: "resources", then
+/// "resources/2", "resources/3", ...
+std::string resourcePageName(std::size_t index);
+
 /// The group name of each path: its first literal segment after the segments
 /// all the paths share ("/v1/charges/{id}" gives "charges" beside
 /// "/v1/customers"), else the last shared literal one; none for a path of no
@@ -211,6 +232,8 @@ public:
   const OperationGroups& operationGroups() const;
   /// The group of the operation, or null.
   const OperationGroup* groupOf(const openapi::OperationEntry& entry) const;
+  /// The pages of schemas, made on first use.
+  const ResourcePages& resourcePages() const;
 
 private:
   struct UniqueNames;
@@ -234,6 +257,7 @@ private:
   mutable std::unique_ptr<ExampleTexts> exampleTexts_;
   mutable std::unique_ptr<UniqueNames> uniqueNames_;
   mutable std::unique_ptr<OperationGroups> operationGroups_;
+  mutable std::unique_ptr<ResourcePages> resourcePages_;
   mutable std::optional<std::unordered_map<const openapi::Schema*, std::string>> componentKeys_;
 };
 

@@ -1,5 +1,6 @@
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -162,7 +163,10 @@ void Plugin::configureParts() {
         break;
     }
     if (configuration.resourceGranularity == ResourceGranularity::Merge) {
-      add(std::make_unique<ResourceIndexPage>(context, page("resources", locale), locale));
+      const std::size_t count = std::max<std::size_t>(context.resourcePages().keys.size(), 1);
+      for (std::size_t index = 0; index < count; ++index) {
+        add(std::make_unique<ResourceIndexPage>(context, page(resourcePageName(index), locale), locale, index));
+      }
     } else {
       for (const auto& [key, schema] : schemas) {
         add(std::make_unique<ResourcePage>(

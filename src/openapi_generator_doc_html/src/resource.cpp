@@ -56,14 +56,22 @@ void Resource::addUsages() {
 }
 
 void ResourceIndexPage::collectData() {
+  const ResourcePages& pages = context->resourcePages();
+  // A large API's schemas take several pages: each says which it is.
+  const std::string title = pages.keys.size() > 1 ? fmt::format("Resources ({} of {})", index_ + 1, pages.keys.size())
+                                                  : std::string("Resources");
+  const std::string name = resourcePageName(index_);
   startPageData(
-      data_, *context, "Resources", [this](const std::string& locale) { return context->pageUrl("resources", locale); },
+      data_, *context, title, [this, name](const std::string& locale) { return context->pageUrl(name, locale); },
       locale_);
+  data_["title"] = title;
   nlohmann::json& imports = data_["imports"];
   nlohmann::json resources = nlohmann::json::array();
-  if (const openapi::Components* components = context->document()->components()) {
-    for (const auto& [key, node] : components->schemas()) {
-      const ImportEntry entry = context->resourceImport(openapi::resolveAs<openapi::Schema>(node.get()), key, locale_);
+  const openapi::Components* components = context->document()->components();
+  if (components != nullptr && index_ < pages.keys.size()) {
+    for (const std::string& key : pages.keys[index_]) {
+      const ImportEntry entry = context->resourceImport(
+          openapi::resolveAs<openapi::Schema>(components->schemas().find(key)->second.get()), key, locale_);
       resources.push_back(entry.name);
       imports.push_back(entry);
     }

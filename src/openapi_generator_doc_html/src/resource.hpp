@@ -37,11 +37,15 @@ public:
   void collectData() override;
 };
 
-/// The page of every schema.
+/// One page of the schemas, of Context::resourcePages.
 class ResourceIndexPage : public TemplatePart<TemplateId::ResourceIndexPage> {
 public:
-  using TemplatePart::TemplatePart;
+  ResourceIndexPage(Context& context, code_morph::astro::SourceFile* file, const Locale& locale, std::size_t index)
+      : TemplatePart(context, file, locale), index_(index) {}
   void collectData() override;
+
+private:
+  std::size_t index_;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html
