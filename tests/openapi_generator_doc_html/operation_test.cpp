@@ -169,6 +169,24 @@ json readable(const json& rows) {
 
 json readable(const json& object, const char* key) { return readable(json::array({object}))[0][key]; }
 
+// Markup inside strings is escaped and nothing else: the braces and quotes
+// of the JSON itself, escaped quotes and backslashes, and texts beside them.
+TEST(ExpressionJson, EscapesMarkupInsideStringsOnly) {
+  const struct {
+    nlohmann::json value;
+    std::string text;
+  } cases[] = {
+      {{{"type", "string"}}, R"({"type":"string"})"},
+      {{{"type", "<a & b>"}}, R"({"type":"\u003ca \u0026 b\u003e"})"},
+      {{{"x", "{`}"}, {"y", 1}}, R"({"x":"\u007b\u0060\u007d","y":1})"},
+      {{{"q", "say \"<hi>\" \\"}}, R"({"q":"say \"\u003chi\u003e\" \\"})"},
+      {{{"back", "\\<"}}, R"({"back":"\\\u003c"})"},
+      {{{"é{", "ü"}}, R"({"\u00e9\u007b":"\u00fc"})"},
+      {{{"list", {"}", {{"k", ">"}}}}}, R"({"list":["\u007d",{"k":"\u003e"}]})"},
+  };
+  for (const auto& each : cases) EXPECT_EQ(expressionJson(each.value), each.text) << each.value.dump();
+}
+
 TEST_F(OperationData, KeysArePresentOnlyWhenTheirConditionHolds) {
   const json bare = collect("/bare", openapi::OperationKey::Delete);
   for (const char* key : {"operationId", "summary", "description", "requestBody"}) {

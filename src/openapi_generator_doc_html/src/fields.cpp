@@ -1,5 +1,6 @@
 #include "fields.hpp"
 
+#include <array>
 #include <deque>
 
 #include "oxbeam/foundation/text.hpp"
@@ -190,37 +191,31 @@ void describeSchema(Context& context, const Schema* schema, const Locale& locale
 }
 
 std::string expressionJson(const nlohmann::json& value) {
-  const std::string text = value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  std::string text = value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  // The dump is ASCII, and a backslash escapes the one character after it
+  // (in "\uXXXX" the digits are no markup). Runs between markup characters
+  // are copied whole; a text without any is returned as dumped.
+  static constexpr std::string_view kMarkup = "<>&{}`";
+  static constexpr std::array<std::string_view, 6> kEscapes = {"\\u003c", "\\u003e", "\\u0026",
+                                                               "\\u007b", "\\u007d", "\\u0060"};
   std::string out;
-  out.reserve(text.size());
+  std::size_t copied = 0;
   bool inString = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (inString && !escaped) {
-      const char* replacement = nullptr;
-      switch (c) {
-        case '<': replacement = "\\u003c"; break;
-        case '>': replacement = "\\u003e"; break;
-        case '&': replacement = "\\u0026"; break;
-        case '{': replacement = "\\u007b"; break;
-        case '}': replacement = "\\u007d"; break;
-        case '`': replacement = "\\u0060"; break;
-        default: break;
-      }
-      if (replacement != nullptr) {
-        out += replacement;
-        continue;
-      }
-    }
-    out += c;
-    if (escaped) {
-      escaped = false;
-    } else if (c == '\\') {
-      escaped = inString;
-    } else if (c == '"') {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
       inString = !inString;
+    } else if (c == '\\') {
+      ++i;
+    } else if (std::size_t markup = 0; inString && (markup = kMarkup.find(c)) != std::string_view::npos) {
+      if (copied == 0) out.reserve(text.size() + 32);
+      out.append(text, copied, i - copied);
+      out += kEscapes[markup];
+      copied = i + 1;
     }
   }
+  if (copied == 0) return text;
+  out.append(text, copied, std::string::npos);
   return out;
 }
 
