@@ -88,13 +88,14 @@ struct NestedObject {
 std::optional<NestedObject> nestedObject(Context& context, const Schema* schema) {
   std::string path;
   std::size_t arrays = 0;
-  while (schema != nullptr && namedSchemaKey(context, schema) == nullptr && isArrayWithItems(schema) &&
-         arrays < kMaxArrayLevels) {
+  const std::string* named = namedSchemaKey(context, schema);
+  while (schema != nullptr && named == nullptr && isArrayWithItems(schema) && arrays < kMaxArrayLevels) {
     schema = schema->items();
     path += "[]";
     ++arrays;
+    named = namedSchemaKey(context, schema);
   }
-  if (schema == nullptr || namedSchemaKey(context, schema) != nullptr) return std::nullopt;
+  if (schema == nullptr || named != nullptr) return std::nullopt;
   auto view = objectView(schema, [&context](const Schema* each) { return context.propertyOrder(each); });
   if (!view || view->properties.empty()) return std::nullopt;
   return NestedObject{std::move(*view), path + ".", schema};
