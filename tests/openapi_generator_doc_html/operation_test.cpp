@@ -183,6 +183,10 @@ TEST(ExpressionJson, EscapesMarkupInsideStringsOnly) {
       {{{"back", "\\<"}}, R"({"back":"\\\u003c"})"},
       {{{"é{", "ü"}}, R"({"\u00e9\u007b":"\u00fc"})"},
       {{{"list", {"}", {{"k", ">"}}}}}, R"({"list":["\u007d",{"k":"\u003e"}]})"},
+      {{{"n", 1.5}, {"t", true}, {"z", nullptr}}, R"({"n":1.5,"t":true,"z":null})"},
+      {{{"ctl", "a\tb\x7f<"}}, R"({"ctl":"a\tb\u007f\u003c"})"},
+      {{{"bad", "\xff<"}}, R"({"bad":"\ufffd\u003c"})"},
+      {nlohmann::json::parse(R"([[[[[[[[[[["<{"]]]]]]]]]]])"), R"([[[[[[[[[[["\u003c\u007b"]]]]]]]]]]])"},
   };
   for (const auto& each : cases) EXPECT_EQ(expressionJson(each.value), each.text) << each.value.dump();
 }

@@ -1,5 +1,6 @@
 #include "fields.hpp"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -162,6 +163,82 @@ void appendRows(RowWalk& walk, const ObjectView& view, const std::string& parent
   }
 }
 
+constexpr std::string_view kMarkup = "<>&{}`";
+constexpr std::array<std::string_view, 6> kMarkupEscapes = {"\\u003c", "\\u003e", "\\u0026",
+                                                            "\\u007b", "\\u007d", "\\u0060"};
+
+/// Appends JSON text as dumped with every markup character inside its
+/// strings escaped; `inString`: the text is the inside of one string. The
+/// dump is ASCII, and a backslash escapes the one character after it (in
+/// "\uXXXX" the digits are no markup).
+void appendMarkupEscaped(std::string& out, std::string_view text, bool inString = false) {
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      inString = !inString;
+    } else if (c == '\\') {
+      ++i;
+    } else if (std::size_t markup = 0; inString && (markup = kMarkup.find(c)) != std::string_view::npos) {
+      out.append(text, copied, i - copied);
+      out += kMarkupEscapes[markup];
+      copied = i + 1;
+    }
+  }
+  out.append(text, copied);
+}
+
+void appendDumped(std::string& out, const nlohmann::json& value) {
+  appendMarkupEscaped(out, value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+}
+
+/// A string of printable ASCII without quotes or backslashes is written as it
+/// is (markup aside); any other goes through the library's escaping, whose
+/// \u escapes and replacement of broken UTF-8 the pages keep.
+void appendString(std::string& out, const std::string& text) {
+  const bool plain =
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+  if (!plain) {
+    appendDumped(out, nlohmann::json(text));
+    return;
+  }
+  out += '"';
+  appendMarkupEscaped(out, text, true);
+  out += '"';
+}
+
+// Fields nest a few levels; deeper values (enum values from the document) are
+// dumped whole.
+constexpr std::size_t kWrittenLevels = 8;
+
+void appendExpression(std::string& out, const nlohmann::json& value, std::size_t level) {
+  if (value.is_string()) {
+    appendString(out, value.get_ref<const std::string&>());
+  } else if (level >= kWrittenLevels || !value.is_structured()) {
+    appendDumped(out, value);
+  } else if (value.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, member] : value.items()) {
+      if (!first) out += ',';
+      first = false;
+      appendString(out, key);
+      out += ':';
+      appendExpression(out, member, level + 1);
+    }
+    out += '}';
+  } else {
+    out += '[';
+    bool first = true;
+    for (const nlohmann::json& element : value) {
+      if (!first) out += ',';
+      first = false;
+      appendExpression(out, element, level + 1);
+    }
+    out += ']';
+  }
+}
+
 }  // namespace
 
 std::string renderedTrimmed(const std::string& markdown) { return foundation::trim(markdown::toHtml(markdown)); }
@@ -192,31 +269,9 @@ void describeSchema(Context& context, const Schema* schema, const Locale& locale
 }
 
 std::string expressionJson(const nlohmann::json& value) {
-  std::string text = value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-  // The dump is ASCII, and a backslash escapes the one character after it
-  // (in "\uXXXX" the digits are no markup). Runs between markup characters
-  // are copied whole; a text without any is returned as dumped.
-  static constexpr std::string_view kMarkup = "<>&{}`";
-  static constexpr std::array<std::string_view, 6> kEscapes = {"\\u003c", "\\u003e", "\\u0026",
-                                                               "\\u007b", "\\u007d", "\\u0060"};
   std::string out;
-  std::size_t copied = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      inString = !inString;
-    } else if (c == '\\') {
-      ++i;
-    } else if (std::size_t markup = 0; inString && (markup = kMarkup.find(c)) != std::string_view::npos) {
-      if (copied == 0) out.reserve(text.size() + 32);
-      out.append(text, copied, i - copied);
-      out += kEscapes[markup];
-      copied = i + 1;
-    }
-  }
-  if (copied == 0) return text;
-  out.append(text, copied, std::string::npos);
+  out.reserve(128);
+  appendExpression(out, value, 0);
   return out;
 }
 
