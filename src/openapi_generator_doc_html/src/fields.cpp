@@ -133,11 +133,11 @@ void appendRows(RowWalk& walk, const ObjectView& view, const std::string& parent
       continue;
     }
     ++walk.count;
-    nlohmann::json field = {{"name", name}, {"required", view.required.contains(name)}};
+    nlohmann::json field = namedField(name, view.required.contains(name));
     if (!parent.empty()) field["parent"] = parent;
     if (depth > 0) field["depth"] = depth;
     describeSchema(context, property, locale, field);
-    nlohmann::json row = nlohmann::json::object();
+    nlohmann::json row(nlohmann::json::value_t::object);
     if (property != nullptr) {
       if (auto description = context.translateOptional(locale, property, "description", property->description())) {
         row["description"] = options.form == DescriptionForm::TrimmedHtml ? renderedTrimmed(*description)
@@ -273,6 +273,15 @@ std::string expressionJson(const nlohmann::json& value) {
   out.reserve(128);
   appendExpression(out, value, 0);
   return out;
+}
+
+nlohmann::json namedField(const std::string& name, bool required) {
+  // Built member by member: a braced list makes and destroys a pair array
+  // for each member, which a page of many rows pays for many times.
+  nlohmann::json field(nlohmann::json::value_t::object);
+  field["name"] = name;
+  field["required"] = required;
+  return field;
 }
 
 PropertyRows propertyRows(Context& context, const ObjectView& view, const Locale& locale, const RowOptions& options) {

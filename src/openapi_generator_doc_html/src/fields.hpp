@@ -88,6 +88,9 @@ struct PropertyRows {
 /// never expanded, their names link their pages.
 PropertyRows propertyRows(Context& context, const ObjectView& view, const Locale& locale, const RowOptions& options);
 
+/// A field's first members: its name and whether it is required.
+nlohmann::json namedField(const std::string& name, bool required);
+
 /// The value as JSON text to write into an Astro expression ("field={ … }"):
 /// every character that could end or open markup or an expression there
 /// ("<", ">", "&", "{", "}", "`") and everything beyond ASCII is written as

@@ -92,10 +92,12 @@ void Operation::addParameters(const openapi::Operation* operation) {
   for (const auto& node : operation->parameters()) {
     const auto* parameter = openapi::resolveAs<openapi::Parameter>(node.get());
     if (parameter == nullptr) continue;
-    nlohmann::json field = {{"name", parameter->name()}, {"required", parameter->required()}};
+    nlohmann::json field = namedField(parameter->name(), parameter->required());
     // A parameter described by "content" takes the schema of its media type.
     describeSchema(*context, parameter->schemaOrMediaType().effectiveSchema(), locale_, field);
-    nlohmann::json object = {{"slot", parameterSlot(parameter->location())}, {"field", expressionJson(field)}};
+    nlohmann::json object(nlohmann::json::value_t::object);
+    object["slot"] = parameterSlot(parameter->location());
+    object["field"] = expressionJson(field);
     if (auto description = context->translateOptional(locale_, parameter, "description", parameter->description())) {
       object["description"] = renderedTrimmed(*description);
     }
@@ -110,7 +112,9 @@ nlohmann::json Operation::bodies(const openapi::Node* owner, const openapi::Medi
     const openapi::Schema* schema = each->second->schema();
     nlohmann::json field = nlohmann::json::object();
     describeSchema(*context, schema, locale_, field);
-    nlohmann::json body = {{"mediaType", each->first}, {"field", expressionJson(field)}};
+    nlohmann::json body(nlohmann::json::value_t::object);
+    body["mediaType"] = each->first;
+    body["field"] = expressionJson(field);
     // A component schema's properties are on its own page, which its name
     // links; an inline one shows them here.
     if (schema != nullptr && namedSchemaKey(*context, schema) == nullptr) {
@@ -154,9 +158,10 @@ void Operation::addResponses(const openapi::Operation* operation) {
       for (const auto& each : inWrittenOrder(response->headers(), context->memberOrder(response, "headers"))) {
         const auto* header = openapi::resolveAs<openapi::Header>(each->second.get());
         if (header == nullptr) continue;
-        nlohmann::json field = {{"name", each->first}, {"required", header->required()}};
+        nlohmann::json field = namedField(each->first, header->required());
         describeSchema(*context, header->schemaOrMediaType().effectiveSchema(), locale_, field);
-        nlohmann::json row = {{"field", expressionJson(field)}};
+        nlohmann::json row(nlohmann::json::value_t::object);
+        row["field"] = expressionJson(field);
         if (auto description = context->translateOptional(locale_, header, "description", header->description())) {
           row["description"] = renderedTrimmed(*description);
         }
