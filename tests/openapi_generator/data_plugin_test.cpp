@@ -142,7 +142,8 @@ TEST_F(DataPluginTest, BadInputFailsBeforeWriting) {
       {{{"quantity", "1e30"}}, "Quantity is too large"},
       {{{"outputPath", json}, {"pointer", "/components/schemas/Cat"}}, "Schema not found at /components/schemas/Cat"},
       {{{"outputPath", json}, {"pointer", "/paths/~1pets"}}, "Node at /paths/~1pets is not a schema"},
-      {{{"outputPath", txt}, {"pointer", "/components/schemas/Pet"}}, "Cannot guess format for " + txt},
+      {{{"outputPath", txt}, {"pointer", "/components/schemas/Pet"}},
+       "Cannot guess format for " + txt + ": the name must end with .json, .yaml or .yml"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -381,7 +381,8 @@ TEST(DocHtmlCli, LocaleFilesAreReadFirst) {
     const char* expected;
   };
   const Case cases[] = {
-      {"value without a locale", "--i18n de", "Invalid --i18n argument\n"},
+      {"value without a locale", "--i18n de",
+       "Invalid --i18n argument 'de': LOCALE=FILE is expected, as de=texts.json\n"},
       {"missing file", "--i18n de=de.yaml --i18n fr=fr.yaml", "Cannot open locale file: de.yaml (no such file)\n"},
       {"file of no object", "--i18n de=list.json", "Invalid locale file list.json: Invalid locale data at (1, 1)\n"},
       {"a text that is no string", "--i18n de=texts.yaml",

@@ -125,7 +125,9 @@ int runData(const CLI::App& target) {
 /// A value of --i18n: "locale=file", split at the first "=".
 std::pair<std::string, std::string> splitLocaleFile(const std::string& value) {
   const auto equals = value.find('=');
-  if (equals == std::string::npos) throw std::runtime_error("Invalid --i18n argument");
+  if (equals == std::string::npos) {
+    throw std::runtime_error("Invalid --i18n argument '" + value + "': LOCALE=FILE is expected, as de=texts.json");
+  }
   return {value.substr(0, equals), value.substr(equals + 1)};
 }
 

@@ -127,7 +127,9 @@ void Plugin::collectData() {
 
 void Plugin::generateCode() {
   const auto format = jv::formatFromPath(outputPath);
-  if (!format) throw std::runtime_error("Cannot guess format for " + outputPath);
+  if (!format) {
+    throw std::runtime_error("Cannot guess format for " + outputPath + ": the name must end with .json, .yaml or .yml");
+  }
   FileSystem& files = *driver->fileSystem();
   // A FIFO, a device or a directory would be replaced by the new file: it is
   // refused instead. Through a symbolic link the file it names is written,
