@@ -163,25 +163,49 @@ void appendRows(RowWalk& walk, const ObjectView& view, const std::string& parent
   }
 }
 
-constexpr std::string_view kMarkup = "<>&{}`";
-constexpr std::array<std::string_view, 6> kMarkupEscapes = {"\\u003c", "\\u003e", "\\u0026",
-                                                            "\\u007b", "\\u007d", "\\u0060"};
+// What a byte of a string needs in a field's text: nothing, a \\u escape of
+// markup, or the library's JSON escaping (quotes, backslashes, control
+// characters and everything beyond ASCII).
+enum class ByteNeed : unsigned char { Nothing, Markup, Json };
+
+constexpr std::array<ByteNeed, 256> kByteNeeds = [] {
+  std::array<ByteNeed, 256> needs{};
+  for (std::size_t c = 0; c < needs.size(); ++c) {
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') needs[c] = ByteNeed::Json;
+  }
+  for (const char c : std::string_view("<>&{}`")) needs[static_cast<unsigned char>(c)] = ByteNeed::Markup;
+  return needs;
+}();
+
+ByteNeed needOf(char c) { return kByteNeeds[static_cast<unsigned char>(c)]; }
+
+std::string_view markupEscape(char c) {
+  switch (c) {
+    case '<': return "\\u003c";
+    case '>': return "\\u003e";
+    case '&': return "\\u0026";
+    case '{': return "\\u007b";
+    case '}': return "\\u007d";
+    default: return "\\u0060";
+  }
+}
 
 /// Appends JSON text as dumped with every markup character inside its
-/// strings escaped; `inString`: the text is the inside of one string. The
-/// dump is ASCII, and a backslash escapes the one character after it (in
-/// "\uXXXX" the digits are no markup).
-void appendMarkupEscaped(std::string& out, std::string_view text, bool inString = false) {
+/// strings escaped. The dump is ASCII, and a backslash escapes the one
+/// character after it (in "\\uXXXX" the digits are no markup).
+void appendMarkupEscaped(std::string& out, std::string_view text) {
   std::size_t copied = 0;
+  bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (needOf(c) == ByteNeed::Nothing) continue;
     if (c == '"') {
       inString = !inString;
     } else if (c == '\\') {
       ++i;
-    } else if (std::size_t markup = 0; inString && (markup = kMarkup.find(c)) != std::string_view::npos) {
+    } else if (inString && needOf(c) == ByteNeed::Markup) {
       out.append(text, copied, i - copied);
-      out += kMarkupEscapes[markup];
+      out += markupEscape(c);
       copied = i + 1;
     }
   }
@@ -194,16 +218,24 @@ void appendDumped(std::string& out, const nlohmann::json& value) {
 
 /// A string of printable ASCII without quotes or backslashes is written as it
 /// is (markup aside); any other goes through the library's escaping, whose
-/// \u escapes and replacement of broken UTF-8 the pages keep.
+/// \\u escapes and replacement of broken UTF-8 the pages keep.
 void appendString(std::string& out, const std::string& text) {
-  const bool plain =
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
-  if (!plain) {
-    appendDumped(out, nlohmann::json(text));
-    return;
-  }
+  const std::size_t start = out.size();
   out += '"';
-  appendMarkupEscaped(out, text, true);
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const ByteNeed need = needOf(text[i]);
+    if (need == ByteNeed::Nothing) continue;
+    if (need == ByteNeed::Json) {
+      out.resize(start);
+      appendDumped(out, nlohmann::json(text));
+      return;
+    }
+    out.append(text, copied, i - copied);
+    out += markupEscape(text[i]);
+    copied = i + 1;
+  }
+  out.append(text, copied);
   out += '"';
 }
 
