@@ -219,14 +219,18 @@ private:
   std::unordered_map<const Schema*, State> states_;
 };
 
+/// `places`: where each name already in the view is, when schemas are merged;
+/// null for the one schema of a view, whose names are its own and unique.
 void addProperties(const Schema& schema, const PropertyOrder& order, ObjectView& view,
-                   std::unordered_map<std::string, std::size_t>& places) {
+                   std::unordered_map<std::string, std::size_t>* places) {
   const auto add = [&](const std::string& name, const Node* node) {
     const Schema* property = openapi::asSchema(node);
-    if (const auto found = places.find(name); found != places.end()) {
+    if (places == nullptr) {
+      view.properties.emplace_back(name, property);
+    } else if (const auto found = places->find(name); found != places->end()) {
       view.properties[found->second].second = property;
     } else {
-      places.emplace(name, view.properties.size());
+      places->emplace(name, view.properties.size());
       view.properties.emplace_back(name, property);
     }
   };
@@ -254,7 +258,7 @@ void mergeInto(const Schema& schema, const PropertyOrder& order, std::size_t dep
       if (const Schema* member = schema.allOfAt(i)) mergeInto(*member, order, depth + 1, view, places, merged);
     }
   }
-  addProperties(schema, order, view, places);
+  addProperties(schema, order, view, &places);
 }
 
 }  // namespace
@@ -264,13 +268,14 @@ std::optional<ObjectView> objectView(const Schema* schema, const PropertyOrder& 
   const bool merges = MergeCheck().mergesAsObject(schema);
   if (!merges && !schema->hasType(SchemaType::Object) && !isObjectLike(*schema)) return std::nullopt;
   ObjectView view;
-  std::unordered_map<std::string, std::size_t> places;
   if (merges) {
     for (std::size_t i = 0; i < schema->allOfCount(); ++i) view.members.push_back(schema->allOfAt(i));
+    std::unordered_map<std::string, std::size_t> places;
     std::unordered_set<const Schema*> merged;
     mergeInto(*schema, order, 0, view, places, merged);
   } else {
-    addProperties(*schema, order, view, places);
+    view.properties.reserve(schema->properties().size());
+    addProperties(*schema, order, view, nullptr);
   }
   return view;
 }
