@@ -133,7 +133,8 @@ int LintCommand::run() {
       std::optional<openapi::InPlaceRewrite> rewrite;
       if (fix_) rewrite.emplace(*document);
       auto result = std::make_unique<const openapi_lint::LintResult>(linter.lintFile(*document, file));
-      if (fix_ && result->documentChanged()) rewrite->save(*document, result->fileName());
+      // Written back under the name the user gave, which a failed write names.
+      if (fix_ && result->documentChanged()) rewrite->save(*document, std::filesystem::path(file));
       errorsFound = errorsFound || result->errors() > 0;
       if (wholeRun) {
         kept.push_back(std::move(result));
