@@ -21,3 +21,33 @@ endif()
 if(OXBEAM_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Sets `variable` to the name under which the shared library `name`, found
+# through the pkg-config `prefix`, is loaded at run time. Libraries that only
+# some commands need are loaded when first used, by this name, rather than at
+# every start: each one mapped and linked in costs a small run a noticeable
+# part of its time.
+function(oxbeam_shared_library_name variable prefix name)
+  find_library(OXBEAM_SHARED_${name} NAMES ${name} HINTS ${${prefix}_LIBRARY_DIRS} REQUIRED)
+  set(soname "")
+  if(CMAKE_OBJDUMP)
+    execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${OXBEAM_SHARED_${name}}" OUTPUT_VARIABLE headers ERROR_QUIET)
+    if(headers MATCHES "SONAME +([^ \n]+)")
+      set(soname "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  if(NOT soname)
+    get_filename_component(soname "${OXBEAM_SHARED_${name}}" NAME)
+  endif()
+  set(${variable} "${soname}" PARENT_SCOPE)
+endfunction()
+
+# Their headers alone: the programs do not link them.
+foreach(module URIPARSER MD4C)
+  string(TOLOWER "${module}" lower)
+  add_library(oxbeam_ext_${lower}_headers INTERFACE)
+  target_include_directories(oxbeam_ext_${lower}_headers INTERFACE ${${module}_INCLUDE_DIRS})
+  add_library(oxbeam_ext::${lower}_headers ALIAS oxbeam_ext_${lower}_headers)
+endforeach()
+oxbeam_shared_library_name(OXBEAM_URIPARSER_SONAME URIPARSER uriparser)
+oxbeam_shared_library_name(OXBEAM_MD4C_SONAME MD4C md4c)

@@ -5,16 +5,17 @@
 
 #include "uri.hpp"
 
-#include <uriparser/Uri.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "oxbeam/foundation/text.hpp"
+#include "oxbeam/foundation/uri_parser.hpp"
 
 namespace oxbeam::jv::schema::detail {
 namespace {
+
+namespace uri_parser = foundation::uri_parser;
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -44,14 +45,14 @@ std::string preEncode(std::string_view text) {
 class ParsedUri {
 public:
   ParsedUri() { std::memset(&uri_, 0, sizeof uri_); }
-  ~ParsedUri() { uriFreeUriMembersA(&uri_); }
+  ~ParsedUri() { uri_parser::freeUriMembers(&uri_); }
   ParsedUri(const ParsedUri&) = delete;
   ParsedUri& operator=(const ParsedUri&) = delete;
 
   bool parse(const std::string& text) {
     text_ = text;
     const char* errorPos = nullptr;
-    return uriParseSingleUriExA(&uri_, text_.data(), text_.data() + text_.size(), &errorPos) == URI_SUCCESS;
+    return uri_parser::parseSingleUriEx(&uri_, text_.data(), text_.data() + text_.size(), &errorPos) == URI_SUCCESS;
   }
   UriUriA* get() { return &uri_; }
 
@@ -62,9 +63,9 @@ private:
 
 std::optional<std::string> serialise(UriUriA* uri) {
   int length = 0;
-  if (uriToStringCharsRequiredA(uri, &length) != URI_SUCCESS) return std::nullopt;
+  if (uri_parser::toStringCharsRequired(uri, &length) != URI_SUCCESS) return std::nullopt;
   std::string out(static_cast<std::size_t>(length) + 1, '\0');
-  if (uriToStringA(out.data(), uri, length + 1, nullptr) != URI_SUCCESS) return std::nullopt;
+  if (uri_parser::toString(out.data(), uri, length + 1, nullptr) != URI_SUCCESS) return std::nullopt;
   out.resize(static_cast<std::size_t>(length));
   return out;
 }
@@ -179,16 +180,18 @@ std::optional<std::string> resolveUri(std::string_view reference, std::string_vi
       if (!parsedRef.parse(preEncode(refPart))) return std::nullopt;
       ParsedUri absolute;
       if (parsedRef.get()->scheme.first != nullptr) {
-        if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedRef.get(), URI_RESOLVE_STRICTLY) != URI_SUCCESS)
+        if (uri_parser::addBaseUriEx(absolute.get(), parsedRef.get(), parsedRef.get(), URI_RESOLVE_STRICTLY) !=
+            URI_SUCCESS)
           return std::nullopt;
       } else {
         if (!baseOk || parsedBase.get()->scheme.first == nullptr) return std::nullopt;
-        if (uriAddBaseUriExA(absolute.get(), parsedRef.get(), parsedBase.get(), URI_RESOLVE_STRICTLY) != URI_SUCCESS)
+        if (uri_parser::addBaseUriEx(absolute.get(), parsedRef.get(), parsedBase.get(), URI_RESOLVE_STRICTLY) !=
+            URI_SUCCESS)
           return std::nullopt;
       }
       unsigned mask = URI_NORMALIZE_SCHEME | URI_NORMALIZE_HOST | URI_NORMALIZE_PATH | URI_NORMALIZE_QUERY |
                       URI_NORMALIZE_USER_INFO;
-      if (uriNormalizeSyntaxExA(absolute.get(), mask) != URI_SUCCESS) return std::nullopt;
+      if (uri_parser::normalizeSyntaxEx(absolute.get(), mask) != URI_SUCCESS) return std::nullopt;
       resolved = serialise(absolute.get());
       if (!resolved) return std::nullopt;
       urlStandardForm(*resolved);

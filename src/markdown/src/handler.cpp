@@ -1,13 +1,12 @@
 #include "handler.hpp"
 
-#include <dlfcn.h>
 #include <utf8cpp/utf8.h>
 
 #include <cstddef>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 
+#include "oxbeam/foundation/shared_library.hpp"
 #include "oxbeam/markdown/to_html.hpp"
 
 // md4c-html exports its table of HTML5 named references but installs no
@@ -27,15 +26,8 @@ using EntityLookup = const entity* (*)(const char* name, size_t nameSize);
 // The library is loaded at the first named reference: loaded with the
 // program, it relocated its whole table at every start of every command.
 EntityLookup entityLookup() {
-  static const EntityLookup lookup = [] {
-    void* library = dlopen(OXBEAM_MD4C_HTML_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      throw std::runtime_error(std::string("Cannot load " OXBEAM_MD4C_HTML_SONAME ": ") + dlerror());
-    }
-    void* symbol = dlsym(library, "entity_lookup");
-    if (symbol == nullptr) throw std::runtime_error("No entity_lookup in " OXBEAM_MD4C_HTML_SONAME);
-    return reinterpret_cast<EntityLookup>(symbol);
-  }();
+  static const EntityLookup lookup =
+      foundation::sharedLibraryFunction<const entity*(const char*, size_t)>(OXBEAM_MD4C_HTML_SONAME, "entity_lookup");
   return lookup;
 }
 

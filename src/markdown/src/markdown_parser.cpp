@@ -2,6 +2,8 @@
 
 #include <md4c.h>
 
+#include "oxbeam/foundation/shared_library.hpp"
+
 namespace oxbeam::markdown {
 namespace {
 
@@ -144,7 +146,8 @@ MarkdownParser::MarkdownParser() : parser_(new MD_PARSER{}) {
 MarkdownParser::~MarkdownParser() = default;
 
 void MarkdownParser::parse(std::string_view text) {
-  md_parse(text.data(), static_cast<MD_SIZE>(text.size()), parser_.get(), this);
+  static auto* const parse = foundation::sharedLibraryFunction<decltype(md_parse)>(OXBEAM_MD4C_SONAME, "md_parse");
+  parse(text.data(), static_cast<MD_SIZE>(text.size()), parser_.get(), this);
 }
 
 }  // namespace oxbeam::markdown

@@ -1,11 +1,10 @@
-#include <uriparser/Uri.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include "../ascii.hpp"
 #include "oxbeam/foundation/base64.hpp"
+#include "oxbeam/foundation/uri_parser.hpp"
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/uri_template/uri_template.hpp"
 
@@ -42,10 +41,10 @@ UriParse parseUri(std::string_view text) {
   const char* first = text.empty() ? "" : text.data();
   UriUriA uri;
   const char* errorPos = nullptr;
-  const int rc = uriParseSingleUriExA(&uri, first, first + text.size(), &errorPos);
+  const int rc = uri_parser::parseSingleUriEx(&uri, first, first + text.size(), &errorPos);
   if (rc != URI_SUCCESS) return UriParse::Failed;
   const bool absolute = uri.scheme.first != nullptr;
-  uriFreeUriMembersA(&uri);
+  uri_parser::freeUriMembers(&uri);
   return absolute ? UriParse::Absolute : UriParse::Relative;
 }
 
