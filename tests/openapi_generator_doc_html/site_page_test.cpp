@@ -170,4 +170,38 @@ TEST(SitePages, LargeUntaggedDocumentUnderABasePath) {
   checkPages(site, "large");
 }
 
+// The default configuration for an API whose one page would be too heavy:
+// the operations go on over two pages and the schemas have a page of their
+// own. Each page is checked like any other, and every link of the sidebar,
+// the search entries (which work without scripts) and the usage lists leads
+// to the page its operation or schema is on.
+TEST(SitePages, OnePageOfALargeApiOverSeveralPages) {
+  SKIP_WITHOUT_NODE_OR_CHROMIUM();
+  TempDir run;
+  std::string prose;
+  while (prose.size() < 30'000) prose += "Lorem ipsum dolor sit amet, consectetur adipiscing elit. ";
+  std::string document =
+      "openapi: 3.0.3\ninfo: {title: Large, version: '1'}\nservers: [{url: 'https://api.example.com'}]\n"
+      "tags: [{name: a}, {name: b}]\npaths:\n";
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(i);
+    document += "  /items" + n + ":\n    get:\n      tags: [" + (i < 30 ? "a" : "b") + "]\n      operationId: getItem" +
+                n + "\n      summary: Item " + n + "\n      description: '" + prose +
+                "'\n      responses:\n        '200':\n          description: ok\n          content: {application/json: "
+                "{schema: {$ref: '#/components/schemas/Item" +
+                std::to_string(i % 12) + "'}}}\n";
+  }
+  document += "components:\n  schemas:\n";
+  for (int i = 0; i < 12; ++i) {
+    document += "    Item" + std::to_string(i) + ": {type: object, description: '" + prose.substr(0, 10'000) +
+                "', properties: {id: {type: string}, next: {$ref: '#/components/schemas/Item" +
+                std::to_string((i + 1) % 12) + "'}}}\n";
+  }
+  run.write("large.yaml", document);
+  const fs::path site = generateSiteOf(run, run.path() / "large.yaml", "");
+  ASSERT_TRUE(fs::exists(site / "src/pages/operations/2.astro"));
+  ASSERT_NO_FATAL_FAILURE(buildSite(site));
+  checkPages(site, "large-one-page");
+}
+
 }  // namespace

@@ -10,7 +10,9 @@
 #include "oxbeam/foundation/case_style.hpp"
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/jv/document.hpp"
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -194,12 +196,12 @@ std::string resourcePageName(std::size_t index) {
 
 namespace {
 
-/// About the bytes of the value's JSON text; walked without recursion, as a
-/// document may nest deeply.
-std::size_t textWeight(const jv::JV* value) {
+/// About the bytes of the value's JSON text, counted up to the limit; walked
+/// without recursion, as a document may nest deeply.
+std::size_t textWeight(const jv::JV* value, std::size_t limit = SIZE_MAX) {
   std::size_t weight = 0;
   std::vector<const jv::JV*> pending{value};
-  while (!pending.empty()) {
+  while (!pending.empty() && weight < limit) {
     const jv::JV* each = pending.back();
     pending.pop_back();
     weight += 4;
@@ -217,8 +219,70 @@ std::size_t textWeight(const jv::JV* value) {
       default: break;
     }
   }
+  return std::min(weight, limit);
+}
+
+/// The value a "$ref" of the object leads to within the document, or null.
+const jv::JV* localTarget(const jv::JV* object, const jv::JV* root, std::string_view& reference) {
+  const jv::JV* ref = object->findMember("$ref");
+  if (ref == nullptr || ref->kind() != jv::JVKind::String || root == nullptr) return nullptr;
+  reference = ref->asString();
+  if (!reference.starts_with("#/")) return nullptr;
+  try {
+    jv::JVPointer pointer;
+    pointer.parse(foundation::percentDecode(reference.substr(1)));
+    return root->resolve(pointer);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+/// About the bytes of document text an operation shows: its own, with what
+/// it refers to in place. A schema counts its own text only, as the schemas
+/// it names show as links; an example only as far as a page shows it.
+std::size_t operationWeight(const jv::JV* operation, const jv::JV* root,
+                            std::unordered_map<const jv::JV*, std::size_t>& schemaWeights) {
+  std::size_t weight = 0;
+  std::unordered_set<const jv::JV*> followed;
+  std::vector<const jv::JV*> pending{operation};
+  while (!pending.empty()) {
+    const jv::JV* each = pending.back();
+    pending.pop_back();
+    weight += 4;
+    switch (each->kind()) {
+      case jv::JVKind::Array:
+        for (const jv::JV* element : each->elements()) pending.push_back(element);
+        break;
+      case jv::JVKind::Object: {
+        std::string_view reference;
+        if (const jv::JV* target = localTarget(each, root, reference)) {
+          if (!followed.insert(target).second) break;
+          if (reference.starts_with("#/components/schemas/")) {
+            auto [found, added] = schemaWeights.try_emplace(target, 0);
+            if (added) found->second = textWeight(target);
+            weight += found->second;
+          } else if (reference.starts_with("#/components/examples/")) {
+            weight += textWeight(target, kMaxExampleBytes);
+          } else {
+            pending.push_back(target);
+          }
+          break;
+        }
+        for (const auto& [key, member] : each->members()) {
+          weight += key.size();
+          pending.push_back(member);
+        }
+        break;
+      }
+      case jv::JVKind::String: weight += each->asString().size(); break;
+      default: break;
+    }
+  }
   return weight;
 }
+
+/// The weight of an operation whose text is not known.
+constexpr std::size_t kUnknownOperationWeight = 5'000;
 
 /// The share of a user of a schema in its page's weight: its line in the
 /// list of users.
@@ -244,10 +308,75 @@ const ResourcePages& Context::resourcePages() const {
       pageWeight = 0;
     }
     pageWeight += weight;
+    result.weight += weight;
     result.keys.back().push_back(key);
     result.pageOf.emplace(key, result.keys.size() - 1);
   }
   return result;
+}
+
+std::string operationPageName(std::size_t index) {
+  return index == 0 ? std::string("index") : "operations/" + std::to_string(index + 1);
+}
+
+const OperationPages& Context::operationPages() const {
+  if (operationPages_) return *operationPages_;
+  operationPages_ = std::make_unique<OperationPages>();
+  OperationPages& result = *operationPages_;
+  const OperationGroups& grouping = operationGroups();
+  // The one page's order: the groups', then the operations in no group.
+  std::vector<std::pair<std::size_t, const openapi::OperationEntry*>> order;
+  for (std::size_t group = 0; group < grouping.groups.size(); ++group) {
+    for (const openapi::OperationEntry& entry : grouping.groups[group].operations) order.emplace_back(group, &entry);
+  }
+  for (const openapi::OperationEntry& entry : grouping.ungrouped) order.emplace_back(SIZE_MAX, &entry);
+
+  const jv::JV* root = source_ != nullptr && source_->jvDocument() != nullptr ? source_->jvDocument()->root() : nullptr;
+  std::unordered_map<const jv::JV*, std::size_t> schemaWeights;
+  std::vector<std::size_t> weights;
+  weights.reserve(order.size());
+  std::size_t total = 0;
+  for (const auto& [group, entry] : order) {
+    const jv::JV* text = source_ != nullptr ? source_->source(entry->operation) : nullptr;
+    weights.push_back(text != nullptr ? operationWeight(text, root, schemaWeights) : kUnknownOperationWeight);
+    total += weights.back();
+  }
+  result.schemasApart = !resourcePages().keys.empty() && total + resourcePages().weight > kOperationPageWeight;
+
+  result.operations.emplace_back();
+  result.groupPage.assign(grouping.groups.size(), 0);
+  std::size_t pageWeight = 0;
+  // The next group whose heading has no page yet: a group without
+  // operations goes on the page it comes to in the order.
+  std::size_t nextGroup = 0;
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    if (result.schemasApart && pageWeight > 0 && pageWeight + weights[index] > kOperationPageWeight) {
+      result.operations.emplace_back();
+      pageWeight = 0;
+    }
+    pageWeight += weights[index];
+    const auto [group, entry] = order[index];
+    const std::size_t page = result.operations.size() - 1;
+    result.operations.back().push_back(entry);
+    result.pageOf.emplace(entry->operation, page);
+    for (; nextGroup < result.groupPage.size() && (group == SIZE_MAX || nextGroup <= group); ++nextGroup) {
+      result.groupPage[nextGroup] = page;
+    }
+  }
+  for (; nextGroup < result.groupPage.size(); ++nextGroup) result.groupPage[nextGroup] = result.operations.size() - 1;
+  return result;
+}
+
+namespace {
+
+/// The address of the page of operations with the index, without its locale.
+std::string onePageUrlBase(std::size_t page) { return page == 0 ? std::string("/") : "/" + operationPageName(page); }
+
+}  // namespace
+
+bool Context::onePage() const {
+  return configuration_.operationGranularity == OperationGranularity::Merge &&
+         configuration_.resourceGranularity == ResourceGranularity::Merge && !operationPages().schemasApart;
 }
 
 const OperationGroups& Context::operationGroups() const {
@@ -523,7 +652,12 @@ std::string Context::operationUrl(const openapi::OperationEntry& entry, const Lo
   std::string base;
   switch (configuration_.operationGranularity) {
     case OperationGranularity::Merge:
-      base = configuration_.resourceGranularity != ResourceGranularity::Merge ? "/operations" : "/";
+      if (configuration_.resourceGranularity != ResourceGranularity::Merge) {
+        base = "/operations";
+      } else {
+        const auto found = operationPages().pageOf.find(entry.operation);
+        base = onePageUrlBase(found != operationPages().pageOf.end() ? found->second : 0);
+      }
       break;
     case OperationGranularity::Group: {
       const OperationGroup* group = groupOf(entry);
@@ -558,8 +692,16 @@ std::string Context::groupUrl(const OperationGroup& group, const Locale& locale)
       break;
     case OperationGranularity::Merge: break;
   }
-  return withLocale(configuration_.resourceGranularity != ResourceGranularity::Merge ? "/operations" : "/",
-                    groupAnchor(group), locale);
+  if (configuration_.resourceGranularity != ResourceGranularity::Merge) {
+    return withLocale("/operations", groupAnchor(group), locale);
+  }
+  // The page that opens the group, where the operations go on over pages.
+  const std::vector<OperationGroup>& groups = operationGroups().groups;
+  std::size_t page = 0;
+  if (!groups.empty() && &group >= groups.data() && &group < groups.data() + groups.size()) {
+    page = operationPages().groupPage[static_cast<std::size_t>(&group - groups.data())];
+  }
+  return withLocale(onePageUrlBase(page), groupAnchor(group), locale);
 }
 
 std::string Context::overviewUrl(const Locale& locale) const {
@@ -584,7 +726,7 @@ std::string Context::resourceUrl(const openapi::Schema* schema, const std::strin
   } else {
     // The single page is the site root: a bare anchor would lead nowhere from
     // the search page, whose sidebar holds the same links.
-    if (configuration_.operationGranularity == OperationGranularity::Merge) {
+    if (configuration_.operationGranularity == OperationGranularity::Merge && !operationPages().schemasApart) {
       base = "/";
     } else {
       const auto found = resourcePages().pageOf.find(key);

@@ -70,6 +70,8 @@ struct ResourcePages {
   std::vector<std::vector<std::string>> keys;
   /// The index of the page of each schema key.
   std::unordered_map<std::string, std::size_t> pageOf;
+  /// The weight of every schema together.
+  std::size_t weight = 0;
 };
 
 /// About the bytes of document text (the schema as written, and a share for
@@ -81,6 +83,34 @@ inline constexpr std::size_t kResourcePageWeight = 350'000;
 /// The name of the page of schemas with the index: "resources", then
 /// "resources/2", "resources/3", ...
 std::string resourcePageName(std::size_t index);
+
+/// The pages of the site whose one page, the root, shows every operation and
+/// schema ("operations" and "resources": "merge"). Where that page would
+/// weigh more than kOperationPageWeight, the schemas have the pages of
+/// Context::resourcePages instead, and the operations, in the one page's
+/// order, go on as many pages as they need, a page closing before the
+/// operation that would take it past kOperationPageWeight.
+struct OperationPages {
+  /// Whether the schemas are on pages of their own.
+  bool schemasApart = false;
+  /// The operations of each page: the groups' in the groups' order, then
+  /// those in no group. Always one page, which may be empty.
+  std::vector<std::vector<const openapi::OperationEntry*>> operations;
+  /// The index of the page of each operation.
+  std::unordered_map<const openapi::Operation*, std::size_t> pageOf;
+  /// The index of the page of each group's heading, as OperationGroups::groups.
+  std::vector<std::size_t> groupPage;
+};
+
+/// About the bytes of document text (an operation with the components it
+/// refers to, as far as a page shows them) that one page of operations
+/// holds: a page shows about two to four times its text, and a page of a
+/// few MB still opens in seconds.
+inline constexpr std::size_t kOperationPageWeight = 2'000'000;
+
+/// The name of the page of operations with the index: "index", then
+/// "operations/2", "operations/3", ...
+std::string operationPageName(std::size_t index);
 
 /// The group name of each path: its first literal segment after the segments
 /// all the paths share ("/v1/charges/{id}" gives "charges" beside
@@ -234,6 +264,11 @@ public:
   const OperationGroup* groupOf(const openapi::OperationEntry& entry) const;
   /// The pages of schemas, made on first use.
   const ResourcePages& resourcePages() const;
+  /// The pages of operations of the site of one page, made on first use.
+  const OperationPages& operationPages() const;
+  /// Whether the site shows everything on one page: "merge" for both
+  /// operations and schemas, and small enough to.
+  bool onePage() const;
 
 private:
   struct UniqueNames;
@@ -258,6 +293,7 @@ private:
   mutable std::unique_ptr<UniqueNames> uniqueNames_;
   mutable std::unique_ptr<OperationGroups> operationGroups_;
   mutable std::unique_ptr<ResourcePages> resourcePages_;
+  mutable std::unique_ptr<OperationPages> operationPages_;
   mutable std::optional<std::unordered_map<const openapi::Schema*, std::string>> componentKeys_;
 };
 

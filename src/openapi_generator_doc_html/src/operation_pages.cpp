@@ -32,10 +32,21 @@ void OperationPage::collectData() {
 }
 
 void OperationIndexPage::collectData() {
+  if (!page_) {
+    startPageData(
+        data_, *context, "Operations",
+        [this](const std::string& locale) { return context->pageUrl("operations", locale); }, locale_);
+    listOperationsByGroup(data_, *context, locale_);
+    return;
+  }
+  const std::string title =
+      fmt::format("Operations ({} of {})", *page_ + 1, context->operationPages().operations.size());
+  const std::string name = operationPageName(*page_);
   startPageData(
-      data_, *context, "Operations",
-      [this](const std::string& locale) { return context->pageUrl("operations", locale); }, locale_);
-  listOperationsByGroup(data_, *context, locale_);
+      data_, *context, title, [this, name](const std::string& locale) { return context->pageUrl(name, locale); },
+      locale_);
+  data_["title"] = title;
+  listOperationsOfPage(data_, *context, *page_, locale_);
 }
 
 void OperationGroupPage::collectData() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "operation.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
@@ -11,11 +13,18 @@ public:
   void collectData() override;
 };
 
-/// The page of every operation, by group.
+/// The page of every operation, by group; or, on a site whose one page is
+/// too heavy for them, one of the pages its operations go on over after the
+/// first (Context::operationPages).
 class OperationIndexPage : public TemplatePart<TemplateId::OperationIndexPage> {
 public:
-  using TemplatePart::TemplatePart;
+  OperationIndexPage(Context& context, code_morph::astro::SourceFile* file, const Locale& locale,
+                     std::optional<std::size_t> page = std::nullopt)
+      : TemplatePart(context, file, locale), page_(page) {}
   void collectData() override;
+
+private:
+  std::optional<std::size_t> page_;
 };
 
 /// The page of the operations of one group: of a tag, or of a path segment.

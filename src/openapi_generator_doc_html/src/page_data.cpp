@@ -36,4 +36,34 @@ void listOperationsByGroup(nlohmann::json& data, const Context& context, const L
   data["operations"] = std::move(operations);
 }
 
+void listOperationsOfPage(nlohmann::json& data, const Context& context, std::size_t page, const Locale& locale) {
+  const OperationGroups& grouping = context.operationGroups();
+  const OperationPages& pages = context.operationPages();
+  const auto pageOf = [&](const openapi::OperationEntry& entry) { return pages.pageOf.at(entry.operation); };
+  nlohmann::json groups = nlohmann::json::array();
+  nlohmann::json slugs = nlohmann::json::array();
+  for (std::size_t index = 0; index < grouping.groups.size(); ++index) {
+    const OperationGroup& group = grouping.groups[index];
+    const bool onPage = group.operations.empty()
+                            ? pages.groupPage[index] == page
+                            : pageOf(group.operations.front()) <= page && page <= pageOf(group.operations.back());
+    if (!onPage) continue;
+    nlohmann::json operations = nlohmann::json::array();
+    for (const openapi::OperationEntry& entry : group.operations) {
+      if (pageOf(entry) == page) operations.push_back(importOperation(data, context, entry, locale));
+    }
+    groups.push_back({{"name", group.name}, {"id", context.groupAnchor(group)}, {"operations", std::move(operations)}});
+    slugs.push_back(group.slug);
+  }
+  data["operationGroups"] = std::move(groups);
+  data["sidebarGroups"] = std::move(slugs);
+  nlohmann::json operations = nlohmann::json::array();
+  for (const openapi::OperationEntry* entry : pages.operations[page]) {
+    if (!grouping.groupOf.contains(entry->operation)) {
+      operations.push_back(importOperation(data, context, *entry, locale));
+    }
+  }
+  data["operations"] = std::move(operations);
+}
+
 }  // namespace oxbeam::openapi_generator::doc_html

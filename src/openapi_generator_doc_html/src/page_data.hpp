@@ -26,4 +26,9 @@ std::string importOperation(nlohmann::json& data, const Context& context, const 
 /// order) and "operations" (those in no group), each operation imported once.
 void listOperationsByGroup(nlohmann::json& data, const Context& context, const Locale& locale);
 
+/// The same for the operations of one of Context::operationPages: a group
+/// whose operations go on over pages is on each of them with its own there.
+/// Also "sidebarGroups", the slugs of the groups on the page.
+void listOperationsOfPage(nlohmann::json& data, const Context& context, std::size_t page, const Locale& locale);
+
 }  // namespace oxbeam::openapi_generator::doc_html

@@ -59,9 +59,17 @@ void ChangelogPage::collectData() {
 void SinglePage::collectData() {
   startPageData(data_, *context, std::nullopt, pageUrlOf(*context, "index"), locale_);
   data_["imports"].push_back(context->componentImport("Overview", locale_));
-  listOperationsByGroup(data_, *context, locale_);
+  // An API too large for one page has its schemas on pages of their own, and
+  // its operations go on over as many pages as they need.
+  const OperationPages& pages = context->operationPages();
+  if (pages.schemasApart) data_["resourcesApart"] = true;
+  if (pages.operations.size() > 1) {
+    listOperationsOfPage(data_, *context, 0, locale_);
+  } else {
+    listOperationsByGroup(data_, *context, locale_);
+  }
   const openapi::Components* components = context->document()->components();
-  if (components == nullptr || components->schemas().empty()) {
+  if (pages.schemasApart || components == nullptr || components->schemas().empty()) {
     data_["resources"] = false;
     return;
   }

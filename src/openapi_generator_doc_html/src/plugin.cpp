@@ -113,6 +113,12 @@ void Plugin::configureParts() {
   const auto page = [&](const std::string& name, const Locale& locale) {
     return project.addPage(context.pageName(name, locale));
   };
+  const auto addResourcePages = [&](const Locale& locale) {
+    const std::size_t count = std::max<std::size_t>(context.resourcePages().keys.size(), 1);
+    for (std::size_t index = 0; index < count; ++index) {
+      add(std::make_unique<ResourceIndexPage>(context, page(resourcePageName(index), locale), locale, index));
+    }
+  };
 
   for (std::size_t pass = 0; pass < passes.size(); ++pass) {
     const Locale& locale = passes[pass];
@@ -135,6 +141,11 @@ void Plugin::configureParts() {
     if (configuration.operationGranularity == OperationGranularity::Merge &&
         configuration.resourceGranularity == ResourceGranularity::Merge) {
       add(std::make_unique<SinglePage>(context, page("index", locale), locale));
+      const OperationPages& pages = context.operationPages();
+      for (std::size_t index = 1; index < pages.operations.size(); ++index) {
+        add(std::make_unique<OperationIndexPage>(context, page(operationPageName(index), locale), locale, index));
+      }
+      if (pages.schemasApart) addResourcePages(locale);
       continue;
     }
     add(std::make_unique<OverviewPage>(context, page("index", locale), locale));
@@ -163,10 +174,7 @@ void Plugin::configureParts() {
         break;
     }
     if (configuration.resourceGranularity == ResourceGranularity::Merge) {
-      const std::size_t count = std::max<std::size_t>(context.resourcePages().keys.size(), 1);
-      for (std::size_t index = 0; index < count; ++index) {
-        add(std::make_unique<ResourceIndexPage>(context, page(resourcePageName(index), locale), locale, index));
-      }
+      addResourcePages(locale);
     } else {
       for (const auto& [key, schema] : schemas) {
         add(std::make_unique<ResourcePage>(

@@ -17,10 +17,18 @@ nlohmann::json customItem(const CustomSidebarItem& item) {
 
 }  // namespace
 
+bool pagedOperations(const Context& context) {
+  const Configuration& configuration = context.configuration();
+  return configuration.operationGranularity == OperationGranularity::Merge &&
+         configuration.resourceGranularity == ResourceGranularity::Merge &&
+         context.operationPages().operations.size() > 1;
+}
+
 void Sidebar::collectData() {
   data_["imports"] = {context->sidebarComponentImport("Operations", locale_),
                       context->sidebarComponentImport("Resources", locale_)};
   data_["overviewUrl"] = context->overviewUrl(locale_);
+  if (pagedOperations(*context)) data_["pagedOperations"] = true;
   nlohmann::json items = nlohmann::json::array();
   bool hasCustomItems = false;
   bool hasCustomGroups = false;
@@ -65,9 +73,8 @@ void SidebarResources::collectData() {
   // every schema, or the first schema's own.
   const Configuration& configuration = context->configuration();
   if (configuration.resourceGranularity == ResourceGranularity::Merge) {
-    data_["href"] = configuration.operationGranularity == OperationGranularity::Merge
-                        ? context->pageUrl("index", locale_) + "#resources"
-                        : context->pageUrl("resources", locale_);
+    data_["href"] =
+        context->onePage() ? context->pageUrl("index", locale_) + "#resources" : context->pageUrl("resources", locale_);
   } else if (!resources.empty()) {
     data_["href"] = resources.front()["url"];
   }

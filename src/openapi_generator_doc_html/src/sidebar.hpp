@@ -4,6 +4,10 @@
 
 namespace oxbeam::openapi_generator::doc_html {
 
+/// Whether the operations of the site's one page go on over several pages,
+/// each of which lists the groups it shows in the sidebar.
+bool pagedOperations(const Context& context);
+
 /// The sidebar of every page.
 class Sidebar : public TemplatePart<TemplateId::Sidebar> {
 public:

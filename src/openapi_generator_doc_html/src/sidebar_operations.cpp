@@ -50,6 +50,7 @@ void SidebarOperations::collectData() {
   data_["operationGroups"] = std::move(groups);
   data_["operations"] = items(grouping.ungrouped);
   data_["hasItems"] = hasItems;
+  if (pagedOperations(*context)) data_["pagedOperations"] = true;
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html
