@@ -158,6 +158,8 @@ json readable(const json& rows) {
     if (row.contains("field")) {
       each.erase("field");
       each.update(json::parse(row["field"].get<std::string>()));
+      // A row's description is written as an expression too.
+      if (row.contains("description")) each["description"] = json::parse(row["description"].get<std::string>());
     }
     for (const char* nested : {"properties", "bodies", "headers", "tables", "rows"}) {
       if (each.contains(nested)) each[nested] = readable(each[nested]);

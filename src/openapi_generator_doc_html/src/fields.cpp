@@ -140,8 +140,9 @@ void appendRows(RowWalk& walk, const ObjectView& view, const std::string& parent
     nlohmann::json row(nlohmann::json::value_t::object);
     if (property != nullptr) {
       if (auto description = context.translateOptional(locale, property, "description", property->description())) {
-        row["description"] = options.form == DescriptionForm::TrimmedHtml ? renderedTrimmed(*description)
-                                                                          : markdown::toHtml(*description);
+        row["description"] =
+            expressionJson(options.form == DescriptionForm::TrimmedHtml ? renderedTrimmed(*description)
+                                                                        : markdown::toHtml(*description));
       }
     }
     std::optional<NestedObject> nested;

@@ -99,7 +99,7 @@ void Operation::addParameters(const openapi::Operation* operation) {
     object["slot"] = parameterSlot(parameter->location());
     object["field"] = expressionJson(field);
     if (auto description = context->translateOptional(locale_, parameter, "description", parameter->description())) {
-      object["description"] = renderedTrimmed(*description);
+      object["description"] = expressionJson(renderedTrimmed(*description));
     }
     parameters.push_back(std::move(object));
   }
@@ -163,7 +163,7 @@ void Operation::addResponses(const openapi::Operation* operation) {
         nlohmann::json row(nlohmann::json::value_t::object);
         row["field"] = expressionJson(field);
         if (auto description = context->translateOptional(locale_, header, "description", header->description())) {
-          row["description"] = renderedTrimmed(*description);
+          row["description"] = expressionJson(renderedTrimmed(*description));
         }
         headers.push_back(std::move(row));
       }
