@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -196,9 +197,14 @@ std::string resourcePageName(std::size_t index) {
 
 namespace {
 
+/// Takes the place of an object that it weighs itself (adding to the weight,
+/// or pushing what the object stands for to the values still to weigh);
+/// false for an object to weigh by its members.
+using ObjectWeigher = std::function<bool(const jv::JV*, std::size_t&, std::vector<const jv::JV*>&)>;
+
 /// About the bytes of the value's JSON text, counted up to the limit; walked
 /// without recursion, as a document may nest deeply.
-std::size_t textWeight(const jv::JV* value, std::size_t limit = SIZE_MAX) {
+std::size_t textWeight(const jv::JV* value, std::size_t limit = SIZE_MAX, const ObjectWeigher& object = {}) {
   std::size_t weight = 0;
   std::vector<const jv::JV*> pending{value};
   while (!pending.empty() && weight < limit) {
@@ -210,6 +216,7 @@ std::size_t textWeight(const jv::JV* value, std::size_t limit = SIZE_MAX) {
         for (const jv::JV* element : each->elements()) pending.push_back(element);
         break;
       case jv::JVKind::Object:
+        if (object && object(each, weight, pending)) break;
         for (const auto& [key, member] : each->members()) {
           weight += key.size();
           pending.push_back(member);
@@ -242,43 +249,24 @@ const jv::JV* localTarget(const jv::JV* object, const jv::JV* root, std::string_
 /// it names show as links; an example only as far as a page shows it.
 std::size_t operationWeight(const jv::JV* operation, const jv::JV* root,
                             std::unordered_map<const jv::JV*, std::size_t>& schemaWeights) {
-  std::size_t weight = 0;
   std::unordered_set<const jv::JV*> followed;
-  std::vector<const jv::JV*> pending{operation};
-  while (!pending.empty()) {
-    const jv::JV* each = pending.back();
-    pending.pop_back();
-    weight += 4;
-    switch (each->kind()) {
-      case jv::JVKind::Array:
-        for (const jv::JV* element : each->elements()) pending.push_back(element);
-        break;
-      case jv::JVKind::Object: {
-        std::string_view reference;
-        if (const jv::JV* target = localTarget(each, root, reference)) {
-          if (!followed.insert(target).second) break;
-          if (reference.starts_with("#/components/schemas/")) {
-            auto [found, added] = schemaWeights.try_emplace(target, 0);
-            if (added) found->second = textWeight(target);
-            weight += found->second;
-          } else if (reference.starts_with("#/components/examples/")) {
-            weight += textWeight(target, kMaxExampleBytes);
-          } else {
-            pending.push_back(target);
-          }
-          break;
-        }
-        for (const auto& [key, member] : each->members()) {
-          weight += key.size();
-          pending.push_back(member);
-        }
-        break;
-      }
-      case jv::JVKind::String: weight += each->asString().size(); break;
-      default: break;
+  const auto referred = [&](const jv::JV* object, std::size_t& weight, std::vector<const jv::JV*>& pending) {
+    std::string_view reference;
+    const jv::JV* target = localTarget(object, root, reference);
+    if (target == nullptr) return false;
+    if (!followed.insert(target).second) return true;
+    if (reference.starts_with("#/components/schemas/")) {
+      auto [found, added] = schemaWeights.try_emplace(target, 0);
+      if (added) found->second = textWeight(target);
+      weight += found->second;
+    } else if (reference.starts_with("#/components/examples/")) {
+      weight += textWeight(target, kMaxExampleBytes);
+    } else {
+      pending.push_back(target);
     }
-  }
-  return weight;
+    return true;
+  };
+  return textWeight(operation, SIZE_MAX, referred);
 }
 
 /// The weight of an operation whose text is not known.
