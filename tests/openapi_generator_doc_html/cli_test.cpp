@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "golden.hpp"
+#include "golden_tree.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
 
@@ -459,6 +462,130 @@ TEST(DocHtmlCli, LocaleFilesAreReadFirst) {
     EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(fs::exists(run.path() / "site"));
   }
+}
+
+/// A document of many operations whose examples are made up, drawn from
+/// several named ones or impossible to make.
+std::string manyOperations(int count) {
+  std::string document = "openapi: 3.0.3\ninfo: {title: Many, version: '1'}\npaths:\n";
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    document +=
+        "  /items" + n + "/{id}:\n    parameters: [{name: id, in: path, required: true, schema: {type: integer}}]\n";
+    document += "    get:\n      operationId: get" + n + "\n      summary: Item " + n + "\n      responses:\n";
+    document += "        '200':\n          description: The item\n          content:\n            application/json:\n";
+    if (i % 3 == 0) {
+      document += "              schema: {$ref: '#/components/schemas/Item'}\n              examples:\n";
+      document += "                a: {value: {name: a" + n + "}}\n                b: {value: {name: b" + n + "}}\n";
+      document += "                c: {value: {name: c" + n + "}}\n";
+    } else {
+      document += "              schema: {type: array, items: {$ref: '#/components/schemas/Item'}}\n";
+    }
+    document += "        '400':\n          description: Refused\n          content:\n            application/json:\n";
+    document += i % 7 == 0 ? "              schema: {type: integer, minimum: 10, maximum: 1}\n"
+                           : "              schema: {$ref: '#/components/schemas/Problem'}\n";
+    document += "    post:\n      operationId: post" + n + "\n      requestBody:\n        content:\n";
+    document += "          application/json:\n            schema:\n              type: object\n";
+    document +=
+        "              properties: {label: {type: string, format: email}, when: {type: string, format: "
+        "date-time}, item: {$ref: '#/components/schemas/Item'}}\n";
+    document += "      responses: {'204': {description: Done}}\n";
+  }
+  document += "components:\n  schemas:\n";
+  document +=
+      "    Item:\n      type: object\n      required: [name]\n      properties:\n        name: {type: string}\n"
+      "        id: {type: string, format: uuid}\n        tags: {type: array, items: {type: string}, maxItems: 40, "
+      "minItems: 30}\n        owner: {$ref: '#/components/schemas/Owner'}\n";
+  document +=
+      "    Owner:\n      type: object\n      properties: {name: {type: string}, email: {type: string, "
+      "format: email}, since: {type: string, format: date}}\n";
+  document += "    Problem:\n      type: object\n      properties: {code: {type: integer}, detail: {type: string}}\n";
+  for (int i = 0; i < count; ++i) {
+    document += "    Extra" + std::to_string(i) + ":\n      description: Extra " + std::to_string(i) +
+                "\n      allOf: [{$ref: '#/components/schemas/Item'}, {type: object, properties: {rank: {type: "
+                "number}}}]\n";
+  }
+  return document;
+}
+
+/// The calling thread runs on the first of its processors alone while the
+/// object lives, and so do the processes it starts.
+class OneProcessor {
+public:
+  OneProcessor() {
+    CPU_ZERO(&all_);
+    if (sched_getaffinity(0, sizeof all_, &all_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &all_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    set_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OneProcessor() {
+    if (set_) sched_setaffinity(0, sizeof all_, &all_);
+  }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+  bool set() const { return set_; }
+
+private:
+  cpu_set_t all_;
+  bool set_ = false;
+};
+
+// A large site renders its pages on every processor the run may use, and is
+// the same, file for file and message for message, as one made on a single
+// processor: its examples, drawn from the same random stream, come in the
+// same order, and so do the reports about them. With failing examples as
+// errors, neither run writes anything.
+TEST(DocHtmlCli, ALargeSiteIsTheSameOnOneProcessorAndOnSeveral) {
+  struct Case {
+    const char* name;
+    const char* section;
+    int status;
+  };
+  const Case cases[] = {
+      {"made-up examples in two languages, missing ones reported",
+       R"({"i18n": {"locales": ["en", "de"], "default_locale": "en"}})", 0},
+      {"missing examples as errors", R"({"fail_on_generator_error": true})", 1},
+  };
+  setenv("OXBEAM_SAMPLE_SEED", "7", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir run;
+    run.write("many.yaml", manyOperations(60));
+    run.write("de.yaml", "\"/paths/~1items1~1{id}/get/summary\": \"Ding 1\"\n\"/info/title\": \"Viele\"\n");
+    run.write("cfg.json", configWith(c.section));
+    const auto generateInto = [&](const std::string& output) {
+      return runOxbeam("generate doc html many.yaml -c cfg.json --i18n de=de.yaml -o " + output, run.str());
+    };
+    oxbeam::test::ProcessResult alone;
+    {
+      const OneProcessor one;
+      ASSERT_TRUE(one.set());
+      alone = generateInto("alone");
+    }
+    const auto several = generateInto("several");
+    EXPECT_EQ(alone.status, c.status) << alone.out << alone.err;
+    EXPECT_EQ(several.status, alone.status);
+    EXPECT_EQ(several.out, alone.out);
+    EXPECT_EQ(several.err, alone.err);
+    EXPECT_NE((alone.out + alone.err).find("no example of the 400 response of GET /items56/{id}"), std::string::npos)
+        << alone.out << alone.err;
+    if (c.status != 0) {
+      EXPECT_FALSE(fs::exists(run.path() / "alone"));
+      EXPECT_FALSE(fs::exists(run.path() / "several"));
+      continue;
+    }
+    const auto files = oxbeam::test::readTree(run.path() / "alone");
+    EXPECT_GT(files.size(), 250U);
+    EXPECT_TRUE(files == oxbeam::test::readTree(run.path() / "several"));
+  }
+  unsetenv("OXBEAM_SAMPLE_SEED");
 }
 
 }  // namespace

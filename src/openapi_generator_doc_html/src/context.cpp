@@ -492,6 +492,7 @@ std::span<const std::string_view> Context::propertyOrder(const openapi::Schema* 
 
 std::span<const std::string_view> Context::memberOrder(const openapi::Node* node, std::string_view property) const {
   if (source_ == nullptr || node == nullptr) return {};
+  const std::lock_guard lock(sourceDocumentMutex());
   return source_->propertyKeyOrder(node, property);
 }
 
@@ -518,6 +519,17 @@ ExampleTexts& Context::exampleTexts() const {
     for (const bool own : {true, false}) exampleTexts_->sampleParts(own).config() = configuration().samples;
   }
   return *exampleTexts_;
+}
+
+void Context::buildSharedTables() const {
+  usages();
+  typeSummaries();
+  uniqueNames();
+  operationGroups();
+  resourcePages();
+  operationPages();
+  componentKey(nullptr);
+  templateData();
 }
 
 std::unordered_map<const openapi::Schema*, std::string> Context::componentSchemaKeys() const {
@@ -808,7 +820,9 @@ std::optional<std::string> Context::translateOptional(const Locale& locale, cons
                                                       const std::string& key,
                                                       const std::optional<std::string>& fallback) const {
   if (!locale) return fallback;
+  std::unique_lock lock(sourceDocumentMutex());
   const std::string pointer = propertyPointer_(node, key);
+  lock.unlock();
   if (catalogue_ != nullptr) {
     if (auto found = catalogue_->find(*locale, pointer)) return found;
   }

@@ -269,6 +269,11 @@ public:
   /// Whether the site shows everything on one page: "merge" for both
   /// operations and schemas, and small enough to.
   bool onePage() const;
+  /// Makes every table above that is made on first use, and the template
+  /// data, so that parts on several threads only read them. The type words
+  /// and the translations may then be asked for on any thread; the example
+  /// texts stay with the thread that prepares the parts.
+  void buildSharedTables() const;
 
 private:
   struct UniqueNames;

@@ -29,7 +29,14 @@ const char* parameterSlot(openapi::ParameterLocation location) {
 
 }  // namespace
 
+void Operation::prepare() {
+  examples_ = nlohmann::json::object();
+  addOperationExamples(entry, context->configuration(), examples_, context->report(), context->exampleTexts());
+  prepared_ = true;
+}
+
 void Operation::collectData() {
+  if (!prepared_) prepare();
   const openapi::Operation* operation = entry.operation;
   data_["id"] = context->operationAnchor(entry);
   data_["method"] = openapi::operationKeyName(entry.method);
@@ -55,7 +62,11 @@ void Operation::collectData() {
     addRequestBody(body);
   }
   addResponses(operation);
-  addOperationExamples(entry, context->configuration(), data_, context->report(), context->exampleTexts());
+  for (auto example = examples_.begin(); example != examples_.end(); ++example) {
+    data_[example.key()] = std::move(*example);
+  }
+  examples_ = nlohmann::json();
+  prepared_ = false;
   // The components the template imports.
   bool hasHeaders = false;
   bool hasBodies = false;

@@ -21,6 +21,8 @@ protected:
 class Operation : public OperationPart<TemplateId::Operation> {
 public:
   using OperationPart::OperationPart;
+  /// Makes the examples, which draw from the random stream and report.
+  void prepare() override;
   void collectData() override;
 
 private:
@@ -33,6 +35,9 @@ private:
 
   /// Tables of nested properties so far, which number their ids.
   std::size_t tables_ = 0;
+  /// The examples prepare made, which collectData moves into the data.
+  nlohmann::json examples_;
+  bool prepared_ = false;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html

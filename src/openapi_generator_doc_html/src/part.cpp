@@ -10,7 +10,7 @@ Part::Part(Context& context, code_morph::astro::SourceFile* file, const Locale& 
 void Part::generateCode() {
   // The template data is lent to each part in turn rather than copied: a
   // site has thousands of parts and every one renders with the same data.
-  nlohmann::json& shared = context->sharedTemplateData();
+  nlohmann::json& shared = templateData_ != nullptr ? *templateData_ : context->sharedTemplateData();
   data_["template"] = std::move(shared);
   struct GiveBack {
     nlohmann::json& data;

@@ -13,10 +13,18 @@ class Part : public openapi_generator::Part {
 public:
   Part(Context& context, code_morph::astro::SourceFile* file, const Locale& locale);
 
+  /// What must run on the thread that drives the parts, in their order: draws
+  /// from the sample generators' random stream and reports. collectData and
+  /// generateCode may then run on another thread; they only read what the
+  /// context shares (see Context::buildSharedTables).
+  virtual void prepare() {}
   void collectData() override {}
   /// Adds "template" (the template package's names and imports) to the data
   /// and renders into the file.
   void generateCode() override;
+  /// Has generateCode lend this copy of the template data, that of the
+  /// thread it runs on, rather than the context's own; null: the context's.
+  void lendTemplateData(nlohmann::json* data) { templateData_ = data; }
 
   const nlohmann::json& data() const { return data_; }
   const Locale& locale() const { return locale_; }
@@ -30,6 +38,9 @@ protected:
   nlohmann::json data_ = nlohmann::json::object();
   code_morph::astro::SourceFile* file;
   Locale locale_;
+
+private:
+  nlohmann::json* templateData_ = nullptr;
 };
 
 /// A part that renders one embedded template with the data its collectData

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,11 +21,13 @@
 #include "oxbeam/openapi_generator/driver.hpp"
 #include "oxbeam/openapi_generator/path_collisions.hpp"
 #include "pages.hpp"
+#include "part_runner.hpp"
 #include "resource.hpp"
 #include "sidebar.hpp"
 #include "site_files.hpp"
 #include "site_writer.hpp"
 #include "template_package_files.hpp"
+#include "utils.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
@@ -87,6 +90,9 @@ void Plugin::configureSelf() {
   context_->setLocaleCatalogue(driver->localeCatalogue());
   context_->setPropertyPointer(driver->propertyPointer());
   context_->setReport([this](const std::string& message, const openapi::Node* node, bool error) {
+    // The place of the node is its pointer, which parts on other threads
+    // may be asking for at the same time.
+    const std::lock_guard lock(sourceDocumentMutex());
     addIssue(error ? IssueSeverity::Error : IssueSeverity::Warning, message, node);
   });
 }
@@ -235,13 +241,11 @@ void Plugin::collectData() {}
 
 void Plugin::generateCode() {
   SiteWriter writer(context_->project());
-  for (const auto& each : parts) {
-    auto& part = static_cast<Part&>(*each);
-    part.collectData();
-    part.generateCode();
-    part.releaseData();
-    writer.write(*part.sourceFile());
-  }
+  std::vector<Part*> siteParts;
+  siteParts.reserve(parts.size());
+  for (const auto& each : parts) siteParts.push_back(&static_cast<Part&>(*each));
+  renderParts(*context_, siteParts, renderThreads(siteParts.size()),
+              [&writer](Part& part) { writer.write(*part.sourceFile()); });
   // An example that could not be made, with "fail_on_generator_error":
   // the site is not written, and the command reports the errors.
   if (hasErrors()) return;

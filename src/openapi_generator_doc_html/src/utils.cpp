@@ -280,9 +280,17 @@ std::optional<ObjectView> objectView(const Schema* schema, const PropertyOrder& 
   return view;
 }
 
+std::mutex& sourceDocumentMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 const std::string& TypeSummaries::of(const Schema* schema) {
-  auto found = summaries_.find(schema);
-  if (found != summaries_.end()) return found->second;
+  {
+    std::shared_lock lock(mutex_);
+    const auto found = summaries_.find(schema);
+    if (found != summaries_.end()) return found->second;
+  }
   std::string summary = typeSummary(schema, false);
   if (summary == "<any>" && MergeCheck().mergesAsObject(schema)) {
     std::vector<std::string> names;
@@ -294,6 +302,8 @@ const std::string& TypeSummaries::of(const Schema* schema) {
     for (std::size_t i = 1; i < names.size(); ++i) summary += (i + 1 == names.size() ? " and " : ", ") + names[i];
     summary += ")";
   }
+  // Another thread may have made the same words meanwhile; either copy serves.
+  std::unique_lock lock(mutex_);
   return summaries_.emplace(schema, std::move(summary)).first->second;
 }
 

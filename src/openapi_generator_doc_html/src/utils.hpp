@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +21,11 @@
 #include "oxbeam/openapi/visitor.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
+
+/// Held while asking the document as read for an object's member names or a
+/// node's pointer: it makes those on their first request, and the parts of a
+/// site and their examples ask on several threads.
+std::mutex& sourceDocumentMutex();
 
 /// The type of a schema in short words: "integer(int64) or null",
 /// "array of strings". A schema met again below itself is named by its
@@ -51,7 +58,7 @@ std::optional<ObjectView> objectView(const openapi::Schema* schema, const Proper
 /// once: properties and parameters name the same component schemas again
 /// and again, and each summary tests the schema's subschemas. An allOf of
 /// objects reads "object (all of A and an inline object)", its members named
-/// by their component keys.
+/// by their component keys. Safe to use from several threads at once.
 class TypeSummaries {
 public:
   TypeSummaries() = default;
@@ -62,6 +69,7 @@ public:
   const std::string& of(const openapi::Schema* schema);
 
 private:
+  std::shared_mutex mutex_;
   std::unordered_map<const openapi::Schema*, std::string> summaries_;
   std::unordered_map<const openapi::Schema*, std::string> componentNames_;
 };

@@ -187,7 +187,7 @@ public:
 
   jv::SortedProperties sorted(const jv::JV* object) const {
     if (source_ != nullptr && source_->jvDocument() != nullptr) {
-      const jv::KeyList written = source_->jvDocument()->keyOrder(object);
+      const jv::KeyList written = writtenOrder(object);
       if (!written.empty()) return jv::SortedProperties(object, written);
     }
     const auto made = orders_.find(object);
@@ -209,7 +209,7 @@ private:
     }
     if (copy.kind() != jv::JVKind::Object || source_ == nullptr || source_->jvDocument() == nullptr) return;
     std::vector<std::string>& names = orders_[&copy];
-    for (const std::string_view name : source_->jvDocument()->keyOrder(&original)) names.emplace_back(name);
+    for (const std::string_view name : writtenOrder(&original)) names.emplace_back(name);
     for (const auto& [name, member] : copy.members()) {
       if (const jv::JV* from = original.findMember(name)) walkCopy(*member, *from, depth + 1);
     }
@@ -217,7 +217,13 @@ private:
 
   std::span<const std::string_view> order(const openapi::Schema* schema) const {
     if (source_ == nullptr) return {};
+    const std::lock_guard lock(sourceDocumentMutex());
     return source_->propertyKeyOrder(schema, "properties");
+  }
+
+  jv::KeyList writtenOrder(const jv::JV* object) const {
+    const std::lock_guard lock(sourceDocumentMutex());
+    return source_->jvDocument()->keyOrder(object);
   }
 
   /// The schema itself, or where it has alternatives, the one whose

@@ -35,8 +35,9 @@ protected:
   /// Nothing: each part gathers its data in generateCode, just before it
   /// renders.
   void collectData() override;
-  /// Each part in turn gathers its data, renders and is written, and lets go
-  /// of both, so that a large site never sits in memory whole; the site is
+  /// Each part gathers its data, renders and is written, and lets go of both,
+  /// so that a large site never sits in memory whole; a large site's parts
+  /// render on several threads, and are written in their order. The site is
   /// still written as one change. The files of the site that an earlier
   /// run wrote (its manifest says which) and this one does not write again
   /// are removed in that change.
