@@ -19,13 +19,15 @@
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
-constexpr unsigned kMaxThreads = 8;
+// Beyond this the thread that prepares the examples in order is the bound,
+// and each thread more keeps a heap of its own.
+constexpr unsigned kMaxThreads = 4;
 // A part of a large site takes a fraction of a millisecond.
 constexpr std::size_t kPartsPerThread = 16;
-// Parts handed on but not yet finished, for each thread: enough that no
-// thread waits for a slow part before it, few enough that the data of the
-// parts waiting stays small beside the document.
-constexpr std::size_t kAheadPerThread = 4;
+// Parts prepared but not yet written, for each thread: enough that the
+// threads go on past a slow part, few enough that the pages finished behind
+// it stay small beside the document.
+constexpr std::size_t kAheadPerThread = 32;
 
 unsigned usableProcessors() {
   cpu_set_t set;
@@ -51,9 +53,12 @@ public:
 
   /// Starts up to `count` threads; fewer when the system refuses more.
   void start(unsigned count) {
+    // Each thread, the calling one included, lends a copy of its own: a part
+    // adds it to its data while it renders.
+    templateData_.assign(count + 1, context_.templateData());
     for (unsigned i = 0; i < count; ++i) {
       try {
-        threads_.emplace_back([this] { work(); });
+        threads_.emplace_back([this, i] { work(templateData_[i + 1]); });
       } catch (const std::system_error&) {
         break;
       }
@@ -73,11 +78,27 @@ public:
     std::lock_guard lock(mutex_);
     done_[index] = Done{true, std::move(error)};
   }
-  /// Waits for the part; throws its error.
+  /// Whether the part is finished; throws its error.
+  bool finished(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    if (done_[index].error) std::rethrow_exception(done_[index].error);
+    return done_[index].finished;
+  }
+  /// Renders a part handed on that no thread has taken yet on the calling
+  /// thread, rather than waiting idle; false when there is none.
+  bool renderWaiting() {
+    std::unique_lock lock(mutex_);
+    if (waiting_.empty()) return false;
+    const std::size_t index = waiting_.front();
+    waiting_.pop_front();
+    lock.unlock();
+    render(index, templateData_[0]);
+    return true;
+  }
+  /// Waits for the part.
   void await(std::size_t index) {
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return done_[index].finished; });
-    if (done_[index].error) std::rethrow_exception(done_[index].error);
   }
 
   void stop() {
@@ -96,10 +117,7 @@ private:
     std::exception_ptr error;
   };
 
-  void work() {
-    // Each thread lends its own copy: a part adds it to its data while it
-    // renders.
-    nlohmann::json templateData = context_.templateData();
+  void work(nlohmann::json& templateData) {
     while (true) {
       std::unique_lock lock(mutex_);
       handedOn_.wait(lock, [this] { return stopped_ || !waiting_.empty(); });
@@ -107,25 +125,31 @@ private:
       const std::size_t index = waiting_.front();
       waiting_.pop_front();
       lock.unlock();
-      Part& part = *parts_[index];
-      std::exception_ptr error;
-      part.lendTemplateData(&templateData);
-      try {
-        renderOne(part);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      part.lendTemplateData(nullptr);
-      lock.lock();
-      done_[index] = Done{true, std::move(error)};
-      lock.unlock();
-      // Only the calling thread waits for finished parts.
-      finished_.notify_one();
+      render(index, templateData);
     }
+  }
+
+  void render(std::size_t index, nlohmann::json& templateData) {
+    Part& part = *parts_[index];
+    std::exception_ptr error;
+    part.lendTemplateData(&templateData);
+    try {
+      renderOne(part);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    part.lendTemplateData(nullptr);
+    {
+      std::lock_guard lock(mutex_);
+      done_[index] = Done{true, std::move(error)};
+    }
+    // Only the calling thread waits for finished parts.
+    finished_.notify_one();
   }
 
   const Context& context_;
   std::span<Part* const> parts_;
+  std::vector<nlohmann::json> templateData_;
   std::mutex mutex_;
   std::condition_variable handedOn_;
   std::condition_variable finished_;
@@ -139,7 +163,8 @@ private:
 
 unsigned renderThreads(std::size_t parts) {
   const std::size_t byParts = parts / kPartsPerThread;
-  return static_cast<unsigned>(std::max<std::size_t>(std::min<std::size_t>({usableProcessors(), kMaxThreads, byParts}), 1));
+  return static_cast<unsigned>(
+      std::max<std::size_t>(std::min<std::size_t>({usableProcessors(), kMaxThreads, byParts}), 1));
 }
 
 void renderParts(const Context& context, std::span<Part* const> parts, unsigned threads,
@@ -148,7 +173,7 @@ void renderParts(const Context& context, std::span<Part* const> parts, unsigned 
   if (threads > 1) {
     context.buildSharedTables();
     pool.emplace(context, parts);
-    pool->start(threads);
+    pool->start(threads - 1);
     if (pool->threadCount() == 0) pool.reset();
   }
   if (!pool) {
@@ -159,11 +184,11 @@ void renderParts(const Context& context, std::span<Part* const> parts, unsigned 
     }
     return;
   }
-  const std::size_t ahead = pool->threadCount() * kAheadPerThread;
+  const std::size_t ahead = (pool->threadCount() + 1) * kAheadPerThread;
   std::size_t prepared = 0;
   bool failed = false;
-  for (std::size_t index = 0; index < parts.size(); ++index) {
-    for (; !failed && prepared < parts.size() && prepared < index + ahead; ++prepared) {
+  for (std::size_t written = 0; written < parts.size();) {
+    for (; !failed && prepared < parts.size() && prepared < written + ahead; ++prepared) {
       try {
         parts[prepared]->prepare();
       } catch (...) {
@@ -174,8 +199,13 @@ void renderParts(const Context& context, std::span<Part* const> parts, unsigned 
       }
       pool->handOn(prepared);
     }
-    pool->await(index);
-    finished(*parts[index]);
+    if (pool->finished(written)) {
+      finished(*parts[written++]);
+    } else if (!pool->renderWaiting()) {
+      // Waking up costs most on a busy machine: the thread waits only when
+      // the other threads have every part in hand.
+      pool->await(written);
+    }
   }
   pool->stop();
 }
