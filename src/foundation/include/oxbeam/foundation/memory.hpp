@@ -66,4 +66,24 @@ void reserveText(std::string& text, size_t capacity);
 /// The pool as a memory resource, for containers of small nodes.
 std::pmr::memory_resource* poolResource();
 
+/// Small blocks from the pool for node containers (maps, sets, lists) that
+/// hold no pointer to their allocator. A large document's model makes
+/// hundreds of thousands of such nodes: from the pool they take the pages the
+/// document's text leaves behind rather than growing the heap, and cost no
+/// heap header each.
+template <typename T>
+struct PoolAllocator {
+  static_assert(alignof(T) <= 8, "pool blocks are 8-byte aligned");
+  using value_type = T;
+  PoolAllocator() = default;
+  template <typename U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+  T* allocate(size_t count) { return static_cast<T*>(allocateBlock(count * sizeof(T))); }
+  void deallocate(T* pointer, size_t count) noexcept { freeBlock(pointer, count * sizeof(T)); }
+  template <typename U>
+  bool operator==(const PoolAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 }  // namespace oxbeam::foundation

@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/openapi/node.hpp"
 
 namespace oxbeam::openapi {
 
 /// Named children in byte-wise name order, each a concrete node or a Reference.
-using NodeMap = std::map<std::string, std::unique_ptr<Node>, std::less<>>;
+using NodeMap = std::map<std::string, std::unique_ptr<Node>, std::less<>,
+                         foundation::PoolAllocator<std::pair<const std::string, std::unique_ptr<Node>>>>;
 /// Children in document order, each a concrete node or a Reference.
 using NodeList = std::vector<std::unique_ptr<Node>>;
 
