@@ -322,6 +322,34 @@ TEST(LintResult, AddTakesTheNodesSourcePosition) {
   EXPECT_FALSE(result.issues()[1].position().has_value());
 }
 
+// A shared walk's findings are kept in blocks of growing kinds (a small first
+// one, then whole pages): every one of them comes out, in order, whichever
+// block it was kept in, also when the list is collected anew after a move.
+TEST(LintResult, CollectedFindingsComeOutInOrderAcrossBlocks) {
+  NamedRule rule("many");
+  for (const std::size_t count :
+       {std::size_t{1}, std::size_t{64}, std::size_t{65}, std::size_t{4160}, std::size_t{4161}, std::size_t{9000}}) {
+    SCOPED_TRACE(count);
+    LintResult result;
+    result.setFileName("/x/api.json");
+    Findings found;
+    Findings moved;
+    for (std::size_t i = 0; i < count; ++i) {
+      // Halfway, the list changes hands: the blocks go with it.
+      if (i == count / 2) moved = std::move(found);
+      result.collect(i < count / 2 ? found : moved, rule, "m" + std::to_string(i), nullptr);
+    }
+    result.append(std::move(moved));
+    ASSERT_EQ(result.issues().size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (result.issues()[i].message() != "m" + std::to_string(i)) {
+        ADD_FAILURE() << "finding " << i << " reads " << result.issues()[i].message();
+        break;
+      }
+    }
+  }
+}
+
 // One finding per rule, message and place, whether a rule reports it at once
 // or a shared walk collects it; the counts are those of the findings kept.
 // Findings without a place are all kept, and a new file starts afresh.

@@ -32,26 +32,36 @@ Findings::FoundList& Findings::FoundList::operator=(FoundList&& other) noexcept 
 }
 
 void Findings::FoundList::push_back(const Found& found) {
-  if (size_ == blocks_.size() * kPerBlock) {
+  if (size_ == blockStart(blocks_.size())) {
     // Room first: a block that could not be held would be lost.
     if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 4);
-    blocks_.push_back(static_cast<Found*>(foundation::allocatePages(kBlockBytes)));
+    blocks_.push_back(blocks_.empty() ? new Found[kFirstBlock]
+                                      : static_cast<Found*>(foundation::allocatePages(kBlockBytes)));
   }
-  blocks_[size_ / kPerBlock][size_ % kPerBlock] = found;
+  const std::size_t block = blocks_.size() - 1;
+  blocks_[block][size_ - blockStart(block)] = found;
   ++size_;
 }
 
+void Findings::FoundList::freeBlock(std::size_t block, Found* found) noexcept {
+  if (block == 0) {
+    delete[] found;
+  } else {
+    foundation::freePages(found, kBlockBytes);
+  }
+}
+
 void Findings::FoundList::releaseBefore(std::size_t index) noexcept {
-  for (std::size_t block = 0; block < index / kPerBlock && block < blocks_.size(); ++block) {
+  for (std::size_t block = 0; block < blocks_.size() && blockStart(block + 1) <= index; ++block) {
     if (blocks_[block] == nullptr) continue;
-    foundation::freePages(blocks_[block], kBlockBytes);
+    freeBlock(block, blocks_[block]);
     blocks_[block] = nullptr;
   }
 }
 
 void Findings::FoundList::clear() noexcept {
-  for (Found* block : blocks_) {
-    if (block != nullptr) foundation::freePages(block, kBlockBytes);
+  for (std::size_t block = 0; block < blocks_.size(); ++block) {
+    if (blocks_[block] != nullptr) freeBlock(block, blocks_[block]);
   }
   blocks_.clear();
   size_ = 0;

@@ -36,7 +36,9 @@ struct Findings {
   };
   /// Found findings in blocks of whole pages, which go back to the system
   /// with the list: their issues are made as they go. It grows without
-  /// copying what it holds.
+  /// copying what it holds. The first block is small and on the heap: most
+  /// rules find a few things in a document, and pages mapped for each of
+  /// them would cost a small run a fault, a mapping and an unmapping apiece.
   class FoundList {
   public:
     FoundList() = default;
@@ -47,7 +49,11 @@ struct Findings {
     ~FoundList() { clear(); }
 
     std::size_t size() const { return size_; }
-    const Found& operator[](std::size_t index) const { return blocks_[index / kPerBlock][index % kPerBlock]; }
+    const Found& operator[](std::size_t index) const {
+      if (index < kFirstBlock) return blocks_[0][index];
+      index -= kFirstBlock;
+      return blocks_[1 + index / kPerBlock][index % kPerBlock];
+    }
     void push_back(const Found& found);
     /// Gives back the blocks that hold only findings before the index, which
     /// are not read again; the list is then only cleared.
@@ -55,8 +61,12 @@ struct Findings {
     void clear() noexcept;
 
   private:
+    static constexpr std::size_t kFirstBlock = 64;
     static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
     static constexpr std::size_t kPerBlock = kBlockBytes / sizeof(Found);
+    /// How many findings the blocks before `block` hold.
+    static std::size_t blockStart(std::size_t block) { return block == 0 ? 0 : kFirstBlock + (block - 1) * kPerBlock; }
+    static void freeBlock(std::size_t block, Found* found) noexcept;
     std::vector<Found*> blocks_;
     std::size_t size_ = 0;
   };
