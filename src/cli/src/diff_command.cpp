@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -44,6 +45,19 @@ std::unique_ptr<openapi::Document> read(const std::string& file, const openapi::
   return openapi::readDocument(std::filesystem::path(file), &formats, options);
 }
 
+// Whether the new document is worth a thread of its own: a small one is read
+// in less time than a thread takes to start and to set up its heap.
+bool readApart(const std::string& oldFile, const std::string& newFile) {
+  constexpr std::uintmax_t kSmall = std::uintmax_t{64} << 10;
+  std::error_code error;
+  for (const std::string& file : {oldFile, newFile}) {
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    // What cannot be measured here (a pipe, a missing file) is left to the read.
+    if (error || size >= kSmall) return true;
+  }
+  return false;
+}
+
 // Reads the new document on a thread of its own while the caller reads the old
 // one: each read builds its own tree and model, and shares only the formats,
 // which it does not change. What the reads report comes out as one after the
@@ -64,12 +78,14 @@ public:
     };
     std::thread newThread;
     try {
-      newThread = std::thread([&] {
-        foundation::adviseHugeThreadHeap();
-        readNew(true);
-        // The comparison takes nothing from this thread's pool.
-        foundation::trimPool();
-      });
+      if (readApart(oldFile, newFile)) {
+        newThread = std::thread([&] {
+          foundation::adviseHugeThreadHeap();
+          readNew(true);
+          // The comparison takes nothing from this thread's pool.
+          foundation::trimPool();
+        });
+      }
     } catch (const std::system_error&) {
       // No thread to be had: the reads go one after the other.
     }

@@ -1,7 +1,9 @@
 #include "oxbeam/openapi/document.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -12,6 +14,8 @@
 #include "oxbeam/openapi/openapi.hpp"
 
 namespace oxbeam::openapi {
+
+void Document::SlotBlockDeleter::operator()(std::uintptr_t* slots) const noexcept { std::free(slots); }
 
 Document::Document() = default;
 
@@ -76,7 +80,12 @@ void Document::recordSource(const Node* node, const jv::JV* value) {
     // serial far past the window would leave a large one.
     const std::uint64_t index = serial - sourceBase_;
     if (index < 2 * slotCount() + 4096) {
-      while (index >= slotCount()) sourceBlocks_.push_back(std::make_unique<std::uintptr_t[]>(kSlotBlock));
+      while (index >= slotCount()) {
+        std::unique_ptr<std::uintptr_t, SlotBlockDeleter> slots(
+            static_cast<std::uintptr_t*>(std::calloc(kSlotBlock, sizeof(std::uintptr_t))));
+        if (slots == nullptr) throw std::bad_alloc();
+        sourceBlocks_.push_back(std::move(slots));
+      }
       slot = &slotAt(index);
     }
   }

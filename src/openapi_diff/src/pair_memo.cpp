@@ -1,6 +1,8 @@
 #include "oxbeam/openapi_diff/pair_memo.hpp"
 
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace oxbeam::openapi_diff {
@@ -44,8 +46,12 @@ std::uint32_t PairMemo::number(const PairKey& key) {
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.number == 0) {
-      if ((count_ & (block - 1)) == 0) blocks_.push_back(std::make_unique<Pair[]>(block));
-      this->at(count_).key = key;
+      if ((count_ & (block - 1)) == 0) {
+        std::unique_ptr<Pair, BlockDeleter> pairs(
+            static_cast<Pair*>(::operator new (std::size_t{block} * sizeof(Pair))));
+        blocks_.push_back(std::move(pairs));
+      }
+      std::construct_at(&this->at(count_), Pair{key, PairState{}});
       slot = Slot{++count_, hash};
       return slot.number - 1;
     }

@@ -124,9 +124,15 @@ private:
   static constexpr std::size_t kSlotBlock = std::size_t{1} << kSlotBlockShift;
   std::size_t slotCount() const { return sourceBlocks_.size() * kSlotBlock; }
   std::uintptr_t& slotAt(std::uint64_t index) const {
-    return sourceBlocks_[static_cast<std::size_t>(index >> kSlotBlockShift)][index & (kSlotBlock - 1)];
+    return sourceBlocks_[static_cast<std::size_t>(index >> kSlotBlockShift)].get()[index & (kSlotBlock - 1)];
   }
-  std::vector<std::unique_ptr<std::uintptr_t[]>> sourceBlocks_;
+  // Blocks come zeroed from calloc, which clears none of the heap's fresh
+  // pages: a small document fills a few slots of its block, and clearing all
+  // of them would touch every page.
+  struct SlotBlockDeleter {
+    void operator()(std::uintptr_t* slots) const noexcept;
+  };
+  std::vector<std::unique_ptr<std::uintptr_t, SlotBlockDeleter>> sourceBlocks_;
   std::uint64_t sourceBase_ = 0;
   std::unordered_map<std::uint64_t, std::uintptr_t> sourceOverflow_;
   // With their serials: a node may be gone by the time the order is read.

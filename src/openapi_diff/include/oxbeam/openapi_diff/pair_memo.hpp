@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -55,8 +57,8 @@ public:
   /// fresh one, in the state Fresh.
   std::uint32_t number(const PairKey& key);
 
-  Pair& at(std::uint32_t number) { return blocks_[number / block][number % block]; }
-  const Pair& at(std::uint32_t number) const { return blocks_[number / block][number % block]; }
+  Pair& at(std::uint32_t number) { return blocks_[number / block].get()[number % block]; }
+  const Pair& at(std::uint32_t number) const { return blocks_[number / block].get()[number % block]; }
 
   /// Distinct pairs met.
   std::uint32_t size() const { return count_; }
@@ -71,7 +73,13 @@ private:
     std::uint32_t hash = 0;
   };
 
-  std::vector<std::unique_ptr<Pair[]>> blocks_;
+  // A block's entries are made as pairs are met: a small document meets a
+  // few dozen, and a block made whole at once would fill some fifty pages.
+  struct BlockDeleter {
+    void operator()(Pair* pairs) const noexcept { ::operator delete(pairs); }
+  };
+  static_assert(std::is_trivially_destructible_v<Pair>, "entries are never destroyed one by one");
+  std::vector<std::unique_ptr<Pair, BlockDeleter>> blocks_;
   std::uint32_t count_ = 0;
   /// A power of two slots, at most half of them taken.
   std::vector<Slot> slots_;
