@@ -27,7 +27,7 @@ constexpr std::size_t kPartsPerThread = 16;
 // Parts prepared but not yet written, for each thread: enough that the
 // threads go on past a slow part, few enough that the pages finished behind
 // it stay small beside the document.
-constexpr std::size_t kAheadPerThread = 32;
+constexpr std::size_t kAheadPerThread = 8;
 
 unsigned usableProcessors() {
   cpu_set_t set;
