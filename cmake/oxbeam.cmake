@@ -35,6 +35,12 @@ if(OXBEAM_LLD)
   endif()
 endif()
 
+# Each function in a section of its own, so that the release link can place
+# those a small run needs together (src/cli/startup-order.txt).
+if(NOT OXBEAM_SANITIZE AND OXBEAM_HAVE_LLD)
+  add_compile_options(-ffunction-sections)
+endif()
+
 # A library's sources compile in batches, each one unit: most of a small
 # unit's time goes to the headers it shares with its neighbours and to the
 # code they instantiate. Names in a source file's anonymous namespace are

@@ -12,6 +12,8 @@ packages=(
   libmd4c-dev libmd4c-html0-dev libutfcpp-dev
   libcli11-dev liburiparser-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # scripts/startup-order.sh counts the functions each command runs with it.
+  valgrind
   python3 python3-yaml python3-html5lib
   # A second judge of sample values, with the packages its format checks use.
   python3-jsonschema python3-rfc3987 python3-idna python3-json-pointer
