@@ -304,63 +304,84 @@ TEST(DocHtmlCli, SchemasOfALargeApiShareSeveralPages) {
   EXPECT_FALSE(fs::exists(small.path() / "site/src/pages/resources")) << fileList(small.path() / "site");
 }
 
-// The one page of a large API would be too heavy: its schemas go on pages
-// of their own, and its operations, in the one page's order, over as many
-// pages as their size needs. Each operation and schema is on exactly one
-// page, and the sidebar and the search page lead there.
+// The one page of a large API would be too heavy: its operations, in the one
+// page's order, go on over as many pages as their size needs, and its
+// schemas, when it has any, go on pages of their own. Each operation and
+// schema is on exactly one page, and the sidebar and the search page lead
+// there.
 TEST(DocHtmlCli, OnePageOfALargeApiGoesOnOverSeveralPages) {
-  TempDir run;
-  // 60 operations of about 40 KB of text each, in two tags, and 12 schemas of
-  // as much: two pages of operations, the second tag on both.
-  std::string document = "openapi: 3.0.3\ninfo: {title: T, version: '1'}\npaths:\n";
-  for (int i = 0; i < 60; ++i) {
-    document += "  /p" + std::to_string(i) + ":\n    get:\n      tags: [" + (i < 30 ? "a" : "b") +
-                "]\n      operationId: op" + std::to_string(100 + i) + "\n      description: '" +
-                std::string(40'000, 'x') + "'\n      responses: {'200': {description: ok}}\n";
-  }
-  document += "components:\n  schemas:\n";
-  for (int i = 0; i < 12; ++i) {
-    document +=
-        "    S" + std::to_string(100 + i) + ": {type: string, description: '" + std::string(40'000, 'x') + "'}\n";
-  }
-  run.write("large.yaml", document);
-  const auto result = runOxbeam("generate doc html large.yaml -o site", run.str());
-  ASSERT_EQ(result.status, 0) << result.out << result.err;
-  const fs::path pages = run.path() / "site/src/pages";
-  EXPECT_TRUE(fs::exists(pages / "operations/2.astro")) << fileList(run.path() / "site");
-  EXPECT_FALSE(fs::exists(pages / "operations/3.astro")) << fileList(run.path() / "site");
-  EXPECT_TRUE(fs::exists(pages / "resources/2.astro")) << fileList(run.path() / "site");
-  const std::string first = readFile(pages / "index.astro");
-  const std::string second = readFile(pages / "operations/2.astro");
-  EXPECT_NE(first.find("<Overview />"), std::string::npos) << first;
-  EXPECT_EQ(first.find("Resource_"), std::string::npos) << first;
-  EXPECT_NE(second.find("name=\"Operations (2 of 2)\" level={1}"), std::string::npos) << second;
-  // The sidebar of a page opens the groups it shows: "b" goes on over both.
-  EXPECT_NE(first.find("<Sidebar slot=\"sidebar\" groups={['a', 'b']} />"), std::string::npos) << first;
-  EXPECT_NE(second.find("<Sidebar slot=\"sidebar\" groups={['b']} />"), std::string::npos) << second;
-  EXPECT_NE(second.find("<Group name=\"b\" id=\"tag_b\">"), std::string::npos) << second;
+  // 60 operations of about 40 KB of text each, in two tags: two pages of
+  // operations, the second tag on both. The text is the operation's own, or
+  // the inline schema of its response; 12 component schemas of as much.
+  const std::string bulk(40'000, 'x');
+  struct Case {
+    const char* name;
+    std::string operationText;
+    bool componentSchemas;
+  };
+  const Case cases[] = {
+      {"described operations and component schemas", "      description: '" + bulk + "'\n", true},
+      {"inline schemas only",
+       "      responses: {'200': {description: ok, content: {application/json: {schema: {type: object, properties: "
+       "{a: {type: string, description: '" +
+           bulk + "'}}}}}}}\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir run;
+    std::string document = "openapi: 3.0.3\ninfo: {title: T, version: '1'}\npaths:\n";
+    for (int i = 0; i < 60; ++i) {
+      document += "  /p" + std::to_string(i) + ":\n    get:\n      tags: [" + (i < 30 ? "a" : "b") +
+                  "]\n      operationId: op" + std::to_string(100 + i) + "\n" + c.operationText;
+      if (c.componentSchemas) document += "      responses: {'200': {description: ok}}\n";
+    }
+    if (c.componentSchemas) {
+      document += "components:\n  schemas:\n";
+      for (int i = 0; i < 12; ++i) {
+        document += "    S" + std::to_string(100 + i) + ": {type: string, description: '" + bulk + "'}\n";
+      }
+    }
+    run.write("large.yaml", document);
+    const auto result = runOxbeam("generate doc html large.yaml -o site", run.str());
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const fs::path pages = run.path() / "site/src/pages";
+    EXPECT_TRUE(fs::exists(pages / "operations/2.astro")) << fileList(run.path() / "site");
+    EXPECT_FALSE(fs::exists(pages / "operations/3.astro")) << fileList(run.path() / "site");
+    EXPECT_EQ(fs::exists(pages / "resources/2.astro"), c.componentSchemas) << fileList(run.path() / "site");
+    const std::string first = readFile(pages / "index.astro");
+    const std::string second = readFile(pages / "operations/2.astro");
+    EXPECT_NE(first.find("<Overview />"), std::string::npos) << first;
+    EXPECT_EQ(first.find("Resource_"), std::string::npos) << first;
+    EXPECT_NE(second.find("name=\"Operations (2 of 2)\" level={1}"), std::string::npos) << second;
+    // The sidebar of a page opens the groups it shows: "b" goes on over both.
+    EXPECT_NE(first.find("<Sidebar slot=\"sidebar\" groups={['a', 'b']} />"), std::string::npos) << first;
+    EXPECT_NE(second.find("<Sidebar slot=\"sidebar\" groups={['b']} />"), std::string::npos) << second;
+    EXPECT_NE(second.find("<Group name=\"b\" id=\"tag_b\">"), std::string::npos) << second;
 
-  const std::string sidebar = readFile(run.path() / "site/src/components/sidebar/Operations.astro");
-  const std::string search = readFile(pages / "search.astro");
-  EXPECT_NE(sidebar.find("href=\"/#tag_b\""), std::string::npos) << "a group leads to the page it opens on";
-  EXPECT_NE(readFile(run.path() / "site/src/components/sidebar/Resources.astro").find("href=\"/resources\""),
-            std::string::npos);
-  int onSecond = 0;
-  for (int i = 0; i < 60; ++i) {
-    const std::string name = "Operation_Op" + std::to_string(100 + i) + " ";
-    const bool inFirst = first.find("<" + name) != std::string::npos;
-    const bool inSecond = second.find("<" + name) != std::string::npos;
-    EXPECT_NE(inFirst, inSecond) << name;
-    onSecond += inSecond ? 1 : 0;
-    const std::string href = std::string(inSecond ? "/operations/2" : "/") + "#operation_get__p" + std::to_string(i);
-    EXPECT_NE(sidebar.find("href=\"" + href + "\""), std::string::npos) << href;
-    EXPECT_NE(search.find(href + "\""), std::string::npos) << href;
-  }
-  EXPECT_GT(onSecond, 0);
-  EXPECT_LT(onSecond, 30);
-  for (int i = 0; i < 12; ++i) {
-    EXPECT_EQ(sidebar.find("/#resource_S" + std::to_string(100 + i)), std::string::npos);
-    EXPECT_EQ(search.find("/#resource_S" + std::to_string(100 + i)), std::string::npos);
+    const std::string sidebar = readFile(run.path() / "site/src/components/sidebar/Operations.astro");
+    const std::string search = readFile(pages / "search.astro");
+    EXPECT_NE(sidebar.find("href=\"/#tag_b\""), std::string::npos) << "a group leads to the page it opens on";
+    EXPECT_NE(readFile(run.path() / "site/src/components/sidebar/Resources.astro")
+                  .find(c.componentSchemas ? "href=\"/resources\"" : "href=\"/#resources\""),
+              std::string::npos);
+    int onSecond = 0;
+    for (int i = 0; i < 60; ++i) {
+      const std::string name = "Operation_Op" + std::to_string(100 + i) + " ";
+      const bool inFirst = first.find("<" + name) != std::string::npos;
+      const bool inSecond = second.find("<" + name) != std::string::npos;
+      EXPECT_NE(inFirst, inSecond) << name;
+      onSecond += inSecond ? 1 : 0;
+      const std::string href = std::string(inSecond ? "/operations/2" : "/") + "#operation_get__p" + std::to_string(i);
+      EXPECT_NE(sidebar.find("href=\"" + href + "\""), std::string::npos) << href;
+      EXPECT_NE(search.find(href + "\""), std::string::npos) << href;
+    }
+    EXPECT_GT(onSecond, 0);
+    EXPECT_LT(onSecond, 30);
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(sidebar.find("/#resource_S" + std::to_string(100 + i)), std::string::npos);
+      EXPECT_EQ(search.find("/#resource_S" + std::to_string(100 + i)), std::string::npos);
+    }
   }
 }
 

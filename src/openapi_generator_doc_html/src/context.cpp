@@ -338,7 +338,7 @@ const OperationPages& Context::operationPages() const {
   // operations goes on the page it comes to in the order.
   std::size_t nextGroup = 0;
   for (std::size_t index = 0; index < order.size(); ++index) {
-    if (result.schemasApart && pageWeight > 0 && pageWeight + weights[index] > kOperationPageWeight) {
+    if (pageWeight > 0 && pageWeight + weights[index] > kOperationPageWeight) {
       result.operations.emplace_back();
       pageWeight = 0;
     }
@@ -362,7 +362,7 @@ std::string onePageUrlBase(std::size_t page) { return page == 0 ? std::string("/
 
 }  // namespace
 
-bool Context::onePage() const {
+bool Context::schemasOnRootPage() const {
   return configuration_.operationGranularity == OperationGranularity::Merge &&
          configuration_.resourceGranularity == ResourceGranularity::Merge && !operationPages().schemasApart;
 }
@@ -726,7 +726,7 @@ std::string Context::resourceUrl(const openapi::Schema* schema, const std::strin
   } else {
     // The single page is the site root: a bare anchor would lead nowhere from
     // the search page, whose sidebar holds the same links.
-    if (configuration_.operationGranularity == OperationGranularity::Merge && !operationPages().schemasApart) {
+    if (schemasOnRootPage()) {
       base = "/";
     } else {
       const auto found = resourcePages().pageOf.find(key);

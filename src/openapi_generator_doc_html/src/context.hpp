@@ -87,9 +87,10 @@ std::string resourcePageName(std::size_t index);
 /// The pages of the site whose one page, the root, shows every operation and
 /// schema ("operations" and "resources": "merge"). Where that page would
 /// weigh more than kOperationPageWeight, the schemas have the pages of
-/// Context::resourcePages instead, and the operations, in the one page's
-/// order, go on as many pages as they need, a page closing before the
-/// operation that would take it past kOperationPageWeight.
+/// Context::resourcePages instead. The operations, in the one page's order,
+/// go on as many pages as their own weight needs, a page closing before the
+/// operation that would take it past kOperationPageWeight: an API whose
+/// schemas are all inline has no schemas to move and still needs them.
 struct OperationPages {
   /// Whether the schemas are on pages of their own.
   bool schemasApart = false;
@@ -266,9 +267,9 @@ public:
   const ResourcePages& resourcePages() const;
   /// The pages of operations of the site of one page, made on first use.
   const OperationPages& operationPages() const;
-  /// Whether the site shows everything on one page: "merge" for both
-  /// operations and schemas, and small enough to.
-  bool onePage() const;
+  /// Whether the schemas are on the site's root page: "merge" for both
+  /// operations and schemas, and the root page light enough to hold them.
+  bool schemasOnRootPage() const;
   /// Makes every table above that is made on first use, and the template
   /// data, so that parts on several threads only read them. The type words
   /// and the translations may then be asked for on any thread; the example

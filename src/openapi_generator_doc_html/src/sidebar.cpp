@@ -73,8 +73,8 @@ void SidebarResources::collectData() {
   // every schema, or the first schema's own.
   const Configuration& configuration = context->configuration();
   if (configuration.resourceGranularity == ResourceGranularity::Merge) {
-    data_["href"] =
-        context->onePage() ? context->pageUrl("index", locale_) + "#resources" : context->pageUrl("resources", locale_);
+    data_["href"] = context->schemasOnRootPage() ? context->pageUrl("index", locale_) + "#resources"
+                                                 : context->pageUrl("resources", locale_);
   } else if (!resources.empty()) {
     data_["href"] = resources.front()["url"];
   }
