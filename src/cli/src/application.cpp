@@ -117,7 +117,10 @@ Application::~Application() {
 void Application::configure() { configure(0, nullptr); }
 
 void Application::configure(int argc, const char* const* argv) {
-  std::ios::sync_with_stdio(false);
+  // The standard streams stay synchronised with C's: cut loose, each of the
+  // six would take a buffer of its own at every start (some 100 KB of heap),
+  // while the reports are written in large pieces that C's buffer takes as
+  // fast.
   commands_.push_back(std::make_unique<CreditsCommand>());
   commands_.push_back(std::make_unique<FormatCommand>());
   commands_.push_back(std::make_unique<LicenseCommand>());
