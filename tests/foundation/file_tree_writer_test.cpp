@@ -29,7 +29,7 @@ std::string temporaryOf(const std::string& target, int n) {
 // The message of the FileError the call throws, or "no error".
 std::string fileErrorOf(const std::function<void()>& call) { return test::errorOf<FileError>(call); }
 
-TEST(FileTreeWriterTest, FilesAppearOnlyOnCommitAndEachDirectoryIsSyncedOnce) {
+TEST(FileTreeWriterTest, FilesAppearOnlyOnCommitAndOnlyADirectoryWithAReplacedFileIsSynced) {
   MemoryFileSystem files;
   files.addFile("/out/old.txt", "old");
   FileTreeWriter writer(files, "/out");
@@ -50,7 +50,8 @@ TEST(FileTreeWriterTest, FilesAppearOnlyOnCommitAndEachDirectoryIsSyncedOnce) {
                                                                {"/out/old.txt", "new"},
                                                                {"/out/src/models/pet.ts", "pet"},
                                                                {"/out/src/models/user.ts", "user"}}));
-  EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/out", "/out/src", "/out/src/models"}));
+  // Only /out had a file to lose; the new directories held nothing.
+  EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/out"}));
 }
 
 // Files to remove go once the new tree is in place, with the directories
@@ -79,6 +80,8 @@ TEST(FileTreeWriterTest, RemovesFilesOnCommitOnly) {
   writer.commit();
   EXPECT_EQ(files.paths(), (std::vector<std::string>{"/out", "/out/keep.txt", "/out/new.txt", "/out/shared",
                                                      "/out/shared/c.txt", "/out/shared/mine.txt", "/outside.txt"}));
+  // Where files were replaced or removed; the removed directories are gone.
+  EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/out", "/out/shared"}));
 }
 
 TEST(FileTreeWriterTest, MakesTheOutputDirectoryAndRemovesItWhenAbandoned) {
@@ -95,8 +98,8 @@ TEST(FileTreeWriterTest, MakesTheOutputDirectoryAndRemovesItWhenAbandoned) {
   writer.add("a/b.txt", "b");
   writer.commit();
   EXPECT_EQ(files.readFile("/gen/out/a/b.txt"), "b");
-  // The new directories are made durable through their parents.
-  EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/", "/gen", "/gen/out", "/gen/out/a"}));
+  // Nothing was there to lose, so nothing waits for the disk.
+  EXPECT_TRUE(files.syncedDirectories().empty());
 }
 
 // A run that fails anywhere before the renames leaves the tree as it was:
@@ -158,7 +161,7 @@ TEST(FileTreeWriterTest, FilesOfANewOutputDirectoryGoStraightToTheirPlaces) {
   writer.commit();
   writer.discard();
   EXPECT_EQ(files.files(), (std::map<std::string, std::string>{{"/gen/out/a.txt", "a"}, {"/gen/out/b/c.txt", "c"}}));
-  EXPECT_EQ(files.syncedDirectories(), (std::vector<std::string>{"/", "/gen", "/gen/out", "/gen/out/b"}));
+  EXPECT_TRUE(files.syncedDirectories().empty());
 }
 
 TEST(FileTreeWriterTest, AFailedRenameTakesBackTheNewFiles) {

@@ -219,6 +219,7 @@ void FileTreeWriter::commit() {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
   foundation::throwIfInterrupted();
   std::vector<std::string> added;  // renamed in where nothing was
+  std::set<std::string> replacedIn;
   for (Staged& staged : staged_) {
     if (staged.direct || staged.kept) continue;
     const bool existed = files_.exists(staged.target);
@@ -232,21 +233,20 @@ void FileTreeWriter::commit() {
       throw;
     }
     staged.temporary.clear();
-    if (!existed) added.push_back(staged.target);
+    if (existed) {
+      replacedIn.insert(parentOf(staged.target));
+    } else {
+      added.push_back(staged.target);
+    }
   }
   finished_ = true;
   committed_ = true;
   foundation::outputCommitted();
   deferInterrupts_.reset();
-  // Every directory that got a new name: the files' own and the parents of
-  // the directories made.
-  std::set<std::string> directories;
-  for (const Staged& staged : staged_) {
-    if (!staged.kept) directories.insert(parentOf(staged.target));
-  }
-  removeStale(directories);
-  for (const std::string& directory : createdDirectories_) directories.insert(parentOf(directory));
-  for (const std::string& directory : directories) files_.syncDirectory(directory);
+  // Where a file of before made way for the new one, a crash must not leave
+  // neither; a name that is only new loses nothing of the user's.
+  removeStale(replacedIn);
+  for (const std::string& directory : replacedIn) files_.syncDirectory(directory);
 }
 
 void FileTreeWriter::removeStale(std::set<std::string>& changedDirectories) {

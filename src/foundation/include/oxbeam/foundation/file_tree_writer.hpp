@@ -18,8 +18,11 @@ namespace oxbeam {
 
 /// Writes a tree of files below one output directory as one change. Each file
 /// goes to a temporary name beside its place; only once every file is written
-/// are they renamed into place, and each directory is synced once at the end
-/// rather than each file on its own. In an output directory that the writer
+/// are they renamed into place. A directory where a file that was there
+/// before was replaced, or removed, is synced once at the end, so that a crash
+/// leaves the new tree or the old one there; new names in a directory that
+/// held nothing to lose are not (a new tree of some twenty directories spent
+/// most of its run waiting for the disk). In an output directory that the writer
 /// made itself, files go straight to their places. A file that holds its new
 /// content already (see FileSystem::holdsContent) is left as it is. A run that fails or is
 /// abandoned before `commit` leaves nothing behind, the directories it made
