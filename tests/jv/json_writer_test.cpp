@@ -149,6 +149,40 @@ TEST(JSONWriterTest, DepthLimit) {
   EXPECT_EQ(out, "untouched");
 }
 
+// A value written alone for a given depth is the text a writer makes of it
+// inside that many arrays, whatever it holds.
+TEST(JSONWriterTest, NestedValueReadsAsWrittenInPlace) {
+  const char* values[] = {
+      "{}",
+      "[]",
+      R"({"b": [{}, [], {"y": [[]]}], "a": {"\u00e9": "t\tab\n", "Z": -0.5, "": null}})",
+      R"([true, 18446744073709551615, "\"q\"", [[1]]])",
+      R"("line\nbreak")",
+      "-12",
+      "false",
+  };
+  for (const char* input : values) {
+    for (std::uint32_t depth : {0u, 1u, 3u}) {
+      SCOPED_TRACE(std::string(input) + " at " + std::to_string(depth));
+      const auto value = readJson(input);
+      JSONWriter writer;
+      for (std::uint32_t i = 0; i < depth; ++i) writer.openArray();
+      writer.writeValue(*value->root());
+      for (std::uint32_t i = 0; i < depth; ++i) writer.closeArray();
+      std::string text;
+      for (std::uint32_t i = 0; i < depth; ++i) text += "[\n" + std::string(2 * (i + 1), ' ');
+      appendNestedJson(text, *value->root(), depth);
+      for (std::uint32_t i = depth; i > 0; --i) text += "\n" + std::string(2 * (i - 1), ' ') + "]";
+      text += '\n';
+      EXPECT_EQ(text, writer.output());
+    }
+  }
+  JV notANumber;
+  notANumber.setDouble(std::nan(""));
+  std::string text;
+  EXPECT_THROW(appendNestedJson(text, notANumber, 1), JSONWriterError);
+}
+
 TEST(JSONWriterTest, RefusesNumbersWithoutText) {
   for (double value :
        {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {

@@ -11,6 +11,7 @@
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/document.hpp"
+#include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/openapi/node.hpp"
@@ -521,6 +522,62 @@ TEST(Generator, SamplesAreCutAtTheirSizeBound) {
   EXPECT_EQ(cutNote(1'000'000), "\u2026 cut: the value would exceed 1 MB");
   EXPECT_EQ(sizeText(20'000), "20 KB");
   EXPECT_EQ(sizeText(1'500), "1500 bytes");
+}
+
+// Samples written as text are those made as values and then written, drawn
+// alike, cut alike: in key order, with copied examples at every depth, empty
+// containers, and the parts that make their values before writing them.
+TEST(Generator, SamplesWrittenAsTextAreTheSamplesMade) {
+  SchemaDocument doc(R"({
+    "Tree": {"type": "object", "required": ["name", "q\"uote", "z", "a"], "properties": {
+      "name": {"type": "string", "format": "email"}, "q\"uote": {"type": "integer"}, "z": {"type": "boolean"},
+      "a": {"type": "number"}, "children": {"type": "array", "items": {"$ref": "#/components/schemas/Tree"}},
+      "empty": {"type": "object"}, "none": {"type": "array", "maxItems": 0},
+      "tags": {"type": "array", "uniqueItems": true, "minItems": 1, "items": {"enum": ["x", "y", "z"]}},
+      "extra": {"type": "object", "minProperties": 3, "properties": {"b": {"type": "string"}},
+                "additionalProperties": {"type": "integer"}},
+      "choice": {"oneOf": [{"type": "object", "required": ["kind"], "properties": {"kind": {"const": "one"}}},
+                           {"type": "array", "items": {"type": "integer"}}]},
+      "multi": {"type": ["string", "null", "object", "array", "integer"]},
+      "values": {"enum": [{"b": [1, {"c": {}}], "a": []}, "s\u00e9\ttab", 3.5, null]},
+      "example": {"$ref": "#/components/schemas/Example"},
+      "merged": {"allOf": [{"type": "object", "properties": {"m1": {"type": "string"}}, "required": ["m1"]},
+                           {"properties": {"m0": {"type": "integer"}}}]},
+      "some": {"type": "object", "maxProperties": 2, "properties": {
+               "p1": {"type": "string"}, "p2": {"type": "string"}, "p3": {"type": "integer"}}},
+      "ghost": {"type": "object", "required": ["unknown"]}}},
+    "Example": {"type": "object", "example": {"x": 1, "y": {"z": [1, 2], "w": {}}, "": "empty key"}},
+    "List": {"type": "array", "minItems": 2, "items": {"$ref": "#/components/schemas/Example"}}})");
+  struct Case {
+    const char* schema;
+    std::uint64_t maxBytes;
+    std::uint64_t maxDepth;
+  };
+  for (const Case& c : {Case{"Tree", 1'000'000, 3}, Case{"Tree", 2'000, 3}, Case{"Tree", 1'000'000, 0},
+                        Case{"List", 1'000'000, 3}, Case{"Example", 1'000'000, 3}}) {
+    SCOPED_TRACE(std::string(c.schema) + " " + std::to_string(c.maxBytes) + " " + std::to_string(c.maxDepth));
+    Generator made;
+    Generator written;
+    for (Generator* generator : {&made, &written}) {
+      generator->config().maxBytes = c.maxBytes;
+      generator->config().maxDepth = c.maxDepth;
+      generator->setOwnValue([&doc](const openapi::Schema* schema) { return ownValueOf(schema, doc.document()); });
+      generator->setSchema(doc.schema(c.schema));
+    }
+    bool cut = false;
+    for (int i = 0; i < 30; ++i) {
+      fake::makeRepeatable(i);
+      std::string expected = "[\n  ";
+      jv::appendNestedJson(expected, *made.generate(), 1);
+      fake::makeRepeatable(i);
+      std::string text = "[\n  ";
+      written.generateJson(text, 1);
+      ASSERT_EQ(text, expected) << "sample " << i;
+      EXPECT_EQ(written.cutAt(), made.cutAt());
+      cut = cut || written.cutAt() != nullptr;
+    }
+    EXPECT_EQ(cut, c.maxBytes < 1'000'000);
+  }
 }
 
 // Past the configured depth optional properties are left out.

@@ -91,7 +91,58 @@ void appendEscaped(std::string& out, std::string_view text) {
   out.append(text.data() + runStart, length - runStart);
 }
 
+void appendNumber(std::string& out, const Number& value) {
+  char digits[24];
+  if (value.isInt64()) {
+    auto result = std::to_chars(digits, digits + sizeof digits, value.int64Value());
+    out.append(digits, result.ptr);
+  } else if (value.isUInt64()) {
+    auto result = std::to_chars(digits, digits + sizeof digits, value.uint64Value());
+    out.append(digits, result.ptr);
+  } else {
+    out += value.toString(0);
+  }
+}
+
 }  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  appendEscaped(out, text);
+  out.push_back('"');
+}
+
+void appendNestedJson(std::string& out, const JV& value, uint32_t depth) {
+  switch (value.kind()) {
+    case JVKind::Null: out.append("null", 4); return;
+    case JVKind::Boolean: out += value.asBoolean() ? "true" : "false"; return;
+    case JVKind::Number:
+      if (value.asNumber().isNaN() || value.asNumber().isInfinite()) throw JSONWriterError(5);
+      appendNumber(out, value.asNumber());
+      return;
+    case JVKind::String: appendJsonString(out, value.asString()); return;
+    case JVKind::Array:
+    case JVKind::Object: break;
+  }
+  // A container is written from the top and moved in: no line of JSON text
+  // breaks inside a string, so each line break takes the depth's indentation,
+  // but for the empty line inside an empty container.
+  JSONWriter writer;
+  writer.writeValue(value);
+  std::string_view text = writer.output();
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = text.find('\n', from);
+    if (end == std::string_view::npos) {
+      out.append(text.substr(from));
+      break;
+    }
+    out.append(text.substr(from, end + 1 - from));
+    if (end + 1 < text.size() && text[end + 1] != '\n') out += indent;
+    from = end + 1;
+  }
+}
 
 JSONWriter::JSONWriter() { setIndent(2); }
 
@@ -175,16 +226,7 @@ void JSONWriter::writeNumber(const Number& value) {
   checkNotKey();
   if (value.isNaN() || value.isInfinite()) throw JSONWriterError(5);
   separatorAndIndent();
-  char digits[24];
-  if (value.isInt64()) {
-    auto result = std::to_chars(digits, digits + sizeof digits, value.int64Value());
-    output_.append(digits, result.ptr);
-  } else if (value.isUInt64()) {
-    auto result = std::to_chars(digits, digits + sizeof digits, value.uint64Value());
-    output_.append(digits, result.ptr);
-  } else {
-    output_ += value.toString(0);
-  }
+  appendNumber(output_, value);
   afterValue(states_[depth_]);
   finalNewline();
 }
@@ -192,9 +234,7 @@ void JSONWriter::writeNumber(const Number& value) {
 void JSONWriter::writeString(std::string_view text) {
   checkState();
   separatorAndIndent();
-  output_.push_back('"');
-  appendEscaped(output_, text);
-  output_.push_back('"');
+  appendJsonString(output_, text);
   afterValue(states_[depth_]);
   finalNewline();
 }

@@ -74,4 +74,25 @@ void ArrayPart::generate(Context& context, jv::JV& out) const {
   }
 }
 
+bool ArrayPart::generateJson(Context& context, JsonText& out) const {
+  // Telling repeated items apart needs them made.
+  if (unique_) return false;
+  Runner& run = runner(context);
+  const std::uint64_t count = run.shallow() ? minItems_ : drawUpTo(context, minItems_, maxItems_);
+  std::string& text = out.text;
+  text += "[\n";
+  JsonText item{text, out.depth + 1};
+  for (std::uint64_t i = 0; i < count && !run.cut(); ++i) {
+    if (i != 0) text += ",\n";
+    appendIndent(text, item.depth);
+    run.generateEntryJson(items_, item);
+  }
+  text += '\n';
+  appendIndent(text, out.depth);
+  text += ']';
+  out.whole = 2;
+  out.keys = 0;
+  return true;
+}
+
 }  // namespace oxbeam::jv_generator

@@ -115,9 +115,22 @@ void MultiTypePart::generate(Context& context, jv::JV& out) const {
   alternatives_[index]->generate(context, out);
 }
 
+bool MultiTypePart::generateJson(Context& context, JsonText& out) const {
+  const std::size_t index = std::uniform_int_distribution<std::size_t>(0, alternatives_.size() - 1)(context.engine());
+  const GenBase& chosen = *alternatives_[index];
+  if (!chosen.generateJson(context, out)) runner(context).writeMade(chosen, out);
+  return true;
+}
+
 void ChoicePart::generate(Context& context, jv::JV& out) const {
   const std::size_t index = std::uniform_int_distribution<std::size_t>(0, branches_.size() - 1)(context.engine());
   runner(context).generateEntry(branches_[index], out);
+}
+
+bool ChoicePart::generateJson(Context& context, JsonText& out) const {
+  const std::size_t index = std::uniform_int_distribution<std::size_t>(0, branches_.size() - 1)(context.engine());
+  runner(context).generateEntryJson(branches_[index], out);
+  return true;
 }
 
 }  // namespace oxbeam::jv_generator

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
+#include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/openapi/document.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/schema.hpp"
@@ -83,6 +86,82 @@ public:
     bytes_ += bytes_ == before ? jsonSize(out) : ownSize(out);
   }
 
+  void generateEntryJson(const Entry* entry, JsonText& out) override {
+    // The steps of generateEntry, so that a sample written as text is cut
+    // and bounded where the same sample made as a value would be.
+    bytes_ += 2 * depth_ + 2;
+    if (cut_ || bytes_ > config().maxBytes) {
+      cutHere(entry);
+      jv::appendJsonString(out.text, note_);
+      bytes_ += note_.size() + 2;
+      return;
+    }
+    if (entry == nullptr) {
+      out.text += "42";
+      bytes_ += 2;
+      return;
+    }
+    if (depth_ >= limits::maxDepth) {
+      throw NodeError("the schema requires itself without end, so no value of it is finite", entry->origin);
+    }
+    ++depth_;
+    ++values_;
+    const Schema* outer = at_;
+    at_ = entry->origin;
+    struct Leave {
+      std::size_t& depth;
+      const Schema*& at;
+      const Schema* outer;
+      ~Leave() {
+        --depth;
+        at = outer;
+      }
+    } leave{depth_, at_, outer};
+    parts_->ensureBuilt(*entry);
+    const std::uint64_t before = bytes_;
+    try {
+      if (!entry->part->generateJson(*this, out)) writeMade(*entry->part, out);
+    } catch (const NodeError& error) {
+      if (error.node() != nullptr) throw;
+      throw NodeError(error.what(), entry->origin);
+    }
+    if (entry->part->delegates()) return;
+    bytes_ += bytes_ == before ? out.whole : 2 * depth_ + 2 + out.keys;
+  }
+
+  void writeMade(const GenBase& part, JsonText& out) override {
+    JV value;
+    part.generate(*this, value);
+    jv::appendNestedJson(out.text, value, out.depth);
+    out.whole = jsonSize(value);
+    out.keys = ownSize(value) - (2 * depth_ + 2);
+  }
+
+  void writeCopy(const JV& value, JsonText& out) override {
+    if (value.kind() != jv::JVKind::Array && value.kind() != jv::JVKind::Object) {
+      jv::appendNestedJson(out.text, value, out.depth);
+      out.whole = jsonSize(value);
+      return;
+    }
+    // An example object is written again and again at the same depths.
+    Written& written = written_[{&value, out.depth}];
+    if (written.text.empty()) {
+      jv::appendNestedJson(written.text, value, out.depth);
+      written.size = jsonSize(value);
+      written.depth = depth_;
+    }
+    if (written.depth != depth_) {
+      written.size = jsonSize(value);
+      written.depth = depth_;
+    }
+    out.text += written.text;
+    out.whole = written.size;
+  }
+
+  std::vector<JsonMember>& jsonMembers() override { return members_; }
+
+  std::string& jsonScratch() override { return scratch_; }
+
   bool shallow() const override { return cut_ || depth_ > config().maxDepth || values_ > limits::valueBudget; }
 
   bool cut() const override { return cut_; }
@@ -113,6 +192,19 @@ public:
     return value;
   }
 
+  void sampleJson(std::string& text, std::uint32_t depth) {
+    if (root_ == nullptr) throw std::logic_error("No schema to generate a sample for");
+    depth_ = 0;
+    values_ = 0;
+    bytes_ = 0;
+    cut_ = false;
+    cutAt_ = nullptr;
+    at_ = nullptr;
+    members_.clear();
+    JsonText out{text, depth};
+    generateEntryJson(root_, out);
+  }
+
 private:
   SampleParts::Impl own_;
   SampleParts::Impl* parts_;
@@ -128,13 +220,31 @@ private:
   /// The schema whose value is being made.
   const Schema* at_ = nullptr;
   std::string note_;
+  /// A copied container's text at a depth, and its size where last counted.
+  struct Written {
+    std::string text;
+    std::uint64_t size = 0;
+    std::size_t depth = 0;
+  };
+  struct WrittenHash {
+    std::size_t operator()(const std::pair<const JV*, std::uint32_t>& key) const {
+      return std::hash<const JV*>()(key.first) ^ key.second;
+    }
+  };
+  std::unordered_map<std::pair<const JV*, std::uint32_t>, Written, WrittenHash> written_;
+  std::vector<JsonMember> members_;
+  std::string scratch_;
+
+  /// The first value past the size bound marks where the sample is cut.
+  void cutHere(const Entry* entry) {
+    if (cut_) return;
+    cut_ = true;
+    cutAt_ = entry != nullptr ? entry->origin : at_;
+    note_ = cutNote(config().maxBytes);
+  }
 
   void cutHere(const Entry* entry, JV& out) {
-    if (!cut_) {
-      cut_ = true;
-      cutAt_ = entry != nullptr ? entry->origin : at_;
-      note_ = cutNote(config().maxBytes);
-    }
+    cutHere(entry);
     out.setString(note_);
     bytes_ += note_.size() + 2;
   }
@@ -239,6 +349,8 @@ void Generator::setOwnValue(OwnValue ownValue) { impl_->setOwnValue(std::move(ow
 void Generator::setSchema(const Schema* schema) { impl_->setSchema(schema); }
 
 std::unique_ptr<JV> Generator::generate() { return impl_->sample(); }
+
+void Generator::generateJson(std::string& text, std::uint32_t depth) { impl_->sampleJson(text, depth); }
 
 const Schema* Generator::cutAt() const { return impl_->cutAt(); }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "sample_parts.hpp"
@@ -226,6 +227,67 @@ void ObjectPart::addExtra(Runner& run, std::uint64_t count, jv::JV& out) const {
     }
     run.generateEntry(extra_.values, *out.addNull(name));
   }
+}
+
+bool ObjectPart::generateJson(Context& context, JsonText& out) const {
+  // Names of added properties are checked against those made.
+  if (extra_.max > 0) return false;
+  Runner& run = runner(context);
+  std::string& text = out.text;
+  text += "{\n";
+  const std::size_t start = text.size();
+  std::vector<JsonMember>& members = run.jsonMembers();
+  const std::size_t first = members.size();
+  JsonText value{text, out.depth + 1};
+  const auto add = [&](std::string_view name, const Entry* entry) {
+    const std::size_t begin = text.size();
+    run.generateEntryJson(entry, value);
+    members.push_back(JsonMember{name, begin, text.size()});
+  };
+  // The draws of generate(), in its order.
+  for (const auto& [name, entry] : required_) add(name, entry);
+  std::uint64_t wanted;
+  if (run.shallow()) {
+    wanted = allOptional_ ? 0 : minOptional_;
+  } else if (allOptional_) {
+    wanted = optional_.size();
+  } else {
+    wanted = drawUpTo(context, minOptional_, maxOptional_);
+  }
+  std::uint64_t left = optional_.size();
+  for (const auto& [name, entry] : optional_) {
+    if (wanted == 0) break;
+    const bool take =
+        wanted == left || std::uniform_int_distribution<std::uint64_t>(0, left - 1)(context.engine()) < wanted;
+    --left;
+    if (!take) continue;
+    --wanted;
+    add(name, entry);
+  }
+  // A made object holds its members in key order: the values written in the
+  // order they were drawn move behind their keys in that order.
+  const auto own = members.begin() + static_cast<std::ptrdiff_t>(first);
+  std::sort(own, members.end(), [](const JsonMember& a, const JsonMember& b) { return jv::KeyLess()(a.name, b.name); });
+  std::string& ordered = run.jsonScratch();
+  ordered.clear();
+  std::uint64_t keys = 0;
+  for (auto at = own; at != members.end(); ++at) {
+    if (at != own) ordered += ",\n";
+    appendIndent(ordered, value.depth);
+    jv::appendJsonString(ordered, at->name);
+    ordered += ": ";
+    ordered.append(text, at->begin, at->end - at->begin);
+    keys += at->name.size() + 4;
+  }
+  members.erase(own, members.end());
+  text.resize(start);
+  text += ordered;
+  text += '\n';
+  appendIndent(text, out.depth);
+  text += '}';
+  out.whole = 2;
+  out.keys = keys;
+  return true;
 }
 
 }  // namespace oxbeam::jv_generator

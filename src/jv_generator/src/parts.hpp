@@ -24,12 +24,42 @@ struct Entry {
   const void* key = nullptr;
 };
 
+/// A value being written as JSON text. Its part tells what the value's size
+/// counts, as the generator counts that of a made value.
+struct JsonText {
+  std::string& text;
+  /// How many containers deep the value stands.
+  std::uint32_t depth;
+  /// The size of the value written whole (no entry of its own below it).
+  std::uint64_t whole = 0;
+  /// A container's keys and their punctuation, beyond its brackets.
+  std::uint64_t keys = 0;
+};
+
+/// A member of an object written as JSON text: its value's text lies at
+/// [begin, end) of the text until the object puts its members in key order.
+struct JsonMember {
+  std::string_view name;
+  std::size_t begin;
+  std::size_t end;
+};
+
 /// The generator as the compound parts see it: children go through it so that
 /// it can bound depth and size.
 class Runner : public Context {
 public:
   /// One sample of the entry (null: the default value).
   virtual void generateEntry(const Entry* entry, jv::JV& out) = 0;
+  /// The same sample, appended to out as JSON text.
+  virtual void generateEntryJson(const Entry* entry, JsonText& out) = 0;
+  /// Appends the value the part makes, for a part that writes no text.
+  virtual void writeMade(const GenBase& part, JsonText& out) = 0;
+  /// Appends a copy of the value.
+  virtual void writeCopy(const jv::JV& value, JsonText& out) = 0;
+  /// The members of the objects being written, innermost last.
+  virtual std::vector<JsonMember>& jsonMembers() = 0;
+  /// Where an object puts its members in order; free between two objects.
+  virtual std::string& jsonScratch() = 0;
   /// True past the depth or size where optional content is left out.
   virtual bool shallow() const = 0;
   /// True once the sample has reached its size bound: every value still to
@@ -38,6 +68,9 @@ public:
 };
 
 inline Runner& runner(Context& context) { return static_cast<Runner&>(context); }
+
+/// The indentation of a line `depth` containers deep in written JSON.
+inline void appendIndent(std::string& text, std::uint32_t depth) { text.append(std::size_t{2} * depth, ' '); }
 
 /// A count drawn evenly from [min, max].
 inline std::uint64_t drawUpTo(Context& context, std::uint64_t min, std::uint64_t max) {
@@ -108,6 +141,7 @@ class EnumPart final : public GenBase {
 public:
   explicit EnumPart(std::vector<const jv::JV*> values);
   void generate(Context& context, jv::JV& out) const override;
+  bool generateJson(Context& context, JsonText& out) const override;
 
 private:
   std::vector<const jv::JV*> values_;
@@ -156,6 +190,7 @@ class ArrayPart final : public GenBase {
 public:
   ArrayPart(const Entry* items, std::uint64_t minItems, std::uint64_t maxItems, bool unique);
   void generate(Context& context, jv::JV& out) const override;
+  bool generateJson(Context& context, JsonText& out) const override;
 
 private:
   const Entry* items_;
@@ -187,6 +222,7 @@ public:
   ObjectPart(PropertyList required, PropertyList optional, bool allOptional, std::uint64_t minOptional,
              std::uint64_t maxOptional, ExtraProperties extra = {});
   void generate(Context& context, jv::JV& out) const override;
+  bool generateJson(Context& context, JsonText& out) const override;
 
 private:
   PropertyList required_;
@@ -204,6 +240,7 @@ class MultiTypePart final : public GenBase {
 public:
   explicit MultiTypePart(std::vector<std::unique_ptr<GenBase>> alternatives);
   void generate(Context& context, jv::JV& out) const override;
+  bool generateJson(Context& context, JsonText& out) const override;
 
 private:
   std::vector<std::unique_ptr<GenBase>> alternatives_;
@@ -214,6 +251,7 @@ class ChoicePart final : public GenBase {
 public:
   explicit ChoicePart(std::vector<const Entry*> branches) : branches_(std::move(branches)) {}
   void generate(Context& context, jv::JV& out) const override;
+  bool generateJson(Context& context, JsonText& out) const override;
   /// The branch's entry makes the whole value.
   bool delegates() const override { return true; }
 

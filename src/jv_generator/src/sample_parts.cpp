@@ -209,6 +209,12 @@ void EnumPart::generate(Context& context, jv::JV& out) const {
   values_[index]->copyTo(out);
 }
 
+bool EnumPart::generateJson(Context& context, JsonText& out) const {
+  const std::size_t index = std::uniform_int_distribution<std::size_t>(0, values_.size() - 1)(context.engine());
+  runner(context).writeCopy(*values_[index], out);
+  return true;
+}
+
 SampleParts::SampleParts() : impl_(std::make_unique<Impl>()) {}
 
 SampleParts::~SampleParts() = default;

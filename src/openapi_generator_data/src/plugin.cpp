@@ -87,8 +87,13 @@ void Plugin::configureSelf() {
 
 std::unique_ptr<jv::JV> Plugin::sample() {
   std::unique_ptr<jv::JV> value;
+  sample([&] { value = generator_->generate(); });
+  return value;
+}
+
+void Plugin::sample(const std::function<void()>& make) {
   try {
-    value = generator_->generate();
+    make();
   } catch (const openapi::NodeError& error) {
     throw std::runtime_error(fmt::format("Cannot generate a sample of {}: {}", pointerOf(error.node()), error.what()));
   }
@@ -101,7 +106,6 @@ std::unique_ptr<jv::JV> Plugin::sample() {
                  pointer_, jv_generator::sizeText(generator_->config().maxBytes)),
              at);
   }
-  return value;
 }
 
 std::string Plugin::pointerOf(const openapi::Node* node) const {
@@ -159,17 +163,21 @@ void Plugin::generateCode() {
     // whatever their number.
     writer.addStreamed(path.filename().string(), [&](const FileTreeWriter::Sink& sink) {
       if (*format == jv::DocumentFormat::Json) {
-        // One writer for the whole array: the bytes are those of the array
-        // written at once, and no sample pays for a writer of its own.
-        jv::JSONWriter json;
-        json.drainEvery(FileTreeWriter::kStreamPiece, sink);
-        json.openArray();
-        for (std::uint64_t i = 0; quantity_.compare(i) == 1; ++i) {
-          const std::unique_ptr<jv::JV> value = i == 0 ? std::move(first_) : sample();
-          json.writeValue(*value);
+        // The bytes of the array written at once by one writer; each sample
+        // after the first goes straight to text, never made as a value.
+        std::string text = "[\n  ";
+        jv::appendNestedJson(text, *first_, 1);
+        first_.reset();
+        for (std::uint64_t i = 1; quantity_.compare(i) == 1; ++i) {
+          text += ",\n  ";
+          sample([&] { generator_->generateJson(text, 1); });
+          if (text.size() >= FileTreeWriter::kStreamPiece) {
+            sink(text);
+            text.clear();
+          }
         }
-        json.closeArray();
-        sink(json.output());
+        text += "\n]\n";
+        sink(text);
         return;
       }
       std::string text;

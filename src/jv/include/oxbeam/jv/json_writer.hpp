@@ -93,4 +93,12 @@ private:
   std::function<void(std::string_view)> drain_;
 };
 
+/// Appends the text as JSONWriter writes a string: quoted and escaped.
+void appendJsonString(std::string& out, std::string_view text);
+
+/// Appends the value as a JSONWriter indenting by two spaces, keys in byte
+/// order, writes it nested `depth` containers deep, from its first bracket or
+/// token to its last: lines after the first take that depth's indentation.
+void appendNestedJson(std::string& out, const JV& value, uint32_t depth);
+
 }  // namespace oxbeam::jv

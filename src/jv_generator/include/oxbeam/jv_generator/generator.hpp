@@ -19,6 +19,8 @@ class Schema;
 namespace oxbeam::jv_generator {
 
 class GenBase;
+/// Where a part writes its value as JSON text (parts.hpp).
+struct JsonText;
 
 /// The generator as its parts see it.
 class Context {
@@ -40,6 +42,13 @@ public:
   virtual void generate(Context& context, jv::JV& out) const = 0;
   /// Whether the value comes whole from another part's entry.
   virtual bool delegates() const { return false; }
+  /// Appends the value generate() would make as JSON text, drawing the same
+  /// numbers; false, having drawn nothing, for a part that only makes values.
+  virtual bool generateJson(Context& context, JsonText& out) const {
+    (void)context;
+    (void)out;
+    return false;
+  }
 };
 
 /// The document's own value for a schema (its example, one of its examples,
@@ -99,6 +108,9 @@ public:
   void setSchema(const openapi::Schema* schema);
   /// One sample of the schema last set; std::logic_error before any.
   std::unique_ptr<jv::JV> generate();
+  /// Appends the sample generate() would make, as jv::appendNestedJson
+  /// writes it `depth` containers deep, without building it.
+  void generateJson(std::string& text, std::uint32_t depth);
   /// The schema where the last sample was cut for its size, or null.
   const openapi::Schema* cutAt() const;
 

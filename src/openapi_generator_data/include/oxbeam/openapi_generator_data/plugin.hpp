@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ protected:
 private:
   /// The next sample; a generation error names its schema by pointer.
   std::unique_ptr<jv::JV> sample();
+  /// Runs `make`, which makes the next sample, as sample() does.
+  void sample(const std::function<void()>& make);
   /// The pointer of the node, or of its nearest ancestor the document holds.
   std::string pointerOf(const openapi::Node* node) const;
 
