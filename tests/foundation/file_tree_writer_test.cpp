@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -376,8 +377,14 @@ TEST(FileTreeWriterLocalTest, StreamedContentLandsWholeOrNotAtAll) {
   dir.write("samples.json", "old");
   std::string expected;
   for (int i = 0; expected.size() < 3 * FileTreeWriter::kStreamPiece; ++i) expected += std::to_string(i) + ",";
+  // Pieces larger than the writer's own go out whole or after what waits.
+  const std::size_t sizes[] = {FileTreeWriter::kStreamPiece + 3, 1000, FileTreeWriter::kStreamPiece + 3, 5, 1000};
   const auto produce = [&](const FileTreeWriter::Sink& sink) {
-    for (std::size_t at = 0; at < expected.size(); at += 1000) sink(std::string_view(expected).substr(at, 1000));
+    for (std::size_t at = 0, i = 0; at < expected.size(); ++i) {
+      const std::size_t size = sizes[i % std::size(sizes)];
+      sink(std::string_view(expected).substr(at, size));
+      at += size;
+    }
   };
   {
     FileTreeWriter writer(files, dir.str());

@@ -180,12 +180,16 @@ void FileTreeWriter::addStreamed(const std::string& relativePath, const std::fun
   staged_.push_back(Staged{target, temporary});
   std::string pending;
   const Sink sink = [&](std::string_view piece) {
-    pending.append(piece);
-    if (pending.size() < kStreamPiece) return;
+    // A piece large enough goes out as it is, not copied first.
+    if (!pending.empty() || piece.size() < kStreamPiece) {
+      pending.append(piece);
+      if (pending.size() < kStreamPiece) return;
+      piece = pending;
+    }
     // A long stream stops at the next piece, as a tree of many files does at
     // the next file.
     foundation::throwIfInterrupted();
-    forTarget(target, [&] { files_.appendFile(temporary, pending); });
+    forTarget(target, [&] { files_.appendFile(temporary, piece); });
     pending.clear();
   };
   produce(sink);

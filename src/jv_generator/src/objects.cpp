@@ -162,6 +162,13 @@ ObjectPart::ObjectPart(PropertyList required, PropertyList optional, bool allOpt
       minOptional_(minOptional),
       maxOptional_(maxOptional),
       extra_(std::move(extra)) {
+  for (const PropertyList* list : {&required_, &optional_}) {
+    for (const auto& property : *list) {
+      std::string& key = writtenKeys_.emplace_back();
+      jv::appendJsonString(key, property.first);
+      key += ": ";
+    }
+  }
   if (allOptional_) return;
   if (maxOptional_ < minOptional_) {
     throw openapi::NodeError("Min optional prop count must be less than or equal to max optional prop count", nullptr);
@@ -239,13 +246,14 @@ bool ObjectPart::generateJson(Context& context, JsonText& out) const {
   std::vector<JsonMember>& members = run.jsonMembers();
   const std::size_t first = members.size();
   JsonText value{text, out.depth + 1};
-  const auto add = [&](std::string_view name, const Entry* entry) {
+  std::size_t index = 0;
+  const auto add = [&](std::string_view name, const Entry* entry, std::size_t key) {
     const std::size_t begin = text.size();
     run.generateEntryJson(entry, value);
-    members.push_back(JsonMember{name, begin, text.size()});
+    members.push_back(JsonMember{name, writtenKeys_[key], begin, text.size()});
   };
   // The draws of generate(), in its order.
-  for (const auto& [name, entry] : required_) add(name, entry);
+  for (const auto& [name, entry] : required_) add(name, entry, index++);
   std::uint64_t wanted;
   if (run.shallow()) {
     wanted = allOptional_ ? 0 : minOptional_;
@@ -257,12 +265,13 @@ bool ObjectPart::generateJson(Context& context, JsonText& out) const {
   std::uint64_t left = optional_.size();
   for (const auto& [name, entry] : optional_) {
     if (wanted == 0) break;
+    const std::size_t key = index++;
     const bool take =
         wanted == left || std::uniform_int_distribution<std::uint64_t>(0, left - 1)(context.engine()) < wanted;
     --left;
     if (!take) continue;
     --wanted;
-    add(name, entry);
+    add(name, entry, key);
   }
   // A made object holds its members in key order: the values written in the
   // order they were drawn move behind their keys in that order.
@@ -274,8 +283,7 @@ bool ObjectPart::generateJson(Context& context, JsonText& out) const {
   for (auto at = own; at != members.end(); ++at) {
     if (at != own) ordered += ",\n";
     appendIndent(ordered, value.depth);
-    jv::appendJsonString(ordered, at->name);
-    ordered += ": ";
+    ordered += at->key;
     ordered.append(text, at->begin, at->end - at->begin);
     keys += at->name.size() + 4;
   }

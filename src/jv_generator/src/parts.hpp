@@ -40,6 +40,8 @@ struct JsonText {
 /// [begin, end) of the text until the object puts its members in key order.
 struct JsonMember {
   std::string_view name;
+  /// The name as written, with its colon.
+  std::string_view key;
   std::size_t begin;
   std::size_t end;
 };
@@ -231,6 +233,9 @@ private:
   std::uint64_t minOptional_;
   std::uint64_t maxOptional_;
   ExtraProperties extra_;
+  /// The names of the required properties, then the optional ones, as JSON
+  /// text writes them before their values.
+  std::vector<std::string> writtenKeys_;
 
   void addExtra(Runner& run, std::uint64_t count, jv::JV& out) const;
 };
