@@ -183,6 +183,8 @@ TEST(JSONReaderTest, DuplicateKeysAreRefusedWithBothPlaces) {
       {"{\n  \"a\": 1,\n  \"a\" :\n 2}", {3, 3}, "; first at (2, 3)"},
       {R"([{"k\"": 1, "k\u0022": 2}])", {1, 13}, "; first at (1, 3)"},
       {R"({"o": {"a": 1, "b": {}, "a": []}})", {1, 25}, "; first at (1, 8)"},
+      // Of several repeats, the first in the text, not the first by key.
+      {R"({"b": 1, "a": 2, "b": 3, "a": 4})", {1, 18}, "; first at (1, 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

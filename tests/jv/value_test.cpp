@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -120,6 +123,58 @@ TEST(JVTest, BuildersReplaceAndRelease) {
   object.removeMember("a");
   EXPECT_FALSE(object.hasMember("a"));
   EXPECT_EQ(object.size(), 2u);
+}
+
+// Members are walked in byte-wise key order whatever order they came in,
+// and each keeps its place in memory while others come and go: key orders
+// and callers hold on to it.
+TEST(JVTest, MembersStayInKeyOrderAndKeepTheirPlace) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    std::vector<std::string> expected;
+  };
+  const std::string longKey(40, 'z');
+  const Case cases[] = {
+      {"ascending", {"a", "b", "c"}, {}, {"a", "b", "c"}},
+      {"descending", {"c", "b", "a"}, {}, {"a", "b", "c"}},
+      {"bytes, not letters", {"b", "B", "\xC3\xA9", "a~", "a"}, {}, {"B", "a", "a~", "b", "\xC3\xA9"}},
+      {"prefixes", {"ab", "a", "abc", ""}, {}, {"", "a", "ab", "abc"}},
+      {"removed first, middle and last", {"d", "a", "c", "b", "e"}, {"a", "c", "e", "absent"}, {"b", "d"}},
+      {"replaced", {"k", "j", "k"}, {}, {"j", "k"}},
+      {"long keys", {longKey, "m", longKey + "a"}, {"m"}, {longKey, longKey + "a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JV object(ObjectTag{});
+    std::vector<std::pair<const Members::value_type*, std::string>> places;
+    for (const std::string& key : c.added) {
+      object.addString(key, key);
+      places.emplace_back(&*object.members().find(key), key);
+    }
+    for (const std::string& key : c.removed) {
+      object.removeMember(key);
+      std::erase_if(places, [&](const auto& place) { return place.second == key; });
+    }
+    std::vector<std::string> walked;
+    for (const auto& [key, value] : object.members()) {
+      EXPECT_EQ(value->asString(), key);
+      walked.push_back(key);
+    }
+    EXPECT_EQ(walked, c.expected);
+    std::vector<std::string> backwards(c.expected.rbegin(), c.expected.rend());
+    walked.clear();
+    for (auto it = object.members().end(); it != object.members().begin();) walked.push_back((--it)->first);
+    EXPECT_EQ(walked, backwards);
+    for (const auto& [member, key] : places) {
+      if (object.members().find(key) == object.members().end()) continue;  // replaced by a later add
+      EXPECT_EQ(member, &*object.members().find(key)) << key;
+      EXPECT_EQ(member->first, key);
+    }
+    EXPECT_EQ(object.members().lower_bound("b") == object.members().end(),
+              std::none_of(c.expected.begin(), c.expected.end(), [](const std::string& k) { return k >= "b"; }));
+  }
 }
 
 TEST(JVTest, SettersReleaseChildrenAndEnsureKeepsThem) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "stops.hpp"
@@ -20,6 +22,73 @@ const char* kindName(JVKind kind) {
     case JVKind::Object: return "object";
   }
   stops::stop(stops::kKindName);
+}
+
+// ---- members ----
+
+Members::value_type* Members::makeNode(std::string_view key, JV* value) {
+  void* block = foundation::allocateBlock(sizeof(value_type));
+  try {
+    return new (block) value_type(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(value));
+  } catch (...) {
+    foundation::freeBlock(block, sizeof(value_type));
+    throw;
+  }
+}
+
+void Members::dropNode(value_type* node) noexcept {
+  node->~value_type();
+  foundation::freeBlock(node, sizeof(value_type));
+}
+
+void Members::reserve(size_t capacity) {
+  if (capacity <= capacity_) return;
+  if (capacity > UINT32_MAX) throw std::length_error("too many members in one object");
+  auto** bigger = static_cast<value_type**>(foundation::allocateBlock(capacity * sizeof(value_type*)));
+  if (size_ > 0) std::memcpy(bigger, data_, size_ * sizeof(value_type*));
+  if (data_ != nullptr) foundation::freeBlock(data_, capacity_ * sizeof(value_type*));
+  data_ = bigger;
+  capacity_ = static_cast<uint32_t>(capacity);
+}
+
+void Members::reset() noexcept {
+  for (uint32_t i = 0; i < size_; ++i) dropNode(data_[i]);
+  if (data_ != nullptr) foundation::freeBlock(data_, capacity_ * sizeof(value_type*));
+  data_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+}
+
+Members::iterator Members::emplace_hint(const_iterator hint, std::string_view key, JV* value) {
+  const KeyLess less;
+  const bool inside = hint.at_ != nullptr && data_ != nullptr && hint.at_ >= data_ && hint.at_ <= data_ + size_;
+  size_t at = inside ? static_cast<size_t>(hint.at_ - data_) : 0;
+  // The hint holds when the key goes after the member before it and before
+  // the one at it.
+  if (!inside || (at > 0 && !less(data_[at - 1]->first, key)) || (at < size_ && !less(key, data_[at]->first))) {
+    at = lowerIndex(key);
+    if (at < size_ && data_[at]->first == key) return iterator(data_ + at);
+  }
+  if (size_ == capacity_) reserve(capacity_ == 0 ? 4 : size_t{capacity_} * 2);
+  value_type* node = makeNode(key, value);
+  if (at < size_) std::memmove(data_ + at + 1, data_ + at, (size_ - at) * sizeof(value_type*));
+  data_[at] = node;
+  ++size_;
+  return iterator(data_ + at);
+}
+
+std::pair<Members::iterator, bool> Members::emplace(std::string_view key, JV* value) {
+  const size_t at = lowerIndex(key);
+  if (at < size_ && data_[at]->first == key) return {iterator(data_ + at), false};
+  return {emplace_hint(const_iterator(data_ + at), key, value), true};
+}
+
+Members::iterator Members::erase(const_iterator position) {
+  const size_t at = static_cast<size_t>(position.at_ - data_);
+  dropNode(data_[at]);
+  std::memmove(data_ + at, data_ + at + 1, (size_ - at - 1) * sizeof(value_type*));
+  --size_;
+  return iterator(data_ + at);
 }
 
 namespace detail {
@@ -584,7 +653,7 @@ void JV::clearChildren() {
     for (JV* child : children) delete child;
   } else if (kind_ == JVKind::Object) {
     object_->detachAllKeys();
-    Members children(foundation::poolResource());
+    Members children;
     children.swap(object_->members);
     for (auto& member : children) delete member.second;
   }

@@ -2,11 +2,13 @@
 
 // Object storage shared by the value model and the document.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <forward_list>
 #include <iterator>
 #include <memory_resource>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -163,7 +165,7 @@ private:
 };
 
 struct ObjectData {
-  Members members{foundation::poolResource()};
+  Members members;
   KeyOrderData order;
 
   /// The recorded order when its entries name each member exactly once.
@@ -195,33 +197,72 @@ private:
   void makeEntriesFromMap();
 };
 
+/// What a reader needs of a members table beyond a map's interface: room
+/// for all the members at once, members appended in any order, then sorted.
+struct MembersBuilder {
+  static void reserve(Members& members, size_t capacity) { members.reserve(capacity); }
+  /// Appends a member without looking where it goes; within the room reserved.
+  static const Members::value_type* append(Members& members, std::string_view key, JV* value) {
+    Members::value_type* node = Members::makeNode(key, value);
+    members.data_[members.size_++] = node;
+    return node;
+  }
+  /// Sorts the members appended; false when two have the same key.
+  static bool sort(Members& members) {
+    Members::value_type** begin = members.data_;
+    Members::value_type** end = begin + members.size_;
+    const KeyLess less;
+    std::sort(begin, end,
+              [&](const Members::value_type* a, const Members::value_type* b) { return less(a->first, b->first); });
+    return std::adjacent_find(begin, end, [](const Members::value_type* a, const Members::value_type* b) {
+             return a->first == b->first;
+           }) == end;
+  }
+  /// Forgets every member, leaving their values to whoever else holds them.
+  static void drop(Members& members) noexcept { members.reset(); }
+};
+
 /// Fills the empty map of a closed object from its children in the order they
 /// came, and records that order. A repeated key goes to onRepeat with the
-/// child and the value of the key's first member; it throws. Keys that come in
-/// order go to the end of the map without a search. Each child's value is
-/// taken (left null), so that a failure part way releases every node once.
+/// child and the value of the key's first member, the first repeat in the
+/// order they came; it throws. Each child's value is taken (left null) only
+/// once every member is in place, so that a failure part way releases every
+/// node once.
 template <typename Child, typename KeyOf, typename OnRepeat>
 void fillMembers(ObjectData& data, std::span<Child> children, KeyOf keyOf, OnRepeat onRepeat,
                  std::vector<const Members::value_type*>& order) {
   Members& members = data.members;
   order.clear();
   order.reserve(children.size());
-  for (Child& child : children) {
-    const std::string_view key = keyOf(child);
-    Members::iterator it;
-    if (members.empty() || KeyLess{}(std::prev(members.end())->first, key)) {
-      it = members.emplace_hint(members.end(), key, child.value);
-    } else {
-      it = members.lower_bound(key);
-      if (it != members.end() && it->first == key) {
-        onRepeat(child, it->second);
-        return;  // onRepeat throws
-      }
-      it = members.emplace_hint(it, key, child.value);
+  bool sorted = true;
+  try {
+    MembersBuilder::reserve(members, children.size());
+    const KeyLess less;
+    for (Child& child : children) {
+      const Members::value_type* member = MembersBuilder::append(members, keyOf(child), child.value);
+      if (sorted && !order.empty() && !less(order.back()->first, member->first)) sorted = false;
+      order.push_back(member);
     }
-    child.value = nullptr;
-    order.push_back(&*it);
+  } catch (...) {
+    MembersBuilder::drop(members);
+    throw;
   }
+  if (!sorted && !MembersBuilder::sort(members)) {
+    MembersBuilder::drop(members);
+    // The first key, in the order they came, that an earlier one named.
+    std::set<std::string_view, KeyLess> seen;
+    for (Child& child : children) {
+      const std::string_view key = keyOf(child);
+      if (seen.insert(key).second) continue;
+      for (Child& first : children) {
+        if (keyOf(first) == key) {
+          onRepeat(child, first.value);
+          return;  // onRepeat throws
+        }
+      }
+    }
+  }
+  for (Child& child : children) child.value = nullptr;
   data.adoptOrder(order);
 }
 

@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory_resource>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -68,16 +71,127 @@ struct KeyLess {
   }
 };
 
-/// Members of an object, in byte-wise key order. The values are owned by the object.
-using Members = std::pmr::map<std::string, JV*, KeyLess>;
-/// Elements of an array, in order. The values are owned by the array.
-using Elements = std::vector<JV*>;
-
 namespace detail {
 struct ObjectData;
 struct KeyOrderData;
+struct MembersBuilder;
 class YamlBuilder;
 }  // namespace detail
+
+/// Members of an object, in byte-wise key order, with the interface of a map
+/// of keys to values. The values are owned by the object. Each member is a
+/// block of its own, which keeps its address while others come and go (key
+/// orders and callers hold on to it); the object keeps them in one sorted
+/// array, which a reader fills in one go and a walk reads in a line.
+class Members {
+public:
+  using key_type = std::string;
+  using mapped_type = JV*;
+  using value_type = std::pair<const std::string, JV*>;
+  using size_type = size_t;
+
+  template <bool Const>
+  class Iterator {
+  public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = Members::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+    using reference = std::conditional_t<Const, const value_type&, value_type&>;
+
+    Iterator() = default;
+    template <bool Other, typename = std::enable_if_t<Const && !Other>>
+    Iterator(const Iterator<Other>& other) : at_(other.at_) {}
+
+    reference operator*() const { return **at_; }
+    pointer operator->() const { return *at_; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    Iterator operator++(int) { return Iterator(at_++); }
+    Iterator& operator--() {
+      --at_;
+      return *this;
+    }
+    Iterator operator--(int) { return Iterator(at_--); }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+
+  private:
+    friend class Members;
+    template <bool>
+    friend class Iterator;
+    explicit Iterator(value_type* const* at) : at_(at) {}
+    value_type* const* at_ = nullptr;
+  };
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
+
+  Members() noexcept = default;
+  Members(const Members&) = delete;
+  Members& operator=(const Members&) = delete;
+  ~Members() { reset(); }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  iterator begin() { return iterator(data_); }
+  iterator end() { return iterator(data_ + size_); }
+  const_iterator begin() const { return const_iterator(data_); }
+  const_iterator end() const { return const_iterator(data_ + size_); }
+
+  const_iterator lower_bound(std::string_view key) const { return const_iterator(data_ + lowerIndex(key)); }
+  iterator lower_bound(std::string_view key) { return iterator(data_ + lowerIndex(key)); }
+  const_iterator find(std::string_view key) const { return const_iterator(data_ + findIndex(key)); }
+  iterator find(std::string_view key) { return iterator(data_ + findIndex(key)); }
+
+  /// The member of the key, made with the value when there is none; the hint
+  /// is where it would go, as lower_bound gives it (a wrong hint costs a search).
+  iterator emplace_hint(const_iterator hint, std::string_view key, JV* value);
+  std::pair<iterator, bool> emplace(std::string_view key, JV* value);
+  /// Removes the member (not its value); the member after it.
+  iterator erase(const_iterator position);
+  /// Removes every member (not their values).
+  void clear() noexcept { reset(); }
+  void swap(Members& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+private:
+  friend struct detail::MembersBuilder;
+
+  size_t lowerIndex(std::string_view key) const {
+    size_t low = 0;
+    size_t count = size_;
+    const KeyLess less;
+    while (count > 0) {
+      const size_t half = count / 2;
+      if (less(data_[low + half]->first, key)) {
+        low += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    return low;
+  }
+  size_t findIndex(std::string_view key) const {
+    const size_t at = lowerIndex(key);
+    return at < size_ && data_[at]->first == key ? at : size_;
+  }
+  static value_type* makeNode(std::string_view key, JV* value);
+  static void dropNode(value_type* node) noexcept;
+  void reserve(size_t capacity);
+  void reset() noexcept;
+
+  value_type** data_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
+};
+
+/// Elements of an array, in order. The values are owned by the array.
+using Elements = std::vector<JV*>;
 
 /// A JSON value node: one of six kinds, its source position and its JSON pointer
 /// within its document. Children are owned by pointer and keep their addresses.
