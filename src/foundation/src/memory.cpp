@@ -231,12 +231,38 @@ void trimPool() noexcept {
 
 void reserveText(std::string& text, size_t capacity) {
   if (capacity <= text.capacity()) return;
-  text.reserve(capacity);
-  if (kPlainHeap || capacity < 2 * kHugePage) return;
-  auto begin = reinterpret_cast<uintptr_t>(text.data());
+  if (kPlainHeap || capacity < 2 * kHugePage) {
+    text.reserve(capacity);
+    return;
+  }
+  std::string bigger;
+  bigger.reserve(capacity);
+  auto begin = reinterpret_cast<uintptr_t>(bigger.data());
   uintptr_t first = (begin + kHugePage - 1) / kHugePage * kHugePage;
-  uintptr_t last = (begin + text.capacity()) / kHugePage * kHugePage;
+  uintptr_t last = (begin + bigger.capacity()) / kHugePage * kHugePage;
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  // A large block the heap takes back stays resident (the heap keeps its top
+  // rather than trimming it): the old text's pages go back to the system as
+  // soon as they are copied, so that the two are never whole at once and a
+  // text grown fourfold leaves nothing behind. The block's first page, where
+  // the heap keeps its record, stays.
+  constexpr size_t kPiece = size_t{1} << 20;
+  const auto from = reinterpret_cast<uintptr_t>(text.data());
+  uintptr_t released = roundUp(from, kPage);
+  auto release = [&released](uintptr_t end) {
+    end = end / kPage * kPage;
+    if (end <= released) return;
+    madvise(reinterpret_cast<void*>(released), end - released, MADV_DONTNEED);
+    released = end;
+  };
+  for (size_t done = 0; done < text.size();) {
+    const size_t piece = std::min(kPiece, text.size() - done);
+    bigger.append(text.data() + done, piece);
+    done += piece;
+    release(from + done);
+  }
+  release(from + text.capacity());
+  text.swap(bigger);
 }
 
 void adviseHugeHeap() noexcept {
