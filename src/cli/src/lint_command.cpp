@@ -127,6 +127,7 @@ int LintCommand::run() {
       warnAboutDocument(*document);
       // The tree and the model are built: what the rules make is small.
       foundation::trimPool();
+      foundation::settleHeap();
       auto process = tracing::startActiveSpan("process");
       if (fix_) checkRewritable(*document, file);
       // The model before the fixes: the file then changes only where they changed it.

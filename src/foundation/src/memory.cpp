@@ -26,6 +26,10 @@ uintptr_t gHeapBegin = 0;
 
 size_t roundUp(size_t value, size_t step) { return (value + step - 1) / step * step; }
 
+// What allocateChunk maps for a chunk of the size: a chunk of its own is
+// whole huge pages, which come into memory whole at their first touch.
+size_t chunkLength(size_t size) { return kPlainHeap || size < kMmapThreshold ? size : roundUp(size, kHugePage); }
+
 struct FreeBlock {
   FreeBlock* next;
   // In blocks of 16 bytes and more: the block of the same size released
@@ -65,7 +69,7 @@ public:
         // 2 MB; a large one reaches them after a few hundred kilobytes.
         chunkSize_ = chunkSize_ == 0 ? kFirstChunk : std::min(chunkSize_ * 2, kHugePage);
         cursor_ = static_cast<char*>(allocateChunk(chunkSize_));
-        remaining_ = chunkSize_;
+        remaining_ = chunkLength(chunkSize_);
       }
     }
     void* result = cursor_;
@@ -97,7 +101,12 @@ public:
     }
     const auto begin = roundUp(reinterpret_cast<uintptr_t>(cursor_), kPage);
     const auto end = (reinterpret_cast<uintptr_t>(cursor_) + remaining_) / kPage * kPage;
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    if (end > begin) {
+      // Not as huge pages again: the first block to reach one would bring
+      // back the whole of it.
+      madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
+      madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    }
     chunkSize_ = 0;
   }
 
@@ -310,6 +319,19 @@ void adviseHugeThreadHeap() noexcept {
   const uintptr_t heap = at / kThreadHeap * kThreadHeap;
   const uintptr_t begin = roundUp(heap + kSmallHeap, kHugePage);
   madvise(reinterpret_cast<void*>(begin), heap + kThreadHeap - begin, MADV_HUGEPAGE);
+#endif
+}
+
+void settleHeap() noexcept {
+#if defined(__GLIBC__)
+  if constexpr (kPlainHeap) return;
+  if (gHeapBegin == 0) return;
+  // The free top of the heap is what it has not reached yet: the huge page
+  // it is in stays, the pages past it come one small page at a time.
+  const struct mallinfo2 info = mallinfo2();
+  const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+  const auto begin = roundUp(end - info.keepcost, kHugePage);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
 #endif
 }
 

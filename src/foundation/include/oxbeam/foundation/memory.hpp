@@ -54,13 +54,20 @@ void adviseHugeHeap() noexcept;
 /// large tree of its own; after adviseHugeHeap, at the start of the thread.
 void adviseHugeThreadHeap() noexcept;
 
+/// Ends the huge pages of the process's heap past what it holds, once the
+/// large tree is built: what a run makes after its read grows the heap by
+/// little, and a huge page would count whole in its peak for a few
+/// kilobytes. For the main thread, after adviseHugeHeap.
+void settleHeap() noexcept;
+
 /// Small blocks from the calling thread's pool, 8-byte aligned; a block may
 /// be released on any thread.
 void* allocateBlock(size_t size);
 void freeBlock(void* pointer, size_t size) noexcept;
 
 /// Reserves room in a text that may grow to megabytes, asking for huge pages
-/// on it: a fresh buffer is otherwise paid for one small page at a time.
+/// on it: a fresh buffer is otherwise paid for one small page at a time. The
+/// pages of the block it outgrows go back to the system.
 void reserveText(std::string& text, size_t capacity);
 
 /// The pool as a memory resource, for containers of small nodes.
