@@ -97,6 +97,7 @@ std::vector<Issue> GenerationDriver::run() {
   if (onRead_) onRead_(*document_);
   // The tree and the model are built: what the plugins make is small beside them.
   foundation::trimPool();
+  foundation::settleHeap();
   const openapi::Document* read = document_.get();
   // The callbacks reach the document only while the plugins run.
   struct Uninstall {
