@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,26 @@ TEST(PoolTest, BlocksKeepTheirContentsAcrossTrims) {
   }
   EXPECT_EQ(wrong, 0u);
   for (const auto& [block, size] : blocks) freeBlock(block, size);
+}
+
+// A text keeps every byte when it moves to a larger block, which takes the
+// old one's pages back piece by piece as it copies: across a piece's end, on
+// a page's edge and past several pieces.
+TEST(ReserveTextTest, KeepsTheTextWhenItMoves) {
+  for (const size_t size :
+       {size_t{0}, size_t{5}, (size_t{1} << 20) - 3, (size_t{1} << 20) + 5, (size_t{5} << 20) + 4097}) {
+    SCOPED_TRACE(size);
+    std::string text;
+    for (size_t i = 0; i < size; ++i) text.push_back(static_cast<char>('a' + i % 23));
+    const std::string expected = text;
+    const size_t capacity = std::max(size * 4, size_t{8} << 20);
+    reserveText(text, capacity);
+    EXPECT_GE(text.capacity(), capacity);
+    EXPECT_TRUE(text == expected);
+    text.append(4096, 'z');
+    EXPECT_EQ(text.compare(0, size, expected), 0);
+    EXPECT_EQ(text.size(), size + 4096);
+  }
 }
 
 // Pages hold what is written to them until they go, whatever their size.
