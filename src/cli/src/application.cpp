@@ -23,6 +23,8 @@ namespace oxbeam::cli {
 
 namespace {
 
+constexpr std::string_view kVersion = "0.8.0";
+
 // The innermost parser that the command line reached, and the words that led
 // there ("generate server").
 CLI::App& innermostParsed(CLI::App& top, std::string& words) {
@@ -101,7 +103,7 @@ std::string suggestion(std::string_view word, const std::vector<std::string>& na
 }  // namespace
 
 Application::Application() : parser_(std::make_unique<CLI::App>("", "oxbeam")) {
-  parser_->set_version_flag("-v,--version", "0.8.0");
+  parser_->set_version_flag("-v,--version", std::string(kVersion));
   parser_->require_subcommand(0, 1);
   tracing::initTracing(".oxbeam.telemetry");
 }
@@ -146,6 +148,14 @@ void Application::configure(int argc, const char* const* argv) {
 }
 
 int Application::run(int argc, const char* const* argv) {
+  // The version alone needs no parsing: the parser answers it by throwing,
+  // and the first exception of a run reads pages of unwinding tables that
+  // nothing else of this run needs.
+  if (argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-v")) {
+    write(kVersion);
+    write("\n");
+    return 0;
+  }
   try {
     parser_->parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
