@@ -35,10 +35,10 @@ if(OXBEAM_LLD)
   endif()
 endif()
 
-# Each function in a section of its own, so that the release link can place
-# those a small run needs together (src/cli/startup-order.txt).
+# Each function and data object in a section of its own, so that the release
+# link can place those a small run needs together (src/cli/startup-order.txt).
 if(NOT OXBEAM_SANITIZE AND OXBEAM_HAVE_LLD)
-  add_compile_options(-ffunction-sections)
+  add_compile_options(-ffunction-sections -fdata-sections)
 endif()
 
 # A library's sources compile in batches, each one unit: most of a small

@@ -3,9 +3,10 @@
 # first in the program's code, in that order. A command on a small document
 # runs a few hundred kilobytes of code spread over megabytes; each page of it
 # the run first touches is a page fault, and gathered at the front they take a
-# handful instead of dozens. The list is what each command below runs on the
-# example documents (valgrind's call counts), the functions every command runs
-# first, then those of each command in turn. Run it again when start-up code
+# handful instead of dozens; the same goes for the data that the start-up
+# sets. The list is what each command below runs and touches on the example
+# documents (valgrind's call counts and memory trace), what every command
+# needs first, then what each command needs in turn. Run it again when start-up code
 # has moved much: a name that no longer exists is passed over by the link, and
 # a new function is only placed with the rest.
 set -euo pipefail
@@ -43,22 +44,59 @@ runs=(
   "credits"
   "--help"
 )
-profiles=()
+# Which data each run touches comes from valgrind's trace of every load and
+# store, which is slow: the first runs give nearly all of it (what the
+# program sets up at start, the reading of a document, a report).
+traced=4
+cat >"$work/touched.py" <<'EOF'
+import subprocess
+import sys
+
+# The program's own segments; the trace also holds the stack, the heap and
+# the shared libraries.
+segments = []
+for line in subprocess.run(["readelf", "-lW", sys.argv[1]], capture_output=True, text=True, check=True).stdout.splitlines():
+    fields = line.split()
+    if fields and fields[0] == "LOAD":
+        start = int(fields[2], 16)
+        segments.append((start, start + int(fields[5], 16)))
+seen = set()
+for line in sys.stdin:
+    # " S 04a1f3c8,8": a store; L a load, M both; I an instruction.
+    if len(line) < 4 or line[0] != " " or line[1] not in "SLM":
+        continue
+    address = int(line[3 : line.index(",")], 16)
+    if address not in seen and any(start <= address < end for start, end in segments):
+        seen.add(address)
+        print(f"{address:x}")
+EOF
+code=()
+data=()
 for i in "${!runs[@]}"; do
   # Findings and the like end some runs with 1: only the profile counts.
   # shellcheck disable=SC2086
   valgrind --tool=callgrind --demangle=no --compress-strings=no --callgrind-out-file="$work/$i.out" \
     "$bin" ${runs[$i]} >/dev/null 2>&1 || true
-  profiles+=("$work/$i.out")
+  code+=("$work/$i.out")
+  if ((i < traced)); then
+    # shellcheck disable=SC2086
+    { valgrind --tool=lackey --trace-mem=yes --log-fd=3 "$bin" ${runs[$i]} 3>&1 >/dev/null 2>/dev/null || true; } |
+      python3 "$work/touched.py" "$bin" >"$work/$i.data"
+    data+=("$work/$i.data")
+  fi
 done
 
-python3 - "$bin" "$root/src/cli/startup-order.txt" "${profiles[@]}" <<'EOF'
+python3 - "$bin" "$root/src/cli/startup-order.txt" "${#code[@]}" "${code[@]}" "${data[@]}" <<'EOF'
+import bisect
 import re
+import subprocess
 import sys
 
-program, target, profiles = sys.argv[1], sys.argv[2], sys.argv[3:]
-ran = []
-for profile in profiles:
+program, target, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+code, data = sys.argv[4 : 4 + count], sys.argv[4 + count :]
+
+
+def functions(profile):
     names, current = set(), None
     with open(profile) as lines:
         for line in lines:
@@ -69,14 +107,40 @@ for profile in profiles:
                 name = re.sub(r"'\d+$", "", line[3:].strip())
                 if not name.startswith("0x") and not name.startswith("("):
                     names.add(name)
-    ran.append(names)
-every = set().union(*ran)
-# What every run needs first, then what the first run needs, and so on: the
-# runs' key, read left to right, keeps each run's functions close together.
-order = sorted(every, key=lambda name: (tuple(name not in names for names in ran), name))
+    return names
+
+
+# The program's data objects, by address.
+objects = []
+for line in subprocess.run(["nm", "-S", "-n", program], capture_output=True, text=True, check=True).stdout.splitlines():
+    fields = line.split()
+    if len(fields) == 4 and fields[2] in "bBdDrRVu":
+        objects.append((int(fields[0], 16), int(fields[1], 16), fields[3]))
+starts = [start for start, _, _ in objects]
+
+
+def objectsTouched(trace):
+    names = set()
+    with open(trace) as lines:
+        for line in lines:
+            address = int(line, 16)
+            at = bisect.bisect_right(starts, address) - 1
+            if at >= 0 and address < objects[at][0] + max(objects[at][1], 1):
+                names.add(objects[at][2])
+    return names
+
+
+def ordered(runs):
+    # What every run needs first, then what the first run needs, and so on:
+    # the runs' key, read left to right, keeps each run's part close together.
+    every = set().union(*runs)
+    return sorted(every, key=lambda name: (tuple(name not in names for names in runs), name))
+
+
 with open(target, "w") as out:
-    out.write("# Written by scripts/startup-order.sh: functions placed first in the release\n")
-    out.write("# program's code, so that a small run touches few pages of it.\n")
-    out.write("".join(name + "\n" for name in order))
+    out.write("# Written by scripts/startup-order.sh: functions and data placed first in\n")
+    out.write("# the release program, so that a small run touches few pages of it.\n")
+    out.write("".join(name + "\n" for name in ordered([functions(profile) for profile in code])))
+    out.write("".join(name + "\n" for name in ordered([objectsTouched(trace) for trace in data])))
 EOF
 echo "wrote src/cli/startup-order.txt"
