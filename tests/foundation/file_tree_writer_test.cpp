@@ -406,5 +406,44 @@ TEST(FileTreeWriterLocalTest, StreamedContentLandsWholeOrNotAtAll) {
   EXPECT_EQ(dir.entryCount(), 1u);
 }
 
+// A tree of many files renamed into place at once: each replaced or new file
+// holds its content, and a rename that fails in the middle takes back every
+// new file and leaves no temporary one, whichever renames were done by then.
+TEST(FileTreeWriterLocalTest, ManyFilesRenamedAtOnceLandWholeOrTakeBackTheNewOnes) {
+  constexpr int kFiles = 300;  // enough renames for several threads
+  const auto name = [](int i) { return "d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt"; };
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "a rename fails" : "every rename succeeds");
+    test::TempDir dir;
+    LocalFileSystem files;
+    for (int d = 0; d < 3; ++d) fs::create_directory(dir.path() / ("d" + std::to_string(d)));
+    // Every other file is there already, with other content.
+    for (int i = 0; i < kFiles; i += 2) dir.write(name(i), "old " + std::to_string(i));
+    FileTreeWriter writer(files, dir.str());
+    for (int i = 0; i < kFiles; ++i) writer.add(name(i), "new " + std::to_string(i));
+    if (failing) {
+      // The temporary file of a file in the middle is gone: its rename fails.
+      fs::remove(temporaryOf((dir.path() / name(kFiles / 2 + 1)).string(), kFiles / 2 + 1));
+      EXPECT_NE(fileErrorOf([&] { writer.commit(); }), "no error");
+    } else {
+      writer.commit();
+    }
+    std::size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) count += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(count, failing ? kFiles / 2 : kFiles) << "no temporary file is left";
+    for (int i = 0; i < kFiles; ++i) {
+      const fs::path path = dir.path() / name(i);
+      if (!failing) {
+        EXPECT_EQ(test::readFile(path), "new " + std::to_string(i)) << name(i);
+      } else if (i % 2 == 1) {
+        EXPECT_FALSE(fs::exists(path)) << name(i);
+      } else {
+        const std::string content = test::readFile(path);
+        EXPECT_TRUE(content == "old " + std::to_string(i) || content == "new " + std::to_string(i)) << name(i);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace oxbeam

@@ -1,9 +1,13 @@
 #include "oxbeam/foundation/file_tree_writer.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "oxbeam/foundation/temporary_files.hpp"
@@ -222,26 +226,25 @@ void FileTreeWriter::remove(const std::string& relativePath) {
 void FileTreeWriter::commit() {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
   foundation::throwIfInterrupted();
-  std::vector<std::string> added;  // renamed in where nothing was
-  std::set<std::string> replacedIn;
+  std::vector<Staged*> moves;
   for (Staged& staged : staged_) {
-    if (staged.direct || staged.kept) continue;
-    const bool existed = files_.exists(staged.target);
-    try {
-      files_.rename(staged.temporary, staged.target);
-    } catch (...) {
-      // The files renamed in where nothing was go again; a file that was
-      // replaced already keeps its new content.
-      for (const std::string& path : added) removeQuietly(files_, path);
-      discard();
-      throw;
+    if (!staged.direct && !staged.kept) moves.push_back(&staged);
+  }
+  std::vector<Moved> moved(moves.size(), Moved::No);
+  if (const std::exception_ptr failure = renameIntoPlace(moves, moved)) {
+    // The files renamed in where nothing was go again; a file that was
+    // replaced already keeps its new content.
+    for (std::size_t index = 0; index < moves.size(); ++index) {
+      if (moved[index] == Moved::Added) removeQuietly(files_, moves[index]->target);
+      if (moved[index] != Moved::No) moves[index]->temporary.clear();
     }
-    staged.temporary.clear();
-    if (existed) {
-      replacedIn.insert(parentOf(staged.target));
-    } else {
-      added.push_back(staged.target);
-    }
+    discard();
+    std::rethrow_exception(failure);
+  }
+  std::set<std::string> replacedIn;
+  for (std::size_t index = 0; index < moves.size(); ++index) {
+    moves[index]->temporary.clear();
+    if (moved[index] == Moved::Replaced) replacedIn.insert(parentOf(moves[index]->target));
   }
   finished_ = true;
   committed_ = true;
@@ -251,6 +254,47 @@ void FileTreeWriter::commit() {
   // neither; a name that is only new loses nothing of the user's.
   removeStale(replacedIn);
   for (const std::string& directory : replacedIn) files_.syncDirectory(directory);
+}
+
+std::exception_ptr FileTreeWriter::renameIntoPlace(const std::vector<Staged*>& moves, std::vector<Moved>& moved) {
+  std::vector<std::exception_ptr> errors(moves.size());
+  std::atomic<std::size_t> next = 0;
+  std::atomic<bool> failed = false;
+  // Each thread takes the next move until every move is taken or one has
+  // failed; the moves after a failed one may stay undone.
+  const auto work = [&] {
+    for (std::size_t index; !failed.load(std::memory_order_relaxed) && (index = next++) < moves.size();) {
+      Staged& staged = *moves[index];
+      try {
+        const bool existed = files_.exists(staged.target);
+        files_.rename(staged.temporary, staged.target);
+        moved[index] = existed ? Moved::Replaced : Moved::Added;
+      } catch (...) {
+        errors[index] = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  // A file renamed over another frees the old one's blocks, which on a file
+  // system that discards freed blocks waits for its journal each time: a few
+  // threads share those waits. They wait rather than compute, so this does
+  // not depend on the processors the run may use.
+  const std::size_t threads =
+      files_.concurrentRenames() ? std::min<std::size_t>(kMaxRenameThreads, moves.size() / kRenamesPerThread) : 0;
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& error : errors) {
+    if (error) return error;
+  }
+  return nullptr;
 }
 
 void FileTreeWriter::removeStale(std::set<std::string>& changedDirectories) {

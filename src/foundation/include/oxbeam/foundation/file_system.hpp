@@ -45,6 +45,9 @@ public:
   virtual std::string resolvePath(const std::string& path) = 0;
   /// Moves a file to a new name in one step, replacing what was there.
   virtual void rename(const std::string& from, const std::string& to) = 0;
+  /// Whether rename and exists may be called on several threads at once,
+  /// each thread on files of its own. The base says no.
+  virtual bool concurrentRenames() const { return false; }
   /// Removes a file or an empty directory; false when it could not.
   virtual bool remove(const std::string& path) = 0;
   /// Adds the content at the end of a file that createFile made. The base
@@ -79,6 +82,7 @@ public:
   bool createDirectory(const std::string& path) override;
   std::string resolvePath(const std::string& path) override;
   void rename(const std::string& from, const std::string& to) override;
+  bool concurrentRenames() const override { return true; }
   bool remove(const std::string& path) override;
   void syncDirectory(const std::string& path) override;
   bool holdsContent(const std::string& path, std::string_view content) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -81,6 +82,15 @@ private:
     bool direct = false;    // written at its place, in a directory of our own
     bool kept = false;      // held the content already, left as it was
   };
+
+  enum class Moved : unsigned char { No, Replaced, Added };
+  /// Renames each staged file into place, on several threads where the file
+  /// system allows and there are many, noting what each rename did; the
+  /// first error in the order of the moves, or null.
+  std::exception_ptr renameIntoPlace(const std::vector<Staged*>& moves, std::vector<Moved>& moved);
+  /// Renames that make another thread worth starting, and threads at most.
+  static constexpr std::size_t kRenamesPerThread = 64;
+  static constexpr std::size_t kMaxRenameThreads = 8;
 
   void open();
   /// Removes the files to remove and the directories that leaves empty,
