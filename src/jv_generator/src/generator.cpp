@@ -56,34 +56,14 @@ public:
       bytes_ += 2;
       return;
     }
-    if (depth_ >= limits::maxDepth) {
-      throw NodeError("the schema requires itself without end, so no value of it is finite", entry->origin);
-    }
-    ++depth_;
-    ++values_;
-    const Schema* outer = at_;
-    at_ = entry->origin;
-    struct Leave {
-      std::size_t& depth;
-      const Schema*& at;
-      const Schema* outer;
-      ~Leave() {
-        --depth;
-        at = outer;
-      }
-    } leave{depth_, at_, outer};
-    parts_->ensureBuilt(*entry);
-    const std::uint64_t before = bytes_;
-    try {
+    enter(*entry, [&] {
+      const std::uint64_t before = bytes_;
       entry->part->generate(*this, out);
-    } catch (const NodeError& error) {
-      if (error.node() != nullptr) throw;
-      throw NodeError(error.what(), entry->origin);
-    }
-    if (entry->part->delegates()) return;
-    // A value made without entries of its own (a scalar, an enum's value)
-    // counts whole; a container adds its keys and brackets to its elements.
-    bytes_ += bytes_ == before ? jsonSize(out) : ownSize(out);
+      if (entry->part->delegates()) return;
+      // A value made without entries of its own (a scalar, an enum's value)
+      // counts whole; a container adds its keys and brackets to its elements.
+      bytes_ += bytes_ == before ? jsonSize(out) : ownSize(out);
+    });
   }
 
   void generateEntryJson(const Entry* entry, JsonText& out) override {
@@ -101,32 +81,12 @@ public:
       bytes_ += 2;
       return;
     }
-    if (depth_ >= limits::maxDepth) {
-      throw NodeError("the schema requires itself without end, so no value of it is finite", entry->origin);
-    }
-    ++depth_;
-    ++values_;
-    const Schema* outer = at_;
-    at_ = entry->origin;
-    struct Leave {
-      std::size_t& depth;
-      const Schema*& at;
-      const Schema* outer;
-      ~Leave() {
-        --depth;
-        at = outer;
-      }
-    } leave{depth_, at_, outer};
-    parts_->ensureBuilt(*entry);
-    const std::uint64_t before = bytes_;
-    try {
+    enter(*entry, [&] {
+      const std::uint64_t before = bytes_;
       if (!entry->part->generateJson(*this, out)) writeMade(*entry->part, out);
-    } catch (const NodeError& error) {
-      if (error.node() != nullptr) throw;
-      throw NodeError(error.what(), entry->origin);
-    }
-    if (entry->part->delegates()) return;
-    bytes_ += bytes_ == before ? out.whole : 2 * depth_ + 2 + out.keys;
+      if (entry->part->delegates()) return;
+      bytes_ += bytes_ == before ? out.whole : 2 * depth_ + 2 + out.keys;
+    });
   }
 
   void writeMade(const GenBase& part, JsonText& out) override {
@@ -180,27 +140,14 @@ public:
   }
 
   std::unique_ptr<JV> sample() {
-    if (root_ == nullptr) throw std::logic_error("No schema to generate a sample for");
-    depth_ = 0;
-    values_ = 0;
-    bytes_ = 0;
-    cut_ = false;
-    cutAt_ = nullptr;
-    at_ = nullptr;
+    start();
     auto value = std::make_unique<JV>();
     generateEntry(root_, *value);
     return value;
   }
 
   void sampleJson(std::string& text, std::uint32_t depth) {
-    if (root_ == nullptr) throw std::logic_error("No schema to generate a sample for");
-    depth_ = 0;
-    values_ = 0;
-    bytes_ = 0;
-    cut_ = false;
-    cutAt_ = nullptr;
-    at_ = nullptr;
-    members_.clear();
+    start();
     JsonText out{text, depth};
     generateEntryJson(root_, out);
   }
@@ -234,6 +181,47 @@ private:
   std::unordered_map<std::pair<const JV*, std::uint32_t>, Written, WrittenHash> written_;
   std::vector<JsonMember> members_;
   std::string scratch_;
+
+  /// Where every sample starts: at the top, nothing counted, nothing cut.
+  void start() {
+    if (root_ == nullptr) throw std::logic_error("No schema to generate a sample for");
+    depth_ = 0;
+    values_ = 0;
+    bytes_ = 0;
+    cut_ = false;
+    cutAt_ = nullptr;
+    at_ = nullptr;
+    members_.clear();
+  }
+
+  /// Runs `make` one level deeper, for the entry's schema; an error without
+  /// a node of its own is the schema's.
+  template <class Make>
+  void enter(const Entry& entry, Make&& make) {
+    if (depth_ >= limits::maxDepth) {
+      throw NodeError("the schema requires itself without end, so no value of it is finite", entry.origin);
+    }
+    ++depth_;
+    ++values_;
+    const Schema* outer = at_;
+    at_ = entry.origin;
+    struct Leave {
+      std::size_t& depth;
+      const Schema*& at;
+      const Schema* outer;
+      ~Leave() {
+        --depth;
+        at = outer;
+      }
+    } leave{depth_, at_, outer};
+    parts_->ensureBuilt(entry);
+    try {
+      make();
+    } catch (const NodeError& error) {
+      if (error.node() != nullptr) throw;
+      throw NodeError(error.what(), entry.origin);
+    }
+  }
 
   /// The first value past the size bound marks where the sample is cut.
   void cutHere(const Entry* entry) {

@@ -179,11 +179,11 @@ ObjectPart::ObjectPart(PropertyList required, PropertyList optional, bool allOpt
   }
 }
 
-void ObjectPart::generate(Context& context, jv::JV& out) const {
+template <class Add>
+void ObjectPart::drawMembers(Context& context, Add&& add) const {
   Runner& run = runner(context);
-  out.setNull();
-  out.ensureObject();
-  for (const auto& [name, entry] : required_) run.generateEntry(entry, *out.addNull(name));
+  std::size_t index = 0;
+  for (const auto& [name, entry] : required_) add(name, entry, index++);
   std::uint64_t wanted;
   if (run.shallow()) {
     wanted = allOptional_ ? 0 : minOptional_;
@@ -196,13 +196,23 @@ void ObjectPart::generate(Context& context, jv::JV& out) const {
   std::uint64_t left = optional_.size();
   for (const auto& [name, entry] : optional_) {
     if (wanted == 0) break;
+    const std::size_t key = index++;
     const bool take =
         wanted == left || std::uniform_int_distribution<std::uint64_t>(0, left - 1)(context.engine()) < wanted;
     --left;
     if (!take) continue;
     --wanted;
-    run.generateEntry(entry, *out.addNull(name));
+    add(name, entry, key);
   }
+}
+
+void ObjectPart::generate(Context& context, jv::JV& out) const {
+  Runner& run = runner(context);
+  out.setNull();
+  out.ensureObject();
+  drawMembers(context, [&](std::string_view name, const Entry* entry, std::size_t) {
+    run.generateEntry(entry, *out.addNull(name));
+  });
   if (extra_.max > 0) addExtra(run, run.shallow() ? extra_.min : drawUpTo(context, extra_.min, extra_.max), out);
 }
 
@@ -246,33 +256,11 @@ bool ObjectPart::generateJson(Context& context, JsonText& out) const {
   std::vector<JsonMember>& members = run.jsonMembers();
   const std::size_t first = members.size();
   JsonText value{text, out.depth + 1};
-  std::size_t index = 0;
-  const auto add = [&](std::string_view name, const Entry* entry, std::size_t key) {
+  drawMembers(context, [&](std::string_view name, const Entry* entry, std::size_t key) {
     const std::size_t begin = text.size();
     run.generateEntryJson(entry, value);
     members.push_back(JsonMember{name, writtenKeys_[key], begin, text.size()});
-  };
-  // The draws of generate(), in its order.
-  for (const auto& [name, entry] : required_) add(name, entry, index++);
-  std::uint64_t wanted;
-  if (run.shallow()) {
-    wanted = allOptional_ ? 0 : minOptional_;
-  } else if (allOptional_) {
-    wanted = optional_.size();
-  } else {
-    wanted = drawUpTo(context, minOptional_, maxOptional_);
-  }
-  std::uint64_t left = optional_.size();
-  for (const auto& [name, entry] : optional_) {
-    if (wanted == 0) break;
-    const std::size_t key = index++;
-    const bool take =
-        wanted == left || std::uniform_int_distribution<std::uint64_t>(0, left - 1)(context.engine()) < wanted;
-    --left;
-    if (!take) continue;
-    --wanted;
-    add(name, entry, key);
-  }
+  });
   // A made object holds its members in key order: the values written in the
   // order they were drawn move behind their keys in that order.
   const auto own = members.begin() + static_cast<std::ptrdiff_t>(first);

@@ -238,6 +238,10 @@ private:
   std::vector<std::string> writtenKeys_;
 
   void addExtra(Runner& run, std::uint64_t count, jv::JV& out) const;
+  /// Calls add(name, entry, index in writtenKeys_) for the required
+  /// properties and for the optional ones drawn, in that order.
+  template <class Add>
+  void drawMembers(Context& context, Add&& add) const;
 };
 
 /// One of several types, each equally likely.
