@@ -313,12 +313,15 @@ void adviseHugeThreadHeap() noexcept {
   void* probe = malloc(1);
   if (probe == nullptr) return;
   const auto at = reinterpret_cast<uintptr_t>(probe);
-  free(probe);
   // A thread that shares the process's heap has it advised already.
-  if (gHeapBegin == 0 || (at >= gHeapBegin && at < reinterpret_cast<uintptr_t>(sbrk(0)))) return;
-  const uintptr_t heap = at / kThreadHeap * kThreadHeap;
-  const uintptr_t begin = roundUp(heap + kSmallHeap, kHugePage);
-  madvise(reinterpret_cast<void*>(begin), heap + kThreadHeap - begin, MADV_HUGEPAGE);
+  if (gHeapBegin != 0 && (at < gHeapBegin || at >= reinterpret_cast<uintptr_t>(sbrk(0)))) {
+    const uintptr_t heap = at / kThreadHeap * kThreadHeap;
+    const uintptr_t begin = roundUp(heap + kSmallHeap, kHugePage);
+    madvise(reinterpret_cast<void*>(begin), heap + kThreadHeap - begin, MADV_HUGEPAGE);
+  }
+  // Freed only now: the compiler takes any use of the address after the
+  // free for a use of the block.
+  free(probe);
 #endif
 }
 
