@@ -9,6 +9,7 @@
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/jv/jv.hpp"
 
 namespace {
 
@@ -102,11 +103,67 @@ void BM_ReleaseDocument(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// Keys that sort in the order of their numbers.
+std::string keyOf(int64_t number) {
+  std::string key = std::to_string(number);
+  return "k" + std::string(8 - key.size(), '0') + key;
+}
+
+// One object of n keys from the reader's events, each key before all that came
+// before it: the worst order for a table kept sorted as keys arrive.
+void BM_BuildObjectEventsDescending(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  std::vector<std::string> keys;
+  for (int64_t i = count; i > 0; --i) keys.push_back(keyOf(i));
+  for (auto _ : state) {
+    oxbeam::jv::DefaultHandler handler;
+    handler.onStartObject({1, 1});
+    for (const std::string& key : keys) {
+      handler.onObjectKey(key.data(), key.size(), {1, 1});
+      handler.onInteger(1, {1, 1});
+    }
+    handler.onEndObject({1, 1});
+    auto document = handler.takeDocument();
+    benchmark::DoNotOptimize(document->root());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+// The same object built member by member in code, in descending and in a
+// shuffled order.
+void BM_BuildObjectMembers(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  std::vector<std::string> keys;
+  for (int64_t i = count; i > 0; --i) keys.push_back(keyOf(i));
+  if (state.range(1) != 0) {
+    uint64_t seed = 42;
+    for (size_t i = keys.size(); i > 1; --i) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      std::swap(keys[i - 1], keys[(seed >> 33) % i]);
+    }
+  }
+  state.SetLabel(state.range(1) != 0 ? "shuffled" : "descending");
+  for (auto _ : state) {
+    auto object = std::make_unique<oxbeam::jv::JV>(oxbeam::jv::ObjectTag{});
+    for (const std::string& key : keys) object->addInteger(key, 1);
+    benchmark::DoNotOptimize(object->members().begin()->second);
+    state.PauseTiming();
+    object.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 BENCHMARK(BM_ParseJson)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJsonTree)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReleaseDocument)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJson)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildObjectEventsDescending)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildObjectMembers)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

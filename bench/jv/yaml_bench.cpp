@@ -98,7 +98,26 @@ void save(benchmark::State& state, const char* name) {
 
 }  // namespace
 
+// One mapping of n keys read through the event reader, each key sorting
+// before all that came before it.
+void loadDescendingKeys(benchmark::State& state) {
+  std::string text;
+  for (int64_t i = state.range(0); i > 0; --i) {
+    const std::string number = std::to_string(i);
+    text += "k" + std::string(8 - number.size(), '0') + number + ": 1\n";
+  }
+  for (auto _ : state) {
+    auto result = oxbeam::jv::detail::readYamlThroughEvents(text);
+    benchmark::DoNotOptimize(result.get());
+    state.PauseTiming();
+    result.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK_CAPTURE(libyamlEvents, api_github_yaml, "api.github.com.yaml")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, api_github_yaml, "api.github.com.yaml")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadWithoutLocations, api_github_yaml, "api.github.com.yaml")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(save, api_github_yaml, "api.github.com.yaml")->Unit(benchmark::kMillisecond);
+BENCHMARK(loadDescendingKeys)->Arg(100000)->Unit(benchmark::kMillisecond);

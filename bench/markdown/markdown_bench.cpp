@@ -26,7 +26,7 @@ std::vector<std::string> descriptionsOf(const JV& root) {
       for (const JV* element : value->elements()) stack.push_back(element);
     } else if (value->kind() == JVKind::Object) {
       for (const auto& [key, member] : value->members()) {
-        if (key == "description" && member->kind() == JVKind::String) texts.push_back(member->asString());
+        if (key == "description" && member->kind() == JVKind::String) texts.push_back(std::string(member->asString()));
         stack.push_back(member);
       }
     }

@@ -50,7 +50,8 @@ std::string unplaced(const std::string& report) {
   for (const auto* change : document->root()->elements()) {
     if (change->findMember("file") == nullptr || change->findMember("line") == nullptr ||
         change->findMember("pointer") == nullptr) {
-      found += change->requireStringValue("type") + " " + change->requireStringValue("config_key") + "\n";
+      found += std::string(change->requireStringValue("type")) + " " +
+               std::string(change->requireStringValue("config_key")) + "\n";
     }
   }
   return found;
@@ -446,20 +447,20 @@ TEST(CliDiff, UnusualTextsInEveryForm) {
         if (std::string_view(report) == "changelog") {
           std::set<std::string> urls;
           for (const auto* added : parsed->root()->findArray("added")->elements()) {
-            urls.insert(added->requireStringValue("url"));
+            urls.insert(std::string(added->requireStringValue("url")));
           }
           EXPECT_EQ(urls, addedPaths);
           std::set<std::string> names;
           const auto* modified = parsed->root()->findArray("modified")->elements().at(0);
           for (const auto* parameter : modified->requireObject("parameters")->findArray("added")->elements()) {
-            names.insert(parameter->requireStringValue("name"));
+            names.insert(std::string(parameter->requireStringValue("name")));
           }
           EXPECT_EQ(names, (std::set<std::string>{oddName, longName}));
         }
         if (std::string_view(report) == "detailed") {
           std::set<std::string> keys;
           for (const auto* change : parsed->root()->elements()) {
-            if (const auto* key = change->findMember("key")) keys.insert(key->asString());
+            if (const auto* key = change->findMember("key")) keys.insert(std::string(key->asString()));
           }
           for (const std::string& path : addedPaths) EXPECT_TRUE(keys.contains(path)) << path.substr(0, 20);
         }
@@ -682,7 +683,7 @@ TEST(CliDiff, GradesOfRewrittenAndGrowingDocuments) {
         std::string found = "none";
         const auto document = oxbeam::jv::parse(report, oxbeam::jv::DocumentFormat::Json);
         for (const auto* change : document->root()->elements()) {
-          const std::string severity = change->requireStringValue("severity");
+          const std::string severity = std::string(change->requireStringValue("severity"));
           if (severity == "breaking" || (severity == "non-breaking" && found != "breaking")) found = severity;
         }
         return found;
@@ -838,9 +839,9 @@ TEST_F(CliDiffReal, EveryReportInEveryForm) {
       oxbeam::jv::parse(outputs.at("--report changelog --formatter json"), oxbeam::jv::DocumentFormat::Json);
   std::set<std::string> added;
   for (const auto* operation : changelog->root()->findArray("added")->elements()) {
-    std::string method = operation->requireStringValue("method");
+    std::string method = std::string(operation->requireStringValue("method"));
     std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
-    added.insert(method + " " + operation->requireStringValue("url"));
+    added.insert(method + " " + std::string(operation->requireStringValue("url")));
   }
   EXPECT_EQ(added, operationsOnlyIn(newer, older));
   EXPECT_EQ(added.size(), 14U);
@@ -874,7 +875,8 @@ std::map<std::string, Interface> interfaces(const oxbeam::jv::JVDocument& docume
           if (const auto* ref = parameter->findMember("$ref")) {
             parameter = document.findByPointer(ref->asString().substr(1));
           }
-          entry.parameters.insert(parameter->requireStringValue("name") + " in " + parameter->requireStringValue("in"));
+          entry.parameters.insert(std::string(parameter->requireStringValue("name")) + " in " +
+                                  std::string(parameter->requireStringValue("in")));
         }
       }
       for (const auto& [code, response] : operation->findMember("responses")->members()) {

@@ -305,7 +305,7 @@ std::string describe(const JVDocument& document) {
     pending.pop_back();
     out += std::string(kindName(node->kind())) + "@" + std::to_string(node->line()) + ":" +
            std::to_string(node->column()) + " " + std::string(node->location());
-    if (node->kind() == JVKind::String) out += " =" + node->asString();
+    if (node->kind() == JVKind::String) out += " =" + std::string(node->asString());
     if (node->kind() == JVKind::Number) out += " =" + node->asNumber().toString();
     if (node->kind() == JVKind::Array) {
       for (auto it = node->elements().rbegin(); it != node->elements().rend(); ++it) pending.push_back(*it);

@@ -12,6 +12,7 @@
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/jv/json_skim.hpp"
 #include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/parse_error.hpp"
 #include "suite_support.hpp"
@@ -38,6 +39,12 @@ Outcome readFile(const fs::path& path) {
     outcome.error = e.what();
   }
   return outcome;
+}
+
+// A text the skim takes is never read whole: it answers as the reader does.
+void expectSkimAgrees(const fs::path& path, bool accepted) {
+  JsonSkim skim;
+  EXPECT_EQ(skim.skim(readBytes(path), {}), accepted) << "the skim answers otherwise than the reader";
 }
 
 void expectRoundTrip(const JVDocument& document) {
@@ -96,6 +103,7 @@ public:
     if (!accepted) {
       EXPECT_FALSE(outcome.error.empty());
     }
+    expectSkimAgrees(path_, accepted);
     switch (name[0]) {
       case 'y':
         if (!deviation_.empty()) {
@@ -138,7 +146,11 @@ private:
 class TransformCase : public testing::Test {
 public:
   TransformCase(fs::path path, std::string expected) : path_(std::move(path)), expected_(std::move(expected)) {}
-  void TestBody() override { EXPECT_EQ(describe(readFile(path_)), expected_); }
+  void TestBody() override {
+    const Outcome outcome = readFile(path_);
+    expectSkimAgrees(path_, outcome.document != nullptr);
+    EXPECT_EQ(describe(outcome), expected_);
+  }
 
 private:
   fs::path path_;

@@ -9,6 +9,7 @@
 
 #include "oxbeam/jv/json_reader.hpp"
 #include "oxbeam/jv/jv.hpp"
+#include "oxbeam/jv/yaml.hpp"
 
 namespace oxbeam::jv {
 namespace {
@@ -177,6 +178,156 @@ TEST(JVTest, MembersStayInKeyOrderAndKeepTheirPlace) {
   }
 }
 
+// Keys of large objects in the orders a builder meets: each way of building
+// one a key at a time must walk them in key order, keep each member where it
+// was made, find any of them while the object is still being built, and (the
+// readers) record the keys in the order of the text.
+std::vector<std::string> keysInOrder(size_t count, const std::string& order) {
+  std::vector<size_t> numbers(count);
+  for (size_t i = 0; i < count; ++i) numbers[i] = i;
+  if (order == "descending") std::reverse(numbers.begin(), numbers.end());
+  if (order == "shuffled") {
+    uint64_t seed = 7;
+    for (size_t i = count; i > 1; --i) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      std::swap(numbers[i - 1], numbers[(seed >> 33) % i]);
+    }
+  }
+  if (order == "from both ends") {
+    for (size_t i = 0; i < count; ++i) numbers[i] = i % 2 == 0 ? i / 2 : count - 1 - i / 2;
+  }
+  if (order == "descending runs") {
+    for (size_t i = 0; i < count; ++i) numbers[i] = (i / 10) * 10 + 9 - i % 10;
+  }
+  std::vector<std::string> keys;
+  for (size_t number : numbers) {
+    const std::string digits = std::to_string(number);
+    keys.push_back("k" + std::string(6 - digits.size(), '0') + digits);
+  }
+  return keys;
+}
+
+std::unique_ptr<JVDocument> readJsonByEvents(std::string_view text) {
+  DefaultHandler handler;
+  JSONParser parser(handler);
+  if (parser.parse(text.data(), text.size()) != JSONParser::Result::Ok || parser.finish() != JSONParser::Result::Ok) {
+    throw JSONReaderError("event parse failed");
+  }
+  return handler.takeDocument();
+}
+
+struct ObjectReader {
+  const char* name;
+  std::unique_ptr<JVDocument> (*read)(std::string_view);
+  bool json;
+};
+
+const ObjectReader kObjectReaders[] = {
+    {"JSON tree", [](std::string_view text) { return readJson(text); }, true},
+    {"JSON events", readJsonByEvents, true},
+    {"YAML", [](std::string_view text) { return readYaml(text); }, false},
+    {"YAML events", detail::readYamlThroughEvents, false},
+};
+
+// One member a line, each key's value its place in the text.
+std::string objectText(const std::vector<std::string>& keys, bool json) {
+  std::string text = json ? "{\n" : "";
+  for (size_t i = 0; i < keys.size(); ++i) {
+    text += json ? "\"" + keys[i] + "\": " + std::to_string(i) + (i + 1 < keys.size() ? ",\n" : "\n")
+                 : keys[i] + ": " + std::to_string(i) + "\n";
+  }
+  return text + (json ? "}" : "");
+}
+
+void expectMembers(const JV& object, const std::vector<std::string>& keys) {
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> walked;
+  for (const auto& [key, value] : object.members()) {
+    walked.push_back(key);
+    const size_t place = static_cast<size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+    EXPECT_EQ(value->asNumber().toString(), std::to_string(place)) << key;
+  }
+  EXPECT_EQ(walked, sorted);
+}
+
+TEST(JVTest, LargeObjectsBuiltKeyByKeyInAnyOrder) {
+  for (size_t count : {size_t{40}, size_t{300}}) {
+    for (const char* order : {"ascending", "descending", "shuffled", "from both ends", "descending runs"}) {
+      SCOPED_TRACE(std::string(order) + " " + std::to_string(count));
+      const std::vector<std::string> keys = keysInOrder(count, order);
+      {
+        SCOPED_TRACE("built in code");
+        JV object(ObjectTag{});
+        std::vector<const Members::value_type*> places;
+        for (size_t i = 0; i < keys.size(); ++i) {
+          object.addInteger(keys[i], static_cast<int64_t>(i));
+          places.push_back(object.members().lookup(keys[i]));
+          ASSERT_NE(places.back(), nullptr);
+          // Earlier members are found while later ones still wait.
+          const JV* first = object.findMember(keys[0]);
+          ASSERT_NE(first, nullptr);
+          EXPECT_EQ(first->asNumber().toString(), "0");
+          EXPECT_TRUE(object.hasMember(keys[i / 2]));
+          EXPECT_FALSE(object.hasMember("k" + keys[i]));
+        }
+        // Adding a key again replaces its value and adds no member.
+        object.addInteger(keys[count / 3], static_cast<int64_t>(count / 3));
+        EXPECT_EQ(object.size(), count);
+        expectMembers(object, keys);
+        for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(places[i], &*object.members().find(keys[i])) << keys[i];
+        object.removeMember(keys[count / 2]);
+        EXPECT_EQ(object.findMember(keys[count / 2]), nullptr);
+        EXPECT_EQ(object.size(), count - 1);
+      }
+      for (const ObjectReader& reader : kObjectReaders) {
+        SCOPED_TRACE(reader.name);
+        const auto document = reader.read(objectText(keys, reader.json));
+        expectMembers(*document->root(), keys);
+        const KeyList recorded = document->keyOrder(document->root());
+        EXPECT_EQ(std::vector<std::string>(recorded.begin(), recorded.end()), keys);
+      }
+    }
+  }
+}
+
+// Of two repeated keys in a large object, the first repeat in the text is
+// named, though the other sorts first, whichever reader reads it.
+TEST(JVTest, TheFirstRepeatInALargeObjectIsNamed) {
+  std::vector<std::string> keys = keysInOrder(300, "shuffled");
+  const std::string last = *std::max_element(keys.begin(), keys.end());
+  const std::string first = *std::min_element(keys.begin(), keys.end());
+  keys.push_back(last);
+  keys.push_back(first);
+  const auto expectRefused = [&](const auto& read, int32_t line) {
+    try {
+      read();
+      ADD_FAILURE() << "accepted";
+    } catch (const ParseError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Duplicate key '" + last + "'", 0), 0u) << e.what();
+      EXPECT_EQ(e.position().value_or(Position{0, 0}).line, line);
+    }
+  };
+  for (const ObjectReader& reader : kObjectReaders) {
+    SCOPED_TRACE(reader.name);
+    // The event parser stops at the repeat; its handler says why.
+    if (reader.read == readJsonByEvents) continue;
+    expectRefused([&] { (void)reader.read(objectText(keys, reader.json)); }, reader.json ? 302 : 301);
+  }
+  SCOPED_TRACE("the reader's handler");
+  DefaultHandler handler;
+  handler.onStartObject({1, 1});
+  expectRefused(
+      [&] {
+        for (size_t i = 0; i < keys.size(); ++i) {
+          const int32_t line = static_cast<int32_t>(i) + 2;
+          handler.onObjectKey(keys[i].data(), keys[i].size(), {line, 1});
+          handler.context_add_value(new JV(), {line, 1});
+        }
+      },
+      302);
+}
+
 TEST(JVTest, SettersReleaseChildrenAndEnsureKeepsThem) {
   JV node(ArrayTag{});
   node.appendString("x")->setString("y");
@@ -207,6 +358,49 @@ TEST(JVTest, SettersReleaseChildrenAndEnsureKeepsThem) {
   holder.appendString(std::string(100, 'z'));
   holder.setString(holder.elements()[0]->asString());
   EXPECT_EQ(holder.asString(), std::string(100, 'z'));
+}
+
+// Texts on both sides of the length a node holds in line (23 bytes) and of
+// the largest pooled block, each replaced by each: the bytes, the length and
+// the zero byte after them survive every change of storage.
+TEST(JVTest, StringTextsKeepTheirBytesAcrossEveryLength) {
+  const std::vector<size_t> lengths{0, 1, 15, 16, 22, 23, 24, 40, 767, 768, 769, 5000};
+  const auto textOf = [](size_t length, char first) {
+    std::string text(length, 'a');
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(first + i % 23);
+    if (length > 1) text[length / 2] = '\0';  // a zero byte inside is text too
+    return text;
+  };
+  const auto check = [](const JV& node, const std::string& expected) {
+    ASSERT_EQ(node.kind(), JVKind::String);
+    EXPECT_EQ(node.asString(), expected);
+    EXPECT_EQ(node.asString().data()[expected.size()], '\0');
+  };
+  for (size_t from : lengths) {
+    for (size_t to : lengths) {
+      SCOPED_TRACE(testing::Message() << from << " -> " << to);
+      const std::string before = textOf(from, 'A');
+      const std::string after = textOf(to, 'a');
+      JV node(before);
+      check(node, before);
+      node.setString(after);
+      check(node, after);
+      // From a part of its own text, shorter or the same.
+      const std::string_view own = node.asString();
+      const std::string tail(own.substr(own.size() / 3));
+      node.setString(own.substr(own.size() / 3));
+      check(node, tail);
+      // Through another kind and back, and into a copy.
+      node.setInteger(1);
+      node.setString(before);
+      check(node, before);
+      const std::unique_ptr<JV> copy(node.clone());
+      check(*copy, before);
+      EXPECT_TRUE(copy->equals(node));
+      EXPECT_EQ(copy->hash(), node.hash());
+      EXPECT_EQ(JV(after).equals(node), before == after);
+    }
+  }
 }
 
 TEST(JVTest, CloneAndCopyDropPositionsAndLocations) {

@@ -210,7 +210,7 @@ TEST(Generator, PatternsWithLookaheadsWithinALengthRange) {
   for (const char* name : {"Bucket", "Behind", "Ahead"}) {
     SCOPED_TRACE(name);
     const openapi::Schema* schema = doc.schema(name);
-    const std::string sample = samples(schema, 1).front()->asString();
+    const std::string sample(samples(schema, 1).front()->asString());
     EXPECT_TRUE(foundation::Regex(*schema->pattern()).matchesWhole(sample)) << sample;
     EXPECT_GE(sample.size(), *schema->minLength()) << sample;
   }
@@ -254,7 +254,7 @@ TEST(Generator, FormatsWinOverPatternsAndLengths) {
     "ExactEmail": {"type": "string", "format": "email", "minLength": 40, "maxLength": 40}
   })");
   for (const auto& value : samples(doc.schema("Date"), 10)) {
-    const std::string& text = value->asString();
+    const std::string_view text = value->asString();
     ASSERT_EQ(text.size(), 10u);
     EXPECT_EQ(text[4], '-');
     EXPECT_EQ(text[7], '-');
@@ -367,7 +367,7 @@ TEST(Generator, DateTimesFollowTheFixedClock) {
   fake::makeRepeatable(7);
   SchemaDocument doc(R"({"T": {"type": "string", "format": "date-time"}})");
   for (const auto& value : samples(doc.schema("T"), 30)) {
-    const std::string& text = value->asString();
+    const std::string_view text = value->asString();
     // One year either side of 2025-01-01T00:00:00Z, at least an hour away.
     EXPECT_GE(text, "2024-01-02T00:00:00Z");
     EXPECT_LE(text, "2025-12-31T23:59:59Z");
@@ -413,7 +413,7 @@ TEST(Generator, OneOfDrawsABranchMergedWithTheSchema) {
   })");
   std::set<std::string> kinds;
   for (const auto& value : samples(doc.schema("S"), 40)) {
-    const std::string& kind = value->findMember("kind")->asString();
+    const std::string kind(value->findMember("kind")->asString());
     kinds.insert(kind);
     EXPECT_EQ(value->hasMember("x"), kind == "a");
     EXPECT_EQ(value->hasMember("y"), kind == "b");

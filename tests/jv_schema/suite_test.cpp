@@ -188,16 +188,17 @@ void registerSuite(const Suite& suite) {
     const auto& groups = file->root()->elements();
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const JV* group = groups[g];
-      const std::string& groupDescription = group->findMember("description")->asString();
+      const std::string groupDescription(group->findMember("description")->asString());
       const auto& tests = group->findMember("tests")->elements();
       for (std::size_t t = 0; t < tests.size(); ++t) {
         const JV* test = tests[t];
-        std::string key = caseKey(fileName, groupDescription, test->findMember("description")->asString());
+        std::string key = caseKey(fileName, groupDescription, std::string(test->findMember("description")->asString()));
         bool isListed = listed.count(key) != 0;
         seen.insert(key);
         std::string suiteName = suite.name + "/" + path.stem().string();
-        testing::RegisterTest(suiteName.c_str(), testName(g, t, test->findMember("description")->asString()).c_str(),
-                              nullptr, nullptr, __FILE__, __LINE__,
+        testing::RegisterTest(suiteName.c_str(),
+                              testName(g, t, std::string(test->findMember("description")->asString())).c_str(), nullptr,
+                              nullptr, __FILE__, __LINE__,
                               [=]() -> testing::Test* { return new SuiteCase(file, group, test, suite, isListed); });
       }
     }

@@ -112,6 +112,26 @@ TEST(Document, PropertySourcesByNodeAndName) {
   EXPECT_EQ(f.document.propertySource(f.document.openapi()->paths(), "content"), nullptr);
 }
 
+// A value that does not hang within reach of its parent's (a node the model
+// moved, say) is searched for in the whole tree; a node without a value has
+// no pointer.
+TEST(Document, PointerOfAValueAwayFromItsParents) {
+  Document document;
+  document.setJVDocument(jv::readJson(R"({"openapi": "3.1.0", "x": {"y": {"z": {"w": {}}}}, "info": {}})"));
+  document.setOpenAPI(std::make_unique<OpenAPI>());
+  const jv::JV* root = document.jvDocument()->root();
+  document.recordSource(document.openapi(), root);
+  const Info* info = document.openapi()->info();
+  const jv::JV* deep = root->findMember("x")->findMember("y")->findMember("z")->findMember("w");
+  document.recordSource(info, deep);
+  EXPECT_EQ(document.pointer(info), "/x/y/z/w");
+  document.recordSource(info, root->findMember("x")->findMember("y"));
+  EXPECT_EQ(document.pointer(info), "/x/y");
+  document.recordSource(info, nullptr);
+  EXPECT_EQ(document.pointer(info), std::nullopt);
+  EXPECT_EQ(document.pointer(document.openapi()->paths()), std::nullopt);
+}
+
 TEST(Document, ErrorsKeepOrder) {
   Fixture f;
   f.document.addError(f.document.openapi(), nullptr, "first");

@@ -140,6 +140,54 @@ TEST(Reader, WithoutLocations) {
   EXPECT_EQ(full->jvDocument()->root()->findMember("info")->location(), "/info");
 }
 
+// Read without locations, every node still names the place of its value:
+// below its parent's value (a key that needs escaping, an array element, a
+// schema's properties), in a component a reference leads to, and the root.
+TEST(Reader, PointersOfNodesWithoutLocations) {
+  test::TempDir directory;
+  const auto file = directory.write("api.json", R"({"openapi": "3.1.0",
+  "info": {"version": "2", "title": "T"},
+  "components": {
+    "parameters": {"Id": {"name": "id", "in": "path", "required": true, "schema": {"type": "string"}}},
+    "schemas": {"Pet": {"type": "object", "properties": {"a/b~c": {"type": "array", "items": {"$ref": "#/components/schemas/Tag"}}}},
+                "Tag": {"anyOf": [{"type": "string"}, {"type": "integer"}]}}},
+  "paths": {
+    "/pets/{id}": {
+      "parameters": [{"$ref": "#/components/parameters/Id"}],
+      "get": {"parameters": [{"name": "q", "in": "query", "schema": {"type": "string"}},
+                             {"name": "r", "in": "header", "schema": {"$ref": "#/components/schemas/Tag"}}],
+              "responses": {"200": {"description": "ok",
+                                    "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Pet"}}}}}}}}})");
+  SchemaFormatRegistry formats;
+  ReadOptions options;
+  options.locations = false;
+  const auto document = readDocument(file, &formats, options);
+  const auto located = readDocument(file, &formats);
+  struct Collect : NodeVisitHandler {
+    std::vector<const Node*> nodes;
+    void visitNode(const Node* node) override { nodes.push_back(node); }
+  } nodes, locatedNodes;
+  visit(document->openapi(), nodes);
+  visit(located->openapi(), locatedNodes);
+  ASSERT_EQ(nodes.nodes.size(), locatedNodes.nodes.size());
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < nodes.nodes.size(); ++i) {
+    const jv::JV* value = located->source(locatedNodes.nodes[i]);
+    if (value == nullptr) continue;
+    EXPECT_EQ(document->pointer(nodes.nodes[i]), std::string(value->location())) << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, 10u);
+  EXPECT_EQ(document->pointer(document->openapi()), "");
+  const auto* pet = asSchema(document->openapi()->components()->schema("Pet"));
+  ASSERT_NE(pet, nullptr);
+  EXPECT_EQ(document->pointer(asSchema(pet->properties().begin()->second.get())),
+            "/components/schemas/Pet/properties/a~1b~0c");
+  const Operation* get = document->openapi()->paths()->pathItem("/pets/{id}")->operation(OperationKey::Get);
+  ASSERT_NE(get, nullptr);
+  EXPECT_EQ(document->pointer(get->parameters().at(1).get()), "/paths/~1pets~1{id}/get/parameters/1");
+}
+
 // A reader that leaves out the node lookup and the property sources keeps
 // the positions and key order of every node; nodeAt then refuses, and no
 // property has a source.

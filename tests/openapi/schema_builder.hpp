@@ -43,7 +43,8 @@ public:
 private:
   Node* target(const jv::JV& value) {
     Node* node = root.components()->schema(value.findMember("$ref")->asString());
-    if (node == nullptr) throw std::invalid_argument("no component " + value.findMember("$ref")->asString());
+    if (node == nullptr)
+      throw std::invalid_argument("no component " + std::string(value.findMember("$ref")->asString()));
     return node;
   }
   static bool isRef(const jv::JV& value) { return value.kind() == jv::JVKind::Object && value.hasMember("$ref"); }
@@ -93,11 +94,11 @@ private:
       } else if (key == "maxProperties") {
         schema->setMaxProperties(v.asNumber().toUInt64());
       } else if (key == "pattern") {
-        schema->setPattern(v.asString());
+        schema->setPattern(std::string(v.asString()));
       } else if (key == "format") {
         schema->setFormat(builtinFormat(v.asString()));
       } else if (key == "required") {
-        for (const auto* name : v.elements()) schema->addRequired(name->asString());
+        for (const auto* name : v.elements()) schema->addRequired(std::string(name->asString()));
       } else if (key == "properties" || key == "patternProperties") {
         for (const auto& [name, sub] : v.members()) {
           const bool properties = key == "properties";

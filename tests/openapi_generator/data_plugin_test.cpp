@@ -167,8 +167,41 @@ TEST_F(DataPluginTest, AFailingWriteKeepsTheOldFile) {
   EXPECT_EQ(disk.files(), (std::map<std::string, std::string>{{"/out/pet.json", "old"}}));
 }
 
+// Each node in the recorded key order with its position: what the model and
+// the messages made of a tree can tell apart.
+std::string shape(const jv::JVDocument& tree) {
+  std::string text;
+  std::vector<std::pair<std::string, const jv::JV*>> pending{{"", tree.root()}};
+  while (!pending.empty()) {
+    auto [pointer, value] = std::move(pending.back());
+    pending.pop_back();
+    // The pointer the tree works out for the node, beside the one walked.
+    text += pointer + " " + tree.pointerOf(value) + " " + std::to_string(value->line()) + ":" +
+            std::to_string(value->column());
+    if (value->kind() == jv::JVKind::Object) {
+      std::vector<std::pair<std::string, const jv::JV*>> members;
+      tree.sortedProperties(value).forEach([&](std::string_view key, const jv::JV* member) {
+        members.emplace_back(pointer + "/" + std::string(key), member);
+      });
+      pending.insert(pending.end(), members.rbegin(), members.rend());
+    } else if (value->kind() == jv::JVKind::Array) {
+      for (size_t i = value->size(); i-- > 0;)
+        pending.emplace_back(pointer + "/" + std::to_string(i), value->elements()[i]);
+    } else {
+      jv::JVDocument single;
+      single.setRoot(value->clone());
+      std::string written;
+      jv::writeString(single, written, jv::DocumentFormat::Json);
+      text += " " + written;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 // Only the schema asked for and what its references reach are modelled; a
 // schema that refers beyond the component schemas keeps the whole document.
+// Of a JSON text the same tree is built without the rest.
 TEST(KeepReachedSchemas, KeepsWhatTheSchemaReaches) {
   // B reaches C through an array, C comes back to A, and D is named only by
   // an operation. The keys stand out of order to show that the recorded order
@@ -210,6 +243,11 @@ TEST(KeepReachedSchemas, KeepsWhatTheSchemaReaches) {
     SCOPED_TRACE(c.pointer);
     const auto tree = jv::readJson(text);
     ASSERT_EQ(keepReachedSchemas(*tree, c.pointer), c.cut);
+    const std::unique_ptr<jv::JVDocument> built = readReachedSchemas(text, c.pointer);
+    ASSERT_EQ(built != nullptr, c.cut);
+    if (built) {
+      EXPECT_EQ(shape(*built), shape(*tree));
+    }
     const jv::JV* root = tree->root();
     const jv::JV* components = root->findMember("components");
     if (!c.cut) {
@@ -225,6 +263,57 @@ TEST(KeepReachedSchemas, KeepsWhatTheSchemaReaches) {
     tree->sortedProperties(kept).forEach([&](std::string_view key, const jv::JV*) { names.emplace_back(key); });
     EXPECT_EQ(names, c.kept);
     EXPECT_EQ(tree->findByPointer(c.pointer) != nullptr, !c.kept.empty());
+  }
+}
+
+}  // namespace
+}  // namespace oxbeam::openapi_generator::data
+
+namespace oxbeam::openapi_generator::data {
+namespace {
+
+// A fault anywhere in the text, also in what is not kept, leaves the text
+// to the full read, whose message the run gives.
+TEST_F(DataPluginTest, AFaultOutsideTheSchemaIsReportedAsByTheReader) {
+  const std::string good = document;
+  const std::string paths = R"("paths": {"/pets": {"get": {"responses": {"200": {"description": "ok"}}}}})";
+  ASSERT_NE(good.find(paths), std::string::npos);
+  const auto replaced = [&](const std::string& with) {
+    std::string text = good;
+    return text.replace(text.find(paths), paths.size(), with);
+  };
+  const std::string broken[] = {
+      replaced(R"("paths": {"/pets": {"get": {}, "get": {}}})"),
+      replaced(R"("paths": {"/pets": {"get": {"responses": {},}}})"),
+      replaced("\"paths\": {\"/pets\": {\"description\": \"\xC3(\"}}"),
+      replaced(R"("paths": {"/pets": [1 2]})"),
+      replaced(R"("paths": {"/pets": {"x": "\q"}})"),
+      good.substr(0, good.size() - 1),
+      good + " {}",
+  };
+  for (const std::string& text : broken) {
+    SCOPED_TRACE(text.substr(0, 120));
+    EXPECT_EQ(readReachedSchemas(text, "/components/schemas/Pet"), nullptr);
+    const std::filesystem::path path = directory_.write("broken.json", text);
+    std::string expected;
+    try {
+      (void)jv::load(path);
+      ADD_FAILURE() << "the reader takes it";
+    } catch (const std::exception& error) {
+      expected = error.what();
+    }
+    std::ostringstream log;
+    GenerationDriver driver(log);
+    driver.setInputPath(path.string());
+    openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<data::Plugin>(driver));
+    plugin->setOption("outputPath", out("pet.json"));
+    plugin->setOption("pointer", "/components/schemas/Pet");
+    try {
+      driver.run();
+      ADD_FAILURE() << "the run takes it";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), expected);
+    }
   }
 }
 

@@ -234,8 +234,8 @@ TEST(Formatters, TextsFromDocuments) {
   std::vector<std::string> messages, files;
   for (const jv::JV* group : json->root()->elements()) {
     for (const jv::JV* message : group->findArray("messages")->elements()) {
-      messages.push_back(message->requireStringValue("message"));
-      files.push_back(group->requireStringValue("filePath"));
+      messages.push_back(std::string(message->requireStringValue("message")));
+      files.push_back(std::string(group->requireStringValue("filePath")));
     }
   }
   // TAP: each block, without its two spaces, reads back as YAML.
@@ -253,7 +253,7 @@ TEST(Formatters, TextsFromDocuments) {
     }
     auto yaml = jv::readYaml(block);
     for (const jv::JV* entry : yaml->root()->findArray("issues")->elements()) {
-      tapMessages.push_back(entry->requireStringValue("message"));
+      tapMessages.push_back(std::string(entry->requireStringValue("message")));
     }
     at = end;
   }

@@ -319,7 +319,7 @@ TEST(SchemaRules, OptionErrors) {
 std::vector<std::string> enumTexts(const openapi::Document& document, const char* name) {
   std::vector<std::string> texts;
   for (const auto& value : openapi::asSchema(document.openapi()->components()->schema(name))->enumValues()) {
-    if (value->kind() == jv::JVKind::String) texts.push_back(value->asString());
+    if (value->kind() == jv::JVKind::String) texts.push_back(std::string(value->asString()));
     if (value->kind() == jv::JVKind::Number) texts.push_back(value->asNumber().toString());
     if (value->kind() == jv::JVKind::Object) texts.push_back("object");
   }

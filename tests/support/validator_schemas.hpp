@@ -58,7 +58,7 @@ private:
       if (value->kind() != jv::JVKind::Object) continue;
       jv::JV* ref = value->findMember("$ref");
       if (ref != nullptr && ref->kind() == jv::JVKind::String && ref->asString().starts_with(from)) {
-        ref->setString(to + ref->asString().substr(from.size()));
+        ref->setString(to + std::string(ref->asString()).substr(from.size()));
       }
       const jv::JV* nullable = value->findMember("nullable");
       if (draft4_ && nullable != nullptr && nullable->kind() == jv::JVKind::Boolean && nullable->asBoolean()) {
@@ -71,7 +71,7 @@ private:
 
   static void addNull(jv::JV& schema) {
     if (jv::JV* type = schema.findMember("type"); type != nullptr && type->kind() == jv::JVKind::String) {
-      const std::string name = type->asString();
+      const std::string name = std::string(type->asString());
       type->setNull();
       type->ensureArray();
       type->appendString(name);

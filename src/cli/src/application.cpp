@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -24,6 +25,13 @@ namespace oxbeam::cli {
 namespace {
 
 constexpr std::string_view kVersion = "0.8.0";
+
+// The version alone needs no parsing: the parser answers it by throwing, and
+// the first exception of a run reads pages of unwinding tables that nothing
+// else of this run needs; nor does it need the commands built.
+bool asksVersionOnly(int argc, const char* const* argv) {
+  return argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-v");
+}
 
 // The innermost parser that the command line reached, and the words that led
 // there ("generate server").
@@ -119,6 +127,7 @@ Application::~Application() {
 void Application::configure() { configure(0, nullptr); }
 
 void Application::configure(int argc, const char* const* argv) {
+  if (argv != nullptr && asksVersionOnly(argc, argv)) return;
   // The standard streams stay synchronised with C's: cut loose, each of the
   // six would take a buffer of its own at every start (some 100 KB of heap),
   // while the reports are written in large pieces that C's buffer takes as
@@ -131,15 +140,10 @@ void Application::configure(int argc, const char* const* argv) {
   commands_.push_back(std::make_unique<GenerateCommand>());
   commands_.push_back(std::make_unique<I18NCommand>());
   commands_.push_back(std::make_unique<ServerCommand>());
-  const auto named = [&](const std::string& name) {
-    if (argv == nullptr) return true;  // no command line: every command
-    for (int i = 1; i < argc; ++i) {
-      if (argv[i] == name) return true;
-    }
-    return false;
-  };
   for (const auto& command : commands_) {
-    if (named(command->name())) {
+    // Without a command line, every command is declared whole.
+    if (argv != nullptr) command->declareOnlyNamed({argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)});
+    if (command->named(command->name())) {
       command->configure(*parser_);
     } else {
       command->attachUnconfigured(*parser_);
@@ -148,10 +152,7 @@ void Application::configure(int argc, const char* const* argv) {
 }
 
 int Application::run(int argc, const char* const* argv) {
-  // The version alone needs no parsing: the parser answers it by throwing,
-  // and the first exception of a run reads pages of unwinding tables that
-  // nothing else of this run needs.
-  if (argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-v")) {
+  if (asksVersionOnly(argc, argv)) {
     write(kVersion);
     write("\n");
     return 0;

@@ -1,6 +1,7 @@
 #include "oxbeam/cli/command.hpp"
 
 #include <CLI/CLI.hpp>
+#include <string_view>
 
 namespace oxbeam::cli {
 
@@ -12,5 +13,13 @@ Command::Command(std::string name, std::string description)
 Command::~Command() = default;
 
 void Command::attachTo(CLI::App& parent) { parent.add_subcommand(parser_); }
+
+bool Command::named(std::string_view word) const {
+  if (!restricted_) return true;
+  for (const char* given : words_) {
+    if (given == word) return true;
+  }
+  return false;
+}
 
 }  // namespace oxbeam::cli

@@ -307,8 +307,14 @@ void GenerateCommand::configure(CLI::App& parent) {
     groups.back()->require_subcommand(1);
   }
   for (const GenerateTarget& target : generateTargets()) {
-    auto targetParser = makeParser(target.name, target.description);
-    for (const TargetOption* option : target.options) addOption(*targetParser, *option);
+    // A target the command line does not name cannot run: its help line
+    // needs only its name and description.
+    const bool declared = named(target.name) && (target.group.empty() || named(target.group));
+    auto targetParser = declared ? makeParser(target.name, target.description)
+                                 : std::make_shared<CLI::App>(target.description, target.name);
+    if (declared) {
+      for (const TargetOption* option : target.options) addOption(*targetParser, *option);
+    }
     CLI::App* under = &app;
     for (std::size_t i = 0; i < std::size(kGroups); ++i) {
       if (target.group == kGroups[i].name) under = groups[i].get();

@@ -391,7 +391,9 @@ LoadedDocument load(const fs::path& path, const LoadOptions& options) {
     // Locations written as the nodes are made cost a third of a second pass
     // over the finished tree, whose nodes are no longer in the cache; the
     // text then lives until they are written.
-    if (*format == DocumentFormat::Json) {
+    if (*format == DocumentFormat::Json && options.partial && (document = options.partial(file.text()))) {
+      if (options.locations) document->rebuildLocations();
+    } else if (*format == DocumentFormat::Json) {
       document = options.locations ? readJson(file.text()) : detail::readJsonUnindexed(file.text());
     } else {
       if (options.keyPositions) {

@@ -11,189 +11,14 @@
 #include <span>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "json_scan.hpp"
 #include "location_arena.hpp"
-#include "oxbeam/foundation/word_bytes.hpp"
 #include "stops.hpp"
 #include "value.hpp"
 
 namespace oxbeam::jv {
 
-namespace {
-
-using foundation::bytesBelow;
-using foundation::bytesEqual;
-using foundation::kHighs;
-using foundation::kOnes;
-
-inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-inline bool isHex(unsigned char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-inline uint32_t hexValue(unsigned char c) {
-  if (c <= '9') return c - '0';
-  if (c >= 'a') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
-
-// The bytes that end an ordinary run inside a string.
-inline bool isStringSpecial(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c >= 0x80; }
-
-// The end of a run of spaces from i. Indentation comes in long runs.
-inline size_t spacesEnd(const unsigned char* bytes, size_t length, size_t i) {
-#if defined(__SSE2__)
-  const __m128i spaces = _mm_set1_epi8(' ');
-  while (length - i >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces))) ^ 0xFFFFu;
-    if (others != 0) return i + static_cast<size_t>(__builtin_ctz(others));
-    i += 16;
-  }
-#endif
-  uint64_t word;
-  while (length - i >= 8 && (std::memcpy(&word, bytes + i, 8), word == kOnes * ' ')) i += 8;
-  while (i < length && bytes[i] == ' ') ++i;
-  return i;
-}
-
-// Skips white space from i; line ends are counted here, since strings cannot
-// hold them.
-inline size_t skipSpace(const unsigned char* bytes, size_t length, size_t i, int32_t& line, size_t& lineStart) {
-  while (i < length) {
-    const unsigned char c = bytes[i];
-    if (c > ' ') break;
-    if (c == ' ') {
-      i = spacesEnd(bytes, length, i + 1);
-    } else if (c == '\n') {
-      ++i;
-      ++line;
-      lineStart = i;
-    } else if (c == '\t' || c == '\v' || c == '\f') {
-      ++i;
-    } else if (c == '\r') {
-      ++i;
-      if (i < length && bytes[i] == '\n') ++i;
-      ++line;
-      lineStart = i;
-    } else {
-      break;
-    }
-  }
-  return i;
-}
-
-// The end of the ordinary bytes of a string from p: no quote, backslash,
-// control character or non-ASCII byte before it.
-inline size_t ordinaryEnd(const unsigned char* bytes, size_t length, size_t p) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  // Compared as signed bytes, those from 0x80 count as below the blank too.
-  const __m128i blank = _mm_set1_epi8(0x20);
-  while (length - p >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
-    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-                                         _mm_cmplt_epi8(chunk, blank));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-    if (mask != 0) return p + static_cast<size_t>(__builtin_ctz(mask));
-    p += 16;
-  }
-#endif
-  while (length - p >= 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + p, 8);
-    uint64_t special = bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\') | (word & kHighs);
-    if (special != 0) return p + static_cast<size_t>(__builtin_ctzll(special)) / 8;
-    p += 8;
-  }
-  while (p < length && !isStringSpecial(bytes[p])) ++p;
-  return p;
-}
-
-// Moves p from the first byte of a string's text to its closing quote; false
-// when the string is malformed. Escaped tells whether it holds escapes.
-inline bool scanString(const unsigned char* bytes, size_t length, size_t& p, bool& escaped) {
-  while (true) {
-    p = ordinaryEnd(bytes, length, p);
-    if (p >= length) return false;
-    unsigned char c = bytes[p];
-    if (c == '"') return true;
-    if (c < 0x20) return false;
-    if (c == '\\') {
-      if (p + 1 >= length) return false;
-      unsigned char e = bytes[p + 1];
-      escaped = true;
-      if (e == 'u') {
-        if (length - p < 6 || !isHex(bytes[p + 2]) || !isHex(bytes[p + 3]) || !isHex(bytes[p + 4]) ||
-            !isHex(bytes[p + 5])) {
-          return false;
-        }
-        p += 6;
-      } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
-        p += 2;
-      } else {
-        return false;
-      }
-      continue;
-    }
-    // A UTF-8 lead byte and its continuation bytes, in the shortest form, of
-    // a code point up to U+10FFFF that is not a surrogate. On failure p stays
-    // at the lead byte.
-    size_t continuation;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      continuation = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      continuation = 2;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      continuation = 3;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (length - p <= continuation || bytes[p + 1] < low || bytes[p + 1] > high) return false;
-    for (size_t k = 2; k <= continuation; ++k) {
-      if ((bytes[p + k] & 0xC0) != 0x80) return false;
-    }
-    p += continuation + 1;
-  }
-}
-
-// Moves p from the first byte of a number past its last; false when no number
-// starts there. A fraction or an exponent makes it a double.
-inline bool scanNumber(const unsigned char* bytes, size_t length, size_t& p, bool& isDouble) {
-  if (bytes[p] == '-') ++p;
-  if (p >= length || !isDigit(bytes[p])) return false;
-  if (bytes[p] == '0') {
-    ++p;
-  } else {
-    while (p < length && isDigit(bytes[p])) ++p;
-  }
-  isDouble = false;
-  if (p < length && bytes[p] == '.') {
-    ++p;
-    if (p >= length || !isDigit(bytes[p])) return false;
-    while (p < length && isDigit(bytes[p])) ++p;
-    isDouble = true;
-  }
-  if (p < length && (bytes[p] == 'e' || bytes[p] == 'E')) {
-    ++p;
-    if (p < length && (bytes[p] == '+' || bytes[p] == '-')) ++p;
-    if (p >= length || !isDigit(bytes[p])) return false;
-    while (p < length && isDigit(bytes[p])) ++p;
-    isDouble = true;
-  }
-  return true;
-}
-
-}  // namespace
+using namespace scan;
 
 JSONToken JSONLexer::lex(const char* input, size_t length, size_t& offset, const char*& text, size_t& textLength) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input);
@@ -539,10 +364,10 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
     }
     detail::ObjectData& data = *container->object_;
     Members& members = data.members;
-    auto it = members.lower_bound(top.key);
+    const auto [it, added] = members.emplace(top.key, value);
     // A key named twice stops the parse, as the tree reader refuses it.
-    if (it != members.end() && it->first == top.key) throw JSONReaderError("Duplicate key '" + top.key + "'", position);
-    it = members.emplace_hint(it, top.key, owned.release());
+    if (!added) throw JSONReaderError("Duplicate key '" + top.key + "'", position);
+    owned.release();
     top.order.push_back(&*it);
     top.hasKey = false;
   } else if (container->kind_ == JVKind::Array) {
@@ -556,6 +381,7 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
 JV* DefaultHandler::context_pop() {
   if (depth_ == 0) throw JSONReaderError("context_pop: Bottom of stack reached prematurely");
   Entry& entry = stack_[--depth_];
+  if (entry.container->kind_ == JVKind::Object) entry.container->object_->members.sort();
   if (!entry.order.empty()) entry.container->object_->adoptOrder(entry.order);
   return entry.container;
 }
@@ -658,6 +484,14 @@ public:
     // A byte order mark before the text is allowed and means nothing.
     if (text.starts_with("\xEF\xBB\xBF")) offset_ = 3;
   }
+  /// Reads the one value at the offset, and nothing after it.
+  TreeReader(std::string_view text, size_t offset, int32_t line, size_t lineStart)
+      : bytes_(reinterpret_cast<const unsigned char*>(text.data())),
+        length_(text.size()),
+        offset_(offset),
+        line_(line),
+        lineStart_(lineStart),
+        valueOnly_(true) {}
   TreeReader(const TreeReader&) = delete;
   TreeReader& operator=(const TreeReader&) = delete;
   ~TreeReader() {
@@ -704,6 +538,8 @@ public:
       }
     }
   }
+
+  std::unique_ptr<JV> readValue() { return std::unique_ptr<JV>(std::exchange(read()->root_, nullptr)); }
 
 private:
   /// A finished child of an open container, and its key in an object: at
@@ -786,7 +622,7 @@ private:
     fail("Invalid escape in a string");
   }
 
-  void skipSpace() { offset_ = jv::skipSpace(bytes_, length_, offset_, line_, lineStart_); }
+  void skipSpace() { offset_ = scan::skipSpace(bytes_, length_, offset_, line_, lineStart_); }
 
   void place(JV* node) {
     node->line_ = line_;
@@ -920,7 +756,7 @@ private:
 
   std::unique_ptr<JVDocument> finish() {
     skipSpace();
-    if (offset_ != length_) fail(fmt::format("Unexpected {} after the value", shownByte()).c_str());
+    if (!valueOnly_ && offset_ != length_) fail(fmt::format("Unexpected {} after the value", shownByte()).c_str());
     auto document = std::make_unique<JVDocument>();
     document->adoptRoot(std::exchange(loose_, nullptr));
     document->locations_ = std::move(locations_);
@@ -941,6 +777,7 @@ private:
   std::string decoded_;
   // The last thing read was a comma between elements: a ']' now is a trailing comma.
   bool afterComma_ = false;
+  bool valueOnly_ = false;
   std::vector<const Members::value_type*> order_;
 };
 
@@ -950,6 +787,10 @@ namespace detail {
 
 std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text) {
   return DefaultHandler::TreeReader(text, false).read();
+}
+
+std::unique_ptr<JV> readJsonValueAt(std::string_view text, size_t offset, int32_t line, size_t lineStart) {
+  return DefaultHandler::TreeReader(text, offset, line, lineStart).readValue();
 }
 
 }  // namespace detail

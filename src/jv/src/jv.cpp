@@ -1,7 +1,9 @@
 #include "oxbeam/jv/jv.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <tuple>
@@ -41,25 +43,154 @@ void Members::dropNode(value_type* node) noexcept {
   foundation::freeBlock(node, sizeof(value_type));
 }
 
+namespace {
+
+// Below this many members an insertion in the middle moves few pointers, and
+// the object stays plainly sorted.
+constexpr uint32_t kFewMembers = 32;
+
+bool keyBefore(const Members::value_type* a, const Members::value_type* b) noexcept {
+  return KeyLess()(a->first, b->first);
+}
+
+// Merges the sorted runs [first, middle) and [middle, last) in place.
+void mergeRuns(Members::value_type** first, Members::value_type** middle, Members::value_type** last) noexcept {
+  if (first == middle || middle == last || !keyBefore(*middle, middle[-1])) return;
+  if (last - first <= 16) {
+    for (Members::value_type** next = middle; next != last; ++next) {
+      Members::value_type* moved = *next;
+      Members::value_type** at = next;
+      for (; at != first && keyBefore(moved, at[-1]); --at) *at = at[-1];
+      *at = moved;
+    }
+    return;
+  }
+  // Takes a buffer when it can and merges without one (more slowly) when not.
+  std::inplace_merge(first, middle, last, keyBefore);
+}
+
+// Members added out of order to any object, sorted when a walk of a shared
+// (const) object first meets them.
+std::mutex& waitingLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
 void Members::reserve(size_t capacity) {
-  if (capacity <= capacity_) return;
-  if (capacity > UINT32_MAX) throw std::length_error("too many members in one object");
-  auto** bigger = static_cast<value_type**>(foundation::allocateBlock(capacity * sizeof(value_type*)));
+  const bool waits = (capacity_ & kWaiting) != 0;
+  const size_t held = capacity_ & ~kWaiting;
+  const size_t slots = capacity + (waits ? 1 : 0);
+  if (slots <= held) return;
+  if (slots >= kWaiting) throw std::length_error("too many members in one object");
+  auto** bigger = static_cast<value_type**>(foundation::allocateBlock(slots * sizeof(value_type*)));
   if (size_ > 0) std::memcpy(bigger, data_, size_ * sizeof(value_type*));
-  if (data_ != nullptr) foundation::freeBlock(data_, capacity_ * sizeof(value_type*));
+  if (waits) bigger[slots - 1] = data_[held - 1];
+  if (data_ != nullptr) foundation::freeBlock(data_, held * sizeof(value_type*));
   data_ = bigger;
-  capacity_ = static_cast<uint32_t>(capacity);
+  capacity_ = static_cast<uint32_t>(slots) | (waits ? kWaiting : 0);
 }
 
 void Members::reset() noexcept {
   for (uint32_t i = 0; i < size_; ++i) dropNode(data_[i]);
-  if (data_ != nullptr) foundation::freeBlock(data_, capacity_ * sizeof(value_type*));
+  if (data_ != nullptr) foundation::freeBlock(data_, (capacity_ & ~kWaiting) * sizeof(value_type*));
   data_ = nullptr;
   size_ = 0;
   capacity_ = 0;
 }
 
+uint32_t Members::sortedCount() const noexcept {
+  uintptr_t sorted = 0;
+  std::memcpy(&sorted, &data_[(capacity_ & ~kWaiting) - 1], sizeof sorted);
+  return static_cast<uint32_t>(sorted);
+}
+
+size_t Members::locate(std::string_view key) const {
+  if ((capacity_ & kWaiting) == 0) return findIndex(key);
+  size_t low = 0;
+  size_t count = sortedCount();
+  const size_t waiting = size_ - count;
+  // The sorted members, then each run from the longest.
+  for (size_t bit = size_t{1} << 31;; bit >>= 1) {
+    const size_t at = lowerIndex(key, low, count);
+    if (at < low + count && data_[at]->first == key) return at;
+    low += count;
+    while (bit != 0 && (waiting & bit) == 0) bit >>= 1;
+    if (bit == 0) return size_;
+    count = bit;
+  }
+}
+
+const Members::value_type* Members::lookup(std::string_view key) const {
+  if (!waiting()) {
+    const size_t at = findIndex(key);
+    return at < size_ ? data_[at] : nullptr;
+  }
+  const std::lock_guard<std::mutex> hold(waitingLock());
+  const size_t at = locate(key);
+  return at < size_ ? data_[at] : nullptr;
+}
+
+Members::iterator Members::insertAt(size_t at, std::string_view key, JV* value) {
+  if (at < size_ && size_ >= kFewMembers) return addWaiting(key, value);
+  if (size_ == capacity_) reserve(capacity_ == 0 ? 4 : size_t{capacity_} * 2);
+  value_type* node = makeNode(key, value);
+  if (at < size_) std::memmove(data_ + at + 1, data_ + at, (size_ - at) * sizeof(value_type*));
+  data_[at] = node;
+  ++size_;
+  return iterator(data_ + at);
+}
+
+Members::iterator Members::addWaiting(std::string_view key, JV* value) {
+  const bool waits = (capacity_ & kWaiting) != 0;
+  // Room for the member, and for the count of sorted ones when they start waiting.
+  const size_t room = (capacity_ & ~kWaiting) - (waits ? 1 : 0);
+  const size_t needed = size_t{size_} + (waits ? 1 : 2);
+  if (needed > room) reserve(std::max(needed, room * 2));
+  value_type* node = makeNode(key, value);
+  if (!waits) {
+    const uintptr_t sorted = size_;
+    std::memcpy(&data_[capacity_ - 1], &sorted, sizeof sorted);
+    capacity_ |= kWaiting;
+  }
+  data_[size_++] = node;
+  // The new run of one merges with the runs before it as long as they are as
+  // long as it, as a binary counter carries.
+  const size_t waiting = size_ - sortedCount();
+  value_type** last = data_ + size_;
+  size_t run = 1;
+  for (; (waiting & run) == 0; run <<= 1) mergeRuns(last - 2 * run, last - run, last);
+  const KeyLess less;
+  value_type** at = std::lower_bound(
+      last - run, last, key, [&](const value_type* member, std::string_view k) { return less(member->first, k); });
+  return iterator(at);
+}
+
+void Members::mergeWaiting() noexcept {
+  value_type** const first = data_;
+  value_type** const last = data_ + size_;
+  const size_t sorted = sortedCount();
+  size_t waiting = size_ - sorted;
+  // From the shortest run up, so that each member moves about twice.
+  value_type** merged = last;
+  while (waiting != 0) {
+    const size_t run = waiting & (~waiting + 1);
+    mergeRuns(merged - run, merged, last);
+    merged -= run;
+    waiting -= run;
+  }
+  mergeRuns(first, first + sorted, last);
+  std::atomic_ref<uint32_t>(capacity_).store(capacity_ & ~kWaiting, std::memory_order_release);
+}
+
+void Members::sortShared() const noexcept {
+  const std::lock_guard<std::mutex> hold(waitingLock());
+  if ((capacity_ & kWaiting) != 0) const_cast<Members*>(this)->mergeWaiting();
+}
+
 Members::iterator Members::emplace_hint(const_iterator hint, std::string_view key, JV* value) {
+  if ((capacity_ & kWaiting) != 0) return emplace(key, value).first;
   const KeyLess less;
   const bool inside = hint.at_ != nullptr && data_ != nullptr && hint.at_ >= data_ && hint.at_ <= data_ + size_;
   size_t at = inside ? static_cast<size_t>(hint.at_ - data_) : 0;
@@ -69,22 +200,27 @@ Members::iterator Members::emplace_hint(const_iterator hint, std::string_view ke
     at = lowerIndex(key);
     if (at < size_ && data_[at]->first == key) return iterator(data_ + at);
   }
-  if (size_ == capacity_) reserve(capacity_ == 0 ? 4 : size_t{capacity_} * 2);
-  value_type* node = makeNode(key, value);
-  if (at < size_) std::memmove(data_ + at + 1, data_ + at, (size_ - at) * sizeof(value_type*));
-  data_[at] = node;
-  ++size_;
-  return iterator(data_ + at);
+  return insertAt(at, key, value);
 }
 
 std::pair<Members::iterator, bool> Members::emplace(std::string_view key, JV* value) {
+  if ((capacity_ & kWaiting) != 0) {
+    const size_t at = locate(key);
+    if (at < size_) return {iterator(data_ + at), false};
+    return {addWaiting(key, value), true};
+  }
   const size_t at = lowerIndex(key);
   if (at < size_ && data_[at]->first == key) return {iterator(data_ + at), false};
-  return {emplace_hint(const_iterator(data_ + at), key, value), true};
+  return {insertAt(at, key, value), true};
 }
 
 Members::iterator Members::erase(const_iterator position) {
-  const size_t at = static_cast<size_t>(position.at_ - data_);
+  size_t at = static_cast<size_t>(position.at_ - data_);
+  if ((capacity_ & kWaiting) != 0) {
+    const value_type* member = data_[at];
+    sort();
+    at = findIndex(member->first);
+  }
   dropNode(data_[at]);
   std::memmove(data_ + at, data_ + at + 1, (size_ - at - 1) * sizeof(value_type*));
   --size_;
@@ -143,9 +279,8 @@ void ObjectData::makeEntriesFromMap() {
 void ObjectData::recordKey(std::string_view key) {
   makeEntries();
   order.setExact(false);
-  auto it = members.find(key);
-  if (it != members.end()) {
-    order.appendMember(&*it);
+  if (const Members::value_type* member = members.lookup(key)) {
+    order.appendMember(member);
   } else {
     order.appendCopy(key);
   }
@@ -246,8 +381,42 @@ bool readIndex(const std::string& token, uint64_t& index) {
 void* JV::operator new(size_t size) { return foundation::allocateBlock(size); }
 void JV::operator delete(void* pointer) noexcept { foundation::freeBlock(pointer, sizeof(JV)); }
 
-JV::JV(const std::string& text) : kind_(JVKind::String) { new (&string_) std::string(text); }
-JV::JV(std::string_view text) : kind_(JVKind::String) { new (&string_) std::string(text); }
+void ValueText::init(std::string_view text) {
+  if (text.size() <= kLocal) {
+    setLocal(text);
+    return;
+  }
+  const size_t room = text.size() + 1;
+  auto* data = static_cast<char*>(foundation::allocateBlock(room));
+  std::memcpy(data, text.data(), text.size());
+  data[text.size()] = '\0';
+  block_ = Block{data, text.size(), room | kBlockMark};
+}
+
+void ValueText::release() noexcept {
+  if (inBlock()) foundation::freeBlock(block_.data, block_.room & ~kBlockMark);
+}
+
+void ValueText::assign(std::string_view text) {
+  // memmove in place: the text may be a part of this one.
+  if (inBlock() && text.size() < (block_.room & ~kBlockMark)) {
+    std::memmove(block_.data, text.data(), text.size());
+    block_.data[text.size()] = '\0';
+    block_.size = text.size();
+    return;
+  }
+  if (!inBlock() && text.size() <= kLocal) {
+    setLocal(text);
+    return;
+  }
+  // Made before the old text goes, which the new one may be a part of.
+  ValueText made(text);
+  release();
+  new (this) ValueText(std::move(made));
+}
+
+JV::JV(const std::string& text) : kind_(JVKind::String) { new (&string_) ValueText(text); }
+JV::JV(std::string_view text) : kind_(JVKind::String) { new (&string_) ValueText(text); }
 JV::JV(ArrayTag) : kind_(JVKind::Array) { new (&elements_) Elements(); }
 JV::JV(ObjectTag) : kind_(JVKind::Object) { object_ = new detail::ObjectData; }
 JV::JV(const JV& other) : kind_(JVKind::Null) { other.copyTo(*this); }
@@ -283,7 +452,7 @@ void JV::releaseValue() noexcept {
     case JVKind::Null:
     case JVKind::Boolean: break;
     case JVKind::Number: number_.~Number(); break;
-    case JVKind::String: string_.~basic_string(); break;
+    case JVKind::String: string_.~ValueText(); break;
     case JVKind::Array:
     case JVKind::Object: {
       if (size() > 0) {
@@ -361,7 +530,7 @@ size_t JV::size() const {
 bool JV::isInteger() const { return kind_ == JVKind::Number && number_.isInteger(); }
 
 bool JV::hasMember(std::string_view key) const {
-  return kind_ == JVKind::Object && object_->members.find(key) != object_->members.end();
+  return kind_ == JVKind::Object && object_->members.lookup(key) != nullptr;
 }
 
 bool JV::asBoolean() const {
@@ -374,9 +543,9 @@ const Number& JV::asNumber() const {
   return number_;
 }
 
-const std::string& JV::asString() const {
+std::string_view JV::asString() const {
   if (kind_ != JVKind::String) badAccess();
-  return string_;
+  return string_.view();
 }
 
 const Elements& JV::elements() const {
@@ -406,15 +575,13 @@ void JV::requireArrayKind() const {
 // ---- member accessors ----
 
 const JV* JV::findMember(std::string_view key) const {
-  const Members& map = objectData().members;
-  auto it = map.find(key);
-  return it == map.end() ? nullptr : it->second;
+  const Members::value_type* member = objectData().members.lookup(key);
+  return member == nullptr ? nullptr : member->second;
 }
 
 JV* JV::findMember(std::string_view key) {
-  const Members& map = objectData().members;
-  auto it = map.find(key);
-  return it == map.end() ? nullptr : it->second;
+  const Members::value_type* member = objectData().members.lookup(key);
+  return member == nullptr ? nullptr : member->second;
 }
 
 namespace {
@@ -474,8 +641,8 @@ const JV* JV::requireObject(const char* key) const { return requireTyped(key, JV
 JV* JV::requireObject(const char* key) { return const_cast<JV*>(std::as_const(*this).requireObject(key)); }
 const JV* JV::requireBoolean(const char* key) const { return requireTyped(key, JVKind::Boolean, kBooleanExpected); }
 const JV* JV::requireString(const char* key) const { return requireTyped(key, JVKind::String, kStringExpected); }
-const std::string& JV::requireStringValue(const char* key) const {
-  return requireTyped(key, JVKind::String, kStringExpected)->string_;
+std::string_view JV::requireStringValue(const char* key) const {
+  return requireTyped(key, JVKind::String, kStringExpected)->string_.view();
 }
 
 // ---- builders ----
@@ -526,17 +693,14 @@ JV* JV::appendString(std::string_view text) {
 JV*& JV::setMember(std::string_view key, JV* value) {
   detail::ObjectData& data = objectData();
   Members& map = data.members;
-  auto it = map.lower_bound(key);
-  if (it != map.end() && it->first == key) {
-    if (it->second != value) {
-      delete it->second;
-      it->second = value;
-    }
-    return it->second;
+  // The order recorded so far, which a new member is not part of.
+  if (data.order.inMapOrder() && map.lookup(key) == nullptr) data.makeEntries();
+  auto [it, added] = map.emplace(key, value);
+  if (!added && it->second != value) {
+    delete it->second;
+    it->second = value;
   }
-  // The order recorded so far, which the new member is not part of.
-  data.makeEntries();
-  return map.emplace_hint(it, std::string(key), value)->second;
+  return it->second;
 }
 
 JV* JV::addNull(std::string_view key) {
@@ -616,13 +780,13 @@ void JV::setString(const std::string& text) { setString(std::string_view(text));
 
 void JV::setString(std::string_view text) {
   if (kind_ == JVKind::String) {
-    if (text.data() != string_.data() || text.size() != string_.size()) string_.assign(text);
+    string_.assign(text);
     return;
   }
   // The text may live inside a child that is about to be released.
-  std::string copy(text);
+  ValueText copy(text);
   releaseValue();
-  new (&string_) std::string(std::move(copy));
+  new (&string_) ValueText(std::move(copy));
   kind_ = JVKind::String;
 }
 
@@ -666,7 +830,7 @@ void JV::copyTo(JV& target) const {
     case JVKind::Null: target.setNull(); return;
     case JVKind::Boolean: target.setBoolean(boolean_); return;
     case JVKind::Number: target.setNumber(number_); return;
-    case JVKind::String: target.setString(string_); return;
+    case JVKind::String: target.setString(string_.view()); return;
     case JVKind::Array:
       target.ensureArray();
       target.elements_.reserve(target.elements_.size() + elements_.size());
@@ -697,7 +861,7 @@ bool JV::equals(const JV& other) const {
     case JVKind::Null: return true;
     case JVKind::Boolean: return boolean_ == other.boolean_;
     case JVKind::Number: return number_.compare(other.number_) == 0;
-    case JVKind::String: return string_ == other.string_;
+    case JVKind::String: return string_.view() == other.string_.view();
     case JVKind::Array: {
       if (elements_.size() != other.elements_.size()) return false;
       for (size_t i = 0; i < elements_.size(); ++i) {
@@ -743,7 +907,7 @@ uint64_t JV::hash() const {
       return combine(1, fnv1a(&byte, 1));
     }
     case JVKind::Number: return combine(2, number_.hash());
-    case JVKind::String: return combine(3, fnv1a(string_.data(), string_.size()));
+    case JVKind::String: return combine(3, fnv1a(string_.view().data(), string_.view().size()));
     case JVKind::Array: {
       uint64_t h = combine(4, elements_.size());
       for (const JV* element : elements_) h = combine(h, element->hash());

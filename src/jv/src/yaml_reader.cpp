@@ -286,6 +286,7 @@ private:
     if (depth_ == 0) fail();
     Entry& entry = levels_[--depth_];
     std::unique_ptr<JV> node = std::move(entry.node);
+    if (node->kind() == JVKind::Object) node->object_->members.sort();
     if (!entry.order.empty()) node->object_->adoptOrder(entry.order);
     if (!entry.anchor.empty()) {
       forgetAnchor(entry.anchor);
@@ -415,13 +416,13 @@ private:
   void putMember(Entry& top, JV* value) {
     std::unique_ptr<JV> owned(value);
     Members& members = top.node->object_->members;
-    auto it = members.lower_bound(top.key);
-    if (it != members.end() && it->first == top.key) {
+    const auto [it, added] = members.emplace(top.key, value);
+    if (!added) {
       const auto first = std::find(top.order.begin(), top.order.end(), &*it);
       throw duplicateKeyError(top.key, top.keyPosition,
                               top.keyPositions[static_cast<size_t>(first - top.order.begin())]);
     }
-    it = members.emplace_hint(it, top.key, owned.release());
+    owned.release();
     top.order.push_back(&*it);
     top.keyPositions.push_back(top.keyPosition);
     top.keyPending = false;

@@ -480,7 +480,7 @@ private:
         return true;
       }
       case JVKind::String: {
-        const std::string& text = node.asString();
+        const std::string_view text = node.asString();
         if (!acceptedText(text) || text.size() > static_cast<size_t>(INT32_MAX)) return false;
         scalar(text, YAMLWriter::needsQuotes(text) ? Style::DoubleQuoted : Style::Any, analyze(text), false);
         return true;
@@ -716,7 +716,7 @@ struct YAMLWriter::State {
         return;
       }
       case JVKind::String: {
-        const std::string& text = node.asString();
+        const std::string_view text = node.asString();
         string(text, needsQuotes(text) ? YAML_DOUBLE_QUOTED_SCALAR_STYLE : YAML_ANY_SCALAR_STYLE);
         return;
       }

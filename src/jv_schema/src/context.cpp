@@ -170,7 +170,7 @@ std::unique_ptr<JVSchemaDialect> DialectFactory::create(const std::string& uri) 
 std::unique_ptr<JVSchemaDialect> DialectFactory::createFor(const JV* value) const {
   if (value == nullptr) return create(defaultDialect_);
   if (value->kind() != JVKind::String) throw JVError(value, "Schema dialect must be a string");
-  return create(value->asString());
+  return create(std::string(value->asString()));
 }
 
 }  // namespace oxbeam::jv::schema

@@ -201,15 +201,90 @@ const Node* Document::nodeAt(const std::string& pointer) const {
   return found == nodeByValue_.end() ? nullptr : found->second;
 }
 
+namespace {
+
+// A step down from a value to one inside it.
+struct Step {
+  const jv::JV* child;
+  const std::string* key;  // null for an element
+  std::size_t index;
+};
+
+void appendStep(std::string& pointer, const Step& step) {
+  pointer.push_back('/');
+  if (step.key != nullptr) {
+    jv::appendEscapedToken(pointer, *step.key);
+  } else {
+    pointer += std::to_string(step.index);
+  }
+}
+
+// Calls visit for each member or element of the value until it returns true.
+template <typename Visit>
+bool anyStep(const jv::JV* value, Visit visit) {
+  if (value->kind() == jv::JVKind::Object) {
+    for (const auto& [key, member] : value->members()) {
+      if (visit(Step{member, &key, 0})) return true;
+    }
+  } else if (value->kind() == jv::JVKind::Array) {
+    const auto& elements = value->elements();
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+      if (visit(Step{elements[index], nullptr, index})) return true;
+    }
+  }
+  return false;
+}
+
+// Appends the way from the container to the value when the value is one of
+// its members or elements or one of theirs.
+bool appendShallowPath(std::string& pointer, const jv::JV* container, const jv::JV* value) {
+  if (anyStep(container, [&](const Step& step) {
+        if (step.child != value) return false;
+        appendStep(pointer, step);
+        return true;
+      })) {
+    return true;
+  }
+  return anyStep(container, [&](const Step& outer) {
+    return anyStep(outer.child, [&](const Step& inner) {
+      if (inner.child != value) return false;
+      appendStep(pointer, outer);
+      appendStep(pointer, inner);
+      return true;
+    });
+  });
+}
+
+}  // namespace
+
+std::optional<std::string> Document::pointer(const Node* node) const {
+  const jv::JV* value = hasSource(node) ? source(node) : nullptr;
+  if (value == nullptr) return std::nullopt;
+  // A tree read with locations has the pointer at hand.
+  if (jvDocument_ == nullptr) return std::string(value->location());
+  const jv::JV* root = jvDocument_->root();
+  std::vector<const jv::JV*> chain{value};
+  for (const Node* at = node->parent(); at != nullptr && chain.back() != root; at = at->parent()) {
+    const jv::JV* above = hasSource(at) ? source(at) : nullptr;
+    if (above != nullptr && above != chain.back()) chain.push_back(above);
+  }
+  if (chain.back() == root) {
+    std::string pointer;
+    std::size_t index = chain.size() - 1;
+    for (; index > 0 && appendShallowPath(pointer, chain[index], chain[index - 1]); --index) {
+    }
+    if (index == 0) return pointer;
+  }
+  // A value reached through a reference hangs elsewhere: the tree is searched.
+  return jvDocument_->pointerOf(value);
+}
+
 std::optional<std::string> Document::propertyPointer(const Node* node, std::string_view property) const {
   if (!hasSource(node)) throwInvalidUnorderedMapKey();
-  const jv::JV* value = source(node);
-  if (value == nullptr) return std::nullopt;
-  // A tree read without locations still gives the pointer, worked out from
-  // where the value hangs.
-  std::string pointer = jvDocument_ != nullptr ? jvDocument_->pointerOf(value) : std::string(value->location());
-  pointer.push_back('/');
-  jv::appendEscapedToken(pointer, property);
+  std::optional<std::string> pointer = this->pointer(node);
+  if (!pointer) return std::nullopt;
+  pointer->push_back('/');
+  jv::appendEscapedToken(*pointer, property);
   return pointer;
 }
 

@@ -399,7 +399,7 @@ private:
   template <class Setter>
   void readString(const JV& object, const char* key, Node* node, Setter&& setter) {
     capture(node, object, [&] {
-      if (const JV* member = object.findString(key)) setter(member->asString());
+      if (const JV* member = object.findString(key)) setter(std::string(member->asString()));
     });
   }
 
@@ -430,13 +430,13 @@ private:
   template <class Setter>
   void readString(const FieldMembers& members, field::Keyword key, Node* node, Setter&& setter) {
     capture(node, members.object(), [&] {
-      if (const JV* member = members.findString(key)) setter(member->asString());
+      if (const JV* member = members.findString(key)) setter(std::string(member->asString()));
     });
   }
 
   template <class Setter>
   void readRequiredString(const JV& object, const char* key, Node* node, Setter&& setter) {
-    capture(node, object, [&] { setter(object.requireStringValue(key)); });
+    capture(node, object, [&] { setter(std::string(object.requireStringValue(key))); });
   }
 
   // A count keyword: negative and arbitrary-precision integers are refused
@@ -493,7 +493,7 @@ private:
   // The component a reference text names plainly ("#/components/<section>/"
   // and a name without "/", "~" or "%"), when it is there already; null
   // otherwise.
-  Node* lookup(Section section, const std::string& text);
+  Node* lookup(Section section, std::string_view text);
   // The entry of a component section as stored, a reference included.
   Node* storedComponent(Section section, std::string_view name);
   void readReference(const JV& value, Reference* reference);
@@ -504,7 +504,7 @@ private:
   // name a parameter twice.
   template <class Add>
   void addReference(const JV& value, Section section, Add&& add, Operation* parameters = nullptr) {
-    const std::string& text = value.requireStringValue("$ref");
+    const std::string_view text = value.requireStringValue("$ref");
     if (Node* target = lookup(section, text)) {
       readReference(value, add(target));
       return;
@@ -521,7 +521,7 @@ private:
     return schemaReference(value, value.requireStringValue("$ref"), set);
   }
   template <class Set>
-  Reference* schemaReference(const JV& value, const std::string& text, Set&& set) {
+  Reference* schemaReference(const JV& value, std::string_view text, Set&& set) {
     if (Node* target = lookup(Section::Schemas, text)) return set(target);
     Reference* reference = set(placeholder_.get());
     pending_.emplace(text, PendingReference{reference, &value, Section::Schemas, 0, nullptr, pending_.size()});
@@ -585,7 +585,7 @@ private:
       addError(owner, &element, "Expected object");
       return;
     }
-    readServer(element, add(element.requireStringValue("url")));
+    readServer(element, add(std::string(element.requireStringValue("url"))));
   }
 
   void readServer(const JV& object, Server* server);
@@ -593,7 +593,7 @@ private:
   void readTag(const JV& element, OpenAPI* root);
   template <class Add>
   void readExternalDocs(const JV& object, Add&& add) {
-    ExternalDocumentation* docs = add(object.requireStringValue("url"));
+    ExternalDocumentation* docs = add(std::string(object.requireStringValue("url")));
     record(docs, object);
     readString(object, "description", docs, [&](const std::string& text) { docs->setDescription(text); });
     readExtensions(object, docs);

@@ -75,6 +75,7 @@ std::unique_ptr<jv::JVDocument> load(const std::filesystem::path& path, const Re
   load.locations = options.locations;
   load.recycleText = options.recycleText;
   load.role = "document";
+  load.partial = options.partial;
   std::unique_ptr<jv::JVDocument> document = jv::load(path, load).document;
   checkOpenAPIVersion(*document, path.string());
   return document;

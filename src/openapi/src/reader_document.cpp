@@ -18,10 +18,10 @@ void DocumentReader::readOpenAPI(const JV* value, OpenAPI* root) {
   }
   const JV& object = *value;
   record(root, object);
-  readString(object, "openapi", root, [&](const std::string& text) { root->setOpenapi(text); });
+  readString(object, "openapi", root, [&](std::string text) { root->setOpenapi(std::move(text)); });
   isOpenAPI30_ = startsWith(root->openapi(), "3.0");
   readObject(object, "info", root, [&](const JV& info) { readInfo(info, root->info()); });
-  readString(object, "jsonSchemaDialect", root, [&](const std::string& text) { root->setJsonSchemaDialect(text); });
+  readString(object, "jsonSchemaDialect", root, [&](std::string text) { root->setJsonSchemaDialect(std::move(text)); });
   readArray(object, "servers", root, [&](const JV& element) {
     readServerElement(element, root, [&](const std::string& url) { return root->addServer(url); });
   });
@@ -40,36 +40,36 @@ void DocumentReader::readOpenAPI(const JV* value, OpenAPI* root) {
 
 void DocumentReader::readInfo(const JV& object, Info* info) {
   record(info, object);
-  readRequiredString(object, "title", info, [&](const std::string& text) { info->setTitle(text); });
-  readString(object, "summary", info, [&](const std::string& text) { info->setSummary(text); });
-  readString(object, "description", info, [&](const std::string& text) { info->setDescription(text); });
-  readString(object, "termsOfService", info, [&](const std::string& text) { info->setTermsOfService(text); });
+  readRequiredString(object, "title", info, [&](std::string text) { info->setTitle(std::move(text)); });
+  readString(object, "summary", info, [&](std::string text) { info->setSummary(std::move(text)); });
+  readString(object, "description", info, [&](std::string text) { info->setDescription(std::move(text)); });
+  readString(object, "termsOfService", info, [&](std::string text) { info->setTermsOfService(std::move(text)); });
   readObject(object, "contact", info, [&](const JV& value) {
     Contact* contact = info->addContact();
     record(contact, value);
-    readString(value, "name", contact, [&](const std::string& text) { contact->setName(text); });
-    readString(value, "url", contact, [&](const std::string& text) { contact->setUrl(text); });
-    readString(value, "email", contact, [&](const std::string& text) { contact->setEmail(text); });
+    readString(value, "name", contact, [&](std::string text) { contact->setName(std::move(text)); });
+    readString(value, "url", contact, [&](std::string text) { contact->setUrl(std::move(text)); });
+    readString(value, "email", contact, [&](std::string text) { contact->setEmail(std::move(text)); });
     readExtensions(value, contact);
   });
   readObject(object, "license", info, [&](const JV& value) {
     License* license = info->addLicense();
     record(license, value);
-    readRequiredString(value, "name", license, [&](const std::string& text) { license->setName(text); });
+    readRequiredString(value, "name", license, [&](std::string text) { license->setName(std::move(text)); });
     if (value.hasMember("identifier") && value.hasMember("url")) {
       addError(license, &value, "License object must have either identifier or url, not both");
     }
-    readString(value, "identifier", license, [&](const std::string& text) { license->setIdentifier(text); });
-    readString(value, "url", license, [&](const std::string& text) { license->setUrl(text); });
+    readString(value, "identifier", license, [&](std::string text) { license->setIdentifier(std::move(text)); });
+    readString(value, "url", license, [&](std::string text) { license->setUrl(std::move(text)); });
     readExtensions(value, license);
   });
-  readString(object, "version", info, [&](const std::string& text) { info->setVersion(text); });
+  readString(object, "version", info, [&](std::string text) { info->setVersion(std::move(text)); });
   readExtensions(object, info);
 }
 
 void DocumentReader::readServer(const JV& object, Server* server) {
   record(server, object);
-  readString(object, "description", server, [&](const std::string& text) { server->setDescription(text); });
+  readString(object, "description", server, [&](std::string text) { server->setDescription(std::move(text)); });
   if (const JV* variables = object.findObject("variables")) {
     for (const auto& [name, value] : variables->members()) {
       ServerVariable* variable = server->variable(name);
@@ -88,18 +88,18 @@ void DocumentReader::readServerVariable(const JV& value, ServerVariable* variabl
   }
   record(variable, value);
   if (const JV* values = value.findArray("enum")) {
-    for (const JV* element : values->elements()) variable->enumValues().push_back(element->asString());
+    for (const JV* element : values->elements()) variable->enumValues().push_back(std::string(element->asString()));
   }
-  readRequiredString(value, "default", variable, [&](const std::string& text) { variable->setDefaultValue(text); });
-  readString(value, "description", variable, [&](const std::string& text) { variable->setDescription(text); });
+  readRequiredString(value, "default", variable, [&](std::string text) { variable->setDefaultValue(std::move(text)); });
+  readString(value, "description", variable, [&](std::string text) { variable->setDescription(std::move(text)); });
   readExtensions(value, variable);
 }
 
 void DocumentReader::readTag(const JV& element, OpenAPI* root) {
   if (!expectObject(root, element, "tags")) return;
-  Tag* tag = root->addTag(element.requireStringValue("name"));
+  Tag* tag = root->addTag(std::string(element.requireStringValue("name")));
   record(tag, element);
-  readString(element, "description", tag, [&](const std::string& text) { tag->setDescription(text); });
+  readString(element, "description", tag, [&](std::string text) { tag->setDescription(std::move(text)); });
   readObject(element, "externalDocs", tag, [&](const JV& docs) {
     readExternalDocs(docs, [&](const std::string& url) { return tag->addExternalDocs(url); });
   });
@@ -146,8 +146,8 @@ void DocumentReader::readComponents(const JV& object, Components* components) {
   readSection(object, Section::Schemas, components,
               [&](const std::string& key, const JV& value) { readSchema(value, components->addSchema(key)); });
   readSection(object, Section::Parameters, components, [&](const std::string& key, const JV& value) {
-    const std::string& in = value.requireStringValue("in");
-    const std::string& name = value.requireStringValue("name");
+    const std::string in(value.requireStringValue("in"));
+    const std::string name(value.requireStringValue("name"));
     const auto location = parseParameterLocation(in);
     if (!location) throw std::runtime_error("Invalid parameter location: " + in);
     switch (*location) {
@@ -189,25 +189,25 @@ void DocumentReader::readComponents(const JV& object, Components* components) {
 }
 
 void DocumentReader::readSecurityScheme(const JV& value, Components* components, const std::string& key) {
-  const std::string& type = value.requireStringValue("type");
+  const std::string_view type = value.requireStringValue("type");
   SecurityScheme* scheme = nullptr;
   if (type == "apiKey") {
-    const std::string& in = value.requireStringValue("in");
+    const std::string_view in = value.requireStringValue("in");
     const auto location = parseApiKeyLocation(in);
     if (!location) {
       addError(components, &value, fmt::format("Invalid API key location: {}", in));
       return;
     }
-    scheme = components->addApiKeySecurityScheme(key, value.requireStringValue("name"), *location);
+    scheme = components->addApiKeySecurityScheme(key, std::string(value.requireStringValue("name")), *location);
   } else if (type == "http") {
-    const std::string& name = value.requireStringValue("scheme");
+    const std::string_view name = value.requireStringValue("scheme");
     const auto httpScheme = parseHttpAuthScheme(name);
     if (!httpScheme) {
       addError(components, &value, fmt::format("Invalid HTTP authentication scheme: {}", name));
       return;
     }
     HTTPSecurityScheme* http = components->addHTTPSecurityScheme(key, *httpScheme);
-    readString(value, "bearerFormat", http, [&](const std::string& text) { http->setBearerFormat(text); });
+    readString(value, "bearerFormat", http, [&](std::string text) { http->setBearerFormat(std::move(text)); });
     scheme = http;
   } else if (type == "mutualTLS") {
     scheme = components->addMutualTLSSecurityScheme(key);
@@ -216,13 +216,13 @@ void DocumentReader::readSecurityScheme(const JV& value, Components* components,
     if (const JV* flows = value.findObject("flows")) readOAuthFlows(*flows, oauth->flows());
     scheme = oauth;
   } else if (type == "openIdConnect") {
-    scheme = components->addOpenIdConnectSecurityScheme(key, value.requireStringValue("openIdConnectUrl"));
+    scheme = components->addOpenIdConnectSecurityScheme(key, std::string(value.requireStringValue("openIdConnectUrl")));
   } else {
     addError(components, &value, fmt::format("Invalid security scheme type: {}", type));
     return;
   }
   record(scheme, value);
-  readString(value, "description", scheme, [&](const std::string& text) { scheme->setDescription(text); });
+  readString(value, "description", scheme, [&](std::string text) { scheme->setDescription(std::move(text)); });
   readExtensions(value, scheme);
 }
 
@@ -230,25 +230,26 @@ void DocumentReader::readOAuthFlows(const JV& object, OAuthFlows* flows) {
   record(flows, object);
   readExtensions(object, flows);
   if (const JV* flow = object.findObject("implicit")) {
-    readOAuthFlow(*flow, flows->addImplicitFlow(flow->requireStringValue("authorizationUrl")));
+    readOAuthFlow(*flow, flows->addImplicitFlow(std::string(flow->requireStringValue("authorizationUrl"))));
   }
   if (const JV* flow = object.findObject("password")) {
-    readOAuthFlow(*flow, flows->addPasswordFlow(flow->requireStringValue("tokenUrl")));
+    readOAuthFlow(*flow, flows->addPasswordFlow(std::string(flow->requireStringValue("tokenUrl"))));
   }
   if (const JV* flow = object.findObject("clientCredentials")) {
-    readOAuthFlow(*flow, flows->addClientCredentialsFlow(flow->requireStringValue("tokenUrl")));
+    readOAuthFlow(*flow, flows->addClientCredentialsFlow(std::string(flow->requireStringValue("tokenUrl"))));
   }
   if (const JV* flow = object.findObject("authorizationCode")) {
-    const std::string& tokenUrl = flow->requireStringValue("tokenUrl");
-    readOAuthFlow(*flow, flows->addAuthorizationCodeFlow(flow->requireStringValue("authorizationUrl"), tokenUrl));
+    const std::string tokenUrl(flow->requireStringValue("tokenUrl"));
+    readOAuthFlow(*flow,
+                  flows->addAuthorizationCodeFlow(std::string(flow->requireStringValue("authorizationUrl")), tokenUrl));
   }
 }
 
 void DocumentReader::readOAuthFlow(const JV& object, OAuthFlow* flow) {
   record(flow, object);
-  readString(object, "refreshUrl", flow, [&](const std::string& text) { flow->setRefreshUrl(text); });
+  readString(object, "refreshUrl", flow, [&](std::string text) { flow->setRefreshUrl(std::move(text)); });
   const JV* scopes = object.requireObject("scopes");
-  for (const auto& [name, description] : scopes->members()) flow->setScope(name, description->asString());
+  for (const auto& [name, description] : scopes->members()) flow->setScope(name, std::string(description->asString()));
   document_.recordProperty(flow, "scopes", scopes);
   readExtensions(object, flow);
 }
@@ -262,7 +263,7 @@ void DocumentReader::readSecurityRequirement(const JV& element, SecurityRequirem
       addError(requirement, scopes, fmt::format("Invalid security scheme name: {}", name));
       continue;
     }
-    for (const JV* scope : scopes->elements()) requirement->addScope(name, scope->asString());
+    for (const JV* scope : scopes->elements()) requirement->addScope(name, std::string(scope->asString()));
   }
   record(requirement, element);
 }

@@ -17,7 +17,8 @@ void DocumentReader::readPathParameter(const JV& object, PathParameter* paramete
   if (const JV* required = members.findBoolean(field::kRequired); required != nullptr && !required->asBoolean()) {
     addError(parameter, required, "Path parameters must be required");
   }
-  readString(members, field::kStyle, parameter, [&](const std::string& text) { parameter->setStyleFromName(text); });
+  readString(members, field::kStyle, parameter,
+             [&](std::string text) { parameter->setStyleFromName(std::move(text)); });
 }
 
 void DocumentReader::readQueryParameter(const JV& object, QueryParameter* parameter) {
@@ -26,7 +27,8 @@ void DocumentReader::readQueryParameter(const JV& object, QueryParameter* parame
   readBoolean(members, field::kRequired, parameter, [&](bool flag) { parameter->setRequired(flag); });
   readBoolean(members, field::kAllowEmptyValue, parameter, [&](bool flag) { parameter->setAllowEmptyValue(flag); });
   readBoolean(members, field::kAllowReserved, parameter, [&](bool flag) { parameter->setAllowReserved(flag); });
-  readString(members, field::kStyle, parameter, [&](const std::string& text) { parameter->setStyleFromName(text); });
+  readString(members, field::kStyle, parameter,
+             [&](std::string text) { parameter->setStyleFromName(std::move(text)); });
   readParameterCommon(members, parameter);
   // Unless given, "explode" follows the style: true for form only.
   if (!members.has(field::kExplode)) parameter->setExplode(parameter->style() == QueryParameterStyle::Form);
@@ -41,7 +43,7 @@ void DocumentReader::readHeaderOrCookieParameter(const JV& object, Parameter* pa
 
 void DocumentReader::readParameterCommon(const FieldMembers& members, Parameter* parameter) {
   readString(members, field::kDescription, parameter,
-             [&](const std::string& text) { parameter->setDescription(text); });
+             [&](std::string text) { parameter->setDescription(std::move(text)); });
   readBoolean(members, field::kDeprecated, parameter, [&](bool flag) { parameter->setDeprecated(flag); });
   readBoolean(members, field::kExplode, parameter, [&](bool flag) { parameter->setExplode(flag); });
   readExamples(members, parameter->examples());
@@ -52,7 +54,7 @@ void DocumentReader::readParameterCommon(const FieldMembers& members, Parameter*
 void DocumentReader::readHeader(const JV& object, Header* header) {
   const FieldMembers members(object);
   record(header, object);
-  readString(members, field::kDescription, header, [&](const std::string& text) { header->setDescription(text); });
+  readString(members, field::kDescription, header, [&](std::string text) { header->setDescription(std::move(text)); });
   readBoolean(members, field::kRequired, header, [&](bool flag) { header->setRequired(flag); });
   readBoolean(members, field::kDeprecated, header, [&](bool flag) { header->setDeprecated(flag); });
   readBoolean(members, field::kExplode, header, [&](bool flag) { header->setExplode(flag); });
@@ -98,18 +100,19 @@ void DocumentReader::readExamples(const FieldMembers& members, Examples& holder)
 void DocumentReader::readExample(const JV& object, Example* example) {
   const FieldMembers members(object);
   record(example, object);
-  readString(members, field::kSummary, example, [&](const std::string& text) { example->setSummary(text); });
-  readString(members, field::kDescription, example, [&](const std::string& text) { example->setDescription(text); });
+  readString(members, field::kSummary, example, [&](std::string text) { example->setSummary(std::move(text)); });
+  readString(members, field::kDescription, example,
+             [&](std::string text) { example->setDescription(std::move(text)); });
   example->setSourceValue(members.find(field::kValue));
   readString(members, field::kExternalValue, example,
-             [&](const std::string& text) { example->setExternalValue(text); });
+             [&](std::string text) { example->setExternalValue(std::move(text)); });
   readExtensions(members, example);
 }
 
 void DocumentReader::readRequestBody(const JV& object, RequestBody* body) {
   const FieldMembers members(object);
   record(body, object);
-  readString(members, field::kDescription, body, [&](const std::string& text) { body->setDescription(text); });
+  readString(members, field::kDescription, body, [&](std::string text) { body->setDescription(std::move(text)); });
   readBoolean(members, field::kRequired, body, [&](bool flag) { body->setRequired(flag); });
   if (const JV* content = members.findObject(field::kContent)) {
     for (const auto& [name, value] : content->members()) {
@@ -136,7 +139,8 @@ void DocumentReader::readHeadersOrLinks(const JV& map, Node* owner, Section sect
 void DocumentReader::readResponse(const JV& object, Response* response) {
   const FieldMembers members(object);
   record(response, object);
-  readString(members, field::kDescription, response, [&](const std::string& text) { response->setDescription(text); });
+  readString(members, field::kDescription, response,
+             [&](std::string text) { response->setDescription(std::move(text)); });
   if (const JV* headers = members.findObject(field::kHeaders)) {
     readHeadersOrLinks(
         *headers, response, Section::Headers,
@@ -189,7 +193,8 @@ void DocumentReader::readMediaType(const JV& object, MediaType* mediaType) {
 void DocumentReader::readEncoding(const JV& object, Encoding* encoding) {
   const FieldMembers members(object);
   record(encoding, object);
-  readString(members, field::kContentType, encoding, [&](const std::string& text) { encoding->setContentType(text); });
+  readString(members, field::kContentType, encoding,
+             [&](std::string text) { encoding->setContentType(std::move(text)); });
   if (const JV* headers = members.findObject(field::kHeaders)) {
     readHeadersOrLinks(
         *headers, encoding, Section::Headers,
@@ -198,7 +203,7 @@ void DocumentReader::readEncoding(const JV& object, Encoding* encoding) {
         [&](const JV& value, Header* header) { readHeader(value, header); });
     document_.recordProperty(encoding, "headers", headers);
   }
-  readString(members, field::kStyle, encoding, [&](const std::string& text) { encoding->setStyleFromName(text); });
+  readString(members, field::kStyle, encoding, [&](std::string text) { encoding->setStyleFromName(std::move(text)); });
   readBoolean(members, field::kExplode, encoding, [&](bool flag) { encoding->setExplode(flag); });
   readBoolean(members, field::kAllowReserved, encoding, [&](bool flag) { encoding->setAllowReserved(flag); });
   readExtensions(members, encoding);
@@ -206,11 +211,11 @@ void DocumentReader::readEncoding(const JV& object, Encoding* encoding) {
 
 void DocumentReader::readLink(const JV& object, Link* link) {
   record(link, object);
-  readString(object, "description", link, [&](const std::string& text) { link->setDescription(text); });
+  readString(object, "description", link, [&](std::string text) { link->setDescription(std::move(text)); });
   if (const JV* operationRef = object.findString("operationRef")) {
-    link->setOperationRef(operationRef->asString());
+    link->setOperationRef(std::string(operationRef->asString()));
   } else if (const JV* operationId = object.findString("operationId")) {
-    link->setOperationId(operationId->asString());
+    link->setOperationId(std::string(operationId->asString()));
   }
   if (const JV* parameters = object.findObject("parameters")) {
     for (const auto& [name, value] : parameters->members()) link->setParameter(name, *value);
@@ -218,7 +223,7 @@ void DocumentReader::readLink(const JV& object, Link* link) {
   }
   if (const JV* body = object.findMember("requestBody")) link->setRequestBody(*body);
   if (const JV* server = object.findObject("server"))
-    readServer(*server, link->addServer(server->requireStringValue("url")));
+    readServer(*server, link->addServer(std::string(server->requireStringValue("url"))));
   readExtensions(object, link);
 }
 

@@ -41,8 +41,8 @@ void DocumentReader::readPathItem(const JV& value, PathItem* item) {
   }
   const FieldMembers members(value);
   record(item, value);
-  readString(members, field::kSummary, item, [&](const std::string& text) { item->setSummary(text); });
-  readString(members, field::kDescription, item, [&](const std::string& text) { item->setDescription(text); });
+  readString(members, field::kSummary, item, [&](std::string text) { item->setSummary(std::move(text)); });
+  readString(members, field::kDescription, item, [&](std::string text) { item->setDescription(std::move(text)); });
   for (int i = 0; i < 8; ++i) {
     if (const JV* operation = members.findObject(field::kGet + i)) {
       readOperation(*operation, item->addOperation(static_cast<OperationKey>(i)));
@@ -68,8 +68,8 @@ void DocumentReader::readParameterList(const JV& list, Owner* owner) {
       continue;
     }
     try {
-      const std::string& in = element->requireStringValue("in");
-      const std::string& name = element->requireStringValue("name");
+      const std::string in(element->requireStringValue("in"));
+      const std::string name(element->requireStringValue("name"));
       const auto location = parseParameterLocation(in);
       if (!location) throw std::runtime_error("Invalid parameter location: " + in);
       switch (*location) {
@@ -92,17 +92,17 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
     for (const JV* tag : tags->elements()) {
       if (tag->kind() != JVKind::String || tag->asString().empty()) continue;
       operation->addTag(tag->asString());
-      operation->addTagName(tag->asString());
+      operation->addTagName(std::string(tag->asString()));
     }
   }
-  readString(members, field::kSummary, operation, [&](const std::string& text) { operation->setSummary(text); });
+  readString(members, field::kSummary, operation, [&](std::string text) { operation->setSummary(std::move(text)); });
   readString(members, field::kDescription, operation,
-             [&](const std::string& text) { operation->setDescription(text); });
+             [&](std::string text) { operation->setDescription(std::move(text)); });
   readObject(members, field::kExternalDocs, operation, [&](const JV& docs) {
     readExternalDocs(docs, [&](const std::string& url) { return operation->addExternalDocs(url); });
   });
   readString(members, field::kOperationId, operation,
-             [&](const std::string& text) { operation->setOperationId(text); });
+             [&](std::string text) { operation->setOperationId(std::move(text)); });
   readBoolean(members, field::kDeprecated, operation, [&](bool flag) { operation->setDeprecated(flag); });
   if (const JV* parameters = members.findArray(field::kParameters)) readParameterList(*parameters, operation);
   if (const JV* body = members.findObject(field::kRequestBody)) {

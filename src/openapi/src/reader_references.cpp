@@ -156,9 +156,9 @@ Node* DocumentReader::storedComponent(Section section, std::string_view name) {
   return nullptr;
 }
 
-Node* DocumentReader::lookup(Section section, const std::string& text) {
+Node* DocumentReader::lookup(Section section, std::string_view text) {
   if (!isComponentName(section, text)) return nullptr;
-  const std::string_view name = std::string_view(text).substr(sectionPrefix(section).size());
+  const std::string_view name = text.substr(sectionPrefix(section).size());
   const std::uint64_t hash = FoundComponents::hash(section, name);
   if (Node* found = found_.find(section, name, hash)) return found;
   Node* node = storedComponent(section, name);
@@ -173,8 +173,8 @@ void DocumentReader::readReference(const JV& value, Reference* reference) {
   record(reference, value);
   // Most reference objects hold "$ref" alone.
   if (value.members().size() == 1) return;
-  readString(value, "summary", reference, [&](const std::string& text) { reference->setSummary(text); });
-  readString(value, "description", reference, [&](const std::string& text) { reference->setDescription(text); });
+  readString(value, "summary", reference, [&](std::string text) { reference->setSummary(std::move(text)); });
+  readString(value, "description", reference, [&](std::string text) { reference->setDescription(std::move(text)); });
   readExtensions(value, reference);
 }
 
@@ -227,8 +227,8 @@ Node* DocumentReader::readReferencedValue(const JV& value, Section section, cons
       case Section::Responses: readResponse(value, make(std::make_unique<Response>(parent))); break;
       case Section::Schemas: readSchema(value, make(std::make_unique<Schema>(parent))); break;
       case Section::Parameters: {
-        const std::string& in = value.requireStringValue("in");
-        std::string name = value.requireStringValue("name");
+        const std::string in(value.requireStringValue("in"));
+        std::string name = std::string(value.requireStringValue("name"));
         const auto location = parseParameterLocation(in);
         if (!location) throw std::runtime_error("Invalid parameter location: " + in);
         switch (*location) {

@@ -37,7 +37,7 @@ void DocumentReader::readSubschema(const JV& value, const SubschemaPlace& place)
   }
   const SchemaMembers members(value);
   if (const JV* ref = members.find(kRef)) {
-    const std::string& text = ref->kind() == JVKind::String ? ref->asString() : value.requireStringValue("$ref");
+    const std::string_view text = ref->kind() == JVKind::String ? ref->asString() : value.requireStringValue("$ref");
     schemaReference(value, text, [&](Node* target) { return place.setReference(place.context, target); });
   } else if (Schema* schema = place.create(place.context)) {
     readSchemaObject(members, schema);
@@ -118,7 +118,7 @@ void DocumentReader::readContent(const SchemaMembers& members, SchemaKeyword key
   const JV* value = members.findString(keyword);
   if (value == nullptr) return;
   try {
-    set(value->asString());
+    set(std::string(value->asString()));
   } catch (const std::runtime_error& error) {
     addError(schema, value, error.what());
   }
@@ -127,7 +127,7 @@ void DocumentReader::readContent(const SchemaMembers& members, SchemaKeyword key
 void DocumentReader::readTextKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
                                      void (Schema::*setter)(std::string)) {
   capture(s, members.object(), [&] {
-    if (const JV* value = members.findString(keyword)) (s->*setter)(value->asString());
+    if (const JV* value = members.findString(keyword)) (s->*setter)(std::string(value->asString()));
   });
 }
 
@@ -186,7 +186,7 @@ void DocumentReader::readSchemaValueKeywords(const SchemaMembers& members, Schem
     } else {
       // Any text may name a format: one the registry does not know leaves
       // the schema to its type.
-      s->setUnknownFormat(format->asString());
+      s->setUnknownFormat(std::string(format->asString()));
       document_.addUnknownFormat(format->asString(), format);
     }
   }
@@ -211,7 +211,7 @@ void DocumentReader::readRequiredKeywords(const SchemaMembers& members, Schema* 
   countKeyword(members, kMinProperties, s, &Schema::setMinProperties);
   if (const JV* required = members.findArray(kRequired)) {
     for (const JV* name : required->elements()) {
-      if (name->kind() == JVKind::String) s->addRequired(name->asString());
+      if (name->kind() == JVKind::String) s->addRequired(std::string(name->asString()));
     }
   }
 }
@@ -226,7 +226,7 @@ void DocumentReader::readDependentRequired(const SchemaMembers& members, Schema*
     }
     for (const JV* element : value->elements()) {
       if (element->kind() == JVKind::String) {
-        s->addDependentRequired(name, element->asString());
+        s->addDependentRequired(name, std::string(element->asString()));
       } else {
         addError(s, element, fmt::format("A string value is expected for '{}'.", name));
       }
@@ -250,9 +250,10 @@ void DocumentReader::readSchemaTail(const SchemaMembers& members, Schema* s) {
     });
   };
   objectKeyword(kDiscriminator, [&](const JV& value) {
-    Discriminator* discriminator = s->setDiscriminator(value.requireStringValue("propertyName"));
+    Discriminator* discriminator = s->setDiscriminator(std::string(value.requireStringValue("propertyName")));
     if (const JV* mapping = value.findObject("mapping")) {
-      for (const auto& [key, target] : mapping->members()) discriminator->setMapping(key, target->asString());
+      for (const auto& [key, target] : mapping->members())
+        discriminator->setMapping(key, std::string(target->asString()));
     }
     record(discriminator, value);
     readExtensions(value, discriminator);

@@ -99,7 +99,7 @@ void SchemaFormatRegistry::loadCustomFormats(const jv::JV* value) {
   if (value->kind() != jv::JVKind::Array) throw jv::JVError(value, "An array is expected for 'openapi.custom_formats'");
   for (const auto& element : value->elements()) {
     if (element->kind() != jv::JVKind::Object) throw jv::JVError(element, "An object is expected for a custom format.");
-    const std::string& typeName = element->requireStringValue(jv::listedKey(customFormatKeys, "type"));
+    const std::string_view typeName = element->requireStringValue(jv::listedKey(customFormatKeys, "type"));
     const std::string name(element->requireStringValue(jv::listedKey(customFormatKeys, "name")));
     // The entry's own place goes with what is wrong with it.
     try {

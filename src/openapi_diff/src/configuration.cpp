@@ -272,7 +272,7 @@ void readExtensions(const JV& value, Rules& rules) {
 
 ChangeSeverity parseSeverity(const JV& value) {
   if (value.kind() == JVKind::String) {
-    const std::string& text = value.asString();
+    const std::string_view text = value.asString();
     if (text == "none") return ChangeSeverity::None;
     if (text == "non_functional") return ChangeSeverity::NonFunctional;
     if (text == "non_breaking") return ChangeSeverity::NonBreaking;

@@ -248,7 +248,7 @@ void FormatterConfig::load(const JV* section) {
   if (const JV* extends = section->findArray(jv::listedKey(kSectionKeys, "extends"))) {
     for (const JV* element : extends->elements()) {
       if (element->kind() != JVKind::String) throw JVError(element, "Extends must be a string");
-      const std::string& name = element->asString();
+      const std::string_view name = element->asString();
       if (name == "recommended") {
         std::unique_ptr<jv::JVDocument> preset = jv::parse(kRecommendedPreset, DocumentFormat::Yaml);
         load(preset->root());
@@ -260,7 +260,7 @@ void FormatterConfig::load(const JV* section) {
 
   const JV* openapi = section->requireObject(jv::listedKey(kSectionKeys, "openapi"));
   if (const JV* format = openapi->findString(jv::listedKey(kOpenAPIKeys, "format"))) {
-    const std::string& name = format->asString();
+    const std::string name(format->asString());
     if (name == "yaml") {
       format_ = DocumentFormat::Yaml;
     } else if (name == "json") {
@@ -286,7 +286,7 @@ void FormatterConfig::load(const JV* section) {
 
 void FormatterConfig::loadOrders(const JV& orders) {
   auto shortcut = [](const JV* value) {
-    const std::string& text = value->asString();
+    const std::string_view text = value->asString();
     if (text == "original") return PropertyOrder::Recorded;
     if (text == "sorted") return PropertyOrder::Sorted;
     throw JVError(value, fmt::format("Unsupported order shortcut: {}", text));
@@ -304,7 +304,7 @@ void FormatterConfig::loadOrders(const JV& orders) {
       keys.reserve(value->elements().size());
       for (const JV* element : value->elements()) {
         if (element->kind() != JVKind::String) throw JVError(element, "Element is not a string");
-        keys.push_back(element->asString());
+        keys.push_back(std::string(element->asString()));
       }
       orders_.insert_or_assign(key, OrderEntry(std::move(keys)));
     } else {

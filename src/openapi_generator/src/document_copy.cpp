@@ -10,7 +10,7 @@ void readDocumentCopySetting(const jv::JV* value, DocumentCopySetting& setting) 
   if (value == nullptr) return;
   switch (value->kind()) {
     case jv::JVKind::Boolean: setting = value->asBoolean(); break;
-    case jv::JVKind::String: setting = value->asString(); break;
+    case jv::JVKind::String: setting = std::string(value->asString()); break;
     default: throw ConfigError("openapi_schema must be a boolean or a string", value);
   }
 }

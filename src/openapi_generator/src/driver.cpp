@@ -92,6 +92,7 @@ std::vector<Issue> GenerationDriver::run() {
     openapi::ReadOptions options;
     options.locations = false;
     options.prune = prune_;
+    options.partial = partial_;
     document_ = openapi::readDocument(inputPath_, &formats_, options);
   }
   if (onRead_) onRead_(*document_);
@@ -114,11 +115,7 @@ std::vector<Issue> GenerationDriver::run() {
   };
   nodeAt_ = [read](const std::string& pointer) { return read->nodeAt(pointer); };
   position_ = [read](const openapi::Node* node) { return read->position(node); };
-  pointer_ = [read](const openapi::Node* node) -> std::optional<std::string> {
-    const jv::JV* value = read->hasSource(node) ? read->source(node) : nullptr;
-    if (value == nullptr) return std::nullopt;
-    return read->jvDocument()->pointerOf(value);
-  };
+  pointer_ = [read](const openapi::Node* node) { return read->pointer(node); };
   auto scope = tracing::startActiveSpan("run");
   std::vector<Issue> issues;
   for (const auto& plugin : plugins_) {

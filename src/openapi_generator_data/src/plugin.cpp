@@ -38,8 +38,10 @@ void appendYamlSample(std::unique_ptr<jv::JV> sample, std::string& out) {
 Plugin::Plugin(GenerationDriver& driver)
     : openapi_generator::Plugin(driver), generator_(std::make_unique<jv_generator::Generator>()) {
   // A sample needs its schema and what that reaches: modelling the rest of a
-  // large document would cost most of the run.
+  // large document would cost most of the run; of a JSON text the rest is
+  // only checked, not even built.
   driver.setPrune([this](jv::JVDocument& tree) { keepReachedSchemas(tree, pointer_); });
+  driver.setPartialRead([this](std::string_view text) { return readReachedSchemas(text, pointer_); });
 }
 
 Plugin::~Plugin() = default;

@@ -115,8 +115,8 @@ void readBoolean(const jv::JV& object, const char* key, bool& target) {
 
 CustomSidebarItem readLink(const jv::JV& object) {
   const char* hrefKey = jv::listedKey(kLinkKeys, "href");
-  CustomSidebarItem link{object.requireStringValue(jv::listedKey(kLinkKeys, "text")),
-                         object.requireStringValue(hrefKey)};
+  CustomSidebarItem link{std::string(object.requireStringValue(jv::listedKey(kLinkKeys, "text"))),
+                         std::string(object.requireStringValue(hrefKey))};
   // The link is written into every page: one that runs something when
   // followed (javascript:, data:) must not get there.
   if (!markdown::isSafeLinkUrl(link.href)) {
@@ -204,7 +204,7 @@ void checkNoControlCharacters(const jv::JV& section) {
 SidebarItem readSidebarItem(const jv::JV& element) {
   switch (element.kind()) {
     case jv::JVKind::String: {
-      if (auto item = predefinedItemOf(element.asString())) return *item;
+      if (auto item = predefinedItemOf(std::string(element.asString()))) return *item;
       throw ConfigError("Unrecognized predefined sidebar item", &element);
     }
     case jv::JVKind::Object: {
@@ -212,7 +212,7 @@ SidebarItem readSidebarItem(const jv::JV& element) {
       if (type == nullptr || type->kind() != jv::JVKind::String || type->asString() != "group") {
         return readLink(element);
       }
-      CustomSidebarGroup group{element.requireStringValue(jv::listedKey(kSidebarItemKeys, "text")), {}};
+      CustomSidebarGroup group{std::string(element.requireStringValue(jv::listedKey(kSidebarItemKeys, "text"))), {}};
       if (const jv::JV* items = element.findArray(jv::listedKey(kSidebarItemKeys, "items"))) {
         for (const jv::JV* link : items->elements()) {
           if (link->kind() != jv::JVKind::Object) throw ConfigError("Custom navigation item must be an object", link);
@@ -294,7 +294,7 @@ void Configuration::read(const jv::JV& section) {
   }
   readBoolean(section, jv::listedKey(kSectionKeys, "pages"), pages);
   if (const jv::JV* value = section.findString(jv::listedKey(kSectionKeys, "operations"))) {
-    const std::string& word = value->asString();
+    const std::string_view word = value->asString();
     if (word == "merge") {
       operationGranularity = OperationGranularity::Merge;
     } else if (word == "group") {
@@ -306,7 +306,7 @@ void Configuration::read(const jv::JV& section) {
     }
   }
   if (const jv::JV* value = section.findString(jv::listedKey(kSectionKeys, "resources"))) {
-    const std::string& word = value->asString();
+    const std::string_view word = value->asString();
     if (word == "merge") {
       resourceGranularity = ResourceGranularity::Merge;
     } else if (word == "separate") {
@@ -378,13 +378,13 @@ void Configuration::readI18n(const jv::JV& i18n) {
     if (list->elements().empty()) throw ConfigError("Locales array cannot be empty", list);
     for (const jv::JV* element : list->elements()) {
       if (element->kind() != jv::JVKind::String) throw ConfigError("Locale must be a string", element);
-      const std::string& locale = element->asString();
+      const std::string locale(element->asString());
       if (!foundation::isLanguageCode(locale)) throw ConfigError("Not a valid ISO 639-1 language code", element);
       if (!hasLocale(locale)) locales.push_back(locale);
     }
   }
   if (const jv::JV* value = i18n.findString(jv::listedKey(kI18nKeys, "default_locale"))) {
-    if (!hasLocale(value->asString())) {
+    if (!hasLocale(std::string(value->asString()))) {
       throw ConfigError("Value of the default_locale is not in the locales array", value);
     }
     defaultLocale = value->asString();
@@ -410,7 +410,7 @@ void Configuration::readRequestCodeExamples(const jv::JV& value) {
   setAllRequestCodeExamples(false);
   for (const jv::JV* element : value.elements()) {
     if (element->kind() != jv::JVKind::String) throw ConfigError("Request code example must be a string", element);
-    const std::string& word = element->asString();
+    const std::string_view word = element->asString();
     if (word == "curl") {
       curl_ = true;
     } else if (word == "vanilla_js") {

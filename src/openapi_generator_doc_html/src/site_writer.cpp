@@ -10,13 +10,16 @@ namespace {
 // Enough to keep the writing thread busy while a page renders, little beside
 // the document.
 constexpr std::size_t kMaxWaitingBytes = std::size_t{8} << 20;
+// The thread starts once this much waits: a small site is written at the
+// commit by the thread that renders it, which spares it the thread's start,
+// stack and heap, more than the writing of its few files would gain.
+constexpr std::size_t kThreadFromBytes = std::size_t{1} << 20;
+static_assert(kThreadFromBytes <= kMaxWaitingBytes, "a writer waits only while the thread runs");
 
 }  // namespace
 
 SiteWriter::SiteWriter(code_morph::base::Project& project)
-    : project_(project),
-      writer_(*project.fileSystem(), project.rootDir().empty() ? "." : project.rootDir()),
-      worker_([this] { work(); }) {}
+    : project_(project), writer_(*project.fileSystem(), project.rootDir().empty() ? "." : project.rootDir()) {}
 
 SiteWriter::~SiteWriter() {
   if (!worker_.joinable()) return;
@@ -37,6 +40,7 @@ void SiteWriter::write(code_morph::base::SourceFile& file) {
   changed_.wait(lock, [this] { return waitingBytes_ < kMaxWaitingBytes; });
   waitingBytes_ += job.content.size();
   jobs_.push_back(std::move(job));
+  if (!worker_.joinable() && waitingBytes_ >= kThreadFromBytes) worker_ = std::thread([this] { work(); });
   lock.unlock();
   changed_.notify_all();
 }
@@ -74,7 +78,11 @@ void SiteWriter::finishWork() {
     closed_ = true;
   }
   changed_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) {
+    worker_.join();
+  } else {
+    work();
+  }
 }
 
 void SiteWriter::remove(const std::string& relativePath) { removals_.push_back(relativePath); }

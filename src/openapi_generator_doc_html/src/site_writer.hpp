@@ -20,9 +20,10 @@ namespace oxbeam::openapi_generator::doc_html {
 /// one change (see FileTreeWriter), and nothing is left of it when the run
 /// fails before `commit`.
 ///
-/// The files are written by a thread of their own while the next parts
-/// render, so the project's file system takes calls from two threads: the
-/// parts may read through it meanwhile. A few megabytes of text wait at most.
+/// Once a megabyte of text waits, the files are written by a thread of their
+/// own while the next parts render, so the project's file system takes calls
+/// from two threads: the parts may read through it meanwhile. A few megabytes
+/// of text wait at most. A smaller site is written at the commit.
 ///
 /// A file that cannot be written does not stop the run: `commit` throws what
 /// the project's own writeFiles would have met, the failure of the file first

@@ -285,7 +285,14 @@ std::mutex& sourceDocumentMutex() {
   return mutex;
 }
 
-const std::string& TypeSummaries::of(const Schema* schema) {
+std::string TypeSummaries::of(const Schema* schema) {
+  // A schema with no subschemas to test is summarised faster than it is
+  // found again among the tens of thousands of a large document, most of
+  // which are summarised once.
+  if (schema->items() == nullptr && schema->allOfCount() == 0 && schema->oneOfCount() == 0 &&
+      schema->anyOfCount() == 0) {
+    return typeSummary(schema, false);
+  }
   {
     std::shared_lock lock(mutex_);
     const auto found = summaries_.find(schema);

@@ -54,9 +54,10 @@ using PropertyOrder = std::function<std::span<const std::string_view>(const open
 /// for any other schema. Each schema's properties come in `order`.
 std::optional<ObjectView> objectView(const openapi::Schema* schema, const PropertyOrder& order = {});
 
-/// typeSummary (schema, false) of the schemas of one document, each made
-/// once: properties and parameters name the same component schemas again
-/// and again, and each summary tests the schema's subschemas. An allOf of
+/// typeSummary (schema, false) of the schemas of one document, each with
+/// subschemas made once: properties and parameters name the same component
+/// schemas again and again, and each summary tests the schema's subschemas.
+/// An allOf of
 /// objects reads "object (all of A and an inline object)", its members named
 /// by their component keys. Safe to use from several threads at once.
 class TypeSummaries {
@@ -66,7 +67,7 @@ public:
   explicit TypeSummaries(std::unordered_map<const openapi::Schema*, std::string> componentNames)
       : componentNames_(std::move(componentNames)) {}
 
-  const std::string& of(const openapi::Schema* schema);
+  std::string of(const openapi::Schema* schema);
 
 private:
   std::shared_mutex mutex_;

@@ -21,11 +21,11 @@ std::vector<jv::ConfigSection> configurationSections() { return {{"", jv::keyLis
 
 void Configuration::read(const jv::JV& section) {
   if (const jv::JV* value = section.findString(jv::listedKey(keys, "package_name"))) {
-    setPackageName(value->asString());
+    setPackageName(std::string(value->asString()));
     packageNameConfigured = true;
   }
   if (const jv::JV* value = section.findString(jv::listedKey(keys, "web_package_name_suffix"))) {
-    java::validatePackageName(value->asString());
+    java::validatePackageName(std::string(value->asString()));
     webPackageNameSuffix = value->asString();
   }
   if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "skip_deprecated")))
@@ -33,7 +33,7 @@ void Configuration::read(const jv::JV& section) {
   if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "skip_disabled")))
     skipDisabled = value->asBoolean();
   if (const jv::JV* value = section.findString(jv::listedKey(keys, "domain_package_name_suffix"))) {
-    java::validatePackageName(value->asString());
+    java::validatePackageName(std::string(value->asString()));
     domainPackageNameSuffix = value->asString();
   }
   if (const jv::JV* value = section.findBoolean(jv::listedKey(keys, "service_classes")))
@@ -47,7 +47,7 @@ void Configuration::read(const jv::JV& section) {
         throw ConfigError("controller_grouping must be a string or an array of strings", &element);
       }
       try {
-        addControllerGrouping(parseGroupingCriterion(element.asString()));
+        addControllerGrouping(parseGroupingCriterion(std::string(element.asString())));
       } catch (const std::exception& error) {
         throw ConfigError(error.what(), &element);
       }

@@ -41,7 +41,7 @@ std::string shownValue(const jv::JV& value) {
     case jv::JVKind::Null: return " null";
     case jv::JVKind::Boolean: return value.asBoolean() ? " true" : " false";
     case jv::JVKind::Number: return " " + value.asNumber().toString();
-    case jv::JVKind::String: return " '" + value.asString() + "'";
+    case jv::JVKind::String: return " '" + std::string(value.asString()) + "'";
     case jv::JVKind::Array:
     case jv::JVKind::Object: return {};
   }
@@ -180,7 +180,7 @@ void Linter::applyExtends(const jv::JV& section) {
     if (element->kind() != jv::JVKind::String) {
       throw jv::JVError(extends, element, "A string value is expected for 'extends'.");
     }
-    const std::string& name = element->asString();
+    const std::string_view name = element->asString();
     if (!rulesetRegistry().contains(name)) {
       const std::vector<std::string_view> names = rulesetNames();
       throw jv::JVError(extends, element,
@@ -234,7 +234,7 @@ void Linter::applyRule(const std::string& name, const jv::JV& value) {
                       fmt::format("Invalid severity{} for rule '{}' (the severities are {})",
                                   shownValue(*severityValue), name, kSeverities));
   }
-  const std::string& severityText = severityValue->asString();
+  const std::string_view severityText = severityValue->asString();
   if (severityText == "off") {
     rules_.erase(name);
     return;

@@ -22,7 +22,7 @@ bool isAnchorName(const std::string& text) {
 }  // namespace
 
 AnchorKeyword::AnchorKeyword(SchemaContext& context, JVSchema* target, const JV* value) {
-  const std::string& text = value->asString();
+  const std::string text(value->asString());
   if (!isAnchorName(text)) return;
   name = text;
   context.registerAnchor(target, name);
@@ -32,7 +32,7 @@ RecursiveAnchorKeyword::RecursiveAnchorKeyword(const JV* value) {
   if (value->kind() == JVKind::Boolean)
     this->value = value->asBoolean();
   else if (value->kind() == JVKind::String)
-    this->value = value->asString();
+    this->value = std::string(value->asString());
   else
     throw JVError(value, "recursiveAnchor must be a boolean or a string");
 }
@@ -120,7 +120,7 @@ DependentRequiredKeyword::DependentRequiredKeyword(const JV* value) {
     for (const JV* element : member->elements()) {
       if (element->kind() != JVKind::String)
         throw JVError(element, "dependentRequired array must contain only strings");
-      required[name].insert(element->asString());
+      required[name].insert(std::string(element->asString()));
     }
   }
 }

@@ -10,7 +10,7 @@ std::unique_ptr<JVSchema> compileUnder(const Context& context, const std::string
 }
 
 RefKeyword::RefKeyword(const Context& context, const JV* value, bool ownId)
-    : target(refTargetUri(value->asString(), *context, ownId)), context(context.get()) {}
+    : target(refTargetUri(std::string(value->asString()), *context, ownId)), context(context.get()) {}
 
 // Looked up on first use, when the whole tree is registered; the answer does
 // not change afterwards.
@@ -322,7 +322,7 @@ DependenciesKeyword::DependenciesKeyword(const Context& context, const JV* value
       auto& names = required[name];
       for (const JV* element : member->elements()) {
         if (element->kind() != JVKind::String) throw JVError(element, "dependency array must contain only strings");
-        names.push_back(element->asString());
+        names.push_back(std::string(element->asString()));
       }
     } else {
       schemas.emplace(name, compileUnder(context, name, member));

@@ -46,11 +46,11 @@ std::uint64_t codePoints(const std::string& text) {
 
 TypeKeyword::TypeKeyword(const JV* value) {
   if (value->kind() == JVKind::String) {
-    types.insert(value->asString());
+    types.insert(std::string(value->asString()));
   } else if (value->kind() == JVKind::Array) {
     for (const JV* element : value->elements()) {
       if (element->kind() != JVKind::String) throw JVError(element, "type array must contain only strings");
-      types.insert(element->asString());
+      types.insert(std::string(element->asString()));
     }
   } else {
     throw JVError(value, "type must be a string or an array");
@@ -74,7 +74,7 @@ bool TypeKeyword::evaluate(const JV* value, EvaluationResult& result) const {
 }
 
 FormatKeyword::FormatKeyword(const JV* value, bool assertFormat) : assertFormat(assertFormat) {
-  const std::string& name = value->asString();
+  const std::string_view name = value->asString();
   if (findFormat(name) != nullptr) format = name;
 }
 
@@ -92,7 +92,7 @@ EnumKeyword::EnumKeyword(const JV* value) {
       numbers_.push_back(copy);
     else
       index_.emplace(instanceHash(copy), copy);
-    if (copy->kind() == JVKind::String) strings_.push_back(&copy->asString());
+    if (copy->kind() == JVKind::String) strings_.push_back(copy->asString());
   }
 }
 
@@ -108,8 +108,8 @@ bool EnumKeyword::evaluate(const JV* value, EvaluationResult&) const {
   }
   // A string equals only a string member of the same text.
   if (value->kind() == JVKind::String && strings_.size() <= shortList) {
-    for (const std::string* text : strings_)
-      if (*text == value->asString()) return true;
+    for (const std::string_view text : strings_)
+      if (text == value->asString()) return true;
     return false;
   }
   auto [first, last] = index_.equal_range(instanceHash(value));
@@ -164,7 +164,7 @@ bool CountLimitKeyword::evaluate(const JV* value, EvaluationResult& result) cons
   switch (what_) {
     case CountOf::StringLength:
       if (value->kind() != JVKind::String) return true;
-      count = codePoints(value->asString());
+      count = codePoints(std::string(value->asString()));
       break;
     case CountOf::Items:
       if (value->kind() != JVKind::Array) return true;
@@ -181,7 +181,7 @@ bool CountLimitKeyword::evaluate(const JV* value, EvaluationResult& result) cons
   return false;
 }
 
-PatternKeyword::PatternKeyword(const JV* value) : regex(value->asString()) {}
+PatternKeyword::PatternKeyword(const JV* value) : regex(std::string(value->asString())) {}
 
 bool PatternKeyword::evaluate(const JV* value, EvaluationResult& result) const {
   if (value->kind() != JVKind::String) return true;
@@ -251,7 +251,7 @@ bool UniqueItemsKeyword::evaluate(const JV* value, EvaluationResult& result) con
 RequiredKeyword::RequiredKeyword(const JV* value) {
   for (const JV* element : value->elements()) {
     if (element->kind() != JVKind::String) throw JVError(element, "required array must contain only strings");
-    names.insert(element->asString());
+    names.insert(std::string(element->asString()));
   }
 }
 

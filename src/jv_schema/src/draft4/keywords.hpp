@@ -100,7 +100,7 @@ private:
   std::vector<const JV*> numbers_;
   // The string members: a short list is compared directly, cheaper than
   // hashing the instance.
-  std::vector<const std::string*> strings_;
+  std::vector<std::string_view> strings_;
 };
 
 class MinimumKeyword : public JVKeyword {

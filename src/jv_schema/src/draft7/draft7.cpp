@@ -38,11 +38,12 @@ bool ConditionalKeywordGroup::evaluate(const JV* value, EvaluationResult& result
 ContentKeywordGroup::ContentKeywordGroup(const JV* object, bool annotationOnly) : annotationOnly(annotationOnly) {
   if (const JV* value = object->findString("contentEncoding")) {
     if (!foundation::isContentEncoding(value->asString()))
-      throw JVError(value, "Invalid encoding: " + value->asString());
+      throw JVError(value, "Invalid encoding: " + std::string(value->asString()));
     contentEncoding = value->asString();
   }
   if (const JV* value = object->findString("contentMediaType")) {
-    if (!foundation::isMediaType(value->asString())) throw JVError(value, "Invalid media type: " + value->asString());
+    if (!foundation::isMediaType(std::string(value->asString())))
+      throw JVError(value, "Invalid media type: " + std::string(value->asString()));
     contentMediaType = value->asString();
   }
 }

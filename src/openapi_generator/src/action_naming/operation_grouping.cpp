@@ -72,7 +72,7 @@ void ActionNamer::configure(const jv::JV& value) {
   static constexpr const char* wrongKind = "Name sources must be a string or an array thereof";
   auto add = [this](const jv::JV& text) {
     try {
-      addSource(parseNameSource(text.asString()));
+      addSource(parseNameSource(std::string(text.asString())));
     } catch (const ConfigError&) {
       throw;
     } catch (const std::runtime_error& error) {

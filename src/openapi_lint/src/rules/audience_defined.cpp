@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 4> audiences = {"internal-team", "interna
 
 // How a value that is not a string shows in the message: its JSON text.
 std::string shown(const jv::JV& value) {
-  if (value.kind() == jv::JVKind::String) return value.asString();
+  if (value.kind() == jv::JVKind::String) return std::string(value.asString());
   try {
     jv::JSONWriter writer;
     writer.setIndent(0);

@@ -170,7 +170,7 @@ std::unique_ptr<RuleHandler> JSONAPIContentType::checkHandler(LintResult& result
 void StandardResponseErrors::configure(const jv::JV& options) {
   if (options.kind() == jv::JVKind::Null) throw RuleConfigurationError(name(), "Options cannot be null");
   if (options.kind() != jv::JVKind::String) throw RuleConfigurationError(name(), "Options must be a string");
-  const std::string& text = options.asString();
+  const std::string_view text = options.asString();
   if (text == "problem-json") {
     convention_ = ErrorConvention::ProblemJson;
   } else if (text == "json-api") {

@@ -54,13 +54,13 @@ void IDDefined::configure(const jv::JV& options) {
   if (options.kind() == jv::JVKind::Null) throw RuleConfigurationError(name(), "Options must not be null");
   if (options.kind() != jv::JVKind::Object) throw RuleConfigurationError(name(), "Options must be an object");
   if (const jv::JV* attribute = options.findString(jv::listedKey(optionKeys, "attribute"))) {
-    const std::string& text = attribute->asString();
+    const std::string_view text = attribute->asString();
     if (text.empty()) throw RuleConfigurationError(name(), "Attribute name must not be empty");
     if (!text.starts_with("x-")) throw RuleConfigurationError(name(), "Attribute name must start with 'x-'");
     attribute_ = text;
   }
   if (const jv::JV* pattern = options.findString(jv::listedKey(optionKeys, "pattern"))) {
-    const std::string& text = pattern->asString();
+    const std::string_view text = pattern->asString();
     if (text.empty()) throw RuleConfigurationError(name(), "Pattern must not be empty");
     if (text == "uuid") {
       expression_.reset();

@@ -11,7 +11,7 @@ number::Number positiveNumberOption(const Rule& rule, const jv::JV& options, con
 
 namespace {
 
-const std::string& stringOption(const Rule& rule, const jv::JV& options) {
+std::string_view stringOption(const Rule& rule, const jv::JV& options) {
   if (options.kind() == jv::JVKind::Null) throw RuleConfigurationError(rule.name(), "Options must not be null");
   if (options.kind() != jv::JVKind::String) throw RuleConfigurationError(rule.name(), "Options must be a string");
   return options.asString();
@@ -24,9 +24,9 @@ foundation::CaseStyle namingConventionOption(const Rule& rule, const jv::JV& opt
 }
 
 std::string textOption(const Rule& rule, const jv::JV& options) {
-  const std::string& text = stringOption(rule, options);
+  const std::string_view text = stringOption(rule, options);
   if (text.empty()) throw RuleConfigurationError(rule.name(), "Options must not be empty");
-  return text;
+  return std::string(text);
 }
 
 }  // namespace oxbeam::openapi_lint

@@ -27,7 +27,7 @@ public:
     if (disabled(schema)) return;
     for (const auto& value : schema->enumValues()) {
       if (value->kind() != jv::JVKind::String) continue;
-      const std::string& text = value->asString();
+      const std::string_view text = value->asString();
       if (foundation::convertCase(text, convention_) == text) continue;
       report(fmt::format("Schema enum value '{}' is not in the '{}' convention", text,
                          foundation::caseStyleName(convention_)),

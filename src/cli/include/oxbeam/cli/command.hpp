@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,16 @@ public:
   void attachUnconfigured(CLI::App& parent) { attachTo(parent); }
   /// Carries out the command; returns the process exit code.
   virtual int run() = 0;
+  /// Lets `configure` leave out the options of the parts of the command that
+  /// none of `words` (the command line) names: a run declares the options of
+  /// what it runs, not those of every target. Without it, every part is
+  /// declared.
+  void declareOnlyNamed(std::span<const char* const> words) {
+    words_ = words;
+    restricted_ = true;
+  }
+  /// Whether the command line names `word` (always, when not restricted).
+  bool named(std::string_view word) const;
 
   const std::string& name() const { return name_; }
   CLI::App& parser() { return *parser_; }
@@ -51,6 +63,8 @@ protected:
 private:
   std::string name_;
   std::shared_ptr<CLI::App> parser_;
+  std::span<const char* const> words_;
+  bool restricted_ = false;
 };
 
 class CreditsCommand final : public Command {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ struct LoadOptions {
   /// What the file is to the run, as a message that it cannot be opened
   /// names it: "Cannot open document: a.yaml (no such file)".
   std::string_view role = "file";
+  /// For a JSON text: builds of the text only the part of the tree the
+  /// caller needs, or gives null to have the text read whole (which reports
+  /// what is wrong with it). The tree it gives is taken as the reader's.
+  std::function<std::unique_ptr<JVDocument>(std::string_view text)> partial;
 };
 
 struct ParseOptions {

@@ -80,6 +80,8 @@ class YamlBuilder;
 }  // namespace detail
 
 /// A value tree with the source key order of its objects and the JSON pointer of every node.
+class JsonSkim;
+
 class JVDocument {
 public:
   JVDocument();
@@ -141,6 +143,7 @@ public:
 private:
   friend class DefaultHandler;
   friend class detail::YamlBuilder;
+  friend class JsonSkim;
   /// Takes the root without indexing it; the caller rebuilds the locations.
   void adoptRoot(JV* root);
   /// The tokens from the root down to the node, found by a walk of the tree

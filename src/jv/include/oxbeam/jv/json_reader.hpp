@@ -81,6 +81,7 @@ public:
 
 namespace detail {
 std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text);
+std::unique_ptr<JV> readJsonValueAt(std::string_view text, size_t offset, int32_t line, size_t lineStart);
 }  // namespace detail
 std::unique_ptr<JVDocument> readJson(std::string_view text);
 
@@ -114,6 +115,8 @@ private:
   /// The tree reader of readJson: the same grammar without the events.
   class TreeReader;
   friend std::unique_ptr<JVDocument> detail::readJsonUnindexed(std::string_view text);
+  friend std::unique_ptr<JV> detail::readJsonValueAt(std::string_view text, size_t offset, int32_t line,
+                                                     size_t lineStart);
   friend std::unique_ptr<JVDocument> readJson(std::string_view text);
 
   struct Entry {
@@ -174,6 +177,11 @@ namespace detail {
 /// The tree of a JSON text without its locations: the caller may release the
 /// text first and then rebuild them, which lowers the peak memory of a load.
 std::unique_ptr<JVDocument> readJsonUnindexed(std::string_view text);
+/// The one value that starts at the offset of a text whose grammar is known
+/// to be sound (see JsonSkim), without locations; its nodes have the
+/// positions a read of the whole text gives them, the line and the offset
+/// of its start being those of the offset. What follows the value is not read.
+std::unique_ptr<JV> readJsonValueAt(std::string_view text, size_t offset, int32_t line, size_t lineStart);
 }  // namespace detail
 
 /// Reads a JSON text into a document; JSONReaderError on any fault.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory_resource>
@@ -78,11 +81,67 @@ struct MembersBuilder;
 class YamlBuilder;
 }  // namespace detail
 
+/// The text of a string value, always followed by a zero byte: up to 23
+/// bytes in line, a longer one in a block of the node pool. Most texts of a
+/// document are short and a node holds them without a block of their own; a
+/// long one takes no call to the heap.
+class ValueText {
+public:
+  explicit ValueText(std::string_view text) { init(text); }
+  ValueText(ValueText&& other) noexcept {
+    std::memcpy(local_, other.local_, sizeof local_);
+    other.setLocal({});
+  }
+  ValueText(const ValueText&) = delete;
+  ValueText& operator=(const ValueText&) = delete;
+  ~ValueText() { release(); }
+
+  std::string_view view() const noexcept {
+    if (inBlock()) return {block_.data, block_.size};
+    return {local_, kLocal - static_cast<unsigned char>(local_[kLocal])};
+  }
+  void assign(std::string_view text);
+
+private:
+  static constexpr size_t kLocal = 23;
+  // The top byte of a block's room is the last byte in line: a text in line
+  // keeps there how many bytes it falls short of 23, never the mark.
+  static constexpr uint64_t kBlockMark = uint64_t{0x80} << 56;
+  static_assert(std::endian::native == std::endian::little, "the mark must be the last byte in line");
+
+  bool inBlock() const noexcept { return (static_cast<unsigned char>(local_[kLocal]) & 0x80) != 0; }
+  void init(std::string_view text);
+  void setLocal(std::string_view text) noexcept {
+    if (!text.empty()) std::memmove(local_, text.data(), text.size());
+    local_[text.size()] = '\0';
+    local_[kLocal] = static_cast<char>(kLocal - text.size());
+  }
+  void release() noexcept;
+
+  struct Block {
+    char* data;
+    size_t size;
+    uint64_t room;  // with kBlockMark
+  };
+  union {
+    Block block_;
+    char local_[kLocal + 1];
+  };
+};
+
 /// Members of an object, in byte-wise key order, with the interface of a map
 /// of keys to values. The values are owned by the object. Each member is a
 /// block of its own, which keeps its address while others come and go (key
 /// orders and callers hold on to it); the object keeps them in one sorted
 /// array, which a reader fills in one go and a walk reads in a line.
+///
+/// Members added out of key order to a large object wait behind the sorted
+/// ones in a few sorted runs, merged as they pair up, and join them at the
+/// next walk (begin, lower_bound, find): building an object one key at a time
+/// then costs n log n in any order rather than a move of every member after
+/// each new one. An iterator from emplace names its member but may stand out
+/// of order until then; a walk of a const object sorts it under a lock, so
+/// threads may share one.
 class Members {
 public:
   using key_type = std::string;
@@ -134,15 +193,45 @@ public:
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  iterator begin() { return iterator(data_); }
+  iterator begin() {
+    sort();
+    return iterator(data_);
+  }
   iterator end() { return iterator(data_ + size_); }
-  const_iterator begin() const { return const_iterator(data_); }
+  const_iterator begin() const {
+    sort();
+    return const_iterator(data_);
+  }
   const_iterator end() const { return const_iterator(data_ + size_); }
 
-  const_iterator lower_bound(std::string_view key) const { return const_iterator(data_ + lowerIndex(key)); }
-  iterator lower_bound(std::string_view key) { return iterator(data_ + lowerIndex(key)); }
-  const_iterator find(std::string_view key) const { return const_iterator(data_ + findIndex(key)); }
-  iterator find(std::string_view key) { return iterator(data_ + findIndex(key)); }
+  const_iterator lower_bound(std::string_view key) const {
+    sort();
+    return const_iterator(data_ + lowerIndex(key));
+  }
+  iterator lower_bound(std::string_view key) {
+    sort();
+    return iterator(data_ + lowerIndex(key));
+  }
+  const_iterator find(std::string_view key) const {
+    sort();
+    return const_iterator(data_ + findIndex(key));
+  }
+  iterator find(std::string_view key) {
+    sort();
+    return iterator(data_ + findIndex(key));
+  }
+  /// The member of the key, or null; unlike find, leaves members added out of
+  /// order where they wait, for a caller that builds and looks up in turn.
+  const value_type* lookup(std::string_view key) const;
+
+  /// Puts members added out of order in their places now, as the next walk
+  /// would: for a builder that has added its last member.
+  void sort() noexcept {
+    if ((capacity_ & kWaiting) != 0) mergeWaiting();
+  }
+  void sort() const {
+    if (waiting()) sortShared();
+  }
 
   /// The member of the key, made with the value when there is none; the hint
   /// is where it would go, as lower_bound gives it (a wrong hint costs a search).
@@ -161,9 +250,18 @@ public:
 private:
   friend struct detail::MembersBuilder;
 
-  size_t lowerIndex(std::string_view key) const {
-    size_t low = 0;
-    size_t count = size_;
+  /// Set in capacity_ while members wait out of order: the first `sorted`
+  /// members are in key order, then come runs of the others, each sorted, of
+  /// the sizes of the bits of their count from the highest; the block's last
+  /// slot holds `sorted`.
+  static constexpr uint32_t kWaiting = 0x80000000U;
+
+  bool waiting() const noexcept {
+    return (std::atomic_ref<uint32_t>(const_cast<uint32_t&>(capacity_)).load(std::memory_order_acquire) & kWaiting) !=
+           0;
+  }
+  size_t lowerIndex(std::string_view key) const { return lowerIndex(key, 0, size_); }
+  size_t lowerIndex(std::string_view key, size_t low, size_t count) const {
     const KeyLess less;
     while (count > 0) {
       const size_t half = count / 2;
@@ -184,6 +282,15 @@ private:
   static void dropNode(value_type* node) noexcept;
   void reserve(size_t capacity);
   void reset() noexcept;
+  /// The index of the key's member wherever it stands, or size_.
+  size_t locate(std::string_view key) const;
+  /// Adds a member of a key that none has, at its place in the sorted array.
+  iterator insertAt(size_t at, std::string_view key, JV* value);
+  /// Adds a member of a key that none has, after the sorted ones.
+  iterator addWaiting(std::string_view key, JV* value);
+  uint32_t sortedCount() const noexcept;
+  void mergeWaiting() noexcept;
+  void sortShared() const noexcept;
 
   value_type** data_ = nullptr;
   uint32_t size_ = 0;
@@ -220,7 +327,8 @@ public:
 
   bool asBoolean() const;
   const Number& asNumber() const;
-  const std::string& asString() const;
+  /// The text of a string, followed by a zero byte; valid until the value changes.
+  std::string_view asString() const;
   const Elements& elements() const;
   const Members& members() const;
 
@@ -253,7 +361,7 @@ public:
   JV* requireObject(const char* key);
   const JV* requireBoolean(const char* key) const;
   const JV* requireString(const char* key) const;
-  const std::string& requireStringValue(const char* key) const;
+  std::string_view requireStringValue(const char* key) const;
 
   // Array builders; each returns the appended node.
   JV* append(JV* value);
@@ -323,7 +431,7 @@ private:
   union {
     bool boolean_;
     Number number_;
-    std::string string_;
+    ValueText string_;
     Elements elements_;
     detail::ObjectData* object_;
   };

@@ -90,6 +90,12 @@ public:
   /// recorded source is null; std::out_of_range "invalid unordered_map<K, T>
   /// key" for a node without a recorded source.
   std::optional<std::string> propertyPointer(const Node* node, std::string_view property) const;
+  /// The pointer of the node's source value; none for a node without one.
+  /// Found through the sources of the node's ancestors, each nearly always a
+  /// member or element of the next, or of one of its members or elements:
+  /// a few lookups, where a search of the tree would first walk everything
+  /// before the value ("components" comes before "paths").
+  std::optional<std::string> pointer(const Node* node) const;
 
 private:
   // Property sources by the node's serial and the number of the property's

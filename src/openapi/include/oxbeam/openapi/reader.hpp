@@ -30,6 +30,11 @@ struct ReadOptions {
   /// version checked, before the model is built: what it removes is neither
   /// modelled nor checked.
   std::function<void(jv::JVDocument&)> prune;
+  /// For a JSON file: builds of its text only the part of the tree the
+  /// caller needs, or gives null to have it read whole (jv::LoadOptions).
+  /// The version is checked and prune is called on what it gives as on a
+  /// tree read whole.
+  std::function<std::unique_ptr<jv::JVDocument>(std::string_view text)> partial;
 };
 
 /// Reads an OpenAPI document file (JSON or YAML by extension) into the model.

@@ -44,6 +44,10 @@ public:
   /// Called with the value tree before the model is built: a plugin that
   /// needs only part of the document removes the rest (openapi::ReadOptions).
   void setPrune(std::function<void(jv::JVDocument&)> prune) { prune_ = std::move(prune); }
+  /// See openapi::ReadOptions::partial.
+  void setPartialRead(std::function<std::unique_ptr<jv::JVDocument>(std::string_view)> partial) {
+    partial_ = std::move(partial);
+  }
   /// Called with the document once it is read, before the plugins run.
   void setOnRead(std::function<void(const openapi::Document&)> onRead) { onRead_ = std::move(onRead); }
   /// The driver keeps the plugin; the pointer serves to set its options.
@@ -92,6 +96,7 @@ private:
   Position position_;
   std::function<void(const openapi::Document&)> onRead_;
   std::function<void(jv::JVDocument&)> prune_;
+  std::function<std::unique_ptr<jv::JVDocument>(std::string_view)> partial_;
   Pointer pointer_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   // Kept with the plugins, which point into it, until the driver goes.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "oxbeam/jv/document.hpp"
@@ -12,5 +13,12 @@ namespace oxbeam::openapi_generator::data {
 /// component schemas, or one that refers to anything else in the document,
 /// leaves the tree whole. Returns whether the tree was cut.
 bool keepReachedSchemas(jv::JVDocument& tree, std::string_view pointer);
+
+/// The tree keepReachedSchemas leaves of the JSON text, built without the
+/// rest: the whole text is checked, and only what is kept is read into
+/// values. Null where the text must be read whole: where keepReachedSchemas
+/// would leave it whole, and for any fault of the text, which the full read
+/// then reports.
+std::unique_ptr<jv::JVDocument> readReachedSchemas(std::string_view text, std::string_view pointer);
 
 }  // namespace oxbeam::openapi_generator::data

@@ -1,0 +1,188 @@
+#pragma once
+
+// The byte scanners of the JSON reader, shared with the skimmer that checks a
+// text whole and reads only parts of it: both must take and refuse the same
+// texts.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "oxbeam/foundation/word_bytes.hpp"
+
+namespace oxbeam::jv::scan {
+
+using foundation::bytesBelow;
+using foundation::bytesEqual;
+using foundation::kHighs;
+using foundation::kOnes;
+
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+inline bool isHex(unsigned char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+inline uint32_t hexValue(unsigned char c) {
+  if (c <= '9') return c - '0';
+  if (c >= 'a') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+// The bytes that end an ordinary run inside a string.
+inline bool isStringSpecial(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c >= 0x80; }
+
+// The end of a run of spaces from i. Indentation comes in long runs.
+inline size_t spacesEnd(const unsigned char* bytes, size_t length, size_t i) {
+#if defined(__SSE2__)
+  const __m128i spaces = _mm_set1_epi8(' ');
+  while (length - i >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces))) ^ 0xFFFFu;
+    if (others != 0) return i + static_cast<size_t>(__builtin_ctz(others));
+    i += 16;
+  }
+#endif
+  uint64_t word;
+  while (length - i >= 8 && (std::memcpy(&word, bytes + i, 8), word == kOnes * ' ')) i += 8;
+  while (i < length && bytes[i] == ' ') ++i;
+  return i;
+}
+
+// Skips white space from i; line ends are counted here, since strings cannot
+// hold them.
+inline size_t skipSpace(const unsigned char* bytes, size_t length, size_t i, int32_t& line, size_t& lineStart) {
+  while (i < length) {
+    const unsigned char c = bytes[i];
+    if (c > ' ') break;
+    if (c == ' ') {
+      i = spacesEnd(bytes, length, i + 1);
+    } else if (c == '\n') {
+      ++i;
+      ++line;
+      lineStart = i;
+    } else if (c == '\t' || c == '\v' || c == '\f') {
+      ++i;
+    } else if (c == '\r') {
+      ++i;
+      if (i < length && bytes[i] == '\n') ++i;
+      ++line;
+      lineStart = i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+// The end of the ordinary bytes of a string from p: no quote, backslash,
+// control character or non-ASCII byte before it.
+inline size_t ordinaryEnd(const unsigned char* bytes, size_t length, size_t p) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  // Compared as signed bytes, those from 0x80 count as below the blank too.
+  const __m128i blank = _mm_set1_epi8(0x20);
+  while (length - p >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                         _mm_cmplt_epi8(chunk, blank));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) return p + static_cast<size_t>(__builtin_ctz(mask));
+    p += 16;
+  }
+#endif
+  while (length - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + p, 8);
+    uint64_t special = bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\') | (word & kHighs);
+    if (special != 0) return p + static_cast<size_t>(__builtin_ctzll(special)) / 8;
+    p += 8;
+  }
+  while (p < length && !isStringSpecial(bytes[p])) ++p;
+  return p;
+}
+
+// Moves p from the first byte of a string's text to its closing quote; false
+// when the string is malformed. Escaped tells whether it holds escapes.
+inline bool scanString(const unsigned char* bytes, size_t length, size_t& p, bool& escaped) {
+  while (true) {
+    p = ordinaryEnd(bytes, length, p);
+    if (p >= length) return false;
+    unsigned char c = bytes[p];
+    if (c == '"') return true;
+    if (c < 0x20) return false;
+    if (c == '\\') {
+      if (p + 1 >= length) return false;
+      unsigned char e = bytes[p + 1];
+      escaped = true;
+      if (e == 'u') {
+        if (length - p < 6 || !isHex(bytes[p + 2]) || !isHex(bytes[p + 3]) || !isHex(bytes[p + 4]) ||
+            !isHex(bytes[p + 5])) {
+          return false;
+        }
+        p += 6;
+      } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
+        p += 2;
+      } else {
+        return false;
+      }
+      continue;
+    }
+    // A UTF-8 lead byte and its continuation bytes, in the shortest form, of
+    // a code point up to U+10FFFF that is not a surrogate. On failure p stays
+    // at the lead byte.
+    size_t continuation;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      continuation = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      continuation = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      continuation = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (length - p <= continuation || bytes[p + 1] < low || bytes[p + 1] > high) return false;
+    for (size_t k = 2; k <= continuation; ++k) {
+      if ((bytes[p + k] & 0xC0) != 0x80) return false;
+    }
+    p += continuation + 1;
+  }
+}
+
+// Moves p from the first byte of a number past its last; false when no number
+// starts there. A fraction or an exponent makes it a double.
+inline bool scanNumber(const unsigned char* bytes, size_t length, size_t& p, bool& isDouble) {
+  if (bytes[p] == '-') ++p;
+  if (p >= length || !isDigit(bytes[p])) return false;
+  if (bytes[p] == '0') {
+    ++p;
+  } else {
+    while (p < length && isDigit(bytes[p])) ++p;
+  }
+  isDouble = false;
+  if (p < length && bytes[p] == '.') {
+    ++p;
+    if (p >= length || !isDigit(bytes[p])) return false;
+    while (p < length && isDigit(bytes[p])) ++p;
+    isDouble = true;
+  }
+  if (p < length && (bytes[p] == 'e' || bytes[p] == 'E')) {
+    ++p;
+    if (p < length && (bytes[p] == '+' || bytes[p] == '-')) ++p;
+    if (p >= length || !isDigit(bytes[p])) return false;
+    while (p < length && isDigit(bytes[p])) ++p;
+    isDouble = true;
+  }
+  return true;
+}
+
+}  // namespace oxbeam::jv::scan
