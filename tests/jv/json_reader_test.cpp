@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -199,6 +200,65 @@ TEST(JSONReaderTest, DuplicateKeysAreRefusedWithBothPlaces) {
   }
   // The same key in different objects is no repeat.
   EXPECT_EQ(readJson(R"({"a": {"a": 1}, "b": {"a": 2}})")->root()->size(), 2u);
+}
+
+TEST(JSONReaderTest, MembersOfAnyOrderStandInByteOrderAndKeepTheirOwn) {
+  // Keys alike in their first eight bytes, shorter than eight, with a zero
+  // byte, with bytes from 0x80, and empty.
+  const std::vector<std::string> tricky = {
+      "",
+      "a",
+      std::string("a\0", 2),
+      "ab",
+      "abcdefgh",
+      std::string("abcdefgh\0", 9),
+      "abcdefghi",
+      "abcdefgh~",
+      "abcdefgg",
+      "\xC3\xA9t\xC3\xA9",
+      "z",
+      "components-schemas-b",
+      "components-schemas-a",
+      "components-x",
+      "\x7F",
+      "Z",
+      "abcdefgH",
+  };
+  std::vector<std::string> keys = tricky;
+  for (int i = 0; i < 90; ++i) keys.push_back("repository-" + std::to_string((i * 37) % 90));
+  const auto escaped = [](const std::string& key) {
+    std::string out;
+    for (char c : key) out += c == '\0' ? std::string("\\u0000") : std::string(1, c);
+    return out;
+  };
+  for (size_t count : {size_t{3}, size_t{16}, tricky.size(), size_t{64}, keys.size()}) {
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << count << (reversed ? " reversed" : ""));
+      std::vector<std::string> source(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count));
+      if (reversed) std::reverse(source.begin(), source.end());
+      std::string text = "{";
+      for (size_t i = 0; i < source.size(); ++i)
+        text += (i > 0 ? ", \"" : "\"") + escaped(source[i]) + "\": " + std::to_string(i);
+      text += "}";
+      auto doc = readJson(text);
+      std::vector<std::string> walked;
+      for (const auto& [key, value] : doc->root()->members()) walked.push_back(key);
+      std::vector<std::string> expected = source;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(walked, expected);
+      const KeyList order = doc->keyOrder(doc->root());
+      EXPECT_EQ(std::vector<std::string>(order.begin(), order.end()), source);
+      for (size_t i = 0; i < source.size(); ++i) {
+        ASSERT_NE(doc->root()->findMember(source[i]), nullptr) << i;
+        EXPECT_EQ(doc->root()->findMember(source[i])->asNumber().toInt64(), static_cast<int64_t>(i));
+      }
+      // The same keys with one of them named twice, far apart.
+      std::string repeated = text;
+      repeated.back() = ',';
+      repeated += "\"" + escaped(source[source.size() / 2]) + "\": 0}";
+      EXPECT_THROW((void)readJson(repeated), JSONReaderError);
+    }
+  }
 }
 
 TEST(JSONReaderTest, NumberKindsFollowTheirText) {

@@ -651,7 +651,7 @@ private:
     if (frames_.size() >= JSONParser::kMaxDepth) fail(kNestingTooDeep);
     loose_ = bracket == '{' ? new JV(ObjectTag{}) : new JV(ArrayTag{});
     place(loose_);
-    locate(loose_);
+    if (locations_ != nullptr) locate(loose_);
     frames_.push_back(Frame{loose_, loose_->location(), slots_.size(), keys_.size(), 0, 0, false});
     loose_ = nullptr;
     ++offset_;
@@ -724,7 +724,7 @@ private:
       loose_->kind_ = JVKind::Number;
     }
     place(loose_);
-    locate(loose_);
+    if (locations_ != nullptr) locate(loose_);
     offset_ = end;
   }
 

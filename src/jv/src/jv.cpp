@@ -287,24 +287,96 @@ void ObjectData::recordKey(std::string_view key) {
 }
 
 void ObjectData::adoptOrder(const std::vector<const Members::value_type*>& adopted) {
+  const KeyLess less;
+  size_t i = 1;
+  while (i < adopted.size() && less(adopted[i - 1]->first, adopted[i]->first)) ++i;
+  adoptOrder(adopted, i >= adopted.size());
+}
+
+void ObjectData::adoptOrder(const std::vector<const Members::value_type*>& adopted, bool ascending) {
   makeEntries();
   // Every member was recorded at least once; as many records as members means
   // none was recorded twice.
   const bool exact = order.entries.empty() && adopted.size() == members.size();
-  if (exact) {
-    // Members in ascending key order are the map's own order.
-    const KeyLess less;
-    size_t i = 1;
-    while (i < adopted.size() && less(adopted[i - 1]->first, adopted[i]->first)) ++i;
-    if (i >= adopted.size()) {
-      order.setExact(false);
-      order.setInMapOrder(true);
-      return;
-    }
+  // Members in ascending key order are the map's own order.
+  if (exact && ascending) {
+    order.setExact(false);
+    order.setInMapOrder(true);
+    return;
   }
   order.setExact(exact);
+  const auto* views = order.views();
+  if (views == nullptr || views->empty()) {
+    // Nothing to keep in step: the addresses go in as they stand.
+    static_assert(sizeof(uintptr_t) == sizeof(const Members::value_type*));
+    order.entries.append(reinterpret_cast<const uintptr_t*>(adopted.data()), adopted.size());
+    return;
+  }
   order.entries.reserve(order.entries.size() + adopted.size());
   for (const Members::value_type* member : adopted) order.appendMember(member);
+}
+
+namespace {
+
+// A member with the first eight bytes of its key as one number, high byte
+// first and zeros past a shorter key: two keys whose numbers differ are in
+// the order of their numbers, and most keys are told apart without a look at
+// their texts.
+struct PrefixedMember {
+  uint64_t prefix;
+  Members::value_type* member;
+};
+
+uint64_t keyPrefix(std::string_view key) noexcept {
+  uint64_t prefix = 0;
+  if (key.size() >= 8) {
+    std::memcpy(&prefix, key.data(), 8);
+    return __builtin_bswap64(prefix);
+  }
+  for (size_t i = 0; i < key.size(); ++i) prefix |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
+  return prefix;
+}
+
+bool prefixedBefore(const PrefixedMember& a, const PrefixedMember& b) noexcept {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  const std::string_view x = a.member->first;
+  const std::string_view y = b.member->first;
+  // Equal numbers of two keys of eight bytes or more: their first eight are the same.
+  if (x.size() >= 8 && y.size() >= 8) return KeyLess()(x.substr(8), y.substr(8));
+  return KeyLess()(x, y);
+}
+
+}  // namespace
+
+bool MembersBuilder::sort(Members& members) {
+  Members::value_type** const data = members.data_;
+  const size_t count = members.size_;
+  constexpr size_t kOnStack = 64;
+  PrefixedMember onStack[kOnStack];
+  std::vector<PrefixedMember> onHeap;
+  PrefixedMember* keyed = onStack;
+  if (count > kOnStack) {
+    onHeap.resize(count);
+    keyed = onHeap.data();
+  }
+  for (size_t i = 0; i < count; ++i) keyed[i] = PrefixedMember{keyPrefix(data[i]->first), data[i]};
+  if (count <= 16) {
+    // Most objects are small, where an insertion sort does with the fewest steps.
+    for (size_t i = 1; i < count; ++i) {
+      const PrefixedMember moved = keyed[i];
+      size_t at = i;
+      for (; at > 0 && prefixedBefore(moved, keyed[at - 1]); --at) keyed[at] = keyed[at - 1];
+      keyed[at] = moved;
+    }
+  } else {
+    std::sort(keyed, keyed + count, prefixedBefore);
+  }
+  bool distinct = true;
+  for (size_t i = 0; i < count; ++i) {
+    data[i] = keyed[i].member;
+    if (i > 0 && keyed[i].prefix == keyed[i - 1].prefix && data[i]->first == data[i - 1]->first) distinct = false;
+  }
+  return distinct;
 }
 
 void ObjectData::detachKey(const Members::value_type& member) {

@@ -73,6 +73,12 @@ public:
     if (size_ == capacity_) reserve(capacity_ == 0 ? 4 : size_t{capacity_} * 2);
     data_[size_++] = entry;
   }
+  void append(const uintptr_t* entries, size_t count) {
+    if (count == 0) return;
+    reserve(size_t{size_} + count);
+    std::memcpy(data_ + size_, entries, count * sizeof(uintptr_t));
+    size_ += static_cast<uint32_t>(count);
+  }
   void clear() { size_ = 0; }
   void reset() {
     release();
@@ -188,6 +194,9 @@ struct ObjectData {
   void recordKey(std::string_view key);
   /// Appends members of this object's own map in the order given.
   void adoptOrder(const std::vector<const Members::value_type*>& members);
+  /// The same for members whose keys the caller found in ascending order, or
+  /// not: they need not be compared again.
+  void adoptOrder(const std::vector<const Members::value_type*>& members, bool ascending);
   /// Before a member goes: recorded entries that name it become copies.
   void detachKey(const Members::value_type& member);
   /// Before every member goes.
@@ -208,16 +217,7 @@ struct MembersBuilder {
     return node;
   }
   /// Sorts the members appended; false when two have the same key.
-  static bool sort(Members& members) {
-    Members::value_type** begin = members.data_;
-    Members::value_type** end = begin + members.size_;
-    const KeyLess less;
-    std::sort(begin, end,
-              [&](const Members::value_type* a, const Members::value_type* b) { return less(a->first, b->first); });
-    return std::adjacent_find(begin, end, [](const Members::value_type* a, const Members::value_type* b) {
-             return a->first == b->first;
-           }) == end;
-  }
+  static bool sort(Members& members);
   /// Forgets every member, leaving their values to whoever else holds them.
   static void drop(Members& members) noexcept { members.reset(); }
 };
@@ -263,7 +263,7 @@ void fillMembers(ObjectData& data, std::span<Child> children, KeyOf keyOf, OnRep
     }
   }
   for (Child& child : children) child.value = nullptr;
-  data.adoptOrder(order);
+  data.adoptOrder(order, sorted);
 }
 
 }  // namespace oxbeam::jv::detail
