@@ -2,14 +2,17 @@
 // before changes no grade, only leaves out details listed where the pair was
 // first met, and no reference cycle is cut on the way.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "diffs/diffs.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/position.hpp"
 #include "oxbeam/openapi/reader.hpp"
 #include "oxbeam/openapi_diff/change_collector.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
@@ -58,6 +61,40 @@ TEST(RealPair, ReusingComparedPairsChangesNoGrade) {
     ASSERT_LT(next, runs[1].changes.size()) << "change " << i << " " << a.pointer;
     ++next;
   }
+}
+
+// Schemas written the same in both releases are left uncompared: the report
+// is the same, change for change, as that of the comparison of everything.
+TEST(RealPair, SameTextLeftUncomparedChangesNoChange) {
+  const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
+  const auto settings = jv::load(fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml");
+  openapi::SchemaFormatRegistry formats;
+  formats.loadCustomFormats(settings->findByPointer("/openapi/custom_formats"));
+  const auto older = openapi::readDocument(real / "ghes-3.17.json", &formats);
+  const auto newer = openapi::readDocument(real / "ghes-3.18.json", &formats);
+  Configuration configuration;
+  configuration.read(*settings->findByPointer("/commands/diff"));
+
+  std::vector<std::vector<std::string>> runs;
+  for (const bool skip : {true, false}) {
+    DetailedReport report;
+    ChangeCollector collector(configuration, report);
+    collector.setSkipUnchangedInline(skip);
+    collector.setOldDocument(*older);
+    collector.setNewDocument(*newer);
+    OpenAPIDiff(nullptr).compare(older->openapi(), newer->openapi(), collector);
+    report.finish();
+    std::vector<std::string> lines;
+    for (const Change& change : report.changes) {
+      lines.push_back(fmt::format("{} {} {} {} {} {}:{} {} {} {}", static_cast<int>(change.kind),
+                                  static_cast<int>(change.severity), static_cast<int>(change.configKey), change.key,
+                                  change.index, jv::lineOrNone(change.pos), jv::columnOrNone(change.pos),
+                                  change.pointer, change.oldValue.value_or("-"), change.newValue.value_or("-")));
+    }
+    runs.push_back(std::move(lines));
+  }
+  EXPECT_FALSE(runs[0].empty());
+  EXPECT_EQ(runs[0], runs[1]);
 }
 
 }  // namespace

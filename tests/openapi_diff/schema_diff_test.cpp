@@ -494,5 +494,81 @@ TEST(SchemaDiff, EntriesOfAnotherClassCountAsAbsent) {
   EXPECT_EQ(differ.process(*oldDocument, *newDocument).status, ChangeSeverity::None);
 }
 
+// Schemas written the same in both documents are left uncompared only where
+// that cannot hide a change: what a reference inside names, the version or
+// dialect they are read by, numbers written differently. Each pair gives the
+// same detailed report either way, and the cases that differ in meaning do
+// report a change.
+TEST(SchemaDiff, SameTextLeftUncomparedHidesNothing) {
+  const std::string ok = "          description: ok\n";
+  const auto operation = [&](const std::string& version, const std::string& schema, const std::string& components) {
+    return "openapi: " + version + "\ninfo:\n  title: Pets\n  version: 1.0.0\n" +
+           "paths:\n  /pets:\n    get:\n      responses:\n        '200':\n" + ok +
+           "          content: {application/json: {schema: " + schema + "}}\n" + components;
+  };
+  const std::string pet = "{type: object, properties: {a: {$ref: '#/components/schemas/B'}}}";
+  struct Case {
+    const char* name;
+    std::string oldText;
+    std::string newText;
+    bool changed;
+  };
+  const std::vector<Case> cases = {
+      {"the same schema throughout", operation("3.1.0", "{type: object, properties: {a: {type: string}}}", ""),
+       operation("3.1.0", "{type: object, properties: {a: {type: string}}}", ""), false},
+      {"the same text around a reference whose target changed",
+       operation("3.1.0", pet, "components:\n  schemas:\n    B: {type: string}\n"),
+       operation("3.1.0", pet, "components:\n  schemas:\n    B: {type: integer}\n"), true},
+      {"the same text under an identifier",
+       operation("3.1.0", "{$id: 'https://example.com/a', type: [string, 'null']}", ""),
+       operation("3.1.0", "{$id: 'https://example.com/a', type: [string, 'null']}", ""), false},
+      {"the same text read by two versions", operation("3.0.3", "{type: string, nullable: true}", ""),
+       operation("3.1.0", "{type: string, nullable: true}", ""), true},
+      {"the same text read by two dialects",
+       "jsonSchemaDialect: 'https://json-schema.org/draft/2020-12/schema'\n" +
+           operation("3.1.0", "{type: object, properties: {a: {maximum: 3}}}", ""),
+       "jsonSchemaDialect: 'http://json-schema.org/draft-07/schema#'\n" +
+           operation("3.1.0", "{type: object, properties: {a: {maximum: 3}}}", ""),
+       false},
+      {"numbers written two ways", operation("3.1.0", "{maximum: 1, default: 1, examples: [1, 0.0]}", ""),
+       operation("3.1.0", "{maximum: 1.0, default: 1.0, examples: [1.0, -0.0]}", ""), false},
+      // The new component is met where the request names it, which decides
+      // the place its own entry is compared in: not where A meets it first.
+      {"an inline schema moved into a new component",
+       operation("3.1.0", "{type: object, properties: {a: {type: string, enum: [x, y]}}}", ""),
+       operation("3.1.0", "{type: object, properties: {a: {$ref: '#/components/schemas/B'}}}",
+                 "components:\n  schemas:\n    A: {properties: {x: {$ref: '#/components/schemas/B'}}}\n"
+                 "    B: {type: string, enum: [x, y]}\n"),
+       true},
+      {"a deep property changed below equal ones",
+       operation("3.1.0", "{properties: {a: {type: string}, b: {properties: {c: {type: string}}}}}", ""),
+       operation("3.1.0", "{properties: {a: {type: string}, b: {properties: {c: {type: integer}}}}}", ""), true},
+  };
+  const auto run = [](const std::string& oldText, const std::string& newText, bool skip) {
+    const auto oldDocument = test::readYaml(oldText, "old.yaml");
+    const auto newDocument = test::readYaml(newText, "new.yaml");
+    const Configuration configuration = test::recommended();
+    DetailedReport report;
+    ChangeCollector collector(configuration, report);
+    collector.setSkipUnchangedInline(skip);
+    collector.setOldDocument(*oldDocument);
+    collector.setNewDocument(*newDocument);
+    OpenAPIDiff(nullptr).compare(oldDocument->openapi(), newDocument->openapi(), collector);
+    report.finish();
+    std::vector<std::string> lines;
+    for (const Change& change : report.changes) {
+      lines.push_back(test::describe(change) + " " + change.pointer + " " + change.oldValue.value_or("-") + " " +
+                      change.newValue.value_or("-"));
+    }
+    return lines;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> skipped = run(c.oldText, c.newText, true);
+    EXPECT_EQ(skipped, run(c.oldText, c.newText, false));
+    EXPECT_EQ(!skipped.empty(), c.changed);
+  }
+}
+
 }  // namespace
 }  // namespace oxbeam::openapi_diff

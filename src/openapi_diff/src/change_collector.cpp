@@ -1,13 +1,16 @@
 #include "oxbeam/openapi_diff/change_collector.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 #include "oxbeam/foundation/unreachable.hpp"
+#include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
 #include "oxbeam/openapi_diff/report.hpp"
 #include "pointer_finder.hpp"
+#include "same_sources.hpp"
 
 namespace oxbeam::openapi_diff {
 
@@ -25,12 +28,39 @@ void ChangeCollector::setOldDocument(const openapi::Document& document) {
   oldDocument_ = &document;
   report_.setOldDocument(document);
   rolesMet_.addEntries(document);
+  settleReadAlike();
 }
 
 void ChangeCollector::setNewDocument(const openapi::Document& document) {
   newDocument_ = &document;
   report_.setNewDocument(document);
   rolesMet_.addEntries(document);
+  settleReadAlike();
+}
+
+void ChangeCollector::settleReadAlike() {
+  const openapi::OpenAPI* oldRoot = oldDocument_ != nullptr ? oldDocument_->openapi() : nullptr;
+  const openapi::OpenAPI* newRoot = newDocument_ != nullptr ? newDocument_->openapi() : nullptr;
+  // The version decides how a schema is read (nullable, exclusive bounds),
+  // the dialect what its keywords mean.
+  readAlike_ = oldRoot != nullptr && newRoot != nullptr && oldRoot->openapi() == newRoot->openapi() &&
+               oldRoot->jsonSchemaDialect() == newRoot->jsonSchemaDialect();
+}
+
+bool ChangeCollector::skipUnchanged(const Node* oldNode, const Node* newNode) {
+  if (!skipInline_ || !readAlike_ || oldNode == nullptr || newNode == nullptr || frames_.empty() ||
+      changes_.size() != frames_.back().start) {
+    return false;
+  }
+  const jv::JV* oldSource = oldDocument_->source(oldNode);
+  const jv::JV* newSource = newDocument_->source(newNode);
+  if (oldSource == nullptr || newSource == nullptr) return false;
+  if (sameSources_ == nullptr) sameSources_ = std::make_unique<SameSources>();
+  if (!sameSources_->same(*oldSource, *newSource)) return false;
+  const std::uint8_t context = frames_.back().context;
+  rolesMet_.note(oldNode, context);
+  rolesMet_.note(newNode, context);
+  return true;
 }
 
 // Roles.

@@ -46,6 +46,9 @@ std::unique_ptr<const Combined> combine(const Schema* oldNode, const Schema* new
 
 void SchemaDiff::compare(const Schema* oldNode, const Schema* newNode, ChangeCollector& collector) const {
   if (oldNode == nullptr && newNode == nullptr) return;
+  // Most of two releases of a document is the same text: a walk of the two
+  // sources settles it for much less than a walk of the two models.
+  if (collector.skipUnchanged(oldNode, newNode)) return;
   // Sub-schemas follow references, so a recursive schema meets itself here.
   auto guard = beginComparison(*this, oldNode, newNode, collector);
   if (!guard) return;

@@ -33,6 +33,7 @@ namespace oxbeam::openapi_diff {
 class Report;
 class ChangeCollector;
 class PointerFinder;
+class SameSources;
 
 /// Receives every difference of one comparison run, grades it with the rule
 /// table, folds each closing frame and hands what leaves the outermost frame
@@ -73,6 +74,8 @@ public:
                                   const oxbeam::openapi::Node* newNode, bool reuse = true);
   /// Tests turn off reusing pairs compared before: each is compared again.
   void setSkipUnchangedPairs(bool enabled) { reuse_ = enabled; }
+  /// Tests turn off leaving pairs uncompared by skipUnchanged.
+  void setSkipUnchangedInline(bool enabled) { skipInline_ = enabled; }
 
   // Roles. A frame takes the role of the frame below it.
   oxbeam::openapi_diff::Role role() const;
@@ -170,6 +173,14 @@ public:
   const oxbeam::jv::JV* sourceOf(const oxbeam::openapi::Node* node, bool inOld) const;
   /// Whether either document holds the node's source.
   bool hasSource(const oxbeam::openapi::Node* node) const;
+  /// Whether comparing the pair in the top frame, which holds nothing yet,
+  /// can leave nothing: both nodes were read from the same value, which
+  /// names nothing else (no "$" keyword anywhere), in documents read alike.
+  /// Such a pair is read into the same model, so its comparison would find
+  /// no change, and the nodes inside it are met nowhere else. When it can,
+  /// the two nodes are noted as met in the top frame's roles, as a
+  /// comparison would note them (a component entry's grade depends on it).
+  bool skipUnchanged(const oxbeam::openapi::Node* oldNode, const oxbeam::openapi::Node* newNode);
 
   /// `oldNode`, where given, is the old side of the node, which holds the
   /// removed or the former value.
@@ -226,6 +237,7 @@ private:
   void leave();
   void discard();
   void endComparison(ComparisonGuard& guard, bool completed);
+  void settleReadAlike();
   void replay(const PairKey& key, const PairState& state);
 
   void record(const oxbeam::openapi::Node* node, oxbeam::openapi_diff::ChangeKind kind,
@@ -290,6 +302,11 @@ private:
   std::uint64_t guardSkips_ = 0;
   std::uint64_t reuses_ = 0;
   bool reuse_ = true;
+  /// Whether the two documents are read by the same rules (version, dialect).
+  bool readAlike_ = false;
+  bool skipInline_ = true;
+  /// Made for the first pair of values asked about.
+  std::unique_ptr<oxbeam::openapi_diff::SameSources> sameSources_;
   RolesMet rolesMet_;
 };
 
