@@ -190,9 +190,20 @@ std::string LocalFileSystem::resolvePath(const std::string& path) {
 }
 
 void LocalFileSystem::rename(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) {
-    throw outputFileError(FileOperation::Rename, to, errno);
-  }
+#ifdef O_PATH
+  // The file a rename replaces is freed as its last reference goes, which
+  // the rename itself drops while it holds the directory locked; a device
+  // that is told of every freed block then makes each other rename into the
+  // directory wait for that. Held open here, the old file is freed at the
+  // close instead, with the directory free again.
+  const int held = ::open(to.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+#else
+  const int held = -1;
+#endif
+  const bool renamed = std::rename(from.c_str(), to.c_str()) == 0;
+  const int error = errno;
+  if (held >= 0) ::close(held);
+  if (!renamed) throw outputFileError(FileOperation::Rename, to, error);
 }
 
 bool LocalFileSystem::remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
