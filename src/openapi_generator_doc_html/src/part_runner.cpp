@@ -29,13 +29,6 @@ constexpr std::size_t kPartsPerThread = 16;
 // it stay small beside the document.
 constexpr std::size_t kAheadPerThread = 8;
 
-unsigned usableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
-  return std::max(std::thread::hardware_concurrency(), 1U);
-}
-
 void renderOne(Part& part) {
   part.collectData();
   part.generateCode();
@@ -160,6 +153,13 @@ private:
 };
 
 }  // namespace
+
+unsigned usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+  return std::max(std::thread::hardware_concurrency(), 1U);
+}
 
 unsigned renderThreads(std::size_t parts) {
   const std::size_t byParts = parts / kPartsPerThread;

@@ -240,7 +240,7 @@ void Plugin::addOpenAPISchemaFile() {
 void Plugin::collectData() {}
 
 void Plugin::generateCode() {
-  SiteWriter writer(context_->project());
+  SiteWriter writer(context_->project(), usableProcessors() > 1);
   std::vector<Part*> siteParts;
   siteParts.reserve(parts.size());
   for (const auto& each : parts) siteParts.push_back(&static_cast<Part&>(*each));

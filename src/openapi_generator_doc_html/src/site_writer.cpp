@@ -18,8 +18,10 @@ static_assert(kThreadFromBytes <= kMaxWaitingBytes, "a writer waits only while t
 
 }  // namespace
 
-SiteWriter::SiteWriter(code_morph::base::Project& project)
-    : project_(project), writer_(*project.fileSystem(), project.rootDir().empty() ? "." : project.rootDir()) {}
+SiteWriter::SiteWriter(code_morph::base::Project& project, bool ownThread)
+    : project_(project),
+      writer_(*project.fileSystem(), project.rootDir().empty() ? "." : project.rootDir()),
+      ownThread_(ownThread) {}
 
 SiteWriter::~SiteWriter() {
   if (!worker_.joinable()) return;
@@ -35,6 +37,12 @@ void SiteWriter::write(code_morph::base::SourceFile& file) {
   written_.insert(&file);
   file.updateContent();
   Job job{file.path(), file.pathBelow(writer_.outputDirectory()), file.takeContent()};
+  if (!ownThread_) {
+    // A failure still waits for the commit, and a later file of a path
+    // before it may still be the one reported.
+    add(job);
+    return;
+  }
   std::unique_lock lock(mutex_);
   // One text larger than the limit still goes, once nothing else waits.
   changed_.wait(lock, [this] { return waitingBytes_ < kMaxWaitingBytes; });

@@ -23,14 +23,17 @@ namespace oxbeam::openapi_generator::doc_html {
 /// Once a megabyte of text waits, the files are written by a thread of their
 /// own while the next parts render, so the project's file system takes calls
 /// from two threads: the parts may read through it meanwhile. A few megabytes
-/// of text wait at most. A smaller site is written at the commit.
+/// of text wait at most. A smaller site is written at the commit. Without a
+/// thread of their own (`ownThread` false: the process runs on one processor,
+/// where the two threads would only take turns) each file is written as it
+/// comes.
 ///
 /// A file that cannot be written does not stop the run: `commit` throws what
 /// the project's own writeFiles would have met, the failure of the file first
 /// in path order.
 class SiteWriter {
 public:
-  explicit SiteWriter(code_morph::base::Project& project);
+  explicit SiteWriter(code_morph::base::Project& project, bool ownThread = true);
   /// Without a commit, drops what waits and leaves nothing written.
   ~SiteWriter();
   SiteWriter(const SiteWriter&) = delete;
@@ -59,6 +62,7 @@ private:
 
   code_morph::base::Project& project_;
   FileTreeWriter writer_;
+  bool ownThread_;
   std::unordered_set<const code_morph::base::SourceFile*> written_;
   std::vector<std::string> removals_;
 
