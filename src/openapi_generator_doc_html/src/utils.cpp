@@ -59,30 +59,44 @@ std::string levelSummary(const Level& level, bool plural, const std::string* ite
   const Schema* schema = level.schema;
   // A format the registry does not know is shown as written.
   const std::optional<std::string_view> format = schema->formatName();
-  std::vector<std::string> words;
+  static constexpr SchemaType kOrder[] = {SchemaType::Boolean, SchemaType::Integer, SchemaType::Number,
+                                          SchemaType::String,  SchemaType::Array,   SchemaType::Object,
+                                          SchemaType::Null};
+  std::size_t count = 0;
+  for (const SchemaType type : kOrder) count += schema->hasType(type) ? 1 : 0;
+  if (count == 0) return "<any>";
+  // Each summary is made once for most schemas of a large document: the
+  // words go straight into the text, "a", "a or b", "a, b or c".
+  std::string text;
+  std::size_t written = 0;
+  const auto next = [&] {
+    if (written > 0) text += written + 1 == count ? " or " : ", ";
+    ++written;
+  };
   auto add = [&](SchemaType type, std::string_view singular, std::string_view plurals, bool formatted) {
     if (!schema->hasType(type)) return;
-    std::string word(plural ? plurals : singular);
-    if (formatted && format) word += "(" + std::string(*format) + ")";
-    words.push_back(std::move(word));
+    next();
+    text += plural ? plurals : singular;
+    if (formatted && format) {
+      text += '(';
+      text += *format;
+      text += ')';
+    }
   };
   add(SchemaType::Boolean, "boolean", "booleans", false);
   add(SchemaType::Integer, "integer", "integers", true);
   add(SchemaType::Number, "number", "numbers", true);
   add(SchemaType::String, "string", "strings", true);
   if (schema->hasType(SchemaType::Array)) {
-    std::string word = plural ? "arrays" : "array";
-    if (items != nullptr) word += " of " + *items;
-    words.push_back(std::move(word));
+    next();
+    text += plural ? "arrays" : "array";
+    if (items != nullptr) {
+      text += " of ";
+      text += *items;
+    }
   }
   add(SchemaType::Object, "object", "objects", false);
   add(SchemaType::Null, "null", "nulls", false);
-  if (words.empty()) return "<any>";
-  std::string text = words[0];
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    text += i + 1 == words.size() ? " or " : ", ";
-    text += words[i];
-  }
   return text;
 }
 
@@ -92,14 +106,14 @@ std::string typeSummary(const Schema* schema, bool plural) {
   // The items chain is followed with a loop and summarised from its end up,
   // so a chain of references of any length costs no stack.
   std::vector<Level> levels;
-  std::unordered_set<const Schema*> seen;
   std::optional<std::string> tail;
   for (const Schema* current = schema;;) {
     levels.emplace_back(current);
-    seen.insert(current);
     if (!levels.back().summarisesItems()) break;
     const Schema* items = current->items();
-    if (seen.count(items) != 0) {
+    // The chain is at most kMaxArrayDepth long: a search of it costs less
+    // than a set of its schemas.
+    if (std::any_of(levels.begin(), levels.end(), [items](const Level& level) { return level.schema == items; })) {
       tail = nameOfRepeated(items);
       break;
     }
