@@ -229,30 +229,37 @@ std::size_t textWeight(const jv::JV* value, std::size_t limit = SIZE_MAX, const 
   return std::min(weight, limit);
 }
 
+/// The values references lead to, by their text: the operations of a large
+/// document name the same few hundred components thousands of times.
+using ReferenceTargets = std::unordered_map<std::string_view, const jv::JV*>;
+
 /// The value a "$ref" of the object leads to within the document, or null.
-const jv::JV* localTarget(const jv::JV* object, const jv::JV* root, std::string_view& reference) {
+const jv::JV* localTarget(const jv::JV* object, const jv::JV* root, std::string_view& reference,
+                          ReferenceTargets& targets) {
   const jv::JV* ref = object->findMember("$ref");
   if (ref == nullptr || ref->kind() != jv::JVKind::String || root == nullptr) return nullptr;
   reference = ref->asString();
   if (!reference.starts_with("#/")) return nullptr;
+  const auto [found, added] = targets.try_emplace(reference, nullptr);
+  if (!added) return found->second;
   try {
     jv::JVPointer pointer;
     pointer.parse(foundation::percentDecode(reference.substr(1)));
-    return root->resolve(pointer);
+    found->second = root->resolve(pointer);
   } catch (const std::exception&) {
-    return nullptr;
   }
+  return found->second;
 }
 
 /// About the bytes of document text an operation shows: its own, with what
 /// it refers to in place. A schema counts its own text only, as the schemas
 /// it names show as links; an example only as far as a page shows it.
 std::size_t operationWeight(const jv::JV* operation, const jv::JV* root,
-                            std::unordered_map<const jv::JV*, std::size_t>& schemaWeights) {
+                            std::unordered_map<const jv::JV*, std::size_t>& schemaWeights, ReferenceTargets& targets) {
   std::unordered_set<const jv::JV*> followed;
   const auto referred = [&](const jv::JV* object, std::size_t& weight, std::vector<const jv::JV*>& pending) {
     std::string_view reference;
-    const jv::JV* target = localTarget(object, root, reference);
+    const jv::JV* target = localTarget(object, root, reference, targets);
     if (target == nullptr) return false;
     if (!followed.insert(target).second) return true;
     if (reference.starts_with("#/components/schemas/")) {
@@ -321,12 +328,13 @@ const OperationPages& Context::operationPages() const {
 
   const jv::JV* root = source_ != nullptr && source_->jvDocument() != nullptr ? source_->jvDocument()->root() : nullptr;
   std::unordered_map<const jv::JV*, std::size_t> schemaWeights;
+  ReferenceTargets targets;
   std::vector<std::size_t> weights;
   weights.reserve(order.size());
   std::size_t total = 0;
   for (const auto& [group, entry] : order) {
     const jv::JV* text = source_ != nullptr ? source_->source(entry->operation) : nullptr;
-    weights.push_back(text != nullptr ? operationWeight(text, root, schemaWeights) : kUnknownOperationWeight);
+    weights.push_back(text != nullptr ? operationWeight(text, root, schemaWeights, targets) : kUnknownOperationWeight);
     total += weights.back();
   }
   result.schemasApart = !resourcePages().keys.empty() && total + resourcePages().weight > kOperationPageWeight;
