@@ -333,6 +333,26 @@ TEST(FileTreeWriterLocalTest, RefusesLinksOutAndLeavesNothingOnFailure) {
     EXPECT_EQ(fileErrorOf([&] { writer.add("link/x.txt", "x"); }), "Path leaves the output directory: link/x.txt");
   }
   EXPECT_EQ(outside.entryCount(), 0u);
+  // A link where a file is to go, in a directory that stays inside, is
+  // followed to see where it leads: out, the file is refused; inside, it is
+  // replaced like any file.
+  files.writeFile((outside.path() / "target.txt").string(), "theirs");
+  fs::create_directories(dir.path() / "out" / "sub");
+  files.writeFile((dir.path() / "out" / "sub" / "mine.txt").string(), "mine");
+  fs::create_symlink(outside.path() / "target.txt", dir.path() / "out" / "sub" / "away.txt");
+  fs::create_symlink("mine.txt", dir.path() / "out" / "sub" / "near.txt");
+  {
+    FileTreeWriter writer(files, (dir.path() / "out").string());
+    EXPECT_EQ(fileErrorOf([&] { writer.add("sub/away.txt", "x"); }), "Path leaves the output directory: sub/away.txt");
+    writer.add("sub/near.txt", "near");
+    writer.commit();
+  }
+  EXPECT_EQ(test::readFile(outside.path() / "target.txt"), "theirs");
+  EXPECT_EQ(test::readFile(dir.path() / "out" / "sub" / "near.txt"), "near");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "out" / "sub" / "near.txt"));
+  EXPECT_EQ(test::readFile(dir.path() / "out" / "sub" / "mine.txt"), "mine");
+  fs::remove_all(dir.path() / "out" / "sub");
+  fs::remove(outside.path() / "target.txt");
 
   fs::remove(dir.path() / "out" / "link");
   // A name the system takes, whose temporary name is too long for it; the

@@ -73,6 +73,13 @@ bool FileSystem::holdsContent(const std::string&, std::string_view) { return fal
 
 std::string FileSystem::specialKind(const std::string& path) { return isDirectory(path) ? "a directory" : ""; }
 
+bool FileSystem::mayBeSymbolicLink(const std::string&) { return true; }
+
+bool LocalFileSystem::mayBeSymbolicLink(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode);
+}
+
 void FileSystem::removeStaleTemporaryFiles(const std::string&) {}
 
 void LocalFileSystem::removeStaleTemporaryFiles(const std::string& directory) {

@@ -203,7 +203,8 @@ void FileTreeWriter::addStreamed(const std::string& relativePath, const std::fun
 std::string FileTreeWriter::stageReplacement(const std::string& relativePath, const std::string& target,
                                              const std::string& content) {
   const bool exists = files_.exists(target);
-  if (exists && !isWithin(base_, files_.resolvePath(target))) {
+  // Its directory is checked already: only a link in its place can lead out.
+  if (exists && files_.mayBeSymbolicLink(target) && !isWithin(base_, files_.resolvePath(target))) {
     refuse(relativePath, "Path leaves the output directory: ");
   }
   // A rename would fail on it only after every other file was written.

@@ -64,6 +64,10 @@ public:
   /// no regular file: "a directory", "a FIFO", "a device" or "a socket";
   /// empty otherwise. The base knows only directories.
   virtual std::string specialKind(const std::string& path);
+  /// False when the path's last component is surely no symbolic link, so
+  /// that it resolves to its directory resolved and its name; true when it
+  /// is one or that is not known. The base does not know.
+  virtual bool mayBeSymbolicLink(const std::string& path);
   /// Removes what runs of this program killed before they could clean up
   /// left in the directory (see foundation/temporary_files.hpp). The base
   /// has no such runs and does nothing.
@@ -87,6 +91,7 @@ public:
   void syncDirectory(const std::string& path) override;
   bool holdsContent(const std::string& path, std::string_view content) override;
   std::string specialKind(const std::string& path) override;
+  bool mayBeSymbolicLink(const std::string& path) override;
   void removeStaleTemporaryFiles(const std::string& directory) override;
 };
 
