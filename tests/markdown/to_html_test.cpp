@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace oxbeam::markdown {
 namespace {
@@ -77,6 +78,45 @@ TEST(ToHtml, KeepsHostileTextInert) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(toHtml(c.markdown), c.html);
+  }
+}
+
+// A line of words is rendered without the parser; the parser, handed the
+// same line with a line break after it, must agree on every such line, and
+// lines that look plain but are not (a list, a heading, an indent, blanks at
+// the end) still go through it.
+TEST(ToHtml, RendersOneLineOfWordsAsTheParserDoes) {
+  const Case cases[] = {
+      {"words", "The name of the user.", "<p>The name of the user.</p>\n"},
+      {"quotes, braces and symbols", "Use \"{id}\" (see /a?b=1%2B2, x@y: 3-4+5).",
+       "<p>Use &quot;&lcub;id&rcub;&quot; (see /a?b=1%2B2, x@y: 3-4+5).</p>\n"},
+      {"ends with a blank", "Trailing  ", "<p>Trailing</p>\n"},
+      {"starts with a digit: a list", "1. One", "<ol>\n<li>\nOne</li>\n</ol>\n"},
+      {"starts with a dash: a list", "- One", "<ul>\n<li>\nOne</li>\n</ul>\n"},
+      {"indented: code", "    code", "<pre tabindex=\"0\"><code>\ncode\n</code></pre>\n"},
+      {"two blanks inside", "a  b", "<p>a  b</p>\n"},
+      {"emphasis", "a *b*", "<p>a <em>b</em></p>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(toHtml(c.markdown), c.html);
+  }
+  // Every line of up to three characters of a small alphabet of the bytes
+  // that may make a plain line, and of some that may not.
+  const std::string alphabet = "aZ0 .-=+(){}\"':/%@;,?#*_`";
+  std::vector<std::string> lines = {""};
+  for (std::size_t length = 1; length <= 3; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& line : lines) {
+      if (line.size() + 1 != length) continue;
+      for (const char c : alphabet) longer.push_back(line + c);
+    }
+    lines.insert(lines.end(), longer.begin(), longer.end());
+  }
+  for (const std::string& line : lines) {
+    for (const std::string& text : {"W" + line, "Wx " + line + " y"}) {
+      ASSERT_EQ(toHtml(text), toHtml(text + "\n")) << text;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <utf8cpp/utf8.h>
 
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -71,6 +72,33 @@ std::uint32_t numericValue(std::string_view digits, bool hex) {
     if (value > kLastCodepoint) return kLastCodepoint + 1;
   }
   return value;
+}
+
+// Bytes that mean nothing to the parser inside a line that starts with a
+// letter: no emphasis, code, link, reference, escape, markup or table cell
+// can start with them, and none is blank.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 'a'; c <= 'z'; ++c) plain[static_cast<std::size_t>(c)] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) plain[static_cast<std::size_t>(c)] = true;
+  for (int c = '0'; c <= '9'; ++c) plain[static_cast<std::size_t>(c)] = true;
+  for (const char c : std::string_view(" ,.;:'\"()/?%@=+-{}")) plain[static_cast<unsigned char>(c)] = true;
+  return plain;
+}();
+
+// One line of words and plain punctuation, as most descriptions are: a
+// paragraph of its text alone. It starts with a letter (no block marker, no
+// indent), ends with no blank and holds no two blanks in a row.
+bool isPlainLine(std::string_view text) {
+  if (text.empty() || text.back() == ' ') return false;
+  const char first = text.front();
+  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return false;
+  char previous = first;
+  for (const char c : text) {
+    if (!kPlainBytes[static_cast<unsigned char>(c)] || (c == ' ' && previous == ' ')) return false;
+    previous = c;
+  }
+  return true;
 }
 
 }  // namespace
@@ -222,6 +250,12 @@ void Handler::text(TextKind kind, std::string_view text) {
 
 std::string toHtml(std::string_view markdown) {
   Handler handler;
+  if (isPlainLine(markdown)) {
+    // What the parser would report for it, without its cost, which a large
+    // document's thousands of one-line descriptions pay for many times.
+    handler.paragraph(markdown);
+    return handler.take();
+  }
   handler.parse(markdown);
   return handler.take();
 }

@@ -14,6 +14,12 @@ public:
   Handler() { out_.reserve(1024); }
 
   std::string take() { return std::move(out_); }
+  /// A paragraph of the text, as the parser reports a line of plain text.
+  void paragraph(std::string_view text) {
+    enterParagraph();
+    escapeHtml(text);
+    leaveParagraph();
+  }
 
   /// Quote, ampersand, angle brackets and braces as references; NUL dropped.
   void escapeHtml(std::string_view text);
