@@ -66,52 +66,55 @@ TEST_F(SiteWriterTest, ReportsTheFailureOfTheFirstFileInPathOrderAndLeavesNothin
 }
 
 // A site with a megabyte of text or more waiting is written by a thread
-// while its parts render, a smaller one at the commit: the files written and
-// the failure reported are the same either way.
+// while its parts render, a smaller one at the commit, and without a thread
+// each file as it comes: the files written and the failure reported are the
+// same every way.
 TEST(SiteWriter, SmallAndLargeSitesEndTheSame) {
   for (const std::size_t size : {std::size_t{1}, std::size_t{700} << 10}) {
-    SCOPED_TRACE(size);
-    for (const bool blocked : {false, true}) {
-      MemoryFileSystem files;
-      if (blocked) files.addFile("/out/b", "in the way");
-      const std::vector<std::string> before = files.paths();
-      code_morph::astro::Project project{&files};
-      project.setRootDir("/out");
-      std::vector<code_morph::base::SourceFile*> order;
-      for (const char* path : {"z/page.astro", "c/page.astro", "b/page.astro", "a/page.astro"}) {
-        order.push_back(project.addSourceFile(path));
-        order.back()->setContent(std::string(size, path[0]));
-      }
-      {
-        SiteWriter writer(project);
-        // Two written as their parts finish, the others at the commit.
-        writer.write(*order[0]);
-        writer.write(*order[1]);
-        if (blocked) {
-          EXPECT_EQ(test::errorOf<FileError>([&] { writer.commit(); }),
-                    "Failed to create output folder /out/b (a file)");
-        } else {
-          writer.commit();
+    for (const bool ownThread : {true, false}) {
+      SCOPED_TRACE(testing::Message() << size << (ownThread ? " with a thread" : " without a thread"));
+      for (const bool blocked : {false, true}) {
+        MemoryFileSystem files;
+        if (blocked) files.addFile("/out/b", "in the way");
+        const std::vector<std::string> before = files.paths();
+        code_morph::astro::Project project{&files};
+        project.setRootDir("/out");
+        std::vector<code_morph::base::SourceFile*> order;
+        for (const char* path : {"z/page.astro", "c/page.astro", "b/page.astro", "a/page.astro"}) {
+          order.push_back(project.addSourceFile(path));
+          order.back()->setContent(std::string(size, path[0]));
         }
+        {
+          SiteWriter writer(project, ownThread);
+          // Two written as their parts finish, the others at the commit.
+          writer.write(*order[0]);
+          writer.write(*order[1]);
+          if (blocked) {
+            EXPECT_EQ(test::errorOf<FileError>([&] { writer.commit(); }),
+                      "Failed to create output folder /out/b (a file)");
+          } else {
+            writer.commit();
+          }
+        }
+        if (blocked) {
+          EXPECT_EQ(files.paths(), before);
+          continue;
+        }
+        EXPECT_EQ(files.files(), (std::map<std::string, std::string>{{"/out/a/page.astro", std::string(size, 'a')},
+                                                                     {"/out/b/page.astro", std::string(size, 'b')},
+                                                                     {"/out/c/page.astro", std::string(size, 'c')},
+                                                                     {"/out/z/page.astro", std::string(size, 'z')}}));
       }
-      if (blocked) {
-        EXPECT_EQ(files.paths(), before);
-        continue;
-      }
-      EXPECT_EQ(files.files(), (std::map<std::string, std::string>{{"/out/a/page.astro", std::string(size, 'a')},
-                                                                   {"/out/b/page.astro", std::string(size, 'b')},
-                                                                   {"/out/c/page.astro", std::string(size, 'c')},
-                                                                   {"/out/z/page.astro", std::string(size, 'z')}}));
     }
   }
 }
 
 TEST_F(SiteWriterTest, AnAbandonedSiteLeavesNothing) {
   const std::vector<std::string> before = files_.paths();
-  {
-    SiteWriter writer(project_);
-    writer.write(*file("src/pages/index.astro", std::string(1 << 20, 'x')));
-    writer.write(*file("src/pages/other.astro", "other"));
+  for (const bool ownThread : {true, false}) {
+    SiteWriter writer(project_, ownThread);
+    writer.write(*file(ownThread ? "src/pages/index.astro" : "src/pages/one.astro", std::string(1 << 20, 'x')));
+    writer.write(*file(ownThread ? "src/pages/other.astro" : "src/pages/two.astro", "other"));
   }
   EXPECT_EQ(files_.paths(), before);
 }
