@@ -32,16 +32,17 @@ namespace oxbeam::cli {
 
 namespace {
 
-std::unique_ptr<openapi::Document> read(const std::string& file, const openapi::SchemaFormatRegistry& formats,
-                                        bool threaded) {
+std::unique_ptr<openapi::Document> read(const std::string& file, const openapi::SchemaFormatRegistry& formats) {
   // The comparison needs positions and key order, never source pointers, a
   // node looked up by its pointer or the source of a property.
   openapi::ReadOptions options;
   options.locations = false;
   options.nodeLookup = false;
   options.propertySources = false;
-  // What a thread of its own leaves in its pool is of no use after the read.
-  options.recycleText = !threaded;
+  // On a thread of its own too, the text's pages take the model's nodes,
+  // which would otherwise each clear fresh pages while the other read does
+  // the same; what the model leaves of them goes back with the thread's pool.
+  options.recycleText = true;
   return openapi::readDocument(std::filesystem::path(file), &formats, options);
 }
 
@@ -67,10 +68,10 @@ class ReadBoth {
 public:
   ReadBoth(const std::string& oldFile, const std::string& newFile, const openapi::SchemaFormatRegistry& formats)
       : newSpan_(tracing::startSpan("read_dest")) {
-    const auto readNew = [&, span = newSpan_](bool threaded) {
+    const auto readNew = [&, span = newSpan_] {
       tracing::Scope scope(span);
       try {
-        newDocument_ = read(newFile, formats, threaded);
+        newDocument_ = read(newFile, formats);
       } catch (...) {
         newFailure_ = std::current_exception();
       }
@@ -81,7 +82,7 @@ public:
       if (readApart(oldFile, newFile)) {
         newThread = std::thread([&] {
           foundation::adviseHugeThreadHeap();
-          readNew(true);
+          readNew();
           // The comparison takes nothing from this thread's pool.
           foundation::trimPool();
         });
@@ -91,7 +92,7 @@ public:
     }
     try {
       auto scope = tracing::startActiveSpan("read_source");
-      oldDocument_ = read(oldFile, formats, false);
+      oldDocument_ = read(oldFile, formats);
     } catch (...) {
       oldFailure_ = std::current_exception();
     }
@@ -102,7 +103,7 @@ public:
       foundation::trimPool();
       newThread.join();
     } else if (!oldFailure_) {
-      readNew(false);
+      readNew();
     }
     newSpan_->end();
   }
