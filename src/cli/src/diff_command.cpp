@@ -1,4 +1,5 @@
 #include <fmt/format.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -49,6 +50,9 @@ std::unique_ptr<openapi::Document> read(const std::string& file, const openapi::
 // Whether the new document is worth a thread of its own: a small one is read
 // in less time than a thread takes to start and to set up its heap.
 bool readApart(const std::string& oldFile, const std::string& newFile) {
+  // On one processor the two reads would only take turns.
+  cpu_set_t cpus;
+  if (sched_getaffinity(0, sizeof(cpus), &cpus) == 0 && CPU_COUNT(&cpus) < 2) return false;
   constexpr std::uintmax_t kSmall = std::uintmax_t{64} << 10;
   std::error_code error;
   for (const std::string& file : {oldFile, newFile}) {
