@@ -155,8 +155,12 @@ def main():
             # and theirs see the same load.
             programs = [None] if row.reference else args.binaries + ([None] if reference else [])
             results = {b: [] for b in programs}
-            for _ in range(args.runs):
-                for binary in programs:
+            # Each run starts with the next program in turn: the one that follows
+            # the reference (json.load of a large file) meets a colder machine,
+            # and no binary should always be that one.
+            for run in range(args.runs):
+                turn = run % len(programs)
+                for binary in programs[turn:] + programs[:turn]:
                     argv = (row.argv if row.reference else reference) if binary is None else [binary] + row.argv
                     results[binary].append(run_once(argv, pinned, tmp))
             base = statistics.median(r[0] for r in results[None]) * 1000 if reference else None
