@@ -402,8 +402,7 @@ TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
       "a: 'one  \n\n  \n   two  three '\nb: \"x \\t  \n  y\"\nc: 'end\n\n  '\n- \n",
       "- 'it''s\n  folded'\n- k: \"v\n    w\"\n  l: 1\n",
       // Left to libyaml: documents, anchors, tags, block and multi-line
-      // scalars, tabs, flow collections with content, and comments where a key
-      // could be meant.
+      // scalars, tabs, and comments where a key could be meant.
       "- f #g: h\n",
       "a #b: c\n",
       "a: 'x'#y\n",
@@ -418,8 +417,6 @@ TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
       "a: 'one\n  two'\n",
       "a: \"one\\\n  two\"\n",
       "a:\tb\n",
-      "a: [1, 2]\n",
-      "a: {b: 1}\n",
       "? a\n: b\n",
       "a:\n",
       "- \n",
@@ -469,6 +466,81 @@ TEST(YamlReader, BlockTextReadsAsLibyamlsEventsGiveIt) {
   expectEventsAnswer(std::string(1100, 'k') + ": 1\n");
 }
 
+// Flow collections that close on their line are read directly; what flow
+// context reads otherwise, or what libyaml's versions read differently, is
+// left to libyaml, and so are the errors.
+TEST(YamlReader, FlowCollectionsOnALineReadAsLibyamlsEventsGiveThem) {
+  const char* direct[] = {
+      "a: [1, 2]\nb: {c: 1}\n",
+      "a: [ x , 'y z',\"w\\u00e9 \\\"q\\\"\", -1, -.5, .5, ~, null, true, 1e3, 0x1F ]\n",
+      "a: {b: 1, 'c d': [e, {f: g}], \"h\": {}, i: [], j: [ ], k: { }}\n",
+      "- [a, b]\n- {c: d}\n- - [e]\n  - {f: [g]}\n",
+      "a: [it's, a\"b, x!y, p&q, 50%, a - b, a*b, x|y, x>y, a@b, a`b]\n",
+      "k: {a: 1,b: 2}  # note\nl: [x,y] #z\nm:\n  - {n: o}\n",
+      "\xC3\xA9: [\xC3\xBC, '\xC3\xA7', {\xC3\xB1: \xC3\xB6}] \nnext: [\xC3\xA9, \xC3\xA9]\n",
+      "a: [[[[1]]], {b: [c, {d: [e]}]}, [{}]]\n",
+      "a: {if: true, then: {request: breaking, response: non_breaking}, else: none}\n",
+      "list:\n- a\n- [b, c]\nmap:\n  x: [y]\n  z: 1\n",
+  };
+  for (const char* text : direct) expectEventsAnswerWithBothLineEnds(text, true);
+  const char* others[] = {
+      "a: [x,\n  y]\n",
+      "a: {b: 1,\n  c: 2}\n",
+      "a: [x, , y]\n",
+      "a: [x, y, ]\n",
+      "a: [,]\n",
+      "a: {b}\n",
+      "a: {b: }\n",
+      "a: {b:c}\n",
+      "a: {\"b\":c}\n",
+      "a: {b: 1, c}\n",
+      "a: [b: c]\n",
+      "a: ['b': c]\n",
+      "a: [&x b, *x]\n",
+      "a: [!!str 1]\n",
+      "a: [b#c]\n",
+      "a: [b #c]\n",
+      "a: [b?c]\n",
+      "a: [?b]\n",
+      "a: [:b]\n",
+      "a: [b:c]\n",
+      "a: [- b]\n",
+      "a: [-]\n",
+      "a: [-b]\n",
+      "a: [b}\n",
+      "a: {b: c]\n",
+      "a: [b] c\n",
+      "a: {b: 1, b: 2}\n",
+      "a: [b]: c\n",
+      "- [a]: b\n",
+      "a: [b [c]]\n",
+      "a: {b: c d: e}\n",
+      "[a, b]\n",
+      "{a: b}\n",
+      "a: {? b : c}\n",
+      "a: ['x\n  y']\n",
+      "a: {b : c}\n",
+      "a: [b]#c\n",
+      "a: [b], c\n",
+      "a: [\"x\"y]\n",
+      "a: [b\n",
+      "a: [http://x.y/z]\n",
+      "a: {'b' : c}\n",
+      "a: [b] # c: d\n",
+      "- {a: b}: c\n",
+      "a: [[b], {c: d}: e]\n",
+  };
+  for (const char* text : others) expectEventsAnswerWithBothLineEnds(text, false);
+  std::string deep = "a: ";
+  for (size_t i = 0; i < 1001; ++i) deep += "[";
+  for (size_t i = 0; i < 1001; ++i) deep += "]";
+  expectEventsAnswer(deep + "\n");
+  // Many entries on one long line, wide characters among them.
+  std::string wide = "a: [";
+  for (size_t i = 0; i < 2000; ++i) wide += (i == 0 ? "" : ", ") + std::string(i % 3 == 0 ? "\xC3\xA9x" : "y");
+  expectEventsAnswerWithBothLineEnds(wide + "]\n", true);
+}
+
 // Literal and folded scalars as their lines, breaks and indentation make them.
 TEST(YamlReader, BlockScalarsReadAsLibyamlsEventsGiveThem) {
   const char* direct[] = {
@@ -515,6 +587,7 @@ TEST(YamlReader, MarksAnywhereInAScannedBlockReadAsTheEventsGiveThem) {
         {"k: " + pad + " #c: d\n" + std::string(n, ' ') + "# e\nl: 1", n > 0},
         {"- " + pad + "k #c: 1\n", false},
         {"- " + wide + ": v\n  " + wide + "2: '" + wide + "'\n  z: " + wide + "\n", true},
+        {"k: [" + wide + ", '" + wide + "', {" + wide + ": " + wide + "}]\n", true},
         {"a: 1\n" + pad + "k:", false},
         {"k: " + pad + "\t\n", false},
         {"k: " + pad + "\ry\n", false},

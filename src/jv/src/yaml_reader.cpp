@@ -601,8 +601,8 @@ bool blockReadable(std::string_view text) {
 }  // namespace
 
 /// Reads the block YAML that emitters write (mappings and sequences by
-/// indentation, one-line plain scalars, quoted scalars, empty flow
-/// collections), and the comments people add to it, straight from the text
+/// indentation, one-line plain scalars, quoted scalars, flow collections that
+/// close on their line), and the comments people add to it, straight from the text
 /// into a tree, without libyaml's events: their copies and allocations cost
 /// more than the rest of a load. It gives up at anything else (anchors, tags,
 /// block scalars, plain scalars over several lines, document markers, whatever
@@ -825,10 +825,20 @@ private:
     ++line_;
   }
 
-  // Lines and columns counted from 1, columns in characters.
+  static bool startsWord(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.';
+  }
+
+  // Lines and columns counted from 1, columns in characters. The places of a
+  // line are asked for from left to right: the count goes on from the last,
+  // so that a long line of flow entries is not counted over for each.
   Position positionOf(const char* at) const {
     size_t continuations = 0;
     const char* p = lineStart_;
+    if (countedLine_ == lineStart_ && countedTo_ <= at) {
+      p = countedTo_;
+      continuations = counted_;
+    }
     for (; at - p >= 8; p += 8) {
       uint64_t word;
       std::memcpy(&word, p, 8);
@@ -836,6 +846,9 @@ private:
         continuations += static_cast<size_t>(__builtin_popcountll(word & ~(word << 1) & kHighs));
     }
     for (; p < at; ++p) continuations += (static_cast<unsigned char>(*p) & 0xC0) == 0x80 ? 1 : 0;
+    countedLine_ = lineStart_;
+    countedTo_ = at;
+    counted_ = continuations;
     return {static_cast<int32_t>(line_) + 1,
             static_cast<int32_t>(static_cast<size_t>(at - lineStart_) - continuations) + 1};
   }
@@ -929,6 +942,8 @@ private:
           if (!open(false, column, false)) return false;
           continue;
         }
+        // The colons of "- {a: b}" are the flow mapping's own.
+        if (*p_ == '[' || *p_ == '{') return value();
         if (keyAhead()) {
           if (!open(true, column, false)) return false;
           continue;
@@ -1008,18 +1023,11 @@ private:
     return true;
   }
 
-  // A scalar or an empty flow collection, then the end of the line.
+  // A scalar or a flow collection, then the end of the line.
   bool value() {
+    if (*p_ == '[' || *p_ == '{') return flow() && endLine();
     // Taken first: a quoted scalar may end on a later line.
     const Position at = positionOf(p_);
-    if (*p_ == '[' || *p_ == '{') {
-      const bool map = *p_ == '{';
-      if (p_ + 1 == end_ || p_[1] != (map ? '}' : ']')) return false;
-      if (!open(map, 0, false)) return false;
-      close();
-      p_ += 2;
-      return endLine();
-    }
     if (*p_ == '\'' || *p_ == '"') {
       if (!quoted(true)) return false;
       attach(new JV(std::string_view(scratch_)), at);
@@ -1046,6 +1054,111 @@ private:
     attach(YamlBuilder::resolved(std::string_view(p_, static_cast<size_t>(last - p_)), false), at);
     p_ = p;
     return endLine();
+  }
+
+  // A flow collection that closes on its own line, p_ at its bracket: plain
+  // and quoted scalars and such collections, as "[a, 'b c']" or
+  // "{k: [1, 2], l: {m: n}}". Left to libyaml: one that goes on over lines,
+  // an empty entry or a comma before the bracket, a key without a value or
+  // without a blank after its colon, a pair in a sequence, anchors, tags and
+  // aliases, and plain scalars holding ':', '?', '#' or a bracket, which flow
+  // context reads otherwise or libyaml's versions read differently.
+  bool flow() {
+    const size_t outer = stack_.size();
+    bool entryDue = true;  // after an opening bracket or a comma
+    bool opened = false;   // right after an opening bracket
+    for (;;) {
+      if (entryDue && (*p_ == '[' || *p_ == '{')) {
+        if (!open(*p_ == '{', 0, false)) return false;
+        ++p_;
+        opened = true;
+      }
+      while (p_ < eol_ && *p_ == ' ') ++p_;
+      if (p_ >= eol_) return false;
+      const char closing = stack_.back().map ? '}' : ']';
+      if (*p_ == closing && (opened || !entryDue)) {
+        ++p_;
+        close();
+        if (stack_.size() == outer) return true;
+        entryDue = false;
+        opened = false;
+        continue;
+      }
+      opened = false;
+      if (!entryDue) {
+        if (*p_ != ',') return false;
+        ++p_;
+        entryDue = true;
+        continue;
+      }
+      if (stack_.back().map) {
+        if (!flowKey()) return false;
+        while (p_ < eol_ && *p_ == ' ') ++p_;
+        if (p_ >= eol_) return false;
+      }
+      if (*p_ == '[' || *p_ == '{') continue;
+      if (!flowScalar()) return false;
+      entryDue = false;
+    }
+  }
+
+  // The end of a plain scalar in a flow collection that starts at p_, at the
+  // ',', ']', '}' or ':' after it; null where libyaml may read it otherwise.
+  const char* flowPlainEnd() const {
+    const char first = *p_;
+    if (startsNoPlainScalar(first) || first == '?' || first == ':' || first == ' ') return nullptr;
+    if (first == '-' && (p_ + 1 >= eol_ || !startsWord(p_[1]))) return nullptr;
+    for (const char* p = p_; p < eol_; ++p) {
+      switch (*p) {
+        case ',':
+        case ']':
+        case '}':
+        case ':': return p;
+        case '[':
+        case '{':
+        case '#':
+        case '?': return nullptr;
+        default: break;
+      }
+    }
+    return nullptr;
+  }
+
+  // A key of a flow mapping, its colon and the blank after it.
+  bool flowKey() {
+    const char* start = p_;
+    Key& key = stack_.back().key;
+    if (*p_ == '\'' || *p_ == '"') {
+      if (!quoted(false)) return false;
+      key = Key{keys_.size(), scratch_.size(), true};
+      keys_.append(scratch_);
+    } else {
+      const char* colon = flowPlainEnd();
+      if (colon == nullptr || *colon != ':' || colon[-1] == ' ') return false;
+      key = Key{static_cast<size_t>(p_ - text_.data()), static_cast<size_t>(colon - p_), false};
+      p_ = colon;
+    }
+    if (p_ - start > 1000) return false;
+    if (p_ + 1 >= eol_ || *p_ != ':' || p_[1] != ' ') return false;
+    p_ += 2;
+    return true;
+  }
+
+  // A scalar entry or value of a flow collection.
+  bool flowScalar() {
+    const Position at = positionOf(p_);
+    if (*p_ == '\'' || *p_ == '"') {
+      if (!quoted(false)) return false;
+      attach(new JV(std::string_view(scratch_)), at);
+      return true;
+    }
+    const char* stop = flowPlainEnd();
+    if (stop == nullptr || *stop == ':') return false;
+    const char* last = stop;
+    while (last[-1] == ' ') --last;
+    attach(YamlBuilder::resolved(std::string_view(p_, static_cast<size_t>(last - p_)), false), at);
+    p_ = stop;
+    return true;
   }
 
   // A literal or folded block scalar into scratch_, p_ at its indicator, as
@@ -1234,6 +1347,11 @@ private:
   const char* end_;
   const char* lineStart_ = nullptr;
   size_t line_ = 0;
+  // How far positionOf counted on which line, and the continuation bytes
+  // found up to there.
+  mutable const char* countedLine_ = nullptr;
+  mutable const char* countedTo_ = nullptr;
+  mutable size_t counted_ = 0;
   // What scanLine found on the current line.
   const char* content_ = nullptr;
   const char* eol_ = nullptr;
