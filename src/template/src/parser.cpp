@@ -97,6 +97,9 @@ private:
   Trim pendingTrim_ = Trim::None;
   std::size_t depth_ = 0;
   char closer_ = '%';  // '}' inside "{{ }}", '%' inside "{% %}"
+  Token last_;
+  char lastCloser_ = '%';
+  bool lastValid_ = false;
 
   [[noreturn]] void fail(std::size_t offset, const std::string& detail) {
     throwAt(parsed_, TemplateError::Kind::Parse, offset, detail);
@@ -270,8 +273,21 @@ private:
 
   bool at(std::string_view text) const { return src_.substr(pos_, text.size()) == text; }
 
+  // The expression parser looks a token ahead and steps back to it at every
+  // level of precedence: the token read last is kept, and read again at once.
   Token lex() {
     skipBlanks();
+    if (pos_ == last_.begin && closer_ == lastCloser_ && lastValid_) {
+      pos_ = last_.end;
+      return last_;
+    }
+    last_ = lexFresh();
+    lastCloser_ = closer_;
+    lastValid_ = true;
+    return last_;
+  }
+
+  Token lexFresh() {
     Token token;
     token.begin = pos_;
     if (pos_ >= src_.size()) {
