@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,30 @@ TEST(Project, AFailingRunLeavesNothingBehind) {
     disk.failWritesAfter(c.writes);
     EXPECT_THROW(project.writeFiles(), std::runtime_error);
     EXPECT_EQ(disk.files(), (Files{{"/out/a.txt", "old"}}));
+  }
+}
+
+// A file's full path and its path below the output directory are what the
+// file system library makes of them, however the root and the path are
+// spelled.
+TEST(Project, PathsAreTheLexicallyNormalOnesBelowTheRoot) {
+  namespace fs = std::filesystem;
+  const char* roots[] = {"", ".", "out", "out/", "/abs/out", "a/../out", "./out", "out/./site"};
+  const char* paths[] = {"x", "src/x.ts", "src//x", "./src/x", "src/../x", "../x", "/elsewhere/x", ".x/y..z"};
+  for (const char* root : roots) {
+    for (const char* path : paths) {
+      SCOPED_TRACE(std::string(root) + " | " + path);
+      test::MemoryFileSystem disk;
+      Project project(&disk);
+      project.setRootDir(root);
+      const SourceFile* file = project.addSourceFile(path);
+      const fs::path given(path);
+      const fs::path full = given.is_absolute() || *root == 0 ? given : fs::path(root) / given;
+      EXPECT_EQ(file->path(), full.lexically_normal().string());
+      const std::string output = *root == 0 ? "." : root;
+      const fs::path below = fs::path(file->path()).lexically_relative(output);
+      EXPECT_EQ(file->pathBelow(output), below.empty() ? file->path() : below.generic_string());
+    }
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "oxbeam/foundation/path_text.hpp"
 
 namespace oxbeam::foundation {
 namespace {
@@ -286,6 +289,34 @@ TEST(TextTest, PercentEncodeAndDecode) {
     return s;
   }();
   EXPECT_EQ(percentDecode(percentEncode(all)), all);
+}
+
+// Paths taken as text must say what std::filesystem says of them, or be
+// left to it.
+TEST(TextTest, PlainPathsAreWhatTheFileSystemLibraryMakesOfThem) {
+  namespace fs = std::filesystem;
+  const char* paths[] = {"a",        "a/b",    "src/pages/index.astro",
+                         "/a",       "/a/b.c", ".a/..b/...",
+                         "a b/c\\d", "",       "/",
+                         "//a",      "a//b",   "a/",
+                         "./a",      "a/.",    "a/..",
+                         "../a",     "a/./b",  ".",
+                         "..",       "/..",    "a/b/"};
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    const bool plain = isPlainPath(path);
+    if (plain) {
+      EXPECT_EQ(fs::path(path).lexically_normal().string(), path);
+    }
+    EXPECT_EQ(isPlainRelativePath(path), plain && fs::path(path).is_relative());
+    if (!isPlainRelativePath(path)) continue;
+    EXPECT_EQ(std::string(plainParent(path)), fs::path(path).parent_path().string());
+    for (const char* base : {"", ".", "/", "out", "out/", "/tmp/out", "a/../b", "./"}) {
+      EXPECT_EQ(joinPlainPath(base, path), (fs::path(base) / path).string()) << base;
+    }
+  }
+  for (const char* path : {"a", "a/b", "/a/b"}) EXPECT_TRUE(isPlainPath(path)) << path;
+  for (const char* path : {"", "/", "a//b", "a/", "./a", "a/..", ".."}) EXPECT_FALSE(isPlainPath(path)) << path;
 }
 
 }  // namespace

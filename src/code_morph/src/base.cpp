@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "oxbeam/foundation/path_text.hpp"
+
 namespace oxbeam::code_morph::base {
 
 namespace fs = std::filesystem;
@@ -24,6 +26,13 @@ Project* SourceFile::project() const { return static_cast<Project*>(parent()); }
 void SourceFile::write(FileTreeWriter& writer) { writer.add(pathBelow(writer.outputDirectory()), content_); }
 
 std::string SourceFile::pathBelow(const std::string& outputDirectory) const {
+  // The usual case, a plain path in a plain directory, needs no parts.
+  if (outputDirectory == "." && foundation::isPlainRelativePath(path_)) return path_;
+  if (foundation::isPlainPath(outputDirectory) && path_.size() > outputDirectory.size() + 1 &&
+      path_.starts_with(outputDirectory) && path_[outputDirectory.size()] == '/') {
+    const std::string_view rest = std::string_view(path_).substr(outputDirectory.size() + 1);
+    if (foundation::isPlainRelativePath(rest)) return std::string(rest);
+  }
   // A path outside the root stays as it is, and the writer refuses it.
   const fs::path relative = fs::path(path_).lexically_relative(fs::path(outputDirectory));
   return relative.empty() ? path_ : relative.generic_string();
@@ -32,6 +41,10 @@ std::string SourceFile::pathBelow(const std::string& outputDirectory) const {
 Project::Project(FileSystem* fileSystem) : Node(nullptr), fileSystem_(fileSystem) {}
 
 std::string Project::fullPath(const std::string& path) const {
+  if (foundation::isPlainRelativePath(path)) {
+    if (rootDir_.empty() || rootDir_ == ".") return path;
+    if (foundation::isPlainPath(rootDir_)) return foundation::joinPlainPath(rootDir_, path);
+  }
   const fs::path given(path);
   const fs::path full = given.is_absolute() || rootDir_.empty() ? given : fs::path(rootDir_) / given;
   return full.lexically_normal().string();

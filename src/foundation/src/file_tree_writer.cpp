@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "oxbeam/foundation/path_text.hpp"
 #include "oxbeam/foundation/temporary_files.hpp"
 
 namespace oxbeam {
@@ -38,6 +39,7 @@ bool isWithin(const fs::path& base, const fs::path& path) {
 
 // The path below the output directory, checked by its text alone.
 fs::path relativeFilePath(const std::string& text) {
+  if (foundation::isPlainRelativePath(text)) return fs::path(text);
   const fs::path path(text);
   if (path.has_root_path()) refuse(text, "Path leaves the output directory: ");
   for (const fs::path& part : path) {
@@ -96,7 +98,24 @@ void FileTreeWriter::open() {
   opened_ = true;
 }
 
+FileTreeWriter::Place FileTreeWriter::placeOf(const std::string& relativePath) {
+  // The usual path is taken as it is written; any other is made normal, or
+  // refused, first.
+  if (foundation::isPlainRelativePath(relativePath)) {
+    return Place{foundation::joinPlainPath(output_, relativePath), std::string(foundation::plainParent(relativePath))};
+  }
+  const fs::path relative = relativeFilePath(relativePath);
+  return Place{(fs::path(output_) / relative).string(), relative.parent_path().string()};
+}
+
 void FileTreeWriter::makeDirectories(const std::string& relativeDirectory) {
+  // Each directory is made, or found, once: a file in a known one has
+  // nothing to do here.
+  if (relativeDirectory.empty()) return;
+  if (foundation::isPlainRelativePath(relativeDirectory) &&
+      knownDirectories_.contains(foundation::joinPlainPath(output_, relativeDirectory))) {
+    return;
+  }
   fs::path directory(output_);
   for (const fs::path& part : fs::path(relativeDirectory)) {
     directory /= part;
@@ -117,11 +136,11 @@ std::string FileTreeWriter::writeTemporary(const std::string& target, const std:
 
 void FileTreeWriter::add(const std::string& relativePath, const std::string& content) {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
-  const fs::path relative = relativeFilePath(relativePath);
+  const Place place = placeOf(relativePath);
   open();
   foundation::throwIfInterrupted();
-  const std::string target = (fs::path(output_) / relative).string();
-  const std::string directory = checkDirectory(relativePath, relative);
+  const std::string& target = place.target;
+  const std::string& directory = checkDirectory(relativePath, place.directory);
   if (auto found = stagedIndex_.find(target); found != stagedIndex_.end()) {
     Staged& staged = staged_[found->second];
     if (!staged.kept) {
@@ -153,14 +172,13 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   staged_.push_back(Staged{target, std::move(temporary)});
 }
 
-std::string FileTreeWriter::checkDirectory(const std::string& relativePath, const fs::path& relative) {
+const std::string& FileTreeWriter::checkDirectory(const std::string& relativePath, const std::string& directory) {
   // The part of the path that exists already, its links followed, must stay
   // below the output directory; what is created below it then stays too. A
   // directory is resolved once, however many files it takes; the file's own
   // name only when something is there, which may be a link out.
-  std::string directory = relative.parent_path().string();
   if (!checkedDirectories_.contains(directory)) {
-    const std::string path = (fs::path(output_) / relative.parent_path()).string();
+    const std::string path = (fs::path(output_) / fs::path(directory)).string();
     if (!isWithin(base_, files_.resolvePath(path))) refuse(relativePath, "Path leaves the output directory: ");
     // What a killed run left goes before this one writes beside it; in an
     // output directory of this run's own there is nothing of another.
@@ -172,12 +190,12 @@ std::string FileTreeWriter::checkDirectory(const std::string& relativePath, cons
 
 void FileTreeWriter::addStreamed(const std::string& relativePath, const std::function<void(const Sink&)>& produce) {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
-  const fs::path relative = relativeFilePath(relativePath);
+  const Place place = placeOf(relativePath);
   open();
   foundation::throwIfInterrupted();
-  const std::string target = (fs::path(output_) / relative).string();
+  const std::string& target = place.target;
   if (stagedIndex_.contains(target)) throw std::logic_error("A streamed file is written once: " + relativePath);
-  makeDirectories(checkDirectory(relativePath, relative));
+  makeDirectories(checkDirectory(relativePath, place.directory));
   // Staged before the first piece, so that a failure on the way removes it.
   std::string temporary = stageReplacement(relativePath, target, std::string());
   stagedIndex_.emplace(target, staged_.size());

@@ -96,8 +96,17 @@ private:
   /// Removes the files to remove and the directories that leaves empty,
   /// adding the directories that changed.
   void removeStale(std::set<std::string>& changedDirectories);
-  /// The file's directory below the output directory, checked to stay there.
-  std::string checkDirectory(const std::string& relativePath, const std::filesystem::path& relative);
+  /// Where a file of a relative path goes: its full path, and its directory
+  /// below the output directory. A path that would leave the output
+  /// directory, by its text alone, is refused.
+  struct Place {
+    std::string target;
+    std::string directory;
+  };
+  Place placeOf(const std::string& relativePath);
+  /// The file's directory below the output directory (as placeOf gives it),
+  /// checked to stay there.
+  const std::string& checkDirectory(const std::string& relativePath, const std::string& directory);
   void makeDirectories(const std::string& relativeDirectory);
   std::string writeTemporary(const std::string& target, const std::string& content);
   /// The temporary file that is to replace what may be at the target.
