@@ -23,6 +23,12 @@ namespace {
 
 // The permission bits createFile gives a new file. The mask is read where
 // the kernel shows it, without setting it, which another thread could see.
+// The owner of the files this process creates; asked once, not once a file.
+uid_t effectiveUser() {
+  static const uid_t user = ::geteuid();
+  return user;
+}
+
 mode_t newFileMode() {
   static const mode_t mode = [] {
     mode_t mask = 0;
@@ -229,7 +235,7 @@ bool LocalFileSystem::holdsContent(const std::string& path, std::string_view con
   // createFile leaves.
   const struct stat& status = file.status();
   if (file.same() &&
-      (status.st_nlink != 1 || status.st_uid != ::geteuid() || (status.st_mode & 07777) != newFileMode())) {
+      (status.st_nlink != 1 || status.st_uid != effectiveUser() || (status.st_mode & 07777) != newFileMode())) {
     return false;
   }
   file.follow(content, true);

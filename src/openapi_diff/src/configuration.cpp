@@ -9,6 +9,7 @@
 #include "oxbeam/foundation/suggestion.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/jv/deser.hpp"
+#include "oxbeam/jv/yaml.hpp"
 #include "recommended_ruleset.hpp"
 
 namespace oxbeam::openapi_diff {
@@ -283,12 +284,14 @@ ChangeSeverity parseSeverity(const JV& value) {
   fail(value, fmt::format("Invalid grade (the grades are {})", kGrades));
 }
 
+// The built-in texts hold no error that a node's location would place: they
+// are read without locations, which every diff would otherwise write first.
 std::unique_ptr<jv::JVDocument> loadRecommendedRuleset() {
-  return jv::parse(recommendedRulesetText, jv::DocumentFormat::Yaml);
+  return jv::detail::readYamlUnindexed(recommendedRulesetText);
 }
 
 std::unique_ptr<jv::JVDocument> loadRecommendedDirections() {
-  return jv::parse(recommendedDirectionsText, jv::DocumentFormat::Yaml);
+  return jv::detail::readYamlUnindexed(recommendedDirectionsText);
 }
 
 NodeDiffConfig Configuration::get(ConfigKey key) const { return get(key, Role::Unused); }
