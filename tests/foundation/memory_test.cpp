@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,33 @@ TEST(PoolTest, BlocksKeepTheirContentsAcrossTrims) {
 // A text keeps every byte when it moves to a larger block, which takes the
 // old one's pages back piece by piece as it copies: across a piece's end, on
 // a page's edge and past several pieces.
+// A released block is the next one of its size, which a new thread's pool
+// and the sizes past the largest pooled one get right too.
+TEST(PoolTest, ReleasedBlocksAreTakenAgainFirst) {
+  if constexpr (kPlainHeap) GTEST_SKIP() << "the sanitizer's heap stands in for the pool";
+  for (size_t size : {size_t{0}, size_t{1}, size_t{8}, size_t{9}, size_t{56}, size_t{767}, size_t{768}}) {
+    SCOPED_TRACE(size);
+    void* first = allocateBlock(size);
+    void* second = allocateBlock(size);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 8, 0u);
+    freeBlock(first, size);
+    EXPECT_EQ(allocateBlock(size), first);
+    freeBlock(second, size);
+    freeBlock(first, size);
+  }
+  void* large = allocateBlock(769);
+  std::memset(large, 1, 769);
+  freeBlock(large, 769);
+  std::thread([] {
+    auto* block = static_cast<unsigned char*>(allocateBlock(40));
+    std::memset(block, 2, 40);
+    EXPECT_EQ(allocateBlock(40), block + 40);
+    freeBlock(block + 40, 40);
+    freeBlock(block, 40);
+  }).join();
+}
+
 TEST(ReserveTextTest, KeepsTheTextWhenItMoves) {
   for (const size_t size :
        {size_t{0}, size_t{5}, (size_t{1} << 20) - 3, (size_t{1} << 20) + 5, (size_t{5} << 20) + 4097}) {

@@ -41,40 +41,37 @@ struct FreeBlock {
 
 // One free list per block size in steps of 8 bytes, all sizes carved from the
 // same chunks: nodes, map nodes and small arrays of a document sit together.
-class NodePool {
+// allocateBlock takes what it can in line; the rest comes here.
+class NodePool : public detail::PoolFront {
 public:
   void* allocate(size_t size) {
     size_t slot = roundUp(size == 0 ? 1 : size, 8) / 8;
     if (slot >= kSlots) return ::operator new(size);
-    if (FreeBlock* block = free_[slot]) {
-      free_[slot] = block->next;
-      // Freed blocks are scattered, and each one handed out is read for the
-      // next. A tree read anew takes thousands in a row with little work
-      // between them, so the one fetched is several blocks down the list: its
-      // miss is then hidden behind the work done with those before it.
+    if (auto* block = static_cast<FreeBlock*>(free[slot])) {
+      free[slot] = block->next;
       __builtin_prefetch(slot > 1 ? block->ahead : block->next, 1);
       return block;
     }
     size_t blockSize = slot * 8;
-    if (remaining_ < blockSize) {
+    if (remaining < blockSize) {
       if (spare_ != nullptr) {
         // A released chunk: its pages are in place already, and a fresh page
         // costs more to clear than a block costs to build.
-        cursor_ = spare_;
-        remaining_ = spareSize_;
+        cursor = spare_;
+        remaining = spareSize_;
         spare_ = nullptr;
         spareSize_ = 0;
       } else {
         // A small document never touches a huge page, whose first use clears
         // 2 MB; a large one reaches them after a few hundred kilobytes.
         chunkSize_ = chunkSize_ == 0 ? kFirstChunk : std::min(chunkSize_ * 2, kHugePage);
-        cursor_ = static_cast<char*>(allocateChunk(chunkSize_));
-        remaining_ = chunkLength(chunkSize_);
+        cursor = static_cast<char*>(allocateChunk(chunkSize_));
+        remaining = chunkLength(chunkSize_);
       }
     }
-    void* result = cursor_;
-    cursor_ += blockSize;
-    remaining_ -= blockSize;
+    void* result = cursor;
+    cursor += blockSize;
+    remaining -= blockSize;
     return result;
   }
   void release(void* pointer, size_t size) noexcept {
@@ -84,13 +81,13 @@ public:
       return;
     }
     auto* block = static_cast<FreeBlock*>(pointer);
-    block->next = free_[slot];
+    block->next = static_cast<FreeBlock*>(free[slot]);
     if (slot > 1) {
       FreeBlock*& recent = recent_[slot][released_[slot]++ % kAhead];
       block->ahead = recent;
       recent = block;
     }
-    free_[slot] = block;
+    free[slot] = block;
   }
 
   void trim() noexcept {
@@ -99,8 +96,8 @@ public:
       spare_ = nullptr;
       spareSize_ = 0;
     }
-    const auto begin = roundUp(reinterpret_cast<uintptr_t>(cursor_), kPage);
-    const auto end = (reinterpret_cast<uintptr_t>(cursor_) + remaining_) / kPage * kPage;
+    const auto begin = roundUp(reinterpret_cast<uintptr_t>(cursor), kPage);
+    const auto end = (reinterpret_cast<uintptr_t>(cursor) + remaining) / kPage * kPage;
     if (end > begin) {
       // Not as huge pages again: the first block to reach one would bring
       // back the whole of it.
@@ -119,16 +116,12 @@ public:
   }
 
 private:
-  static constexpr size_t kSlots = 97;  // blocks up to 768 bytes; larger ones use the heap
   static constexpr size_t kFirstChunk = size_t{32} << 10;
   static constexpr size_t kAhead = 8;
-  FreeBlock* free_[kSlots] = {};
   // Per size, the last kAhead blocks released, in a ring.
   FreeBlock* recent_[kSlots][kAhead] = {};
   unsigned released_[kSlots] = {};
   size_t chunkSize_ = 0;
-  char* cursor_ = nullptr;
-  size_t remaining_ = 0;
   char* spare_ = nullptr;
   size_t spareSize_ = 0;
 };
@@ -137,14 +130,14 @@ private:
 // and a block may be freed after the thread that made it has ended. Chunks are
 // never returned, since a live block of any thread may sit in one.
 NodePool& nodePool() {
-  thread_local NodePool* pool = new NodePool;
-  return *pool;
+  if (detail::threadPool == nullptr) detail::threadPool = new NodePool;
+  return static_cast<NodePool&>(*detail::threadPool);
 }
 
 class PoolResource final : public std::pmr::memory_resource {
   void* do_allocate(size_t bytes, size_t alignment) override {
     if (alignment > 8) return ::operator new(bytes, std::align_val_t(alignment));
-    return nodePool().allocate(bytes);
+    return allocateBlock(bytes);
   }
   void do_deallocate(void* pointer, size_t bytes, size_t alignment) override {
     if (alignment > 8) {
@@ -338,10 +331,16 @@ void settleHeap() noexcept {
 #endif
 }
 
-void* allocateBlock(size_t size) {
+namespace detail {
+
+__thread PoolFront* threadPool = nullptr;
+
+void* allocateBlockSlowly(size_t size) {
   if constexpr (kPlainHeap) return ::operator new(size);
   return nodePool().allocate(size);
 }
+
+}  // namespace detail
 
 void freeBlock(void* pointer, size_t size) noexcept {
   if constexpr (kPlainHeap) {

@@ -328,12 +328,22 @@ struct PrefixedMember {
 };
 
 uint64_t keyPrefix(std::string_view key) noexcept {
-  uint64_t prefix = 0;
-  if (key.size() >= 8) {
-    std::memcpy(&prefix, key.data(), 8);
-    return __builtin_bswap64(prefix);
+  const size_t size = key.size();
+  if (size >= 8) {
+    uint64_t word;
+    std::memcpy(&word, key.data(), 8);
+    return __builtin_bswap64(word);
   }
-  for (size_t i = 0; i < key.size(); ++i) prefix |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
+  if (size >= 4) {
+    // The first four bytes and the last four, which may overlap.
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, key.data(), 4);
+    std::memcpy(&tail, key.data() + size - 4, 4);
+    return uint64_t{__builtin_bswap32(head)} << 32 | uint64_t{__builtin_bswap32(tail)} << (64 - 8 * size);
+  }
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < size; ++i) prefix |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
   return prefix;
 }
 
@@ -450,8 +460,8 @@ bool readIndex(const std::string& token, uint64_t& index) {
 
 }  // namespace
 
-void* JV::operator new(size_t size) { return foundation::allocateBlock(size); }
-void JV::operator delete(void* pointer) noexcept { foundation::freeBlock(pointer, sizeof(JV)); }
+// A text in line takes no more room than a number beside it.
+static_assert(sizeof(ValueText) <= sizeof(Number));
 
 void ValueText::init(std::string_view text) {
   if (text.size() <= kLocal) {
@@ -462,7 +472,7 @@ void ValueText::init(std::string_view text) {
   auto* data = static_cast<char*>(foundation::allocateBlock(room));
   std::memcpy(data, text.data(), text.size());
   data[text.size()] = '\0';
-  block_ = Block{data, text.size(), room | kBlockMark};
+  block_ = Block{.data = data, .size = text.size(), .unused = 0, .room = room | kBlockMark};
 }
 
 void ValueText::release() noexcept {

@@ -20,7 +20,7 @@
 
 namespace oxbeam::jv::detail {
 
-/// Allocates from the member resource without holding a pointer to it: the
+/// Allocates from the node pool without holding a pointer to it: the
 /// vectors of a key order are two per object and stay small.
 template <typename T>
 struct MemberAllocator {
@@ -29,11 +29,10 @@ struct MemberAllocator {
   template <typename U>
   MemberAllocator(const MemberAllocator<U>&) noexcept {}
   T* allocate(size_t count) {
-    return static_cast<T*>(foundation::poolResource()->allocate(count * sizeof(T), alignof(T)));
+    static_assert(alignof(T) <= 8, "pool blocks are 8-byte aligned");
+    return static_cast<T*>(foundation::allocateBlock(count * sizeof(T)));
   }
-  void deallocate(T* pointer, size_t count) noexcept {
-    foundation::poolResource()->deallocate(pointer, count * sizeof(T), alignof(T));
-  }
+  void deallocate(T* pointer, size_t count) noexcept { foundation::freeBlock(pointer, count * sizeof(T)); }
   template <typename U>
   bool operator==(const MemberAllocator<U>&) const noexcept {
     return true;
@@ -62,8 +61,7 @@ public:
   void reserve(size_t capacity) {
     if (capacity <= capacity_) return;
     if (capacity > UINT32_MAX) throw std::length_error("too many keys in one object");
-    auto* bigger =
-        static_cast<uintptr_t*>(foundation::poolResource()->allocate(capacity * sizeof(uintptr_t), alignof(uintptr_t)));
+    auto* bigger = static_cast<uintptr_t*>(foundation::allocateBlock(capacity * sizeof(uintptr_t)));
     if (size_ > 0) std::memcpy(bigger, data_, size_ * sizeof(uintptr_t));
     release();
     data_ = bigger;
@@ -88,7 +86,7 @@ public:
 private:
   void release() noexcept {
     if (data_ != nullptr) {
-      foundation::poolResource()->deallocate(data_, capacity_ * sizeof(uintptr_t), alignof(uintptr_t));
+      foundation::freeBlock(data_, capacity_ * sizeof(uintptr_t));
     }
     data_ = nullptr;
     capacity_ = 0;
@@ -105,10 +103,8 @@ struct KeyOrderExtra {
   std::forward_list<std::string> owned;
   std::vector<std::string_view, MemberAllocator<std::string_view>> views;
 
-  static void* operator new(size_t size) { return foundation::poolResource()->allocate(size, alignof(KeyOrderExtra)); }
-  static void operator delete(void* pointer, size_t size) {
-    foundation::poolResource()->deallocate(pointer, size, alignof(KeyOrderExtra));
-  }
+  static void* operator new(size_t size) { return foundation::allocateBlock(size); }
+  static void operator delete(void* pointer, size_t size) { foundation::freeBlock(pointer, size); }
 };
 
 /// The recorded key order of one object: the keys in the order they were
@@ -185,10 +181,8 @@ struct ObjectData {
     if (order.inMapOrder()) makeEntriesFromMap();
   }
 
-  static void* operator new(size_t size) { return foundation::poolResource()->allocate(size, alignof(ObjectData)); }
-  static void operator delete(void* pointer, size_t size) {
-    foundation::poolResource()->deallocate(pointer, size, alignof(ObjectData));
-  }
+  static void* operator new(size_t size) { return foundation::allocateBlock(size); }
+  static void operator delete(void* pointer, size_t size) { foundation::freeBlock(pointer, size); }
 
   /// Appends a key to the recorded order.
   void recordKey(std::string_view key);

@@ -60,9 +60,58 @@ void adviseHugeThreadHeap() noexcept;
 /// kilobytes. For the main thread, after adviseHugeHeap.
 void settleHeap() noexcept;
 
+namespace detail {
+
+/// What a block's allocation reads of its thread's pool, kept where a caller
+/// reaches it in line: a large document takes a block for each of its
+/// millions of nodes, and a call for each costs more than the block.
+struct PoolFront {
+  /// Blocks up to 768 bytes, one free list per size in steps of 8 bytes.
+  static constexpr size_t kSlots = 97;
+  /// The first free block of each size; each holds the next.
+  void* free[kSlots] = {};
+  /// The unused rest of the pool's current chunk.
+  char* cursor = nullptr;
+  size_t remaining = 0;
+};
+
+/// The calling thread's pool, null until it first takes a block. Plain
+/// thread storage: read with no check that it was set up.
+extern __thread PoolFront* threadPool;
+
+void* allocateBlockSlowly(size_t size);
+
+}  // namespace detail
+
 /// Small blocks from the calling thread's pool, 8-byte aligned; a block may
 /// be released on any thread.
-void* allocateBlock(size_t size);
+inline void* allocateBlock(size_t size) {
+  if constexpr (!kPlainHeap) {
+    detail::PoolFront* const pool = detail::threadPool;
+    const size_t slot = (size + 7) / 8;
+    if (pool != nullptr && slot - 1 < detail::PoolFront::kSlots - 1) {
+      if (void* block = pool->free[slot]) {
+        void* const* links = static_cast<void* const*>(block);
+        pool->free[slot] = links[0];
+        // Freed blocks are scattered, and each one handed out is read for the
+        // next. A tree read anew takes thousands in a row with little work
+        // between them, so the one fetched is several blocks down the list
+        // (a block of 16 bytes or more keeps where): its miss is then hidden
+        // behind the work done with those before it.
+        __builtin_prefetch(slot > 1 ? links[1] : links[0], 1);
+        return block;
+      }
+      const size_t length = slot * 8;
+      if (pool->remaining >= length) {
+        void* const block = pool->cursor;
+        pool->cursor += length;
+        pool->remaining -= length;
+        return block;
+      }
+    }
+  }
+  return detail::allocateBlockSlowly(size);
+}
 void freeBlock(void* pointer, size_t size) noexcept;
 
 /// Reserves room in a text that may grow to megabytes, asking for huge pages

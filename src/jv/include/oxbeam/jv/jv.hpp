@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/jv/position.hpp"
 #include "oxbeam/number/number.hpp"
@@ -81,7 +82,7 @@ struct MembersBuilder;
 class YamlBuilder;
 }  // namespace detail
 
-/// The text of a string value, always followed by a zero byte: up to 23
+/// The text of a string value, always followed by a zero byte: up to 31
 /// bytes in line, a longer one in a block of the node pool. Most texts of a
 /// document are short and a node holds them without a block of their own; a
 /// long one takes no call to the heap.
@@ -103,9 +104,10 @@ public:
   void assign(std::string_view text);
 
 private:
-  static constexpr size_t kLocal = 23;
+  // As many as a number takes beside it in a value, so a value is no larger.
+  static constexpr size_t kLocal = 31;
   // The top byte of a block's room is the last byte in line: a text in line
-  // keeps there how many bytes it falls short of 23, never the mark.
+  // keeps there how many bytes it falls short of 31, never the mark.
   static constexpr uint64_t kBlockMark = uint64_t{0x80} << 56;
   static_assert(std::endian::native == std::endian::little, "the mark must be the last byte in line");
 
@@ -121,8 +123,10 @@ private:
   struct Block {
     char* data;
     size_t size;
+    uint64_t unused;
     uint64_t room;  // with kBlockMark
   };
+  static_assert(sizeof(Block) == kLocal + 1, "the room ends where the text in line does");
   union {
     Block block_;
     char local_[kLocal + 1];
@@ -317,8 +321,9 @@ public:
   JV& operator=(const JV&) = delete;
   ~JV();
 
-  static void* operator new(size_t size);
-  static void operator delete(void* pointer) noexcept;
+  // In line: a document reads into hundreds of thousands of values.
+  static void* operator new(size_t size) { return foundation::allocateBlock(size); }
+  static void operator delete(void* pointer) noexcept { foundation::freeBlock(pointer, sizeof(JV)); }
 
   JVKind kind() const { return kind_; }
   size_t size() const;
