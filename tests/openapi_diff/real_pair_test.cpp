@@ -23,15 +23,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RealPair, ReusingComparedPairsChangesNoGrade) {
-  const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
-  const auto settings = jv::load(fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml");
+// The two releases read with the settings of the real documents' runs.
+struct GhesPair {
+  GhesPair() {
+    const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
+    const auto settings = jv::load(fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml");
+    formats.loadCustomFormats(settings->findByPointer("/openapi/custom_formats"));
+    older = openapi::readDocument(real / "ghes-3.17.json", &formats);
+    newer = openapi::readDocument(real / "ghes-3.18.json", &formats);
+    configuration.read(*settings->findByPointer("/commands/diff"));
+  }
+
   openapi::SchemaFormatRegistry formats;
-  formats.loadCustomFormats(settings->findByPointer("/openapi/custom_formats"));
-  const auto older = openapi::readDocument(real / "ghes-3.17.json", &formats);
-  const auto newer = openapi::readDocument(real / "ghes-3.18.json", &formats);
+  std::unique_ptr<openapi::Document> older;
+  std::unique_ptr<openapi::Document> newer;
   Configuration configuration;
-  configuration.read(*settings->findByPointer("/commands/diff"));
+};
+
+TEST(RealPair, ReusingComparedPairsChangesNoGrade) {
+  const GhesPair pair;
+  const auto& [formats, older, newer, configuration] = pair;
 
   std::vector<DetailedReport> runs;
   for (const bool reuse : {true, false}) {
@@ -66,14 +77,8 @@ TEST(RealPair, ReusingComparedPairsChangesNoGrade) {
 // Schemas written the same in both releases are left uncompared: the report
 // is the same, change for change, as that of the comparison of everything.
 TEST(RealPair, SameTextLeftUncomparedChangesNoChange) {
-  const fs::path real = fs::path(OXBEAM_TESTDATA_DIR) / "real";
-  const auto settings = jv::load(fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml");
-  openapi::SchemaFormatRegistry formats;
-  formats.loadCustomFormats(settings->findByPointer("/openapi/custom_formats"));
-  const auto older = openapi::readDocument(real / "ghes-3.17.json", &formats);
-  const auto newer = openapi::readDocument(real / "ghes-3.18.json", &formats);
-  Configuration configuration;
-  configuration.read(*settings->findByPointer("/commands/diff"));
+  const GhesPair pair;
+  const auto& [formats, older, newer, configuration] = pair;
 
   std::vector<std::vector<std::string>> runs;
   for (const bool skip : {true, false}) {
