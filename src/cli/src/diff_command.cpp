@@ -1,5 +1,4 @@
 #include <fmt/format.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -17,6 +16,7 @@
 #include "oxbeam/cli/command.hpp"
 #include "oxbeam/cli/config_file.hpp"
 #include "oxbeam/foundation/memory.hpp"
+#include "oxbeam/foundation/processors.hpp"
 #include "oxbeam/foundation/terminal.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/jv/deser.hpp"
@@ -51,8 +51,7 @@ std::unique_ptr<openapi::Document> read(const std::string& file, const openapi::
 // in less time than a thread takes to start and to set up its heap.
 bool readApart(const std::string& oldFile, const std::string& newFile) {
   // On one processor the two reads would only take turns.
-  cpu_set_t cpus;
-  if (sched_getaffinity(0, sizeof(cpus), &cpus) == 0 && CPU_COUNT(&cpus) < 2) return false;
+  if (foundation::usableProcessors() < 2) return false;
   constexpr std::uintmax_t kSmall = std::uintmax_t{64} << 10;
   std::error_code error;
   for (const std::string& file : {oldFile, newFile}) {

@@ -1,7 +1,5 @@
 #include "part_runner.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "context.hpp"
+#include "oxbeam/foundation/processors.hpp"
 #include "part.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
@@ -154,17 +153,10 @@ private:
 
 }  // namespace
 
-unsigned usableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
-  return std::max(std::thread::hardware_concurrency(), 1U);
-}
-
 unsigned renderThreads(std::size_t parts) {
   const std::size_t byParts = parts / kPartsPerThread;
   return static_cast<unsigned>(
-      std::max<std::size_t>(std::min<std::size_t>({usableProcessors(), kMaxThreads, byParts}), 1));
+      std::max<std::size_t>(std::min<std::size_t>({foundation::usableProcessors(), kMaxThreads, byParts}), 1));
 }
 
 void renderParts(const Context& context, std::span<Part* const> parts, unsigned threads,

@@ -9,9 +9,6 @@ namespace oxbeam::openapi_generator::doc_html {
 class Context;
 class Part;
 
-/// The processors the process may run on, at least one.
-unsigned usableProcessors();
-
 /// How many threads render `parts` parts, the calling one included: one for
 /// each processor the process may run on, at most four, and one for a small
 /// site, whose parts take less time than a thread takes to start.

@@ -13,6 +13,7 @@
 #include "operation_pages.hpp"
 #include "overview.hpp"
 #include "oxbeam/foundation/file_system.hpp"
+#include "oxbeam/foundation/processors.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/schema.hpp"
@@ -240,7 +241,7 @@ void Plugin::addOpenAPISchemaFile() {
 void Plugin::collectData() {}
 
 void Plugin::generateCode() {
-  SiteWriter writer(context_->project(), usableProcessors() > 1);
+  SiteWriter writer(context_->project(), foundation::usableProcessors() > 1);
   std::vector<Part*> siteParts;
   siteParts.reserve(parts.size());
   for (const auto& each : parts) siteParts.push_back(&static_cast<Part&>(*each));
