@@ -540,6 +540,18 @@ TEST(SchemaDiff, SameTextLeftUncomparedHidesNothing) {
                  "components:\n  schemas:\n    A: {properties: {x: {$ref: '#/components/schemas/B'}}}\n"
                  "    B: {type: string, enum: [x, y]}\n"),
        true},
+      // B is asked about from both properties: the second answer must be
+      // the first, and the change beside them still found.
+      {"a component named twice, the same, beside a change",
+       operation("3.1.0",
+                 "{properties: {a: {$ref: '#/components/schemas/B'}, b: {$ref: '#/components/schemas/B'}, "
+                 "c: {type: string}}}",
+                 "components:\n  schemas:\n    B: {type: object, properties: {x: {type: string}}}\n"),
+       operation("3.1.0",
+                 "{properties: {a: {$ref: '#/components/schemas/B'}, b: {$ref: '#/components/schemas/B'}, "
+                 "c: {type: integer}}}",
+                 "components:\n  schemas:\n    B: {type: object, properties: {x: {type: string}}}\n"),
+       true},
       {"a deep property changed below equal ones",
        operation("3.1.0", "{properties: {a: {type: string}, b: {properties: {c: {type: string}}}}}", ""),
        operation("3.1.0", "{properties: {a: {type: string}, b: {properties: {c: {type: integer}}}}}", ""), true},

@@ -29,7 +29,11 @@ bool SameSources::same(const jv::JV& oldValue, const jv::JV& newValue) {
     case Verdict::Different: return false;
     case Verdict::Unknown: break;
   }
-  return walk(oldValue, newValue);
+  if (!walk(oldValue, newValue)) return false;
+  // A component is asked about again wherever a reference names it, and a
+  // second walk of two large trees costs as much as the first.
+  if (oldValue.kind() == jv::JVKind::Object && !oldValue.members().empty()) note(&oldValue, &newValue, true);
+  return true;
 }
 
 bool SameSources::walk(const jv::JV& oldValue, const jv::JV& newValue) {
