@@ -75,6 +75,11 @@ def commands(real: Path, out: Path):
     data = ["generate", "data", str(doc), "--config", str(config / "generate.yaml"),
             "--pointer", "/components/schemas/full-repository", "--output", str(out / "samples.json")]
     table += [Row("data-one-json", data, doc), Row("data-one-json-10000", data + ["-n", "10000"], doc)]
+    # A schema of a typical size (a sample of about 1 KB): ten thousand of
+    # them should cost little more than one.
+    user = ["generate", "data", str(doc), "--config", str(config / "generate.yaml"),
+            "--pointer", "/components/schemas/simple-user", "--output", str(out / "users.json")]
+    table += [Row("data-user-json", user, doc), Row("data-user-json-10000", user + ["-n", "10000"], doc)]
     # The two GHES releases, one report of each kind; the status also on two
     # cores, where the two documents are read at once, beside the read of one.
     if older.exists() and newer.exists():
