@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv_generator/fake.hpp"
 #include "oxbeam/openapi/node.hpp"
+#include "parts.hpp"
 #include "schema_fixture.hpp"
 
 namespace oxbeam::jv_generator {
@@ -545,17 +547,23 @@ TEST(Generator, SamplesWrittenAsTextAreTheSamplesMade) {
                            {"properties": {"m0": {"type": "integer"}}}]},
       "some": {"type": "object", "maxProperties": 2, "properties": {
                "p1": {"type": "string"}, "p2": {"type": "string"}, "p3": {"type": "integer"}}},
-      "ghost": {"type": "object", "required": ["unknown"]}}},
+      "ghost": {"type": "object", "required": ["unknown"]},
+      "said": {"type": "string", "example": "a \"quoted\"\nline"}, "one": {"enum": [7]}}},
     "Example": {"type": "object", "example": {"x": 1, "y": {"z": [1, 2], "w": {}}, "": "empty key"}},
     "List": {"type": "array", "minItems": 2, "items": {"$ref": "#/components/schemas/Example"}}})");
   struct Case {
     const char* schema;
     std::uint64_t maxBytes;
     std::uint64_t maxDepth;
+    /// How deep in the text the sample stands: past some sixty levels the
+    /// indentation is written for the sample.
+    std::uint32_t depth = 1;
   };
-  for (const Case& c : {Case{"Tree", 1'000'000, 3}, Case{"Tree", 2'000, 3}, Case{"Tree", 1'000'000, 0},
-                        Case{"List", 1'000'000, 3}, Case{"Example", 1'000'000, 3}}) {
-    SCOPED_TRACE(std::string(c.schema) + " " + std::to_string(c.maxBytes) + " " + std::to_string(c.maxDepth));
+  for (const Case& c :
+       {Case{"Tree", 1'000'000, 3}, Case{"Tree", 2'000, 3}, Case{"Tree", 1'000'000, 0}, Case{"List", 1'000'000, 3},
+        Case{"Example", 1'000'000, 3}, Case{"Tree", 1'000'000, 3, 62}, Case{"Tree", 2'000, 3, 90}}) {
+    SCOPED_TRACE(std::string(c.schema) + " " + std::to_string(c.maxBytes) + " " + std::to_string(c.maxDepth) + " " +
+                 std::to_string(c.depth));
     Generator made;
     Generator written;
     for (Generator* generator : {&made, &written}) {
@@ -568,16 +576,43 @@ TEST(Generator, SamplesWrittenAsTextAreTheSamplesMade) {
     for (int i = 0; i < 30; ++i) {
       fake::makeRepeatable(i);
       std::string expected = "[\n  ";
-      jv::appendNestedJson(expected, *made.generate(), 1);
+      jv::appendNestedJson(expected, *made.generate(), c.depth);
       fake::makeRepeatable(i);
       std::string text = "[\n  ";
-      written.generateJson(text, 1);
+      written.generateJson(text, c.depth);
       ASSERT_EQ(text, expected) << "sample " << i;
       EXPECT_EQ(written.cutAt(), made.cutAt());
       cut = cut || written.cutAt() != nullptr;
     }
     EXPECT_EQ(cut, c.maxBytes < 1'000'000);
   }
+}
+
+// An index among one is drawn with the engine turned as the distribution
+// turns it, also where the engine's next number is its largest, which the
+// distribution draws again.
+TEST(Generator, AnIndexAmongOneTurnsTheEngineAsTheDistributionDoes) {
+  constexpr std::uint64_t modulus = std::minstd_rand::modulus;
+  // The state whose successor is the engine's largest number: -1 / a.
+  std::uint64_t inverse = 1;
+  for (std::uint64_t base = std::minstd_rand::multiplier, power = modulus - 2; power != 0; power >>= 1) {
+    if ((power & 1) != 0) inverse = inverse * base % modulus;
+    base = base * base % modulus;
+  }
+  const std::uint64_t beforeLargest = modulus - inverse;
+  for (std::uint64_t seed : {std::uint64_t{1}, std::uint64_t{12345}, beforeLargest}) {
+    for (std::size_t count : {1, 2, 3, 10}) {
+      SCOPED_TRACE(std::to_string(seed) + " " + std::to_string(count));
+      std::minstd_rand drawn(seed);
+      std::minstd_rand expected(seed);
+      for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(drawIndex(drawn, count), std::uniform_int_distribution<std::size_t>(0, count - 1)(expected));
+        ASSERT_EQ(drawn, expected);
+      }
+    }
+  }
+  std::minstd_rand next(beforeLargest);
+  EXPECT_EQ(next(), std::minstd_rand::max());
 }
 
 // Past the configured depth optional properties are left out.

@@ -79,17 +79,15 @@ bool ArrayPart::generateJson(Context& context, JsonText& out) const {
   if (unique_) return false;
   Runner& run = runner(context);
   const std::uint64_t count = run.shallow() ? minItems_ : drawUpTo(context, minItems_, maxItems_);
-  std::string& text = out.text;
-  text += "[\n";
-  JsonText item{text, out.depth + 1};
+  JsonRope& rope = out.rope;
+  rope.addKept("[\n");
+  JsonText item{rope, out.depth + 1};
   for (std::uint64_t i = 0; i < count && !run.cut(); ++i) {
-    if (i != 0) text += ",\n";
-    appendIndent(text, item.depth);
+    rope.addBreak(item.depth, i != 0 ? 2 : 0);
     run.generateEntryJson(items_, item);
   }
-  text += '\n';
-  appendIndent(text, out.depth);
-  text += ']';
+  rope.addBreak(out.depth, 1);
+  rope.addKept("]");
   out.whole = 2;
   out.keys = 0;
   return true;

@@ -38,7 +38,6 @@ public:
   const GeneratorConfig& config() const override { return parts_->config_; }
   GeneratorConfig& config() { return parts_->config_; }
   void setOwnValue(OwnValue ownValue) { parts_->ownValue_ = std::move(ownValue); }
-  std::minstd_rand& engine() override { return engine_; }
 
   void generate(const Schema* schema, JV& out) override { generateEntry(parts_->entryForSchema(schema), out); }
 
@@ -72,12 +71,13 @@ public:
     bytes_ += 2 * depth_ + 2;
     if (cut_ || bytes_ > config().maxBytes) {
       cutHere(entry);
-      jv::appendJsonString(out.text, note_);
+      if (noteText_.empty()) jv::appendJsonString(noteText_, note_);
+      out.rope.addKept(noteText_);
       bytes_ += note_.size() + 2;
       return;
     }
     if (entry == nullptr) {
-      out.text += "42";
+      out.rope.addKept("42");
       bytes_ += 2;
       return;
     }
@@ -92,14 +92,18 @@ public:
   void writeMade(const GenBase& part, JsonText& out) override {
     JV value;
     part.generate(*this, value);
-    jv::appendNestedJson(out.text, value, out.depth);
+    const std::size_t mark = out.rope.text().size();
+    jv::appendNestedJson(out.rope.text(), value, out.depth);
+    out.rope.addWritten(mark);
     out.whole = jsonSize(value);
     out.keys = ownSize(value) - (2 * depth_ + 2);
   }
 
   void writeCopy(const JV& value, JsonText& out) override {
     if (value.kind() != jv::JVKind::Array && value.kind() != jv::JVKind::Object) {
-      jv::appendNestedJson(out.text, value, out.depth);
+      const std::size_t mark = out.rope.text().size();
+      jv::appendNestedJson(out.rope.text(), value, out.depth);
+      out.rope.addWritten(mark);
       out.whole = jsonSize(value);
       return;
     }
@@ -114,13 +118,11 @@ public:
       written.size = jsonSize(value);
       written.depth = depth_;
     }
-    out.text += written.text;
+    out.rope.addKept(written.text);
     out.whole = written.size;
   }
 
   std::vector<JsonMember>& jsonMembers() override { return members_; }
-
-  std::string& jsonScratch() override { return scratch_; }
 
   bool shallow() const override { return cut_ || depth_ > config().maxDepth || values_ > limits::valueBudget; }
 
@@ -148,14 +150,15 @@ public:
 
   void sampleJson(std::string& text, std::uint32_t depth) {
     start();
-    JsonText out{text, depth};
+    rope_.clear();
+    JsonText out{rope_, depth};
     generateEntryJson(root_, out);
+    rope_.copyTo(text);
   }
 
 private:
   SampleParts::Impl own_;
   SampleParts::Impl* parts_;
-  std::minstd_rand engine_{1};
   const Schema* schema_ = nullptr;
   const Entry* root_ = nullptr;
   std::size_t depth_ = 0;
@@ -167,6 +170,8 @@ private:
   /// The schema whose value is being made.
   const Schema* at_ = nullptr;
   std::string note_;
+  /// The note as JSON text.
+  std::string noteText_;
   /// A copied container's text at a depth, and its size where last counted.
   struct Written {
     std::string text;
@@ -180,7 +185,7 @@ private:
   };
   std::unordered_map<std::pair<const JV*, std::uint32_t>, Written, WrittenHash> written_;
   std::vector<JsonMember> members_;
-  std::string scratch_;
+  JsonRope rope_;
 
   /// Where every sample starts: at the top, nothing counted, nothing cut.
   void start() {
@@ -214,7 +219,7 @@ private:
         at = outer;
       }
     } leave{depth_, at_, outer};
-    parts_->ensureBuilt(entry);
+    if (entry.part == nullptr) parts_->ensureBuilt(entry);
     try {
       make();
     } catch (const NodeError& error) {
@@ -229,6 +234,7 @@ private:
     cut_ = true;
     cutAt_ = entry != nullptr ? entry->origin : at_;
     note_ = cutNote(config().maxBytes);
+    noteText_.clear();
   }
 
   void cutHere(const Entry* entry, JV& out) {
@@ -247,29 +253,10 @@ private:
     return size;
   }
 
-  /// About the length of the number's text, without writing it.
-  static std::uint64_t numberSize(const Number& number) {
-    if (!number.isInt64()) return 24;
-    std::int64_t value = number.int64Value();
-    std::uint64_t size = value < 0 ? 2 : 1;
-    while (value <= -10 || value >= 10) {
-      value /= 10;
-      ++size;
-    }
-    return size;
-  }
-
   /// About the size of the value as indented JSON below the current depth.
   std::uint64_t jsonSize(const JV& value) const {
     // Most values are scalars: they need no stack.
-    switch (value.kind()) {
-      case jv::JVKind::Null:
-      case jv::JVKind::Boolean: return 5;
-      case jv::JVKind::Number: return numberSize(value.asNumber());
-      case jv::JVKind::String: return value.asString().size() + 2;
-      case jv::JVKind::Array:
-      case jv::JVKind::Object: break;
-    }
+    if (value.kind() != jv::JVKind::Array && value.kind() != jv::JVKind::Object) return scalarSize(value);
     std::uint64_t size = 0;
     std::vector<std::pair<const JV*, std::size_t>> stack{{&value, depth_}};
     while (!stack.empty()) {
@@ -277,9 +264,9 @@ private:
       stack.pop_back();
       switch (at->kind()) {
         case jv::JVKind::Null:
-        case jv::JVKind::Boolean: size += 5; break;
-        case jv::JVKind::Number: size += numberSize(at->asNumber()); break;
-        case jv::JVKind::String: size += at->asString().size() + 2; break;
+        case jv::JVKind::Boolean:
+        case jv::JVKind::Number:
+        case jv::JVKind::String: size += scalarSize(*at); break;
         case jv::JVKind::Array:
           size += 2;
           for (const JV* element : at->elements()) {
@@ -299,6 +286,24 @@ private:
     return size;
   }
 };
+
+std::uint64_t scalarSize(const JV& value) {
+  switch (value.kind()) {
+    case jv::JVKind::Number: {
+      const Number& number = value.asNumber();
+      if (!number.isInt64()) return 24;
+      std::int64_t n = number.int64Value();
+      std::uint64_t size = n < 0 ? 2 : 1;
+      while (n <= -10 || n >= 10) {
+        n /= 10;
+        ++size;
+      }
+      return size;
+    }
+    case jv::JVKind::String: return value.asString().size() + 2;
+    default: return 5;
+  }
+}
 
 const jv::JV* ownValueOf(const Schema* schema, const openapi::Document* source) {
   if (source != nullptr) {

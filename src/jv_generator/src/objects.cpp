@@ -169,6 +169,20 @@ ObjectPart::ObjectPart(PropertyList required, PropertyList optional, bool allOpt
       key += ": ";
     }
   }
+  keyStarts_.push_back(0);
+  for (const std::string& key : writtenKeys_) {
+    keyStarts_.push_back(keyStarts_.back() + static_cast<std::uint32_t>(key.size()));
+  }
+  // A made object holds its members in key order.
+  std::vector<std::uint32_t> order(writtenKeys_.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto nameAt = [this](std::uint32_t i) {
+    return i < required_.size() ? required_[i].first : optional_[i - required_.size()].first;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return jv::KeyLess()(nameAt(a), nameAt(b)); });
+  keyPlaces_.resize(order.size());
+  for (std::uint32_t place = 0; place < order.size(); ++place) keyPlaces_[order[place]] = place;
   if (allOptional_) return;
   if (maxOptional_ < minOptional_) {
     throw openapi::NodeError("Min optional prop count must be less than or equal to max optional prop count", nullptr);
@@ -246,41 +260,58 @@ void ObjectPart::addExtra(Runner& run, std::uint64_t count, jv::JV& out) const {
   }
 }
 
+const char* ObjectPart::keyLines(std::uint32_t depth) const {
+  if (keyLines_.size() <= depth) keyLines_.resize(depth + 1);
+  std::unique_ptr<std::string>& lines = keyLines_[depth];
+  if (lines == nullptr) {
+    lines = std::make_unique<std::string>();
+    for (const std::string& key : writtenKeys_) {
+      *lines += ",\n";
+      lines->append(std::size_t{2} * depth, ' ');
+      *lines += key;
+    }
+  }
+  return lines->data();
+}
+
 bool ObjectPart::generateJson(Context& context, JsonText& out) const {
   // Names of added properties are checked against those made.
   if (extra_.max > 0) return false;
   Runner& run = runner(context);
-  std::string& text = out.text;
-  text += "{\n";
-  const std::size_t start = text.size();
+  JsonRope& rope = out.rope;
+  rope.addKept("{\n");
+  const std::uint32_t open = rope.last();
+  // Each member drawn takes the place of its key in key order; those of
+  // the objects within it are placed beyond.
   std::vector<JsonMember>& members = run.jsonMembers();
-  const std::size_t first = members.size();
-  JsonText value{text, out.depth + 1};
-  drawMembers(context, [&](std::string_view name, const Entry* entry, std::size_t key) {
-    const std::size_t begin = text.size();
-    run.generateEntryJson(entry, value);
-    members.push_back(JsonMember{name, writtenKeys_[key], begin, text.size()});
-  });
-  // A made object holds its members in key order: the values written in the
-  // order they were drawn move behind their keys in that order.
-  const auto own = members.begin() + static_cast<std::ptrdiff_t>(first);
-  std::sort(own, members.end(), [](const JsonMember& a, const JsonMember& b) { return jv::KeyLess()(a.name, b.name); });
-  std::string& ordered = run.jsonScratch();
-  ordered.clear();
+  const std::size_t base = members.size();
+  members.resize(base + writtenKeys_.size());
+  JsonText value{rope, out.depth + 1};
   std::uint64_t keys = 0;
-  for (auto at = own; at != members.end(); ++at) {
-    if (at != own) ordered += ",\n";
-    appendIndent(ordered, value.depth);
-    ordered += at->key;
-    ordered.append(text, at->begin, at->end - at->begin);
-    keys += at->name.size() + 4;
+  const char* lines = keyLines(value.depth);
+  const std::size_t width = std::size_t{2} * value.depth + 2;
+  drawMembers(context, [&](std::string_view name, const Entry* entry, std::size_t key) {
+    const std::uint32_t first = rope.next();
+    const std::uint32_t start = keyStarts_[key];
+    rope.addKept(std::string_view(lines + key * width + start, width + keyStarts_[key + 1] - start));
+    run.generateEntryJson(entry, value);
+    rope.seal();
+    members[base + keyPlaces_[key]] = JsonMember{first, rope.last(), true};
+    keys += name.size() + 4;
+  });
+  // The members follow each other in key order.
+  std::uint32_t last = open;
+  for (std::size_t i = base; i < members.size(); ++i) {
+    const JsonMember& member = members[i];
+    if (!member.present) continue;
+    if (last == open) rope.dropLead(member.first, 2);
+    rope.link(last, member.first);
+    last = member.last;
   }
-  members.erase(own, members.end());
-  text.resize(start);
-  text += ordered;
-  text += '\n';
-  appendIndent(text, out.depth);
-  text += '}';
+  members.resize(base);
+  rope.endAt(last);
+  rope.addBreak(out.depth, 1);
+  rope.addKept("}");
   out.whole = 2;
   out.keys = keys;
   return true;

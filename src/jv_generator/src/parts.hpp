@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -24,10 +25,130 @@ struct Entry {
   const void* key = nullptr;
 };
 
+/// A sample's JSON text as a chain of pieces, each held where it already
+/// lies: an example's text made once, a key, the indentation, or the bytes
+/// written for this sample alone. An object's values are written in the
+/// order they are drawn and put in key order by relinking their pieces, so
+/// that no byte moves until the whole sample is copied out once.
+class JsonRope {
+public:
+  /// Empty, ready for a sample.
+  void clear() {
+    pieces_.resize(1);
+    pieces_.front().next = kEnd;
+    text_.clear();
+    size_ = 0;
+    tail_ = 0;
+    joinable_ = false;
+  }
+  /// Bytes that stay in place until the sample is copied out.
+  void addKept(std::string_view bytes) { add(Piece{bytes.data(), 0, bytes.size(), kEnd}); }
+  /// Where a value writes the bytes it makes; addWritten(mark) then takes
+  /// those written since `mark = text().size()`.
+  std::string& text() { return text_; }
+  void addWritten(std::size_t mark) {
+    const std::size_t size = text_.size() - mark;
+    Piece& last = pieces_[tail_];
+    // Bytes written right after the last piece's own continue it.
+    if (joinable_ && last.data == nullptr && last.at + last.size == mark) {
+      last.size += size;
+      size_ += size;
+      return;
+    }
+    add(Piece{nullptr, mark, size, kEnd});
+  }
+  /// The start of a line `depth` containers deep: its indentation after a
+  /// line break (lead 1), after a comma and a line break (lead 2), or alone.
+  void addBreak(std::uint32_t depth, std::uint32_t lead) {
+    if (depth <= kBreakDepth) {
+      addKept(std::string_view(kBreaks + (2 - lead), std::size_t{2} * depth + lead));
+    } else {
+      addDeepBreak(depth, lead);
+    }
+  }
+
+  /// Leaves out the first `count` bytes of a piece: an object's first member
+  /// in key order needs no comma and line break before it.
+  void dropLead(std::uint32_t piece, std::uint32_t count) {
+    Piece& p = pieces_[piece];
+    if (p.data != nullptr) {
+      p.data += count;
+    } else {
+      p.at += count;
+    }
+    p.size -= count;
+    size_ -= count;
+  }
+
+  /// The piece last added, which the next is linked after.
+  std::uint32_t last() const { return tail_; }
+  /// The index the next piece added takes.
+  std::uint32_t next() const { return static_cast<std::uint32_t>(pieces_.size()); }
+  /// Nothing added after this continues the piece last added: a value whose
+  /// pieces are to be moved ends there.
+  void seal() { joinable_ = false; }
+  /// Makes `to` follow `from`.
+  void link(std::uint32_t from, std::uint32_t to) { pieces_[from].next = to; }
+  /// The chain ends at `piece` for now; what is added next follows it.
+  void endAt(std::uint32_t piece) {
+    pieces_[piece].next = kEnd;
+    tail_ = piece;
+    joinable_ = false;
+  }
+  /// Appends the chain's bytes to out.
+  void copyTo(std::string& out) const {
+    const std::size_t from = out.size();
+    out.resize(from + size_);
+    char* at = out.data() + from;
+    for (std::uint32_t i = pieces_.front().next; i != kEnd; i = pieces_[i].next) {
+      const Piece& p = pieces_[i];
+      std::memcpy(at, p.data != nullptr ? p.data : text_.data() + p.at, p.size);
+      at += p.size;
+    }
+  }
+
+private:
+  static constexpr std::uint32_t kEnd = UINT32_MAX;
+  static constexpr std::uint32_t kBreakDepth = 64;
+  /// A comma, a line break and the indentation of 64 levels.
+  static constexpr char kBreaks[] =
+      ",\n                                                                "
+      "                                                                ";
+  struct Piece {
+    /// The kept bytes, or null for those at `at` in the written text.
+    const char* data;
+    std::size_t at;
+    std::size_t size;
+    std::uint32_t next;
+  };
+  /// The first is empty and heads the chain.
+  std::vector<Piece> pieces_{Piece{nullptr, 0, 0, kEnd}};
+  std::string text_;
+  std::size_t size_ = 0;
+  std::uint32_t tail_ = 0;
+  bool joinable_ = false;
+
+  [[gnu::noinline]] void addDeepBreak(std::uint32_t depth, std::uint32_t lead) {
+    const std::size_t mark = text_.size();
+    text_.append(",\n", 2 - lead, lead);
+    text_.append(std::size_t{2} * depth, ' ');
+    addWritten(mark);
+  }
+
+  void add(const Piece& piece) {
+    const auto index = static_cast<std::uint32_t>(pieces_.size());
+    pieces_.push_back(piece);
+    pieces_[tail_].next = index;
+    tail_ = index;
+    size_ += piece.size;
+    joinable_ = true;
+  }
+};
+
 /// A value being written as JSON text. Its part tells what the value's size
 /// counts, as the generator counts that of a made value.
 struct JsonText {
-  std::string& text;
+  JsonRope& rope;
   /// How many containers deep the value stands.
   std::uint32_t depth;
   /// The size of the value written whole (no entry of its own below it).
@@ -36,14 +157,12 @@ struct JsonText {
   std::uint64_t keys = 0;
 };
 
-/// A member of an object written as JSON text: its value's text lies at
-/// [begin, end) of the text until the object puts its members in key order.
+/// A member of an object written as JSON text: its pieces, from the line
+/// break before its key to the end of its value.
 struct JsonMember {
-  std::string_view name;
-  /// The name as written, with its colon.
-  std::string_view key;
-  std::size_t begin;
-  std::size_t end;
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  bool present = false;
 };
 
 /// The generator as the compound parts see it: children go through it so that
@@ -58,10 +177,9 @@ public:
   virtual void writeMade(const GenBase& part, JsonText& out) = 0;
   /// Appends a copy of the value.
   virtual void writeCopy(const jv::JV& value, JsonText& out) = 0;
-  /// The members of the objects being written, innermost last.
+  /// The members of the objects being written, innermost last, each object's
+  /// at the places of its keys in key order.
   virtual std::vector<JsonMember>& jsonMembers() = 0;
-  /// Where an object puts its members in order; free between two objects.
-  virtual std::string& jsonScratch() = 0;
   /// True past the depth or size where optional content is left out.
   virtual bool shallow() const = 0;
   /// True once the sample has reached its size bound: every value still to
@@ -71,8 +189,23 @@ public:
 
 inline Runner& runner(Context& context) { return static_cast<Runner&>(context); }
 
-/// The indentation of a line `depth` containers deep in written JSON.
-inline void appendIndent(std::string& text, std::uint32_t depth) { text.append(std::size_t{2} * depth, ' '); }
+/// About the length of a scalar's JSON text, as a sample's size bound
+/// counts it: a string by its unescaped length.
+std::uint64_t scalarSize(const jv::JV& value);
+
+/// An index drawn evenly below `count`, as std::uniform_int_distribution
+/// draws it. Of one, the index is 0, but the engine still turns as the
+/// distribution turns it (again only past its largest value), so that every
+/// later draw stays the same; this spares the distribution's two divisions
+/// where most values are a schema's own.
+inline std::size_t drawIndex(std::minstd_rand& engine, std::size_t count) {
+  if (count == 1) {
+    while (engine() == std::minstd_rand::max()) {
+    }
+    return 0;
+  }
+  return std::uniform_int_distribution<std::size_t>(0, count - 1)(engine);
+}
 
 /// A count drawn evenly from [min, max].
 inline std::uint64_t drawUpTo(Context& context, std::uint64_t min, std::uint64_t max) {
@@ -147,6 +280,14 @@ public:
 
 private:
   std::vector<const jv::JV*> values_;
+  /// The JSON text of each value that is a scalar, written when a sample
+  /// is first written as text (empty for a container, whose text depends on
+  /// its depth), and its counted size. They stay in place while samples
+  /// refer to them.
+  mutable std::vector<std::string> texts_;
+  mutable std::vector<std::uint64_t> sizes_;
+
+  void writeTexts() const;
 };
 
 /// Multiples of step between min and max (step 1: every integer).
@@ -236,6 +377,19 @@ private:
   /// The names of the required properties, then the optional ones, as JSON
   /// text writes them before their values.
   std::vector<std::string> writtenKeys_;
+  /// Where each of those keys stands in key order.
+  std::vector<std::uint32_t> keyPlaces_;
+  /// Where each of those keys starts in their concatenation, and where the
+  /// last ends.
+  std::vector<std::uint32_t> keyStarts_;
+  /// The keys, each after a comma, a line break and the indentation of a
+  /// depth, made when a sample first writes the object that deep. They stay
+  /// in place while samples refer to them.
+  mutable std::vector<std::unique_ptr<std::string>> keyLines_;
+
+  /// The keys' lines `depth` containers deep: the one of key i starts at
+  /// i * (2 * depth + 2) + keyStarts_[i].
+  const char* keyLines(std::uint32_t depth) const;
 
   void addExtra(Runner& run, std::uint64_t count, jv::JV& out) const;
   /// Calls add(name, entry, index in writtenKeys_) for the required
@@ -258,11 +412,10 @@ private:
 /// One branch of a oneOf or anyOf, merged with the rest of the schema.
 class ChoicePart final : public GenBase {
 public:
-  explicit ChoicePart(std::vector<const Entry*> branches) : branches_(std::move(branches)) {}
+  /// The branch's entry makes the whole value.
+  explicit ChoicePart(std::vector<const Entry*> branches) : GenBase(true), branches_(std::move(branches)) {}
   void generate(Context& context, jv::JV& out) const override;
   bool generateJson(Context& context, JsonText& out) const override;
-  /// The branch's entry makes the whole value.
-  bool delegates() const override { return true; }
 
 private:
   std::vector<const Entry*> branches_;

@@ -5,6 +5,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/schema.hpp"
 
@@ -204,14 +205,33 @@ EnumPart::EnumPart(std::vector<const jv::JV*> values) : values_(std::move(values
   if (values_.empty()) throw openapi::NodeError("Schema must have at least one enum value", nullptr);
 }
 
+void EnumPart::writeTexts() const {
+  texts_.resize(values_.size());
+  sizes_.resize(values_.size());
+  for (std::size_t i = 0; i < values_.size(); ++i) {
+    const JV& value = *values_[i];
+    if (value.kind() == jv::JVKind::Array || value.kind() == jv::JVKind::Object) continue;
+    // A number JSON cannot write fails when a sample takes it, as before.
+    if (value.kind() == jv::JVKind::Number && (value.asNumber().isNaN() || value.asNumber().isInfinite())) continue;
+    jv::appendNestedJson(texts_[i], value, 0);
+    sizes_[i] = scalarSize(value);
+  }
+}
+
 void EnumPart::generate(Context& context, jv::JV& out) const {
-  const std::size_t index = std::uniform_int_distribution<std::size_t>(0, values_.size() - 1)(context.engine());
+  const std::size_t index = drawIndex(context.engine(), values_.size());
   values_[index]->copyTo(out);
 }
 
 bool EnumPart::generateJson(Context& context, JsonText& out) const {
-  const std::size_t index = std::uniform_int_distribution<std::size_t>(0, values_.size() - 1)(context.engine());
-  runner(context).writeCopy(*values_[index], out);
+  const std::size_t index = drawIndex(context.engine(), values_.size());
+  if (texts_.empty()) writeTexts();
+  if (!texts_[index].empty()) {
+    out.rope.addKept(texts_[index]);
+    out.whole = sizes_[index];
+  } else {
+    runner(context).writeCopy(*values_[index], out);
+  }
   return true;
 }
 

@@ -27,11 +27,15 @@ class Context {
 public:
   virtual ~Context() = default;
   virtual const GeneratorConfig& config() const = 0;
-  virtual std::minstd_rand& engine() = 0;
+  /// Asked for at every draw of every value: no virtual call.
+  std::minstd_rand& engine() { return engine_; }
   /// Fills out with a sample of the schema.
   virtual void generate(const openapi::Schema* schema, jv::JV& out) = 0;
   /// The integer 42: the value of a schema that constrains nothing.
   virtual void generateDefault(jv::JV& out) = 0;
+
+protected:
+  std::minstd_rand engine_{1};
 };
 
 /// One part per schema (or set of schemas that must all hold); makes one
@@ -41,7 +45,7 @@ public:
   virtual ~GenBase() = default;
   virtual void generate(Context& context, jv::JV& out) const = 0;
   /// Whether the value comes whole from another part's entry.
-  virtual bool delegates() const { return false; }
+  bool delegates() const { return delegates_; }
   /// Appends the value generate() would make as JSON text, drawing the same
   /// numbers; false, having drawn nothing, for a part that only makes values.
   virtual bool generateJson(Context& context, JsonText& out) const {
@@ -49,6 +53,13 @@ public:
     (void)out;
     return false;
   }
+
+protected:
+  GenBase() = default;
+  explicit GenBase(bool delegates) : delegates_(delegates) {}
+
+private:
+  bool delegates_ = false;
 };
 
 /// The document's own value for a schema (its example, one of its examples,
