@@ -122,6 +122,17 @@ public:
     out.whole = written.size;
   }
 
+  bool writeFixed(std::uint64_t whole) override {
+    // The steps of generateEntryJson and enter for an entry that needs no
+    // building and throws nothing.
+    const std::uint64_t bytes = bytes_ + 2 * depth_ + 2;
+    if (cut_ || bytes > config().maxBytes || depth_ >= limits::maxDepth) return false;
+    ++values_;
+    drawIndex(engine_, 1);
+    bytes_ = bytes + whole;
+    return true;
+  }
+
   std::vector<JsonMember>& jsonMembers() override { return members_; }
 
   bool shallow() const override { return cut_ || depth_ > config().maxDepth || values_ > limits::valueBudget; }

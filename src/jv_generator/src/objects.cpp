@@ -260,18 +260,29 @@ void ObjectPart::addExtra(Runner& run, std::uint64_t count, jv::JV& out) const {
   }
 }
 
-const char* ObjectPart::keyLines(std::uint32_t depth) const {
-  if (keyLines_.size() <= depth) keyLines_.resize(depth + 1);
-  std::unique_ptr<std::string>& lines = keyLines_[depth];
-  if (lines == nullptr) {
-    lines = std::make_unique<std::string>();
-    for (const std::string& key : writtenKeys_) {
-      *lines += ",\n";
-      lines->append(std::size_t{2} * depth, ' ');
-      *lines += key;
+const ObjectPart::Lines& ObjectPart::linesAt(std::uint32_t depth) const {
+  if (lines_.size() <= depth) lines_.resize(depth + 1);
+  std::unique_ptr<Lines>& lines = lines_[depth];
+  if (lines != nullptr) return *lines;
+  lines = std::make_unique<Lines>();
+  lines->fixed.resize(writtenKeys_.size());
+  lines->fixedSizes.resize(writtenKeys_.size());
+  for (std::size_t i = 0; i < writtenKeys_.size(); ++i) {
+    const std::size_t start = lines->keys.size();
+    lines->keys += ",\n";
+    lines->keys.append(std::size_t{2} * depth, ' ');
+    lines->keys += writtenKeys_[i];
+    // The parts a sample reached are built; one not built yet goes the
+    // usual way at this depth.
+    const Entry* entry = entryOf(i);
+    const auto* values = entry != nullptr ? dynamic_cast<const EnumPart*>(entry->part.get()) : nullptr;
+    std::string_view text;
+    if (values != nullptr && values->fixedText(text, lines->fixedSizes[i])) {
+      lines->fixed[i].assign(lines->keys, start);
+      lines->fixed[i] += text;
     }
   }
-  return lines->data();
+  return *lines;
 }
 
 bool ObjectPart::generateJson(Context& context, JsonText& out) const {
@@ -288,13 +299,19 @@ bool ObjectPart::generateJson(Context& context, JsonText& out) const {
   members.resize(base + writtenKeys_.size());
   JsonText value{rope, out.depth + 1};
   std::uint64_t keys = 0;
-  const char* lines = keyLines(value.depth);
+  const Lines& lines = linesAt(value.depth);
   const std::size_t width = std::size_t{2} * value.depth + 2;
   drawMembers(context, [&](std::string_view name, const Entry* entry, std::size_t key) {
     const std::uint32_t first = rope.next();
-    const std::uint32_t start = keyStarts_[key];
-    rope.addKept(std::string_view(lines + key * width + start, width + keyStarts_[key + 1] - start));
-    run.generateEntryJson(entry, value);
+    // A property whose value is always the same scalar is written with its
+    // key in one piece.
+    if (!lines.fixed[key].empty() && run.writeFixed(lines.fixedSizes[key])) {
+      rope.addKept(lines.fixed[key]);
+    } else {
+      const std::uint32_t start = keyStarts_[key];
+      rope.addKept(std::string_view(lines.keys.data() + key * width + start, width + keyStarts_[key + 1] - start));
+      run.generateEntryJson(entry, value);
+    }
     rope.seal();
     members[base + keyPlaces_[key]] = JsonMember{first, rope.last(), true};
     keys += name.size() + 4;

@@ -177,6 +177,11 @@ public:
   virtual void writeMade(const GenBase& part, JsonText& out) = 0;
   /// Appends a copy of the value.
   virtual void writeCopy(const jv::JV& value, JsonText& out) = 0;
+  /// Counts and draws for an entry whose value is always the same scalar,
+  /// whose text the caller appends, as generateEntryJson would; false, having
+  /// done nothing, where that would not write the value itself (past the
+  /// size bound or the depth limit).
+  virtual bool writeFixed(std::uint64_t whole) = 0;
   /// The members of the objects being written, innermost last, each object's
   /// at the places of its keys in key order.
   virtual std::vector<JsonMember>& jsonMembers() = 0;
@@ -288,6 +293,11 @@ private:
   mutable std::vector<std::uint64_t> sizes_;
 
   void writeTexts() const;
+
+public:
+  /// The text of the one scalar value of the part, and the size it counts;
+  /// false where there are several values or the value is a container.
+  bool fixedText(std::string_view& text, std::uint64_t& size) const;
 };
 
 /// Multiples of step between min and max (step 1: every integer).
@@ -382,14 +392,25 @@ private:
   /// Where each of those keys starts in their concatenation, and where the
   /// last ends.
   std::vector<std::uint32_t> keyStarts_;
-  /// The keys, each after a comma, a line break and the indentation of a
-  /// depth, made when a sample first writes the object that deep. They stay
-  /// in place while samples refer to them.
-  mutable std::vector<std::unique_ptr<std::string>> keyLines_;
+  /// The lines of the members `depth` containers deep, made when a sample
+  /// first writes the object that deep. They stay in place while samples
+  /// refer to them.
+  struct Lines {
+    /// Each key after a comma, a line break and the indentation: the one of
+    /// key i starts at i * (2 * depth + 2) + keyStarts_[i].
+    std::string keys;
+    /// The key's line with its value, for a property whose value is always
+    /// the same scalar (the schema's own), and the size the value counts;
+    /// empty for the others.
+    std::vector<std::string> fixed;
+    std::vector<std::uint64_t> fixedSizes;
+  };
+  mutable std::vector<std::unique_ptr<Lines>> lines_;
 
-  /// The keys' lines `depth` containers deep: the one of key i starts at
-  /// i * (2 * depth + 2) + keyStarts_[i].
-  const char* keyLines(std::uint32_t depth) const;
+  const Lines& linesAt(std::uint32_t depth) const;
+  const Entry* entryOf(std::size_t index) const {
+    return index < required_.size() ? required_[index].second : optional_[index - required_.size()].second;
+  }
 
   void addExtra(Runner& run, std::uint64_t count, jv::JV& out) const;
   /// Calls add(name, entry, index in writtenKeys_) for the required

@@ -218,6 +218,15 @@ void EnumPart::writeTexts() const {
   }
 }
 
+bool EnumPart::fixedText(std::string_view& text, std::uint64_t& size) const {
+  if (values_.size() != 1) return false;
+  if (texts_.empty()) writeTexts();
+  if (texts_.front().empty()) return false;
+  text = texts_.front();
+  size = sizes_.front();
+  return true;
+}
+
 void EnumPart::generate(Context& context, jv::JV& out) const {
   const std::size_t index = drawIndex(context.engine(), values_.size());
   values_[index]->copyTo(out);
