@@ -8,6 +8,12 @@ pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(MD4C REQUIRED IMPORTED_TARGET md4c)
 find_package(CLI11 REQUIRED)
+# {fmt} as the project's targets name it. A program that sets the property
+# OXBEAM_STATIC_PROGRAM compiles the part of {fmt} it calls from the header
+# (src/cli) and links no shared libfmt.
+add_library(oxbeam_ext_fmt INTERFACE)
+target_link_libraries(oxbeam_ext_fmt INTERFACE "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:OXBEAM_STATIC_PROGRAM>>>:fmt::fmt>")
+add_library(oxbeam_ext::fmt ALIAS oxbeam_ext_fmt)
 find_path(UTFCPP_INCLUDE_DIR utf8cpp/utf8.h REQUIRED)
 if(NOT TARGET oxbeam_ext::utfcpp)
   add_library(oxbeam_ext_utfcpp INTERFACE)
