@@ -112,6 +112,26 @@ TEST(Document, PropertySourcesByNodeAndName) {
   EXPECT_EQ(f.document.propertySource(f.document.openapi()->paths(), "content"), nullptr);
 }
 
+// Sources recorded with gaps between the nodes, over several blocks of
+// slots, and one far past them: a node never recorded has none, whatever
+// its slot held before.
+TEST(Document, SourcesOfNodesWithGaps) {
+  Fixture f;
+  const jv::JV* info = f.document.jvDocument()->root()->findMember("info");
+  std::vector<const Node*> nodes;
+  for (int i = 0; i < 20000; ++i) nodes.push_back(f.document.openapi()->addTag("t" + std::to_string(i)));
+  const auto recorded = [](std::size_t i) { return i % 3 == 0 || (i > 5000 && i < 5100) || i == 19999; };
+  for (std::size_t i = 0; i < 10000; ++i) {
+    if (recorded(i)) f.document.recordSource(nodes[i], info);
+  }
+  f.document.recordSource(nodes[19999], info);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const bool expected = i < 10000 ? recorded(i) : i == 19999;
+    ASSERT_EQ(f.document.hasSource(nodes[i]), expected) << i;
+  }
+  EXPECT_EQ(f.document.nodeAt("/info"), f.document.openapi()->info());
+}
+
 // A value that does not hang within reach of its parent's (a node the model
 // moved, say) is searched for in the whole tree; a node without a value has
 // no pointer.

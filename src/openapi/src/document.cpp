@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -61,7 +62,7 @@ std::uint64_t Document::serialOf(const Node* node) {
 }
 
 const std::uintptr_t* Document::findSource(std::uint64_t serial) const {
-  if (serial >= sourceBase_ && serial - sourceBase_ < slotCount()) {
+  if (serial >= sourceBase_ && serial - sourceBase_ < clearedSlots_) {
     const std::uintptr_t& slot = slotAt(serial - sourceBase_);
     if (slot != 0) return &slot;
   }
@@ -82,10 +83,11 @@ void Document::recordSource(const Node* node, const jv::JV* value) {
     if (index < 2 * slotCount() + 4096) {
       while (index >= slotCount()) {
         std::unique_ptr<std::uintptr_t, SlotBlockDeleter> slots(
-            static_cast<std::uintptr_t*>(std::calloc(kSlotBlock, sizeof(std::uintptr_t))));
+            static_cast<std::uintptr_t*>(std::malloc(kSlotBlock * sizeof(std::uintptr_t))));
         if (slots == nullptr) throw std::bad_alloc();
         sourceBlocks_.push_back(std::move(slots));
       }
+      if (index >= clearedSlots_) clearSlotsThrough(index);
       slot = &slotAt(index);
     }
   }
@@ -106,6 +108,16 @@ void Document::recordSource(const Node* node, const jv::JV* value) {
   // A node recorded for the first time comes last, so a built index stays
   // exact without a rebuild.
   if (nodeByValueBuilt_ && value != nullptr) nodeByValue_.try_emplace(value, node);
+}
+
+void Document::clearSlotsThrough(std::uint64_t index) {
+  const std::uint64_t end = std::min<std::uint64_t>((index / kSlotClearing + 1) * kSlotClearing, slotCount());
+  while (clearedSlots_ < end) {
+    // Up to the end of the block, or of what is to be cleared.
+    const std::uint64_t stop = std::min<std::uint64_t>((clearedSlots_ / kSlotBlock + 1) * kSlotBlock, end);
+    std::memset(&slotAt(clearedSlots_), 0, (stop - clearedSlots_) * sizeof(std::uintptr_t));
+    clearedSlots_ = stop;
+  }
 }
 
 std::size_t Document::propertyName(std::string_view property) const {

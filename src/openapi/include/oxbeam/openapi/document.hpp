@@ -132,13 +132,20 @@ private:
   std::uintptr_t& slotAt(std::uint64_t index) const {
     return sourceBlocks_[static_cast<std::size_t>(index >> kSlotBlockShift)].get()[index & (kSlotBlock - 1)];
   }
-  // Blocks come zeroed from calloc, which clears none of the heap's fresh
-  // pages: a small document fills a few slots of its block, and clearing all
-  // of them would touch every page.
+  // Slots are cleared a page at a time as the serials reach them, not a
+  // block at once: a small document fills a few slots of its block, and
+  // clearing all of them touches every page (calloc clears a block taken from
+  // the heap's free top too).
+  static constexpr std::size_t kSlotClearing = 4096 / sizeof(std::uintptr_t);
   struct SlotBlockDeleter {
     void operator()(std::uintptr_t* slots) const noexcept;
   };
+  // Clears the slots up to and including the index's, which is in a block.
+  void clearSlotsThrough(std::uint64_t index);
   std::vector<std::unique_ptr<std::uintptr_t, SlotBlockDeleter>> sourceBlocks_;
+  // The slots below it are cleared or hold a source; those past it, nothing
+  // yet.
+  std::uint64_t clearedSlots_ = 0;
   std::uint64_t sourceBase_ = 0;
   std::unordered_map<std::uint64_t, std::uintptr_t> sourceOverflow_;
   // With their serials: a node may be gone by the time the order is read.
