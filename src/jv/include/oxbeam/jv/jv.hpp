@@ -301,8 +301,10 @@ private:
   uint32_t capacity_ = 0;
 };
 
-/// Elements of an array, in order. The values are owned by the array.
-using Elements = std::vector<JV*>;
+/// Elements of an array, in order. The values are owned by the array. From
+/// the node pool: a large document holds thousands of arrays, and a heap call
+/// and header for each cost more than the few pointers most of them hold.
+using Elements = std::vector<JV*, foundation::PoolAllocator<JV*>>;
 
 /// A JSON value node: one of six kinds, its source position and its JSON pointer
 /// within its document. Children are owned by pointer and keep their addresses.
