@@ -208,7 +208,7 @@ TEST(Schema, RequiredSetsAndChildren) {
   schema.addRequired("b");
   schema.addRequired("a");
   schema.addRequired("b");
-  EXPECT_EQ(schema.required(), (std::set<std::string, std::less<>>{"a", "b"}));
+  EXPECT_EQ(schema.required(), (RequiredNames{"a", "b"}));
   EXPECT_FALSE(schema.hasDependentRequired());
   schema.addDependentRequired("a", "c");
   schema.addDependentRequired("a", "b");

@@ -24,7 +24,7 @@ const ValueMap noValues;
 const NodeMap noNodes;
 const NodeList noList;
 const ValueList noEnumValues;
-const std::set<std::string, std::less<>> noRequired;
+const RequiredNames noRequired;
 
 SchemaBody::SchemaBody() = default;
 SchemaBody::~SchemaBody() = default;

@@ -55,7 +55,7 @@ std::vector<Subschema> subschemasOf(const openapi::NodeList& list, const jv::JV*
   return result;
 }
 
-std::size_t sharedNames(const std::set<std::string, std::less<>>& a, const std::set<std::string, std::less<>>& b) {
+std::size_t sharedNames(const openapi::RequiredNames& a, const openapi::RequiredNames& b) {
   std::size_t shared = 0;
   for (const std::string& name : a) shared += b.contains(name) ? 1 : 0;
   return shared;

@@ -41,10 +41,9 @@ bool requiredHolds(const Schema& schema, const std::string& name, Role role) {
 
 /// The names of "required" that hold in the role; the schema's own list, not
 /// copied, when all of them do (as nearly always).
-const std::set<std::string, std::less<>>* visibleRequired(const Schema* schema, Role role,
-                                                          std::set<std::string, std::less<>>& scratch) {
+const openapi::RequiredNames* visibleRequired(const Schema* schema, Role role, openapi::RequiredNames& scratch) {
   if (schema == nullptr) return nullptr;
-  const std::set<std::string, std::less<>>& required = schema->required();
+  const openapi::RequiredNames& required = schema->required();
   const auto hidden = std::find_if(required.begin(), required.end(),
                                    [&](const std::string& name) { return !requiredHolds(*schema, name, role); });
   if (hidden == required.end()) return &required;
@@ -124,8 +123,8 @@ void compareRequired(const Schema* oldNode, const Schema* newNode, const Combine
   if (role == Role::Request || role == Role::Response) {
     // "required" does not hold for a read-only property in a request or a
     // write-only one in a response.
-    std::set<std::string, std::less<>> oldScratch;
-    std::set<std::string, std::less<>> newScratch;
+    openapi::RequiredNames oldScratch;
+    openapi::RequiredNames newScratch;
     steps::valueSetStep(collector, oldNode, newNode, ConfigKey::SchemaRequired,
                         visibleRequired(oldNode, role, oldScratch), visibleRequired(newNode, role, newScratch));
     return;

@@ -45,6 +45,9 @@ struct ConstraintSummary {
 };
 
 using ValueList = std::vector<std::unique_ptr<oxbeam::jv::JV>>;
+/// The names a schema requires. From the node pool: a large document holds
+/// tens of thousands of them, a heap call and header each on the standard heap.
+using RequiredNames = std::set<std::string, std::less<>, foundation::PoolAllocator<std::string>>;
 using ValueMap = std::map<std::string, std::unique_ptr<oxbeam::jv::JV>, std::less<>>;
 
 namespace detail {
@@ -61,7 +64,7 @@ struct SchemaBody {
   std::optional<std::string> title;
   std::optional<std::string> description;
   ValueList enumValues;
-  std::set<std::string, std::less<>> required;
+  RequiredNames required;
   NodeMap properties;
 };
 
@@ -129,7 +132,7 @@ extern const ValueMap noValues;
 extern const NodeMap noNodes;
 extern const NodeList noList;
 extern const ValueList noEnumValues;
-extern const std::set<std::string, std::less<>> noRequired;
+extern const RequiredNames noRequired;
 
 }  // namespace detail
 
@@ -189,7 +192,7 @@ public:
   const std::optional<std::uint64_t>& minContains() const { return extra_ ? extra_->minContains : detail::noCount; }
   const std::optional<std::uint64_t>& maxProperties() const { return extra_ ? extra_->maxProperties : detail::noCount; }
   const std::optional<std::uint64_t>& minProperties() const { return extra_ ? extra_->minProperties : detail::noCount; }
-  const std::set<std::string, std::less<>>& required() const { return body_ ? body_->required : detail::noRequired; }
+  const RequiredNames& required() const { return body_ ? body_->required : detail::noRequired; }
   const std::set<std::pair<std::string, std::string>>& dependentRequired() const {
     return extra_ ? extra_->dependentRequired : detail::noPairs;
   }
