@@ -249,7 +249,7 @@ void JVDocument::swapRoot(std::unique_ptr<JV>& root) {
       if (node->kind() == JVKind::Array) {
         for (JV* child : node->elements_) pending.push_back(child);
       } else if (node->kind() == JVKind::Object) {
-        for (auto& member : node->object_->members) pending.push_back(member.second);
+        for (auto& member : node->objectPart()->members) pending.push_back(member.second);
       }
     }
   }
@@ -315,15 +315,15 @@ void JVDocument::recordKeys(JV* object, std::initializer_list<std::string_view> 
 
 void JVDocument::clearKeyOrder(JV* object) {
   if (object->kind() != JVKind::Object) return;
-  object->object_->order.reset();
+  object->objectPart()->order.reset();
 }
 
 KeyList JVDocument::keyOrder(const JV* object) const {
-  if (object == nullptr || object->kind() != JVKind::Object || !object->object_->hasOrder()) return {};
-  detail::KeyOrderData& order = object->object_->order;
+  if (object == nullptr || object->kind() != JVKind::Object || !object->objectPart()->hasOrder()) return {};
+  detail::KeyOrderData& order = object->objectPart()->order;
   // The texts are made on the first request only: a plain load never asks.
   if (order.inMapOrder()) {
-    const Members& members = object->object_->members;
+    const Members& members = object->objectPart()->members;
     auto& made = order.makeViews();
     if (made.size() != members.size()) {
       made.clear();
@@ -381,8 +381,8 @@ JV* JVDocument::findByPointer(std::string_view pointer) const {
 }
 
 SortedProperties JVDocument::sortedProperties(const JV* object) const {
-  if (object->kind() != JVKind::Object || object->object_->order.entries.empty()) return SortedProperties(object);
-  return SortedProperties(object, object->object_->order);
+  if (object->kind() != JVKind::Object || object->objectPart()->order.entries.empty()) return SortedProperties(object);
+  return SortedProperties(object, object->objectPart()->order);
 }
 
 KeyOrderFunction JVDocument::defaultKeyOrder() const {
@@ -420,7 +420,7 @@ bool JVDocument::findPath(const JV* node, std::vector<uintptr_t>& tokens, size_t
   auto enter = [&frames](const JV* container) {
     frames.push_back(
         {container, 0,
-         container->kind_ == JVKind::Object ? container->object_->members.begin() : Members::const_iterator()});
+         container->kind_ == JVKind::Object ? container->objectPart()->members.begin() : Members::const_iterator()});
   };
   enter(root_);
   while (!frames.empty()) {
@@ -433,7 +433,7 @@ bool JVDocument::findPath(const JV* node, std::vector<uintptr_t>& tokens, size_t
         token = (uintptr_t{frame.index} << 1) | 1;
         ++frame.index;
       }
-    } else if (frame.member != frame.container->object_->members.end()) {
+    } else if (frame.member != frame.container->objectPart()->members.end()) {
       child = frame.member->second;
       token = reinterpret_cast<uintptr_t>(&*frame.member);
       ++frame.member;
@@ -488,7 +488,8 @@ std::string JVDocument::pointerOf(const JV* node) const {
         for (size_t i = 0; i < parent->elements_.size(); ++i)
           hang(parent->elements_[i], parent, (uintptr_t{i} << 1) | 1);
       } else {
-        for (auto& member : parent->object_->members) hang(member.second, parent, reinterpret_cast<uintptr_t>(&member));
+        for (auto& member : parent->objectPart()->members)
+          hang(member.second, parent, reinterpret_cast<uintptr_t>(&member));
       }
     }
   }
@@ -532,7 +533,7 @@ void JVDocument::rebuildLocations() {
           place(elements[i], std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
         }
       } else if (node->kind() == JVKind::Object) {
-        if (const detail::KeyOrderData* order = node->object_->exactOrder()) {
+        if (const detail::KeyOrderData* order = node->objectPart()->exactOrder()) {
           // The map nodes lie scattered through the tree's memory: fetched
           // from the list all at once rather than one by one along the map.
           using detail::KeyOrderData;
@@ -543,7 +544,7 @@ void JVDocument::rebuildLocations() {
             place(member->second, member->first);
           }
         } else {
-          for (auto& [key, value] : node->object_->members) place(value, key);
+          for (auto& [key, value] : node->objectPart()->members) place(value, key);
         }
       }
     }

@@ -362,7 +362,7 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
       throw JSONReaderError(std::string("context_add_value: Object key is not a string (") + kindName(value->kind()) +
                             ")");
     }
-    detail::ObjectData& data = *container->object_;
+    detail::ObjectData& data = *container->objectPart();
     Members& members = data.members;
     const auto [it, added] = members.emplace(top.key, value);
     // A key named twice stops the parse, as the tree reader refuses it.
@@ -381,8 +381,8 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
 JV* DefaultHandler::context_pop() {
   if (depth_ == 0) throw JSONReaderError("context_pop: Bottom of stack reached prematurely");
   Entry& entry = stack_[--depth_];
-  if (entry.container->kind_ == JVKind::Object) entry.container->object_->members.sort();
-  if (!entry.order.empty()) entry.container->object_->adoptOrder(entry.order);
+  if (entry.container->kind_ == JVKind::Object) entry.container->objectPart()->members.sort();
+  if (!entry.order.empty()) entry.container->objectPart()->adoptOrder(entry.order);
   return entry.container;
 }
 
@@ -744,7 +744,7 @@ private:
       for (Slot& child : children) elements.push_back(std::exchange(child.value, nullptr));
     } else if (!children.empty()) {
       detail::fillMembers(
-          *container->object_, children,
+          *container->objectPart(), children,
           [this](const Slot& child) { return keyText(child.keyStart, child.keyLength, child.keyDecoded); },
           [this](const Slot& repeat, const JV* first) { failRepeatedKey(repeat, *first); }, order_);
     }

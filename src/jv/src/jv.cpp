@@ -500,7 +500,11 @@ void ValueText::assign(std::string_view text) {
 JV::JV(const std::string& text) : kind_(JVKind::String) { new (&string_) ValueText(text); }
 JV::JV(std::string_view text) : kind_(JVKind::String) { new (&string_) ValueText(text); }
 JV::JV(ArrayTag) : kind_(JVKind::Array) { new (&elements_) Elements(); }
-JV::JV(ObjectTag) : kind_(JVKind::Object) { object_ = new detail::ObjectData; }
+JV::JV(ObjectTag) : kind_(JVKind::Object) {
+  static_assert(sizeof(detail::ObjectData) <= sizeof objectRoom_ && alignof(detail::ObjectData) <= 8,
+                "an object's part fits in its value");
+  new (objectRoom_) detail::ObjectData;
+}
 JV::JV(const JV& other) : kind_(JVKind::Null) { other.copyTo(*this); }
 
 JV::~JV() { releaseValue(); }
@@ -561,7 +565,7 @@ void JV::releaseValue() noexcept {
             node.elements_.clear();
             return true;
           }
-          detail::ObjectData& data = *node.object_;
+          detail::ObjectData& data = *node.objectPart();
           if (const detail::KeyOrderData* order = data.exactOrder()) {
             for (uintptr_t entry : order->entries) {
               JV* child = detail::KeyOrderData::memberOf(entry)->second;
@@ -578,7 +582,7 @@ void JV::releaseValue() noexcept {
           data.members.clear();
           return true;
         };
-        if (!expand(*this)) deleteChildren(kind_, elements_, object_);
+        if (!expand(*this)) deleteChildren(kind_, elements_, objectPart());
         while (!pending.empty()) {
           const uintptr_t entry = pending.back();
           pending.pop_back();
@@ -586,7 +590,7 @@ void JV::releaseValue() noexcept {
           if ((entry & 1) == 0 && node->kind_ >= JVKind::Array) {
             // Within the capacity the pop left.
             pending.push_back(entry | 1);
-            if (!expand(*node)) deleteChildren(node->kind_, node->elements_, node->object_);
+            if (!expand(*node)) deleteChildren(node->kind_, node->elements_, node->objectPart());
           } else {
             delete node;
           }
@@ -595,7 +599,7 @@ void JV::releaseValue() noexcept {
       if (kind_ == JVKind::Array) {
         elements_.~Elements();
       } else {
-        delete object_;
+        objectPart()->~ObjectData();
       }
       break;
     }
@@ -605,14 +609,14 @@ void JV::releaseValue() noexcept {
 
 size_t JV::size() const {
   if (kind_ == JVKind::Array) return elements_.size();
-  if (kind_ == JVKind::Object) return object_->members.size();
+  if (kind_ == JVKind::Object) return objectPart()->members.size();
   return 0;
 }
 
 bool JV::isInteger() const { return kind_ == JVKind::Number && number_.isInteger(); }
 
 bool JV::hasMember(std::string_view key) const {
-  return kind_ == JVKind::Object && object_->members.lookup(key) != nullptr;
+  return kind_ == JVKind::Object && objectPart()->members.lookup(key) != nullptr;
 }
 
 bool JV::asBoolean() const {
@@ -637,17 +641,17 @@ const Elements& JV::elements() const {
 
 const Members& JV::members() const {
   if (kind_ != JVKind::Object) badAccess();
-  return object_->members;
+  return objectPart()->members;
 }
 
 detail::ObjectData& JV::objectData() {
   if (kind_ != JVKind::Object) badAccess();
-  return *object_;
+  return *objectPart();
 }
 
 const detail::ObjectData& JV::objectData() const {
   if (kind_ != JVKind::Object) badAccess();
-  return *object_;
+  return *objectPart();
 }
 
 void JV::requireArrayKind() const {
@@ -880,7 +884,7 @@ void JV::becomeArray() {
 
 void JV::becomeObject() {
   releaseValue();
-  object_ = new detail::ObjectData;
+  new (objectRoom_) detail::ObjectData;
   kind_ = JVKind::Object;
 }
 
@@ -898,9 +902,9 @@ void JV::clearChildren() {
     children.swap(elements_);
     for (JV* child : children) delete child;
   } else if (kind_ == JVKind::Object) {
-    object_->detachAllKeys();
+    objectPart()->detachAllKeys();
     Members children;
-    children.swap(object_->members);
+    children.swap(objectPart()->members);
     for (auto& member : children) delete member.second;
   }
 }
@@ -920,7 +924,7 @@ void JV::copyTo(JV& target) const {
       return;
     case JVKind::Object:
       target.ensureObject();
-      for (const auto& [key, value] : object_->members) value->copyTo(*target.addNull(key));
+      for (const auto& [key, value] : objectPart()->members) value->copyTo(*target.addNull(key));
       return;
   }
 }
@@ -952,8 +956,8 @@ bool JV::equals(const JV& other) const {
       return true;
     }
     case JVKind::Object: {
-      const Members& mine = object_->members;
-      const Members& theirs = other.object_->members;
+      const Members& mine = objectPart()->members;
+      const Members& theirs = other.objectPart()->members;
       if (mine.size() != theirs.size()) return false;
       for (auto a = mine.begin(), b = theirs.begin(); a != mine.end(); ++a, ++b) {
         if (a->first != b->first || !a->second->equals(*b->second)) return false;
@@ -996,8 +1000,8 @@ uint64_t JV::hash() const {
       return h;
     }
     case JVKind::Object: {
-      uint64_t h = combine(5, object_->members.size());
-      for (const auto& [key, value] : object_->members) {
+      uint64_t h = combine(5, objectPart()->members.size());
+      for (const auto& [key, value] : objectPart()->members) {
         h = combine(h, fnv1a(key.data(), key.size()));
         h = combine(h, value->hash());
       }

@@ -39,9 +39,9 @@ struct MemberAllocator {
   }
 };
 
-/// The entries of a key order: a pointer and two counts, as an object that
-/// holds one in line wants them (a vector would add a third word and its
-/// allocator would sit in each of the tree's objects).
+/// The entries of a key order: one pointer, as an object that holds one in
+/// line wants it (the object's map and its order then fit in the room a text
+/// takes in a value). The two counts stand in the block, before the entries.
 class KeyEntries {
 public:
   KeyEntries() = default;
@@ -49,52 +49,59 @@ public:
   KeyEntries& operator=(const KeyEntries&) = delete;
   ~KeyEntries() { release(); }
 
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  size_t size() const { return data_ == nullptr ? 0 : counts().size; }
+  bool empty() const { return size() == 0; }
   const uintptr_t* data() const { return data_; }
   uintptr_t* begin() { return data_; }
-  uintptr_t* end() { return data_ + size_; }
+  uintptr_t* end() { return data_ + size(); }
   const uintptr_t* begin() const { return data_; }
-  const uintptr_t* end() const { return data_ + size_; }
+  const uintptr_t* end() const { return data_ + size(); }
   uintptr_t operator[](size_t index) const { return data_[index]; }
 
   void reserve(size_t capacity) {
-    if (capacity <= capacity_) return;
+    if (capacity <= this->capacity()) return;
     if (capacity > UINT32_MAX) throw std::length_error("too many keys in one object");
-    auto* bigger = static_cast<uintptr_t*>(foundation::allocateBlock(capacity * sizeof(uintptr_t)));
-    if (size_ > 0) std::memcpy(bigger, data_, size_ * sizeof(uintptr_t));
+    const size_t size = this->size();
+    auto* block = static_cast<uintptr_t*>(foundation::allocateBlock((capacity + 1) * sizeof(uintptr_t)));
+    auto* bigger = block + 1;
+    if (size > 0) std::memcpy(bigger, data_, size * sizeof(uintptr_t));
     release();
     data_ = bigger;
-    capacity_ = static_cast<uint32_t>(capacity);
+    counts() = Counts{static_cast<uint32_t>(size), static_cast<uint32_t>(capacity)};
   }
   void push_back(uintptr_t entry) {
-    if (size_ == capacity_) reserve(capacity_ == 0 ? 4 : size_t{capacity_} * 2);
-    data_[size_++] = entry;
+    const size_t size = this->size();
+    if (size == capacity()) reserve(size == 0 ? 4 : size * 2);
+    data_[size] = entry;
+    ++counts().size;
   }
   void append(const uintptr_t* entries, size_t count) {
     if (count == 0) return;
-    reserve(size_t{size_} + count);
-    std::memcpy(data_ + size_, entries, count * sizeof(uintptr_t));
-    size_ += static_cast<uint32_t>(count);
+    const size_t size = this->size();
+    reserve(size + count);
+    std::memcpy(data_ + size, entries, count * sizeof(uintptr_t));
+    counts().size += static_cast<uint32_t>(count);
   }
-  void clear() { size_ = 0; }
-  void reset() {
-    release();
-    size_ = 0;
+  void clear() {
+    if (data_ != nullptr) counts().size = 0;
   }
+  void reset() { release(); }
 
 private:
+  struct Counts {
+    uint32_t size;
+    uint32_t capacity;
+  };
+  static_assert(sizeof(Counts) == sizeof(uintptr_t));
+  Counts& counts() const { return *reinterpret_cast<Counts*>(data_ - 1); }
+  size_t capacity() const { return data_ == nullptr ? 0 : counts().capacity; }
+
   void release() noexcept {
-    if (data_ != nullptr) {
-      foundation::freeBlock(data_, capacity_ * sizeof(uintptr_t));
-    }
+    if (data_ != nullptr) foundation::freeBlock(data_ - 1, (counts().capacity + size_t{1}) * sizeof(uintptr_t));
     data_ = nullptr;
-    capacity_ = 0;
   }
 
   uintptr_t* data_ = nullptr;
-  uint32_t size_ = 0;
-  uint32_t capacity_ = 0;
 };
 
 /// What few key orders need: copies of keys whose members went or never
@@ -166,6 +173,7 @@ private:
   uintptr_t extra_ = 0;
 };
 
+/// An object's part of a value, held in the value itself.
 struct ObjectData {
   Members members;
   KeyOrderData order;
@@ -180,9 +188,6 @@ struct ObjectData {
   void makeEntries() {
     if (order.inMapOrder()) makeEntriesFromMap();
   }
-
-  static void* operator new(size_t size) { return foundation::allocateBlock(size); }
-  static void operator delete(void* pointer, size_t size) { foundation::freeBlock(pointer, size); }
 
   /// Appends a key to the recorded order.
   void recordKey(std::string_view key);

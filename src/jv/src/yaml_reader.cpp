@@ -145,7 +145,7 @@ private:
     node.column_ = position.column;
   }
   static Elements& elementsOf(JV& array) { return array.elements_; }
-  static detail::ObjectData& objectOf(JV& object) { return *object.object_; }
+  static detail::ObjectData& objectOf(JV& object) { return *object.objectPart(); }
   static void locate(JV& node, std::string_view location) {
     node.location_ = location.data();
     node.locationLength_ = static_cast<uint32_t>(location.size());
@@ -286,8 +286,8 @@ private:
     if (depth_ == 0) fail();
     Entry& entry = levels_[--depth_];
     std::unique_ptr<JV> node = std::move(entry.node);
-    if (node->kind() == JVKind::Object) node->object_->members.sort();
-    if (!entry.order.empty()) node->object_->adoptOrder(entry.order);
+    if (node->kind() == JVKind::Object) node->objectPart()->members.sort();
+    if (!entry.order.empty()) node->objectPart()->adoptOrder(entry.order);
     if (!entry.anchor.empty()) {
       forgetAnchor(entry.anchor);
       Anchor& a = anchors_[entry.anchor];
@@ -415,7 +415,7 @@ private:
   // object's order. A key named twice is refused, as YAML requires.
   void putMember(Entry& top, JV* value) {
     std::unique_ptr<JV> owned(value);
-    Members& members = top.node->object_->members;
+    Members& members = top.node->objectPart()->members;
     const auto [it, added] = members.emplace(top.key, value);
     if (!added) {
       const auto first = std::find(top.order.begin(), top.order.end(), &*it);

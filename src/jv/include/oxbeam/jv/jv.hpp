@@ -426,6 +426,14 @@ private:
   void becomeObject();
   detail::ObjectData& objectData();
   const detail::ObjectData& objectData() const;
+  // An object's map and key order, held in the value: a large document has
+  // tens of thousands of objects, and a block of their own for each would
+  // cost its room and a step to it at every lookup. Writable from a const
+  // value, as the block was: a walk sorts waiting members and a key order
+  // makes its texts on demand.
+  detail::ObjectData* objectPart() const noexcept {
+    return reinterpret_cast<detail::ObjectData*>(const_cast<unsigned char*>(objectRoom_));
+  }
   void requireArrayKind() const;
   const JV* findTyped(const char* key, JVKind kind, const char* message) const;
   const JV* requireTyped(const char* key, JVKind kind, const char* message) const;
@@ -440,7 +448,7 @@ private:
     Number number_;
     ValueText string_;
     Elements elements_;
-    detail::ObjectData* object_;
+    alignas(8) unsigned char objectRoom_[32];
   };
 };
 
