@@ -127,6 +127,11 @@ TEST_F(LocalFileSystemTest, HoldsContentOnlyForAFileThatWritingAgainWouldNotChan
   ASSERT_TRUE(files_->createFile(path("empty"), ""));
   EXPECT_TRUE(files_->holdsContent(path("empty"), ""));
   EXPECT_FALSE(files_->holdsContent(path("empty"), "x"));
+  // Read in one piece.
+  ASSERT_TRUE(files_->createFile(path("small"), "abc"));
+  EXPECT_TRUE(files_->holdsContent(path("small"), "abc"));
+  EXPECT_FALSE(files_->holdsContent(path("small"), "abd"));
+  EXPECT_FALSE(files_->holdsContent(path("small"), "ab"));
 }
 
 }  // namespace

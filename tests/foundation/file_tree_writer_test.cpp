@@ -388,6 +388,33 @@ TEST(FileTreeWriterLocalTest, RefusesLinksOutAndLeavesNothingOnFailure) {
   EXPECT_EQ(count, 4u);  // gen, gen/a, gen/a/b.txt, gen/c.txt: no temporary file left
 }
 
+// A directory below one that is checked already is looked at alone: a link
+// out further down is refused, also below it, one that stays inside is
+// followed, and a directory still to make is made.
+TEST(FileTreeWriterLocalTest, LinksBelowCheckedDirectoriesAreFollowed) {
+  test::TempDir dir;
+  test::TempDir outside;
+  LocalFileSystem files;
+  const fs::path out = dir.path() / "out";
+  fs::create_directories(out / "a" / "b");
+  fs::create_directories(out / "real");
+  fs::create_directory_symlink(outside.path(), out / "a" / "b" / "away");
+  fs::create_directory_symlink("../../real", out / "a" / "b" / "near");
+  FileTreeWriter writer(files, out.string());
+  writer.add("a/b/first.txt", "1");
+  EXPECT_EQ(fileErrorOf([&] { writer.add("a/b/away/x.txt", "x"); }),
+            "Path leaves the output directory: a/b/away/x.txt");
+  EXPECT_EQ(fileErrorOf([&] { writer.add("a/b/away/c/x.txt", "x"); }),
+            "Path leaves the output directory: a/b/away/c/x.txt");
+  writer.add("a/b/near/y.txt", "y");
+  writer.add("a/new/deeper/z.txt", "z");
+  writer.commit();
+  EXPECT_EQ(outside.entryCount(), 0u);
+  EXPECT_EQ(test::readFile(out / "a" / "b" / "first.txt"), "1");
+  EXPECT_EQ(test::readFile(out / "real" / "y.txt"), "y");
+  EXPECT_EQ(test::readFile(out / "a" / "new" / "deeper" / "z.txt"), "z");
+}
+
 // Content handed over in pieces lands whole, past several pieces of the
 // file's own; a producer that fails on the way leaves the old file and no
 // temporary one.

@@ -49,18 +49,25 @@ void FileMatch::follow(std::string_view piece, bool last) {
   }
   char chunk[kChunk];
   std::size_t offset = 0;
+  // Nothing more than the text: the file may have grown since. The last read
+  // asks for a byte more than the text has left, and one that comes back
+  // short has met the end, so that a small file takes one read.
+  bool atEnd = false;
   while (offset < piece.size()) {
-    const ssize_t done = ::read(fd_, chunk, std::min(sizeof chunk, piece.size() - offset));
+    const std::size_t want = std::min(sizeof chunk, piece.size() - offset);
+    const bool probe = last && want == piece.size() - offset && want < sizeof chunk;
+    const ssize_t done = ::read(fd_, chunk, want + (probe ? 1 : 0));
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0 || std::memcmp(chunk, piece.data() + offset, static_cast<std::size_t>(done)) != 0) {
+    if (done <= 0 || static_cast<std::size_t>(done) > want ||
+        std::memcmp(chunk, piece.data() + offset, static_cast<std::size_t>(done)) != 0) {
       same_ = false;
       return;
     }
     offset += static_cast<std::size_t>(done);
+    atEnd = probe && offset == piece.size();
   }
   agreed_ = end;
-  // Nothing more than the text: the file may have grown since.
-  if (last && ::read(fd_, chunk, 1) != 0) same_ = false;
+  if (last && !atEnd && ::read(fd_, chunk, 1) != 0) same_ = false;
 }
 
 bool FileMatch::copyAgreed(int out) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "oxbeam/foundation/path_text.hpp"
@@ -70,6 +71,25 @@ auto forTarget(const std::string& target, Write&& write) {
   }
 }
 
+// Whether the directory below the output directory resolves below it, base
+// being the output directory resolved. One that is surely no link, in a
+// directory that stays below, stays below too: so checked, a directory
+// costs one look at its own name rather than one at each name of its path.
+// What is not there yet, or may be a link, is resolved whole.
+bool staysBelow(FileSystem& files, const std::string& base, const std::string& output, const std::string& directory,
+                const std::unordered_set<std::string>& checked) {
+  if (directory.empty()) return true;
+  const std::string path = (fs::path(output) / fs::path(directory)).string();
+  if (foundation::isPlainRelativePath(directory)) {
+    const std::string parent(foundation::plainParent(directory));
+    if ((checked.contains(parent) || staysBelow(files, base, output, parent, checked)) &&
+        !files.mayBeSymbolicLink(path)) {
+      return true;
+    }
+  }
+  return isWithin(base, files.resolvePath(path));
+}
+
 std::string parentOf(const std::string& path) {
   fs::path parent = fs::path(path).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
@@ -87,12 +107,16 @@ FileTreeWriter::~FileTreeWriter() {
 void FileTreeWriter::open() {
   if (opened_) return;
   deferInterrupts_.emplace();
-  fs::path prefix;
-  for (const fs::path& part : fs::path(output_)) {
-    prefix /= part;
-    if (part.empty() || part == ".") continue;
-    fresh_ = files_.createDirectory(prefix.string());
-    if (fresh_) createdDirectories_.push_back(prefix.string());
+  // An output directory that is there already, no link, is the usual case:
+  // then there is nothing to make.
+  if (files_.mayBeSymbolicLink(output_) || !files_.isDirectory(output_)) {
+    fs::path prefix;
+    for (const fs::path& part : fs::path(output_)) {
+      prefix /= part;
+      if (part.empty() || part == ".") continue;
+      fresh_ = files_.createDirectory(prefix.string());
+      if (fresh_) createdDirectories_.push_back(prefix.string());
+    }
   }
   base_ = files_.resolvePath(output_);
   opened_ = true;
@@ -179,7 +203,9 @@ const std::string& FileTreeWriter::checkDirectory(const std::string& relativePat
   // name only when something is there, which may be a link out.
   if (!checkedDirectories_.contains(directory)) {
     const std::string path = (fs::path(output_) / fs::path(directory)).string();
-    if (!isWithin(base_, files_.resolvePath(path))) refuse(relativePath, "Path leaves the output directory: ");
+    if (!staysBelow(files_, base_, output_, directory, checkedDirectories_)) {
+      refuse(relativePath, "Path leaves the output directory: ");
+    }
     // What a killed run left goes before this one writes beside it; in an
     // output directory of this run's own there is nothing of another.
     if (!fresh_) files_.removeStaleTemporaryFiles(path);

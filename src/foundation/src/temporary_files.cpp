@@ -87,18 +87,29 @@ void removeStaleTemporaryFiles(const std::string& directory) noexcept {
       const std::lock_guard lock(mutex);
       if (!swept.insert(directory.empty() ? std::string(".") : directory).second) return;
     }
-    // Closed however the loop ends.
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.empty() ? "." : directory.c_str()),
-                                                      ::closedir);
-    if (listing == nullptr) return;
-    const int fd = ::dirfd(listing.get());
-    while (const dirent* entry = ::readdir(listing.get())) {
-      const std::string_view name = entry->d_name;
-      if (name.find(kMark) == std::string_view::npos || !isStaleTemporaryFile(name)) continue;
-      // Never through a link, and never a directory.
-      struct stat info {};
-      if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-      ::unlinkat(fd, entry->d_name, 0);
+    // Read with a buffer on the stack: opendir takes a block of 32 KB from
+    // the heap for each directory, and a site sweeps dozens of them.
+    struct Listing {
+      // Closed however the loop ends.
+      ~Listing() {
+        if (fd >= 0) ::close(fd);
+      }
+      const int fd;
+    } listing{::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    const int fd = listing.fd;
+    if (fd < 0) return;
+    alignas(dirent64) char entries[4096];
+    for (ssize_t size; (size = ::getdents64(fd, entries, sizeof entries)) > 0;) {
+      for (ssize_t at = 0; at < size;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+        at += entry->d_reclen;
+        const std::string_view name = entry->d_name;
+        if (name.find(kMark) == std::string_view::npos || !isStaleTemporaryFile(name)) continue;
+        // Never through a link, and never a directory.
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        ::unlinkat(fd, entry->d_name, 0);
+      }
     }
   } catch (...) {
   }
