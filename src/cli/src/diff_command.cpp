@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -47,19 +48,28 @@ std::unique_ptr<openapi::Document> read(const std::string& file, const openapi::
   return openapi::readDocument(std::filesystem::path(file), &formats, options);
 }
 
+// The size of the file, or none for what cannot be measured here (a pipe, a
+// missing file), which is left to the read.
+std::optional<std::uintmax_t> sizeOf(const std::string& file) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) return std::nullopt;
+  return size;
+}
+
 // Whether the new document is worth a thread of its own: a small one is read
 // in less time than a thread takes to start and to set up its heap.
-bool readApart(const std::string& oldFile, const std::string& newFile) {
+bool readApart(std::optional<std::uintmax_t> oldSize, std::optional<std::uintmax_t> newSize) {
   // On one processor the two reads would only take turns.
   if (foundation::usableProcessors() < 2) return false;
   constexpr std::uintmax_t kSmall = std::uintmax_t{64} << 10;
-  std::error_code error;
-  for (const std::string& file : {oldFile, newFile}) {
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    // What cannot be measured here (a pipe, a missing file) is left to the read.
-    if (error || size >= kSmall) return true;
-  }
-  return false;
+  return !oldSize || !newSize || *oldSize >= kSmall || *newSize >= kSmall;
+}
+
+// Whether a document's tree certainly fills the first huge page of its heap.
+bool large(std::optional<std::uintmax_t> size) {
+  constexpr std::uintmax_t kLarge = std::uintmax_t{1} << 20;
+  return size && *size >= kLarge;
 }
 
 // Reads the new document on a thread of its own while the caller reads the old
@@ -71,6 +81,8 @@ class ReadBoth {
 public:
   ReadBoth(const std::string& oldFile, const std::string& newFile, const openapi::SchemaFormatRegistry& formats)
       : newSpan_(tracing::startSpan("read_dest")) {
+    const std::optional<std::uintmax_t> oldSize = sizeOf(oldFile);
+    const std::optional<std::uintmax_t> newSize = sizeOf(newFile);
     const auto readNew = [&, span = newSpan_] {
       tracing::Scope scope(span);
       try {
@@ -82,9 +94,10 @@ public:
     };
     std::thread newThread;
     try {
-      if (readApart(oldFile, newFile)) {
+      if (readApart(oldSize, newSize)) {
         newThread = std::thread([&] {
           foundation::adviseHugeThreadHeap();
+          if (large(newSize)) foundation::expectLargeTree();
           readNew();
           // The comparison takes nothing from this thread's pool.
           foundation::trimPool();

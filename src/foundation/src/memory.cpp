@@ -26,6 +26,13 @@ uintptr_t gHeapBegin = 0;
 
 size_t roundUp(size_t value, size_t step) { return (value + step - 1) / step * step; }
 
+// Makes a huge page of pages in place now (Linux 6.1; older kernels refuse it).
+#ifdef MADV_COLLAPSE
+constexpr int kCollapse = MADV_COLLAPSE;
+#else
+constexpr int kCollapse = 25;
+#endif
+
 // What allocateChunk maps for a chunk of the size: a chunk of its own is
 // whole huge pages, which come into memory whole at their first touch.
 size_t chunkLength(size_t size) { return kPlainHeap || size < kMmapThreshold ? size : roundUp(size, kHugePage); }
@@ -314,6 +321,28 @@ void adviseHugeThreadHeap() noexcept {
   }
   // Freed only now: the compiler takes any use of the address after the
   // free for a use of the block.
+  free(probe);
+#endif
+}
+
+void expectLargeTree() noexcept {
+#if defined(__GLIBC__)
+  if constexpr (kPlainHeap) return;
+  if (gHeapBegin == 0) return;
+  void* probe = malloc(1);
+  if (probe == nullptr) return;
+  const auto at = reinterpret_cast<uintptr_t>(probe);
+  // The process's heap starts inside a huge page that holds what lies before
+  // it, which no huge page can take; a thread's heap starts a huge page of
+  // its own, and the pages touched so far are copied into it. A kernel that
+  // cannot make one leaves them.
+  if (at < gHeapBegin || at >= reinterpret_cast<uintptr_t>(sbrk(0))) {
+    constexpr size_t kThreadHeap = size_t{2} * 4 * 1024 * 1024 * sizeof(long);
+    void* const heap = reinterpret_cast<void*>(at / kThreadHeap * kThreadHeap);
+    madvise(heap, kHugePage, MADV_HUGEPAGE);
+    madvise(heap, kHugePage, kCollapse);
+  }
+  // Freed only now, as in adviseHugeThreadHeap.
   free(probe);
 #endif
 }

@@ -54,6 +54,14 @@ void adviseHugeHeap() noexcept;
 /// large tree of its own; after adviseHugeHeap, at the start of the thread.
 void adviseHugeThreadHeap() noexcept;
 
+/// For a thread of its own about to build the tree of a large document,
+/// after adviseHugeThreadHeap: the first pages of its heap, kept small so
+/// that a small document's run clears no huge page, become a huge page now,
+/// as those after them are. The tree would otherwise fill them a fault per
+/// small page, some 500 faults where a huge page costs a few. Does nothing
+/// on the process's heap, which starts inside a huge page it shares.
+void expectLargeTree() noexcept;
+
 /// Ends the huge pages of the process's heap past what it holds, once the
 /// large tree is built: what a run makes after its read grows the heap by
 /// little, and a huge page would count whole in its peak for a few
