@@ -1001,14 +1001,20 @@ private:
     return keyColon(p) != nullptr;
   }
 
+  // A quoted key's text, unescaped, kept beside the others.
+  bool quotedKey(Key& key) {
+    if (!quoted(false)) return false;
+    key = Key{keys_.size(), scratch_.size(), true};
+    keys_.append(scratch_);
+    return true;
+  }
+
   // A key, its colon and the blank after it.
   bool key() {
     const char* start = p_;
     Key& key = stack_.back().key;
     if (*p_ == '\'' || *p_ == '"') {
-      if (!quoted(false)) return false;
-      key = Key{keys_.size(), scratch_.size(), true};
-      keys_.append(scratch_);
+      if (!quotedKey(key)) return false;
     } else {
       if (startsIndicator(p_, end_)) return false;
       const char* p = keyColon(p_);
@@ -1129,9 +1135,7 @@ private:
     const char* start = p_;
     Key& key = stack_.back().key;
     if (*p_ == '\'' || *p_ == '"') {
-      if (!quoted(false)) return false;
-      key = Key{keys_.size(), scratch_.size(), true};
-      keys_.append(scratch_);
+      if (!quotedKey(key)) return false;
     } else {
       const char* colon = flowPlainEnd();
       if (colon == nullptr || *colon != ':' || colon[-1] == ' ') return false;
