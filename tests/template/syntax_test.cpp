@@ -48,6 +48,20 @@ TEST(TemplateText, IsCopiedByteForByte) {
                      });
 }
 
+// A parsed template refers to its text for every name and piece of text:
+// parse keeps a copy of its own, parseLasting the text it was given.
+TEST(TemplateText, OutlivesTheTextParsed) {
+  Environment env;
+  env.addTemplate("part", env.parse("<{{ x }}>"));
+  std::string text = R"(a {{ x }} {% for v in vs %}{{ "lit" }}{{ v.name }}{% endfor %}{% include "part" %} z)";
+  const auto tmpl = env.parse(text);
+  text.assign(text.size(), '#');
+  EXPECT_EQ(env.render(tmpl, json::parse(R"({"x": 1, "vs": [{"name": "n"}]})")), "a 1 litn<1> z");
+
+  static constexpr std::string_view kLasting = "b {{ x }}{% if x == 1 %} one{% endif %}";
+  EXPECT_EQ(env.render(env.parseLasting(kLasting), json::parse(R"({"x": 1})")), "b 1 one");
+}
+
 TEST(TemplateOutput, WritesEachTypeAsText) {
   Environment env;
   expectRenders(env, {
@@ -60,6 +74,7 @@ TEST(TemplateOutput, WritesEachTypeAsText) {
                          {"array compact", "{{ a }}", R"({"a": [1, "x", null]})", R"([1,"x",null])"},
                          {"object keys sorted", "{{ o }}", R"({"o": {"b": 1, "a": [2]}})", R"({"a":[2],"b":1})"},
                          {"string literal escapes", R"({{ "q\"\\\u00e9\t" }})", "{}", "q\"\\\xc3\xa9\t"},
+                         {"string literal of UTF-8", "{{ \"\xc3\xa9t\xc3\xa9\" }}", "{}", "\xc3\xa9t\xc3\xa9"},
                          {"literals", "{{ 7 }}{{ true }}{{ null }}", "{}", "7true"},
                          {"dotted path", "{{ a.b.c }}", R"({"a": {"b": {"c": "deep"}}})", "deep"},
                          {"digit segment", "{{ codes.200 }}", R"({"codes": {"200": "ok"}})", "ok"},
@@ -213,6 +228,7 @@ TEST(TemplateInclude, RendersWithACopyOfTheLocals) {
   env.addTemplate("item", env.parse("<{{ change.name }}:{{ loop.index }}>"));
   expectRenders(env, {
                          {"nothing leaks back", "{% set a = 1 %}{% include \"p\" %}{{ a }}", "{}", "121"},
+                         {"escaped name", R"({% include "\u0070" %})", R"({"a": "d"})", "d2"},
                          {"data when no local", "{% include \"p\" %}{{ a }}", R"({"a": "d"})", "d2d"},
                          {"loop variable and set visible",
                           "{% for change in xs %}{% set change = change %}{% include \"item\" %}{% endfor %}",
@@ -284,6 +300,13 @@ TEST(TemplateErrors, ParseErrorsArePositioned) {
       {"{% include p %}", "template parse error at 1:12: expected a template name in double quotes"},
       {"{% block a %}{% endblock %}{% block a %}{% endblock %}",
        "template parse error at 1:28: block 'a' defined twice"},
+      {"{% block b %}{% endblock %}{% block a %}{% endblock %}{% block b %}{% endblock %}{% block a %}{% endblock %}",
+       "template parse error at 1:55: block 'b' defined twice"},
+      {"{% if x %}{% block a %}{% block b %}{% endblock %}{% endblock %}{% else %}{% block b %}{% endblock %}{% endif "
+       "%}",
+       "template parse error at 1:75: block 'b' defined twice"},
+      {"{{ \"a\tb\" }}", "template parse error at 1:4: invalid string literal"},
+      {"{{ \"a\xff\" }}", "template parse error at 1:4: invalid string literal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

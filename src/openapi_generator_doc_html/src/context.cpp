@@ -557,7 +557,7 @@ std::unordered_map<const openapi::Schema*, std::string> Context::componentSchema
 
 template_engine::Template Context::parseTemplate(TemplateId id) {
   auto found = parsed_.find(id);
-  if (found == parsed_.end()) found = parsed_.emplace(id, environment_.parse(templateText(id))).first;
+  if (found == parsed_.end()) found = parsed_.emplace(id, environment_.parseLasting(templateText(id))).first;
   return found->second;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
@@ -86,7 +87,10 @@ public:
 
   void run() {
     parseBody(parsed_.body, {}, {});
-    collectBlocks(parsed_.body);
+    collectBlocks();
+    // The literals move once into a block of their own size.
+    parsed_.literals.reserve(literals_.size());
+    for (auto& [expr, value] : literals_) expr->literal = &parsed_.literals.emplace_back(std::move(value));
   }
 
 private:
@@ -100,6 +104,11 @@ private:
   Token last_;
   char lastCloser_ = '%';
   bool lastValid_ = false;
+  // Scratch stacks of the bodies, branches and operands being parsed.
+  std::vector<Node> nodes_;
+  std::vector<IfBranch> branches_;
+  std::vector<const Expr*> operands_;
+  std::vector<std::pair<Expr*, json>> literals_;
 
   [[noreturn]] void fail(std::size_t offset, const std::string& detail) {
     throwAt(parsed_, TemplateError::Kind::Parse, offset, detail);
@@ -121,37 +130,70 @@ private:
     return std::string_view::npos;
   }
 
-  static void appendText(Body& body, std::string_view text, std::size_t offset) {
+  static Node makeNode(Node::Kind kind, std::size_t offset) {
+    Node node{kind};
+    node.offset = static_cast<std::uint32_t>(offset);
+    return node;
+  }
+
+  static void setText(Node& node, std::string_view text) {
+    node.textChars = text.data();
+    node.textSize = static_cast<std::uint32_t>(text.size());
+  }
+
+  static void setBody(Node& node, Body body) {
+    node.items = body.items;
+    node.count = body.count;
+  }
+
+  void appendText(std::string_view text, std::size_t offset) {
     if (text.empty()) return;
-    Node node{Node::Kind::Text, offset};
-    node.text = text;
-    body.push_back(std::move(node));
+    Node node = makeNode(Node::Kind::Text, offset);
+    setText(node, text);
+    nodes_.push_back(node);
+  }
+
+  // The items pushed on a scratch stack since `start`, moved into the arena.
+  // Whatever a nested body, branch or call pushes is taken off again before
+  // the one around it pushes its next item, so its own items lie together.
+  template <typename T>
+  std::span<const T> take(std::vector<T>& stack, std::size_t start) {
+    auto items = parsed_.arena.copy(std::span<const T>(stack).subspan(start));
+    stack.resize(start);
+    return items;
+  }
+
+  Body takeBody(std::size_t start) {
+    std::span<const Node> nodes = take(nodes_, start);
+    return Body{nodes.data(), static_cast<std::uint32_t>(nodes.size())};
   }
 
   // Parses text and tags until one of the end keywords (returned, with the
   // position just after it) or the end of the text.
   std::string_view parseBody(Body& body, std::string_view opener, std::initializer_list<std::string_view> ends) {
+    const std::size_t start = nodes_.size();
     for (;;) {
-      std::size_t start = pos_;
+      std::size_t textStart = pos_;
       std::size_t open = findOpener(pos_);
       std::size_t textEnd = open == std::string_view::npos ? src_.size() : open;
-      std::string_view text = trimLeading(src_.substr(start, textEnd - start), pendingTrim_);
+      std::string_view text = trimLeading(src_.substr(textStart, textEnd - textStart), pendingTrim_);
       pendingTrim_ = Trim::None;
       if (open == std::string_view::npos) {
-        appendText(body, text, start);
+        appendText(text, textStart);
         pos_ = src_.size();
         if (!opener.empty()) fail(src_.size(), "unmatched " + std::string(opener));
+        body = takeBody(start);
         return {};
       }
       char kind = src_[open + 1];
       std::size_t inner = open + 2;
       if (inner < src_.size() && src_[inner] == '-') {
-        std::string_view original = src_.substr(start, textEnd - start);
-        bool atLineStart = start == 0 || original.find_first_of("\r\n") != std::string_view::npos;
+        std::string_view original = src_.substr(textStart, textEnd - textStart);
+        bool atLineStart = textStart == 0 || original.find_first_of("\r\n") != std::string_view::npos;
         text = clearFinalLine(text, atLineStart);
         ++inner;
       }
-      appendText(body, text, start);
+      appendText(text, textStart);
       pos_ = inner;
 
       if (kind == '#') {
@@ -163,10 +205,10 @@ private:
       }
       if (kind == '{') {
         closer_ = '}';
-        Node node{Node::Kind::Output, open};
+        Node node = makeNode(Node::Kind::Output, open);
         node.expr = parseExpr();
         expectClose();
-        body.push_back(std::move(node));
+        nodes_.push_back(node);
         continue;
       }
 
@@ -176,89 +218,99 @@ private:
       if (keyword.type != Token::Type::Name) fail(keyword.begin, "expected a statement");
       if (word == "else" || word == "endif" || word == "endfor" || word == "endblock") {
         for (std::string_view end : ends) {
-          if (end == word) return word;
+          if (end == word) {
+            body = takeBody(start);
+            return word;
+          }
         }
         fail(keyword.begin, "unmatched " + std::string(word));
       }
-      parseStatement(body, word, open, keyword.begin);
+      parseStatement(word, open, keyword.begin);
     }
   }
 
-  void parseStatement(Body& body, std::string_view word, std::size_t open, std::size_t wordOffset) {
+  void parseStatement(std::string_view word, std::size_t open, std::size_t wordOffset) {
     if (word == "if") {
       enter(open);
-      Node node{Node::Kind::If, open};
-      IfBranch first;
-      first.condition = parseExpr();
+      Node node = makeNode(Node::Kind::If, open);
+      const std::size_t firstBranch = branches_.size();
+      IfBranch branch;
+      branch.condition = parseExpr();
       expectClose();
-      node.branches.push_back(std::move(first));
-      std::string_view end = parseBody(node.branches.back().body, "if", {"else", "endif"});
+      std::string_view end = parseBody(branch.body, "if", {"else", "endif"});
+      branches_.push_back(branch);
       while (end == "else") {
-        IfBranch branch;
+        branch = IfBranch{};
         Token next = lex();
         if (next.type == Token::Type::Name && textOf(next) == "if") {
           branch.condition = parseExpr();
           expectClose();
-          node.branches.push_back(std::move(branch));
-          end = parseBody(node.branches.back().body, "if", {"else", "endif"});
+          end = parseBody(branch.body, "if", {"else", "endif"});
         } else {
           pos_ = next.begin;
           expectClose();
-          node.branches.push_back(std::move(branch));
-          end = parseBody(node.branches.back().body, "if", {"endif"});
+          end = parseBody(branch.body, "if", {"endif"});
         }
+        branches_.push_back(branch);
       }
       expectClose();
       leave();
-      body.push_back(std::move(node));
+      std::span<const IfBranch> branches = take(branches_, firstBranch);
+      node.items = branches.data();
+      node.count = static_cast<std::uint32_t>(branches.size());
+      nodes_.push_back(node);
     } else if (word == "for") {
       enter(open);
-      Node node{Node::Kind::For, open};
-      node.name = expectPlainName();
+      Node node = makeNode(Node::Kind::For, open);
+      setText(node, expectPlainName());
       Token in = lex();
       if (in.type != Token::Type::Name || textOf(in) != "in") fail(in.begin, "expected 'in'");
       node.expr = parseExpr();
       expectClose();
-      parseBody(node.body, "for", {"endfor"});
+      Body body;
+      parseBody(body, "for", {"endfor"});
+      setBody(node, body);
       expectClose();
       leave();
-      body.push_back(std::move(node));
+      nodes_.push_back(node);
     } else if (word == "include" || word == "extends") {
-      Node node{word == "include" ? Node::Kind::Include : Node::Kind::Extends, open};
+      Node node = makeNode(word == "include" ? Node::Kind::Include : Node::Kind::Extends, open);
       Token name = lex();
       if (name.type != Token::Type::String) fail(name.begin, "expected a template name in double quotes");
-      node.name = decodeString(name);
+      setText(node, decodeString(name));
       expectClose();
-      body.push_back(std::move(node));
+      nodes_.push_back(node);
     } else if (word == "block") {
       enter(open);
-      Node node{Node::Kind::Block, open};
-      node.name = expectPlainName();
+      Node node = makeNode(Node::Kind::Block, open);
+      setText(node, expectPlainName());
       expectClose();
-      parseBody(node.body, "block", {"endblock"});
+      Body body;
+      parseBody(body, "block", {"endblock"});
+      setBody(node, body);
       expectClose();
       leave();
-      body.push_back(std::move(node));
+      nodes_.push_back(node);
     } else if (word == "set") {
-      Node node{Node::Kind::Set, open};
-      node.name = expectPlainName();
+      Node node = makeNode(Node::Kind::Set, open);
+      setText(node, expectPlainName());
       Token assign = lex();
       if (assign.type != Token::Type::Assign) fail(assign.begin, "expected '='");
       node.expr = parseExpr();
       expectClose();
-      body.push_back(std::move(node));
+      nodes_.push_back(node);
     } else {
       fail(wordOffset, "unknown statement '" + std::string(word) + "'");
     }
   }
 
-  std::string expectPlainName() {
+  std::string_view expectPlainName() {
     Token token = lex();
     std::string_view text = textOf(token);
     if (token.type != Token::Type::Name || text.find('.') != std::string_view::npos) {
       fail(token.begin, "expected a name");
     }
-    return std::string(text);
+    return text;
   }
 
   void expectClose() {
@@ -270,8 +322,6 @@ private:
   void skipBlanks() {
     while (pos_ < src_.size() && isBlank(src_[pos_])) ++pos_;
   }
-
-  bool at(std::string_view text) const { return src_.substr(pos_, text.size()) == text; }
 
   // The expression parser looks a token ahead and steps back to it at every
   // level of precedence: the token read last is kept, and read again at once.
@@ -287,6 +337,17 @@ private:
     return last_;
   }
 
+  // Whether the bytes from pos_ on are `text`.
+  template <std::size_t N>
+  bool at(const char (&text)[N]) const {
+    constexpr std::size_t size = N - 1;
+    if (src_.size() - pos_ < size) return false;
+    for (std::size_t i = 0; i < size; ++i) {
+      if (src_[pos_ + i] != text[i]) return false;
+    }
+    return true;
+  }
+
   Token lexFresh() {
     Token token;
     token.begin = pos_;
@@ -294,7 +355,7 @@ private:
       token.end = pos_;
       return token;
     }
-    char c = src_[pos_];
+    const char c = src_[pos_];
     auto single = [&](Token::Type type, std::size_t length) {
       token.type = type;
       pos_ += length;
@@ -305,19 +366,40 @@ private:
       token.op = op;
       return single(Token::Type::Compare, length);
     };
-    if (c == '-') {
-      if ((closer_ == '}' && at("-}}")) || (closer_ == '%' && at("-%}"))) {
-        token.trim = true;
-        return single(Token::Type::Close, 3);
-      }
-      return single(Token::Type::Other, 1);
-    }
-    if ((closer_ == '}' && at("}}")) || (closer_ == '%' && at("%}"))) return single(Token::Type::Close, 2);
-    if (c == '"') {
+    if (isNameStart(c)) {
       std::size_t i = pos_ + 1;
-      while (i < src_.size() && src_[i] != '"') i += src_[i] == '\\' ? 2 : 1;
-      if (i >= src_.size()) fail(pos_, "unterminated string");
-      return single(Token::Type::String, i + 1 - pos_);
+      while (i < src_.size() && (isNameChar(src_[i]) || src_[i] == '.')) ++i;
+      return single(Token::Type::Name, i - pos_);
+    }
+    switch (c) {
+      case '-':
+        if (closer_ == '}' ? at("-}}") : at("-%}")) {
+          token.trim = true;
+          return single(Token::Type::Close, 3);
+        }
+        return single(Token::Type::Other, 1);
+      case '}':
+        if (closer_ == '}' && at("}}")) return single(Token::Type::Close, 2);
+        return single(Token::Type::Other, 1);
+      case '%':
+        if (closer_ == '%' && at("%}")) return single(Token::Type::Close, 2);
+        return single(Token::Type::Other, 1);
+      case '"': {
+        std::size_t i = pos_ + 1;
+        while (i < src_.size() && src_[i] != '"') i += src_[i] == '\\' ? 2 : 1;
+        if (i >= src_.size()) fail(pos_, "unterminated string");
+        return single(Token::Type::String, i + 1 - pos_);
+      }
+      case '(': return single(Token::Type::LParen, 1);
+      case ')': return single(Token::Type::RParen, 1);
+      case ',': return single(Token::Type::Comma, 1);
+      case '=': return at("==") ? compare(CompareOp::Equal, 2) : single(Token::Type::Assign, 1);
+      case '!':
+        if (at("!=")) return compare(CompareOp::NotEqual, 2);
+        return single(Token::Type::Other, 1);
+      case '<': return at("<=") ? compare(CompareOp::LessEqual, 2) : compare(CompareOp::Less, 1);
+      case '>': return at(">=") ? compare(CompareOp::GreaterEqual, 2) : compare(CompareOp::Greater, 1);
+      default: break;
     }
     if (isDigit(c)) {
       std::size_t i = pos_;
@@ -325,115 +407,121 @@ private:
       if (i < src_.size() && (isNameChar(src_[i]) || src_[i] == '.')) fail(pos_, "invalid number");
       return single(Token::Type::Number, i - pos_);
     }
-    if (isNameStart(c)) {
-      std::size_t i = pos_;
-      while (i < src_.size() && (isNameChar(src_[i]) || src_[i] == '.')) ++i;
-      return single(Token::Type::Name, i - pos_);
-    }
-    switch (c) {
-      case '(': return single(Token::Type::LParen, 1);
-      case ')': return single(Token::Type::RParen, 1);
-      case ',': return single(Token::Type::Comma, 1);
-      case '=': return at("==") ? compare(CompareOp::Equal, 2) : single(Token::Type::Assign, 1);
-      case '!':
-        if (at("!=")) return compare(CompareOp::NotEqual, 2);
-        break;
-      case '<': return at("<=") ? compare(CompareOp::LessEqual, 2) : compare(CompareOp::Less, 1);
-      case '>': return at(">=") ? compare(CompareOp::GreaterEqual, 2) : compare(CompareOp::Greater, 1);
-      default: break;
-    }
     return single(Token::Type::Other, 1);
   }
 
-  std::string decodeString(const Token& token) {
+  // The text of a string literal. One of plain printable ASCII, the usual
+  // case, is its own text in the source; any other is decoded as JSON
+  // decodes it, which checks its escapes and its UTF-8.
+  std::string_view decodeString(const Token& token) {
+    std::string_view inner = src_.substr(token.begin + 1, token.end - token.begin - 2);
+    bool plain = true;
+    for (char c : inner) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte >= 0x80 || c == '\\') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) return inner;
     try {
-      return json::parse(textOf(token)).get<std::string>();
+      return parsed_.arena.copy(json::parse(textOf(token)).get_ref<const std::string&>());
     } catch (const json::exception&) {
       fail(token.begin, "invalid string literal");
     }
   }
 
-  std::unique_ptr<Expr> makeExpr(Expr::Kind kind, std::size_t offset) {
-    auto expr = std::make_unique<Expr>();
-    expr->kind = kind;
-    expr->offset = offset;
+  Expr* makeExpr(Expr::Kind kind, std::size_t offset) {
+    Expr* expr = parsed_.arena.make(Expr{kind});
+    expr->offset = static_cast<std::uint32_t>(offset);
     return expr;
   }
 
-  std::unique_ptr<Expr> parseExpr() {
+  void setLiteral(Expr& expr, json value) { literals_.emplace_back(&expr, std::move(value)); }
+
+  const Expr* parseExpr() {
     enter(pos_);
-    auto expr = parseLogical(Expr::Kind::Or);
+    const Expr* expr = parseLogical(Expr::Kind::Or);
     leave();
     return expr;
   }
 
   // "or" and "and" chains become one node each, so a long chain does not
   // nest.
-  std::unique_ptr<Expr> parseLogical(Expr::Kind kind) {
+  const Expr* parseLogical(Expr::Kind kind) {
     std::string_view word = kind == Expr::Kind::Or ? "or" : "and";
-    auto first = kind == Expr::Kind::Or ? parseLogical(Expr::Kind::And) : parseNot();
+    const Expr* first = kind == Expr::Kind::Or ? parseLogical(Expr::Kind::And) : parseNot();
     Token token = lex();
     if (token.type != Token::Type::Name || textOf(token) != word) {
       pos_ = token.begin;
       return first;
     }
-    auto node = makeExpr(kind, first->offset);
-    node->operands.push_back(std::move(first));
+    Expr* node = makeExpr(kind, first->offset);
+    const std::size_t start = operands_.size();
+    operands_.push_back(first);
     while (token.type == Token::Type::Name && textOf(token) == word) {
-      node->operands.push_back(kind == Expr::Kind::Or ? parseLogical(Expr::Kind::And) : parseNot());
+      const Expr* next = kind == Expr::Kind::Or ? parseLogical(Expr::Kind::And) : parseNot();
+      operands_.push_back(next);
       token = lex();
     }
     pos_ = token.begin;
+    setOperands(*node, take(operands_, start));
     return node;
   }
 
-  std::unique_ptr<Expr> parseNot() {
+  void setOperands(Expr& expr, std::span<const Expr* const> operands) {
+    expr.operandItems = operands.data();
+    expr.operandCount = static_cast<std::uint32_t>(operands.size());
+  }
+
+  const Expr* parseNot() {
     Token token = lex();
     if (token.type == Token::Type::Name && textOf(token) == "not") {
       enter(token.begin);
-      auto node = makeExpr(Expr::Kind::Not, token.begin);
-      node->operands.push_back(parseNot());
+      Expr* node = makeExpr(Expr::Kind::Not, token.begin);
+      const Expr* operand = parseNot();
+      setOperands(*node, parsed_.arena.copy(std::span<const Expr* const>(&operand, 1)));
       leave();
       return node;
     }
     pos_ = token.begin;
-    auto left = parsePrimary();
+    const Expr* left = parsePrimary();
     Token op = lex();
     if (op.type != Token::Type::Compare) {
       pos_ = op.begin;
       return left;
     }
-    auto node = makeExpr(Expr::Kind::Compare, left->offset);
+    Expr* node = makeExpr(Expr::Kind::Compare, left->offset);
     node->op = op.op;
-    node->operands.push_back(std::move(left));
-    node->operands.push_back(parsePrimary());
+    const Expr* pair[] = {left, parsePrimary()};
+    setOperands(*node, parsed_.arena.copy(std::span<const Expr* const>(pair)));
     return node;
   }
 
-  std::unique_ptr<Expr> parsePrimary() {
+  const Expr* parsePrimary() {
     Token token = lex();
     std::string_view text = textOf(token);
     switch (token.type) {
       case Token::Type::String: {
-        auto node = makeExpr(Expr::Kind::Literal, token.begin);
-        node->literal = decodeString(token);
+        Expr* node = makeExpr(Expr::Kind::Literal, token.begin);
+        setLiteral(*node, json(decodeString(token)));
         return node;
       }
       case Token::Type::Number: {
-        auto node = makeExpr(Expr::Kind::Literal, token.begin);
+        Expr* node = makeExpr(Expr::Kind::Literal, token.begin);
         std::uint64_t value = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size()) fail(token.begin, "number out of range");
         if (value <= static_cast<std::uint64_t>(INT64_MAX)) {
-          node->literal = static_cast<std::int64_t>(value);
+          setLiteral(*node, json(static_cast<std::int64_t>(value)));
         } else {
-          node->literal = value;
+          setLiteral(*node, json(value));
         }
         return node;
       }
       case Token::Type::LParen: {
         enter(token.begin);
-        auto inner = parseLogical(Expr::Kind::Or);
+        const Expr* inner = parseLogical(Expr::Kind::Or);
         Token close = lex();
         if (close.type != Token::Type::RParen) fail(close.begin, "expected ')'");
         leave();
@@ -444,10 +532,13 @@ private:
     }
   }
 
-  std::unique_ptr<Expr> parseName(const Token& token, std::string_view text) {
+  const Expr* parseName(const Token& token, std::string_view text) {
     if (text == "true" || text == "false" || text == "null") {
-      auto node = makeExpr(Expr::Kind::Literal, token.begin);
-      node->literal = text == "null" ? json() : json(text == "true");
+      Expr* node = makeExpr(Expr::Kind::Literal, token.begin);
+      static const json kNull;
+      static const json kTrue(true);
+      static const json kFalse(false);
+      node->literal = text == "null" ? &kNull : (text == "true" ? &kTrue : &kFalse);
       return node;
     }
     if (text == "not" || text == "and" || text == "or" || text == "in") fail(token.begin, "expected an expression");
@@ -456,41 +547,39 @@ private:
       return parseCall(token, text);
     }
     pos_ = next.begin;
-    auto node = makeExpr(Expr::Kind::Path, token.begin);
-    node->path = std::string(text);
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t dot = text.find('.', start);
-      std::string_view segment = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
-      if (segment.empty()) fail(token.begin, "invalid name '" + node->path + "'");
-      node->segments.emplace_back(segment);
-      if (dot == std::string_view::npos) break;
-      start = dot + 1;
+    Expr* node = makeExpr(Expr::Kind::Path, token.begin);
+    node->pathChars = text.data();
+    node->pathSize = static_cast<std::uint32_t>(text.size());
+    Segments segments(text);
+    for (std::string_view segment; segments.next(segment);) {
+      if (segment.empty()) fail(token.begin, "invalid name '" + std::string(text) + "'");
     }
     return node;
   }
 
-  std::unique_ptr<Expr> parseCall(const Token& token, std::string_view name) {
+  const Expr* parseCall(const Token& token, std::string_view name) {
     enter(token.begin);
-    std::vector<std::unique_ptr<Expr>> args;
+    const std::size_t start = operands_.size();
     Token next = lex();
     if (next.type != Token::Type::RParen) {
       pos_ = next.begin;
       for (;;) {
-        args.push_back(parseLogical(Expr::Kind::Or));
+        const Expr* argument = parseLogical(Expr::Kind::Or);
+        operands_.push_back(argument);
         next = lex();
         if (next.type == Token::Type::RParen) break;
         if (next.type != Token::Type::Comma) fail(next.begin, "expected ',' or ')'");
       }
     }
     leave();
+    const std::size_t count = operands_.size() - start;
     auto arity = [&](int expected) {
-      if (expected >= 0 && static_cast<std::size_t>(expected) != args.size()) {
+      if (expected >= 0 && static_cast<std::size_t>(expected) != count) {
         fail(token.begin, "function '" + std::string(name) + "' takes " + std::to_string(expected) +
                               (expected == 1 ? " argument" : " arguments"));
       }
     };
-    std::unique_ptr<Expr> node;
+    Expr* node;
     if (const BuiltinInfo* info = findBuiltin(name)) {
       arity(info->argc);
       node = makeExpr(Expr::Kind::Builtin, token.begin);
@@ -498,26 +587,57 @@ private:
     } else if (auto found = callbacks_.find(name); found != callbacks_.end()) {
       arity(found->second->argc);
       node = makeExpr(Expr::Kind::Callback, token.begin);
-      node->callback = found->second;
+      node->callback = found->second.get();
+      keepCallback(found->second);
     } else {
       fail(token.begin, "unknown function '" + std::string(name) + "'");
     }
-    node->path = std::string(name);
-    node->operands = std::move(args);
+    node->pathChars = name.data();
+    node->pathSize = static_cast<std::uint32_t>(name.size());
+    setOperands(*node, take(operands_, start));
     return node;
   }
 
-  // Block bodies are looked up by name when a derived template is rendered;
-  // the node addresses are final only once parsing is done.
-  void collectBlocks(const Body& body) {
+  void keepCallback(const std::shared_ptr<const CallbackEntry>& callback) {
+    for (const auto& kept : parsed_.callbacks) {
+      if (kept == callback) return;
+    }
+    parsed_.callbacks.push_back(callback);
+  }
+
+  // Block bodies are looked up by name when a derived template is rendered.
+  // A name defined twice fails at its second definition, the first such in
+  // the text.
+  void collectBlocks() {
+    struct Found {
+      std::string_view name;
+      const Node* node;
+    };
+    std::vector<Found> found;
+    collectBlocks(parsed_.body, found);
+    if (found.empty()) return;
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
+    // The sort keeps the order of the text among blocks of one name: the
+    // second of each name is its first repeat.
+    const Node* twice = nullptr;
+    for (std::size_t i = 1; i < found.size(); ++i) {
+      const bool secondOfName = found[i].name == found[i - 1].name && (i < 2 || found[i - 2].name != found[i].name);
+      if (secondOfName && (twice == nullptr || found[i].node->offset < twice->offset)) twice = found[i].node;
+    }
+    if (twice != nullptr) fail(twice->offset, "block '" + std::string(twice->name()) + "' defined twice");
+    parsed_.blocks.reserve(found.size());
+    for (const Found& block : found) parsed_.blocks.emplace_back(block.name, block.node);
+  }
+
+  template <typename Found>
+  static void collectBlocks(Body body, std::vector<Found>& found) {
     for (const Node& node : body) {
-      if (node.kind == Node::Kind::Block) {
-        if (!parsed_.blocks.emplace(node.name, &node).second) {
-          fail(node.offset, "block '" + node.name + "' defined twice");
-        }
+      if (node.kind == Node::Kind::Block) found.push_back(Found{node.name(), &node});
+      if (node.kind == Node::Kind::If) {
+        for (const IfBranch& branch : node.branches()) collectBlocks(branch.body, found);
+      } else {
+        collectBlocks(node.body(), found);
       }
-      for (const IfBranch& branch : node.branches) collectBlocks(branch.body);
-      collectBlocks(node.body);
     }
   }
 };
@@ -543,9 +663,11 @@ void throwAt(const Parsed& parsed, TemplateError::Kind kind, std::size_t offset,
   throw TemplateError(kind, parsed.position(offset), detail);
 }
 
-std::shared_ptr<const Parsed> parseTemplate(std::string_view text, const CallbackMap& callbacks) {
-  auto parsed = std::make_shared<Parsed>();
-  parsed->source = std::string(text);
+std::shared_ptr<const Parsed> parseTemplate(std::string_view text, const CallbackMap& callbacks, bool lasting) {
+  if (text.size() > UINT32_MAX) {
+    throw TemplateError(TemplateError::Kind::Parse, {1, 1}, "template larger than 4 GiB");
+  }
+  auto parsed = std::make_shared<Parsed>(text, lasting);
   Parser(*parsed, callbacks).run();
   return parsed;
 }

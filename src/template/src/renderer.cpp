@@ -105,14 +105,14 @@ private:
   }
 
   std::shared_ptr<const Parsed> findTemplate(const Parsed& parsed, const Node& node) const {
-    auto found = templates_.find(node.name);
-    if (found == templates_.end()) fail(parsed, node.offset, "template '" + node.name + "' not found");
+    auto found = templates_.find(node.name());
+    if (found == templates_.end()) fail(parsed, node.offset, "template '" + std::string(node.name()) + "' not found");
     return found->second;
   }
 
   // Returns true when an "extends" has rendered the base, which ends the
   // rendering of the current template.
-  bool renderBody(const Parsed& parsed, const Body& body) {
+  bool renderBody(const Parsed& parsed, Body body) {
     for (const Node& node : body) {
       if (renderNode(parsed, node)) return true;
     }
@@ -121,7 +121,7 @@ private:
 
   bool renderNode(const Parsed& parsed, const Node& node) {
     switch (node.kind) {
-      case Node::Kind::Text: out_.append(node.text); return false;
+      case Node::Kind::Text: out_.append(node.text()); return false;
       case Node::Kind::Output: {
         const Expr& expr = *node.expr;
         if (expr.kind == Expr::Kind::Callback && expr.callback->write) {
@@ -133,7 +133,7 @@ private:
       }
       case Node::Kind::If: {
         DepthGuard guard(*this, parsed, node.offset);
-        for (const IfBranch& branch : node.branches) {
+        for (const IfBranch& branch : node.branches()) {
           if (!branch.condition || isTrue(parsed, *branch.condition)) {
             return renderBody(parsed, branch.body);
           }
@@ -153,12 +153,11 @@ private:
       case Node::Kind::Block: {
         DepthGuard guard(*this, parsed, node.offset);
         for (const Parsed* derived : overrides_) {
-          auto found = derived->blocks.find(node.name);
-          if (found != derived->blocks.end()) return renderBody(*derived, found->second->body);
+          if (const Node* found = derived->findBlock(node.name())) return renderBody(*derived, found->body());
         }
-        return renderBody(parsed, node.body);
+        return renderBody(parsed, node.body());
       }
-      case Node::Kind::Set: assign(node.name, evaluate(parsed, *node.expr)); return false;
+      case Node::Kind::Set: assign(node.name(), evaluate(parsed, *node.expr)); return false;
     }
     return false;
   }
@@ -184,9 +183,9 @@ private:
       info.index = i;
       // Names set in one pass of the body do not survive into the next.
       locals_.resize(base);
-      locals_.push_back(Local{node.name, &items[i], range.keep, nullptr});
+      locals_.push_back(Local{node.name(), &items[i], range.keep, nullptr});
       locals_.push_back(Local{"loop", nullptr, nullptr, &info});
-      stopped = renderBody(parsed, node.body);
+      stopped = renderBody(parsed, node.body());
     }
     locals_.resize(base);
     loop_ = outer;
@@ -231,15 +230,15 @@ private:
     return nullptr;
   }
 
-  static bool lookupLoop(const LoopInfo* loop, const std::vector<std::string>& segments, Value& result) {
-    for (std::size_t i = 1; i < segments.size(); ++i) {
-      const std::string& segment = segments[i];
+  // The loop variable's path past "loop": its segments after the first.
+  static bool lookupLoop(const LoopInfo* loop, Segments segments, Value& result) {
+    for (std::string_view segment; segments.next(segment);) {
       if (segment == "parent") {
         loop = loop->parent;
         if (loop == nullptr) return false;
         continue;
       }
-      if (i + 1 != segments.size()) return false;
+      if (!segments.atEnd()) return false;
       if (segment == "index") {
         result = Value::of(loop->index);
       } else if (segment == "index1") {
@@ -260,19 +259,22 @@ private:
   bool lookup(const Expr& expr, Value& result) const {
     const json* current = nullptr;
     std::shared_ptr<const json> keep;
-    if (const Local* local = findLocal(expr.segments[0])) {
-      if (local->loop != nullptr) return lookupLoop(local->loop, expr.segments, result);
+    Segments segments(expr.path());
+    std::string_view first;
+    segments.next(first);
+    if (const Local* local = findLocal(first)) {
+      if (local->loop != nullptr) return lookupLoop(local->loop, segments, result);
       current = local->value;
       keep = local->keep;
     } else {
       if (!data_.is_object()) return false;
-      auto found = data_.find(expr.segments[0]);
+      auto found = data_.find(first);
       if (found == data_.end()) return false;
       current = &*found;
     }
-    for (std::size_t i = 1; i < expr.segments.size(); ++i) {
+    for (std::string_view segment; segments.next(segment);) {
       if (!current->is_object()) return false;
-      auto found = current->find(expr.segments[i]);
+      auto found = current->find(segment);
       if (found == current->end()) return false;
       current = &*found;
     }
@@ -297,19 +299,19 @@ private:
   // The truth of a condition, without making a value of what only decides.
   bool isTrue(const Parsed& parsed, const Expr& expr) {
     switch (expr.kind) {
-      case Expr::Kind::Not: return !isTrue(parsed, *expr.operands[0]);
+      case Expr::Kind::Not: return !isTrue(parsed, expr.operand(0));
       case Expr::Kind::And:
-        for (const auto& operand : expr.operands) {
+        for (const Expr* operand : expr.operands()) {
           if (!isTrue(parsed, *operand)) return false;
         }
         return true;
       case Expr::Kind::Or:
-        for (const auto& operand : expr.operands) {
+        for (const Expr* operand : expr.operands()) {
           if (isTrue(parsed, *operand)) return true;
         }
         return false;
       case Expr::Kind::Compare:
-        return compare(expr.op, evaluate(parsed, *expr.operands[0]).get(), evaluate(parsed, *expr.operands[1]).get());
+        return compare(expr.op, evaluate(parsed, expr.operand(0)).get(), evaluate(parsed, expr.operand(1)).get());
       case Expr::Kind::Builtin:
         if (isPredicate(expr.builtin)) return predicate(parsed, expr);
         break;
@@ -320,10 +322,10 @@ private:
 
   Value evaluate(const Parsed& parsed, const Expr& expr) {
     switch (expr.kind) {
-      case Expr::Kind::Literal: return Value::ref(&expr.literal);
+      case Expr::Kind::Literal: return Value::ref(expr.literal);
       case Expr::Kind::Path: {
         Value result;
-        if (!lookup(expr, result)) fail(parsed, expr.offset, "variable '" + expr.path + "' not found");
+        if (!lookup(expr, result)) fail(parsed, expr.offset, "variable '" + std::string(expr.path()) + "' not found");
         return result;
       }
       case Expr::Kind::Not:
@@ -354,7 +356,7 @@ private:
   Value call(const Parsed& parsed, const Expr& expr, std::string& text) {
     // Calls with few arguments, the usual case, need no allocation here.
     constexpr std::size_t kInline = 4;
-    std::size_t count = expr.operands.size();
+    std::size_t count = expr.operandCount;
     std::array<Value, kInline> inlineValues;
     std::array<const json*, kInline> inlineArgs{};
     std::vector<Value> heapValues;
@@ -368,7 +370,7 @@ private:
       args = heapArgs.data();
     }
     for (std::size_t i = 0; i < count; ++i) {
-      values[i] = evaluate(parsed, *expr.operands[i]);
+      values[i] = evaluate(parsed, expr.operand(i));
       args[i] = &values[i].get();
     }
     if (expr.callback->write) {
@@ -425,12 +427,12 @@ private:
   }
 
   [[noreturn]] static void failType(const Parsed& parsed, const Expr& expr, const char* expected, const json& value) {
-    fail(parsed, expr.operands[0]->offset,
-         expr.path + " expects " + expected + ", not a value of type " + value.type_name());
+    fail(parsed, expr.operand(0).offset,
+         std::string(expr.path()) + " expects " + expected + ", not a value of type " + value.type_name());
   }
 
   bool predicate(const Parsed& parsed, const Expr& expr) {
-    const auto& operands = expr.operands;
+    const auto operands = expr.operands();
     Value first = evaluate(parsed, *operands[0]);
     const json& value = first.get();
     switch (expr.builtin) {
@@ -455,7 +457,7 @@ private:
   }
 
   Value callBuiltin(const Parsed& parsed, const Expr& expr) {
-    const auto& operands = expr.operands;
+    const auto operands = expr.operands();
     if (expr.builtin == Builtin::Default) {
       Value result;
       if (operands[0]->kind == Expr::Kind::Path) {

@@ -56,6 +56,10 @@ Template Environment::parse(std::string_view text) const {
   return Template(detail::parseTemplate(text, impl_->callbacks));
 }
 
+Template Environment::parseLasting(std::string_view text) const {
+  return Template(detail::parseTemplate(text, impl_->callbacks, true));
+}
+
 std::string Environment::render(const Template& tmpl, const nlohmann::json& data) const {
   std::string out;
   if (tmpl.parsed_) detail::renderTemplate(*tmpl.parsed_, data, impl_->templates, out);

@@ -88,6 +88,9 @@ public:
   Environment& operator=(Environment&&) noexcept;
 
   Template parse(std::string_view text) const;
+  /// As parse, for a text that outlives every use of the template (one built
+  /// into the program): the template refers to it and keeps no copy.
+  Template parseLasting(std::string_view text) const;
 
   std::string render(const Template& tmpl, const nlohmann::json& data) const;
   /// Renders completely before writing, so a failed render writes nothing.
