@@ -33,18 +33,23 @@ protected:
 };
 
 // Files go as their parts finish, in any order; those no part wrote go at the
-// commit, and nothing is in place before it.
+// commit, and nothing is in place before it. A file given a lasting text
+// takes that text, not its own content.
 TEST_F(SiteWriterTest, WritesEveryFileOfTheProjectAsOneChange) {
   auto* page = file("src/pages/index.astro", "index");
   auto* component = file("src/components/A.astro", "a");
   file("package.json", "{}");
+  auto* builtIn = file("package/lib.ts", "not this");
   SiteWriter writer(project_);
   writer.write(*page);
+  writer.writeText(*builtIn, "built in");
   writer.write(*component);
   EXPECT_EQ(page->content(), "");
+  EXPECT_FALSE(files_.exists("/out/package/lib.ts"));
   writer.commit();
   EXPECT_EQ(files_.files(), (std::map<std::string, std::string>{{"/out/keep.txt", "keep"},
                                                                 {"/out/package.json", "{}"},
+                                                                {"/out/package/lib.ts", "built in"},
                                                                 {"/out/src/components/A.astro", "a"},
                                                                 {"/out/src/pages/index.astro", "index"}}));
 }
@@ -54,14 +59,26 @@ TEST_F(SiteWriterTest, WritesEveryFileOfTheProjectAsOneChange) {
 TEST_F(SiteWriterTest, ReportsTheFailureOfTheFirstFileInPathOrderAndLeavesNothing) {
   files_.addFile("/out/b", "in the way");
   files_.addFile("/out/z", "in the way");
+  files_.addFile("/out/y", "in the way");
   const std::vector<std::string> before = files_.paths();
   std::vector<code_morph::base::SourceFile*> order = {file("z/page.astro", "z"), file("c/page.astro", "c"),
                                                       file("b/page.astro", "b"), file("a/page.astro", "a")};
   {
     SiteWriter writer(project_);
     for (auto* each : order) writer.write(*each);
+    writer.writeText(*file("y/lib.ts", ""), "y");
     EXPECT_EQ(test::errorOf<FileError>([&] { writer.commit(); }), "Failed to create output folder /out/b (a file)");
   }
+  EXPECT_EQ(files_.paths(), before);
+  // A text written last still comes first when its path does.
+  files_.addFile("/out/a0", "in the way");
+  {
+    SiteWriter writer(project_);
+    writer.writeText(*file("a0/lib.ts", ""), "a0");
+    for (auto* each : order) writer.write(*each);
+    EXPECT_EQ(test::errorOf<FileError>([&] { writer.commit(); }), "Failed to create output folder /out/a0 (a file)");
+  }
+  files_.remove("/out/a0");
   EXPECT_EQ(files_.paths(), before);
 }
 

@@ -206,8 +206,8 @@ void Plugin::configureParts() {
 void Plugin::addTemplatePackage() {
   code_morph::astro::Project& project = context_->project();
   for (const std::string_view name : package_files::embeddedResourceNames()) {
-    project.addSourceFile(std::string(kShippedTemplateFolder) + "/" + std::string(name))
-        ->setContent(std::string(package_files::embeddedResource(name)));
+    packageFiles_.emplace_back(project.addSourceFile(std::string(kShippedTemplateFolder) + "/" + std::string(name)),
+                               package_files::embeddedResource(name));
   }
 }
 
@@ -250,6 +250,7 @@ void Plugin::generateCode() {
   // An example that could not be made, with "fail_on_generator_error":
   // the site is not written, and the command reports the errors.
   if (hasErrors()) return;
+  for (const auto& [file, text] : packageFiles_) writer.writeText(*file, text);
   writeManifest(writer);
   writer.commit();
 }

@@ -53,6 +53,11 @@ void SiteWriter::write(code_morph::base::SourceFile& file) {
   changed_.notify_all();
 }
 
+void SiteWriter::writeText(code_morph::base::SourceFile& file, std::string_view text) {
+  written_.insert(&file);
+  texts_.emplace_back(&file, text);
+}
+
 void SiteWriter::work() {
   while (true) {
     std::unique_lock lock(mutex_);
@@ -100,8 +105,16 @@ void SiteWriter::commit() {
     if (!written_.contains(file.get())) write(*file);
   }
   finishWork();
+  // The writer is the main thread's alone now. One job's blocks serve every
+  // text in turn.
+  Job job;
+  for (const auto& [file, text] : texts_) {
+    job.path = file->path();
+    job.pathBelow = file->pathBelow(writer_.outputDirectory());
+    job.content.assign(text);
+    add(job);
+  }
   if (failure_) std::rethrow_exception(failure_);
-  // The writer is the main thread's alone now.
   for (const std::string& path : removals_) {
     try {
       writer_.remove(path);

@@ -6,8 +6,10 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "oxbeam/code_morph/base.hpp"
@@ -41,6 +43,10 @@ public:
 
   /// Takes the file's content, to be written.
   void write(code_morph::base::SourceFile& file);
+  /// Has the file written with a text that outlives the writer (a file built
+  /// into the program) at the commit, after the rendered files: each such
+  /// text is copied only while its file is written, never all at once.
+  void writeText(code_morph::base::SourceFile& file, std::string_view text);
   /// Removes the file of that path below the output directory once the
   /// tree is in place (see FileTreeWriter::remove); a path that leads out of
   /// it is left alone.
@@ -64,6 +70,7 @@ private:
   FileTreeWriter writer_;
   bool ownThread_;
   std::unordered_set<const code_morph::base::SourceFile*> written_;
+  std::vector<std::pair<code_morph::base::SourceFile*, std::string_view>> texts_;
   std::vector<std::string> removals_;
 
   std::mutex mutex_;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "oxbeam/jv/config_keys.hpp"
@@ -45,7 +47,8 @@ protected:
 
 private:
   void addOpenAPISchemaFile();
-  /// The template package built into oxbeam, in its folder of the site.
+  /// The template package built into oxbeam, in its folder of the site; its
+  /// files take their texts only as they are written.
   void addTemplatePackage();
   /// Fills the manifest with the files of this run and has the writer
   /// remove those of the last run's manifest that it does not write.
@@ -53,6 +56,7 @@ private:
 
   std::unique_ptr<Context> context_;
   code_morph::base::SourceFile* manifest_ = nullptr;
+  std::vector<std::pair<code_morph::base::SourceFile*, std::string_view>> packageFiles_;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html
