@@ -234,7 +234,10 @@ TEST(JSONReaderTest, MembersOfAnyOrderStandInByteOrderAndKeepTheirOwn) {
     for (char c : key) out += c == '\0' ? std::string("\\u0000") : std::string(1, c);
     return out;
   };
-  for (size_t count : {size_t{3}, size_t{16}, tricky.size(), size_t{64}, keys.size()}) {
+  // Small objects, on both sides of where the sort changes its way, as well
+  // as larger ones.
+  for (size_t count :
+       {size_t{2}, size_t{3}, size_t{8}, size_t{9}, size_t{16}, tricky.size(), size_t{64}, keys.size()}) {
     for (bool reversed : {false, true}) {
       SCOPED_TRACE(testing::Message() << count << (reversed ? " reversed" : ""));
       std::vector<std::string> source(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count));
@@ -256,10 +259,12 @@ TEST(JSONReaderTest, MembersOfAnyOrderStandInByteOrderAndKeepTheirOwn) {
         EXPECT_EQ(doc->root()->findMember(source[i])->asNumber().toInt64(), static_cast<int64_t>(i));
       }
       // The same keys with one of them named twice, far apart.
-      std::string repeated = text;
-      repeated.back() = ',';
-      repeated += "\"" + escaped(source[source.size() / 2]) + "\": 0}";
-      EXPECT_THROW((void)readJson(repeated), JSONReaderError);
+      for (size_t again : {size_t{0}, source.size() / 2, source.size() - 1}) {
+        std::string repeated = text;
+        repeated.back() = ',';
+        repeated += "\"" + escaped(source[again]) + "\": 0}";
+        EXPECT_THROW((void)readJson(repeated), JSONReaderError) << again;
+      }
     }
   }
 }

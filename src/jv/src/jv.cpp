@@ -356,11 +356,43 @@ bool prefixedBefore(const PrefixedMember& a, const PrefixedMember& b) noexcept {
   return KeyLess()(x, y);
 }
 
+// The order of two keys as memcmp gives it, compared in line: keys mostly
+// differ in their first bytes.
+int compareKeys(std::string_view a, std::string_view b) noexcept {
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() == b.size() ? 0 : 1;
+}
+
 }  // namespace
 
 bool MembersBuilder::sort(Members& members) {
   Members::value_type** const data = members.data_;
   const size_t count = members.size_;
+  // Most objects read out of order have two to five members: an insertion
+  // sort of the members themselves takes fewer steps than numbering their
+  // keys first, and the comparison that ends each insertion tells a repeat.
+  constexpr size_t kFew = 8;
+  if (count <= kFew) {
+    bool distinct = true;
+    for (size_t i = 1; i < count; ++i) {
+      Members::value_type* const moved = data[i];
+      const std::string_view key = moved->first;
+      size_t at = i;
+      int order = -1;
+      while (at > 0 && (order = compareKeys(key, data[at - 1]->first)) < 0) {
+        data[at] = data[at - 1];
+        --at;
+      }
+      if (at > 0 && order == 0) distinct = false;
+      data[at] = moved;
+    }
+    return distinct;
+  }
   constexpr size_t kOnStack = 64;
   PrefixedMember onStack[kOnStack];
   std::vector<PrefixedMember> onHeap;
@@ -370,16 +402,18 @@ bool MembersBuilder::sort(Members& members) {
     keyed = onHeap.data();
   }
   for (size_t i = 0; i < count; ++i) keyed[i] = PrefixedMember{keyPrefix(data[i]->first), data[i]};
+  // A closure rather than the function's address, so that the sort compares
+  // in line instead of calling through a pointer at every step.
+  const auto before = [](const PrefixedMember& a, const PrefixedMember& b) { return prefixedBefore(a, b); };
   if (count <= 16) {
-    // Most objects are small, where an insertion sort does with the fewest steps.
     for (size_t i = 1; i < count; ++i) {
       const PrefixedMember moved = keyed[i];
       size_t at = i;
-      for (; at > 0 && prefixedBefore(moved, keyed[at - 1]); --at) keyed[at] = keyed[at - 1];
+      for (; at > 0 && before(moved, keyed[at - 1]); --at) keyed[at] = keyed[at - 1];
       keyed[at] = moved;
     }
   } else {
-    std::sort(keyed, keyed + count, prefixedBefore);
+    std::sort(keyed, keyed + count, before);
   }
   bool distinct = true;
   for (size_t i = 0; i < count; ++i) {
