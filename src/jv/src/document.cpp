@@ -244,8 +244,7 @@ void JVDocument::swapRoot(std::unique_ptr<JV>& root) {
     while (!pending.empty()) {
       JV* node = pending.back();
       pending.pop_back();
-      node->location_ = nullptr;
-      node->locationLength_ = 0;
+      node->clearLocation();
       if (node->kind() == JVKind::Array) {
         for (JV* child : node->elements_) pending.push_back(child);
       } else if (node->kind() == JVKind::Object) {
@@ -420,14 +419,14 @@ bool JVDocument::findPath(const JV* node, std::vector<uintptr_t>& tokens, size_t
   auto enter = [&frames](const JV* container) {
     frames.push_back(
         {container, 0,
-         container->kind_ == JVKind::Object ? container->objectPart()->members.begin() : Members::const_iterator()});
+         container->kind() == JVKind::Object ? container->objectPart()->members.begin() : Members::const_iterator()});
   };
   enter(root_);
   while (!frames.empty()) {
     Frame& frame = frames.back();
     const JV* child = nullptr;
     uintptr_t token = 0;
-    if (frame.container->kind_ == JVKind::Array) {
+    if (frame.container->kind() == JVKind::Array) {
       if (frame.index < frame.container->elements_.size()) {
         child = frame.container->elements_[frame.index];
         token = (uintptr_t{frame.index} << 1) | 1;
@@ -448,7 +447,7 @@ bool JVDocument::findPath(const JV* node, std::vector<uintptr_t>& tokens, size_t
       tokens.push_back(token);
       return true;
     }
-    if (child->kind_ >= JVKind::Array) {
+    if (child->kind() >= JVKind::Array) {
       tokens.push_back(token);
       enter(child);
     }
@@ -469,7 +468,7 @@ std::string JVDocument::pointerOf(const JV* node) const {
   constexpr size_t kSearchBudget = size_t{1} << 21;
   if (parents_ == nullptr && searches_ < kSearches && searchedNodes_ < kSearchBudget) {
     ++searches_;
-    if (root_->kind_ < JVKind::Array || !findPath(node, tokens, searchedNodes_)) return {};
+    if (root_->kind() < JVKind::Array || !findPath(node, tokens, searchedNodes_)) return {};
     return pointerOfTokens(tokens);
   }
   using Edge = detail::ParentIndex::Edge;
@@ -477,14 +476,13 @@ std::string JVDocument::pointerOf(const JV* node) const {
     parents_ = std::make_unique<detail::ParentIndex>();
     std::vector<JV*> pending{root_};
     auto hang = [&](JV* child, const JV* parent, uintptr_t token) {
-      child->location_ = reinterpret_cast<const char*>(parents_->add(Edge{child, parent, token}));
-      child->locationLength_ = 0;
-      if (child->kind_ >= JVKind::Array) pending.push_back(child);
+      child->setEdge(parents_->add(Edge{child, parent, token}));
+      if (child->kind() >= JVKind::Array) pending.push_back(child);
     };
     while (!pending.empty()) {
       JV* parent = pending.back();
       pending.pop_back();
-      if (parent->kind_ == JVKind::Array) {
+      if (parent->kind() == JVKind::Array) {
         for (size_t i = 0; i < parent->elements_.size(); ++i)
           hang(parent->elements_[i], parent, (uintptr_t{i} << 1) | 1);
       } else {
@@ -494,7 +492,7 @@ std::string JVDocument::pointerOf(const JV* node) const {
     }
   }
   for (const JV* current = node; current != root_;) {
-    const char* field = current->location_;
+    const void* field = current->edge();
     if (field == nullptr || !parents_->holds(field)) return {};
     const auto* edge = reinterpret_cast<const Edge*>(field);
     if (edge->node != current) return {};
@@ -509,8 +507,7 @@ void JVDocument::rebuildLocations() {
   parents_.reset();
   auto arena = std::make_unique<detail::LocationArena>();
   if (root_ != nullptr) {
-    root_->location_ = nullptr;
-    root_->locationLength_ = 0;
+    root_->clearLocation();
     std::vector<JV*> pending{root_};
     char digits[24];
     while (!pending.empty()) {
@@ -519,11 +516,10 @@ void JVDocument::rebuildLocations() {
       const std::string_view parent = node->location();
       auto place = [&](JV* child, std::string_view token) {
         const std::string_view location = arena->extend(parent, token);
-        child->location_ = location.data();
-        child->locationLength_ = static_cast<uint32_t>(location.size());
+        child->setLocation(location);
         // The kind is on the line just written; the size would cost a visit
         // to the object's map here and again when it is taken up.
-        if (child->kind_ >= JVKind::Array) pending.push_back(child);
+        if (child->kind() >= JVKind::Array) pending.push_back(child);
       };
       if (node->kind() == JVKind::Array) {
         const Elements& elements = node->elements_;

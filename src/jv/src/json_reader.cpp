@@ -357,7 +357,7 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
   }
   Entry& top = stack_[depth_ - 1];
   JV* container = top.container;
-  if (container->kind_ == JVKind::Object) {
+  if (container->kind() == JVKind::Object) {
     if (!top.hasKey) {
       throw JSONReaderError(std::string("context_add_value: Object key is not a string (") + kindName(value->kind()) +
                             ")");
@@ -370,7 +370,7 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
     owned.release();
     top.order.push_back(&*it);
     top.hasKey = false;
-  } else if (container->kind_ == JVKind::Array) {
+  } else if (container->kind() == JVKind::Array) {
     container->elements_.push_back(owned.release());
   } else {
     throw JSONReaderError(std::string("context_add_value: Cannot add value to a value of type ") +
@@ -381,7 +381,7 @@ void DefaultHandler::context_add_value(JV* value, Position position) {
 JV* DefaultHandler::context_pop() {
   if (depth_ == 0) throw JSONReaderError("context_pop: Bottom of stack reached prematurely");
   Entry& entry = stack_[--depth_];
-  if (entry.container->kind_ == JVKind::Object) entry.container->objectPart()->members.sort();
+  if (entry.container->kind() == JVKind::Object) entry.container->objectPart()->members.sort();
   if (!entry.order.empty()) entry.container->objectPart()->adoptOrder(entry.order);
   return entry.container;
 }
@@ -414,7 +414,7 @@ bool DefaultHandler::onDouble(double value, Position position) {
 bool DefaultHandler::onNumber(const char* text, size_t length, Position position) {
   std::unique_ptr<JV> node(new JV());
   new (&node->number_) Number(Number::parse(text, length));
-  node->kind_ = JVKind::Number;
+  node->setKind(JVKind::Number);
   return addValue(node.release(), position);
 }
 
@@ -520,7 +520,7 @@ public:
         slots_.push_back(Slot{loose_, frame.keyStart, frame.keyLength, frame.keyDecoded});
         loose_ = nullptr;
         skipSpace();
-        const bool object = frame.container->kind_ == JVKind::Object;
+        const bool object = frame.container->kind() == JVKind::Object;
         if (offset_ >= length_)
           fail(object ? "Unexpected end of the text: ',' or '}' expected"
                       : "Unexpected end of the text: ',' or ']' expected");
@@ -635,15 +635,14 @@ private:
     const Frame& frame = frames_.back();
     std::string_view token;
     char digits[24];
-    if (frame.container->kind_ == JVKind::Object) {
+    if (frame.container->kind() == JVKind::Object) {
       token = keyText(frame.keyStart, frame.keyLength, frame.keyDecoded);
     } else {
       auto result = std::to_chars(digits, digits + sizeof digits, slots_.size() - frame.firstSlot);
       token = std::string_view(digits, static_cast<size_t>(result.ptr - digits));
     }
     const std::string_view location = locations_->extend(frame.location, token);
-    node->location_ = location.data();
-    node->locationLength_ = static_cast<uint32_t>(location.size());
+    node->setLocation(location);
   }
 
   // Opens a container at the bracket; true when it closed at once, empty.
@@ -721,7 +720,7 @@ private:
       if (!scanNumber(bytes_, length_, end, isDouble)) fail("Invalid number");
       loose_ = new JV();
       new (&loose_->number_) Number(Number::parse(text, end - offset_));
-      loose_->kind_ = JVKind::Number;
+      loose_->setKind(JVKind::Number);
     }
     place(loose_);
     if (locations_ != nullptr) locate(loose_);
@@ -738,7 +737,7 @@ private:
     Frame& frame = frames_.back();
     JV* container = frame.container;
     const std::span<Slot> children(slots_.data() + frame.firstSlot, slots_.size() - frame.firstSlot);
-    if (container->kind_ == JVKind::Array) {
+    if (container->kind() == JVKind::Array) {
       Elements& elements = container->elements_;
       elements.reserve(children.size());
       for (Slot& child : children) elements.push_back(std::exchange(child.value, nullptr));

@@ -496,6 +496,8 @@ bool readIndex(const std::string& token, uint64_t& index) {
 
 // A text in line takes no more room than a number beside it.
 static_assert(sizeof(ValueText) <= sizeof(Number));
+// A large document reads into hundreds of thousands of values.
+static_assert(sizeof(JV) == 48, "a value is its place, its kind and 32 bytes of content");
 
 void ValueText::init(std::string_view text) {
   if (text.size() <= kLocal) {
@@ -531,15 +533,15 @@ void ValueText::assign(std::string_view text) {
   new (this) ValueText(std::move(made));
 }
 
-JV::JV(const std::string& text) : kind_(JVKind::String) { new (&string_) ValueText(text); }
-JV::JV(std::string_view text) : kind_(JVKind::String) { new (&string_) ValueText(text); }
-JV::JV(ArrayTag) : kind_(JVKind::Array) { new (&elements_) Elements(); }
-JV::JV(ObjectTag) : kind_(JVKind::Object) {
+JV::JV(const std::string& text) : tag_(tagOf(JVKind::String)) { new (&string_) ValueText(text); }
+JV::JV(std::string_view text) : tag_(tagOf(JVKind::String)) { new (&string_) ValueText(text); }
+JV::JV(ArrayTag) : tag_(tagOf(JVKind::Array)) { new (&elements_) Elements(); }
+JV::JV(ObjectTag) : tag_(tagOf(JVKind::Object)) {
   static_assert(sizeof(detail::ObjectData) <= sizeof objectRoom_ && alignof(detail::ObjectData) <= 8,
                 "an object's part fits in its value");
   new (objectRoom_) detail::ObjectData;
 }
-JV::JV(const JV& other) : kind_(JVKind::Null) { other.copyTo(*this); }
+JV::JV(const JV& other) : tag_(tagOf(JVKind::Null)) { other.copyTo(*this); }
 
 JV::~JV() { releaseValue(); }
 
@@ -568,7 +570,7 @@ void deleteChildren(JVKind kind, Elements& elements, detail::ObjectData* object)
 // fail, also when memory has run out and a tree is let go on the way out:
 // a node whose children find no room on the stack releases them itself.
 void JV::releaseValue() noexcept {
-  switch (kind_) {
+  switch (kind()) {
     case JVKind::Null:
     case JVKind::Boolean: break;
     case JVKind::Number: number_.~Number(); break;
@@ -591,7 +593,7 @@ void JV::releaseValue() noexcept {
               return false;
             }
           }
-          if (node.kind_ == JVKind::Array) {
+          if (node.kind() == JVKind::Array) {
             for (JV* child : node.elements_) {
               __builtin_prefetch(child);
               pending.push_back(reinterpret_cast<uintptr_t>(child));
@@ -616,21 +618,21 @@ void JV::releaseValue() noexcept {
           data.members.clear();
           return true;
         };
-        if (!expand(*this)) deleteChildren(kind_, elements_, objectPart());
+        if (!expand(*this)) deleteChildren(kind(), elements_, objectPart());
         while (!pending.empty()) {
           const uintptr_t entry = pending.back();
           pending.pop_back();
           JV* node = reinterpret_cast<JV*>(entry & ~uintptr_t{1});
-          if ((entry & 1) == 0 && node->kind_ >= JVKind::Array) {
+          if ((entry & 1) == 0 && node->kind() >= JVKind::Array) {
             // Within the capacity the pop left.
             pending.push_back(entry | 1);
-            if (!expand(*node)) deleteChildren(node->kind_, node->elements_, node->objectPart());
+            if (!expand(*node)) deleteChildren(node->kind(), node->elements_, node->objectPart());
           } else {
             delete node;
           }
         }
       }
-      if (kind_ == JVKind::Array) {
+      if (kind() == JVKind::Array) {
         elements_.~Elements();
       } else {
         objectPart()->~ObjectData();
@@ -638,58 +640,58 @@ void JV::releaseValue() noexcept {
       break;
     }
   }
-  kind_ = JVKind::Null;
+  setKind(JVKind::Null);
 }
 
 size_t JV::size() const {
-  if (kind_ == JVKind::Array) return elements_.size();
-  if (kind_ == JVKind::Object) return objectPart()->members.size();
+  if (kind() == JVKind::Array) return elements_.size();
+  if (kind() == JVKind::Object) return objectPart()->members.size();
   return 0;
 }
 
-bool JV::isInteger() const { return kind_ == JVKind::Number && number_.isInteger(); }
+bool JV::isInteger() const { return kind() == JVKind::Number && number_.isInteger(); }
 
 bool JV::hasMember(std::string_view key) const {
-  return kind_ == JVKind::Object && objectPart()->members.lookup(key) != nullptr;
+  return kind() == JVKind::Object && objectPart()->members.lookup(key) != nullptr;
 }
 
 bool JV::asBoolean() const {
-  if (kind_ != JVKind::Boolean) badAccess();
+  if (kind() != JVKind::Boolean) badAccess();
   return boolean_;
 }
 
 const Number& JV::asNumber() const {
-  if (kind_ != JVKind::Number) badAccess();
+  if (kind() != JVKind::Number) badAccess();
   return number_;
 }
 
 std::string_view JV::asString() const {
-  if (kind_ != JVKind::String) badAccess();
+  if (kind() != JVKind::String) badAccess();
   return string_.view();
 }
 
 const Elements& JV::elements() const {
-  if (kind_ != JVKind::Array) badAccess();
+  if (kind() != JVKind::Array) badAccess();
   return elements_;
 }
 
 const Members& JV::members() const {
-  if (kind_ != JVKind::Object) badAccess();
+  if (kind() != JVKind::Object) badAccess();
   return objectPart()->members;
 }
 
 detail::ObjectData& JV::objectData() {
-  if (kind_ != JVKind::Object) badAccess();
+  if (kind() != JVKind::Object) badAccess();
   return *objectPart();
 }
 
 const detail::ObjectData& JV::objectData() const {
-  if (kind_ != JVKind::Object) badAccess();
+  if (kind() != JVKind::Object) badAccess();
   return *objectPart();
 }
 
 void JV::requireArrayKind() const {
-  if (kind_ != JVKind::Array) badAccess();
+  if (kind() != JVKind::Array) badAccess();
 }
 
 // ---- member accessors ----
@@ -726,14 +728,14 @@ constexpr const char* kStringExpected = "A string value is expected for '{}'.";
 
 const JV* JV::findTyped(const char* key, JVKind kind, const char* message) const {
   const JV* member = findMember(key);
-  if (member != nullptr && member->kind_ != kind) throw JVError(this, member, withKey(message, key));
+  if (member != nullptr && member->kind() != kind) throw JVError(this, member, withKey(message, key));
   return member;
 }
 
 const JV* JV::requireTyped(const char* key, JVKind kind, const char* message) const {
   const JV* member = findMember(key);
   if (member == nullptr) throw JVError(this, withKey(kMissing, key));
-  if (member->kind_ != kind) throw JVError(this, member, withKey(message, key));
+  if (member->kind() != kind) throw JVError(this, member, withKey(message, key));
   return member;
 }
 
@@ -878,7 +880,7 @@ void JV::setNull() { releaseValue(); }
 
 void JV::setBoolean(bool value) {
   releaseValue();
-  kind_ = JVKind::Boolean;
+  setKind(JVKind::Boolean);
   boolean_ = value;
 }
 
@@ -886,20 +888,20 @@ void JV::setInteger(int64_t value) { setNumber(Number(value)); }
 void JV::setDouble(double value) { setNumber(Number(value)); }
 
 void JV::setNumber(const Number& value) {
-  if (kind_ == JVKind::Number && number_.kind() == value.kind()) {
+  if (kind() == JVKind::Number && number_.kind() == value.kind()) {
     if (&number_ != &value) number_ = value;
     return;
   }
   Number copy(value);
   releaseValue();
   new (&number_) Number(std::move(copy));
-  kind_ = JVKind::Number;
+  setKind(JVKind::Number);
 }
 
 void JV::setString(const std::string& text) { setString(std::string_view(text)); }
 
 void JV::setString(std::string_view text) {
-  if (kind_ == JVKind::String) {
+  if (kind() == JVKind::String) {
     string_.assign(text);
     return;
   }
@@ -907,35 +909,35 @@ void JV::setString(std::string_view text) {
   ValueText copy(text);
   releaseValue();
   new (&string_) ValueText(std::move(copy));
-  kind_ = JVKind::String;
+  setKind(JVKind::String);
 }
 
 void JV::becomeArray() {
   releaseValue();
   new (&elements_) Elements();
-  kind_ = JVKind::Array;
+  setKind(JVKind::Array);
 }
 
 void JV::becomeObject() {
   releaseValue();
   new (objectRoom_) detail::ObjectData;
-  kind_ = JVKind::Object;
+  setKind(JVKind::Object);
 }
 
 void JV::ensureArray() {
-  if (kind_ != JVKind::Array) becomeArray();
+  if (kind() != JVKind::Array) becomeArray();
 }
 
 void JV::ensureObject() {
-  if (kind_ != JVKind::Object) becomeObject();
+  if (kind() != JVKind::Object) becomeObject();
 }
 
 void JV::clearChildren() {
-  if (kind_ == JVKind::Array) {
+  if (kind() == JVKind::Array) {
     Elements children;
     children.swap(elements_);
     for (JV* child : children) delete child;
-  } else if (kind_ == JVKind::Object) {
+  } else if (kind() == JVKind::Object) {
     objectPart()->detachAllKeys();
     Members children;
     children.swap(objectPart()->members);
@@ -946,7 +948,7 @@ void JV::clearChildren() {
 // ---- copy, equality, hash ----
 
 void JV::copyTo(JV& target) const {
-  switch (kind_) {
+  switch (kind()) {
     case JVKind::Null: target.setNull(); return;
     case JVKind::Boolean: target.setBoolean(boolean_); return;
     case JVKind::Number: target.setNumber(number_); return;
@@ -976,8 +978,8 @@ JV* JV::clone() const {
 
 bool JV::equals(const JV& other) const {
   if (this == &other) return true;
-  if (kind_ != other.kind_) return false;
-  switch (kind_) {
+  if (kind() != other.kind()) return false;
+  switch (kind()) {
     case JVKind::Null: return true;
     case JVKind::Boolean: return boolean_ == other.boolean_;
     case JVKind::Number: return number_.compare(other.number_) == 0;
@@ -1006,9 +1008,9 @@ bool JV::schemaEquals(const JV& other) const {
   if (this == &other) return true;
   // Numbers are equal as exact decimals, whatever their kinds: 1 and 1.0 are,
   // 1 and 1.00000000000000001 are not.
-  if (kind_ == JVKind::Number && other.kind_ == JVKind::Number) return number_.compare(other.number_) == 0;
-  if (kind_ != other.kind_) return false;
-  switch (kind_) {
+  if (kind() == JVKind::Number && other.kind() == JVKind::Number) return number_.compare(other.number_) == 0;
+  if (kind() != other.kind()) return false;
+  switch (kind()) {
     case JVKind::Null:
     case JVKind::Boolean:
     case JVKind::Number:
@@ -1020,7 +1022,7 @@ bool JV::schemaEquals(const JV& other) const {
 }
 
 uint64_t JV::hash() const {
-  switch (kind_) {
+  switch (kind()) {
     case JVKind::Null: return combine(0, 0);
     case JVKind::Boolean: {
       char byte = boolean_ ? 1 : 0;
@@ -1049,9 +1051,9 @@ JV* JV::resolve(const JVPointer& pointer) const {
   const JV* current = this;
   for (const std::string& token : pointer.tokens()) {
     if (current == nullptr) return nullptr;
-    if (current->kind_ == JVKind::Object) {
+    if (current->kind() == JVKind::Object) {
       current = current->findMember(token);
-    } else if (current->kind_ == JVKind::Array) {
+    } else if (current->kind() == JVKind::Array) {
       uint64_t index = 0;
       if (!readIndex(token, index) || index >= current->elements_.size()) return nullptr;
       current = current->elements_[index];

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,12 +41,18 @@ public:
   }
 
   /// The location of a child: the parent's, a slash and the token, with "~"
-  /// and "/" escaped.
+  /// and "/" escaped. Its length stands in the four bytes before it, where a
+  /// value that holds only the text's address finds it; the texts start four
+  /// bytes apart at least, so the lowest bit of their address is free.
   std::string_view extend(std::string_view parent, std::string_view token) {
     size_t escapes = 0;
     for (char c : token) escapes += (c == '~' || c == '/') ? 1 : 0;
     const size_t length = parent.size() + 1 + token.size() + escapes;
-    char* out = allocate(length);
+    if (length > UINT32_MAX) throw std::length_error("a location longer than 4 GB");
+    char* record = allocate((sizeof(uint32_t) + length + 3) / 4 * 4);
+    const auto stored = static_cast<uint32_t>(length);
+    std::memcpy(record, &stored, sizeof stored);
+    char* out = record + sizeof stored;
     if (!parent.empty()) std::memcpy(out, parent.data(), parent.size());
     char* cursor = out + parent.size();
     *cursor++ = '/';

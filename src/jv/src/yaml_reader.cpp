@@ -146,10 +146,7 @@ private:
   }
   static Elements& elementsOf(JV& array) { return array.elements_; }
   static detail::ObjectData& objectOf(JV& object) { return *object.objectPart(); }
-  static void locate(JV& node, std::string_view location) {
-    node.location_ = location.data();
-    node.locationLength_ = static_cast<uint32_t>(location.size());
-  }
+  static void locate(JV& node, std::string_view location) { node.setLocation(location); }
   static std::unique_ptr<JVDocument> documentOf(JV* root, std::unique_ptr<LocationArena> locations) {
     auto document = std::make_unique<JVDocument>();
     document->adoptRoot(root);

@@ -310,9 +310,9 @@ using Elements = std::vector<JV*, foundation::PoolAllocator<JV*>>;
 /// within its document. Children are owned by pointer and keep their addresses.
 class JV {
 public:
-  JV() noexcept : kind_(JVKind::Null) {}
-  JV(std::nullptr_t) noexcept : kind_(JVKind::Null) {}
-  JV(bool value) noexcept : kind_(JVKind::Boolean) { boolean_ = value; }
+  JV() noexcept : tag_(tagOf(JVKind::Null)) {}
+  JV(std::nullptr_t) noexcept : tag_(tagOf(JVKind::Null)) {}
+  JV(bool value) noexcept : tag_(tagOf(JVKind::Boolean)) { boolean_ = value; }
   JV(const std::string& text);
   JV(std::string_view text);
   JV(const char* text) : JV(std::string_view(text)) {}
@@ -327,7 +327,7 @@ public:
   static void* operator new(size_t size) { return foundation::allocateBlock(size); }
   static void operator delete(void* pointer) noexcept { foundation::freeBlock(pointer, sizeof(JV)); }
 
-  JVKind kind() const { return kind_; }
+  JVKind kind() const { return static_cast<JVKind>(tag_ >> kKindShift); }
   size_t size() const;
   bool isInteger() const;
   bool hasMember(std::string_view key) const;
@@ -348,7 +348,13 @@ public:
   /// The parts of position(), -1 when there is none.
   int32_t line() const { return line_; }
   int32_t column() const { return column_; }
-  std::string_view location() const { return {location_, locationLength_}; }
+  std::string_view location() const {
+    const uintptr_t at = tag_ & kPlace;
+    if (at == 0 || (at & kEdgeMark) != 0) return {};
+    uint32_t length;
+    std::memcpy(&length, reinterpret_cast<const char*>(at) - sizeof length, sizeof length);
+    return {reinterpret_cast<const char*>(at), length};
+  }
 
   // Member accessors: null when absent, JVError when present with the wrong kind.
   const JV* findMember(std::string_view key) const;
@@ -438,11 +444,33 @@ private:
   const JV* findTyped(const char* key, JVKind kind, const char* message) const;
   const JV* requireTyped(const char* key, JVKind kind, const char* message) const;
 
+  // The kind and the place of a value share one word, so that a value takes
+  // 48 bytes: a large document reads into hundreds of thousands of them. The
+  // place is a location's text (its length in the four bytes before it, as
+  // a location arena writes it), or an edge of the document's parent index
+  // marked by its lowest bit, or nothing.
+  static constexpr unsigned kKindShift = 56;
+  static constexpr uint64_t kPlace = (uint64_t{1} << kKindShift) - 1;
+  static constexpr uint64_t kEdgeMark = 1;
+  static constexpr uint64_t tagOf(JVKind kind) { return uint64_t{static_cast<uint8_t>(kind)} << kKindShift; }
+  void setKind(JVKind kind) noexcept { tag_ = (tag_ & kPlace) | tagOf(kind); }
+  /// A location's text as a location arena gives it.
+  void setLocation(std::string_view location) noexcept {
+    tag_ = (tag_ & ~kPlace) | (reinterpret_cast<uintptr_t>(location.data()) & kPlace);
+  }
+  void clearLocation() noexcept { tag_ &= ~kPlace; }
+  void setEdge(const void* edge) noexcept {
+    tag_ = (tag_ & ~kPlace) | ((reinterpret_cast<uintptr_t>(edge) | kEdgeMark) & kPlace);
+  }
+  /// The edge set last, or null.
+  const void* edge() const noexcept {
+    const uintptr_t at = tag_ & kPlace;
+    return (at & kEdgeMark) != 0 ? reinterpret_cast<const void*>(at & ~kEdgeMark) : nullptr;
+  }
+
   int32_t line_ = -1;
   int32_t column_ = -1;
-  const char* location_ = nullptr;
-  uint32_t locationLength_ = 0;
-  JVKind kind_;
+  uint64_t tag_;
   union {
     bool boolean_;
     Number number_;
