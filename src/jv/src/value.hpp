@@ -8,11 +8,13 @@
 #include <forward_list>
 #include <iterator>
 #include <memory_resource>
+#include <new>
 #include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "oxbeam/foundation/memory.hpp"
@@ -208,10 +210,29 @@ private:
 /// What a reader needs of a members table beyond a map's interface: room
 /// for all the members at once, members appended in any order, then sorted.
 struct MembersBuilder {
-  static void reserve(Members& members, size_t capacity) { members.reserve(capacity); }
+  static void reserve(Members& members, size_t capacity) {
+    // The array of an object read anew is taken in line: a large document
+    // reads tens of thousands of them.
+    if (members.data_ == nullptr && members.capacity_ == 0 && capacity < Members::kWaiting) {
+      members.data_ =
+          static_cast<Members::value_type**>(foundation::allocateBlock(capacity * sizeof(Members::value_type*)));
+      members.capacity_ = static_cast<uint32_t>(capacity);
+      return;
+    }
+    members.reserve(capacity);
+  }
   /// Appends a member without looking where it goes; within the room reserved.
+  /// Made in line, as reading makes one for every member of a document.
   static const Members::value_type* append(Members& members, std::string_view key, JV* value) {
-    Members::value_type* node = Members::makeNode(key, value);
+    void* block = foundation::allocateBlock(sizeof(Members::value_type));
+    Members::value_type* node;
+    try {
+      node = new (block)
+          Members::value_type(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(value));
+    } catch (...) {
+      foundation::freeBlock(block, sizeof(Members::value_type));
+      throw;
+    }
     members.data_[members.size_++] = node;
     return node;
   }
