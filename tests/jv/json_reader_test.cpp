@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -35,10 +36,20 @@ TEST(JSONLexerTest, DecodesEscapes) {
       {R"(\udc00)", "\xED\xB0\x80"},
       {R"(\ud800\n)", "?\n"},
       {R"(a\"b\\c\/d\b\f\n\r\t)", "a\"b\\c/d\b\f\n\r\t"},
+      // Long runs between escapes, and none after the last.
+      {R"(The first line of a description, longer than any one step of a scan.\n\nAnd a second, with \"quotes\" in it.)",
+       "The first line of a description, longer than any one step of a scan.\n\nAnd a second, with \"quotes\" in it."},
+      {R"(\\)", "\\"},
+      {R"(trailing text after the escape \t and more text of the same string)",
+       "trailing text after the escape \t and more text of the same string"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.escaped);
     EXPECT_EQ(decode(c.escaped), c.bytes);
+    // Decoded after what the text holds already, as the keys of an object are.
+    std::string out = "kept";
+    JSONLexer::decodeString(c.escaped, std::strlen(c.escaped), out);
+    EXPECT_EQ(out, "kept" + c.bytes);
   }
 }
 

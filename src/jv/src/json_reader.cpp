@@ -81,10 +81,11 @@ void JSONLexer::decodeString(const char* text, size_t length, std::string& out) 
   size_t runStart = 0;
   size_t i = 0;
   while (i < length) {
-    if (bytes[i] != '\\') {
-      ++i;
-      continue;
-    }
+    // The text between escapes is found by the library's scan, many bytes a
+    // step: the strings with escapes are mostly long descriptions.
+    const void* escape = std::memchr(text + i, '\\', length - i);
+    if (escape == nullptr) break;
+    i = static_cast<size_t>(static_cast<const char*>(escape) - text);
     out.append(text + runStart, i - runStart);
     char e = text[i + 1];
     i += 2;
