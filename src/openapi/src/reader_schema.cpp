@@ -314,36 +314,51 @@ void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* sc
                      kMaxLength, kMinLength, kPattern, kContentEncoding, kContentMediaType)) {
     readSchemaValueKeywords(members, s);
   }
-  slot(kContentSchema, &Schema::setContentSchemaReference, &Schema::ensureContentSchema);
-  countKeyword(members, kMaxItems, s, &Schema::setMaxItems);
-  countKeyword(members, kMinItems, s, &Schema::setMinItems);
-  flagKeyword(members, kUniqueItems, s, &Schema::setUniqueItems);
-  list(kPrefixItems, &Schema::addPrefixItemReference, &Schema::addPrefixItem);
+  // The keywords few schemas use are passed over a run at a time, each run
+  // by one test; within a run they are read in the order of the list.
+  if (members.hasAny(kContentSchema, kMaxItems, kMinItems, kUniqueItems, kPrefixItems)) {
+    slot(kContentSchema, &Schema::setContentSchemaReference, &Schema::ensureContentSchema);
+    countKeyword(members, kMaxItems, s, &Schema::setMaxItems);
+    countKeyword(members, kMinItems, s, &Schema::setMinItems);
+    flagKeyword(members, kUniqueItems, s, &Schema::setUniqueItems);
+    list(kPrefixItems, &Schema::addPrefixItemReference, &Schema::addPrefixItem);
+  }
   slot(kItems, &Schema::setItemsReference, &Schema::ensureItems);
-  slot(kAdditionalItems, &Schema::setAdditionalItemsReference, &Schema::ensureAdditionalItems);
-  slot(kContains, &Schema::setContainsReference, &Schema::ensureContains);
-  countKeyword(members, kMaxContains, s, &Schema::setMaxContains);
-  countKeyword(members, kMinContains, s, &Schema::setMinContains);
-  slot(kUnevaluatedItems, &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
+  if (members.hasAny(kAdditionalItems, kContains, kMaxContains, kMinContains, kUnevaluatedItems)) {
+    slot(kAdditionalItems, &Schema::setAdditionalItemsReference, &Schema::ensureAdditionalItems);
+    slot(kContains, &Schema::setContainsReference, &Schema::ensureContains);
+    countKeyword(members, kMaxContains, s, &Schema::setMaxContains);
+    countKeyword(members, kMinContains, s, &Schema::setMinContains);
+    slot(kUnevaluatedItems, &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
+  }
   if (members.hasAny(kMaxProperties, kMinProperties, kRequired)) readRequiredKeywords(members, s);
   if (const JV* properties = map(kProperties, &Schema::addPropertyReference, &Schema::addProperty)) {
     document_.recordProperty(s, "properties", properties);
   }
-  if (const JV* patterns = map(kPatternProperties, &Schema::addPatternPropertyReference, &Schema::addPatternProperty)) {
-    document_.recordProperty(s, "patternProperties", patterns);
+  if (members.has(kPatternProperties)) {
+    if (const JV* patterns =
+            map(kPatternProperties, &Schema::addPatternPropertyReference, &Schema::addPatternProperty)) {
+      document_.recordProperty(s, "patternProperties", patterns);
+    }
   }
   slot(kAdditionalProperties, &Schema::setAdditionalPropertiesReference, &Schema::ensureAdditionalProperties);
-  slot(kPropertyNames, &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
-  if (members.has(kDependentRequired)) readDependentRequired(members, s);
-  map(kDependentSchemas, &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
-  slot(kUnevaluatedProperties, &Schema::setUnevaluatedPropertiesReference, &Schema::ensureUnevaluatedProperties);
-  list(kAllOf, &Schema::addAllOfReference, &Schema::addAllOf);
-  list(kOneOf, &Schema::addOneOfReference, &Schema::addOneOf);
-  list(kAnyOf, &Schema::addAnyOfReference, &Schema::addAnyOf);
-  slot(kNot, &Schema::setNotSchemaReference, &Schema::ensureNotSchema);
-  slot(kIf, &Schema::setIfSchemaReference, &Schema::ensureIfSchema);
-  slot(kThen, &Schema::setThenSchemaReference, &Schema::ensureThenSchema);
-  slot(kElse, &Schema::setElseSchemaReference, &Schema::ensureElseSchema);
+  if (members.hasAny(kPropertyNames, kDependentRequired, kDependentSchemas, kUnevaluatedProperties)) {
+    slot(kPropertyNames, &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
+    if (members.has(kDependentRequired)) readDependentRequired(members, s);
+    map(kDependentSchemas, &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
+    slot(kUnevaluatedProperties, &Schema::setUnevaluatedPropertiesReference, &Schema::ensureUnevaluatedProperties);
+  }
+  if (members.hasAny(kAllOf, kOneOf, kAnyOf)) {
+    list(kAllOf, &Schema::addAllOfReference, &Schema::addAllOf);
+    list(kOneOf, &Schema::addOneOfReference, &Schema::addOneOf);
+    list(kAnyOf, &Schema::addAnyOfReference, &Schema::addAnyOf);
+  }
+  if (members.hasAny(kNot, kIf, kThen, kElse)) {
+    slot(kNot, &Schema::setNotSchemaReference, &Schema::ensureNotSchema);
+    slot(kIf, &Schema::setIfSchemaReference, &Schema::ensureIfSchema);
+    slot(kThen, &Schema::setThenSchemaReference, &Schema::ensureThenSchema);
+    slot(kElse, &Schema::setElseSchemaReference, &Schema::ensureElseSchema);
+  }
   if (members.hasAny(kExamples, kDiscriminator, kXml, kExternalDocs)) readSchemaTail(members, s);
 }
 
