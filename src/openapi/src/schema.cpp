@@ -146,7 +146,13 @@ SchemaType Schema::typeAt(std::size_t index) const {
   return static_cast<SchemaType>((types_ >> (12 + 4 * index)) & 0xF);
 }
 
-void Schema::addEnumValue(const jv::JV& value) { body().enumValues.emplace_back(value.clone()); }
+void Schema::addEnumValue(const jv::JV& value) {
+  ValueList& values = body().enumValues;
+  // Room for a few at once: most lists hold two to a handful, and growing
+  // one value at a time took a heap block for each step.
+  if (values.size() == values.capacity()) values.reserve(values.empty() ? 4 : 2 * values.size());
+  values.emplace_back(value.clone());
+}
 
 bool Schema::enumContains(const jv::JV& value) const {
   for (const auto& stored : enumValues()) {
