@@ -283,6 +283,13 @@ void fillMembers(ObjectData& data, std::span<Child> children, KeyOf keyOf, OnRep
     }
   }
   for (Child& child : children) child.value = nullptr;
+  // Most objects come in key order: their order is the map's own, recorded
+  // here without a call.
+  if (sorted && data.order.entries.empty() && !data.order.inMapOrder() && order.size() == members.size()) {
+    data.order.setExact(false);
+    data.order.setInMapOrder(true);
+    return;
+  }
   data.adoptOrder(order, sorted);
 }
 
