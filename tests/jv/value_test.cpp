@@ -360,11 +360,12 @@ TEST(JVTest, SettersReleaseChildrenAndEnsureKeepsThem) {
   EXPECT_EQ(holder.asString(), std::string(100, 'z'));
 }
 
-// Texts on both sides of the length a node holds in line (31 bytes) and of
-// the largest pooled block, each replaced by each: the bytes, the length and
-// the zero byte after them survive every change of storage.
+// Texts of each length a short text is copied by in its own way, on both
+// sides of the length a node holds in line (31 bytes) and of the largest
+// pooled block, each replaced by each: the bytes, the length and the zero
+// byte after them survive every change of storage.
 TEST(JVTest, StringTextsKeepTheirBytesAcrossEveryLength) {
-  const std::vector<size_t> lengths{0, 1, 15, 16, 23, 24, 30, 31, 32, 40, 767, 768, 769, 5000};
+  const std::vector<size_t> lengths{0, 1, 2, 3, 4, 7, 8, 15, 16, 23, 24, 30, 31, 32, 40, 767, 768, 769, 5000};
   const auto textOf = [](size_t length, char first) {
     std::string text(length, 'a');
     for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(first + i % 23);

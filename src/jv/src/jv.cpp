@@ -499,9 +499,43 @@ static_assert(sizeof(ValueText) <= sizeof(Number));
 // A large document reads into hundreds of thousands of values.
 static_assert(sizeof(JV) == 48, "a value is its place, its kind and 32 bytes of content");
 
+namespace {
+
+// Copies up to 31 bytes between two places that do not overlap by two
+// copies of a fixed size that may overlap each other: no call to the
+// library's copy for each of a document's short texts.
+void copyShort(char* to, const char* from, size_t size) noexcept {
+  const auto pair = [&](auto word) {
+    constexpr size_t step = sizeof word;
+    std::memcpy(&word, from, step);
+    std::memcpy(to, &word, step);
+    std::memcpy(&word, from + size - step, step);
+    std::memcpy(to + size - step, &word, step);
+  };
+  if (size >= 16) {
+    struct Sixteen {
+      uint64_t low;
+      uint64_t high;
+    };
+    pair(Sixteen{});
+  } else if (size >= 8) {
+    pair(uint64_t{});
+  } else if (size >= 4) {
+    pair(uint32_t{});
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+}  // namespace
+
 void ValueText::init(std::string_view text) {
   if (text.size() <= kLocal) {
-    setLocal(text);
+    copyShort(local_, text.data(), text.size());
+    local_[text.size()] = '\0';
+    local_[kLocal] = static_cast<char>(kLocal - text.size());
     return;
   }
   const size_t room = text.size() + 1;
