@@ -168,6 +168,66 @@ TEST(CliApplication, ParseErrorsPrintOnStandardError) {
   }
 }
 
+// A value that is the name of a command, a group or a target (a file, an
+// output) is still a value: the run does what it does with any other name,
+// and a mistake beside such a word still lists every name there is.
+TEST(CliApplication, WordsNamedAsCommandsAreValuesWhereValuesGo) {
+  oxbeam::test::TempDir dir;
+  const std::string api =
+      "openapi: 3.1.0\ninfo: {title: Pets, version: '1', summary: S, description: D}\n"
+      "paths:\n  /pets:\n    get:\n      responses:\n        '200': {description: ok}\n"
+      "components:\n  schemas:\n    Pet: {type: integer, enum: [7]}\n";
+  for (const char* name : {"api.yaml", "server", "generate"}) dir.write(name, api);
+  struct Case {
+    const char* args;
+    const char* written;  // what the run writes
+    const char* plainArgs;
+    const char* plainWritten;  // the same with an ordinary name
+  };
+  const Case cases[] = {
+      {"i18n -o lint api.yaml", "lint", "i18n -o out api.yaml", "out"},
+      {"generate client fetch -o fetch api.yaml", "fetch/src/actions.ts", "generate client fetch -o out api.yaml",
+       "out/src/actions.ts"},
+      {"generate client fetch -o data api.yaml", "data/src/types.ts", "generate client fetch -o out api.yaml",
+       "out/src/types.ts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string outputs[2];
+    for (int run = 0; run < 2; ++run) {
+      for (const char* name : {"lint", "data", "out", "fetch"}) std::filesystem::remove_all(dir.path() / name);
+      const auto result = runOxbeam(run == 0 ? c.args : c.plainArgs, dir.str());
+      outputs[run] = std::to_string(result.status) + "\n" + result.out + result.err +
+                     readFile(dir.path() / (run == 0 ? c.written : c.plainWritten));
+    }
+    EXPECT_TRUE(outputs[0].starts_with("0\n")) << outputs[0];
+    EXPECT_EQ(outputs[0], outputs[1]);
+  }
+  struct Failure {
+    const char* args;
+    const char* err;
+  };
+  const Failure failures[] = {
+      {"lint server", "Unsupported file format: server\n"},
+      {"diff api.yaml generate", "Unsupported file format: generate\n"},
+      {"generate data api.yaml -p /components/schemas/Pet -o data",
+       "Cannot guess format for data: the name must end with .json, .yaml or .yml\n"},
+      {"lint --frmatter=json server", "Unknown option '--frmatter'. Did you mean '--formatter'?\n"},
+      {"generate server cobol fetch",
+       "Unknown command 'generate server cobol'. The commands of 'generate server' are 'cpp', 'nestjs', 'express', "
+       "'fastapi', 'fastify', 'csharp', 'spring', 'elixir', 'rust', 'rails', 'go' or 'php'.\n"},
+      {"generate client lint",
+       "Unknown command 'generate client lint'. Did you mean 'generate client swift' or 'generate client rust'?\n"},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.args);
+    const auto result = runOxbeam(f.args, dir.str());
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, f.err);
+    EXPECT_EQ(result.status, 2);
+  }
+}
+
 // Every command takes the same short names for its options: a run with them
 // prints and writes what the run with the long names does.
 TEST(CliApplication, ShortNamesWorkAsTheLongOnes) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -108,13 +110,16 @@ std::string suggestion(std::string_view word, const std::vector<std::string>& na
   throw std::runtime_error(error.what());
 }
 
+std::unique_ptr<CLI::App> makeTopParser() {
+  auto parser = std::make_unique<CLI::App>("", "oxbeam");
+  parser->set_version_flag("-v,--version", std::string(kVersion));
+  parser->require_subcommand(0, 1);
+  return parser;
+}
+
 }  // namespace
 
-Application::Application() : parser_(std::make_unique<CLI::App>("", "oxbeam")) {
-  parser_->set_version_flag("-v,--version", std::string(kVersion));
-  parser_->require_subcommand(0, 1);
-  tracing::initTracing(".oxbeam.telemetry");
-}
+Application::Application() : parser_(makeTopParser()) { tracing::initTracing(".oxbeam.telemetry"); }
 
 Application::~Application() {
   try {
@@ -132,6 +137,21 @@ void Application::configure(int argc, const char* const* argv) {
   // six would take a buffer of its own at every start (some 100 KB of heap),
   // while the reports are written in large pieces that C's buffer takes as
   // fast.
+  if (argv == nullptr) {
+    declare({}, std::nullopt);
+    return;
+  }
+  // A run that goes as asked needs the parsers of the words it was given
+  // only; the others, some thirty, would be made and taken apart at every
+  // start. Help, a mistake or a missing command is answered by the whole
+  // tree (see run).
+  words_ = {argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)};
+  declare(words_, Command::Unnamed::LeftOut);
+  partial_ = true;
+}
+
+void Application::declare(std::span<const char* const> words, std::optional<Command::Unnamed> unnamed) {
+  commands_.clear();
   commands_.push_back(std::make_unique<CreditsCommand>());
   commands_.push_back(std::make_unique<FormatCommand>());
   commands_.push_back(std::make_unique<LicenseCommand>());
@@ -142,10 +162,10 @@ void Application::configure(int argc, const char* const* argv) {
   commands_.push_back(std::make_unique<ServerCommand>());
   for (const auto& command : commands_) {
     // Without a command line, every command is declared whole.
-    if (argv != nullptr) command->declareOnlyNamed({argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)});
+    if (unnamed) command->declareOnlyNamed(words, *unnamed);
     if (command->named(command->name())) {
       command->configure(*parser_);
-    } else {
+    } else if (!command->leavesOutUnnamed()) {
       command->attachUnconfigured(*parser_);
     }
   }
@@ -156,6 +176,27 @@ int Application::run(int argc, const char* const* argv) {
     write(kVersion);
     write("\n");
     return 0;
+  }
+  if (partial_) {
+    partial_ = false;
+    bool parsed = false;
+    try {
+      parser_->parse(argc, argv);
+      parsed = true;
+    } catch (const CLI::ParseError&) {
+      // Answered below by the whole tree, as the same words give the same
+      // error there, with every name at hand for its message.
+    }
+    if (parsed) {
+      for (const auto& command : commands_) {
+        if (command->chosen()) return command->run();
+      }
+    }
+    // The parsers left out match no word of the command line, so the whole
+    // tree parses it as the partial one did, and lists every command.
+    commands_.clear();
+    parser_ = makeTopParser();
+    declare(words_, Command::Unnamed::Listed);
   }
   try {
     parser_->parse(argc, argv);
@@ -171,7 +212,7 @@ int Application::run(int argc, const char* const* argv) {
     failToParse(*parser_, error);
   }
   for (const auto& command : commands_) {
-    if (command->parser().parsed()) return command->run();
+    if (command->chosen()) return command->run();
   }
   // Without a command nothing was done: a script must not take the run for
   // one that passed, and its user sees what may be asked.

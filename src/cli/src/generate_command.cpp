@@ -301,15 +301,20 @@ void GenerateCommand::configure(CLI::App& parent) {
   CLI::App& app = parser();
   app.require_subcommand(1);
 
-  std::vector<std::shared_ptr<CLI::App>> groups;
-  for (const TargetGroup& group : kGroups) {
-    groups.push_back(makeParser(group.name, group.description));
-    groups.back()->require_subcommand(1);
+  // A part the command line does not name is either listed by name alone or,
+  // where nothing needs the list, not made at all.
+  const bool leaveOut = leavesOutUnnamed();
+  std::shared_ptr<CLI::App> groups[std::size(kGroups)];
+  for (std::size_t i = 0; i < std::size(kGroups); ++i) {
+    if (leaveOut && !named(kGroups[i].name)) continue;
+    groups[i] = makeParser(kGroups[i].name, kGroups[i].description);
+    groups[i]->require_subcommand(1);
   }
   for (const GenerateTarget& target : generateTargets()) {
     // A target the command line does not name cannot run: its help line
     // needs only its name and description.
     const bool declared = named(target.name) && (target.group.empty() || named(target.group));
+    if (!declared && leaveOut) continue;
     auto targetParser = declared ? makeParser(target.name, target.description)
                                  : std::make_shared<CLI::App>(target.description, target.name);
     if (declared) {
@@ -322,7 +327,9 @@ void GenerateCommand::configure(CLI::App& parent) {
     under->add_subcommand(targetParser);
     targets_.emplace_back(&target, targetParser.get());
   }
-  for (const auto& group : groups) app.add_subcommand(group);
+  for (const auto& group : groups) {
+    if (group) app.add_subcommand(group);
+  }
   attachTo(parent);
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,15 @@ public:
   int run(int argc, const char* const* argv);
 
 private:
+  /// Makes the commands and lets each register its parser, every part of
+  /// each declared without `unnamed`, else only what `words` names.
+  void declare(std::span<const char* const> words, std::optional<Command::Unnamed> unnamed);
+
   std::unique_ptr<CLI::App> parser_;
   std::vector<std::unique_ptr<Command>> commands_;
+  std::span<const char* const> words_;
+  /// Whether only the parsers the command line names are declared.
+  bool partial_ = false;
 };
 
 /// What a failure says to a user: the file a reader's error concerns (empty

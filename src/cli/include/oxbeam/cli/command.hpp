@@ -41,20 +41,35 @@ public:
   void attachUnconfigured(CLI::App& parent) { attachTo(parent); }
   /// Carries out the command; returns the process exit code.
   virtual int run() = 0;
-  /// Lets `configure` leave out the options of the parts of the command that
-  /// none of `words` (the command line) names: a run declares the options of
-  /// what it runs, not those of every target. Without it, every part is
-  /// declared.
-  void declareOnlyNamed(std::span<const char* const> words) {
+  /// What `configure` does with a part of the command (a target of generate)
+  /// that the command line does not name.
+  enum class Unnamed {
+    /// Registered without its options, for the help and the messages that
+    /// list every name.
+    Listed,
+    /// Not registered at all: no word of the command line can reach it.
+    LeftOut,
+  };
+  /// Lets `configure` declare only the parts of the command that `words`
+  /// (the command line) names: a run declares the options of what it runs,
+  /// not those of every target. Without it, every part is declared.
+  void declareOnlyNamed(std::span<const char* const> words, Unnamed unnamed = Unnamed::Listed) {
     words_ = words;
     restricted_ = true;
+    unnamed_ = unnamed;
   }
   /// Whether the command line names `word` (always, when not restricted).
   bool named(std::string_view word) const;
+  /// Whether the parts the command line does not name are left out.
+  bool leavesOutUnnamed() const { return restricted_ && unnamed_ == Unnamed::LeftOut; }
+  /// Whether the parser has been made and the command line chose the command.
+  bool chosen() const;
 
   const std::string& name() const { return name_; }
-  CLI::App& parser() { return *parser_; }
-  const CLI::App& parser() const { return *parser_; }
+  /// The own parser, made at the first call: a command that a run neither
+  /// names nor lists costs no parser.
+  CLI::App& parser();
+  const CLI::App& parser() const;
 
 protected:
   /// Registers the own parser as a sub-command of `parent`.
@@ -62,9 +77,11 @@ protected:
 
 private:
   std::string name_;
+  std::string description_;
   std::shared_ptr<CLI::App> parser_;
   std::span<const char* const> words_;
   bool restricted_ = false;
+  Unnamed unnamed_ = Unnamed::Listed;
 };
 
 class CreditsCommand final : public Command {
