@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -126,6 +127,41 @@ TEST(PagesTest, LiveBlocksNeverShare) {
     EXPECT_EQ(std::count(live[i], live[i] + kSize, expected), static_cast<std::ptrdiff_t>(kSize)) << i;
   }
   for (unsigned char* pages : live) freePages(pages, kSize);
+}
+
+// A large tree read on the process's heap is built from the heap's huge
+// pages on, past the small pages its start keeps for small runs, and what
+// the heap held before keeps its contents. In a child process: the huge-page
+// heap changes the heap of the whole process for good.
+TEST(HugeHeapTest, LargeTreeOnTheProcessHeapStartsAtItsHugePages) {
+  if constexpr (kPlainHeap) GTEST_SKIP() << "the sanitizer's heap stands in for the pool";
+  const auto child = [] {
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    constexpr size_t kBlock = size_t{200} << 10;
+    adviseHugeHeap();
+    auto* before = static_cast<unsigned char*>(std::malloc(100));
+    std::memset(before, 0x3c, 100);
+    expectLargeTree();
+    auto* first = static_cast<unsigned char*>(std::malloc(kBlock));
+    std::memset(first, 0x5a, kBlock);
+    // Once there, the heap goes on where it is.
+    expectLargeTree();
+    auto* second = static_cast<unsigned char*>(std::malloc(kBlock));
+    std::memset(second, 0x6b, kBlock);
+    const bool placed = reinterpret_cast<uintptr_t>(first) % kHugePage <= 64 && second > first &&
+                        static_cast<size_t>(second - first) < 2 * kBlock;
+    const bool kept = std::count(before, before + 100, 0x3c) == 100 &&
+                      std::count(first, first + kBlock, 0x5a) == static_cast<std::ptrdiff_t>(kBlock);
+    std::free(second);
+    std::free(first);
+    std::free(before);
+    std::exit(placed && kept ? 0 : 1);
+  };
+  // A process of its own, whose heap the tests before have not worn.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -66,12 +66,6 @@ bool readApart(std::optional<std::uintmax_t> oldSize, std::optional<std::uintmax
   return !oldSize || !newSize || *oldSize >= kSmall || *newSize >= kSmall;
 }
 
-// Whether a document's tree certainly fills the first huge page of its heap.
-bool large(std::optional<std::uintmax_t> size) {
-  constexpr std::uintmax_t kLarge = std::uintmax_t{1} << 20;
-  return size && *size >= kLarge;
-}
-
 // Reads the new document on a thread of its own while the caller reads the old
 // one: each read builds its own tree and model, and shares only the formats,
 // which it does not change. What the reads report comes out as one after the
@@ -97,7 +91,6 @@ public:
       if (readApart(oldSize, newSize)) {
         newThread = std::thread([&] {
           foundation::adviseHugeThreadHeap();
-          if (large(newSize)) foundation::expectLargeTree();
           readNew();
           // The comparison takes nothing from this thread's pool.
           foundation::trimPool();

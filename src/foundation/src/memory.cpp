@@ -23,8 +23,19 @@ constexpr size_t kPage = 4096;
 constexpr size_t kSmallHeap = size_t{1} << 20;
 // Where the process's heap was when its huge pages were asked for; zero before.
 uintptr_t gHeapBegin = 0;
+// The heap's first pages that a large read left behind, held for the run:
+// nothing touches them.
+void* gSkipped = nullptr;
 
 size_t roundUp(size_t value, size_t step) { return (value + step - 1) / step * step; }
+
+// Whether a block lies in the process's heap rather than in a thread's own.
+// Those are mappings, placed above the program break as every mapping is;
+// the process's heap may hold blocks below where it was when its huge pages
+// were asked for.
+bool inProcessHeap(const void* block) {
+  return reinterpret_cast<uintptr_t>(block) < reinterpret_cast<uintptr_t>(sbrk(0));
+}
 
 // Makes a huge page of pages in place now (Linux 6.1; older kernels refuse it).
 #ifdef MADV_COLLAPSE
@@ -112,6 +123,13 @@ public:
       madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
     }
     chunkSize_ = 0;
+  }
+
+  // The next blocks come from a chunk of their own: the rest of this one
+  // lies where a large tree should not go, and is never touched.
+  void leaveChunk() noexcept {
+    cursor = nullptr;
+    remaining = 0;
   }
 
   // Takes a released chunk for the next blocks; false when one is held already.
@@ -314,7 +332,7 @@ void adviseHugeThreadHeap() noexcept {
   if (probe == nullptr) return;
   const auto at = reinterpret_cast<uintptr_t>(probe);
   // A thread that shares the process's heap has it advised already.
-  if (gHeapBegin != 0 && (at < gHeapBegin || at >= reinterpret_cast<uintptr_t>(sbrk(0)))) {
+  if (gHeapBegin != 0 && !inProcessHeap(probe)) {
     const uintptr_t heap = at / kThreadHeap * kThreadHeap;
     const uintptr_t begin = roundUp(heap + kSmallHeap, kHugePage);
     madvise(reinterpret_cast<void*>(begin), heap + kThreadHeap - begin, MADV_HUGEPAGE);
@@ -325,6 +343,39 @@ void adviseHugeThreadHeap() noexcept {
 #endif
 }
 
+namespace {
+
+// What stands between the process's heap and its huge pages is left behind:
+// the free top of the heap then starts where they do, at no cost but address
+// space. Those first pages share a huge page with what lies before the heap,
+// which no huge page can take, so a large tree would fill them a fault per
+// small page.
+void skipSmallHeap() noexcept {
+  const uintptr_t hugeFrom = roundUp(gHeapBegin + kSmallHeap, kHugePage);
+  // The heap may take the block from a free one of its own rather than from
+  // its top, or first merge small free blocks into the top: a block not
+  // followed by the huge pages is given back and asked for once more.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t top = end - mallinfo2().keepcost;
+    // Reached already, or too near to matter.
+    if (top >= hugeFrom || hugeFrom - top < kPage) return;
+    // A block's size counts its header of one word.
+    void* const gap = malloc(hugeFrom - top - sizeof(size_t));
+    if (gap == nullptr) return;
+    const auto after = reinterpret_cast<uintptr_t>(sbrk(0)) - mallinfo2().keepcost;
+    if (after == hugeFrom) {
+      gSkipped = gap;
+      // The pool's chunk, taken from those pages too, is left as well.
+      if (detail::threadPool != nullptr) nodePool().leaveChunk();
+      return;
+    }
+    free(gap);
+  }
+}
+
+}  // namespace
+
 void expectLargeTree() noexcept {
 #if defined(__GLIBC__)
   if constexpr (kPlainHeap) return;
@@ -332,11 +383,10 @@ void expectLargeTree() noexcept {
   void* probe = malloc(1);
   if (probe == nullptr) return;
   const auto at = reinterpret_cast<uintptr_t>(probe);
-  // The process's heap starts inside a huge page that holds what lies before
-  // it, which no huge page can take; a thread's heap starts a huge page of
-  // its own, and the pages touched so far are copied into it. A kernel that
-  // cannot make one leaves them.
-  if (at < gHeapBegin || at >= reinterpret_cast<uintptr_t>(sbrk(0))) {
+  // A thread's heap starts a huge page of its own, and the pages touched so
+  // far are copied into it. A kernel that cannot make one leaves them.
+  const bool ownHeap = !inProcessHeap(probe);
+  if (ownHeap) {
     constexpr size_t kThreadHeap = size_t{2} * 4 * 1024 * 1024 * sizeof(long);
     void* const heap = reinterpret_cast<void*>(at / kThreadHeap * kThreadHeap);
     madvise(heap, kHugePage, MADV_HUGEPAGE);
@@ -344,6 +394,7 @@ void expectLargeTree() noexcept {
   }
   // Freed only now, as in adviseHugeThreadHeap.
   free(probe);
+  if (!ownHeap) skipSmallHeap();
 #endif
 }
 

@@ -75,6 +75,10 @@ std::string openFailure(int error) {
                             fmt::format("Cannot open {}: {} ({})", role, path.string(), kind));
 }
 
+// A text at least this large certainly builds a tree past the first huge
+// page of its thread's heap.
+constexpr uintmax_t kLargeText = uintmax_t{1} << 20;
+
 // A file's bytes in memory that asks for huge pages: a big document is read
 // once, in one read of its size. The bytes are copied rather than mapped: a
 // file truncated or rewritten in place by another program while it is parsed
@@ -108,6 +112,7 @@ public:
       notRegular(path, role, info.st_mode);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (static_cast<uintmax_t>(info.st_size) >= kLargeText) foundation::expectLargeTree();
     reserve(static_cast<size_t>(info.st_size) + 1);
     while (true) {
       if (size_ == capacity_) reserve(capacity_ * 2);

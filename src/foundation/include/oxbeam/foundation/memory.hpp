@@ -54,12 +54,13 @@ void adviseHugeHeap() noexcept;
 /// large tree of its own; after adviseHugeHeap, at the start of the thread.
 void adviseHugeThreadHeap() noexcept;
 
-/// For a thread of its own about to build the tree of a large document,
-/// after adviseHugeThreadHeap: the first pages of its heap, kept small so
-/// that a small document's run clears no huge page, become a huge page now,
-/// as those after them are. The tree would otherwise fill them a fault per
-/// small page, some 500 faults where a huge page costs a few. Does nothing
-/// on the process's heap, which starts inside a huge page it shares.
+/// For a thread about to build the tree of a large document, after
+/// adviseHugeHeap (and adviseHugeThreadHeap on a thread of its own): the
+/// first pages of its heap, kept small so that a small document's run clears
+/// no huge page, would each take a fault of their own as the tree fills them,
+/// some 300 to 600 where a huge page costs a few. A thread's heap makes them
+/// a huge page now; the process's heap, whose first pages share a huge page
+/// with what lies before it, leaves them and goes on from its huge pages.
 void expectLargeTree() noexcept;
 
 /// Ends the huge pages of the process's heap past what it holds, once the
