@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "oxbeam/foundation/file_match.hpp"
@@ -29,14 +30,40 @@ uid_t effectiveUser() {
   return user;
 }
 
+// The "Umask:" line of the kernel's status text; false without one. Read
+// into a buffer of its own: a stream would take a buffer of the heap and a
+// locale for a text of a kilobyte and a half.
+bool readUmask(mode_t& mask) {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[4096];
+  std::size_t size = 0;
+  while (size < sizeof text - 1) {
+    const ssize_t done = ::read(fd, text + size, sizeof text - 1 - size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) break;
+    size += static_cast<std::size_t>(done);
+  }
+  ::close(fd);
+  const std::string_view status(text, size);
+  const std::size_t line = status.find("\nUmask:");
+  if (line == std::string_view::npos) return false;
+  std::size_t at = line + 7;
+  while (at < size && (status[at] == ' ' || status[at] == '\t')) ++at;
+  mode_t value = 0;
+  const std::size_t first = at;
+  for (; at < size && status[at] >= '0' && status[at] <= '7' && at - first < 4; ++at) {
+    value = static_cast<mode_t>(value * 8 + static_cast<mode_t>(status[at] - '0'));
+  }
+  if (at == first || (at < size && status[at] != '\n')) return false;
+  mask = value;
+  return true;
+}
+
 mode_t newFileMode() {
   static const mode_t mode = [] {
     mode_t mask = 0;
-    std::ifstream status("/proc/self/status");
-    bool found = false;
-    for (std::string line; !found && std::getline(status, line);) {
-      if (line.rfind("Umask:", 0) == 0) found = std::sscanf(line.c_str() + 6, "%o", &mask) == 1;
-    }
+    const bool found = readUmask(mask);
     if (!found) {
       mask = ::umask(022);
       ::umask(mask);
@@ -234,12 +261,11 @@ bool LocalFileSystem::holdsContent(const std::string& path, std::string_view con
   // A second link, another owner or other permissions would not be what
   // createFile leaves.
   const struct stat& status = file.status();
-  if (file.same() &&
-      (status.st_nlink != 1 || status.st_uid != effectiveUser() || (status.st_mode & 07777) != newFileMode())) {
-    return false;
-  }
+  if (file.same() && (status.st_nlink != 1 || status.st_uid != effectiveUser())) return false;
   file.follow(content, true);
-  return file.same();
+  // The permissions last: the mask a new file is made with is asked of the
+  // kernel, which a file whose bytes differ (most samples) need not do.
+  return file.same() && (status.st_mode & 07777) == newFileMode();
 }
 
 }  // namespace oxbeam
