@@ -110,16 +110,18 @@ int runData(const CLI::App& target) {
   const std::string output = outputPath(target);
   const std::string pointer = requiredValue(target, "--pointer");
   seedSamplesFromEnvironment();
-  openapi_generator::GenerationDriver driver(std::cerr);
-  driver.setInputPath(inputPath(target));
-  warnOnRead(driver);
-  openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<openapi_generator::data::Plugin>(driver));
-  if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);
+  auto driver = std::make_unique<openapi_generator::GenerationDriver>(std::cerr);
+  driver->setInputPath(inputPath(target));
+  warnOnRead(*driver);
+  openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<openapi_generator::data::Plugin>(*driver));
+  if (auto config = optionalValue(target, "--config")) useConfig(*driver, *config);
   plugin->setOption("outputPath", output);
   plugin->setOption("pointer", pointer);
   if (auto mimeType = optionalValue(target, "--mime-type")) plugin->setOption("mimeType", *mimeType);
   if (auto number = optionalValue(target, "--number")) plugin->setOption("quantity", *number);
-  return runDriver(driver);
+  const int status = runDriver(*driver);
+  releaseAtExit(std::move(driver));
+  return status;
 }
 
 /// A value of --i18n: "locale=file", split at the first "=".
@@ -163,15 +165,18 @@ int runPackage(const CLI::App& target) {
 template <class TargetPlugin, bool withConfig>
 int runWithOutput(const CLI::App& target, std::ostream& messages) {
   const std::string output = outputPath(target);
-  openapi_generator::GenerationDriver driver(messages);
-  driver.setInputPath(inputPath(target));
-  warnOnRead(driver);
-  openapi_generator::Plugin* plugin = driver.addPlugin(std::make_unique<TargetPlugin>(driver));
+  auto driver = std::make_unique<openapi_generator::GenerationDriver>(messages);
+  driver->setInputPath(inputPath(target));
+  warnOnRead(*driver);
+  openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<TargetPlugin>(*driver));
   if constexpr (withConfig) {
-    if (auto config = optionalValue(target, "--config")) useConfig(driver, *config);
+    if (auto config = optionalValue(target, "--config")) useConfig(*driver, *config);
   }
   plugin->setOption("outputPath", output);
-  return runDriver(driver);
+  const int status = runDriver(*driver);
+  // As for the packages: the trees are not taken apart just before the end.
+  releaseAtExit(std::move(driver));
+  return status;
 }
 
 template <class TargetPlugin>
