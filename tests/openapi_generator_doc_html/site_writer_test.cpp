@@ -82,12 +82,12 @@ TEST_F(SiteWriterTest, ReportsTheFailureOfTheFirstFileInPathOrderAndLeavesNothin
   EXPECT_EQ(files_.paths(), before);
 }
 
-// A site with a megabyte of text or more waiting is written by a thread
-// while its parts render, a smaller one at the commit, and without a thread
-// each file as it comes: the files written and the failure reported are the
-// same every way.
+// The first files of a site are written as they come; past them, a site with
+// a megabyte of text or more waiting is written by a thread while its parts
+// render, a smaller one at the commit, and without a thread each file as it
+// comes: the files written and the failure reported are the same every way.
 TEST(SiteWriter, SmallAndLargeSitesEndTheSame) {
-  for (const std::size_t size : {std::size_t{1}, std::size_t{700} << 10}) {
+  for (const std::size_t size : {std::size_t{1}, std::size_t{40} << 10, std::size_t{700} << 10}) {
     for (const bool ownThread : {true, false}) {
       SCOPED_TRACE(testing::Message() << size << (ownThread ? " with a thread" : " without a thread"));
       for (const bool blocked : {false, true}) {

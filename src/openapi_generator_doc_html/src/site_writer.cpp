@@ -10,11 +10,15 @@ namespace {
 // Enough to keep the writing thread busy while a page renders, little beside
 // the document.
 constexpr std::size_t kMaxWaitingBytes = std::size_t{8} << 20;
-// The thread starts once this much waits: a small site is written at the
-// commit by the thread that renders it, which spares it the thread's start,
-// stack and heap, more than the writing of its few files would gain.
+// The thread starts once this much waits: a small site is written by the
+// thread that renders it, which spares it the thread's start, stack and heap,
+// more than the writing of its few files would gain.
 constexpr std::size_t kThreadFromBytes = std::size_t{1} << 20;
 static_assert(kThreadFromBytes <= kMaxWaitingBytes, "a writer waits only while the thread runs");
+// The first files are written as they come, by the rendering thread: a small
+// site is then never held whole, and a large one loses no more than a few
+// files' writing on that thread.
+constexpr std::size_t kWrittenAtOnceBytes = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -37,9 +41,10 @@ void SiteWriter::write(code_morph::base::SourceFile& file) {
   written_.insert(&file);
   file.updateContent();
   Job job{file.path(), file.pathBelow(writer_.outputDirectory()), file.takeContent()};
-  if (!ownThread_) {
+  if (!ownThread_ || (!worker_.joinable() && writtenAtOnce_ + job.content.size() < kWrittenAtOnceBytes)) {
     // A failure still waits for the commit, and a later file of a path
     // before it may still be the one reported.
+    writtenAtOnce_ += job.content.size();
     add(job);
     return;
   }

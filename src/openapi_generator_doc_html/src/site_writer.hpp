@@ -22,13 +22,14 @@ namespace oxbeam::openapi_generator::doc_html {
 /// one change (see FileTreeWriter), and nothing is left of it when the run
 /// fails before `commit`.
 ///
-/// Once a megabyte of text waits, the files are written by a thread of their
-/// own while the next parts render, so the project's file system takes calls
-/// from two threads: the parts may read through it meanwhile. A few megabytes
-/// of text wait at most. A smaller site is written at the commit. Without a
-/// thread of their own (`ownThread` false: the process runs on one processor,
-/// where the two threads would only take turns) each file is written as it
-/// comes.
+/// The first files, some tens of kilobytes, are written as they come: a small
+/// site is never held whole. Once a megabyte of text waits after them, the
+/// files are written by a thread of their own while the next parts render, so
+/// the project's file system takes calls from two threads: the parts may read
+/// through it meanwhile. A few megabytes of text wait at most; what waits
+/// when the site is done is written at the commit. Without a thread of their
+/// own (`ownThread` false: the process runs on one processor, where the two
+/// threads would only take turns) each file is written as it comes.
 ///
 /// A file that cannot be written does not stop the run: `commit` throws what
 /// the project's own writeFiles would have met, the failure of the file first
@@ -69,6 +70,7 @@ private:
   code_morph::base::Project& project_;
   FileTreeWriter writer_;
   bool ownThread_;
+  std::size_t writtenAtOnce_ = 0;  // the rendering thread's alone
   std::unordered_set<const code_morph::base::SourceFile*> written_;
   std::vector<std::pair<code_morph::base::SourceFile*, std::string_view>> texts_;
   std::vector<std::string> removals_;
