@@ -113,13 +113,23 @@ struct Expr {
   std::uint32_t offset = 0;  // into the source, for error positions
   std::uint32_t pathSize = 0;
   std::uint32_t operandCount = 0;
-  const char* pathChars = nullptr;  // dotted name as written; a function's name
-  const json* literal = nullptr;
-  const CallbackEntry* callback = nullptr;
-  const Expr* const* operandItems = nullptr;
+  // What each kind needs shares the room of what it does not.
+  union {
+    const char* pathChars = nullptr;  // dotted name as written; a built-in's name
+    const CallbackEntry* callback;    // of a Callback
+  };
+  union {
+    const Expr* const* operandItems = nullptr;
+    const json* literal;  // of a Literal
+  };
 
-  std::string_view path() const { return {pathChars, pathSize}; }
-  std::span<const Expr* const> operands() const { return {operandItems, operandCount}; }
+  std::string_view path() const {
+    return kind == Kind::Callback ? std::string_view(callback->name) : std::string_view(pathChars, pathSize);
+  }
+  std::span<const Expr* const> operands() const {
+    if (kind == Kind::Literal) return {};
+    return {operandItems, operandCount};
+  }
   const Expr& operand(std::size_t index) const { return *operandItems[index]; }
 };
 
@@ -190,12 +200,13 @@ private:
 };
 
 struct Parsed {
-  // The pieces of a template take some three to four times its text. A text
-  // that lasts as long as the program is not copied.
+  // The pieces of a template take some two to three times its text, and a
+  // few hundred bytes. A text that lasts as long as the program is not
+  // copied.
   Parsed(std::string_view text, bool lasting)
       : ownSource(lasting ? std::string_view() : text),
         source(lasting ? text : std::string_view(ownSource)),
-        arena(text.size() * 4 + 256) {}
+        arena(text.size() * 3 + 512) {}
 
   std::string ownSource;
   std::string_view source;

@@ -592,8 +592,10 @@ private:
     } else {
       fail(token.begin, "unknown function '" + std::string(name) + "'");
     }
-    node->pathChars = name.data();
-    node->pathSize = static_cast<std::uint32_t>(name.size());
+    if (node->kind == Expr::Kind::Builtin) {
+      node->pathChars = name.data();
+      node->pathSize = static_cast<std::uint32_t>(name.size());
+    }
     setOperands(*node, take(operands_, start));
     return node;
   }
