@@ -6,11 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "error_of.hpp"
+#include "oxbeam/foundation/file_tree_writer.hpp"
+#include "oxbeam/foundation/output_file.hpp"
 #include "temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -132,6 +136,96 @@ TEST_F(LocalFileSystemTest, HoldsContentOnlyForAFileThatWritingAgainWouldNotChan
   EXPECT_TRUE(files_->holdsContent(path("small"), "abc"));
   EXPECT_FALSE(files_->holdsContent(path("small"), "abd"));
   EXPECT_FALSE(files_->holdsContent(path("small"), "ab"));
+  // Either side of the size read through a small buffer.
+  for (const std::size_t size : {4095, 4096, 4097}) {
+    SCOPED_TRACE(size);
+    const std::string text(size, 'e');
+    const std::string name = "edge-" + std::to_string(size);
+    ASSERT_TRUE(files_->createFile(path(name), text));
+    EXPECT_TRUE(files_->holdsContent(path(name), text));
+    EXPECT_FALSE(files_->holdsContent(path(name), text.substr(1) + "f"));
+    EXPECT_FALSE(files_->holdsContent(path(name), text.substr(1)));
+  }
+}
+
+// An output file is replaced whole, through a symbolic link to the file it
+// names, and left as it was when anything fails; what is no regular file,
+// and a missing folder, are refused before anything is written.
+TEST_F(LocalFileSystemTest, OutputFileIsReplacedWholeOrNotAtAll) {
+  const auto inode = [&](const char* name) {
+    struct stat info {};
+    return ::stat(path(name).c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+  };
+  const auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+    return names;
+  };
+  const auto pieces = [](const std::vector<std::string>& texts) {
+    return [texts](const oxbeam::PieceSink& sink) {
+      for (const std::string& text : texts) sink(text);
+    };
+  };
+
+  oxbeam::replaceOutputFile(*files_, path("new.json"), "1\n");
+  EXPECT_EQ(readAll(dir_ / "new.json"), "1\n");
+  oxbeam::replaceOutputFile(*files_, path("new.json"), "22\n");
+  EXPECT_EQ(readAll(dir_ / "new.json"), "22\n");
+  // The same bytes again leave the file itself alone.
+  const ino_t before = inode("new.json");
+  oxbeam::replaceOutputFile(*files_, path("new.json"), "22\n");
+  EXPECT_EQ(inode("new.json"), before);
+
+  // Many small pieces and one large one make one text.
+  const std::string large(oxbeam::FileTreeWriter::kStreamPiece + 3, 'l');
+  oxbeam::streamOutputFile(*files_, path("new.json"), pieces({"[", "1", ",", large, "]"}));
+  EXPECT_EQ(readAll(dir_ / "new.json"), "[1," + large + "]");
+  oxbeam::streamOutputFile(*files_, path("streamed.json"), pieces({}));
+  EXPECT_EQ(readAll(dir_ / "streamed.json"), "");
+
+  // Through a link to the file it names.
+  scratch_.write("target.json", "old");
+  fs::create_symlink("target.json", dir_ / "link.json");
+  oxbeam::replaceOutputFile(*files_, path("link.json"), "through");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.json"));
+  EXPECT_EQ(readAll(dir_ / "target.json"), "through");
+  oxbeam::streamOutputFile(*files_, path("link.json"), pieces({"streamed ", "through"}));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.json"));
+  EXPECT_EQ(readAll(dir_ / "target.json"), "streamed through");
+
+  // A failure while the pieces are made keeps the old file, and leaves no other.
+  const std::set<std::string> present = entries();
+  EXPECT_THROW(oxbeam::streamOutputFile(*files_, path("target.json"),
+                                        [](const oxbeam::PieceSink& sink) {
+                                          sink(std::string(oxbeam::FileTreeWriter::kStreamPiece, 'p'));
+                                          throw std::runtime_error("no more");
+                                        }),
+               std::runtime_error);
+  EXPECT_EQ(readAll(dir_ / "target.json"), "streamed through");
+  EXPECT_EQ(entries(), present);
+
+  fs::create_directory(dir_ / "dir.json");
+  ASSERT_EQ(::mkfifo(path("fifo.json").c_str(), 0666), 0);
+  fs::create_symlink("fifo.json", dir_ / "to-fifo.json");
+  struct Case {
+    std::string output;
+    std::string error;
+  };
+  const Case cases[] = {
+      {path("dir.json"), "Not a regular file: " + path("dir.json") + " (a directory)"},
+      {path("fifo.json"), "Not a regular file: " + path("fifo.json") + " (a FIFO)"},
+      {path("to-fifo.json"), "Not a regular file: " + path("to-fifo.json") + " (a FIFO)"},
+      {path("missing/x.json"), "Failed to open output file " + path("missing/x.json") + " (no such folder)"},
+      {path("new.json/x.json"), "Failed to open output file " + path("new.json/x.json") + " (no such folder)"},
+  };
+  const std::set<std::string> kept = entries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    EXPECT_EQ(errorOf([&] { oxbeam::replaceOutputFile(*files_, c.output, "x"); }), c.error);
+    EXPECT_EQ(errorOf([&] { oxbeam::streamOutputFile(*files_, c.output, pieces({"x"})); }), c.error);
+  }
+  EXPECT_EQ(entries(), kept);
+  EXPECT_EQ(fs::status(dir_ / "fifo.json").type(), fs::file_type::fifo);
 }
 
 }  // namespace

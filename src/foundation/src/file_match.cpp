@@ -12,8 +12,6 @@ namespace oxbeam {
 
 namespace {
 
-constexpr std::size_t kChunk = std::size_t{1} << 16;
-
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t done = ::write(fd, data, size);
@@ -47,7 +45,22 @@ void FileMatch::follow(std::string_view piece, bool last) {
     same_ = false;
     return;
   }
-  char chunk[kChunk];
+  // A small text is read through a small buffer: the large one reaches pages
+  // of the stack that nothing else touches, and the first touch of a page
+  // costs more than reading a small file.
+  const Agreement agreement =
+      piece.size() < kSmallChunk ? compareWith<kSmallChunk>(piece, last) : compareWith<kChunk>(piece, last);
+  if (agreement == Agreement::None) {
+    same_ = false;
+    return;
+  }
+  agreed_ = end;
+  if (agreement == Agreement::FileGoesOn) same_ = false;
+}
+
+template <std::size_t kSize>
+[[gnu::noinline]] FileMatch::Agreement FileMatch::compareWith(std::string_view piece, bool last) {
+  char chunk[kSize];
   std::size_t offset = 0;
   // Nothing more than the text: the file may have grown since. The last read
   // asks for a byte more than the text has left, and one that comes back
@@ -60,14 +73,13 @@ void FileMatch::follow(std::string_view piece, bool last) {
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0 || static_cast<std::size_t>(done) > want ||
         std::memcmp(chunk, piece.data() + offset, static_cast<std::size_t>(done)) != 0) {
-      same_ = false;
-      return;
+      return Agreement::None;
     }
     offset += static_cast<std::size_t>(done);
     atEnd = probe && offset == piece.size();
   }
-  agreed_ = end;
-  if (last && !atEnd && ::read(fd_, chunk, 1) != 0) same_ = false;
+  if (last && !atEnd && ::read(fd_, chunk, 1) != 0) return Agreement::FileGoesOn;
+  return Agreement::Whole;
 }
 
 bool FileMatch::copyAgreed(int out) {

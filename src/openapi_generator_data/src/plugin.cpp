@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "oxbeam/foundation/file_tree_writer.hpp"
+#include "oxbeam/foundation/output_file.hpp"
 #include "oxbeam/foundation/validators.hpp"
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/jv/json_writer.hpp"
@@ -137,60 +136,42 @@ void Plugin::generateCode() {
     throw std::runtime_error("Cannot guess format for " + outputPath + ": the name must end with .json, .yaml or .yml");
   }
   FileSystem& files = *driver->fileSystem();
-  // A FIFO, a device or a directory would be replaced by the new file: it is
-  // refused instead. Through a symbolic link the file it names is written,
-  // and the link stays.
-  if (const std::string kind = files.specialKind(outputPath); !kind.empty()) {
-    throw notARegularFile(FileOperation::Open, outputPath, kind);
-  }
-  std::filesystem::path path(outputPath);
-  std::error_code ec;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) path = target;
-  }
-  // The file is replaced whole or not at all; its directory must exist.
-  const std::string directory = path.has_parent_path() ? path.parent_path().string() : std::string(".");
-  if (!files.isDirectory(directory)) {
-    throw outputFileError(FileOperation::Open, outputPath, "no such folder");
-  }
-  FileTreeWriter writer(files, directory);
+  // The file is replaced whole or not at all.
   if (quantity_.compare(std::int64_t{1}) != 1) {
     output_.setRoot(first_.release());
     std::string text;
     jv::writeString(output_, text, *format);
-    writer.add(path.filename().string(), text);
-  } else {
-    // Samples go to the file as they are made, so that memory stays small
-    // whatever their number.
-    writer.addStreamed(path.filename().string(), [&](const FileTreeWriter::Sink& sink) {
-      if (*format == jv::DocumentFormat::Json) {
-        // The bytes of the array written at once by one writer; each sample
-        // after the first goes straight to text, never made as a value.
-        std::string text = "[\n  ";
-        jv::appendNestedJson(text, *first_, 1);
-        first_.reset();
-        for (std::uint64_t i = 1; quantity_.compare(i) == 1; ++i) {
-          text += ",\n  ";
-          sample([&] { generator_->generateJson(text, 1); });
-          if (text.size() >= FileTreeWriter::kStreamPiece) {
-            sink(text);
-            text.clear();
-          }
-        }
-        text += "\n]\n";
-        sink(text);
-        return;
-      }
-      std::string text;
-      for (std::uint64_t i = 0; quantity_.compare(i) == 1; ++i) {
-        appendYamlSample(i == 0 ? std::move(first_) : sample(), text);
-        sink(text);
-        text.clear();
-      }
-    });
+    replaceOutputFile(files, outputPath, text);
+    return;
   }
-  writer.commit();
+  // Samples go to the file as they are made, so that memory stays small
+  // whatever their number.
+  streamOutputFile(files, outputPath, [&](const PieceSink& sink) {
+    if (*format == jv::DocumentFormat::Json) {
+      // The bytes of the array written at once by one writer; each sample
+      // after the first goes straight to text, never made as a value.
+      std::string text = "[\n  ";
+      jv::appendNestedJson(text, *first_, 1);
+      first_.reset();
+      for (std::uint64_t i = 1; quantity_.compare(i) == 1; ++i) {
+        text += ",\n  ";
+        sample([&] { generator_->generateJson(text, 1); });
+        if (text.size() >= FileTreeWriter::kStreamPiece) {
+          sink(text);
+          text.clear();
+        }
+      }
+      text += "\n]\n";
+      sink(text);
+      return;
+    }
+    std::string text;
+    for (std::uint64_t i = 0; quantity_.compare(i) == 1; ++i) {
+      appendYamlSample(i == 0 ? std::move(first_) : sample(), text);
+      sink(text);
+      text.clear();
+    }
+  });
 }
 
 }  // namespace oxbeam::openapi_generator::data

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -46,6 +47,16 @@ public:
   void close();
 
 private:
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
+  static constexpr std::size_t kSmallChunk = std::size_t{1} << 12;
+
+  /// Whether the file's next bytes are the piece, read through a buffer of
+  /// the size on the stack; a last piece may agree with a file that goes on
+  /// past it, one that grew since it was opened.
+  enum class Agreement { None, Whole, FileGoesOn };
+  template <std::size_t kSize>
+  Agreement compareWith(std::string_view piece, bool last);
+
   int fd_ = -1;
   bool same_ = false;
   struct stat status_ {};
