@@ -234,17 +234,24 @@ protected:
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? traits_type::not_eof(c) : c;
     errno = 0;
+    written_ = true;
     const int_type result = target_->sputc(traits_type::to_char_type(c));
     if (traits_type::eq_int_type(result, traits_type::eof())) note();
     return result;
   }
   std::streamsize xsputn(const char* text, std::streamsize count) override {
     errno = 0;
+    written_ = true;
     const std::streamsize done = target_->sputn(text, count);
     if (done < count) note();
     return done;
   }
+  // Nothing written since the last sync leaves C's stream alone: flushing
+  // it writes to its state, a page of its own that a run writing no report
+  // (a generator's) otherwise never touches.
   int sync() override {
+    if (!written_) return 0;
+    written_ = false;
     errno = 0;
     const int result = target_->pubsync();
     if (result != 0) note();
@@ -258,6 +265,7 @@ private:
 
   std::streambuf* target_;
   int error_ = 0;
+  bool written_ = false;  // since the last sync
 };
 
 NotingBuffer* notingBuffer = nullptr;
