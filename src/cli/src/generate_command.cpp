@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -212,68 +213,66 @@ struct GenerateTarget {
   std::string_view group;  ///< empty for a target directly under generate
   const char* name;
   const char* description;
-  std::vector<const TargetOption*> options;
+  std::initializer_list<const TargetOption*> options;
   RunTarget run;
 };
 
 namespace {
 
 // In registration order, which is also the order of the help texts.
-const std::vector<GenerateTarget>& generateTargets() {
-  // clang-format off
-  static const std::vector<GenerateTarget> targets = {
-      {"", "data", "Generate data from an OpenAPI file.",
-       {&kSpecFile, &kConfig, &kPointer, &kOutputFile, &kMimeType, &kNumber}, runData},
-      {"doc", "html", "Generate HTML documentation from an OpenAPI file.",
-       {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::doc_html::Plugin>},
-      {"doc", "markdown", "Generate Markdown documentation from an OpenAPI file.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::doc_markdown::Plugin>},
-      {"client", "cpp", "Generate a C++ client using the fetch API.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::client_cpp::Plugin>},
-      {"client", "fetch", "Generate a TypeScript client using the fetch API.", {&kFile, &kConfig, &kOutput},
-       runWithOutput<openapi_generator::client_fetch::Plugin>},
-      {"client", "python", "Generate a Python client.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::client_python::Plugin>},
-      {"client", "swift", "Generate a Swift client.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::client_swift::Plugin>},
-      {"client", "kotlin", "Generate a Kotlin client.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::client_kotlin::Plugin>},
-      {"client", "elixir", "Generate an Elixir client.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::client_elixir::Plugin>},
-      {"client", "rust", "Generate a Rust client.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::client_rust::Plugin>},
-      {"mock", "miragejs", "Generate a mock server based on Mirage.js.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::mock_miragejs::Plugin>},
-      {"mock", "msw", "Generate a mock server based on MSW.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::mock_msw::Plugin>},
-      {"server", "cpp", "Generate a C++ server.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::server_cpp::Plugin>},
-      {"server", "nestjs", "Generate a NestJS server.", {&kFile, &kConfig, &kOutput},
-       runWithOutput<openapi_generator::server_nestjs::Plugin>},
-      {"server", "express", "Generate an Express server.",
-       {&kFile, &kConfig, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_express::Plugin>},
-      {"server", "fastapi", "Generate a FastAPI server.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::server_fastapi::Plugin>},
-      {"server", "fastify", "Generate a Fastify server.", {&kFile, &kConfig, &kOutput},
-       runAnnouncing<openapi_generator::server_fastify::Plugin>},
-      {"server", "csharp", "Generate a C# server.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::server_csharp::Plugin>},
-      {"server", "spring", "Generate a Java Spring server.",
-       {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_spring::Plugin>},
-      {"server", "elixir", "Generate an Elixir server.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::server_elixir::Plugin>},
-      {"server", "rust", "Generate a Rust server.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::server_rust::Plugin>},
-      {"server", "rails", "Generate a Rails server.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::server_rails::Plugin>},
-      {"server", "go", "Generate a Go server.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::server_go::Plugin>},
-      {"server", "php", "Generate a PHP server.", {&kFile, &kOutput},
-       runAnnouncing<openapi_generator::server_php::Plugin>},
-  };
-  // clang-format on
-  return targets;
-}
+// A constant table: nothing is built for it at a run's start.
+// clang-format off
+constexpr GenerateTarget kTargets[] = {
+    {"", "data", "Generate data from an OpenAPI file.",
+     {&kSpecFile, &kConfig, &kPointer, &kOutputFile, &kMimeType, &kNumber}, runData},
+    {"doc", "html", "Generate HTML documentation from an OpenAPI file.",
+     {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::doc_html::Plugin>},
+    {"doc", "markdown", "Generate Markdown documentation from an OpenAPI file.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::doc_markdown::Plugin>},
+    {"client", "cpp", "Generate a C++ client using the fetch API.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::client_cpp::Plugin>},
+    {"client", "fetch", "Generate a TypeScript client using the fetch API.", {&kFile, &kConfig, &kOutput},
+     runWithOutput<openapi_generator::client_fetch::Plugin>},
+    {"client", "python", "Generate a Python client.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::client_python::Plugin>},
+    {"client", "swift", "Generate a Swift client.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::client_swift::Plugin>},
+    {"client", "kotlin", "Generate a Kotlin client.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::client_kotlin::Plugin>},
+    {"client", "elixir", "Generate an Elixir client.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::client_elixir::Plugin>},
+    {"client", "rust", "Generate a Rust client.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::client_rust::Plugin>},
+    {"mock", "miragejs", "Generate a mock server based on Mirage.js.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::mock_miragejs::Plugin>},
+    {"mock", "msw", "Generate a mock server based on MSW.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::mock_msw::Plugin>},
+    {"server", "cpp", "Generate a C++ server.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::server_cpp::Plugin>},
+    {"server", "nestjs", "Generate a NestJS server.", {&kFile, &kConfig, &kOutput},
+     runWithOutput<openapi_generator::server_nestjs::Plugin>},
+    {"server", "express", "Generate an Express server.",
+     {&kFile, &kConfig, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_express::Plugin>},
+    {"server", "fastapi", "Generate a FastAPI server.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::server_fastapi::Plugin>},
+    {"server", "fastify", "Generate a Fastify server.", {&kFile, &kConfig, &kOutput},
+     runAnnouncing<openapi_generator::server_fastify::Plugin>},
+    {"server", "csharp", "Generate a C# server.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::server_csharp::Plugin>},
+    {"server", "spring", "Generate a Java Spring server.",
+     {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_spring::Plugin>},
+    {"server", "elixir", "Generate an Elixir server.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::server_elixir::Plugin>},
+    {"server", "rust", "Generate a Rust server.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::server_rust::Plugin>},
+    {"server", "rails", "Generate a Rails server.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::server_rails::Plugin>},
+    {"server", "go", "Generate a Go server.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::server_go::Plugin>},
+    {"server", "php", "Generate a PHP server.", {&kFile, &kOutput},
+     runAnnouncing<openapi_generator::server_php::Plugin>},
+};
+// clang-format on
 
 std::shared_ptr<CLI::App> makeParser(const char* name, const char* description) {
   auto app = std::make_shared<CLI::App>(description, name);
@@ -315,7 +314,7 @@ void GenerateCommand::configure(CLI::App& parent) {
     groups[i] = makeParser(kGroups[i].name, kGroups[i].description);
     groups[i]->require_subcommand(1);
   }
-  for (const GenerateTarget& target : generateTargets()) {
+  for (const GenerateTarget& target : kTargets) {
     // A target the command line does not name cannot run: its help line
     // needs only its name and description.
     const bool declared = named(target.name) && (target.group.empty() || named(target.group));
