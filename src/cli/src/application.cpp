@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -110,6 +111,25 @@ std::string suggestion(std::string_view word, const std::vector<std::string>& na
   throw std::runtime_error(error.what());
 }
 
+// The commands in the order of the help text, each with the name it gives
+// itself.
+struct CommandKind {
+  std::string_view name;
+  std::unique_ptr<Command> (*make)();
+};
+
+template <class Kind>
+std::unique_ptr<Command> makeCommand() {
+  return std::make_unique<Kind>();
+}
+
+constexpr CommandKind kCommands[] = {
+    {"credits", makeCommand<CreditsCommand>}, {"format", makeCommand<FormatCommand>},
+    {"license", makeCommand<LicenseCommand>}, {"lint", makeCommand<LintCommand>},
+    {"diff", makeCommand<DiffCommand>},       {"generate", makeCommand<GenerateCommand>},
+    {"i18n", makeCommand<I18NCommand>},       {"server", makeCommand<ServerCommand>},
+};
+
 std::unique_ptr<CLI::App> makeTopParser() {
   auto parser = std::make_unique<CLI::App>("", "oxbeam");
   parser->set_version_flag("-v,--version", std::string(kVersion));
@@ -152,14 +172,14 @@ void Application::configure(int argc, const char* const* argv) {
 
 void Application::declare(std::span<const char* const> words, std::optional<Command::Unnamed> unnamed) {
   commands_.clear();
-  commands_.push_back(std::make_unique<CreditsCommand>());
-  commands_.push_back(std::make_unique<FormatCommand>());
-  commands_.push_back(std::make_unique<LicenseCommand>());
-  commands_.push_back(std::make_unique<LintCommand>());
-  commands_.push_back(std::make_unique<DiffCommand>());
-  commands_.push_back(std::make_unique<GenerateCommand>());
-  commands_.push_back(std::make_unique<I18NCommand>());
-  commands_.push_back(std::make_unique<ServerCommand>());
+  for (const CommandKind& kind : kCommands) {
+    // A command that no word names would be left out whole: it is not made.
+    if (unnamed == Command::Unnamed::LeftOut &&
+        std::none_of(words.begin(), words.end(), [&](const char* word) { return word == kind.name; })) {
+      continue;
+    }
+    commands_.push_back(kind.make());
+  }
   for (const auto& command : commands_) {
     // Without a command line, every command is declared whole.
     if (unnamed) command->declareOnlyNamed(words, *unnamed);
