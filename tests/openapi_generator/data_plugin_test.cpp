@@ -219,7 +219,7 @@ TEST(KeepReachedSchemas, KeepsWhatTheSchemaReaches) {
   const std::string text = R"({"openapi": "3.1.0", "info": {"title": "t", "version": "1"},
     "paths": {"/a": {"get": {"responses": {"200": {"description": "ok", "content": {"application/json": {
       "schema": {"$ref": "#/components/schemas/D"}}}}}}}},
-    "webhooks": {}, "tags": [{"name": "t"}],
+    "webhooks": {}, "tags": [{"name": "t"}], "x-webhooks": {"w": {"post": {"$ref": "#/components/schemas/D"}}},
     "components": {"parameters": {"P": {"name": "p", "in": "query"}}, "schemas": {)" +
                            schemas + "}}}";
   struct Case {
@@ -252,6 +252,7 @@ TEST(KeepReachedSchemas, KeepsWhatTheSchemaReaches) {
     const jv::JV* components = root->findMember("components");
     if (!c.cut) {
       EXPECT_NE(root->findMember("paths"), nullptr);
+      EXPECT_NE(root->findMember("x-webhooks"), nullptr);
       EXPECT_EQ(components->findMember("schemas")->size(), 9u);
       continue;
     }

@@ -89,6 +89,10 @@ bool refersToSchemasOnly(const jv::JV& schema, std::vector<const jv::JV*>& value
   return true;
 }
 
+/// Whether a sample may need the root's member: neither the operations nor
+/// the extensions play any part in one.
+bool keptAtRoot(std::string_view key) { return key != "paths" && key != "webhooks" && !key.starts_with("x-"); }
+
 /// The component schema the pointer starts from, or none.
 std::optional<std::string> startOf(std::string_view pointer) {
   jv::JVPointer parsed;
@@ -135,7 +139,7 @@ bool keepReachedSchemas(jv::JVDocument& tree, std::string_view pointer) {
     return false;
   }
 
-  removeMembers(tree, *root, [](std::string_view key) { return key != "paths" && key != "webhooks"; });
+  removeMembers(tree, *root, keptAtRoot);
   removeMembers(tree, *components, [](std::string_view key) { return key == "schemas"; });
   removeMembers(tree, *schemas, [&](std::string_view key) { return reached.contains(std::string(key)); });
   return true;
@@ -171,7 +175,7 @@ std::unique_ptr<jv::JVDocument> readReachedSchemas(std::string_view text, std::s
   std::vector<std::string_view> rootOrder;
   std::vector<std::string_view> schemasOrder;
   for (const jv::JsonSkim::Member& member : root->members) {
-    if (member.key == "paths" || member.key == "webhooks") continue;
+    if (!keptAtRoot(member.key)) continue;
     rootOrder.push_back(member.key);
     if (member.key != "components") {
       rootValue->setMember(member.key, skim.read(member.value).release());

@@ -8,10 +8,11 @@
 namespace oxbeam::openapi_generator::data {
 
 /// Leaves in the value tree only what samples of the schema at `pointer`
-/// need: the root's members but "paths" and "webhooks", and of the
-/// components the schemas it reaches through "$ref". A schema outside the
-/// component schemas, or one that refers to anything else in the document,
-/// leaves the tree whole. Returns whether the tree was cut.
+/// need: the root's members but "paths", "webhooks" and the extensions
+/// ("x-" members: a 3.0 description's webhooks, say, which no sample reads),
+/// and of the components the schemas it reaches through "$ref". A schema
+/// outside the component schemas, or one that refers to anything else in
+/// the document, leaves the tree whole. Returns whether the tree was cut.
 bool keepReachedSchemas(jv::JVDocument& tree, std::string_view pointer);
 
 /// The tree keepReachedSchemas leaves of the JSON text, built without the
