@@ -5,7 +5,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "memory_file_system.hpp"
 #include "oxbeam/foundation/file_system.hpp"
@@ -130,6 +134,30 @@ TYPED_TEST(FileSystemFakeTest, LinksAreFollowedWhenResolving) {
   files.rename(this->at("real/new"), this->at("absolute"));
   EXPECT_EQ(files.readFile(this->at("absolute")), "n");
   EXPECT_TRUE(files.isDirectory(this->at("real")));
+}
+
+// A look at a name tells a link itself from what it leads to; a listing
+// shows every entry that is no regular file, by its kind, and nothing else.
+TYPED_TEST(FileSystemFakeTest, KindsOfNamesAndListings) {
+  using Kind = FileSystem::EntryKind;
+  FileSystem& files = this->files();
+  files.createDirectories(this->at("d/sub/file"));
+  files.writeFile(this->at("d/file"), "f");
+  this->link(this->at("d/to-sub"), "sub");
+  this->link(this->at("d/to-nowhere"), this->at("nowhere"));
+  const std::vector<std::pair<std::string, Kind>> cases = {
+      {"d", Kind::Directory},           {"d/sub", Kind::Directory},           {"d/file", Kind::RegularFile},
+      {"d/to-sub", Kind::SymbolicLink}, {"d/to-nowhere", Kind::SymbolicLink}, {"d/missing", Kind::Absent},
+  };
+  for (const auto& [path, kind] : cases) EXPECT_EQ(files.entryKind(this->at(path)), kind) << path;
+
+  std::map<std::string, Kind> listed;
+  EXPECT_TRUE(files.sweepDirectory(this->at("d"), [&](std::string_view name, Kind kind) {
+    EXPECT_TRUE(listed.emplace(std::string(name), kind).second) << name;
+  }));
+  EXPECT_EQ(listed, (std::map<std::string, Kind>{
+                        {"sub", Kind::Directory}, {"to-nowhere", Kind::SymbolicLink}, {"to-sub", Kind::SymbolicLink}}));
+  EXPECT_FALSE(files.sweepDirectory(this->at("missing"), [](std::string_view, Kind) {}));
 }
 
 }  // namespace

@@ -198,4 +198,26 @@ std::vector<std::string> MemoryFileSystem::paths() const {
   return result;
 }
 
+FileSystem::EntryKind MemoryFileSystem::entryKind(const std::string& path) {
+  const Entry* entry = find(resolve(path, false, 0));
+  if (entry == nullptr) return EntryKind::Absent;
+  switch (entry->kind) {
+    case Kind::File: return EntryKind::RegularFile;
+    case Kind::Directory: return EntryKind::Directory;
+    case Kind::Symlink: return EntryKind::SymbolicLink;
+  }
+  return EntryKind::Unknown;
+}
+
+bool MemoryFileSystem::sweepDirectory(const std::string& directory, const DirectoryEntry& entry) {
+  const std::string place = resolve(directory, true, 0);
+  if (!isDirectoryAt(place)) return false;
+  for (const auto& [path, each] : entries_) {
+    if (path == "/" || parentOf(path) != place || each.kind == Kind::File) continue;
+    entry(fs::path(path).filename().string(),
+          each.kind == Kind::Directory ? EntryKind::Directory : EntryKind::SymbolicLink);
+  }
+  return true;
+}
+
 }  // namespace oxbeam::test

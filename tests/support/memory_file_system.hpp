@@ -32,6 +32,8 @@ public:
   bool remove(const std::string& path) override;
   void syncDirectory(const std::string& path) override;
   bool holdsContent(const std::string& path, std::string_view content) override;
+  EntryKind entryKind(const std::string& path) override;
+  bool sweepDirectory(const std::string& directory, const DirectoryEntry& entry) override;
 
   /// Set-up: a file, its directories made as needed.
   void addFile(const std::string& path, const std::string& content);

@@ -1,5 +1,6 @@
 #include "oxbeam/foundation/file_system.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -114,6 +115,33 @@ bool LocalFileSystem::mayBeSymbolicLink(const std::string& path) {
 }
 
 void FileSystem::removeStaleTemporaryFiles(const std::string&) {}
+
+FileSystem::EntryKind FileSystem::entryKind(const std::string&) { return EntryKind::Unknown; }
+
+bool FileSystem::sweepDirectory(const std::string& directory, const DirectoryEntry&) {
+  removeStaleTemporaryFiles(directory);
+  return false;
+}
+
+FileSystem::EntryKind LocalFileSystem::entryKind(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? EntryKind::Absent : EntryKind::Unknown;
+  if (S_ISREG(status.st_mode)) return EntryKind::RegularFile;
+  if (S_ISDIR(status.st_mode)) return EntryKind::Directory;
+  return S_ISLNK(status.st_mode) ? EntryKind::SymbolicLink : EntryKind::Other;
+}
+
+bool LocalFileSystem::sweepDirectory(const std::string& directory, const DirectoryEntry& entry) {
+  return foundation::sweepDirectory(directory, [&](std::string_view name, unsigned char type) {
+    switch (type) {
+      case DT_REG: return;
+      case DT_DIR: return entry(name, EntryKind::Directory);
+      case DT_LNK: return entry(name, EntryKind::SymbolicLink);
+      case DT_UNKNOWN: return entry(name, EntryKind::Unknown);
+      default: return entry(name, EntryKind::Other);
+    }
+  });
+}
 
 void LocalFileSystem::removeStaleTemporaryFiles(const std::string& directory) {
   foundation::removeStaleTemporaryFiles(directory);

@@ -71,25 +71,6 @@ auto forTarget(const std::string& target, Write&& write) {
   }
 }
 
-// Whether the directory below the output directory resolves below it, base
-// being the output directory resolved. One that is surely no link, in a
-// directory that stays below, stays below too: so checked, a directory
-// costs one look at its own name rather than one at each name of its path.
-// What is not there yet, or may be a link, is resolved whole.
-bool staysBelow(FileSystem& files, const std::string& base, const std::string& output, const std::string& directory,
-                const std::unordered_set<std::string>& checked) {
-  if (directory.empty()) return true;
-  const std::string path = (fs::path(output) / fs::path(directory)).string();
-  if (foundation::isPlainRelativePath(directory)) {
-    const std::string parent(foundation::plainParent(directory));
-    if ((checked.contains(parent) || staysBelow(files, base, output, parent, checked)) &&
-        !files.mayBeSymbolicLink(path)) {
-      return true;
-    }
-  }
-  return isWithin(base, files.resolvePath(path));
-}
-
 std::string parentOf(const std::string& path) {
   fs::path parent = fs::path(path).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
@@ -164,18 +145,17 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   open();
   foundation::throwIfInterrupted();
   const std::string& target = place.target;
-  const std::string& directory = checkDirectory(relativePath, place.directory);
+  const std::string& directory = enterDirectory(relativePath, place.directory);
   if (auto found = stagedIndex_.find(target); found != stagedIndex_.end()) {
     Staged& staged = staged_[found->second];
     if (!staged.kept) {
       forTarget(target, [&] { files_.writeFile(staged.direct ? staged.target : staged.temporary, content); });
     } else if (!files_.holdsContent(target, content)) {
-      staged.temporary = stageReplacement(relativePath, target, content);
+      staged.temporary = stageReplacement(relativePath, directory, target, content);
       staged.kept = false;
     }
     return;
   }
-  makeDirectories(directory);
   // In an output directory this writer made there is nothing to keep: the
   // file goes straight to its place, and abandoning removes it again.
   if (fresh_ && files_.createFile(target, content)) {
@@ -191,25 +171,91 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
     staged_.push_back(Staged{target, std::string(), false, true});
     return;
   }
-  std::string temporary = stageReplacement(relativePath, target, content);
+  std::string temporary = stageReplacement(relativePath, directory, target, content);
   stagedIndex_.emplace(target, staged_.size());
   staged_.push_back(Staged{target, std::move(temporary)});
 }
 
-const std::string& FileTreeWriter::checkDirectory(const std::string& relativePath, const std::string& directory) {
+std::string FileTreeWriter::directoryPath(const std::string& directory) const {
+  if (directory.empty()) return (fs::path(output_) / "").string();
+  if (foundation::isPlainRelativePath(directory)) return foundation::joinPlainPath(output_, directory);
+  return (fs::path(output_) / fs::path(directory)).string();
+}
+
+FileSystem::EntryKind FileTreeWriter::listedKind(std::string_view directory, std::string_view name) const {
+  const auto listing = swept_.find(std::string(directory));
+  if (listing == swept_.end() || !listing->second) return FileSystem::EntryKind::Unknown;
+  std::string path(directory);
+  if (!path.empty()) path += '/';
+  path += name;
+  const auto found = notRegular_.find(path);
+  // Absent from the listing's other entries: a regular file, or nothing.
+  return found == notRegular_.end() ? FileSystem::EntryKind::RegularFile : found->second;
+}
+
+void FileTreeWriter::sweep(const std::string& directory) {
+  const std::string prefix = directory.empty() ? std::string() : directory + "/";
+  const bool whole =
+      files_.sweepDirectory(directoryPath(directory), [&](std::string_view name, FileSystem::EntryKind kind) {
+        notRegular_.emplace(prefix + std::string(name), kind);
+      });
+  swept_.emplace(directory, whole);
+}
+
+bool FileTreeWriter::staysBelow(const std::string& directory) {
+  // One that is surely no link, in a directory that stays below, stays below
+  // too: so checked, a directory costs at most one look at its own name, none
+  // where the listing of its parent showed it, rather than one at each name
+  // of its path. What may be a link is resolved whole.
+  if (directory.empty() || checkedDirectories_.contains(directory)) return true;
+  const std::string path = directoryPath(directory);
+  if (foundation::isPlainRelativePath(directory)) {
+    const std::string parent(foundation::plainParent(directory));
+    if (staysBelow(parent)) {
+      // The output directory takes files of its own in nearly every tree,
+      // and is read for them then: read first, it tells of its
+      // subdirectories too.
+      if (parent.empty() && !fresh_ && !swept_.contains(parent)) sweep(parent);
+      FileSystem::EntryKind kind =
+          listedKind(parent, std::string_view(directory).substr(parent.empty() ? 0 : parent.size() + 1));
+      if (kind == FileSystem::EntryKind::Unknown) kind = files_.entryKind(path);
+      switch (kind) {
+        case FileSystem::EntryKind::Directory:
+          // There already, and no link: nothing to make.
+          knownDirectories_.insert(path);
+          [[fallthrough]];
+        case FileSystem::EntryKind::Absent:
+        case FileSystem::EntryKind::RegularFile:
+          // What is made there is made below; a file in the way is reported
+          // when the directory is made.
+          checkedDirectories_.insert(directory);
+          return true;
+        default: break;
+      }
+    }
+  }
+  if (!isWithin(base_, files_.resolvePath(path))) return false;
+  checkedDirectories_.insert(directory);
+  return true;
+}
+
+const std::string& FileTreeWriter::enterDirectory(const std::string& relativePath, const std::string& directory) {
   // The part of the path that exists already, its links followed, must stay
   // below the output directory; what is created below it then stays too. A
-  // directory is resolved once, however many files it takes; the file's own
-  // name only when something is there, which may be a link out.
-  if (!checkedDirectories_.contains(directory)) {
-    const std::string path = (fs::path(output_) / fs::path(directory)).string();
-    if (!staysBelow(files_, base_, output_, directory, checkedDirectories_)) {
-      refuse(relativePath, "Path leaves the output directory: ");
-    }
-    // What a killed run left goes before this one writes beside it; in an
-    // output directory of this run's own there is nothing of another.
-    if (!fresh_) files_.removeStaleTemporaryFiles(path);
-    checkedDirectories_.insert(directory);
+  // directory is checked, made and read once, however many files it takes;
+  // the file's own name is looked at only when something is there, which may
+  // be a link out.
+  if (swept_.contains(directory)) return directory;
+  if (!staysBelow(directory)) refuse(relativePath, "Path leaves the output directory: ");
+  const std::size_t made = createdDirectories_.size();
+  makeDirectories(directory);
+  // What a killed run left goes before this one writes beside it; in an
+  // output directory of this run's own, or one it just made, there is
+  // nothing of another.
+  if (fresh_ || (!directory.empty() && createdDirectories_.size() > made)) {
+    swept_.emplace(directory, false);
+  } else {
+    sweep(directory);
   }
   return directory;
 }
@@ -221,9 +267,9 @@ void FileTreeWriter::addStreamed(const std::string& relativePath, const std::fun
   foundation::throwIfInterrupted();
   const std::string& target = place.target;
   if (stagedIndex_.contains(target)) throw std::logic_error("A streamed file is written once: " + relativePath);
-  makeDirectories(checkDirectory(relativePath, place.directory));
+  const std::string& directory = enterDirectory(relativePath, place.directory);
   // Staged before the first piece, so that a failure on the way removes it.
-  std::string temporary = stageReplacement(relativePath, target, std::string());
+  std::string temporary = stageReplacement(relativePath, directory, target, std::string());
   stagedIndex_.emplace(target, staged_.size());
   staged_.push_back(Staged{target, temporary});
   std::string pending;
@@ -244,8 +290,12 @@ void FileTreeWriter::addStreamed(const std::string& relativePath, const std::fun
   if (!pending.empty()) forTarget(target, [&] { files_.appendFile(temporary, pending); });
 }
 
-std::string FileTreeWriter::stageReplacement(const std::string& relativePath, const std::string& target,
-                                             const std::string& content) {
+std::string FileTreeWriter::stageReplacement(const std::string& relativePath, const std::string& directory,
+                                             const std::string& target, const std::string& content) {
+  // The listing of the directory shows what was at the name when it was
+  // read; a regular file or nothing needs no further look.
+  const std::string_view name = std::string_view(target).substr(target.rfind('/') + 1);
+  if (listedKind(directory, name) == FileSystem::EntryKind::RegularFile) return writeTemporary(target, content);
   const bool exists = files_.exists(target);
   // Its directory is checked already: only a link in its place can lead out.
   if (exists && files_.mayBeSymbolicLink(target) && !isWithin(base_, files_.resolvePath(target))) {
@@ -385,6 +435,7 @@ void FileTreeWriter::discard() noexcept {
   stagedIndex_.clear();
   createdDirectories_.clear();
   knownDirectories_.clear();
+  notRegular_.clear();
   deferInterrupts_.reset();
 }
 

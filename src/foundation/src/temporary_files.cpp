@@ -79,6 +79,48 @@ bool isStaleTemporaryFile(std::string_view name) {
   return pid.find_first_not_of("0123456789") == std::string_view::npos && processIsGone(pid);
 }
 
+namespace {
+
+// Closed however a listing ends.
+struct Listing {
+  ~Listing() {
+    if (fd >= 0) ::close(fd);
+  }
+  const int fd;
+};
+
+// Reads the directory's entries with a buffer on the stack (opendir takes a
+// block of 32 KB from the heap for each directory, and a tree has dozens),
+// removing the stale temporary files and handing on every other entry. False
+// when the directory cannot be read to its end.
+template <typename Entry>
+bool sweep(const std::string& directory, const Entry& onEntry) {
+  const Listing listing{::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  const int fd = listing.fd;
+  if (fd < 0) return false;
+  alignas(dirent64) char entries[4096];
+  ssize_t size = 0;
+  while ((size = ::getdents64(fd, entries, sizeof entries)) > 0) {
+    for (ssize_t at = 0; at < size;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name.find(kMark) != std::string_view::npos && isStaleTemporaryFile(name)) {
+        // Never through a link, and never a directory.
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            ::unlinkat(fd, entry->d_name, 0) == 0) {
+          continue;
+        }
+      }
+      onEntry(name, entry->d_type);
+    }
+  }
+  return size == 0;
+}
+
+}  // namespace
+
 void removeStaleTemporaryFiles(const std::string& directory) noexcept {
   try {
     static std::mutex mutex;
@@ -87,31 +129,19 @@ void removeStaleTemporaryFiles(const std::string& directory) noexcept {
       const std::lock_guard lock(mutex);
       if (!swept.insert(directory.empty() ? std::string(".") : directory).second) return;
     }
-    // Read with a buffer on the stack: opendir takes a block of 32 KB from
-    // the heap for each directory, and a site sweeps dozens of them.
-    struct Listing {
-      // Closed however the loop ends.
-      ~Listing() {
-        if (fd >= 0) ::close(fd);
-      }
-      const int fd;
-    } listing{::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    const int fd = listing.fd;
-    if (fd < 0) return;
-    alignas(dirent64) char entries[4096];
-    for (ssize_t size; (size = ::getdents64(fd, entries, sizeof entries)) > 0;) {
-      for (ssize_t at = 0; at < size;) {
-        const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-        at += entry->d_reclen;
-        const std::string_view name = entry->d_name;
-        if (name.find(kMark) == std::string_view::npos || !isStaleTemporaryFile(name)) continue;
-        // Never through a link, and never a directory.
-        struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-        ::unlinkat(fd, entry->d_name, 0);
-      }
-    }
+    sweep(directory, [](std::string_view, unsigned char) {});
   } catch (...) {
+  }
+}
+
+bool sweepDirectory(const std::string& directory,
+                    const std::function<void(std::string_view name, unsigned char type)>& entry) noexcept {
+  try {
+    return sweep(directory, [&](std::string_view name, unsigned char type) {
+      if (name != "." && name != "..") entry(name, type);
+    });
+  } catch (...) {
+    return false;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,19 @@ public:
   /// left in the directory (see foundation/temporary_files.hpp). The base
   /// has no such runs and does nothing.
   virtual void removeStaleTemporaryFiles(const std::string& directory);
+
+  /// What is at a name, its symbolic link itself rather than what it leads
+  /// to; Unknown where that cannot be told.
+  enum class EntryKind : unsigned char { Absent, RegularFile, Directory, SymbolicLink, Other, Unknown };
+  /// What is at the path, looked at once. The base does not know.
+  virtual EntryKind entryKind(const std::string& path);
+  /// Reads the directory once: removes what removeStaleTemporaryFiles would
+  /// and hands every entry that is no regular file to `entry`, by its name and
+  /// kind. False when what the directory holds is not known then: it could not
+  /// be read to its end, or (the base) the file system does not list; the
+  /// base still removes the stale files.
+  using DirectoryEntry = std::function<void(std::string_view name, EntryKind kind)>;
+  virtual bool sweepDirectory(const std::string& directory, const DirectoryEntry& entry);
 };
 
 class LocalFileSystem : public FileSystem {
@@ -93,6 +107,8 @@ public:
   std::string specialKind(const std::string& path) override;
   bool mayBeSymbolicLink(const std::string& path) override;
   void removeStaleTemporaryFiles(const std::string& directory) override;
+  EntryKind entryKind(const std::string& path) override;
+  bool sweepDirectory(const std::string& directory, const DirectoryEntry& entry) override;
 };
 
 }  // namespace oxbeam

@@ -105,12 +105,23 @@ private:
   };
   Place placeOf(const std::string& relativePath);
   /// The file's directory below the output directory (as placeOf gives it),
-  /// checked to stay there.
-  const std::string& checkDirectory(const std::string& relativePath, const std::string& directory);
+  /// checked to stay there, made where it is missing and swept of what
+  /// killed runs left.
+  const std::string& enterDirectory(const std::string& relativePath, const std::string& directory);
+  /// Whether the directory below the output directory resolves below it.
+  bool staysBelow(const std::string& directory);
   void makeDirectories(const std::string& relativeDirectory);
+  /// Removes what killed runs left in the directory, noting what else it
+  /// holds.
+  void sweep(const std::string& directory);
+  /// What the directory's listing showed at the name: RegularFile for a
+  /// regular file or nothing, Unknown where the directory was not listed.
+  FileSystem::EntryKind listedKind(std::string_view directory, std::string_view name) const;
+  std::string directoryPath(const std::string& directory) const;
   std::string writeTemporary(const std::string& target, const std::string& content);
   /// The temporary file that is to replace what may be at the target.
-  std::string stageReplacement(const std::string& relativePath, const std::string& target, const std::string& content);
+  std::string stageReplacement(const std::string& relativePath, const std::string& directory, const std::string& target,
+                               const std::string& content);
 
   FileSystem& files_;
   std::string output_;
@@ -125,6 +136,11 @@ private:
   std::vector<std::string> createdDirectories_;               // in creation order
   std::unordered_set<std::string> knownDirectories_;
   std::unordered_set<std::string> checkedDirectories_;  // relative, resolved inside
+  // Relative directories entered, and whether their listing was read whole.
+  std::unordered_map<std::string, bool> swept_;
+  // The entries of the directories listed that are no regular files, by
+  // their relative paths.
+  std::unordered_map<std::string, FileSystem::EntryKind> notRegular_;
   std::size_t temporaryCount_ = 0;
   std::optional<foundation::DeferInterrupts> deferInterrupts_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,13 @@ bool isStaleTemporaryFile(std::string_view name);
 /// names, once a directory in a process; what cannot be listed or removed
 /// stays.
 void removeStaleTemporaryFiles(const std::string& directory) noexcept;
+
+/// Reads the directory once, each time it is called: removes what
+/// removeStaleTemporaryFiles would, and hands every other entry but "." and
+/// ".." to `entry` with its type as the listing gives it (a dirent's d_type,
+/// DT_UNKNOWN where the file system does not say). False when the directory
+/// cannot be read to its end, or `entry` throws.
+bool sweepDirectory(const std::string& directory,
+                    const std::function<void(std::string_view name, unsigned char type)>& entry) noexcept;
 
 }  // namespace oxbeam::foundation
