@@ -1,13 +1,17 @@
 #include "oxbeam/foundation/file_tree_writer.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "error_of.hpp"
@@ -25,6 +29,11 @@ using test::MemoryFileSystem;
 // The name of the writer's n-th temporary file, beside the target.
 std::string temporaryOf(const std::string& target, int n) {
   return foundation::temporaryFilePrefix(target) + std::to_string(n);
+}
+
+ino_t inodeOf(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 // The message of the FileError the call throws, or "no error".
@@ -451,6 +460,66 @@ TEST(FileTreeWriterLocalTest, StreamedContentLandsWholeOrNotAtAll) {
   writer.commit();
   EXPECT_EQ(test::readFile(dir.path() / "samples.json"), expected);
   EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+// A lasting text's file found holding it is left as it is, at the next run
+// without being read; whatever changed it since is found, in place at the
+// same size too, and the file gets its text back.
+TEST(FileTreeWriterLocalTest, LastingFilesChangedSinceTheLastRunGetTheirTextBack) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "out" / "a" / "lasting.txt";
+  // A stamp from the first look on: each change below comes after the run
+  // that stamped the file.
+  LocalFileSystem files(std::chrono::nanoseconds(0));
+  const std::string text = "the text built in\n";
+  const auto run = [&] {
+    FileTreeWriter writer(files, (dir.path() / "out").string());
+    writer.addLasting("a/lasting.txt", text);
+    writer.commit();
+  };
+  const auto replace = [&](const std::string& content) {
+    dir.write("other.txt", content);
+    fs::rename(dir.path() / "other.txt", file);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"its bytes in place, at the same size", [&] { std::ofstream(file, std::ios::binary) << "THE TEXT BUILT IN\n"; }},
+      {"truncated", [&] { fs::resize_file(file, 3); }},
+      {"grown", [&] { std::ofstream(file, std::ios::binary | std::ios::app) << "more"; }},
+      {"another file of the same size", [&] { replace("the text built on\n"); }},
+      {"a link to another file of the text",
+       [&] {
+         dir.write("out/copy.txt", text);
+         fs::remove(file);
+         fs::create_symlink(dir.path() / "out" / "copy.txt", file);
+       }},
+      {"its permissions", [&] { fs::permissions(file, fs::perms::all); }},
+      {"removed", [&] { fs::remove(file); }},
+  };
+  run();
+  run();
+  const auto permissions = fs::status(file).permissions();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ino_t before = inodeOf(file);
+    // Past a tick of a file system clock that does not tell times within
+    // one apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    c.change();
+    run();
+    EXPECT_EQ(test::readFile(file), text);
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(fs::status(file).permissions(), permissions);
+    if (std::string_view(c.what) == "nothing") {
+      EXPECT_EQ(inodeOf(file), before);
+    }
+    run();
+  }
+  EXPECT_EQ(test::readFile(dir.path() / "out" / "copy.txt"), text);
 }
 
 // A tree of many files renamed into place at once: each replaced or new file

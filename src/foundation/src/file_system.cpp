@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,6 +123,50 @@ FileSystem::EntryKind FileSystem::entryKind(const std::string&) { return EntryKi
 bool FileSystem::sweepDirectory(const std::string& directory, const DirectoryEntry&) {
   removeStaleTemporaryFiles(directory);
   return false;
+}
+
+std::optional<FileSystem::FileStamp> FileSystem::settledStamp(const std::string&) { return std::nullopt; }
+
+std::string FileSystem::readTreeStamps(const std::string&) { return {}; }
+
+void FileSystem::writeTreeStamps(const std::string&, std::string_view) {}
+
+std::optional<FileSystem::FileStamp> LocalFileSystem::settledStamp(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+      status.st_uid != effectiveUser() || (status.st_mode & 07777) != newFileMode()) {
+    return std::nullopt;
+  }
+  struct timespec now {};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+  const auto changed = std::chrono::seconds(status.st_ctim.tv_sec) + std::chrono::nanoseconds(status.st_ctim.tv_nsec);
+  // A time ahead of the clock (another host's, on a shared disk) is never
+  // settled.
+  if (std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) - changed < settleTime_) {
+    return std::nullopt;
+  }
+  return FileStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                   static_cast<std::uint64_t>(status.st_size), static_cast<std::int64_t>(status.st_ctim.tv_sec),
+                   static_cast<std::int64_t>(status.st_ctim.tv_nsec)};
+}
+
+namespace {
+
+// An extended attribute of the user's namespace, which any file system that
+// has them lets the directory's owner write.
+constexpr const char* kTreeStamps = "user.oxbeam.stamps";
+
+}  // namespace
+
+std::string LocalFileSystem::readTreeStamps(const std::string& directory) {
+  char buffer[4096];
+  const ssize_t size = ::getxattr(directory.c_str(), kTreeStamps, buffer, sizeof buffer);
+  return size > 0 ? std::string(buffer, static_cast<std::size_t>(size)) : std::string();
+}
+
+void LocalFileSystem::writeTreeStamps(const std::string& directory, std::string_view stamps) {
+  // Stamps that cannot be kept cost the next run a look at every file.
+  ::setxattr(directory.c_str(), kTreeStamps, stamps.data(), stamps.size(), 0);
 }
 
 FileSystem::EntryKind LocalFileSystem::entryKind(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <set>
@@ -70,6 +71,34 @@ auto forTarget(const std::string& target, Write&& write) {
     throw outputFileError(error.operation(), target, error.why());
   }
 }
+
+// The key of a lasting file's stamp: its path and its text, which the stamp
+// vouches for together. Eight bytes a step; the texts are the program's own,
+// chosen by no one to collide.
+std::uint64_t lastingKey(std::string_view path, std::string_view text) {
+  std::uint64_t hash = 0x9e3779b97f4a7c15ull;
+  const auto mix = [&hash](std::string_view part) {
+    std::size_t at = 0;
+    for (; at + 8 <= part.size(); at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, part.data() + at, 8);
+      hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+      hash ^= hash >> 32;
+    }
+    std::uint64_t tail = 0;
+    if (at < part.size()) std::memcpy(&tail, part.data() + at, part.size() - at);
+    hash = (hash ^ tail ^ (static_cast<std::uint64_t>(part.size()) << 40)) * 0xc4ceb9fe1a85ec53ull;
+    hash ^= hash >> 29;
+  };
+  mix(path);
+  mix(text);
+  return hash;
+}
+
+// The stamps as kept: a mark, then each stamp's key and fields as this host
+// lays them out, by key.
+constexpr std::string_view kStampMark = "oxstamp1";
+constexpr std::size_t kStampSize = sizeof(std::uint64_t) * 6;
 
 std::string parentOf(const std::string& path) {
   fs::path parent = fs::path(path).parent_path();
@@ -144,8 +173,41 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   const Place place = placeOf(relativePath);
   open();
   foundation::throwIfInterrupted();
+  addAt(relativePath, place.target, enterDirectory(relativePath, place.directory), content, true);
+}
+
+void FileTreeWriter::addLasting(const std::string& relativePath, std::string_view content) {
+  if (finished_) throw std::logic_error("The file tree was already written or discarded");
+  const Place place = placeOf(relativePath);
+  open();
+  foundation::throwIfInterrupted();
   const std::string& target = place.target;
   const std::string& directory = enterDirectory(relativePath, place.directory);
+  bool mayHold = true;
+  if (!fresh_ && !stagedIndex_.contains(target)) {
+    readStamps();
+    const std::uint64_t key = lastingKey(relativePath, content);
+    // Taken before the file is read, so that a change while it is read shows
+    // at the next run.
+    const std::optional<FileSystem::FileStamp> stamp = files_.settledStamp(target);
+    const auto old = std::lower_bound(oldStamps_.begin(), oldStamps_.end(), key,
+                                      [](const LastingStamp& each, std::uint64_t wanted) { return each.key < wanted; });
+    const bool unchanged = stamp && old != oldStamps_.end() && old->key == key && old->stamp == *stamp;
+    if (unchanged || files_.holdsContent(target, content)) {
+      stagedIndex_.emplace(target, staged_.size());
+      staged_.push_back(Staged{target, std::string(), false, true});
+      if (stamp) stamps_.push_back(LastingStamp{key, *stamp});
+      return;
+    }
+    mayHold = false;
+  }
+  // One copy's blocks serve every lasting text written in turn.
+  lastingCopy_.assign(content);
+  addAt(relativePath, target, directory, lastingCopy_, mayHold);
+}
+
+void FileTreeWriter::addAt(const std::string& relativePath, const std::string& target, const std::string& directory,
+                           const std::string& content, bool mayHold) {
   if (auto found = stagedIndex_.find(target); found != stagedIndex_.end()) {
     Staged& staged = staged_[found->second];
     if (!staged.kept) {
@@ -166,7 +228,7 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
   // A file written again with the bytes it holds: renaming a copy over it
   // would cost a write, a rename and the old file's blocks, and change
   // nothing.
-  if (!fresh_ && files_.holdsContent(target, content)) {
+  if (!fresh_ && mayHold && files_.holdsContent(target, content)) {
     stagedIndex_.emplace(target, staged_.size());
     staged_.push_back(Staged{target, std::string(), false, true});
     return;
@@ -349,6 +411,40 @@ void FileTreeWriter::commit() {
   // neither; a name that is only new loses nothing of the user's.
   removeStale(replacedIn);
   for (const std::string& directory : replacedIn) files_.syncDirectory(directory);
+  if (stampsRead_) writeStamps();
+}
+
+void FileTreeWriter::readStamps() {
+  if (stampsRead_) return;
+  stampsRead_ = true;
+  stampText_ = files_.readTreeStamps(output_);
+  const std::string_view text = stampText_;
+  // Anything else (another version's, a damaged one) is as none.
+  if (!text.starts_with(kStampMark) || (text.size() - kStampMark.size()) % kStampSize != 0) return;
+  for (std::size_t at = kStampMark.size(); at < text.size(); at += kStampSize) {
+    std::uint64_t fields[6];
+    std::memcpy(fields, text.data() + at, sizeof fields);
+    oldStamps_.push_back(LastingStamp{
+        fields[0], FileSystem::FileStamp{fields[1], fields[2], fields[3], static_cast<std::int64_t>(fields[4]),
+                                         static_cast<std::int64_t>(fields[5])}});
+  }
+  std::sort(oldStamps_.begin(), oldStamps_.end(),
+            [](const LastingStamp& a, const LastingStamp& b) { return a.key < b.key; });
+}
+
+void FileTreeWriter::writeStamps() {
+  std::sort(stamps_.begin(), stamps_.end(), [](const LastingStamp& a, const LastingStamp& b) { return a.key < b.key; });
+  std::string text(kStampMark);
+  for (const LastingStamp& each : stamps_) {
+    const std::uint64_t fields[6] = {each.key,
+                                     each.stamp.device,
+                                     each.stamp.inode,
+                                     each.stamp.size,
+                                     static_cast<std::uint64_t>(each.stamp.changedSeconds),
+                                     static_cast<std::uint64_t>(each.stamp.changedNanoseconds)};
+    text.append(reinterpret_cast<const char*>(fields), sizeof fields);
+  }
+  if (text != stampText_) files_.writeTreeStamps(output_, text);
 }
 
 std::exception_ptr FileTreeWriter::renameIntoPlace(const std::vector<Staged*>& moves, std::vector<Moved>& moved) {

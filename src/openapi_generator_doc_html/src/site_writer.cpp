@@ -110,14 +110,16 @@ void SiteWriter::commit() {
     if (!written_.contains(file.get())) write(*file);
   }
   finishWork();
-  // The writer is the main thread's alone now. One job's blocks serve every
-  // text in turn.
-  Job job;
+  // The writer is the main thread's alone now.
   for (const auto& [file, text] : texts_) {
-    job.path = file->path();
-    job.pathBelow = file->pathBelow(writer_.outputDirectory());
-    job.content.assign(text);
-    add(job);
+    std::string path = file->path();
+    if (failure_ && path >= failedPath_) continue;
+    try {
+      writer_.addLasting(file->pathBelow(writer_.outputDirectory()), text);
+    } catch (...) {
+      failedPath_ = std::move(path);
+      failure_ = std::current_exception();
+    }
   }
   if (failure_) std::rethrow_exception(failure_);
   for (const std::string& path : removals_) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,10 +89,42 @@ public:
   /// base still removes the stale files.
   using DirectoryEntry = std::function<void(std::string_view name, EntryKind kind)>;
   virtual bool sweepDirectory(const std::string& directory, const DirectoryEntry& entry);
+
+  /// What tells a regular file apart from what it was when it was last
+  /// looked at: where it is, its size and the time of its last change of any
+  /// kind (its bytes, size, permissions, owner or links), which no call sets
+  /// back.
+  struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  /// The stamp of what the path names, without following a link, when that
+  /// is a file such as createFile leaves (see holdsContent) whose last change
+  /// is old enough that any later one shows in the stamp; nullopt otherwise.
+  /// The base knows none.
+  virtual std::optional<FileStamp> settledStamp(const std::string& path);
+  /// The stamps that a tree writer kept for the directory (see
+  /// FileTreeWriter::addLasting), "" when there are none. They are kept
+  /// beside the directory's entries, not in a file of it, so that the tree
+  /// holds only its own files. The base keeps none.
+  virtual std::string readTreeStamps(const std::string& directory);
+  /// Keeps the stamps for readTreeStamps; where they cannot be kept, nothing
+  /// happens.
+  virtual void writeTreeStamps(const std::string& directory, std::string_view stamps);
 };
 
 class LocalFileSystem : public FileSystem {
 public:
+  LocalFileSystem() = default;
+  /// A file's stamp is taken once its last change is this old (see
+  /// settledStamp): a change within the same tick of the file system's clock
+  /// would leave the time as it was.
+  explicit LocalFileSystem(std::chrono::nanoseconds settleTime) : settleTime_(settleTime) {}
+
   bool exists(const std::string& path) override;
   std::string readFile(const std::string& path) override;
   void createDirectories(const std::string& filePath) override;
@@ -109,6 +144,12 @@ public:
   void removeStaleTemporaryFiles(const std::string& directory) override;
   EntryKind entryKind(const std::string& path) override;
   bool sweepDirectory(const std::string& directory, const DirectoryEntry& entry) override;
+  std::optional<FileStamp> settledStamp(const std::string& path) override;
+  std::string readTreeStamps(const std::string& directory) override;
+  void writeTreeStamps(const std::string& directory, std::string_view stamps) override;
+
+private:
+  std::chrono::nanoseconds settleTime_ = std::chrono::seconds(2);
 };
 
 }  // namespace oxbeam

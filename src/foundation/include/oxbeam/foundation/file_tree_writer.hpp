@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,14 @@ public:
   /// creating the directories it needs. The same path given again takes the
   /// later content.
   void add(const std::string& relativePath, const std::string& content);
+  /// As add, for a text that is the same at every run (one built into the
+  /// program). Over an output directory of before, the writer keeps a stamp
+  /// of each such file that holds its text (see FileSystem::settledStamp) at
+  /// the commit, and a later run takes a file whose stamp has not changed
+  /// since for one that holds the text still, without reading it: any change
+  /// to the file (its bytes, size or permissions, another file or a link in
+  /// its place) changes the stamp, and the file is compared as by add.
+  void addLasting(const std::string& relativePath, std::string_view content);
   /// Removes the file of that path once every added file is in place, in
   /// `commit`, and then each directory that this leaves empty, up to the
   /// output directory; a run abandoned before then removes nothing. A path
@@ -93,6 +102,17 @@ private:
   static constexpr std::size_t kMaxRenameThreads = 8;
 
   void open();
+  /// What add does once the file's directory is entered; `mayHold` false
+  /// when the file is known not to hold the content.
+  void addAt(const std::string& relativePath, const std::string& target, const std::string& directory,
+             const std::string& content, bool mayHold);
+  /// The stamps of the lasting files of the last run, and those of this one.
+  struct LastingStamp {
+    std::uint64_t key = 0;  // of the file's path and text
+    FileSystem::FileStamp stamp;
+  };
+  void readStamps();
+  void writeStamps();
   /// Removes the files to remove and the directories that leaves empty,
   /// adding the directories that changed.
   void removeStale(std::set<std::string>& changedDirectories);
@@ -143,6 +163,11 @@ private:
   std::unordered_map<std::string, FileSystem::EntryKind> notRegular_;
   std::size_t temporaryCount_ = 0;
   std::optional<foundation::DeferInterrupts> deferInterrupts_;
+  bool stampsRead_ = false;
+  std::string stampText_;                // as read
+  std::vector<LastingStamp> oldStamps_;  // by key
+  std::vector<LastingStamp> stamps_;     // this run's
+  std::string lastingCopy_;              // a lasting text to write
 };
 
 }  // namespace oxbeam
