@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -520,6 +522,44 @@ TEST(FileTreeWriterLocalTest, LastingFilesChangedSinceTheLastRunGetTheirTextBack
     run();
   }
   EXPECT_EQ(test::readFile(dir.path() / "out" / "copy.txt"), text);
+}
+
+// The directory of lasting files that a run read is not read again while no
+// name in it comes or goes; a file that a killed run left there since, or a
+// link out put in place of a subdirectory, is found as at a first run.
+TEST(FileTreeWriterLocalTest, DirectoriesOfLastingFilesChangedSinceTheLastRunAreReadAgain) {
+  test::TempDir dir;
+  test::TempDir outside;
+  const fs::path out = dir.path() / "out";
+  LocalFileSystem files(std::chrono::nanoseconds(0));
+  const auto run = [&] {
+    FileTreeWriter writer(files, out.string());
+    writer.addLasting("pkg/a.txt", "a");
+    writer.addLasting("pkg/sub/b.txt", "b");
+    writer.commit();
+  };
+  run();
+  run();
+  run();
+  // A temporary file of a run that is gone.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  std::string stale = foundation::temporaryFilePrefix((out / "pkg" / "sub" / "b.txt").string());
+  const std::string own = "-" + std::to_string(::getpid()) + "-";
+  stale.replace(stale.rfind(own), own.size(), "-" + std::to_string(child) + "-");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ofstream(stale + "1") << "left";
+  run();
+  EXPECT_FALSE(fs::exists(stale + "1"));
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  fs::remove_all(out / "pkg" / "sub");
+  fs::create_directory_symlink(outside.path(), out / "pkg" / "sub");
+  EXPECT_EQ(fileErrorOf(run), "Path leaves the output directory: pkg/sub/b.txt");
+  EXPECT_EQ(outside.entryCount(), 0u);
+  EXPECT_EQ(test::readFile(out / "pkg" / "a.txt"), "a");
 }
 
 // A tree of many files renamed into place at once: each replaced or new file

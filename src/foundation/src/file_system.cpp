@@ -133,8 +133,9 @@ void FileSystem::writeTreeStamps(const std::string&, std::string_view) {}
 
 std::optional<FileSystem::FileStamp> LocalFileSystem::settledStamp(const std::string& path) {
   struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
-      status.st_uid != effectiveUser() || (status.st_mode & 07777) != newFileMode()) {
+  if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+  if (!S_ISDIR(status.st_mode) && (!S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+                                   status.st_uid != effectiveUser() || (status.st_mode & 07777) != newFileMode())) {
     return std::nullopt;
   }
   struct timespec now {};

@@ -1,6 +1,7 @@
 #include "oxbeam/foundation/file_tree_writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <exception>
@@ -181,19 +182,16 @@ void FileTreeWriter::addLasting(const std::string& relativePath, std::string_vie
   const Place place = placeOf(relativePath);
   open();
   foundation::throwIfInterrupted();
+  if (!fresh_) readStamps();
   const std::string& target = place.target;
   const std::string& directory = enterDirectory(relativePath, place.directory);
   bool mayHold = true;
   if (!fresh_ && !stagedIndex_.contains(target)) {
-    readStamps();
     const std::uint64_t key = lastingKey(relativePath, content);
     // Taken before the file is read, so that a change while it is read shows
     // at the next run.
     const std::optional<FileSystem::FileStamp> stamp = files_.settledStamp(target);
-    const auto old = std::lower_bound(oldStamps_.begin(), oldStamps_.end(), key,
-                                      [](const LastingStamp& each, std::uint64_t wanted) { return each.key < wanted; });
-    const bool unchanged = stamp && old != oldStamps_.end() && old->key == key && old->stamp == *stamp;
-    if (unchanged || files_.holdsContent(target, content)) {
+    if ((stamp && holdsOldStamp(key, &*stamp)) || files_.holdsContent(target, content)) {
       stagedIndex_.emplace(target, staged_.size());
       staged_.push_back(Staged{target, std::string(), false, true});
       if (stamp) stamps_.push_back(LastingStamp{key, *stamp});
@@ -280,6 +278,12 @@ bool FileTreeWriter::staysBelow(const std::string& directory) {
       if (parent.empty() && !fresh_ && !swept_.contains(parent)) sweep(parent);
       FileSystem::EntryKind kind =
           listedKind(parent, std::string_view(directory).substr(parent.empty() ? 0 : parent.size() + 1));
+      // A directory with a stamp of the last run, in one whose names are as
+      // that run found them, is the directory it was.
+      if (kind == FileSystem::EntryKind::Unknown && unchangedDirectories_.contains(parent) &&
+          holdsOldStamp(lastingKey(directory + "/", {}), nullptr)) {
+        kind = FileSystem::EntryKind::Directory;
+      }
       if (kind == FileSystem::EntryKind::Unknown) kind = files_.entryKind(path);
       switch (kind) {
         case FileSystem::EntryKind::Directory:
@@ -316,10 +320,34 @@ const std::string& FileTreeWriter::enterDirectory(const std::string& relativePat
   // nothing of another.
   if (fresh_ || (!directory.empty() && createdDirectories_.size() > made)) {
     swept_.emplace(directory, false);
-  } else {
+  } else if (directory.empty() || !stampsRead_) {
+    // The stamps are kept beside the output directory's names: writing them
+    // would change its stamp at every run that does. A tree without lasting
+    // files keeps none.
     sweep(directory);
+  } else {
+    sweepUnlessUnchanged(directory);
   }
   return directory;
+}
+
+void FileTreeWriter::sweepUnlessUnchanged(const std::string& directory) {
+  const std::string path = directoryPath(directory);
+  const std::uint64_t key = lastingKey(directory + "/", {});
+  // Taken before the directory is read, so that what comes into it after
+  // shows at the next run.
+  const std::optional<FileSystem::FileStamp> stamp = files_.settledStamp(path);
+  if (stamp && holdsOldStamp(key, &*stamp)) {
+    // No name came, went or was renamed in the directory since a run read it
+    // whole, finding nothing of another run's: there is nothing to sweep, and
+    // its subdirectories are the ones that run found.
+    swept_.emplace(directory, false);
+    unchangedDirectories_.insert(directory);
+  } else {
+    sweep(directory);
+    if (!stamp || !swept_[directory]) return;
+  }
+  directoryStamps_.emplace_back(path, LastingStamp{key, *stamp});
 }
 
 void FileTreeWriter::addStreamed(const std::string& relativePath, const std::function<void(const Sink&)>& produce) {
@@ -411,30 +439,62 @@ void FileTreeWriter::commit() {
   // neither; a name that is only new loses nothing of the user's.
   removeStale(replacedIn);
   for (const std::string& directory : replacedIn) files_.syncDirectory(directory);
-  if (stampsRead_) writeStamps();
+  if (stampsRead_) {
+    std::set<std::string> changed = std::move(replacedIn);
+    for (const Staged* move : moves) changed.insert(parentOf(move->target));
+    for (const std::string& directory : createdDirectories_) changed.insert(parentOf(directory));
+    writeStamps(changed);
+  }
 }
 
 void FileTreeWriter::readStamps() {
   if (stampsRead_) return;
   stampsRead_ = true;
   stampText_ = files_.readTreeStamps(output_);
-  const std::string_view text = stampText_;
   // Anything else (another version's, a damaged one) is as none.
-  if (!text.starts_with(kStampMark) || (text.size() - kStampMark.size()) % kStampSize != 0) return;
-  for (std::size_t at = kStampMark.size(); at < text.size(); at += kStampSize) {
-    std::uint64_t fields[6];
-    std::memcpy(fields, text.data() + at, sizeof fields);
-    oldStamps_.push_back(LastingStamp{
-        fields[0], FileSystem::FileStamp{fields[1], fields[2], fields[3], static_cast<std::int64_t>(fields[4]),
-                                         static_cast<std::int64_t>(fields[5])}});
+  const std::string_view text = stampText_;
+  if (text.starts_with(kStampMark) && (text.size() - kStampMark.size()) % kStampSize == 0) {
+    oldStampCount_ = (text.size() - kStampMark.size()) / kStampSize;
   }
-  std::sort(oldStamps_.begin(), oldStamps_.end(),
-            [](const LastingStamp& a, const LastingStamp& b) { return a.key < b.key; });
+  stamps_.reserve(oldStampCount_);
 }
 
-void FileTreeWriter::writeStamps() {
+bool FileTreeWriter::holdsOldStamp(std::uint64_t key, const FileSystem::FileStamp* stamp) const {
+  // The stamps are looked up where they were read, in the order of their
+  // keys; one out of order is missed, which costs only a closer look.
+  const auto fieldsAt = [this](std::size_t index) {
+    std::array<std::uint64_t, 6> fields{};
+    std::memcpy(fields.data(), stampText_.data() + kStampMark.size() + index * kStampSize, kStampSize);
+    return fields;
+  };
+  std::size_t low = 0;
+  std::size_t high = oldStampCount_;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    const std::array<std::uint64_t, 6> fields = fieldsAt(middle);
+    if (fields[0] < key) {
+      low = middle + 1;
+    } else if (fields[0] > key) {
+      high = middle;
+    } else {
+      return stamp == nullptr ||
+             *stamp == FileSystem::FileStamp{fields[1], fields[2], fields[3], static_cast<std::int64_t>(fields[4]),
+                                             static_cast<std::int64_t>(fields[5])};
+    }
+  }
+  return false;
+}
+
+void FileTreeWriter::writeStamps(const std::set<std::string>& changedDirectories) {
+  // A directory this run changed has a stamp of before the change, which
+  // the next run would not find.
+  for (const auto& [path, stamp] : directoryStamps_) {
+    if (!changedDirectories.contains(path)) stamps_.push_back(stamp);
+  }
   std::sort(stamps_.begin(), stamps_.end(), [](const LastingStamp& a, const LastingStamp& b) { return a.key < b.key; });
-  std::string text(kStampMark);
+  std::string text;
+  text.reserve(kStampMark.size() + stamps_.size() * kStampSize);
+  text.append(kStampMark);
   for (const LastingStamp& each : stamps_) {
     const std::uint64_t fields[6] = {each.key,
                                      each.stamp.device,

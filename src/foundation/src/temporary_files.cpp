@@ -92,9 +92,12 @@ struct Listing {
 // Reads the directory's entries with a buffer on the stack (opendir takes a
 // block of 32 KB from the heap for each directory, and a tree has dozens),
 // removing the stale temporary files and handing on every other entry. False
-// when the directory cannot be read to its end.
+// when the directory cannot be read to its end, or holds a temporary file
+// that is not stale: another run, going on, may rename or remove it at any
+// moment.
 template <typename Entry>
 bool sweep(const std::string& directory, const Entry& onEntry) {
+  bool settled = true;
   const Listing listing{::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   const int fd = listing.fd;
   if (fd < 0) return false;
@@ -105,18 +108,19 @@ bool sweep(const std::string& directory, const Entry& onEntry) {
       const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
       at += entry->d_reclen;
       const std::string_view name = entry->d_name;
-      if (name.find(kMark) != std::string_view::npos && isStaleTemporaryFile(name)) {
+      if (name.find(kMark) != std::string_view::npos) {
         // Never through a link, and never a directory.
         struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            ::unlinkat(fd, entry->d_name, 0) == 0) {
+        if (isStaleTemporaryFile(name) && ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && ::unlinkat(fd, entry->d_name, 0) == 0) {
           continue;
         }
+        settled = false;
       }
       onEntry(name, entry->d_type);
     }
   }
-  return size == 0;
+  return size == 0 && settled;
 }
 
 }  // namespace

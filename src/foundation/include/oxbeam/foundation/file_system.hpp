@@ -85,8 +85,9 @@ public:
   /// Reads the directory once: removes what removeStaleTemporaryFiles would
   /// and hands every entry that is no regular file to `entry`, by its name and
   /// kind. False when what the directory holds is not known then: it could not
-  /// be read to its end, or (the base) the file system does not list; the
-  /// base still removes the stale files.
+  /// be read to its end, another run writes to it (its temporary files are
+  /// there), or (the base) the file system does not list; the base still
+  /// removes the stale files.
   using DirectoryEntry = std::function<void(std::string_view name, EntryKind kind)>;
   virtual bool sweepDirectory(const std::string& directory, const DirectoryEntry& entry);
 
@@ -103,9 +104,10 @@ public:
     bool operator==(const FileStamp&) const = default;
   };
   /// The stamp of what the path names, without following a link, when that
-  /// is a file such as createFile leaves (see holdsContent) whose last change
-  /// is old enough that any later one shows in the stamp; nullopt otherwise.
-  /// The base knows none.
+  /// is a file such as createFile leaves (see holdsContent), or a directory,
+  /// whose last change is old enough that any later one shows in the stamp;
+  /// nullopt otherwise. A directory changes as a name in it comes, goes or is
+  /// renamed, not as a file in it changes. The base knows none.
   virtual std::optional<FileStamp> settledStamp(const std::string& path);
   /// The stamps that a tree writer kept for the directory (see
   /// FileTreeWriter::addLasting), "" when there are none. They are kept

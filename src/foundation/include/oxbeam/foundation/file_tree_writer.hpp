@@ -53,7 +53,10 @@ public:
   /// the commit, and a later run takes a file whose stamp has not changed
   /// since for one that holds the text still, without reading it: any change
   /// to the file (its bytes, size or permissions, another file or a link in
-  /// its place) changes the stamp, and the file is compared as by add.
+  /// its place) changes the stamp, and the file is compared as by add. The
+  /// directories such files are in are stamped too: one whose names have not
+  /// come, gone or been renamed since a run read it is not read again for
+  /// what killed runs left, nor are its subdirectories looked at again.
   void addLasting(const std::string& relativePath, std::string_view content);
   /// Removes the file of that path once every added file is in place, in
   /// `commit`, and then each directory that this leaves empty, up to the
@@ -112,7 +115,10 @@ private:
     FileSystem::FileStamp stamp;
   };
   void readStamps();
-  void writeStamps();
+  bool holdsOldStamp(std::uint64_t key, const FileSystem::FileStamp* stamp) const;
+  void writeStamps(const std::set<std::string>& changedDirectories);
+  /// As sweep, unless the directory is as a run that read it left it.
+  void sweepUnlessUnchanged(const std::string& directory);
   /// Removes the files to remove and the directories that leaves empty,
   /// adding the directories that changed.
   void removeStale(std::set<std::string>& changedDirectories);
@@ -164,10 +170,14 @@ private:
   std::size_t temporaryCount_ = 0;
   std::optional<foundation::DeferInterrupts> deferInterrupts_;
   bool stampsRead_ = false;
-  std::string stampText_;                // as read
-  std::vector<LastingStamp> oldStamps_;  // by key
-  std::vector<LastingStamp> stamps_;     // this run's
-  std::string lastingCopy_;              // a lasting text to write
+  std::string stampText_;             // as read
+  std::size_t oldStampCount_ = 0;     // in stampText_, by key
+  std::vector<LastingStamp> stamps_;  // this run's
+  // This run's stamps of directories it read or found unchanged, by their
+  // paths, kept unless the run changes them.
+  std::vector<std::pair<std::string, LastingStamp>> directoryStamps_;
+  std::unordered_set<std::string> unchangedDirectories_;  // relative
+  std::string lastingCopy_;                               // a lasting text to write
 };
 
 }  // namespace oxbeam

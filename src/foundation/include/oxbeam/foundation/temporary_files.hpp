@@ -29,7 +29,8 @@ void removeStaleTemporaryFiles(const std::string& directory) noexcept;
 /// removeStaleTemporaryFiles would, and hands every other entry but "." and
 /// ".." to `entry` with its type as the listing gives it (a dirent's d_type,
 /// DT_UNKNOWN where the file system does not say). False when the directory
-/// cannot be read to its end, or `entry` throws.
+/// cannot be read to its end, `entry` throws, or a temporary file that is
+/// not stale stays in it (another run's, which may go at any moment).
 bool sweepDirectory(const std::string& directory,
                     const std::function<void(std::string_view name, unsigned char type)>& entry) noexcept;
 
