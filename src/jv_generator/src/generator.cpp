@@ -122,17 +122,6 @@ public:
     out.whole = written.size;
   }
 
-  bool writeFixed(std::uint64_t whole) override {
-    // The steps of generateEntryJson and enter for an entry that needs no
-    // building and throws nothing.
-    const std::uint64_t bytes = bytes_ + 2 * depth_ + 2;
-    if (cut_ || bytes > config().maxBytes || depth_ >= limits::maxDepth) return false;
-    ++values_;
-    drawIndex(engine_, 1);
-    bytes_ = bytes + whole;
-    return true;
-  }
-
   std::vector<JsonMember>& jsonMembers() override { return members_; }
 
   bool shallow() const override { return cut_ || depth_ > config().maxDepth || values_ > limits::valueBudget; }
@@ -172,11 +161,6 @@ private:
   SampleParts::Impl* parts_;
   const Schema* schema_ = nullptr;
   const Entry* root_ = nullptr;
-  std::size_t depth_ = 0;
-  std::size_t values_ = 0;
-  /// About the size of the sample's JSON text so far.
-  std::uint64_t bytes_ = 0;
-  bool cut_ = false;
   const Schema* cutAt_ = nullptr;
   /// The schema whose value is being made.
   const Schema* at_ = nullptr;
@@ -204,6 +188,7 @@ private:
     depth_ = 0;
     values_ = 0;
     bytes_ = 0;
+    maxBytes_ = config().maxBytes;
     cut_ = false;
     cutAt_ = nullptr;
     at_ = nullptr;

@@ -165,6 +165,20 @@ struct JsonMember {
   bool present = false;
 };
 
+/// An index drawn evenly below `count`, as std::uniform_int_distribution
+/// draws it. Of one, the index is 0, but the engine still turns as the
+/// distribution turns it (again only past its largest value), so that every
+/// later draw stays the same; this spares the distribution's two divisions
+/// where most values are a schema's own.
+inline std::size_t drawIndex(std::minstd_rand& engine, std::size_t count) {
+  if (count == 1) {
+    while (engine() == std::minstd_rand::max()) {
+    }
+    return 0;
+  }
+  return std::uniform_int_distribution<std::size_t>(0, count - 1)(engine);
+}
+
 /// The generator as the compound parts see it: children go through it so that
 /// it can bound depth and size.
 class Runner : public Context {
@@ -180,8 +194,18 @@ public:
   /// Counts and draws for an entry whose value is always the same scalar,
   /// whose text the caller appends, as generateEntryJson would; false, having
   /// done nothing, where that would not write the value itself (past the
-  /// size bound or the depth limit).
-  virtual bool writeFixed(std::uint64_t whole) = 0;
+  /// size bound or the depth limit). In line: an object of a large API asks
+  /// it for most of its members.
+  bool writeFixed(std::uint64_t whole) {
+    // The steps of generateEntryJson and of entering the entry, for one that
+    // needs no building and throws nothing.
+    const std::uint64_t bytes = bytes_ + 2 * depth_ + 2;
+    if (cut_ || bytes > maxBytes_ || depth_ >= limits::maxDepth) return false;
+    ++values_;
+    drawIndex(engine_, 1);
+    bytes_ = bytes + whole;
+    return true;
+  }
   /// The members of the objects being written, innermost last, each object's
   /// at the places of its keys in key order.
   virtual std::vector<JsonMember>& jsonMembers() = 0;
@@ -190,6 +214,16 @@ public:
   /// True once the sample has reached its size bound: every value still to
   /// be made is the cut note, and arrays take no more elements.
   virtual bool cut() const = 0;
+
+protected:
+  /// How deep the value being made stands, and how many values the sample
+  /// holds so far.
+  std::size_t depth_ = 0;
+  std::size_t values_ = 0;
+  /// About the size of the sample's JSON text so far, and its bound.
+  std::uint64_t bytes_ = 0;
+  std::uint64_t maxBytes_ = 0;
+  bool cut_ = false;
 };
 
 inline Runner& runner(Context& context) { return static_cast<Runner&>(context); }
@@ -197,20 +231,6 @@ inline Runner& runner(Context& context) { return static_cast<Runner&>(context); 
 /// About the length of a scalar's JSON text, as a sample's size bound
 /// counts it: a string by its unescaped length.
 std::uint64_t scalarSize(const jv::JV& value);
-
-/// An index drawn evenly below `count`, as std::uniform_int_distribution
-/// draws it. Of one, the index is 0, but the engine still turns as the
-/// distribution turns it (again only past its largest value), so that every
-/// later draw stays the same; this spares the distribution's two divisions
-/// where most values are a schema's own.
-inline std::size_t drawIndex(std::minstd_rand& engine, std::size_t count) {
-  if (count == 1) {
-    while (engine() == std::minstd_rand::max()) {
-    }
-    return 0;
-  }
-  return std::uniform_int_distribution<std::size_t>(0, count - 1)(engine);
-}
 
 /// A count drawn evenly from [min, max].
 inline std::uint64_t drawUpTo(Context& context, std::uint64_t min, std::uint64_t max) {
