@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <compare>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -402,6 +403,61 @@ TEST(JVTest, StringTextsKeepTheirBytesAcrossEveryLength) {
       EXPECT_EQ(JV(after).equals(node), before == after);
     }
   }
+}
+
+TEST(JVTest, MemberKeysKeepTheirBytesAndOrderAcrossEveryLength) {
+  // Keys around the length held in line, which share their first bytes and
+  // differ only past it, with a zero byte inside.
+  std::vector<std::string> keys;
+  for (size_t length : {0, 1, 7, 8, 15, 16, 22, 23, 24, 25, 31, 32, 100, 800}) {
+    for (char last : {'a', 'b'}) {
+      std::string key(length, 'k');
+      if (length > 2) key[1] = '\0';
+      if (length > 0) key.back() = last;
+      if (length > 0 || last == 'a') keys.push_back(key);
+    }
+  }
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  const auto keysOf = [](const JV& object) {
+    std::vector<std::string> walked;
+    for (const auto& [key, value] : object.members()) {
+      EXPECT_EQ(key.c_str()[key.size()], '\0');
+      walked.emplace_back(key);
+    }
+    return walked;
+  };
+  // Built key by key, and read from a text that names them backwards.
+  const auto escaped = [](const std::string& key) {
+    std::string out;
+    for (char c : key) out += c == '\0' ? std::string("\\u0000") : std::string(1, c);
+    return out;
+  };
+  JV built(ObjectTag{});
+  std::string text = "{";
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    built.addString(*it, *it);
+    text += (text.size() > 1 ? ",\"" : "\"") + escaped(*it) + "\":0";
+  }
+  text += "}";
+  const auto read = json(text);
+  for (const JV* object : std::vector<const JV*>{&built, read->root()}) {
+    EXPECT_EQ(keysOf(*object), sorted);
+    for (const std::string& key : keys) {
+      const JV* found = object->findMember(key);
+      ASSERT_NE(found, nullptr) << key.size();
+      const auto member = object->members().find(key);
+      EXPECT_EQ(member->first, key);
+      EXPECT_EQ(member->first.size(), key.size());
+      EXPECT_EQ(member->first <=> std::string_view(key), std::strong_ordering::equal);
+    }
+    EXPECT_EQ(object->findMember(std::string(24, 'k')), nullptr);
+  }
+  for (const std::string& key : keys) EXPECT_EQ(built.findMember(key)->asString(), key);
+  // A member that goes leaves the others whole.
+  built.removeMember(keys[9]);
+  std::erase(sorted, keys[9]);
+  EXPECT_EQ(keysOf(built), sorted);
 }
 
 TEST(JVTest, CloneAndCopyDropPositionsAndLocations) {

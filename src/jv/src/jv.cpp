@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -499,41 +500,23 @@ static_assert(sizeof(ValueText) <= sizeof(Number));
 // A large document reads into hundreds of thousands of values.
 static_assert(sizeof(JV) == 48, "a value is its place, its kind and 32 bytes of content");
 
-namespace {
+static_assert(sizeof(Members::value_type) == 32, "a member is its key and its value's address");
 
-// Copies up to 31 bytes between two places that do not overlap by two
-// copies of a fixed size that may overlap each other: no call to the
-// library's copy for each of a document's short texts.
-void copyShort(char* to, const char* from, size_t size) noexcept {
-  const auto pair = [&](auto word) {
-    constexpr size_t step = sizeof word;
-    std::memcpy(&word, from, step);
-    std::memcpy(to, &word, step);
-    std::memcpy(&word, from + size - step, step);
-    std::memcpy(to + size - step, &word, step);
-  };
-  if (size >= 16) {
-    struct Sixteen {
-      uint64_t low;
-      uint64_t high;
-    };
-    pair(Sixteen{});
-  } else if (size >= 8) {
-    pair(uint64_t{});
-  } else if (size >= 4) {
-    pair(uint32_t{});
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
+void MemberKey::initBlock(std::string_view text) {
+  const size_t room = text.size() + 1;
+  auto* data = static_cast<char*>(foundation::allocateBlock(room));
+  std::memcpy(data, text.data(), text.size());
+  data[text.size()] = '\0';
+  block_ = Block{.data = data, .size = text.size(), .room = room | kBlockMark};
 }
 
-}  // namespace
+void MemberKey::release() noexcept { foundation::freeBlock(block_.data, block_.room & ~kBlockMark); }
+
+std::ostream& operator<<(std::ostream& out, const MemberKey& key) { return out << key.view(); }
 
 void ValueText::init(std::string_view text) {
   if (text.size() <= kLocal) {
-    copyShort(local_, text.data(), text.size());
+    detail::copyShort(local_, text.data(), text.size());
     local_[text.size()] = '\0';
     local_[kLocal] = static_cast<char>(kLocal - text.size());
     return;

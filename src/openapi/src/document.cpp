@@ -218,7 +218,7 @@ namespace {
 // A step down from a value to one inside it.
 struct Step {
   const jv::JV* child;
-  const std::string* key;  // null for an element
+  const jv::MemberKey* key;  // null for an element
   std::size_t index;
 };
 

@@ -105,7 +105,7 @@ bool PropertyNamesKeyword::evaluate(const JV* value, EvaluationResult& result) c
   if (value->kind() != JVKind::Object) return true;
   bool ok = true;
   for (const auto& [name, member] : value->members()) {
-    JV nameValue(name);
+    JV nameValue(std::string_view{name});
     if (!schema->evaluate(&nameValue, result)) {
       result.addError("property name ", name, " is invalid", value);
       ok = false;

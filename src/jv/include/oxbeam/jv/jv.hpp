@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <bit>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iosfwd>
 #include <iterator>
 #include <map>
 #include <memory_resource>
@@ -133,6 +135,114 @@ private:
   };
 };
 
+namespace detail {
+/// Copies up to 31 bytes between two places that do not overlap by two copies
+/// of a fixed size that may overlap each other: no call to the library's copy
+/// for each of a document's short texts and keys.
+inline void copyShort(char* to, const char* from, size_t size) noexcept {
+  const auto pair = [&](auto word) {
+    constexpr size_t step = sizeof word;
+    std::memcpy(&word, from, step);
+    std::memcpy(to, &word, step);
+    std::memcpy(&word, from + size - step, step);
+    std::memcpy(to + size - step, &word, step);
+  };
+  if (size >= 16) {
+    struct Sixteen {
+      uint64_t low;
+      uint64_t high;
+    };
+    pair(Sixteen{});
+  } else if (size >= 8) {
+    pair(uint64_t{});
+  } else if (size >= 4) {
+    pair(uint32_t{});
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+}  // namespace detail
+
+/// The key of an object's member, always followed by a zero byte: up to 23
+/// bytes in line, a longer one in a block of the node pool. Nearly every key
+/// of a document is that short, and a member with its value's address then
+/// takes 32 bytes and no block for its key. Reads as a string_view.
+class MemberKey {
+public:
+  explicit MemberKey(std::string_view text) {
+    if (text.size() <= kLocal) {
+      detail::copyShort(local_, text.data(), text.size());
+      local_[text.size()] = '\0';
+      local_[kLocal] = static_cast<char>(kLocal - text.size());
+    } else {
+      initBlock(text);
+    }
+  }
+  MemberKey(const MemberKey&) = delete;
+  MemberKey& operator=(const MemberKey&) = delete;
+  ~MemberKey() {
+    if (inBlock()) release();
+  }
+
+  std::string_view view() const noexcept { return {data(), size()}; }
+  operator std::string_view() const noexcept { return view(); }
+  /// For callers that keep a key as a string of their own.
+  operator std::string() const { return std::string(view()); }
+  const char* data() const noexcept { return inBlock() ? block_.data : local_; }
+  const char* c_str() const noexcept { return data(); }
+  size_t size() const noexcept { return inBlock() ? block_.size : kLocal - static_cast<unsigned char>(local_[kLocal]); }
+  size_t length() const noexcept { return size(); }
+  bool empty() const noexcept { return size() == 0; }
+  const char* begin() const noexcept { return data(); }
+  const char* end() const noexcept { return data() + size(); }
+  char operator[](size_t index) const noexcept { return data()[index]; }
+  char front() const noexcept { return data()[0]; }
+  char back() const noexcept { return data()[size() - 1]; }
+  bool starts_with(std::string_view prefix) const noexcept { return view().starts_with(prefix); }
+  bool ends_with(std::string_view suffix) const noexcept { return view().ends_with(suffix); }
+
+  friend bool operator==(const MemberKey& a, const MemberKey& b) noexcept { return a.view() == b.view(); }
+  friend bool operator==(const MemberKey& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const MemberKey& a, const std::string& b) noexcept { return a.view() == b; }
+  friend bool operator==(const MemberKey& a, const char* b) noexcept { return a.view() == b; }
+  friend auto operator<=>(const MemberKey& a, const MemberKey& b) noexcept { return a.view() <=> b.view(); }
+  friend auto operator<=>(const MemberKey& a, std::string_view b) noexcept { return a.view() <=> b; }
+  friend auto operator<=>(const MemberKey& a, const std::string& b) noexcept {
+    return a.view() <=> std::string_view(b);
+  }
+  friend auto operator<=>(const MemberKey& a, const char* b) noexcept { return a.view() <=> std::string_view(b); }
+  friend std::string operator+(const MemberKey& a, std::string_view b) { return std::string(a.view()).append(b); }
+  friend std::string operator+(std::string_view a, const MemberKey& b) { return std::string(a).append(b.view()); }
+  friend std::string operator+(const MemberKey& a, const MemberKey& b) { return a + b.view(); }
+
+private:
+  static constexpr size_t kLocal = 23;
+  // The top byte of a block's room is the last byte in line: a key in line
+  // keeps there how many bytes it falls short of 23, never the mark.
+  static constexpr uint64_t kBlockMark = uint64_t{0x80} << 56;
+  static_assert(std::endian::native == std::endian::little, "the mark must be the last byte in line");
+
+  bool inBlock() const noexcept { return (static_cast<unsigned char>(local_[kLocal]) & 0x80) != 0; }
+  void initBlock(std::string_view text);
+  void release() noexcept;
+
+  struct Block {
+    char* data;
+    size_t size;
+    uint64_t room;  // with kBlockMark
+  };
+  static_assert(sizeof(Block) == kLocal + 1, "the room ends where the key in line does");
+  union {
+    Block block_;
+    char local_[kLocal + 1];
+  };
+};
+
+/// Prints the key's text.
+std::ostream& operator<<(std::ostream& out, const MemberKey& key);
+
 /// Members of an object, in byte-wise key order, with the interface of a map
 /// of keys to values. The values are owned by the object. Each member is a
 /// block of its own, which keeps its address while others come and go (key
@@ -148,9 +258,9 @@ private:
 /// threads may share one.
 class Members {
 public:
-  using key_type = std::string;
+  using key_type = MemberKey;
   using mapped_type = JV*;
-  using value_type = std::pair<const std::string, JV*>;
+  using value_type = std::pair<const MemberKey, JV*>;
   using size_type = size_t;
 
   template <bool Const>
