@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/errors.hpp"
 #include "oxbeam/openapi/link.hpp"
+#include "oxbeam/openapi/node_map.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi/schema.hpp"
 #include "test_json.hpp"
@@ -165,6 +170,39 @@ TEST(NodeMapIterator, WalksInNameOrderAndResolvesVariants) {
   const auto* firstAddress = &*it;
   EXPECT_EQ(&*it, firstAddress);
   EXPECT_EQ(it->first, "Error");
+}
+
+// An entry goes in at its place whatever the hint says; a name held already
+// keeps its node, and the node offered for it is let go.
+TEST(NodeMap, HintsAndTakenNames) {
+  NodeMap map;
+  Schema owner(nullptr);
+  const auto add = [&](NodeMap::const_iterator hint, std::string_view name) {
+    return map.emplace_hint(hint, name, std::make_unique<Schema>(&owner));
+  };
+  add(map.end(), "m");
+  add(map.end(), "b");
+  add(map.begin(), "z");
+  add(map.begin(), "a");
+  add(map.find("z"), "n");
+  const Node* held = map.find("n")->second.get();
+  const auto again = add(map.begin(), "n");
+  EXPECT_EQ(again->second.get(), held);
+  const auto [position, added] = map.emplace("c", std::make_unique<Schema>(&owner));
+  EXPECT_TRUE(added);
+  EXPECT_EQ(position->first, "c");
+  EXPECT_FALSE(map.emplace("c", std::make_unique<Schema>(&owner)).second);
+
+  std::vector<std::string> names;
+  for (const auto& [name, node] : map) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "m", "n", "z"}));
+  EXPECT_EQ(map.lower_bound("d")->first, "m");
+  EXPECT_EQ(map.count("m"), 1u);
+  EXPECT_EQ(map.find("y"), map.end());
+  EXPECT_THROW(map.at("y"), std::out_of_range);
+  map.erase(map.find("m"));
+  EXPECT_FALSE(map.contains("m"));
+  EXPECT_EQ(map.size(), 5u);
 }
 
 TEST(Casts, ResolveOnlyWhereDocumented) {

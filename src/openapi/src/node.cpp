@@ -32,7 +32,7 @@ Node::Node(Node* parent, NodeType type)
 
 namespace {
 const ExtensionMap noExtensions;
-const std::set<Reference*> noReferences;
+const ReferenceSet noReferences;
 }  // namespace
 
 Node::~Node() {
@@ -44,7 +44,7 @@ Node::~Node() {
 
 const ExtensionMap& Node::extensions() const { return extensions_ ? extensions_->map : noExtensions; }
 
-const std::set<Reference*>& Node::references() const { return references_ ? *references_ : noReferences; }
+const ReferenceSet& Node::references() const { return references_ ? *references_ : noReferences; }
 
 std::unique_ptr<Reference> Node::makeReference(Node* parent) { return std::make_unique<Reference>(parent, this); }
 
@@ -97,7 +97,7 @@ void Node::notify(const NodeEvent& event) {
 namespace {
 // Nodes come from a pool that hands out rising addresses, so a new reference
 // mostly sorts last: it then goes in without a search down the tree.
-void addTo(std::set<Reference*>& references, Reference* reference) {
+void addTo(ReferenceSet& references, Reference* reference) {
   if (references.empty() || *references.rbegin() < reference) {
     references.insert(references.end(), reference);
   } else {
@@ -114,7 +114,7 @@ struct Reference::Texts {
 
 Reference::Reference(Node* parent, Node* target) : Node(parent, NodeType::Reference), target_(target) {
   if (target == nullptr) throw std::invalid_argument("Reference target must not be null");
-  if (!target->references_) target->references_ = std::make_unique<std::set<Reference*>>();
+  if (!target->references_) target->references_ = std::make_unique<ReferenceSet>();
   addTo(*target->references_, this);
 }
 
@@ -157,7 +157,7 @@ void Reference::setTarget(Node* target) {
   if (target_ != nullptr && target_->references_) target_->references_->erase(this);
   target_ = target;
   if (target_ != nullptr) {
-    if (!target_->references_) target_->references_ = std::make_unique<std::set<Reference*>>();
+    if (!target_->references_) target_->references_ = std::make_unique<ReferenceSet>();
     addTo(*target_->references_, this);
   }
 }

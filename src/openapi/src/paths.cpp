@@ -308,10 +308,10 @@ void Paths::renamePath(const std::string& oldPath, const std::string& newPath) {
   if (found == paths_.end()) throw std::runtime_error(fmt::format("Path does not exist {}", oldPath));
   if (newPath.empty()) throw std::runtime_error("New path URL cannot be empty");
   if (paths_.find(newPath) != paths_.end()) throw std::runtime_error(fmt::format("Path already exists {}", newPath));
-  auto entry = paths_.extract(found);
-  entry.key() = newPath;
-  const Node* node = entry.mapped().get();
-  paths_.insert(std::move(entry));
+  std::unique_ptr<Node> moved = std::move(found->second);
+  paths_.erase(found);
+  const Node* node = moved.get();
+  paths_.emplace(newPath, std::move(moved));
   pathOf_[node] = newPath;
 }
 

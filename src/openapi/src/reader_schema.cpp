@@ -332,6 +332,9 @@ void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* sc
     slot(kUnevaluatedItems, &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
   }
   if (members.hasAny(kMaxProperties, kMinProperties, kRequired)) readRequiredKeywords(members, s);
+  if (const JV* properties = members.find(kProperties); properties != nullptr && properties->kind() == JVKind::Object) {
+    s->reserveProperties(properties->members().size());
+  }
   if (const JV* properties = map(kProperties, &Schema::addPropertyReference, &Schema::addProperty)) {
     document_.recordProperty(s, "properties", properties);
   }

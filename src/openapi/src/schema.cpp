@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "map_place.hpp"
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/foundation/validators.hpp"
@@ -295,15 +294,13 @@ const Node* elementAt(const NodeList& list, std::size_t index) {
 }
 
 Schema* addMapSchema(NodeMap& map, std::string_view key, Schema* owner) {
-  auto [position, found] = placeFor(map, key);
-  if (!found) position = map.emplace_hint(position, std::string(key), std::make_unique<Schema>(owner));
+  const auto position = map.tryEmplace(key, [&] { return std::make_unique<Schema>(owner); }).first;
   Node* node = position->second.get();
   return node->type() == NodeType::Schema ? static_cast<Schema*>(node) : nullptr;
 }
 
 Reference* addMapReference(NodeMap& map, std::string_view key, Schema* owner, Node* target) {
-  auto [position, found] = placeFor(map, key);
-  if (!found) position = map.emplace_hint(position, std::string(key), target->makeReference(owner));
+  const auto position = map.tryEmplace(key, [&] { return target->makeReference(owner); }).first;
   Node* node = position->second.get();
   return node->type() == NodeType::Reference ? static_cast<Reference*>(node) : nullptr;
 }
@@ -361,6 +358,7 @@ Schema* Schema::property(std::string_view name) {
 }
 
 Schema* Schema::addProperty(std::string_view name) { return addMapSchema(body().properties, name, this); }
+void Schema::reserveProperties(std::size_t count) { body().properties.reserve(count); }
 Reference* Schema::addPropertyReference(std::string_view name, Node* target) {
   return addMapReference(body().properties, name, this, target);
 }

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/openapi/fwd.hpp"
 
 namespace oxbeam::openapi {
@@ -91,7 +92,11 @@ struct OperationIdChangedEvent {
 using NodeEvent = std::variant<OperationAddedEvent, OperationRemovedEvent, OperationIdChangedEvent>;
 
 /// Extension members of a node ("x-" names included), in byte-wise name order.
-using ExtensionMap = std::map<std::string, const oxbeam::jv::JV*, std::less<>>;
+using ExtensionMap = std::map<std::string, const oxbeam::jv::JV*, std::less<>,
+                              foundation::PoolAllocator<std::pair<const std::string, const oxbeam::jv::JV*>>>;
+/// The references that stand for a node. From the node pool, as the nodes
+/// are: a large document holds tens of thousands of references.
+using ReferenceSet = std::set<Reference*, std::less<Reference*>, foundation::PoolAllocator<Reference*>>;
 
 /// Base of every object of the OpenAPI model.
 class Node {
@@ -115,7 +120,7 @@ public:
   Node* parent() const { return parent_; }
   NodeType type() const { return type_; }
   const ExtensionMap& extensions() const;
-  const std::set<Reference*>& references() const;
+  const ReferenceSet& references() const;
 
   const oxbeam::jv::JV* extension(std::string_view name) const;
   /// Stores a deep copy of the value under the name, replacing an earlier one.
@@ -144,7 +149,7 @@ private:
   Node* parent_;
   NodeType type_;
   std::unique_ptr<Extensions> extensions_;
-  std::unique_ptr<std::set<Reference*>> references_;
+  std::unique_ptr<ReferenceSet> references_;
   std::uint64_t serial_;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iterator>
-#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -15,8 +17,112 @@
 namespace oxbeam::openapi {
 
 /// Named children in byte-wise name order, each a concrete node or a Reference.
-using NodeMap = std::map<std::string, std::unique_ptr<Node>, std::less<>,
-                         foundation::PoolAllocator<std::pair<const std::string, std::unique_ptr<Node>>>>;
+/// One sorted array rather than a tree: a large document's model holds some
+/// hundred thousand entries, and a tree node each (a block, a key and a
+/// rebalance) cost more than the child. Readers add entries in the key order
+/// of their source object, so an entry mostly goes to the end; one that sorts
+/// before the last moves the entries after it, which only a caller adding
+/// names in another order pays for.
+class NodeMap {
+public:
+  using key_type = std::string;
+  using mapped_type = std::unique_ptr<Node>;
+  using value_type = std::pair<std::string, std::unique_ptr<Node>>;
+  using Storage = std::vector<value_type, foundation::PoolAllocator<value_type>>;
+  using iterator = Storage::iterator;
+  using const_iterator = Storage::const_iterator;
+  using reverse_iterator = Storage::reverse_iterator;
+  using const_reverse_iterator = Storage::const_reverse_iterator;
+  using size_type = std::size_t;
+  using key_compare = std::less<>;
+
+  NodeMap() = default;
+  NodeMap(NodeMap&&) noexcept = default;
+  NodeMap& operator=(NodeMap&&) noexcept = default;
+
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  const_iterator cbegin() const { return entries_.begin(); }
+  const_iterator cend() const { return entries_.end(); }
+  reverse_iterator rbegin() { return entries_.rbegin(); }
+  reverse_iterator rend() { return entries_.rend(); }
+  const_reverse_iterator rbegin() const { return entries_.rbegin(); }
+  const_reverse_iterator rend() const { return entries_.rend(); }
+  size_type size() const { return entries_.size(); }
+  key_compare key_comp() const { return {}; }
+  bool empty() const { return entries_.empty(); }
+
+  /// The first entry whose name does not sort before the key.
+  iterator lower_bound(std::string_view key) { return entries_.begin() + lowerIndex(key); }
+  const_iterator lower_bound(std::string_view key) const { return entries_.begin() + lowerIndex(key); }
+  iterator find(std::string_view key) { return entries_.begin() + findIndex(key); }
+  const_iterator find(std::string_view key) const { return entries_.begin() + findIndex(key); }
+  /// The node under the key; std::out_of_range when there is none.
+  const mapped_type& at(std::string_view key) const {
+    const std::size_t index = findIndex(key);
+    if (index == entries_.size()) throw std::out_of_range("NodeMap::at");
+    return entries_[index].second;
+  }
+  size_type count(std::string_view key) const { return findIndex(key) == entries_.size() ? 0 : 1; }
+  bool contains(std::string_view key) const { return findIndex(key) != entries_.size(); }
+
+  /// Adds the node under the key unless an entry has it; a node not added is
+  /// destroyed. The entry under the key, and whether it is the new one.
+  std::pair<iterator, bool> emplace(std::string_view key, std::unique_ptr<Node> node) {
+    return tryEmplace(key, [&] { return std::move(node); });
+  }
+  /// Adds a node made by `make` under the key unless an entry has it; the
+  /// node is made only when it is added.
+  template <class Make>
+  std::pair<iterator, bool> tryEmplace(std::string_view key, Make&& make) {
+    if (entries_.empty() || std::string_view(entries_.back().first) < key) {
+      entries_.emplace_back(std::string(key), make());
+      return {entries_.end() - 1, true};
+    }
+    const std::size_t index = lowerIndex(key);
+    if (entries_[index].first == key) return {entries_.begin() + index, false};
+    return {entries_.emplace(entries_.begin() + index, std::string(key), make()), true};
+  }
+  /// The same, placed before the hint when the key belongs there.
+  iterator emplace_hint(const_iterator hint, std::string_view key, std::unique_ptr<Node> node) {
+    const bool beforeHint = hint == entries_.end() || key < std::string_view(hint->first);
+    const bool afterPrevious = hint == entries_.begin() || std::string_view((hint - 1)->first) < key;
+    if (!beforeHint || !afterPrevious) return emplace(key, std::move(node)).first;
+    if (hint == entries_.end()) {
+      entries_.emplace_back(std::string(key), std::move(node));
+      return entries_.end() - 1;
+    }
+    return entries_.emplace(hint, std::string(key), std::move(node));
+  }
+
+  iterator erase(const_iterator position) { return entries_.erase(position); }
+  void clear() { entries_.clear(); }
+  /// Room for that many entries, for a reader that knows how many come.
+  void reserve(size_type count) { entries_.reserve(count); }
+
+private:
+  std::size_t lowerIndex(std::string_view key) const {
+    std::size_t low = 0;
+    std::size_t high = entries_.size();
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (std::string_view(entries_[middle].first) < key) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  }
+  std::size_t findIndex(std::string_view key) const {
+    const std::size_t index = lowerIndex(key);
+    return index < entries_.size() && entries_[index].first == key ? index : entries_.size();
+  }
+
+  Storage entries_;
+};
 /// Children in document order, each a concrete node or a Reference.
 using NodeList = std::vector<std::unique_ptr<Node>>;
 

@@ -352,6 +352,8 @@ public:
   SchemaMapIterator dependentSchemasEnd() const { return SchemaMapIterator(dependentSchemas().end()); }
   std::size_t dependentSchemaCount() const { return dependentSchemas().size(); }
   Schema* addProperty(std::string_view name);
+  /// Room for that many properties, for a reader that knows how many come.
+  void reserveProperties(std::size_t count);
   Reference* addPropertyReference(std::string_view name, Node* target);
   Schema* addPatternProperty(std::string_view pattern);
   Reference* addPatternPropertyReference(std::string_view pattern, Node* target);
