@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "error_of.hpp"
@@ -230,6 +232,33 @@ TEST(Schema, RequiredSetsAndChildren) {
   EXPECT_EQ(errorOf([&] { schema.createXML(); }), "XML already set");
   schema.setExternalDocs("https://docs.example");
   EXPECT_EQ(errorOf([&] { schema.setExternalDocs("x"); }), "ExternalDocs already set");
+}
+
+// Lists are added a batch at a time in any order, onto names held already:
+// each name once, in byte order.
+TEST(Schema, RequiredNamesMergeBatchesInAnyOrder) {
+  struct Case {
+    std::vector<std::string> held;
+    std::vector<std::string> batch;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, {"b", "a", "b", "c"}, {"a", "b", "c"}},
+      {{"b", "d"}, {"e", "a", "d", "c", "a"}, {"a", "b", "c", "d", "e"}},
+      {{"a"}, {"a"}, {"a"}},
+      {{"x"}, {}, {"x"}},
+      {{"b"}, {"B", "", "\xc3\xa9", "ab"}, {"", "B", "ab", "b", "\xc3\xa9"}},
+  };
+  for (const Case& c : cases) {
+    Schema schema(nullptr);
+    for (const std::string& name : c.held) schema.addRequired(name);
+    std::vector<std::string_view> batch(c.batch.begin(), c.batch.end());
+    schema.addRequired(std::span<std::string_view>(batch));
+    const std::vector<std::string> names(schema.required().begin(), schema.required().end());
+    EXPECT_EQ(names, c.expected);
+    for (const std::string& name : c.expected) EXPECT_TRUE(schema.required().contains(name)) << name;
+    EXPECT_FALSE(schema.required().contains("zz"));
+  }
 }
 
 TEST(Schema, SubschemaSlotsListsAndMaps) {

@@ -3,7 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "document_reader.hpp"
@@ -210,9 +212,19 @@ void DocumentReader::readRequiredKeywords(const SchemaMembers& members, Schema* 
   countKeyword(members, kMaxProperties, s, &Schema::setMaxProperties);
   countKeyword(members, kMinProperties, s, &Schema::setMinProperties);
   if (const JV* required = members.findArray(kRequired)) {
+    // Lists come in any order: gathered a batch at a time and each batch
+    // sorted into the set at once.
+    std::array<std::string_view, 64> batch;
+    std::size_t count = 0;
     for (const JV* name : required->elements()) {
-      if (name->kind() == JVKind::String) s->addRequired(std::string(name->asString()));
+      if (name->kind() != JVKind::String) continue;
+      batch[count++] = name->asString();
+      if (count == batch.size()) {
+        s->addRequired(std::span<std::string_view>(batch.data(), count));
+        count = 0;
+      }
     }
+    if (count != 0) s->addRequired(std::span<std::string_view>(batch.data(), count));
   }
 }
 

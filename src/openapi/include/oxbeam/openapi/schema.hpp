@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,9 +47,89 @@ struct ConstraintSummary {
 };
 
 using ValueList = std::vector<std::unique_ptr<oxbeam::jv::JV>>;
-/// The names a schema requires. From the node pool: a large document holds
-/// tens of thousands of them, a heap call and header each on the standard heap.
-using RequiredNames = std::set<std::string, std::less<>, foundation::PoolAllocator<std::string>>;
+/// The names a schema requires, each once, in byte-wise order. One sorted
+/// array from the node pool: a large document holds tens of thousands of
+/// names, and a tree node each cost more than the name.
+class RequiredNames {
+public:
+  using value_type = std::string;
+  using Storage = std::vector<std::string, foundation::PoolAllocator<std::string>>;
+  using iterator = Storage::const_iterator;
+  using const_iterator = Storage::const_iterator;
+  using size_type = std::size_t;
+
+  RequiredNames() = default;
+  RequiredNames(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) insert(name);
+  }
+  bool operator==(const RequiredNames& other) const { return names_ == other.names_; }
+
+  const_iterator begin() const { return names_.begin(); }
+  const_iterator end() const { return names_.end(); }
+  size_type size() const { return names_.size(); }
+  bool empty() const { return names_.empty(); }
+  const_iterator find(std::string_view name) const {
+    const auto found = lowerBound(name);
+    return found != names_.end() && *found == name ? found : names_.end();
+  }
+  size_type count(std::string_view name) const { return find(name) == names_.end() ? 0 : 1; }
+  bool contains(std::string_view name) const { return find(name) != names_.end(); }
+
+  /// Adds the name unless it is there; the name's place, and whether it is new.
+  std::pair<const_iterator, bool> insert(std::string_view name) {
+    if (names_.empty() || std::string_view(names_.back()) < name) {
+      names_.emplace_back(name);
+      return {names_.end() - 1, true};
+    }
+    const auto found = lowerBound(name);
+    if (found != names_.end() && *found == name) return {found, false};
+    return {names_.emplace(found, name), true};
+  }
+  /// The same; the hint is not needed.
+  const_iterator insert(const_iterator, std::string_view name) { return insert(name).first; }
+  /// Adds names in any order, each once, sorting the views given rather than
+  /// moving the names held per name: a list of thousands costs one sort.
+  void insert(std::span<std::string_view> names) {
+    if (!std::is_sorted(names.begin(), names.end())) std::sort(names.begin(), names.end());
+    names = names.first(static_cast<std::size_t>(std::unique(names.begin(), names.end()) - names.begin()));
+    if (names.empty()) return;
+    if (names_.empty()) {
+      names_.reserve(names.size());
+      for (std::string_view name : names) names_.emplace_back(name);
+      return;
+    }
+    Storage merged;
+    merged.reserve(names_.size() + names.size());
+    auto held = names_.begin();
+    auto added = names.begin();
+    while (held != names_.end() || added != names.end()) {
+      if (added == names.end() || (held != names_.end() && std::string_view(*held) < *added)) {
+        merged.push_back(std::move(*held++));
+      } else if (held == names_.end() || *added < std::string_view(*held)) {
+        merged.emplace_back(*added++);
+      } else {
+        merged.push_back(std::move(*held++));
+        ++added;
+      }
+    }
+    names_ = std::move(merged);
+  }
+  void reserve(size_type count) { names_.reserve(count); }
+
+private:
+  Storage::iterator lowerBound(std::string_view name) {
+    return std::lower_bound(names_.begin(), names_.end(), name, [](const std::string& stored, std::string_view key) {
+      return std::string_view(stored) < key;
+    });
+  }
+  const_iterator lowerBound(std::string_view name) const {
+    return std::lower_bound(names_.begin(), names_.end(), name, [](const std::string& stored, std::string_view key) {
+      return std::string_view(stored) < key;
+    });
+  }
+
+  Storage names_;
+};
 using ValueMap = std::map<std::string, std::unique_ptr<oxbeam::jv::JV>, std::less<>>;
 
 namespace detail {
@@ -277,7 +359,9 @@ public:
   void setExamplesFromArray(bool value) { extra().examplesFromArray = value; }
 
   // Required sets.
-  void addRequired(std::string name) { body().required.insert(std::move(name)); }
+  void addRequired(std::string_view name) { body().required.insert(name); }
+  /// Adds names in any order, sorted once.
+  void addRequired(std::span<std::string_view> names) { body().required.insert(names); }
   void addDependentRequired(std::string property, std::string required) {
     extra().dependentRequired.emplace(std::move(property), std::move(required));
   }
