@@ -7,21 +7,13 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
+
+#include "write_all.hpp"
 
 namespace oxbeam {
 
 namespace {
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(fd, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
 
 bool sameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -99,7 +91,7 @@ bool FileMatch::copyAgreed(int out) {
         static_cast<std::size_t>(std::min<uint64_t>(sizeof chunk, agreed_ - static_cast<uint64_t>(from)));
     const ssize_t done = ::pread(fd_, chunk, want, from);
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0 || !writeAll(out, chunk, static_cast<std::size_t>(done))) return false;
+    if (done <= 0 || !foundation::writeAll(out, std::string_view(chunk, static_cast<std::size_t>(done)))) return false;
     from += done;
   }
   struct stat now {};

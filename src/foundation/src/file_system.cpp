@@ -18,6 +18,7 @@
 
 #include "oxbeam/foundation/file_match.hpp"
 #include "oxbeam/foundation/temporary_files.hpp"
+#include "write_all.hpp"
 
 namespace oxbeam {
 
@@ -74,21 +75,6 @@ mode_t newFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
   }();
   return mode;
-}
-
-// Writes the whole content to the descriptor; false when that fails.
-bool writeAll(int fd, std::string_view content) {
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t done = ::write(fd, data, left);
-    if (done < 0 && errno == EINTR) continue;
-    if (done == 0) errno = EIO;  // the caller says why from errno
-    if (done <= 0) return false;
-    data += done;
-    left -= static_cast<std::size_t>(done);
-  }
-  return true;
 }
 
 }  // namespace
@@ -261,7 +247,7 @@ bool LocalFileSystem::createFile(const std::string& path, const std::string& con
     if (errno == EEXIST) return false;
     throw outputFileError(FileOperation::Open, path, errno);
   }
-  int error = writeAll(fd, content) ? 0 : errno;
+  int error = foundation::writeAll(fd, content) ? 0 : errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(path.c_str());
@@ -273,7 +259,7 @@ bool LocalFileSystem::createFile(const std::string& path, const std::string& con
 void LocalFileSystem::appendFile(const std::string& path, std::string_view content) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) throw outputFileError(FileOperation::Open, path, errno);
-  int error = writeAll(fd, content) ? 0 : errno;
+  int error = foundation::writeAll(fd, content) ? 0 : errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) throw outputFileError(FileOperation::Write, path, error);
 }

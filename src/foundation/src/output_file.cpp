@@ -16,6 +16,7 @@
 #include "oxbeam/foundation/interruption.hpp"
 #include "oxbeam/foundation/path_text.hpp"
 #include "oxbeam/foundation/temporary_files.hpp"
+#include "write_all.hpp"
 
 namespace oxbeam {
 
@@ -94,20 +95,6 @@ OutputPlace placeLocalOutput(const std::string& path) {
   return place;
 }
 
-bool writeAll(int fd, std::string_view content) {
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t done = ::write(fd, data, left);
-    if (done < 0 && errno == EINTR) continue;
-    if (done == 0) errno = EIO;  // the caller says why from errno
-    if (done <= 0) return false;
-    data += done;
-    left -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
-
 // The new content under a temporary name beside the file, renamed over it at
 // the commit; removed again if the commit never comes. Interrupts wait for
 // the next piece or the commit, so that an interrupted run leaves nothing.
@@ -136,7 +123,7 @@ public:
   }
 
   void write(std::string_view piece) {
-    if (!writeAll(fd_, piece)) throw outputFileError(FileOperation::Write, place_.target, errno);
+    if (!foundation::writeAll(fd_, piece)) throw outputFileError(FileOperation::Write, place_.target, errno);
   }
 
   // Renames the file into place; a file replaced there makes its directory
