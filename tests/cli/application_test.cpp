@@ -502,13 +502,21 @@ TEST(CliApplication, ASignalEndsEveryCommandAsItEndsAProcess) {
       {"generate client fetch -o out big.json", "INT", 130},
       {"lint big.json", "TERM", 143},
   };
+  // An optimised build can finish the document before the signal comes; a
+  // run that ended on its own (0 or 1) is tried again with the signal sooner,
+  // so one that ignores the signal still fails at the shortest delay.
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.args) + " " + c.signal);
-    const auto result = oxbeam::test::runCommand(
-        "env --default-signal=INT " + oxbeam::test::shellQuote(OXBEAM_BINARY_PATH) + " " + c.args +
-            " > /dev/null 2>&1 & pid=$!; sleep 0.3; kill -" + c.signal + " $pid; wait $pid",
-        dir.str());
-    EXPECT_EQ(result.status, c.status) << result.err;
+    int status = -1;
+    for (const char* delay : {"0.3", "0.1", "0.03", "0.01", "0.003"}) {
+      const auto result = oxbeam::test::runCommand(
+          "env --default-signal=INT " + oxbeam::test::shellQuote(OXBEAM_BINARY_PATH) + " " + c.args +
+              " > /dev/null 2>&1 & pid=$!; sleep " + delay + "; kill -" + c.signal + " $pid; wait $pid",
+          dir.str());
+      status = result.status;
+      if (status != 0 && status != 1) break;
+    }
+    EXPECT_EQ(status, c.status);
   }
 }
 

@@ -2,6 +2,7 @@
 // keep their exact value whichever form they are written in, and compare as
 // those values where commands judge them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -585,10 +586,16 @@ TEST(CliValuesKept, PathsThatAreNoRegularFileAreRefusedAtOnce) {
     EXPECT_EQ(result.err, c.error);
     EXPECT_EQ(result.status, 2);
   }
-  const auto read = runCommand("cat f.json > got.json & " + binary + " format t.yaml --output f.json; wait", dir.str(),
-                               std::chrono::seconds(60));
+  // The reader is there before the run starts (a reader started beside it
+  // may come too late); the output is small enough for the pipe to hold.
+  const int reader = ::open((dir.path() / "f.json").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const auto read = runCommand(binary + " format t.yaml --output f.json", dir.str(), std::chrono::seconds(60));
   EXPECT_EQ(read.status, 0) << read.err;
-  EXPECT_EQ(readFile(dir.path() / "got.json").substr(0, 1), "{");
+  char first = 0;
+  EXPECT_EQ(::read(reader, &first, 1), 1);
+  ::close(reader);
+  EXPECT_EQ(first, '{');
 }
 
 }  // namespace
