@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "registration.hpp"
@@ -25,8 +27,34 @@ bool registerAtStart(void (*registerTests)()) {
   return true;
 }
 
+namespace {
+
+class CannotRegister : public testing::Test {
+public:
+  explicit CannotRegister(std::string why) : why_(std::move(why)) {}
+  void TestBody() override { FAIL() << "the tests of this group could not be listed: " << why_; }
+
+private:
+  std::string why_;
+};
+
+}  // namespace
+
+// A registration that throws (a missing test data directory, most often)
+// leaves one failing test in place of its group, so that the program's other
+// tests are still listed and run rather than the whole program aborting.
 void runRegistrations() {
-  for (auto* registerTests : registrations()) registerTests();
+  int failed = 0;
+  for (auto* registerTests : registrations()) {
+    try {
+      registerTests();
+    } catch (const std::exception& error) {
+      const std::string why = error.what();
+      const std::string name = "Group" + std::to_string(++failed);
+      testing::RegisterTest("CannotListTests", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                            [why]() -> testing::Test* { return new CannotRegister(why); });
+    }
+  }
 }
 
 namespace {
