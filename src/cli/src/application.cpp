@@ -147,6 +147,9 @@ Application::~Application() {
   } catch (...) {
     // A trace that cannot be closed must not change the outcome of the run.
   }
+  // The application goes as the process ends: its parsers, a tree of
+  // options and names, are not taken apart one by one first.
+  releaseAtExit(std::move(parser_));
 }
 
 void Application::configure() { configure(0, nullptr); }

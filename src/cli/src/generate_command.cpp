@@ -102,7 +102,9 @@ void warnOnRead(openapi_generator::GenerationDriver& driver) {
 int runDriver(openapi_generator::GenerationDriver& driver) {
   const std::vector<openapi_generator::Issue> issues = driver.run();
   std::cout.flush();
-  openapi_generator::printIssues(std::cerr, issues, foundation::colourFor(STDERR_FILENO));
+  // Whether standard error is a terminal is asked only of a run that has
+  // something to print there.
+  if (!issues.empty()) openapi_generator::printIssues(std::cerr, issues, foundation::colourFor(STDERR_FILENO));
   return openapi_generator::hasErrors(issues) ? kFound : kPassed;
 }
 

@@ -138,9 +138,19 @@ void Plugin::generateCode() {
   FileSystem& files = *driver->fileSystem();
   // The file is replaced whole or not at all.
   if (quantity_.compare(std::int64_t{1}) != 1) {
-    output_.setRoot(first_.release());
     std::string text;
-    jv::writeString(output_, text, *format);
+    if (*format == jv::DocumentFormat::Json) {
+      // Written as the whole-document writer writes the sample as its root,
+      // without making it one: a root is indexed by location first, which
+      // nothing here reads.
+      jv::JSONWriter writer;
+      writer.setKeyOrder(output_.defaultKeyOrder());
+      writer.writeValue(*first_);
+      text = writer.takeOutput();
+    } else {
+      output_.setRoot(first_.release());
+      jv::writeString(output_, text, *format);
+    }
     replaceOutputFile(files, outputPath, text);
     return;
   }
