@@ -588,6 +588,35 @@ TEST(Generator, SamplesWrittenAsTextAreTheSamplesMade) {
   }
 }
 
+// A chain copied out gives its pieces' bytes in chain order, whatever each
+// piece's length: short pieces are copied in line by overlapping copies, and
+// a copy one byte too long or too short shows at some length.
+TEST(Generator, ATextChainCopiesPiecesOfEveryLength) {
+  std::string kept;
+  for (int i = 0; i < 200; ++i) kept += static_cast<char>('a' + i % 26);
+  JsonRope rope;
+  rope.clear();
+  std::string expected;
+  for (std::size_t size = 0; size <= 70; ++size) {
+    // A kept piece, then one written into the chain's own text, then one
+    // continuing it.
+    rope.addKept(std::string_view(kept).substr(size % 7, size));
+    expected.append(kept, size % 7, size);
+    rope.seal();
+    const std::size_t mark = rope.text().size();
+    rope.text().append(size, static_cast<char>('0' + size % 10));
+    rope.addWritten(mark);
+    expected.append(size, static_cast<char>('0' + size % 10));
+  }
+  ASSERT_EQ(rope.size(), expected.size());
+  // Guards on both sides catch a write outside the chain's room.
+  std::string out(expected.size() + 64, '#');
+  rope.copyTo(out.data() + 32);
+  EXPECT_EQ(out.substr(0, 32), std::string(32, '#'));
+  EXPECT_EQ(out.substr(32, expected.size()), expected);
+  EXPECT_EQ(out.substr(32 + expected.size()), std::string(32, '#'));
+}
+
 // An index among one is drawn with the engine turned as the distribution
 // turns it, also where the engine's next number is its largest, which the
 // distribution draws again.

@@ -148,13 +148,15 @@ public:
     return value;
   }
 
-  void sampleJson(std::string& text, std::uint32_t depth) {
+  std::size_t sampleJson(std::uint32_t depth) {
     start();
     rope_.clear();
     JsonText out{rope_, depth};
     generateEntryJson(root_, out);
-    rope_.copyTo(text);
+    return rope_.size();
   }
+
+  void copyJson(char* to) const { rope_.copyTo(to); }
 
 private:
   SampleParts::Impl own_;
@@ -339,7 +341,16 @@ void Generator::setSchema(const Schema* schema) { impl_->setSchema(schema); }
 
 std::unique_ptr<JV> Generator::generate() { return impl_->sample(); }
 
-void Generator::generateJson(std::string& text, std::uint32_t depth) { impl_->sampleJson(text, depth); }
+void Generator::generateJson(std::string& text, std::uint32_t depth) {
+  const std::size_t size = impl_->sampleJson(depth);
+  const std::size_t from = text.size();
+  text.resize(from + size);
+  impl_->copyJson(text.data() + from);
+}
+
+std::size_t Generator::makeJson(std::uint32_t depth) { return impl_->sampleJson(depth); }
+
+void Generator::copyJson(char* to) const { impl_->copyJson(to); }
 
 const Schema* Generator::cutAt() const { return impl_->cutAt(); }
 

@@ -95,14 +95,13 @@ public:
     tail_ = piece;
     joinable_ = false;
   }
-  /// Appends the chain's bytes to out.
-  void copyTo(std::string& out) const {
-    const std::size_t from = out.size();
-    out.resize(from + size_);
-    char* at = out.data() + from;
+  /// The number of bytes in the chain.
+  std::size_t size() const { return size_; }
+  /// Writes the chain's size() bytes from `at`.
+  void copyTo(char* at) const {
     for (std::uint32_t i = pieces_.front().next; i != kEnd; i = pieces_[i].next) {
       const Piece& p = pieces_[i];
-      std::memcpy(at, p.data != nullptr ? p.data : text_.data() + p.at, p.size);
+      copyPiece(at, p.data != nullptr ? p.data : text_.data() + p.at, p.size);
       at += p.size;
     }
   }
@@ -127,6 +126,26 @@ private:
   std::size_t size_ = 0;
   std::uint32_t tail_ = 0;
   bool joinable_ = false;
+
+  /// Most pieces are a key, an indentation or a short value, a few dozen
+  /// bytes: copied in line, by two copies of a fixed size that overlap,
+  /// rather than through a call for each.
+  static void copyPiece(char* to, const char* from, std::size_t size) {
+    if (size > 32) {
+      std::memcpy(to, from, size);
+    } else if (size >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    }
+  }
 
   [[gnu::noinline]] void addDeepBreak(std::uint32_t depth, std::uint32_t lead) {
     const std::size_t mark = text_.size();

@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "oxbeam/foundation/file_tree_writer.hpp"
 #include "oxbeam/foundation/output_file.hpp"
@@ -31,6 +35,40 @@ void appendYamlSample(std::unique_ptr<jv::JV> sample, std::string& out) {
   jv::writeString(single, text, jv::DocumentFormat::Yaml);
   out += text;
 }
+
+/// Text written piece by piece at its end, as a string is, but whose room
+/// is not cleared before each piece is written over it: a string grown by a
+/// sample's size writes zeros there first, as many bytes again as the
+/// samples.
+class TextBuffer {
+public:
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {bytes_.get(), size_}; }
+  void clear() { size_ = 0; }
+  /// The room for `count` more bytes, which the caller writes.
+  char* extend(std::size_t count) {
+    if (count > capacity_ - size_) grow(size_ + count);
+    char* at = bytes_.get() + size_;
+    size_ += count;
+    return at;
+  }
+  void append(std::string_view text) {
+    if (!text.empty()) std::memcpy(extend(text.size()), text.data(), text.size());
+  }
+
+private:
+  void grow(std::size_t needed) {
+    const std::size_t capacity = std::max(needed, capacity_ * 2);
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ != 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 }  // namespace
 
@@ -160,19 +198,23 @@ void Plugin::generateCode() {
     if (*format == jv::DocumentFormat::Json) {
       // The bytes of the array written at once by one writer; each sample
       // after the first goes straight to text, never made as a value.
-      std::string text = "[\n  ";
-      jv::appendNestedJson(text, *first_, 1);
+      std::string head = "[\n  ";
+      jv::appendNestedJson(head, *first_, 1);
       first_.reset();
+      TextBuffer text;
+      text.append(head);
       for (std::uint64_t i = 1; quantity_.compare(i) == 1; ++i) {
-        text += ",\n  ";
-        sample([&] { generator_->generateJson(text, 1); });
+        text.append(",\n  ");
+        std::size_t size = 0;
+        sample([&] { size = generator_->makeJson(1); });
+        generator_->copyJson(text.extend(size));
         if (text.size() >= FileTreeWriter::kStreamPiece) {
-          sink(text);
+          sink(text.view());
           text.clear();
         }
       }
-      text += "\n]\n";
-      sink(text);
+      text.append("\n]\n");
+      sink(text.view());
       return;
     }
     std::string text;

@@ -122,6 +122,11 @@ public:
   /// Appends the sample generate() would make, as jv::appendNestedJson
   /// writes it `depth` containers deep, without building it.
   void generateJson(std::string& text, std::uint32_t depth);
+  /// The same in two steps, for text kept where a string would clear its
+  /// room first: makes the sample and gives the size of its text, which
+  /// copyJson then writes from `to`, until the next sample is made.
+  std::size_t makeJson(std::uint32_t depth);
+  void copyJson(char* to) const;
   /// The schema where the last sample was cut for its size, or null.
   const openapi::Schema* cutAt() const;
 
