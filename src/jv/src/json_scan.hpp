@@ -58,11 +58,16 @@ inline size_t skipSpace(const unsigned char* bytes, size_t length, size_t i, int
     const unsigned char c = bytes[i];
     if (c > ' ') break;
     if (c == ' ') {
-      i = spacesEnd(bytes, length, i + 1);
+      // Most runs of one space stand after a colon: no scan for them.
+      ++i;
+      if (i < length && bytes[i] > ' ') break;
+      i = spacesEnd(bytes, length, i);
     } else if (c == '\n') {
+      // An indentation mostly follows a line end: scanned at once.
       ++i;
       ++line;
       lineStart = i;
+      if (i < length && bytes[i] == ' ') i = spacesEnd(bytes, length, i + 1);
     } else if (c == '\t' || c == '\v' || c == '\f') {
       ++i;
     } else if (c == '\r') {
