@@ -139,6 +139,11 @@ TEST(JSONReaderTest, RefusesMalformedTexts) {
       {"-01", "Unexpected '1' after the value", {1, 3}},
       {"[-]", "Invalid number", {1, 2}},
       {"[\x01]", "Unexpected byte 0x01: a value expected", {1, 2}},
+      // Faults deep inside objects whose members are made and waiting, one
+      // of them without its value yet: everything made is released.
+      {R"({"a": {"b": [1, {"c": 2, "d": tru]}})", "Invalid literal: true, false or null expected", {1, 31}},
+      {R"({"z": 1, "a\u0041": {"y": {}, "x": [)", "Unexpected end of the text: a value expected", {1, 37}},
+      {R"({"b": {"d": 1, "c": 2}, "a": {"f": [], "e":)", "Unexpected end of the text: a value expected", {1, 44}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

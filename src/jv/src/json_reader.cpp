@@ -472,8 +472,9 @@ std::unique_ptr<JVDocument> DefaultHandler::takeDocument() { return std::move(do
 // Reads a whole text straight into a tree: no tokens, no events. The children
 // of an open container wait on a stack until it closes, so that an array's
 // elements are stored at once and an object's members go into its map in one
-// pass. Until then the reader owns every node it made, and a fault releases
-// them all.
+// pass. A member is made as its key is read, while the key's text is at hand,
+// and whether the keys come in order is known by then. Until a container
+// closes the reader owns every node it made, and a fault releases them all.
 class DefaultHandler::TreeReader {
 public:
   /// With locations: every node's location is written as the node is made,
@@ -496,8 +497,23 @@ public:
   TreeReader(const TreeReader&) = delete;
   TreeReader& operator=(const TreeReader&) = delete;
   ~TreeReader() {
-    for (const Slot& slot : slots_) delete slot.value;
-    for (const Frame& frame : frames_) delete frame.container;
+    // Each open container holds the children that wait for it, and the member
+    // whose value was being read.
+    while (!frames_.empty()) {
+      const Frame& frame = frames_.back();
+      for (size_t i = frame.firstSlot; i < slots_.size(); ++i) {
+        if (frame.object) {
+          delete slots_[i].member->second;
+          detail::MembersBuilder::dropNode(slots_[i].member);
+        } else {
+          delete slots_[i].value;
+        }
+      }
+      slots_.resize(frame.firstSlot);
+      if (frame.member != nullptr) detail::MembersBuilder::dropNode(frame.member);
+      delete frame.container;
+      frames_.pop_back();
+    }
     delete loose_;
   }
 
@@ -518,10 +534,14 @@ public:
       while (true) {
         if (frames_.empty()) return finish();
         Frame& frame = frames_.back();
-        slots_.push_back(Slot{loose_, frame.keyStart, frame.keyLength, frame.keyDecoded});
-        loose_ = nullptr;
+        const bool object = frame.object;
+        if (object) {
+          frame.member->second = std::exchange(loose_, nullptr);
+          slots_.push_back(Slot{.member = std::exchange(frame.member, nullptr)});
+        } else {
+          slots_.push_back(Slot{.value = std::exchange(loose_, nullptr)});
+        }
         skipSpace();
-        const bool object = frame.container->kind() == JVKind::Object;
         if (offset_ >= length_)
           fail(object ? "Unexpected end of the text: ',' or '}' expected"
                       : "Unexpected end of the text: ',' or ']' expected");
@@ -543,23 +563,21 @@ public:
   std::unique_ptr<JV> readValue() { return std::unique_ptr<JV>(std::exchange(read()->root_, nullptr)); }
 
 private:
-  /// A finished child of an open container, and its key in an object: at
-  /// keyStart in the text, or in keys_ when its escapes were decoded.
-  struct Slot {
+  /// A finished child of an open container: an element of an array, a
+  /// member of an object with its value.
+  union Slot {
     JV* value;
-    size_t keyStart;
-    size_t keyLength;
-    bool keyDecoded;
+    Members::value_type* member;
   };
   struct Frame {
     JV* container;
     std::string_view location;
     size_t firstSlot;
-    size_t keysMark;
-    /// The key of the member being read.
-    size_t keyStart;
-    size_t keyLength;
-    bool keyDecoded;
+    /// The member whose value is being read, not yet a child.
+    Members::value_type* member;
+    bool object;
+    /// The keys so far came in ascending order, none twice.
+    bool ascending;
   };
 
   // The place is worked out only here, so reading pays nothing for it.
@@ -569,9 +587,8 @@ private:
   }
 
   // A key named twice is refused rather than one member silently lost.
-  [[noreturn]] void failRepeatedKey(const Slot& repeat, const JV& first) const {
-    throw JSONReaderError(duplicateKeyError(keyText(repeat.keyStart, repeat.keyLength, repeat.keyDecoded),
-                                            keyPositionBefore(*repeat.value), keyPositionBefore(first)));
+  [[noreturn]] void failRepeatedKey(std::string_view key, const JV& repeat, const JV& first) const {
+    throw JSONReaderError(duplicateKeyError(key, keyPositionBefore(repeat), keyPositionBefore(first)));
   }
 
   // The place of the key before a member's value: back from the value over
@@ -636,8 +653,8 @@ private:
     const Frame& frame = frames_.back();
     std::string_view token;
     char digits[24];
-    if (frame.container->kind() == JVKind::Object) {
-      token = keyText(frame.keyStart, frame.keyLength, frame.keyDecoded);
+    if (frame.object) {
+      token = frame.member->first;
     } else {
       auto result = std::to_chars(digits, digits + sizeof digits, slots_.size() - frame.firstSlot);
       token = std::string_view(digits, static_cast<size_t>(result.ptr - digits));
@@ -652,7 +669,7 @@ private:
     loose_ = bracket == '{' ? new JV(ObjectTag{}) : new JV(ArrayTag{});
     place(loose_);
     if (locations_ != nullptr) locate(loose_);
-    frames_.push_back(Frame{loose_, loose_->location(), slots_.size(), keys_.size(), 0, 0, false});
+    frames_.push_back(Frame{loose_, loose_->location(), slots_.size(), nullptr, bracket == '{', true});
     loose_ = nullptr;
     ++offset_;
     skipSpace();
@@ -675,15 +692,17 @@ private:
     if (!scanString(bytes_, length_, end, escaped)) failString(end);
     Frame& frame = frames_.back();
     const size_t start = offset_ + 1;
+    std::string_view key(reinterpret_cast<const char*>(bytes_ + start), end - start);
     if (escaped) {
-      frame.keyStart = keys_.size();
-      JSONLexer::decodeString(reinterpret_cast<const char*>(bytes_ + start), end - start, keys_);
-      frame.keyLength = keys_.size() - frame.keyStart;
-    } else {
-      frame.keyStart = start;
-      frame.keyLength = end - start;
+      decoded_.clear();
+      JSONLexer::decodeString(key.data(), key.size(), decoded_);
+      key = decoded_;
     }
-    frame.keyDecoded = escaped;
+    // Compared while both keys are in the cache: most objects come in key
+    // order and are then never sorted.
+    if (frame.ascending && slots_.size() > frame.firstSlot && !KeyLess()(slots_.back().member->first, key))
+      frame.ascending = false;
+    frame.member = detail::MembersBuilder::makeNode(key);
     offset_ = end + 1;
     skipSpace();
     if (offset_ >= length_) fail("Unexpected end of the text: ':' expected after the key");
@@ -728,30 +747,50 @@ private:
     offset_ = end;
   }
 
-  std::string_view keyText(size_t start, size_t length, bool decoded) const {
-    if (decoded) return {keys_.data() + start, length};
-    return {reinterpret_cast<const char*>(bytes_) + start, length};
-  }
-
   // Closes the innermost container; it becomes loose_.
   void close() {
     Frame& frame = frames_.back();
     JV* container = frame.container;
-    const std::span<Slot> children(slots_.data() + frame.firstSlot, slots_.size() - frame.firstSlot);
-    if (container->kind() == JVKind::Array) {
-      Elements& elements = container->elements_;
-      elements.reserve(children.size());
-      for (Slot& child : children) elements.push_back(std::exchange(child.value, nullptr));
-    } else if (!children.empty()) {
-      detail::fillMembers(
-          *container->objectPart(), children,
-          [this](const Slot& child) { return keyText(child.keyStart, child.keyLength, child.keyDecoded); },
-          [this](const Slot& repeat, const JV* first) { failRepeatedKey(repeat, *first); }, order_);
+    const size_t count = slots_.size() - frame.firstSlot;
+    // A slot is the one pointer it holds.
+    static_assert(sizeof(Slot) == sizeof(JV*) && sizeof(Slot) == sizeof(Members::value_type*));
+    const Slot* const children = slots_.data() + frame.firstSlot;
+    if (!frame.object) {
+      const auto* elements = reinterpret_cast<JV* const*>(children);
+      container->elements_.assign(elements, elements + count);
+      slots_.resize(frame.firstSlot);
+    } else if (count > 0) {
+      detail::ObjectData& data = *container->objectPart();
+      // The members are the object's from here, and go with it on a fault.
+      detail::MembersBuilder::adopt(data.members, reinterpret_cast<Members::value_type* const*>(children), count);
+      slots_.resize(frame.firstSlot);
+      if (frame.ascending) {
+        // The order they came is the map's own, recorded without a list.
+        data.order.setInMapOrder(true);
+      } else {
+        static_assert(sizeof(uintptr_t) == sizeof(Members::value_type*));
+        data.order.entries.append(reinterpret_cast<const uintptr_t*>(detail::MembersBuilder::nodes(data.members)),
+                                  count);
+        data.order.setExact(true);
+        if (!detail::MembersBuilder::sort(data.members)) failRepeatIn(data);
+      }
     }
-    slots_.resize(frame.firstSlot);
-    keys_.resize(frame.keysMark);
     loose_ = container;
     frames_.pop_back();
+  }
+
+  // The first key, in the order they came, that an earlier one named.
+  void failRepeatIn(const detail::ObjectData& data) const {
+    const detail::KeyEntries& came = data.order.entries;
+    std::set<std::string_view, KeyLess> seen;
+    for (size_t i = 0; i < came.size(); ++i) {
+      const Members::value_type* repeat = detail::KeyOrderData::memberOf(came[i]);
+      if (seen.insert(repeat->first).second) continue;
+      for (size_t j = 0; j < i; ++j) {
+        const Members::value_type* first = detail::KeyOrderData::memberOf(came[j]);
+        if (first->first == repeat->first) failRepeatedKey(repeat->first, *repeat->second, *first->second);
+      }
+    }
   }
 
   std::unique_ptr<JVDocument> finish() {
@@ -773,12 +812,10 @@ private:
   JV* loose_ = nullptr;
   std::vector<Frame> frames_;
   std::vector<Slot> slots_;
-  std::string keys_;
   std::string decoded_;
   // The last thing read was a comma between elements: a ']' now is a trailing comma.
   bool afterComma_ = false;
   bool valueOnly_ = false;
-  std::vector<const Members::value_type*> order_;
 };
 
 // ---- entry points ----

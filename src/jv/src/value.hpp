@@ -236,6 +236,29 @@ struct MembersBuilder {
     members.data_[members.size_++] = node;
     return node;
   }
+  /// A member of the key whose value is yet to come, for a reader that makes
+  /// it while the key's text is at hand; adopted by an object or dropped.
+  static Members::value_type* makeNode(std::string_view key) {
+    void* block = foundation::allocateBlock(sizeof(Members::value_type));
+    try {
+      return new (block)
+          Members::value_type(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(nullptr));
+    } catch (...) {
+      foundation::freeBlock(block, sizeof(Members::value_type));
+      throw;
+    }
+  }
+  /// Releases a member not adopted, and not its value.
+  static void dropNode(Members::value_type* node) noexcept { Members::dropNode(node); }
+  /// Takes members from makeNode, in the order they came, into an empty
+  /// table; on failure they stay the caller's.
+  static void adopt(Members& members, Members::value_type* const* nodes, size_t count) {
+    reserve(members, count);
+    std::memcpy(members.data_, nodes, count * sizeof *nodes);
+    members.size_ = static_cast<uint32_t>(count);
+  }
+  /// The members' array, as it stands.
+  static Members::value_type* const* nodes(const Members& members) { return members.data_; }
   /// Sorts the members appended; false when two have the same key.
   static bool sort(Members& members);
   /// Forgets every member, leaving their values to whoever else holds them.
