@@ -69,7 +69,8 @@ TEST(Project, AFailingRunLeavesNothingBehind) {
 
 // A file's full path and its path below the output directory are what the
 // file system library makes of them, however the root and the path are
-// spelled.
+// spelled: the path below is relative to the root's normal form, so that a
+// root written "./out" or "out/./" holds its files as "out" does.
 TEST(Project, PathsAreTheLexicallyNormalOnesBelowTheRoot) {
   namespace fs = std::filesystem;
   const char* roots[] = {"", ".", "out", "out/", "/abs/out", "a/../out", "./out", "out/./site"};
@@ -85,10 +86,31 @@ TEST(Project, PathsAreTheLexicallyNormalOnesBelowTheRoot) {
       const fs::path full = given.is_absolute() || *root == 0 ? given : fs::path(root) / given;
       EXPECT_EQ(file->path(), full.lexically_normal().string());
       const std::string output = *root == 0 ? "." : root;
-      const fs::path below = fs::path(file->path()).lexically_relative(output);
+      const fs::path below = fs::path(file->path()).lexically_relative(fs::path(output).lexically_normal());
       EXPECT_EQ(file->pathBelow(output), below.empty() ? file->path() : below.generic_string());
     }
   }
+  const std::pair<const char*, const char*> spelled[] = {
+      {"./out", "src/x.ts"}, {"out/./", "src/x.ts"}, {"a/../out", "./src/x.ts"}, {"/abs/./out/", "src//x.ts"}};
+  for (const auto& [root, path] : spelled) {
+    SCOPED_TRACE(root);
+    test::MemoryFileSystem disk;
+    Project project(&disk);
+    project.setRootDir(root);
+    EXPECT_EQ(project.addSourceFile(path)->pathBelow(root), "src/x.ts");
+  }
+}
+
+// A tree is written below a root spelled with "." parts as below its normal
+// form, not refused as leaving it.
+TEST(Project, WritesBelowARootWithDotParts) {
+  test::MemoryFileSystem disk;
+  Project project(&disk);
+  project.setRootDir("/x/./out");
+  project.addSourceFile("a.txt")->setContent("a");
+  project.addSourceFile("b/c.txt")->setContent("c");
+  project.writeFiles();
+  EXPECT_EQ(disk.files(), (Files{{"/x/out/a.txt", "a"}, {"/x/out/b/c.txt", "c"}}));
 }
 
 }  // namespace

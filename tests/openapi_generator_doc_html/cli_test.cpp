@@ -448,6 +448,24 @@ TEST(DocHtmlCli, GeneratingAgainRemovesStaleFilesOnly) {
   EXPECT_TRUE(fs::exists(old.path() / "site" / "src/pages/operations"));
 }
 
+// An output directory written with "." parts is the directory it names: the
+// site is written there, and written again over itself, as with "-o site".
+TEST(DocHtmlCli, OutputDirectoryWithDotParts) {
+  TempDir plain;
+  ASSERT_EQ(generate(plain, "petstore.yaml", nullptr).status, 0);
+  const std::string expected = fileList(plain.path() / "site");
+  for (const char* output : {"./site", "site/.", "./site/./"}) {
+    SCOPED_TRACE(output);
+    TempDir run;
+    const std::string args = "generate doc html " + (fixtures / "petstore.yaml").string() + " -o " + output;
+    for (int pass = 0; pass < 2; ++pass) {
+      const auto result = runOxbeam(args, run.str());
+      EXPECT_EQ(result.status, 0) << result.out << result.err;
+      EXPECT_EQ(fileList(run.path() / "site"), expected);
+    }
+  }
+}
+
 TEST(DocHtmlCli, OutputDirectoryThatIsAFile) {
   TempDir run;
   run.write("site", "a file");

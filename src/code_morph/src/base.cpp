@@ -26,16 +26,22 @@ Project* SourceFile::project() const { return static_cast<Project*>(parent()); }
 void SourceFile::write(FileTreeWriter& writer) { writer.add(pathBelow(writer.outputDirectory()), content_); }
 
 std::string SourceFile::pathBelow(const std::string& outputDirectory) const {
+  return base::pathBelow(path_, outputDirectory);
+}
+
+std::string pathBelow(const std::string& path, const std::string& outputDirectory) {
   // The usual case, a plain path in a plain directory, needs no parts.
-  if (outputDirectory == "." && foundation::isPlainRelativePath(path_)) return path_;
-  if (foundation::isPlainPath(outputDirectory) && path_.size() > outputDirectory.size() + 1 &&
-      path_.starts_with(outputDirectory) && path_[outputDirectory.size()] == '/') {
-    const std::string_view rest = std::string_view(path_).substr(outputDirectory.size() + 1);
+  if (outputDirectory == "." && foundation::isPlainRelativePath(path)) return path;
+  if (foundation::isPlainPath(outputDirectory) && path.size() > outputDirectory.size() + 1 &&
+      path.starts_with(outputDirectory) && path[outputDirectory.size()] == '/') {
+    const std::string_view rest = std::string_view(path).substr(outputDirectory.size() + 1);
     if (foundation::isPlainRelativePath(rest)) return std::string(rest);
   }
-  // A path outside the root stays as it is, and the writer refuses it.
-  const fs::path relative = fs::path(path_).lexically_relative(fs::path(outputDirectory));
-  return relative.empty() ? path_ : relative.generic_string();
+  // Full paths are lexically normal, so the directory is compared in its
+  // normal form too: "./out" and "out/./" are "out". A path outside it stays
+  // as it is, and the writer refuses it.
+  const fs::path relative = fs::path(path).lexically_relative(fs::path(outputDirectory).lexically_normal());
+  return relative.empty() ? path : relative.generic_string();
 }
 
 Project::Project(FileSystem* fileSystem) : Node(nullptr), fileSystem_(fileSystem) {}

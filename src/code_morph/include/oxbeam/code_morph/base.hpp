@@ -29,6 +29,10 @@ private:
 
 class Project;
 
+/// The path a writer of the output directory takes for a file of that full
+/// path: relative to the directory, or as it is when it lies outside.
+std::string pathBelow(const std::string& path, const std::string& outputDirectory);
+
 /// One output file: its full path and its text.
 class SourceFile : public Node {
 public:
