@@ -194,6 +194,13 @@ TEST(DocHtmlCli, ConfigurationErrorsWriteNothing) {
       {"C1 control in the title prefix", "{\n\"html_title_prefix\":\n\"a\\u0085\"\n}",
        "Invalid configuration file cfg.json: A control character (U+0085) is not allowed in 'html_title_prefix' at (6, "
        "1)"},
+      // The copy of the document may not take the place of a file of the
+      // template package, however its path is spelled.
+      {"document copy in the template package", "{\n\"openapi_schema\": \"oxbeam-doc-html-template/package.json\"\n}",
+       "Source file already exists: oxbeam-doc-html-template/package.json"},
+      {"document copy in the template package, spelled with dots",
+       "{\n\"openapi_schema\": \"./oxbeam-doc-html-template/x/../src/lib/urls.ts\"\n}",
+       "Source file already exists: oxbeam-doc-html-template/src/lib/urls.ts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,9 +1,10 @@
 #include "oxbeam/openapi_generator_doc_html/plugin.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "operation_pages.hpp"
 #include "overview.hpp"
 #include "oxbeam/foundation/file_system.hpp"
+#include "oxbeam/foundation/path_text.hpp"
 #include "oxbeam/foundation/processors.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/openapi.hpp"
@@ -204,29 +206,46 @@ void Plugin::configureParts() {
 }
 
 void Plugin::addTemplatePackage() {
+  // The package's files are written from the program's texts, at the
+  // commit: they need no file of the project, only a path each, which a
+  // file of the site must not have taken (a copy of the document so named).
   code_morph::astro::Project& project = context_->project();
+  packageFolder_ = project.fullPath(kShippedTemplateFolder);
+  const std::string prefix = packageFolder_ + "/";
+  const auto& files = project.files();
+  if (const auto first = files.lower_bound(prefix); first == files.end() || !first->first.starts_with(prefix)) return;
   for (const std::string_view name : package_files::embeddedResourceNames()) {
-    packageFiles_.emplace_back(project.addSourceFile(std::string(kShippedTemplateFolder) + "/" + std::string(name)),
-                               package_files::embeddedResource(name));
+    const std::string path = std::string(kShippedTemplateFolder) + "/" + std::string(name);
+    if (project.findSourceFile(path) != nullptr) throw std::runtime_error("Source file already exists: " + path);
   }
 }
 
-void Plugin::writeManifest(SiteWriter& writer) {
+void Plugin::writeManifest(SiteWriter& writer, std::vector<std::string> others) {
   code_morph::astro::Project& project = context_->project();
   const std::string root = project.rootDir().empty() ? "." : project.rootDir();
-  std::set<std::string> written;
+  std::vector<std::string> written = std::move(others);
+  written.reserve(written.size() + project.files().size());
   for (const auto& [path, file] : project.files()) {
-    if (file.get() != manifest_) written.insert(file->pathBelow(root));
+    if (file.get() != manifest_) written.push_back(file->pathBelow(root));
   }
+  std::sort(written.begin(), written.end());
+  written.erase(std::unique(written.begin(), written.end()), written.end());
   const std::string manifestPath = (std::filesystem::path(root) / kManifestFile).string();
   FileSystem& files = *project.fileSystem();
   if (files.exists(manifestPath) && !files.isDirectory(manifestPath)) {
     for (const std::string& line : manifestPaths(files.readFile(manifestPath))) {
-      if (!written.contains(line) && line != kManifestFile) writer.remove(line);
+      if (!std::binary_search(written.begin(), written.end(), line) && line != kManifestFile) writer.remove(line);
     }
   }
-  std::string text = kManifestHeader;
-  for (const std::string& path : written) text += path + "\n";
+  std::size_t size = std::strlen(kManifestHeader);
+  for (const std::string& path : written) size += path.size() + 1;
+  std::string text;
+  text.reserve(size);
+  text += kManifestHeader;
+  for (const std::string& path : written) {
+    text += path;
+    text += '\n';
+  }
   manifest_->setContent(std::move(text));
 }
 
@@ -250,8 +269,20 @@ void Plugin::generateCode() {
   // An example that could not be made, with "fail_on_generator_error":
   // the site is not written, and the command reports the errors.
   if (hasErrors()) return;
-  for (const auto& [file, text] : packageFiles_) writer.writeText(*file, text);
-  writeManifest(writer);
+  std::vector<std::string> packagePaths;
+  if (!packageFolder_.empty()) {
+    const code_morph::astro::Project& project = context_->project();
+    const std::string folder =
+        code_morph::base::pathBelow(packageFolder_, project.rootDir().empty() ? "." : project.rootDir());
+    const auto names = package_files::embeddedResourceNames();
+    packagePaths.reserve(names.size());
+    for (const std::string_view name : names) {
+      std::string below = foundation::joinPlainPath(folder, name);
+      writer.writeText(foundation::joinPlainPath(packageFolder_, name), below, package_files::embeddedResource(name));
+      packagePaths.push_back(std::move(below));
+    }
+  }
+  writeManifest(writer, std::move(packagePaths));
   writer.commit();
 }
 

@@ -60,7 +60,11 @@ void SiteWriter::write(code_morph::base::SourceFile& file) {
 
 void SiteWriter::writeText(code_morph::base::SourceFile& file, std::string_view text) {
   written_.insert(&file);
-  texts_.emplace_back(&file, text);
+  writeText(file.path(), file.pathBelow(writer_.outputDirectory()), text);
+}
+
+void SiteWriter::writeText(std::string path, std::string pathBelow, std::string_view text) {
+  texts_.push_back(LastingText{std::move(path), std::move(pathBelow), text});
 }
 
 void SiteWriter::work() {
@@ -111,13 +115,12 @@ void SiteWriter::commit() {
   }
   finishWork();
   // The writer is the main thread's alone now.
-  for (const auto& [file, text] : texts_) {
-    std::string path = file->path();
-    if (failure_ && path >= failedPath_) continue;
+  for (const LastingText& each : texts_) {
+    if (failure_ && each.path >= failedPath_) continue;
     try {
-      writer_.addLasting(file->pathBelow(writer_.outputDirectory()), text);
+      writer_.addLasting(each.pathBelow, each.text);
     } catch (...) {
-      failedPath_ = std::move(path);
+      failedPath_ = each.path;
       failure_ = std::current_exception();
     }
   }

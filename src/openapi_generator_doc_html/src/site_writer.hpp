@@ -48,6 +48,10 @@ public:
   /// into the program) at the commit, after the rendered files: each such
   /// text is copied only while its file is written, never all at once.
   void writeText(code_morph::base::SourceFile& file, std::string_view text);
+  /// The same for a file that is no file of the project: `path` is its full
+  /// path, as a project would key it, and `pathBelow` its path below the
+  /// output directory.
+  void writeText(std::string path, std::string pathBelow, std::string_view text);
   /// Removes the file of that path below the output directory once the
   /// tree is in place (see FileTreeWriter::remove); a path that leads out of
   /// it is left alone.
@@ -72,7 +76,12 @@ private:
   bool ownThread_;
   std::size_t writtenAtOnce_ = 0;  // the rendering thread's alone
   std::unordered_set<const code_morph::base::SourceFile*> written_;
-  std::vector<std::pair<code_morph::base::SourceFile*, std::string_view>> texts_;
+  struct LastingText {
+    std::string path;
+    std::string pathBelow;
+    std::string_view text;
+  };
+  std::vector<LastingText> texts_;
   std::vector<std::string> removals_;
 
   std::mutex mutex_;

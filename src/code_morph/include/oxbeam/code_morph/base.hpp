@@ -80,11 +80,12 @@ public:
   void writeFiles();
 
   const std::map<std::string, std::unique_ptr<SourceFile>>& files() const { return files_; }
+  /// The key of the file of that path among files().
+  std::string fullPath(const std::string& path) const;
 
 protected:
   /// The project's file type; the base creates a plain SourceFile.
   virtual std::unique_ptr<SourceFile> createSourceFile(const std::string& fullPath);
-  std::string fullPath(const std::string& path) const;
 
 private:
   FileSystem* fileSystem_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -50,13 +51,16 @@ private:
   /// The template package built into oxbeam, in its folder of the site; its
   /// files take their texts only as they are written.
   void addTemplatePackage();
-  /// Fills the manifest with the files of this run and has the writer
-  /// remove those of the last run's manifest that it does not write.
-  void writeManifest(SiteWriter& writer);
+  /// Fills the manifest with the files of this run (the project's and
+  /// `others`, paths below the output directory) and has the writer remove
+  /// those of the last run's manifest that it does not write.
+  void writeManifest(SiteWriter& writer, std::vector<std::string> others);
 
   std::unique_ptr<Context> context_;
   code_morph::base::SourceFile* manifest_ = nullptr;
-  std::vector<std::pair<code_morph::base::SourceFile*, std::string_view>> packageFiles_;
+  // The full path of the template package's folder, as the project keys its
+  // files; empty where the site names a package of its own.
+  std::string packageFolder_;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html
