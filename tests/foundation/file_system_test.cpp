@@ -53,6 +53,15 @@ TEST_F(LocalFileSystemTest, ReadFileGivesTheBytesOrNamesTheMissingFile) {
   EXPECT_EQ(files_->readFile(path("data.bin")), bytes);
   files_->writeFile(path("empty"), "");
   EXPECT_EQ(files_->readFile(path("empty")), "");
+  // Sizes about the first and a later round of room; a file whose size is
+  // not known ahead (the kernel's texts show 0) is read to its end too.
+  for (const std::size_t size : {std::size_t{4095}, std::size_t{4096}, std::size_t{4097}, std::size_t{300'001}}) {
+    std::string text(size, 'x');
+    for (std::size_t i = 0; i < size; i += 97) text[i] = static_cast<char>('a' + i % 26);
+    files_->writeFile(path("sized"), text);
+    EXPECT_EQ(files_->readFile(path("sized")), text) << size;
+  }
+  EXPECT_TRUE(files_->readFile("/proc/self/status").starts_with("Name:"));
 
   for (const std::string& p : {path("missing.txt"), dir_.string()}) {
     SCOPED_TRACE(p);

@@ -203,23 +203,29 @@ std::string LocalFileSystem::readFile(const std::string& path) {
   if (status.type() != fs::file_type::regular) {
     throw FileError(FileOperation::Open, path, fmt::format("File does not exist: {}", path));
   }
-  const auto size = fs::file_size(path, ec);
-  if (ec) throw fs::filesystem_error("file_size", path, ec);
-
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for reading: {}", path));
+  // Read through the descriptor, into the text itself: a stream took a
+  // buffer of the heap and a frame of 64 KB for a file of a few kilobytes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError(FileOperation::Open, path, fmt::format("Failed to open file for reading: {}", path));
+  struct stat info {};
   std::string content;
-  content.resize(static_cast<std::size_t>(size));
-  in.read(content.data(), static_cast<std::streamsize>(size));
-  content.resize(static_cast<std::size_t>(in.gcount()));
-  // The file may have grown since its size was taken.
-  if (!in.bad() && in.peek() != std::ifstream::traits_type::eof()) {
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-      content.append(chunk, static_cast<std::size_t>(in.gcount()));
+  // A byte beyond the size lets the read that finds the end need no more
+  // room; a file that grew since its size was taken gets room as it needs.
+  content.resize(::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
+  std::size_t size = 0;
+  for (;;) {
+    if (size == content.size()) content.resize(size * 2);
+    const ssize_t done = ::read(fd, content.data() + size, content.size() - size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) {
+      ::close(fd);
+      throw FileError(FileOperation::Read, path, fmt::format("Failed to read file: {}", path));
     }
+    if (done == 0) break;
+    size += static_cast<std::size_t>(done);
   }
-  if (in.bad()) throw FileError(FileOperation::Read, path, fmt::format("Failed to read file: {}", path));
+  ::close(fd);
+  content.resize(size);
   return content;
 }
 
