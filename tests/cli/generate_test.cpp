@@ -138,6 +138,49 @@ TEST_F(CliGenerate, DataRefusesBadInputAndWritesNothing) {
   EXPECT_EQ(dir_.entryCount(), 7u);  // the six inputs and the trace file
 }
 
+// The plainest lines of generate data are read without the parsers; each
+// runs as the same line in a form only the parsers read ("--name=value"):
+// the same output, messages, exit code and file.
+TEST_F(CliGenerate, DataLinesReadWithoutTheParsersRunAsParsed) {
+  dir_.write("bounds.yaml", "version: '1.0'\ncommands:\n  generate:\n    data: {minimum: 100, maximum: 200}\n");
+  const std::string petstore = examples + "v3.0/petstore.yaml";
+  struct Case {
+    std::string plain;
+    std::string parsed;
+  };
+  const Case cases[] = {
+      {"generate data " + petstore + " --pointer /components/schemas/Pet --output out.json",
+       "generate data " + petstore + " --pointer=/components/schemas/Pet --output=out.json"},
+      {"generate data -o out.yaml -n 3 " + petstore + " -p /components/schemas/Pets",
+       "generate data --output=out.yaml --number=3 " + petstore + " -p /components/schemas/Pets"},
+      {"generate data " + petstore + " -p /components/schemas/Pet -o out.json -c bounds.yaml -m text/plain -n 2",
+       "generate data " + petstore + " -p /components/schemas/Pet -o out.json --config=bounds.yaml -m text/plain -n 2"},
+      {"generate data " + petstore + " -p /components/schemas/Cat -o out.json",
+       "generate data " + petstore + " --pointer=/components/schemas/Cat -o out.json"},
+      {"generate data " + petstore + " -p /components/schemas/Pet -o out.json -n 0",
+       "generate data " + petstore + " -p /components/schemas/Pet -o out.json --number=0"},
+      {"generate data missing.yaml -p /components/schemas/Pet -o out.json",
+       "generate data missing.yaml -p /components/schemas/Pet --output=out.json"},
+  };
+  const fs::path out = dir_.path();
+  const auto written = [&] {
+    std::string text;
+    for (const char* name : {"out.json", "out.yaml"}) {
+      if (!fs::exists(out / name)) continue;
+      text += readFile(out / name);
+      fs::remove(out / name);
+    }
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    const std::string plain = run(c.plain);
+    const std::string plainFile = written();
+    EXPECT_EQ(plain, run(c.parsed));
+    EXPECT_EQ(plainFile, written());
+  }
+}
+
 // An empty -o (a shell variable that is not set) would mean the current
 // directory, whose package.json and tsconfig.json a target would replace:
 // every target refuses it before it writes anything.

@@ -139,7 +139,13 @@ std::unique_ptr<CLI::App> makeTopParser() {
 
 }  // namespace
 
-Application::Application() : parser_(makeTopParser()) { tracing::initTracing(".oxbeam.telemetry"); }
+Application::Application() { tracing::initTracing(".oxbeam.telemetry"); }
+
+CLI::App& Application::topParser() {
+  // Made when first needed: a line read without the parsers needs none.
+  if (!parser_) parser_ = makeTopParser();
+  return *parser_;
+}
 
 Application::~Application() {
   try {
@@ -169,6 +175,17 @@ void Application::configure(int argc, const char* const* argv) {
   // start. Help, a mistake or a missing command is answered by the whole
   // tree (see run).
   words_ = {argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)};
+  // The plainest line of generate data, the command a small document runs
+  // fastest, is read as the parsers would read it, without making them:
+  // they took a fifth of such a run. No word past the first two may name a
+  // command, which a parser might take it for.
+  if (words_.size() > 2 && std::none_of(words_.begin() + 2, words_.end(), [](const char* word) {
+        return std::any_of(std::begin(kCommands), std::end(kCommands),
+                           [&](const CommandKind& kind) { return word == kind.name; });
+      })) {
+    plainData_ = GenerateCommand::plainData(words_);
+    if (plainData_) return;
+  }
   declare(words_, Command::Unnamed::LeftOut);
   partial_ = true;
 }
@@ -187,9 +204,9 @@ void Application::declare(std::span<const char* const> words, std::optional<Comm
     // Without a command line, every command is declared whole.
     if (unnamed) command->declareOnlyNamed(words, *unnamed);
     if (command->named(command->name())) {
-      command->configure(*parser_);
+      command->configure(topParser());
     } else if (!command->leavesOutUnnamed()) {
-      command->attachUnconfigured(*parser_);
+      command->attachUnconfigured(topParser());
     }
   }
 }
@@ -200,11 +217,17 @@ int Application::run(int argc, const char* const* argv) {
     write("\n");
     return 0;
   }
+  if (plainData_) {
+    const DataArguments arguments = *std::exchange(plainData_, std::nullopt);
+    // As the command runs it when its parser has chosen it.
+    auto scope = tracing::startActiveSpan("cli_command_generate");
+    return GenerateCommand::runData(arguments);
+  }
   if (partial_) {
     partial_ = false;
     bool parsed = false;
     try {
-      parser_->parse(argc, argv);
+      topParser().parse(argc, argv);
       parsed = true;
     } catch (const CLI::ParseError&) {
       // Answered below by the whole tree, as the same words give the same
@@ -222,24 +245,24 @@ int Application::run(int argc, const char* const* argv) {
     declare(words_, Command::Unnamed::Listed);
   }
   try {
-    parser_->parse(argc, argv);
+    topParser().parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     // help() follows the parsed sub-commands down to the innermost one.
-    write(parser_->help());
+    write(topParser().help());
     return 0;
   } catch (const CLI::CallForVersion& version) {
     write(version.what());
     write("\n");
     return 0;
   } catch (const CLI::ParseError& error) {
-    failToParse(*parser_, error);
+    failToParse(topParser(), error);
   }
   for (const auto& command : commands_) {
     if (command->chosen()) return command->run();
   }
   // Without a command nothing was done: a script must not take the run for
   // one that passed, and its user sees what may be asked.
-  writeMessage("A command is expected.\n\n" + parser_->help());
+  writeMessage("A command is expected.\n\n" + topParser().help());
   return kRunFailed;
 }
 

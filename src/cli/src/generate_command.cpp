@@ -109,22 +109,15 @@ int runDriver(openapi_generator::GenerationDriver& driver) {
 }
 
 int runData(const CLI::App& target) {
+  DataArguments arguments;
   // The values without a default are checked before anything is read.
-  const std::string output = outputPath(target);
-  const std::string pointer = requiredValue(target, "--pointer");
-  seedSamplesFromEnvironment();
-  auto driver = std::make_unique<openapi_generator::GenerationDriver>(std::cerr);
-  driver->setInputPath(inputPath(target));
-  warnOnRead(*driver);
-  openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<openapi_generator::data::Plugin>(*driver));
-  if (auto config = optionalValue(target, "--config")) useConfig(*driver, *config);
-  plugin->setOption("outputPath", output);
-  plugin->setOption("pointer", pointer);
-  if (auto mimeType = optionalValue(target, "--mime-type")) plugin->setOption("mimeType", *mimeType);
-  if (auto number = optionalValue(target, "--number")) plugin->setOption("quantity", *number);
-  const int status = runDriver(*driver);
-  releaseAtExit(std::move(driver));
-  return status;
+  arguments.output = outputPath(target);
+  arguments.pointer = requiredValue(target, "--pointer");
+  arguments.file = inputPath(target);
+  arguments.config = optionalValue(target, "--config");
+  arguments.mimeType = optionalValue(target, "--mime-type");
+  arguments.number = optionalValue(target, "--number");
+  return GenerateCommand::runData(arguments);
 }
 
 /// A value of --i18n: "locale=file", split at the first "=".
@@ -298,6 +291,93 @@ void addOption(CLI::App& app, const TargetOption& option) {
 }
 
 }  // namespace
+
+int GenerateCommand::runData(const DataArguments& arguments) {
+  seedSamplesFromEnvironment();
+  auto driver = std::make_unique<openapi_generator::GenerationDriver>(std::cerr);
+  driver->setInputPath(arguments.file);
+  warnOnRead(*driver);
+  openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<openapi_generator::data::Plugin>(*driver));
+  if (arguments.config) useConfig(*driver, *arguments.config);
+  plugin->setOption("outputPath", arguments.output);
+  plugin->setOption("pointer", arguments.pointer);
+  if (arguments.mimeType) plugin->setOption("mimeType", *arguments.mimeType);
+  if (arguments.number) plugin->setOption("quantity", *arguments.number);
+  const int status = runDriver(*driver);
+  releaseAtExit(std::move(driver));
+  return status;
+}
+
+namespace {
+
+/// Whether the option's names ("-p,--pointer") hold the word.
+bool namedBy(const TargetOption& option, std::string_view word) {
+  for (std::string_view names = option.names; !names.empty();) {
+    const std::size_t comma = names.find(',');
+    if (names.substr(0, comma) == word) return true;
+    if (comma == std::string_view::npos) break;
+    names.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+/// A word the parser takes as a value wherever it stands: not empty, no
+/// option, no name of a group or target, which a parser reaching the word
+/// at another place might take for one.
+bool plainValue(std::string_view word) {
+  if (word.empty() || word.front() == '-') return false;
+  for (const TargetGroup& group : kGroups) {
+    if (word == group.name) return false;
+  }
+  for (const GenerateTarget& target : kTargets) {
+    if (word == target.name) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<DataArguments> GenerateCommand::plainData(std::span<const char* const> words) {
+  if (words.size() < 2 || std::string_view(words[0]) != "generate" || std::string_view(words[1]) != "data") {
+    return std::nullopt;
+  }
+  const GenerateTarget* data = nullptr;
+  for (const GenerateTarget& target : kTargets) {
+    if (target.group.empty() && std::string_view(target.name) == "data") data = &target;
+  }
+  DataArguments arguments;
+  std::optional<std::string> file;
+  std::optional<std::string> output;
+  std::optional<std::string> pointer;
+  for (std::size_t i = 2; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (plainValue(word)) {
+      // The document, given once.
+      if (file) return std::nullopt;
+      file = std::string(word);
+      continue;
+    }
+    const TargetOption* named = nullptr;
+    for (const TargetOption* option : data->options) {
+      if (option->values != Values::Positional && namedBy(*option, word)) named = option;
+    }
+    if (named == nullptr || i + 1 == words.size() || !plainValue(words[i + 1])) return std::nullopt;
+    std::optional<std::string>* slot = named == &kConfig       ? &arguments.config
+                                       : named == &kPointer    ? &pointer
+                                       : named == &kOutputFile ? &output
+                                       : named == &kMimeType   ? &arguments.mimeType
+                                       : named == &kNumber     ? &arguments.number
+                                                               : nullptr;
+    // An option given twice is the parser's to judge.
+    if (slot == nullptr || *slot) return std::nullopt;
+    *slot = std::string(words[++i]);
+  }
+  if (!file || !output || !pointer) return std::nullopt;
+  arguments.file = std::move(*file);
+  arguments.output = std::move(*output);
+  arguments.pointer = std::move(*pointer);
+  return arguments;
+}
 
 GenerateCommand::GenerateCommand() : Command("generate", "Generate code and documentation from an OpenAPI file.") {}
 

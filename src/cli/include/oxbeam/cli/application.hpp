@@ -35,12 +35,16 @@ private:
   /// Makes the commands and lets each register its parser, every part of
   /// each declared without `unnamed`, else only what `words` names.
   void declare(std::span<const char* const> words, std::optional<Command::Unnamed> unnamed);
+  /// The top-level parser, made at the first call.
+  CLI::App& topParser();
 
   std::unique_ptr<CLI::App> parser_;
   std::vector<std::unique_ptr<Command>> commands_;
   std::span<const char* const> words_;
   /// Whether only the parsers the command line names are declared.
   bool partial_ = false;
+  /// The values of a plain `generate data` line, read without the parsers.
+  std::optional<DataArguments> plainData_;
 };
 
 /// What a failure says to a user: the file a reader's error concerns (empty

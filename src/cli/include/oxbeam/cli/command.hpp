@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -139,12 +140,33 @@ private:
 
 struct GenerateTarget;
 
+/// The values `generate data` takes from its command line.
+struct DataArguments {
+  std::string file;
+  std::string output;
+  std::string pointer;
+  std::optional<std::string> config;
+  std::optional<std::string> mimeType;
+  std::optional<std::string> number;
+};
+
 class GenerateCommand final : public Command {
 public:
   GenerateCommand();
   ~GenerateCommand() override;
   void configure(CLI::App& parent) override;
   int run() override;
+
+  /// The values of a `generate data` command line (`words`, the program's
+  /// name left out) of the plainest form, which the parser reads the same
+  /// way whatever else it allows: each option by one of its names with its
+  /// value in the next word, the document once, every value a word that
+  /// starts with no "-" and names no target, nothing else. None for any
+  /// other line, which the parser then reads.
+  static std::optional<DataArguments> plainData(std::span<const char* const> words);
+  /// Runs `generate data` with the values, as run() runs it for a parsed
+  /// command line.
+  static int runData(const DataArguments& arguments);
 
 private:
   // Each target of the table with its parser, which the command's parser owns.
