@@ -70,6 +70,18 @@ private:
   std::size_t capacity_ = 0;
 };
 
+/// The value as the whole-document writer writes it as the document's root,
+/// without making it one: a root is indexed by location first, which nothing
+/// here reads. A function of its own: the writer holds a state per level of
+/// nesting, some 4 KB, which in the frame of its caller would push the
+/// caller's later calls (the file's writing) onto another page of the stack.
+[[gnu::noinline]] std::string rootText(const jv::JV& value, const jv::JVDocument& document) {
+  jv::JSONWriter writer;
+  writer.setKeyOrder(document.defaultKeyOrder());
+  writer.writeValue(value);
+  return writer.takeOutput();
+}
+
 }  // namespace
 
 Plugin::Plugin(GenerationDriver& driver)
@@ -178,13 +190,7 @@ void Plugin::generateCode() {
   if (quantity_.compare(std::int64_t{1}) != 1) {
     std::string text;
     if (*format == jv::DocumentFormat::Json) {
-      // Written as the whole-document writer writes the sample as its root,
-      // without making it one: a root is indexed by location first, which
-      // nothing here reads.
-      jv::JSONWriter writer;
-      writer.setKeyOrder(output_.defaultKeyOrder());
-      writer.writeValue(*first_);
-      text = writer.takeOutput();
+      text = rootText(*first_, output_);
     } else {
       output_.setRoot(first_.release());
       jv::writeString(output_, text, *format);
