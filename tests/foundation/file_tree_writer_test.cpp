@@ -41,6 +41,22 @@ ino_t inodeOf(const fs::path& path) {
 // The message of the FileError the call throws, or "no error".
 std::string fileErrorOf(const std::function<void()>& call) { return test::errorOf<FileError>(call); }
 
+// A temporary file's name stands beside its target, hidden, marked as the
+// sweep of stale files knows it, whatever form the target's path takes.
+TEST(FileTreeWriterTest, TemporaryNamesStandBesideTheirTargets) {
+  const std::string pid = std::to_string(::getpid());
+  for (const std::string target :
+       {"a.json", "dir/a.json", "/tmp/x/a.json", "/a.json", "./a.json", "dir//a.json", "../a.json", "dir/./a.json"}) {
+    SCOPED_TRACE(target);
+    const std::string prefix = foundation::temporaryFilePrefix(target);
+    const fs::path path(target);
+    const fs::path expected = path.parent_path() / ("." + path.filename().string() + ".oxbeam-tmp-");
+    ASSERT_TRUE(prefix.starts_with(expected.string())) << prefix;
+    EXPECT_TRUE(prefix.ends_with("-" + pid + "-")) << prefix;
+    EXPECT_EQ(fs::path(prefix + "0").parent_path(), path.parent_path());
+  }
+}
+
 TEST(FileTreeWriterTest, FilesAppearOnlyOnCommitAndOnlyADirectoryWithAReplacedFileIsSynced) {
   MemoryFileSystem files;
   files.addFile("/out/old.txt", "old");

@@ -14,6 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+
+#include "oxbeam/foundation/path_text.hpp"
 
 namespace oxbeam::foundation {
 
@@ -60,6 +63,20 @@ bool isAlphanumeric(std::string_view text) {
 }  // namespace
 
 std::string temporaryFilePrefix(const std::string& target) {
+  // A path of the usual form is split as text: its directory is what stands
+  // before the last "/" ("/" itself for a file at the root).
+  if (isPlainPath(target)) {
+    const std::size_t slash = target.rfind('/');
+    std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash == 0 ? 1 : slash + 1);
+    prefix += '.';
+    prefix.append(target, slash == std::string::npos ? 0 : slash + 1);
+    prefix += kMark;
+    prefix += hostTag();
+    prefix += '-';
+    prefix += std::to_string(static_cast<long>(::getpid()));
+    prefix += '-';
+    return prefix;
+  }
   const std::filesystem::path path(target);
   return (path.parent_path() /
           fmt::format(".{}{}{}-{}-", path.filename().string(), kMark, hostTag(), static_cast<long>(::getpid())))
