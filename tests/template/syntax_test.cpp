@@ -324,6 +324,26 @@ TEST(TemplateErrors, ParseErrorsArePositioned) {
   }
 }
 
+// A parse that fails half-way, with literals, branches and lists under way,
+// leaves nothing that the next template on the thread takes for its own.
+TEST(TemplateErrors, AFailedParseLeavesNothingToTheNext) {
+  Environment env;
+  const char* failing[] = {
+      R"({% if a == "x" %}{% for v in vs %}{{ join(vs, ", ") }}{% else if "y" %})",
+      R"({{ default(a, "long literal text, past what a short string holds") }}{{ length( }})",
+      R"({% if "a" %}{% if "b" %}{% if "c" %}{% endif %}{% endif %})",
+  };
+  for (const char* text : failing) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(env.parse(text), TemplateError);
+    const auto tmpl = env.parse(R"({% if n == 1 %}{{ "one, and a literal long enough for the heap" }}{% else %})"
+                                R"({{ default(m, "none") }}{% endif %}|{{ join(vs, "+") }})");
+    EXPECT_EQ(env.render(tmpl, json::parse(R"({"n": 1, "vs": ["a", "b"]})")),
+              "one, and a literal long enough for the heap|a+b");
+    EXPECT_EQ(env.render(tmpl, json::parse(R"({"n": 2, "vs": []})")), "none|");
+  }
+}
+
 TEST(TemplateErrors, RenderErrorsArePositioned) {
   Environment env;
   struct Case {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
@@ -30,10 +31,18 @@ const BuiltinInfo* findBuiltin(std::string_view name) {
 // What the "-" of the previous closing tag removes from the next text.
 enum class Trim { None, All, OneLine };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
+constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+constexpr bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
+
+// The bytes a dotted name goes on with, looked up rather than tested range
+// by range: names make most of a template's expressions.
+constexpr auto kInName = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = isNameChar(static_cast<char>(c)) || c == '.';
+  return table;
+}();
 
 std::string_view trimLeading(std::string_view text, Trim trim) {
   if (trim == Trim::All) {
@@ -81,9 +90,33 @@ struct Token {
   bool trim = false;
 };
 
+// The stacks a parse builds its lists on before each goes to the arena. A
+// thread keeps one set for every template it parses, so that a run of
+// templates grows them once rather than at each.
+struct Scratch {
+  std::vector<Node> nodes;
+  std::vector<IfBranch> branches;
+  std::vector<const Expr*> operands;
+  std::vector<std::pair<Expr*, json>> literals;
+
+  void clear() {
+    nodes.clear();
+    branches.clear();
+    operands.clear();
+    literals.clear();
+  }
+};
+
 class Parser {
 public:
-  Parser(Parsed& parsed, const CallbackMap& callbacks) : parsed_(parsed), src_(parsed.source), callbacks_(callbacks) {}
+  Parser(Parsed& parsed, const CallbackMap& callbacks, Scratch& scratch)
+      : parsed_(parsed),
+        src_(parsed.source),
+        callbacks_(callbacks),
+        nodes_(scratch.nodes),
+        branches_(scratch.branches),
+        operands_(scratch.operands),
+        literals_(scratch.literals) {}
 
   void run() {
     parseBody(parsed_.body, {}, {});
@@ -105,10 +138,10 @@ private:
   char lastCloser_ = '%';
   bool lastValid_ = false;
   // Scratch stacks of the bodies, branches and operands being parsed.
-  std::vector<Node> nodes_;
-  std::vector<IfBranch> branches_;
-  std::vector<const Expr*> operands_;
-  std::vector<std::pair<Expr*, json>> literals_;
+  std::vector<Node>& nodes_;
+  std::vector<IfBranch>& branches_;
+  std::vector<const Expr*>& operands_;
+  std::vector<std::pair<Expr*, json>>& literals_;
 
   [[noreturn]] void fail(std::size_t offset, const std::string& detail) {
     throwAt(parsed_, TemplateError::Kind::Parse, offset, detail);
@@ -368,7 +401,7 @@ private:
     };
     if (isNameStart(c)) {
       std::size_t i = pos_ + 1;
-      while (i < src_.size() && (isNameChar(src_[i]) || src_[i] == '.')) ++i;
+      while (i < src_.size() && kInName[static_cast<unsigned char>(src_[i])]) ++i;
       return single(Token::Type::Name, i - pos_);
     }
     switch (c) {
@@ -670,7 +703,12 @@ std::shared_ptr<const Parsed> parseTemplate(std::string_view text, const Callbac
     throw TemplateError(TemplateError::Kind::Parse, {1, 1}, "template larger than 4 GiB");
   }
   auto parsed = std::make_shared<Parsed>(text, lasting);
-  Parser(*parsed, callbacks).run();
+  thread_local Scratch scratch;
+  // What a failed parse left is dropped here, as the parse starts.
+  scratch.clear();
+  Parser(*parsed, callbacks, scratch).run();
+  // The literals are the template's now; their moved-from values go.
+  scratch.literals.clear();
   return parsed;
 }
 
