@@ -682,7 +682,10 @@ private:
     return false;
   }
 
-  void readKey() {
+  // In line where it is called, as scalar is: a call for each of a
+  // document's hundreds of thousands of keys and scalars saved and restored
+  // the reader's registers.
+  [[gnu::always_inline]] void readKey() {
     skipSpace();
     if (offset_ >= length_) fail("Unexpected end of the text: a key expected");
     if (bytes_[offset_] == '}') fail("Trailing comma before '}'");
@@ -711,7 +714,7 @@ private:
   }
 
   // Reads the scalar at the offset into loose_.
-  void scalar() {
+  [[gnu::always_inline]] void scalar() {
     const unsigned char c = bytes_[offset_];
     const char* text = reinterpret_cast<const char*>(bytes_ + offset_);
     size_t end = offset_;
