@@ -556,6 +556,40 @@ TEST(CliValuesKept, SampleOutputIsNeverReplacedByAFile) {
   EXPECT_EQ(fs::status(dir.path() / "f.json").type(), fs::file_type::fifo);
 }
 
+// A link, or a chain of links, that names no file yet makes the file it names
+// and stays a link; a loop of links is refused and left as it is.
+TEST(CliValuesKept, OutputThroughALinkToAFileYetToBeMade) {
+  const char* const commands[] = {
+      "format d.yaml --output",
+      "i18n d.yaml -o",
+      "generate data d.yaml -p /components/schemas/A -o",
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    TempDir dir;
+    dir.write("d.yaml",
+              "openapi: 3.0.3\ninfo: {title: t, version: \"1\"}\npaths: {}\ncomponents:\n"
+              "  schemas:\n    A: {type: string, enum: [hello], description: Hello}\n");
+    fs::create_directory(dir.path() / "sub");
+    fs::create_symlink("../sub/new.json", dir.path() / "sub" / "inner.json");
+    fs::create_symlink("sub/inner.json", dir.path() / "link.json");
+    const auto through = runOxbeam(std::string(command) + " link.json", dir.str());
+    EXPECT_EQ(through.status, 0) << through.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.json"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "sub" / "inner.json"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "sub" / "new.json")));
+    EXPECT_FALSE(readFile(dir.path() / "sub" / "new.json").empty());
+
+    fs::create_symlink("b.json", dir.path() / "a.json");
+    fs::create_symlink("a.json", dir.path() / "b.json");
+    const auto loop = runOxbeam(std::string(command) + " a.json", dir.str());
+    EXPECT_EQ(loop.status, 2);
+    EXPECT_EQ(loop.err, "Failed to open output file a.json (too many levels of symbolic links)\n");
+    EXPECT_EQ(fs::read_symlink(dir.path() / "a.json"), "b.json");
+    EXPECT_EQ(fs::read_symlink(dir.path() / "b.json"), "a.json");
+  }
+}
+
 // A FIFO or a device as document, configuration or output is refused at once
 // by what it is, rather than waited on for ever; a FIFO that a process reads
 // gets the output.

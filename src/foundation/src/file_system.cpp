@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "oxbeam/foundation/file_match.hpp"
 #include "oxbeam/foundation/temporary_files.hpp"
@@ -94,6 +96,28 @@ NotRegularFileError notARegularFile(FileOperation operation, const std::string& 
 bool FileSystem::holdsContent(const std::string&, std::string_view) { return false; }
 
 std::string FileSystem::specialKind(const std::string& path) { return isDirectory(path) ? "a directory" : ""; }
+
+std::optional<std::string> symbolicLinkEnd(const std::string& path) {
+  // As many links as the kernel follows in one lookup (its ELOOP limit).
+  constexpr int kMostLinks = 40;
+  std::string current = path;
+  for (int link = 0; link <= kMostLinks; ++link) {
+    struct stat status {};
+    if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 256) + 1, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) return current;
+    if (static_cast<std::size_t>(length) == target.size()) return std::nullopt;  // grew while read
+    target.resize(static_cast<std::size_t>(length));
+    if (target.empty()) return current;
+    if (target.front() != '/') {
+      const std::size_t slash = current.rfind('/');
+      if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+    }
+    current = std::move(target);
+  }
+  return std::nullopt;
+}
 
 bool FileSystem::mayBeSymbolicLink(const std::string&) { return true; }
 

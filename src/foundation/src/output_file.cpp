@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -58,8 +59,9 @@ OutputPlace placeOutput(FileSystem& files, const std::string& path) {
   std::string resolved = path;
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(path, ec))) {
-    const fs::path target = fs::weakly_canonical(path, ec);
-    if (!ec) resolved = target.string();
+    std::optional<std::string> end = symbolicLinkEnd(path);
+    if (!end) throw outputFileError(FileOperation::Open, path, ELOOP);
+    resolved = std::move(*end);
   }
   OutputPlace place = placeIn(resolved);
   if (!files.isDirectory(place.directory)) throw outputFileError(FileOperation::Open, path, "no such folder");
@@ -77,9 +79,9 @@ OutputPlace placeLocalOutput(const std::string& path) {
     if (S_ISLNK(info.st_mode)) {
       // A link that names nothing yet makes the file it names.
       exists = ::stat(path.c_str(), &info) == 0;
-      std::error_code ec;
-      const fs::path target = fs::weakly_canonical(path, ec);
-      if (!ec) resolved = target.string();
+      std::optional<std::string> end = symbolicLinkEnd(path);
+      if (!end) throw outputFileError(FileOperation::Open, path, ELOOP);
+      resolved = std::move(*end);
     } else {
       exists = true;
     }

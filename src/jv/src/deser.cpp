@@ -11,6 +11,7 @@
 #include <cstring>
 #include <istream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
@@ -236,9 +237,11 @@ Replacement prepareReplacement(const fs::path& path) {
   if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) failToOpen(shown, errno);
   if (exists && !S_ISREG(existing.st_mode)) return Replacement{path, shown, true};
   // Through a symbolic link the file it names is replaced, not the link.
+  // A link that names no file yet makes the file it names.
+  std::optional<std::string> end = symbolicLinkEnd(path.string());
+  if (!end) failToOpen(shown, ELOOP);
+  const fs::path target(std::move(*end));
   std::error_code ec;
-  fs::path target = fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec) : path;
-  if (ec) target = path;
   // The temporary file is made beside the target.
   const fs::path directory = target.parent_path();
   if (!directory.empty() && !fs::is_directory(directory, ec)) failToOpen(shown);

@@ -18,6 +18,12 @@ std::string nonRegularKind(unsigned mode);
 /// The error of a path that names something other than a regular file.
 NotRegularFileError notARegularFile(FileOperation operation, const std::string& path, std::string_view kind);
 
+/// Where a chain of symbolic links starting at the path ends, whether a file
+/// is there or not (a link may name a file yet to be made): the path itself
+/// when it is no link; nothing when the chain is a loop or longer than the
+/// system follows.
+std::optional<std::string> symbolicLinkEnd(const std::string& path);
+
 /// The files the generators read and write, behind an interface so that they
 /// can run against something other than the local disk.
 class FileSystem {
