@@ -644,6 +644,28 @@ TEST(Generator, AnIndexAmongOneTurnsTheEngineAsTheDistributionDoes) {
   EXPECT_EQ(next(), std::minstd_rand::max());
 }
 
+// The samples' engine draws the numbers of the standard one from every seed,
+// the seeds the standard one takes modulo its modulus (0 as 1) among them,
+// and the distributions the parts use draw the same from both.
+TEST(Generator, TheSampleEngineDrawsAsTheStandardOne) {
+  constexpr std::uint64_t modulus = std::minstd_rand::modulus;
+  for (std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{12345},
+                             std::uint64_t{48271}, modulus - 1, modulus, modulus + 5, (std::uint64_t{1} << 40) + 7}) {
+    SCOPED_TRACE(seed);
+    SampleEngine engine(seed);
+    std::minstd_rand expected(seed);
+    for (int i = 0; i < 100'000; ++i) ASSERT_EQ(engine(), expected()) << "draw " << i;
+    for (int i = 0; i < 1'000; ++i) {
+      ASSERT_EQ(std::uniform_int_distribution<std::uint64_t>(0, i)(engine),
+                std::uniform_int_distribution<std::uint64_t>(0, i)(expected));
+      ASSERT_EQ(std::uniform_int_distribution<std::int64_t>(-i, 3 * i)(engine),
+                std::uniform_int_distribution<std::int64_t>(-i, 3 * i)(expected));
+      ASSERT_EQ((std::generate_canonical<double, 53>(engine)), (std::generate_canonical<double, 53>(expected)));
+      ASSERT_EQ(drawIndex(engine, 1 + i % 5), drawIndex(expected, 1 + i % 5));
+    }
+  }
+}
+
 // Past the configured depth optional properties are left out.
 TEST(Generator, OptionalContentEndsAtTheConfiguredDepth) {
   SchemaDocument doc(R"({"Tree": {"type": "object", "properties": {"child": {"$ref": "#/components/schemas/Tree"}}}})");

@@ -189,9 +189,10 @@ struct JsonMember {
 /// distribution turns it (again only past its largest value), so that every
 /// later draw stays the same; this spares the distribution's two divisions
 /// where most values are a schema's own.
-inline std::size_t drawIndex(std::minstd_rand& engine, std::size_t count) {
+template <class Engine>
+std::size_t drawIndex(Engine& engine, std::size_t count) {
   if (count == 1) {
-    while (engine() == std::minstd_rand::max()) {
+    while (engine() == Engine::max()) {
     }
     return 0;
   }

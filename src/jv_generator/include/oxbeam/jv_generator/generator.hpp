@@ -22,20 +22,52 @@ class GenBase;
 /// Where a part writes its value as JSON text (parts.hpp).
 struct JsonText;
 
+/// The engine of std::minstd_rand, drawing the same numbers from the same
+/// seed, for every distribution alike. Its step takes the remainder of the
+/// product modulo 2^31 - 1, a Mersenne prime, by adding the product's bits
+/// above the 31st to those below, where the library's engine divides: a
+/// sample draws for each of its values, one step after the other.
+class SampleEngine {
+public:
+  using result_type = std::minstd_rand::result_type;
+  static constexpr result_type multiplier = std::minstd_rand::multiplier;
+  static constexpr result_type modulus = std::minstd_rand::modulus;
+  static constexpr result_type min() { return std::minstd_rand::min(); }
+  static constexpr result_type max() { return std::minstd_rand::max(); }
+
+  explicit SampleEngine(result_type seed = 1) { this->seed(seed); }
+  void seed(result_type seed) {
+    state_ = seed % modulus;
+    if (state_ == 0) state_ = 1;
+  }
+  result_type operator()() {
+    // Below 2^47: the bits above the 31st number the multiples of 2^31,
+    // each 1 more than a multiple of the modulus.
+    const std::uint64_t product = state_ * multiplier;
+    std::uint64_t folded = (product & modulus) + (product >> 31);
+    if (folded >= modulus) folded -= modulus;
+    state_ = folded;
+    return static_cast<result_type>(state_);
+  }
+
+private:
+  std::uint64_t state_ = 1;
+};
+
 /// The generator as its parts see it.
 class Context {
 public:
   virtual ~Context() = default;
   virtual const GeneratorConfig& config() const = 0;
   /// Asked for at every draw of every value: no virtual call.
-  std::minstd_rand& engine() { return engine_; }
+  SampleEngine& engine() { return engine_; }
   /// Fills out with a sample of the schema.
   virtual void generate(const openapi::Schema* schema, jv::JV& out) = 0;
   /// The integer 42: the value of a schema that constrains nothing.
   virtual void generateDefault(jv::JV& out) = 0;
 
 protected:
-  std::minstd_rand engine_{1};
+  SampleEngine engine_{1};
 };
 
 /// One part per schema (or set of schemas that must all hold); makes one
