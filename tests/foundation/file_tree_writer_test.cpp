@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -483,61 +484,79 @@ TEST(FileTreeWriterLocalTest, StreamedContentLandsWholeOrNotAtAll) {
 // A lasting text's file found holding it is left as it is, at the next run
 // without being read; whatever changed it since is found, in place at the
 // same size too, and the file gets its text back.
+// The same holds for a text whose digest comes with it, and a text of
+// another build, with another digest, is written over the old one.
 TEST(FileTreeWriterLocalTest, LastingFilesChangedSinceTheLastRunGetTheirTextBack) {
-  test::TempDir dir;
-  const fs::path file = dir.path() / "out" / "a" / "lasting.txt";
-  // A stamp from the first look on: each change below comes after the run
-  // that stamped the file.
-  LocalFileSystem files(std::chrono::nanoseconds(0));
-  const std::string text = "the text built in\n";
-  const auto run = [&] {
-    FileTreeWriter writer(files, (dir.path() / "out").string());
-    writer.addLasting("a/lasting.txt", text);
-    writer.commit();
-  };
-  const auto replace = [&](const std::string& content) {
-    dir.write("other.txt", content);
-    fs::rename(dir.path() / "other.txt", file);
-  };
-  struct Case {
-    const char* what;
-    std::function<void()> change;
-  };
-  const Case cases[] = {
-      {"nothing", [] {}},
-      {"its bytes in place, at the same size", [&] { std::ofstream(file, std::ios::binary) << "THE TEXT BUILT IN\n"; }},
-      {"truncated", [&] { fs::resize_file(file, 3); }},
-      {"grown", [&] { std::ofstream(file, std::ios::binary | std::ios::app) << "more"; }},
-      {"another file of the same size", [&] { replace("the text built on\n"); }},
-      {"a link to another file of the text",
-       [&] {
-         dir.write("out/copy.txt", text);
-         fs::remove(file);
-         fs::create_symlink(dir.path() / "out" / "copy.txt", file);
-       }},
-      {"its permissions", [&] { fs::permissions(file, fs::perms::all); }},
-      {"removed", [&] { fs::remove(file); }},
-  };
-  run();
-  run();
-  const auto permissions = fs::status(file).permissions();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ino_t before = inodeOf(file);
-    // Past a tick of a file system clock that does not tell times within
-    // one apart.
+  for (const bool digested : {false, true}) {
+    SCOPED_TRACE(digested ? "with a digest" : "without a digest");
+    test::TempDir dir;
+    const fs::path file = dir.path() / "out" / "a" / "lasting.txt";
+    // A stamp from the first look on: each change below comes after the run
+    // that stamped the file.
+    LocalFileSystem files(std::chrono::nanoseconds(0));
+    std::string text = "the text built in\n";
+    std::uint64_t digest = 1;
+    const auto run = [&] {
+      FileTreeWriter writer(files, (dir.path() / "out").string());
+      if (digested) {
+        writer.addLasting("a/lasting.txt", text, digest);
+      } else {
+        writer.addLasting("a/lasting.txt", text);
+      }
+      writer.commit();
+    };
+    const auto replace = [&](const std::string& content) {
+      dir.write("other.txt", content);
+      fs::rename(dir.path() / "other.txt", file);
+    };
+    struct Case {
+      const char* what;
+      std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"its bytes in place, at the same size",
+         [&] { std::ofstream(file, std::ios::binary) << "THE TEXT BUILT IN\n"; }},
+        {"truncated", [&] { fs::resize_file(file, 3); }},
+        {"grown", [&] { std::ofstream(file, std::ios::binary | std::ios::app) << "more"; }},
+        {"another file of the same size", [&] { replace("the text built on\n"); }},
+        {"a link to another file of the text",
+         [&] {
+           dir.write("out/copy.txt", text);
+           fs::remove(file);
+           fs::create_symlink(dir.path() / "out" / "copy.txt", file);
+         }},
+        {"its permissions", [&] { fs::permissions(file, fs::perms::all); }},
+        {"removed", [&] { fs::remove(file); }},
+    };
+    run();
+    run();
+    const auto permissions = fs::status(file).permissions();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const ino_t before = inodeOf(file);
+      // Past a tick of a file system clock that does not tell times within
+      // one apart.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      c.change();
+      run();
+      EXPECT_EQ(test::readFile(file), text);
+      EXPECT_FALSE(fs::is_symlink(file));
+      EXPECT_EQ(fs::status(file).permissions(), permissions);
+      if (std::string_view(c.what) == "nothing") {
+        EXPECT_EQ(inodeOf(file), before);
+      }
+      run();
+    }
+    EXPECT_EQ(test::readFile(dir.path() / "out" / "copy.txt"), text);
+    // A program whose text changed, of the same size, over a file its last
+    // run stamped.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    c.change();
+    text = "THE TEXT BUILT IN\n";
+    digest = 2;
     run();
     EXPECT_EQ(test::readFile(file), text);
-    EXPECT_FALSE(fs::is_symlink(file));
-    EXPECT_EQ(fs::status(file).permissions(), permissions);
-    if (std::string_view(c.what) == "nothing") {
-      EXPECT_EQ(inodeOf(file), before);
-    }
-    run();
   }
-  EXPECT_EQ(test::readFile(dir.path() / "out" / "copy.txt"), text);
 }
 
 // The directory of lasting files that a run read is not read again while no

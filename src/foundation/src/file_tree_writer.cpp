@@ -73,27 +73,31 @@ auto forTarget(const std::string& target, Write&& write) {
   }
 }
 
-// The key of a lasting file's stamp: its path and its text, which the stamp
-// vouches for together. Eight bytes a step; the texts are the program's own,
-// chosen by no one to collide.
-std::uint64_t lastingKey(std::string_view path, std::string_view text) {
-  std::uint64_t hash = 0x9e3779b97f4a7c15ull;
-  const auto mix = [&hash](std::string_view part) {
-    std::size_t at = 0;
-    for (; at + 8 <= part.size(); at += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, part.data() + at, 8);
-      hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-      hash ^= hash >> 32;
-    }
-    std::uint64_t tail = 0;
-    if (at < part.size()) std::memcpy(&tail, part.data() + at, part.size() - at);
-    hash = (hash ^ tail ^ (static_cast<std::uint64_t>(part.size()) << 40)) * 0xc4ceb9fe1a85ec53ull;
-    hash ^= hash >> 29;
-  };
-  mix(path);
-  mix(text);
-  return hash;
+// Eight bytes a step; the texts are the program's own, chosen by no one to
+// collide.
+std::uint64_t mixed(std::uint64_t hash, std::string_view part) {
+  std::size_t at = 0;
+  for (; at + 8 <= part.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, part.data() + at, 8);
+    hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+    hash ^= hash >> 32;
+  }
+  std::uint64_t tail = 0;
+  if (at < part.size()) std::memcpy(&tail, part.data() + at, part.size() - at);
+  hash = (hash ^ tail ^ (static_cast<std::uint64_t>(part.size()) << 40)) * 0xc4ceb9fe1a85ec53ull;
+  return hash ^ (hash >> 29);
+}
+
+// The digest of a lasting text that came without one.
+std::uint64_t textDigest(std::string_view text) { return mixed(0x2545f4914f6cdd1dull, text); }
+
+// The key of a lasting file's stamp: its path and the digest of its text,
+// which the stamp vouches for together. A directory's key has no text: its
+// path ends with '/', as no file's does.
+std::uint64_t lastingKey(std::string_view path, std::uint64_t digest) {
+  const std::uint64_t hash = (mixed(0x9e3779b97f4a7c15ull, path) ^ digest) * 0xff51afd7ed558ccdull;
+  return hash ^ (hash >> 32);
 }
 
 // The stamps as kept: a mark, then each stamp's key and fields as this host
@@ -178,6 +182,10 @@ void FileTreeWriter::add(const std::string& relativePath, const std::string& con
 }
 
 void FileTreeWriter::addLasting(const std::string& relativePath, std::string_view content) {
+  addLasting(relativePath, content, textDigest(content));
+}
+
+void FileTreeWriter::addLasting(const std::string& relativePath, std::string_view content, std::uint64_t digest) {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
   const Place place = placeOf(relativePath);
   open();
@@ -187,7 +195,7 @@ void FileTreeWriter::addLasting(const std::string& relativePath, std::string_vie
   const std::string& directory = enterDirectory(relativePath, place.directory);
   bool mayHold = true;
   if (!fresh_ && !stagedIndex_.contains(target)) {
-    const std::uint64_t key = lastingKey(relativePath, content);
+    const std::uint64_t key = lastingKey(relativePath, digest);
     // Taken before the file is read, so that a change while it is read shows
     // at the next run.
     const std::optional<FileSystem::FileStamp> stamp = files_.settledStamp(target);
@@ -281,7 +289,7 @@ bool FileTreeWriter::staysBelow(const std::string& directory) {
       // A directory with a stamp of the last run, in one whose names are as
       // that run found them, is the directory it was.
       if (kind == FileSystem::EntryKind::Unknown && unchangedDirectories_.contains(parent) &&
-          holdsOldStamp(lastingKey(directory + "/", {}), nullptr)) {
+          holdsOldStamp(lastingKey(directory + "/", 0), nullptr)) {
         kind = FileSystem::EntryKind::Directory;
       }
       if (kind == FileSystem::EntryKind::Unknown) kind = files_.entryKind(path);
@@ -333,7 +341,7 @@ const std::string& FileTreeWriter::enterDirectory(const std::string& relativePat
 
 void FileTreeWriter::sweepUnlessUnchanged(const std::string& directory) {
   const std::string path = directoryPath(directory);
-  const std::uint64_t key = lastingKey(directory + "/", {});
+  const std::uint64_t key = lastingKey(directory + "/", 0);
   // Taken before the directory is read, so that what comes into it after
   // shows at the next run.
   const std::optional<FileSystem::FileStamp> stamp = files_.settledStamp(path);

@@ -274,11 +274,11 @@ void Plugin::generateCode() {
     const code_morph::astro::Project& project = context_->project();
     const std::string folder =
         code_morph::base::pathBelow(packageFolder_, project.rootDir().empty() ? "." : project.rootDir());
-    const auto names = package_files::embeddedResourceNames();
-    packagePaths.reserve(names.size());
-    for (const std::string_view name : names) {
-      std::string below = foundation::joinPlainPath(folder, name);
-      writer.writeText(foundation::joinPlainPath(packageFolder_, name), below, package_files::embeddedResource(name));
+    const auto files = package_files::embeddedFiles();
+    packagePaths.reserve(files.size());
+    for (const package_files::EmbeddedFile& file : files) {
+      std::string below = foundation::joinPlainPath(folder, file.name);
+      writer.writeText(foundation::joinPlainPath(packageFolder_, file.name), below, file.text, file.digest);
       packagePaths.push_back(std::move(below));
     }
   }

@@ -63,8 +63,9 @@ void SiteWriter::writeText(code_morph::base::SourceFile& file, std::string_view 
   writeText(file.path(), file.pathBelow(writer_.outputDirectory()), text);
 }
 
-void SiteWriter::writeText(std::string path, std::string pathBelow, std::string_view text) {
-  texts_.push_back(LastingText{std::move(path), std::move(pathBelow), text});
+void SiteWriter::writeText(std::string path, std::string pathBelow, std::string_view text,
+                           std::optional<std::uint64_t> digest) {
+  texts_.push_back(LastingText{std::move(path), std::move(pathBelow), text, digest});
 }
 
 void SiteWriter::work() {
@@ -118,7 +119,11 @@ void SiteWriter::commit() {
   for (const LastingText& each : texts_) {
     if (failure_ && each.path >= failedPath_) continue;
     try {
-      writer_.addLasting(each.pathBelow, each.text);
+      if (each.digest) {
+        writer_.addLasting(each.pathBelow, each.text, *each.digest);
+      } else {
+        writer_.addLasting(each.pathBelow, each.text);
+      }
     } catch (...) {
       failedPath_ = each.path;
       failure_ = std::current_exception();

@@ -2,9 +2,11 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -50,8 +52,10 @@ public:
   void writeText(code_morph::base::SourceFile& file, std::string_view text);
   /// The same for a file that is no file of the project: `path` is its full
   /// path, as a project would key it, and `pathBelow` its path below the
-  /// output directory.
-  void writeText(std::string path, std::string pathBelow, std::string_view text);
+  /// output directory; `digest`, where given, is that of the text taken when
+  /// it was built in (see FileTreeWriter::addLasting).
+  void writeText(std::string path, std::string pathBelow, std::string_view text,
+                 std::optional<std::uint64_t> digest = std::nullopt);
   /// Removes the file of that path below the output directory once the
   /// tree is in place (see FileTreeWriter::remove); a path that leads out of
   /// it is left alone.
@@ -80,6 +84,7 @@ private:
     std::string path;
     std::string pathBelow;
     std::string_view text;
+    std::optional<std::uint64_t> digest;
   };
   std::vector<LastingText> texts_;
   std::vector<std::string> removals_;

@@ -58,6 +58,10 @@ public:
   /// come, gone or been renamed since a run read it is not read again for
   /// what killed runs left, nor are its subdirectories looked at again.
   void addLasting(const std::string& relativePath, std::string_view content);
+  /// As addLasting, for a text whose digest was taken when it was built in
+  /// (a cryptographic hash of its bytes, which no two texts share): the
+  /// stamp is keyed by the digest, and the text is not hashed at every run.
+  void addLasting(const std::string& relativePath, std::string_view content, std::uint64_t digest);
   /// Removes the file of that path once every added file is in place, in
   /// `commit`, and then each directory that this leaves empty, up to the
   /// output directory; a run abandoned before then removes nothing. A path
