@@ -177,7 +177,7 @@ TEST(Schema, EnumDefaultAndExamples) {
   ASSERT_EQ(schema.enumValues().size(), 2u);
   EXPECT_EQ(schema.enumValues()[1]->asString(), "c");
   // Stored values are copies without source position.
-  EXPECT_NE(schema.enumValues()[0].get(), values->elements()[0]);
+  EXPECT_NE(schema.enumValues()[0], values->elements()[0]);
   EXPECT_EQ(schema.enumValues()[0]->line(), -1);
 
   // Several indices in one pass; a bad list removes nothing.

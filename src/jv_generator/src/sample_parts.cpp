@@ -137,7 +137,7 @@ std::unique_ptr<GenBase> SampleParts::Impl::buildMerged(const SchemaSet& set) {
           break;
         }
       }
-      if (everywhere) allowed.push_back(value.get());
+      if (everywhere) allowed.push_back(value);
     }
   }
 

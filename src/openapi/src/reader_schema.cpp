@@ -71,14 +71,17 @@ void DocumentReader::readEnum(const SchemaMembers& members, Schema* schema) {
     if (isOpenAPI30_) {
       addError(schema, &members.object(), "const keyword is only supported in OpenAPI 3.1");
     } else {
-      schema->addEnumValue(*constValue);
+      schema->addSourceEnumValue(*constValue);
     }
   }
   if (const JV* values = members.find(kEnum)) {
     if (constValue != nullptr) {
       addError(schema, &members.object(), "const and enum keywords are mutually exclusive");
     } else if (values->kind() == JVKind::Array) {
-      for (const JV* element : values->elements()) schema->addEnumValue(*element);
+      // The document's values themselves: it keeps its tree, unchanged, for
+      // as long as the model.
+      if (!values->elements().empty()) schema->reserveEnumValues(values->elements().size());
+      for (const JV* element : values->elements()) schema->addSourceEnumValue(*element);
     }
   }
 }

@@ -146,11 +146,22 @@ SchemaType Schema::typeAt(std::size_t index) const {
 }
 
 void Schema::addEnumValue(const jv::JV& value) {
+  std::unique_ptr<jv::JV> copy(value.clone());
+  addSourceEnumValue(*copy);
+  extra().enumCopies.push_back(std::move(copy));
+}
+
+void Schema::addSourceEnumValue(const jv::JV& value) {
   ValueList& values = body().enumValues;
   // Room for a few at once: most lists hold two to a handful, and growing
-  // one value at a time took a heap block for each step.
+  // one value at a time took a block for each step.
   if (values.size() == values.capacity()) values.reserve(values.empty() ? 4 : 2 * values.size());
-  values.emplace_back(value.clone());
+  values.push_back(&value);
+}
+
+void Schema::reserveEnumValues(std::size_t count) {
+  ValueList& values = body().enumValues;
+  values.reserve(values.size() + count);
 }
 
 bool Schema::enumContains(const jv::JV& value) const {
@@ -179,7 +190,7 @@ void Schema::removeEnumValues(std::span<const std::size_t> indices) {
       ++next;
       continue;
     }
-    if (kept != i) values[kept] = std::move(values[i]);
+    if (kept != i) values[kept] = values[i];
     ++kept;
   }
   values.resize(kept);

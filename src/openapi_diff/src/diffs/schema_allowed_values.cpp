@@ -166,7 +166,7 @@ void compareEnumeration(const Schema* oldNode, const Schema* newNode, ChangeColl
   for (std::size_t i = 0; i < common; ++i) {
     if (!oldIndex.contains(*(*newValues)[i])) continue;
     auto element = collector.enter(oldNode, newNode, key, static_cast<std::int64_t>(i));
-    collector.compareProperty(key, newNode, (*oldValues)[i].get(), (*newValues)[i].get());
+    collector.compareProperty(key, newNode, (*oldValues)[i], (*newValues)[i]);
   }
 }
 

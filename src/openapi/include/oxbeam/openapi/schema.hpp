@@ -46,7 +46,10 @@ struct ConstraintSummary {
   std::optional<std::uint64_t> maxProperties;
 };
 
-using ValueList = std::vector<std::unique_ptr<oxbeam::jv::JV>>;
+/// The values of an enumeration, in order. Each is a value of the document's
+/// own tree, which the document keeps for as long as the model, or a copy
+/// the schema owns.
+using ValueList = std::vector<const oxbeam::jv::JV*, foundation::PoolAllocator<const oxbeam::jv::JV*>>;
 /// The names a schema requires, each once, in byte-wise order. One sorted
 /// array from the node pool: a large document holds tens of thousands of
 /// names, and a tree node each cost more than the name.
@@ -172,6 +175,8 @@ struct SchemaExtra {
   std::optional<std::uint64_t> minLength;
   std::optional<std::string> pattern;
   std::optional<std::string> contentEncoding;
+  // The enumeration values given as copies rather than as the document's.
+  std::vector<std::unique_ptr<oxbeam::jv::JV>> enumCopies;
   std::optional<std::string> contentMediaType;
   std::unique_ptr<Node> contentSchema;
   std::optional<std::uint64_t> maxItems;
@@ -339,7 +344,13 @@ public:
   void setNullFromNullable(bool value) { nullFromNullable_ = value; }
 
   // Enum and const.
+  /// Adds a copy of the value.
   void addEnumValue(const oxbeam::jv::JV& value);
+  /// Adds the value itself, not a copy: for a reader whose value tree the
+  /// document keeps, unchanged, for as long as the model.
+  void addSourceEnumValue(const oxbeam::jv::JV& value);
+  /// Room for that many values, for a reader that knows how many come.
+  void reserveEnumValues(std::size_t count);
   bool enumContains(const oxbeam::jv::JV& value) const;
   void removeEnumValue(std::size_t index);
   /// Removes the values at the given indices, which must ascend, in one pass;
