@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -203,6 +205,50 @@ TEST(NodeMap, HintsAndTakenNames) {
   map.erase(map.find("m"));
   EXPECT_FALSE(map.contains("m"));
   EXPECT_EQ(map.size(), 5u);
+}
+
+// Names sort in byte order whatever their bytes and lengths: zero bytes,
+// bytes past 0x7F, one a prefix of the other, a difference before, at or past
+// the eighth byte. Maps and required lists filled in any order agree.
+TEST(NodeMap, ByteOrderOfNames) {
+  using namespace std::string_view_literals;
+  const std::string_view names[] = {
+      ""sv,          "a"sv,        "a\0"sv,      "a\0\0\0\0\0\0\0\0"sv,
+      "ab"sv,        "abcdefg"sv,  "abcdefgh"sv, "abcdefgh\0"sv,
+      "abcdefghi"sv, "abcdefgi"sv, "abcdefh"sv,  "b"sv,
+      "\x7f"sv,      "\x80"sv,     "\xff"sv,     "\xff\xff\xff\xff\xff\xff\xff\xff\x01"sv,
+      "Zebra"sv,     "zebra"sv,    "abc"sv,      "ab\0"sv,
+      "abcd"sv,      "abce"sv,     "abc\0"sv,    "abcdef"sv,
+      "abcde\xff"sv, "a\xff"sv,
+  };
+  for (std::string_view a : names) {
+    for (std::string_view b : names) {
+      EXPECT_EQ(nameBefore(a, b), a < b) << testing::PrintToString(std::string(a)) << " "
+                                         << testing::PrintToString(std::string(b));
+    }
+  }
+  std::vector<std::string_view> sorted(std::begin(names), std::end(names));
+  std::sort(sorted.begin(), sorted.end());
+  for (bool reversed : {false, true}) {
+    NodeMap map;
+    RequiredNames required;
+    Schema owner(nullptr);
+    std::vector<std::string_view> order = sorted;
+    if (reversed) std::reverse(order.begin(), order.end());
+    for (std::string_view name : order) {
+      map.emplace(name, std::make_unique<Schema>(&owner));
+      required.insert(name);
+    }
+    std::vector<std::string_view> mapped;
+    for (const auto& [name, node] : map) mapped.push_back(name);
+    EXPECT_EQ(mapped, sorted);
+    EXPECT_EQ(std::vector<std::string_view>(required.begin(), required.end()), sorted);
+    RequiredNames batch;
+    std::vector<std::string_view> copy = order;
+    batch.insert(std::span<std::string_view>(copy));
+    EXPECT_EQ(batch, required);
+    for (std::string_view name : sorted) EXPECT_TRUE(map.contains(name) && required.contains(name));
+  }
 }
 
 TEST(Casts, ResolveOnlyWhereDocumented) {

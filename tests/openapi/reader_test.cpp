@@ -1,5 +1,6 @@
 #include "oxbeam/openapi/reader.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,6 +248,44 @@ TEST(Reader, SchemaReferencesResolveForwardAndBackward) {
   EXPECT_EQ(errors[3].message, "Unresolved reference: #/xxxxxxxxxxxxxxxxxx/B");
 }
 
+// A reference names a component plainly only when its name holds no "/",
+// "~" or "%": one that does is a pointer, decoded, even where a component of
+// the undecoded name is there too. The byte may stand anywhere in the name.
+TEST(Reader, ReferenceNamesThatArePointers) {
+  const struct {
+    const char* written;  // as the reference writes the name
+    const char* decoded;  // the component it names
+  } cases[] = {
+      {"~1b", "/b"},
+      {"abcdefg~1h", "abcdefg/h"},
+      {"abcdefgh~0", "abcdefgh~"},
+      {"abcdefghijklmno%41", "abcdefghijklmnoA"},
+      {"abcdefghijklmnopqrstuvw~1", "abcdefghijklmnopqrstuvw/"},
+  };
+  std::string schemas = R"("Plain8ch": {"title": "plain"}, "Plain16characters": {"title": "plain"})";
+  std::string properties =
+      R"("p8": {"$ref": "#/components/schemas/Plain8ch"}, "p16": {"$ref": "#/components/schemas/Plain16characters"})";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    schemas += std::string(R"(, ")") + cases[i].written + R"(": {"title": "undecoded"}, ")" + cases[i].decoded +
+               R"(": {"title": "decoded"})";
+    properties += ", \"r" + std::to_string(i) + R"(": {"$ref": "#/components/schemas/)" + cases[i].written + "\"}";
+  }
+  const auto document = readDocumentText(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {"User": {"properties": {)" +
+                                         properties + "}}, " + schemas + "}}}");
+  const Schema* user = asSchema(document->openapi()->components()->schema("User"));
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->property("p8")->title(), "plain");
+  EXPECT_EQ(user->property("p16")->title(), "plain");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].written);
+    const Schema* target = user->property("r" + std::to_string(i));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target, document->openapi()->components()->schema(cases[i].decoded));
+    EXPECT_EQ(target->title(), "decoded");
+  }
+}
+
 // Any text may name a format. One that neither the built-ins nor the
 // configuration describe is kept as written and leaves the schema to its
 // type; the document counts each such name once, with its first use.
@@ -264,6 +303,9 @@ components:
         c: {type: number, format: decimal}
         d: {type: string, format: money}
         e: {type: integer, format: int32}
+        f: {type: integer, format: int64}
+        g: {type: string, format: uuid}
+        h: {type: string, format: UUID}
     B: {type: string, format: decimal}
 )",
                                          DocumentFormat::Yaml, formats);
@@ -276,10 +318,13 @@ components:
   EXPECT_EQ(a->property("d")->format(), formats.find("money"));
   EXPECT_EQ(a->property("d")->unknownFormat(), std::nullopt);
   EXPECT_EQ(a->property("e")->formatName(), "int32");
+  EXPECT_EQ(a->property("f")->format(), formats.find("int64"));
+  EXPECT_EQ(a->property("g")->format(), formats.find("uuid"));
+  EXPECT_EQ(a->property("h")->format(), nullptr);
   EXPECT_EQ(a->property("c")->formatName(), "decimal");
 
   const auto& unknown = document->unknownFormats();
-  ASSERT_EQ(unknown.size(), 2u);
+  ASSERT_EQ(unknown.size(), 3u);
   EXPECT_EQ(unknown[0].name, "decimal");
   EXPECT_EQ(unknown[0].count, 3u);
   EXPECT_EQ(unknown[0].first->line(), 7);
@@ -289,6 +334,7 @@ components:
             "WARNING: Unknown schema formats, checked by type alone:\n"
             "  decimal: 3 schemas, first at (7, 35)\n"
             "  uint64: 1 schema, at (8, 35)\n"
+            "  UUID: 1 schema, at (14, 35)\n"
             "Looks like this schema uses custom schema formats. Define them in \n"
             "the configuration file and pass the configuration file using the --config \n"
             "option. You can find more information about custom formats in the docs: \n" +
@@ -299,6 +345,29 @@ components:
   EXPECT_NE(written.find(R"("format": "uint64")"), std::string::npos) << written;
   EXPECT_EQ(unknownFormatsWarning(*readDocumentText(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}})")),
             "");
+}
+
+// However many format names a document uses, each schema gets its own and
+// each unknown name is counted once per use.
+TEST(Reader, ManyFormatNames) {
+  std::string properties;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 40; ++i) {
+      properties += fmt::format(R"("p{}_{}": {{"type": "string", "format": "f{}"}}, )", round, i, i);
+    }
+  }
+  properties += R"("last": {"type": "integer", "format": "int64"})";
+  const auto document = readDocumentText(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+  "components": {"schemas": {"A": {"properties": {)" +
+                                         properties + "}}}}}");
+  const Schema* a = asSchema(document->openapi()->components()->schema("A"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->property("last")->formatName(), "int64");
+  EXPECT_NE(a->property("last")->format(), nullptr);
+  EXPECT_EQ(a->property("p1_39")->formatName(), "f39");
+  const auto& unknown = document->unknownFormats();
+  ASSERT_EQ(unknown.size(), 40u);
+  for (const UnknownFormat& format : unknown) EXPECT_EQ(format.count, 2u) << format.name;
 }
 
 // A reference is a JSON pointer into the document. A place the model reads

@@ -20,7 +20,9 @@ TEST(SchemaType, NamesAndParsing) {
     EXPECT_EQ(parseSchemaType(names[i]), static_cast<SchemaType>(i));
     EXPECT_EQ(schemaTypeName(static_cast<SchemaType>(i)), names[i]);
   }
-  for (const char* bad : {"Integer", "int", ""}) {
+  // Texts of a name's length that differ from it in one byte, first or last.
+  for (const char* bad : {"Integer", "int", "", "nulL", "arraY", "strinG", "objecT", "numbeR", "xtring", "integeR",
+                          "booleaN", "boolean "}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parseSchemaType(bad), std::invalid_argument);
     EXPECT_EQ(errorOf([&] { parseSchemaType(bad); }), std::string("Invalid schema type: ") + bad);

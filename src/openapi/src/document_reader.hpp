@@ -484,7 +484,7 @@ private:
   }
 
   void record(const Node* node, const JV& value) {
-    document_.recordSource(node, &value);
+    document_.recordSource(node, node->serial(), &value);
     if (indexRecords_ && node->type() != NodeType::Reference) nodeOfValue_.try_emplace(&value, const_cast<Node*>(node));
   }
 
@@ -676,6 +676,7 @@ private:
   [[gnu::noinline]] void readDependentRequired(const SchemaMembers& members, Schema* s);
   [[gnu::noinline]] void readSchemaTail(const SchemaMembers& members, Schema* s);
   void readTypes(const SchemaMembers& members, Schema* schema);
+  const SchemaFormat* findFormat(std::string_view name);
   void readEnum(const SchemaMembers& members, Schema* schema);
   void readDefinitions(const SchemaMembers& members, Schema* schema);
   template <class SetBool, class SetNumber>
@@ -687,6 +688,14 @@ private:
   Document& document_;
   const SchemaDialectRegistry& dialects_;
   const SchemaFormatRegistry* formats_;
+  // The format names a document uses are few, each met thousands of times:
+  // each is looked up in the registry once, null for one it does not know.
+  struct SeenFormat {
+    std::string name;
+    const SchemaFormat* format;
+  };
+  static constexpr std::size_t kSeenFormats = 32;
+  std::vector<SeenFormat> formatsSeen_;
   bool isOpenAPI30_ = false;
   std::unique_ptr<Schema> placeholder_;
   // A reference waiting for its target, with the "$ref" object it was read

@@ -60,12 +60,19 @@ private:
       std::memcpy(&value, at, sizeof value);
       return value;
     };
+    const auto half = [](const char* at) {
+      std::uint32_t value;
+      std::memcpy(&value, at, sizeof value);
+      return value;
+    };
     if (size >= 8) {
       for (std::size_t i = 0; i + 8 < size; i += 8) {
         if (word(a + i) != word(b + i)) return false;
       }
       return word(a + size - 8) == word(b + size - 8);
     }
+    // Most keywords ("type", "items", "format", "example") take two.
+    if (size >= 4) return half(a) == half(b) && half(a + size - 4) == half(b + size - 4);
     for (std::size_t i = 0; i < size; ++i) {
       if (a[i] != b[i]) return false;
     }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -24,16 +26,38 @@ namespace oxbeam::openapi::reader {
 
 namespace {
 
-// One pass over the name: find_first_of would search the three characters
-// once for every character of it.
+// Whether a word holds a byte of the value: the high bit of each such byte is
+// set (and maybe of bytes above it, which the callers do not tell apart).
+constexpr std::uint64_t kByteOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t matches(std::uint64_t word, unsigned char value) {
+  const std::uint64_t x = word ^ (kByteOnes * value);
+  return (x - kByteOnes) & ~x & (kByteOnes << 7);
+}
+
+// A name without "/", "~" or "%", eight bytes a step: a large document checks
+// some ten thousand reference texts, and three comparisons a byte cost more
+// than the rest of a lookup.
 bool isPlainName(std::string_view name) {
-  return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '~' || c == '%'; });
+  const auto special = [](std::uint64_t word) {
+    return (matches(word, '/') | matches(word, '~') | matches(word, '%'));
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + i, 8);
+    if (special(word) != 0) return false;
+  }
+  // The rest in a word of zero bytes, none of them special.
+  std::uint64_t word = 0;
+  std::memcpy(&word, name.data() + i, name.size() - i);
+  return special(word) == 0;
 }
 
 // "#/components/<section>/" and a plain name.
 bool isComponentName(Section section, std::string_view text) {
   const std::string_view prefix = sectionPrefix(section);
-  return text.size() > prefix.size() && startsWith(text, prefix) && isPlainName(text.substr(prefix.size()));
+  return text.size() > prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0 &&
+         isPlainName(text.substr(prefix.size()));
 }
 
 bool holds(Section section, const Node& node) {

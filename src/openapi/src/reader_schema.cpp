@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -63,6 +64,19 @@ void DocumentReader::readTypes(const SchemaMembers& members, Schema* schema) {
   } else {
     addError(schema, type, "Expected string or array value for schema type");
   }
+}
+
+const SchemaFormat* DocumentReader::findFormat(std::string_view name) {
+  for (const SeenFormat& seen : formatsSeen_) {
+    if (seen.name.size() == name.size() && std::memcmp(seen.name.data(), name.data(), name.size()) == 0) {
+      return seen.format;
+    }
+  }
+  const SchemaFormat* format = formats_->find(name);
+  // A document may name any number of formats: past the first few, the
+  // registry is asked each time.
+  if (formatsSeen_.size() < kSeenFormats) formatsSeen_.push_back(SeenFormat{std::string(name), format});
+  return format;
 }
 
 void DocumentReader::readEnum(const SchemaMembers& members, Schema* schema) {
@@ -157,8 +171,10 @@ void DocumentReader::readSchemaAnnotations(const SchemaMembers& members, Schema*
       addError(s, dialect, fmt::format("Unknown schema dialect: {}", dialect->asString()));
     }
   }
-  readTypes(members, s);
-  readEnum(members, s);
+  // Most schemas hold a type and no enumeration: a bit test each rather
+  // than a call.
+  if (members.has(kType)) readTypes(members, s);
+  if (members.hasAny(kConst, kEnum)) readEnum(members, s);
   if (members.hasExtensions()) readExtensions(members.object(), s);
   textKeyword(members, kTitle, s, &Schema::setTitle);
   textKeyword(members, kDescription, s, &Schema::setDescription);
@@ -186,7 +202,7 @@ void DocumentReader::readSchemaValueKeywords(const SchemaMembers& members, Schem
     }
   }
   if (const JV* format = members.findString(kFormat)) {
-    if (const SchemaFormat* descriptor = formats_->find(format->asString())) {
+    if (const SchemaFormat* descriptor = findFormat(format->asString())) {
       s->setFormat(descriptor);
     } else {
       // Any text may name a format: one the registry does not know leaves
@@ -324,7 +340,7 @@ void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* sc
                      kDynamicRef, kVocabulary, kDefault, kDeprecated, kReadOnly, kWriteOnly)) {
     readSchemaAnnotations(members, s);
   }
-  readDefinitions(members, s);
+  if (members.hasAny(kDefs, kDefinitions)) readDefinitions(members, s);
   if (members.hasAny(kNullable, kFormat, kMultipleOf, kMaximum, kExclusiveMaximum, kMinimum, kExclusiveMinimum,
                      kMaxLength, kMinLength, kPattern, kContentEncoding, kContentMediaType)) {
     readSchemaValueKeywords(members, s);

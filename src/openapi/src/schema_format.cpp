@@ -1,6 +1,7 @@
 #include "oxbeam/openapi/schema_format.hpp"
 
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 #include "oxbeam/jv/config_keys.hpp"
@@ -60,8 +61,34 @@ const BuiltinFormats& builtins() {
 }  // namespace
 
 SchemaType parseSchemaType(std::string_view text) {
-  for (std::size_t i = 0; i < typeNames.size(); ++i) {
-    if (typeNames[i] == text) return static_cast<SchemaType>(i);
+  // By length and first byte to the one name that may match, compared in
+  // place: a large document names a type some forty thousand times.
+  switch (text.size()) {
+    case 4:
+      if (std::memcmp(text.data(), "null", 4) == 0) return SchemaType::Null;
+      break;
+    case 5:
+      if (std::memcmp(text.data(), "array", 5) == 0) return SchemaType::Array;
+      break;
+    case 6:
+      switch (text[0]) {
+        case 's':
+          if (std::memcmp(text.data(), "string", 6) == 0) return SchemaType::String;
+          break;
+        case 'o':
+          if (std::memcmp(text.data(), "object", 6) == 0) return SchemaType::Object;
+          break;
+        case 'n':
+          if (std::memcmp(text.data(), "number", 6) == 0) return SchemaType::Number;
+          break;
+        default: break;
+      }
+      break;
+    case 7:
+      if (std::memcmp(text.data(), "integer", 7) == 0) return SchemaType::Integer;
+      if (std::memcmp(text.data(), "boolean", 7) == 0) return SchemaType::Boolean;
+      break;
+    default: break;
   }
   throw std::invalid_argument("Invalid schema type: " + std::string(text));
 }

@@ -59,6 +59,21 @@ public:
   void addUnknownFormat(std::string_view name, const oxbeam::jv::JV* value);
 
   void recordSource(const Node* node, const oxbeam::jv::JV* value);
+  /// The same for a node that is not null, given with its serial: a reader
+  /// records each node it makes once, in serial order, and that costs a
+  /// store here rather than a call.
+  void recordSource(const Node* node, std::uint64_t serial, const oxbeam::jv::JV* value) {
+    const std::uint64_t index = serial - sourceBase_;
+    if (serial >= sourceBase_ && index < clearedSlots_ && sourceOverflow_.empty() && !nodeByValueBuilt_) {
+      std::uintptr_t& slot = slotAt(index);
+      if (slot == 0) {
+        slot = value == nullptr ? kNullSource : reinterpret_cast<std::uintptr_t>(value);
+        if (keepsNodeLookup_) recordOrder_.emplace_back(node, serial);
+        return;
+      }
+    }
+    recordSource(node, value);
+  }
   void recordProperty(const Node* node, std::string_view property, const oxbeam::jv::JV* value);
   /// Whether a source was recorded for the node.
   bool hasSource(const Node* node) const { return findSource(node) != nullptr; }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -15,6 +18,43 @@
 #include "oxbeam/openapi/node.hpp"
 
 namespace oxbeam::openapi {
+
+namespace detail {
+
+/// The first eight bytes of a name (fewer followed by zero bytes) as one
+/// number whose order is theirs.
+inline std::uint64_t nameHead(std::string_view name) {
+  const char* bytes = name.data();
+  const std::size_t size = name.size();
+  if (size >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return __builtin_bswap64(word);
+  }
+  // Shorter names in two loads that may overlap, or three bytes that may:
+  // a byte read twice lands in the same place.
+  if (size >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, bytes, sizeof first);
+    std::memcpy(&last, bytes + size - 4, sizeof last);
+    return std::uint64_t{__builtin_bswap32(first)} << 32 | std::uint64_t{__builtin_bswap32(last)} << (8 * (8 - size));
+  }
+  if (size == 0) return 0;
+  const auto at = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(bytes[i])} << (56 - 8 * i); };
+  return at(0) | at(size / 2) | at(size - 1);
+}
+
+}  // namespace detail
+
+/// Byte-wise name order. Most names differ in their first eight bytes, which
+/// are compared as one number in line rather than by a call to the library.
+inline bool nameBefore(std::string_view a, std::string_view b) {
+  const std::uint64_t headA = detail::nameHead(a);
+  const std::uint64_t headB = detail::nameHead(b);
+  if (headA != headB) return headA < headB;
+  return a < b;
+}
 
 /// Named children in byte-wise name order, each a concrete node or a Reference.
 /// One sorted array rather than a tree: a large document's model holds some
@@ -77,8 +117,9 @@ public:
   /// node is made only when it is added.
   template <class Make>
   std::pair<iterator, bool> tryEmplace(std::string_view key, Make&& make) {
-    if (entries_.empty() || std::string_view(entries_.back().first) < key) {
-      entries_.emplace_back(std::string(key), make());
+    if (entries_.empty() || nameBefore(entries_.back().first, key)) {
+      // The name is made in its place: a temporary would be copied twice.
+      entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(make()));
       return {entries_.end() - 1, true};
     }
     const std::size_t index = lowerIndex(key);
@@ -91,7 +132,8 @@ public:
     const bool afterPrevious = hint == entries_.begin() || std::string_view((hint - 1)->first) < key;
     if (!beforeHint || !afterPrevious) return emplace(key, std::move(node)).first;
     if (hint == entries_.end()) {
-      entries_.emplace_back(std::string(key), std::move(node));
+      entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                            std::forward_as_tuple(std::move(node)));
       return entries_.end() - 1;
     }
     return entries_.emplace(hint, std::string(key), std::move(node));
@@ -108,7 +150,7 @@ private:
     std::size_t high = entries_.size();
     while (low < high) {
       const std::size_t middle = low + (high - low) / 2;
-      if (std::string_view(entries_[middle].first) < key) {
+      if (nameBefore(entries_[middle].first, key)) {
         low = middle + 1;
       } else {
         high = middle;

@@ -80,7 +80,7 @@ public:
 
   /// Adds the name unless it is there; the name's place, and whether it is new.
   std::pair<const_iterator, bool> insert(std::string_view name) {
-    if (names_.empty() || std::string_view(names_.back()) < name) {
+    if (names_.empty() || nameBefore(names_.back(), name)) {
       names_.emplace_back(name);
       return {names_.end() - 1, true};
     }
@@ -93,7 +93,8 @@ public:
   /// Adds names in any order, each once, sorting the views given rather than
   /// moving the names held per name: a list of thousands costs one sort.
   void insert(std::span<std::string_view> names) {
-    if (!std::is_sorted(names.begin(), names.end())) std::sort(names.begin(), names.end());
+    const auto before = [](std::string_view a, std::string_view b) { return nameBefore(a, b); };
+    if (!std::is_sorted(names.begin(), names.end(), before)) std::sort(names.begin(), names.end(), before);
     names = names.first(static_cast<std::size_t>(std::unique(names.begin(), names.end()) - names.begin()));
     if (names.empty()) return;
     if (names_.empty()) {
@@ -106,9 +107,9 @@ public:
     auto held = names_.begin();
     auto added = names.begin();
     while (held != names_.end() || added != names.end()) {
-      if (added == names.end() || (held != names_.end() && std::string_view(*held) < *added)) {
+      if (added == names.end() || (held != names_.end() && nameBefore(*held, *added))) {
         merged.push_back(std::move(*held++));
-      } else if (held == names_.end() || *added < std::string_view(*held)) {
+      } else if (held == names_.end() || nameBefore(*added, *held)) {
         merged.emplace_back(*added++);
       } else {
         merged.push_back(std::move(*held++));
