@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "map_place.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
 #include "oxbeam/openapi/link.hpp"
 #include "oxbeam/openapi/parameter.hpp"
@@ -14,19 +15,36 @@ namespace {
 
 constexpr std::array<std::string_view, 4> styleNames = {"form", "spaceDelimited", "pipeDelimited", "deepObject"};
 
+// The error of a name that is taken: the message, followed by the name when
+// the message ends in ": ". Made only when it is raised.
+[[noreturn]] void throwTaken(const char* message, std::string_view name) {
+  const std::string_view text(message);
+  if (text.ends_with(": ")) throw std::runtime_error(std::string(text).append(name));
+  throw std::runtime_error(message);
+}
+
 // Creates T under the name unless the name is taken.
-template <class T, class Map>
-T* addNamed(Map& map, const std::string& name, Node* owner, const std::string& message) {
-  if (map.find(name) != map.end()) throw std::runtime_error(message);
+template <class T>
+T* addNamed(NodeMap& map, std::string_view name, Node* owner, const char* message) {
+  if (map.contains(name)) throwTaken(message, name);
   auto node = std::make_unique<T>(owner);
   T* result = node.get();
   map.emplace(name, std::move(node));
   return result;
 }
 
-Reference* addNamedReference(NodeMap& map, const std::string& name, Node* owner, Node* target,
-                             const std::string& message) {
-  if (map.find(name) != map.end()) throw std::runtime_error(message);
+template <class T, class Map>
+T* addNamed(Map& map, std::string_view name, Node* owner, const char* message) {
+  const auto [position, found] = placeFor(map, name);
+  if (found) throwTaken(message, name);
+  auto node = std::make_unique<T>(owner);
+  T* result = node.get();
+  map.emplace_hint(position, name, std::move(node));
+  return result;
+}
+
+Reference* addNamedReference(NodeMap& map, std::string_view name, Node* owner, Node* target, const char* message) {
+  if (map.contains(name)) throwTaken(message, name);
   std::unique_ptr<Reference> reference = target->makeReference(owner);
   Reference* result = reference.get();
   map.emplace(name, std::move(reference));
@@ -67,11 +85,11 @@ void Encoding::setStyleFromName(std::string_view text) {
   throw std::runtime_error("Invalid encoding style: " + std::string(text));
 }
 
-Header* Encoding::addHeader(const std::string& name) {
+Header* Encoding::addHeader(std::string_view name) {
   return addNamed<Header>(headers_, name, this, "Header already exists");
 }
 
-Reference* Encoding::addHeaderReference(const std::string& name, Node* target) {
+Reference* Encoding::addHeaderReference(std::string_view name, Node* target) {
   return addNamedReference(headers_, name, this, target, "Header already exists");
 }
 
@@ -103,14 +121,14 @@ Reference* MediaType::setSchemaReference(Node* target) {
   return result;
 }
 
-Encoding* MediaType::addEncoding(const std::string& name) {
+Encoding* MediaType::addEncoding(std::string_view name) {
   return addNamed<Encoding>(encoding_, name, this, "Encoding already exists");
 }
 
 RequestBody::RequestBody(Node* parent) : Node(parent, NodeType::RequestBody) {}
 RequestBody::~RequestBody() = default;
 
-MediaType* RequestBody::addMediaType(const std::string& name) {
+MediaType* RequestBody::addMediaType(std::string_view name) {
   return addNamed<MediaType>(content_, name, this, "content already exists");
 }
 
@@ -131,24 +149,24 @@ std::optional<std::string> RequestBody::mediaTypeName(const MediaType* mediaType
 Response::Response(Node* parent) : Node(parent, NodeType::Response) {}
 Response::~Response() = default;
 
-Header* Response::addHeader(const std::string& name) {
+Header* Response::addHeader(std::string_view name) {
   return addNamed<Header>(headers_, name, this, "Header already exists");
 }
 
-Reference* Response::addHeaderReference(const std::string& name, Node* target) {
+Reference* Response::addHeaderReference(std::string_view name, Node* target) {
   return addNamedReference(headers_, name, this, target, "Header already exists");
 }
 
-Link* Response::addLink(const std::string& name) { return addNamed<Link>(links_, name, this, "Link already exists"); }
+Link* Response::addLink(std::string_view name) { return addNamed<Link>(links_, name, this, "Link already exists"); }
 
-Reference* Response::addLinkReference(const std::string& name, Node* target) {
+Reference* Response::addLinkReference(std::string_view name, Node* target) {
   return addNamedReference(links_, name, this, target, "Link already exists");
 }
 
-MediaType* Response::addMediaType(const std::string& name) {
-  auto found = content_.find(name);
-  if (found == content_.end()) found = content_.emplace(name, std::make_unique<MediaType>(this)).first;
-  return found->second.get();
+MediaType* Response::addMediaType(std::string_view name) {
+  const auto [position, found] = placeFor(content_, name);
+  if (found) return position->second.get();
+  return content_.emplace_hint(position, name, std::make_unique<MediaType>(this))->second.get();
 }
 
 const Header* Response::header(std::string_view name) const { return lookup<Header>(headers_, name); }
@@ -171,12 +189,12 @@ std::optional<std::string> Response::mediaTypeName(const MediaType* mediaType) c
 Responses::Responses(Node* parent) : Node(parent, NodeType::Responses) {}
 Responses::~Responses() = default;
 
-Response* Responses::addResponse(const std::string& code) {
-  return addNamed<Response>(responses_, code, this, "Response already exists: " + code);
+Response* Responses::addResponse(std::string_view code) {
+  return addNamed<Response>(responses_, code, this, "Response already exists: ");
 }
 
-Reference* Responses::addResponseReference(const std::string& code, Node* target) {
-  return addNamedReference(responses_, code, this, target, "Response already exists: " + code);
+Reference* Responses::addResponseReference(std::string_view code, Node* target) {
+  return addNamedReference(responses_, code, this, target, "Response already exists: ");
 }
 
 const Response* Responses::response(std::string_view code) const { return lookup<Response>(responses_, code); }

@@ -18,30 +18,30 @@ Components::Components(Node* parent) : Node(parent, NodeType::Components) {}
 Components::~Components() { names_.clear(); }
 
 template <class T, class... Args>
-T* Components::add(NodeMap& map, const std::string& name, const char* message, Args&&... args) {
+T* Components::add(NodeMap& map, std::string_view name, const char* message, Args&&... args) {
   const auto [position, found] = placeFor(map, name);
   if (found) throw std::runtime_error(message);
   auto node = std::make_unique<T>(this, std::forward<Args>(args)...);
   T* result = node.get();
   map.emplace_hint(position, name, std::move(node));
-  names_[result] = name;
+  names_[result] = std::string(name);
   return result;
 }
 
 template <class P>
-P* Components::addParameter(const std::string& key, std::string name) {
+P* Components::addParameter(std::string_view key, std::string name) {
   if (key.empty()) throw std::runtime_error("Parameter key cannot be empty");
   // A taken key stores nothing; the caller gets no parameter to fill.
   if (parameters_.find(key) != parameters_.end()) return nullptr;
   auto parameter = std::make_unique<P>(this, std::move(name));
   P* result = parameter.get();
   parameters_.emplace(key, std::move(parameter));
-  names_[result] = key;
+  names_[result] = std::string(key);
   return result;
 }
 
-Schema* Components::addSchema(const std::string& name) { return add<Schema>(schemas_, name, "Schema already exists"); }
-Reference* Components::addReference(NodeType section, const std::string& name, Node* target) {
+Schema* Components::addSchema(std::string_view name) { return add<Schema>(schemas_, name, "Schema already exists"); }
+Reference* Components::addReference(NodeType section, std::string_view name, Node* target) {
   const auto [map, message] = [&]() -> std::pair<NodeMap*, const char*> {
     switch (baseNodeType(section)) {
       case NodeType::Schema: return {&schemas_, "Schema already exists"};
@@ -61,57 +61,57 @@ Reference* Components::addReference(NodeType section, const std::string& name, N
   std::unique_ptr<Reference> reference = target->makeReference(this);
   Reference* result = reference.get();
   map->emplace_hint(position, name, std::move(reference));
-  names_[result] = name;
+  names_[result] = std::string(name);
   return result;
 }
-Header* Components::addHeader(const std::string& name) { return add<Header>(headers_, name, "Header already exists"); }
-Link* Components::addLink(const std::string& name) { return add<Link>(links_, name, "Link already exists"); }
-Response* Components::addResponse(const std::string& name) {
+Header* Components::addHeader(std::string_view name) { return add<Header>(headers_, name, "Header already exists"); }
+Link* Components::addLink(std::string_view name) { return add<Link>(links_, name, "Link already exists"); }
+Response* Components::addResponse(std::string_view name) {
   return add<Response>(responses_, name, "Response already exists");
 }
-Example* Components::addExample(const std::string& name) {
+Example* Components::addExample(std::string_view name) {
   return add<Example>(examples_, name, "Example already exists");
 }
-RequestBody* Components::addRequestBody(const std::string& name) {
+RequestBody* Components::addRequestBody(std::string_view name) {
   return add<RequestBody>(requestBodies_, name, "Request body already exists");
 }
-Callback* Components::addCallback(const std::string& name) {
+Callback* Components::addCallback(std::string_view name) {
   return add<Callback>(callbacks_, name, "Callback already exists");
 }
-PathItem* Components::addPathItem(const std::string& name) {
+PathItem* Components::addPathItem(std::string_view name) {
   return add<PathItem>(pathItems_, name, "Path item already exists");
 }
 
-ApiKeySecurityScheme* Components::addApiKeySecurityScheme(const std::string& name, std::string parameterName,
+ApiKeySecurityScheme* Components::addApiKeySecurityScheme(std::string_view name, std::string parameterName,
                                                           ApiKeyLocation location) {
   return add<ApiKeySecurityScheme>(securitySchemes_, name, "Security scheme already exists", std::move(parameterName),
                                    location);
 }
-HTTPSecurityScheme* Components::addHTTPSecurityScheme(const std::string& name, HttpAuthScheme scheme) {
+HTTPSecurityScheme* Components::addHTTPSecurityScheme(std::string_view name, HttpAuthScheme scheme) {
   return add<HTTPSecurityScheme>(securitySchemes_, name, "Security scheme already exists", scheme);
 }
-MutualTLSSecurityScheme* Components::addMutualTLSSecurityScheme(const std::string& name) {
+MutualTLSSecurityScheme* Components::addMutualTLSSecurityScheme(std::string_view name) {
   return add<MutualTLSSecurityScheme>(securitySchemes_, name, "Security scheme already exists");
 }
-OAuth2SecurityScheme* Components::addOAuth2SecurityScheme(const std::string& name) {
+OAuth2SecurityScheme* Components::addOAuth2SecurityScheme(std::string_view name) {
   return add<OAuth2SecurityScheme>(securitySchemes_, name, "Security scheme already exists");
 }
-OpenIdConnectSecurityScheme* Components::addOpenIdConnectSecurityScheme(const std::string& name,
+OpenIdConnectSecurityScheme* Components::addOpenIdConnectSecurityScheme(std::string_view name,
                                                                         std::string openIdConnectUrl) {
   return add<OpenIdConnectSecurityScheme>(securitySchemes_, name, "Security scheme already exists",
                                           std::move(openIdConnectUrl));
 }
 
-PathParameter* Components::addPathParameter(const std::string& key, std::string name) {
+PathParameter* Components::addPathParameter(std::string_view key, std::string name) {
   return addParameter<PathParameter>(key, std::move(name));
 }
-QueryParameter* Components::addQueryParameter(const std::string& key, std::string name) {
+QueryParameter* Components::addQueryParameter(std::string_view key, std::string name) {
   return addParameter<QueryParameter>(key, std::move(name));
 }
-HeaderParameter* Components::addHeaderParameter(const std::string& key, std::string name) {
+HeaderParameter* Components::addHeaderParameter(std::string_view key, std::string name) {
   return addParameter<HeaderParameter>(key, std::move(name));
 }
-CookieParameter* Components::addCookieParameter(const std::string& key, std::string name) {
+CookieParameter* Components::addCookieParameter(std::string_view key, std::string name) {
   return addParameter<CookieParameter>(key, std::move(name));
 }
 

@@ -54,19 +54,19 @@ const jv::JV* Examples::embeddedExample() const {
   return embedded->value;
 }
 
-NodeMap& Examples::prepareExternal(const std::string& name) {
+NodeMap& Examples::prepareExternal(std::string_view name) {
   if (std::holds_alternative<Embedded>(content_)) {
     throw std::runtime_error("Embedded example already exists");
   }
   NodeMap* map = std::get_if<NodeMap>(&content_);
   if (map != nullptr && map->find(name) != map->end()) {
-    throw std::runtime_error("Example " + name + " already exists");
+    throw std::runtime_error("Example " + std::string(name) + " already exists");
   }
   if (map == nullptr) map = &content_.emplace<NodeMap>();
   return *map;
 }
 
-Example* Examples::addExample(const std::string& name) {
+Example* Examples::addExample(std::string_view name) {
   NodeMap& map = prepareExternal(name);
   auto example = std::make_unique<Example>(owner_);
   Example* result = example.get();
@@ -74,7 +74,7 @@ Example* Examples::addExample(const std::string& name) {
   return result;
 }
 
-Reference* Examples::addExampleReference(const std::string& name, Node* target) {
+Reference* Examples::addExampleReference(std::string_view name, Node* target) {
   NodeMap& map = prepareExternal(name);
   std::unique_ptr<Reference> reference = target->makeReference(owner_);
   Reference* result = reference.get();

@@ -25,9 +25,9 @@ Callback::Callback(Node* parent) : Node(parent, NodeType::Callback) {}
 
 Callback::~Callback() = default;
 
-PathItem* Callback::addPathItem(const std::string& expression) {
+PathItem* Callback::addPathItem(std::string_view expression) {
   if (pathItems_.find(expression) != pathItems_.end()) {
-    throw std::runtime_error("Callback item already exists: " + expression);
+    throw std::runtime_error("Callback item already exists: " + std::string(expression));
   }
   auto item = std::make_unique<PathItem>(this);
   PathItem* result = item.get();

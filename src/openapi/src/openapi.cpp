@@ -60,10 +60,11 @@ Node* OpenAPI::addReferencedValue(std::unique_ptr<Node> node) {
 namespace {
 
 bool counts(const std::optional<std::string>& id) { return id && !id->empty(); }
+bool counts(const std::optional<std::string_view>& id) { return id && !id->empty(); }
 
 // Only the entry that names this operation goes, so a second holder of a
 // shared id does not take the first one's entry away.
-void eraseIfHeld(OpenAPI::OperationIdIndex& index, const std::string& id, const Operation* operation) {
+void eraseIfHeld(OpenAPI::OperationIdIndex& index, std::string_view id, const Operation* operation) {
   const auto found = index.find(id);
   if (found != index.end() && found->second == operation) index.erase(found);
 }
@@ -78,7 +79,7 @@ void OpenAPI::onEvent(const NodeEvent& event) {
     if (counts(removed->operationId)) eraseIfHeld(operationIds_, *removed->operationId, removed->operation);
   } else if (const auto* changed = std::get_if<OperationIdChangedEvent>(&event)) {
     if (counts(changed->oldId)) eraseIfHeld(operationIds_, *changed->oldId, changed->operation);
-    if (counts(changed->newId)) operationIds_.try_emplace(*changed->newId, changed->operation);
+    if (counts(changed->newId)) operationIds_.try_emplace(std::string(*changed->newId), changed->operation);
   }
 }
 
@@ -110,7 +111,7 @@ ExternalDocumentation* OpenAPI::addExternalDocs(std::string url) {
   return externalDocs_.get();
 }
 
-PathItem* OpenAPI::addWebhook(const std::string& name) {
+PathItem* OpenAPI::addWebhook(std::string_view name) {
   if (webhooks_.find(name) != webhooks_.end()) throw std::runtime_error("Webhook already exists");
   auto item = std::make_unique<PathItem>(this);
   PathItem* result = item.get();
@@ -118,7 +119,7 @@ PathItem* OpenAPI::addWebhook(const std::string& name) {
   return result;
 }
 
-Reference* OpenAPI::addWebhookReference(const std::string& name, Node* target) {
+Reference* OpenAPI::addWebhookReference(std::string_view name, Node* target) {
   if (webhooks_.find(name) != webhooks_.end()) throw std::runtime_error("Webhook already exists");
   std::unique_ptr<Reference> reference = target->makeReference(this);
   Reference* result = reference.get();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/jv/pointer.hpp"
@@ -81,11 +82,11 @@ Operation::~Operation() { notify(OperationRemovedEvent{this, operationId_}); }
 
 PathItem* Operation::pathItem() const { return static_cast<PathItem*>(parent()); }
 
-void Operation::setOperationId(const std::string& id) {
+void Operation::setOperationId(std::string id) {
   if (operationId_ && *operationId_ == id) return;
   if (id.empty()) throw std::runtime_error("OperationId cannot be empty");
-  notify(OperationIdChangedEvent{this, operationId_, id});
-  operationId_ = id;
+  std::optional<std::string> old = std::exchange(operationId_, std::move(id));
+  notify(OperationIdChangedEvent{this, old, operationId_});
 }
 
 Tag* Operation::addTag(std::string_view name) {
@@ -183,7 +184,7 @@ Reference* Operation::setRequestBodyReference(Node* target) {
 const RequestBody* Operation::requestBody() const { return resolveAs<RequestBody>(requestBody_.get()); }
 RequestBody* Operation::requestBody() { return resolveAs<RequestBody>(requestBody_.get()); }
 
-Callback* Operation::addCallback(const std::string& name) {
+Callback* Operation::addCallback(std::string_view name) {
   if (callbacks_.find(name) != callbacks_.end()) throw std::runtime_error("Callback already exists");
   auto callback = std::make_unique<Callback>(this);
   Callback* result = callback.get();
@@ -191,7 +192,7 @@ Callback* Operation::addCallback(const std::string& name) {
   return result;
 }
 
-Reference* Operation::addCallbackReference(const std::string& name, Node* target) {
+Reference* Operation::addCallbackReference(std::string_view name, Node* target) {
   if (callbacks_.find(name) != callbacks_.end()) throw std::runtime_error("Callback already exists");
   std::unique_ptr<Reference> reference = target->makeReference(this);
   Reference* result = reference.get();
@@ -274,21 +275,21 @@ Paths::Paths(Node* parent) : Node(parent, NodeType::Paths) {}
 
 Paths::~Paths() = default;
 
-PathItem* Paths::addPath(const std::string& path) {
-  if (paths_.find(path) != paths_.end()) throw std::runtime_error("Path already exists");
+PathItem* Paths::addPath(std::string_view path) {
+  if (paths_.contains(path)) throw std::runtime_error("Path already exists");
   auto item = std::make_unique<PathItem>(this);
   PathItem* result = item.get();
   paths_.emplace(path, std::move(item));
-  pathOf_[result] = path;
+  pathOf_.insert_or_assign(result, std::string(path));
   return result;
 }
 
-Reference* Paths::addPathReference(const std::string& path, Node* target) {
-  if (paths_.find(path) != paths_.end()) throw std::runtime_error("Path already exists");
+Reference* Paths::addPathReference(std::string_view path, Node* target) {
+  if (paths_.contains(path)) throw std::runtime_error("Path already exists");
   std::unique_ptr<Reference> reference = target->makeReference(this);
   Reference* result = reference.get();
   paths_.emplace(path, std::move(reference));
-  pathOf_[result] = path;
+  pathOf_.insert_or_assign(result, std::string(path));
   return result;
 }
 

@@ -38,8 +38,8 @@ public:
   /// std::runtime_error "Invalid encoding style: " + text.
   void setStyleFromName(std::string_view text);
 
-  Header* addHeader(const std::string& name);
-  Reference* addHeaderReference(const std::string& name, Node* target);
+  Header* addHeader(std::string_view name);
+  Reference* addHeaderReference(std::string_view name, Node* target);
   const Header* header(std::string_view name) const;
 
 private:
@@ -75,7 +75,7 @@ public:
   Schema* createSchema();
   Reference* setSchemaReference(Node* target);
   /// std::runtime_error "Encoding already exists".
-  Encoding* addEncoding(const std::string& name);
+  Encoding* addEncoding(std::string_view name);
 
 private:
   std::unique_ptr<Node> schema_;
@@ -97,7 +97,7 @@ public:
   void setRequired(bool required) { required_ = required; }
 
   /// std::runtime_error "content already exists".
-  MediaType* addMediaType(const std::string& name);
+  MediaType* addMediaType(std::string_view name);
   const MediaType* mediaType(std::string_view name) const;
   MediaType* mediaType(std::string_view name);
   std::optional<std::string> mediaTypeName(const MediaType* mediaType) const;
@@ -121,12 +121,12 @@ public:
   const MediaTypeMap& content() const { return content_; }
   const NodeMap& links() const { return links_; }
 
-  Header* addHeader(const std::string& name);
-  Reference* addHeaderReference(const std::string& name, Node* target);
-  Link* addLink(const std::string& name);
-  Reference* addLinkReference(const std::string& name, Node* target);
+  Header* addHeader(std::string_view name);
+  Reference* addHeaderReference(std::string_view name, Node* target);
+  Link* addLink(std::string_view name);
+  Reference* addLinkReference(std::string_view name, Node* target);
   /// The media type under the name, created when absent.
-  MediaType* addMediaType(const std::string& name);
+  MediaType* addMediaType(std::string_view name);
 
   const Header* header(std::string_view name) const;
   const Link* link(std::string_view name) const;
@@ -153,8 +153,8 @@ public:
 
   const NodeMap& responses() const { return responses_; }
   /// std::runtime_error "Response already exists: " + code.
-  Response* addResponse(const std::string& code);
-  Reference* addResponseReference(const std::string& code, Node* target);
+  Response* addResponse(std::string_view code);
+  Reference* addResponseReference(std::string_view code, Node* target);
   const Response* response(std::string_view code) const;
   Response* response(std::string_view code);
   /// The code under which that very node is stored.

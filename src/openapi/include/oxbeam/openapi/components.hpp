@@ -33,31 +33,31 @@ public:
   const NodeMap& pathItems() const { return pathItems_; }
 
   // Each raises std::runtime_error "<Kind> already exists" for a name present.
-  Schema* addSchema(const std::string& name);
+  Schema* addSchema(std::string_view name);
   /// An entry of the section holding nodes of the given kind (schemas,
   /// parameters, ...) that stands for another; a reference target is followed
   /// to its own target. Security schemes are named, never referenced: asking
   /// for their section raises std::invalid_argument.
-  Reference* addReference(oxbeam::openapi::NodeType section, const std::string& name, Node* target);
-  Header* addHeader(const std::string& name);
-  Link* addLink(const std::string& name);
-  Response* addResponse(const std::string& name);
-  Example* addExample(const std::string& name);
-  RequestBody* addRequestBody(const std::string& name);
-  Callback* addCallback(const std::string& name);
-  PathItem* addPathItem(const std::string& name);
-  ApiKeySecurityScheme* addApiKeySecurityScheme(const std::string& name, std::string parameterName,
+  Reference* addReference(oxbeam::openapi::NodeType section, std::string_view name, Node* target);
+  Header* addHeader(std::string_view name);
+  Link* addLink(std::string_view name);
+  Response* addResponse(std::string_view name);
+  Example* addExample(std::string_view name);
+  RequestBody* addRequestBody(std::string_view name);
+  Callback* addCallback(std::string_view name);
+  PathItem* addPathItem(std::string_view name);
+  ApiKeySecurityScheme* addApiKeySecurityScheme(std::string_view name, std::string parameterName,
                                                 oxbeam::openapi::ApiKeyLocation location);
-  HTTPSecurityScheme* addHTTPSecurityScheme(const std::string& name, oxbeam::openapi::HttpAuthScheme scheme);
-  MutualTLSSecurityScheme* addMutualTLSSecurityScheme(const std::string& name);
-  OAuth2SecurityScheme* addOAuth2SecurityScheme(const std::string& name);
-  OpenIdConnectSecurityScheme* addOpenIdConnectSecurityScheme(const std::string& name, std::string openIdConnectUrl);
+  HTTPSecurityScheme* addHTTPSecurityScheme(std::string_view name, oxbeam::openapi::HttpAuthScheme scheme);
+  MutualTLSSecurityScheme* addMutualTLSSecurityScheme(std::string_view name);
+  OAuth2SecurityScheme* addOAuth2SecurityScheme(std::string_view name);
+  OpenIdConnectSecurityScheme* addOpenIdConnectSecurityScheme(std::string_view name, std::string openIdConnectUrl);
   /// std::runtime_error "Parameter key cannot be empty" for an empty key; null,
   /// creating nothing, for a key present.
-  PathParameter* addPathParameter(const std::string& key, std::string name);
-  QueryParameter* addQueryParameter(const std::string& key, std::string name);
-  HeaderParameter* addHeaderParameter(const std::string& key, std::string name);
-  CookieParameter* addCookieParameter(const std::string& key, std::string name);
+  PathParameter* addPathParameter(std::string_view key, std::string name);
+  QueryParameter* addQueryParameter(std::string_view key, std::string name);
+  HeaderParameter* addHeaderParameter(std::string_view key, std::string name);
+  CookieParameter* addCookieParameter(std::string_view key, std::string name);
 
   // Lookups give the stored node, never following a reference.
   const Node* schema(std::string_view name) const { return find(schemas_, name); }
@@ -109,9 +109,9 @@ private:
     return found == map.end() ? nullptr : found->second.get();
   }
   template <class T, class... Args>
-  T* add(NodeMap& map, const std::string& name, const char* message, Args&&... args);
+  T* add(NodeMap& map, std::string_view name, const char* message, Args&&... args);
   template <class P>
-  P* addParameter(const std::string& key, std::string name);
+  P* addParameter(std::string_view key, std::string name);
 
   NodeMap schemas_;
   NodeMap headers_;

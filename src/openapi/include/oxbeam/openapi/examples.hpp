@@ -65,8 +65,8 @@ public:
   const oxbeam::jv::JV* embeddedExample() const;
   /// std::runtime_error "Embedded example already exists" when Embedded,
   /// "Example " + name + " already exists" for a name present.
-  Example* addExample(const std::string& name);
-  Reference* addExampleReference(const std::string& name, Node* target);
+  Example* addExample(std::string_view name);
+  Reference* addExampleReference(std::string_view name, Node* target);
   /// The named example, reference followed; std::runtime_error "External
   /// examples do not exist" unless External.
   const Example* externalExample(std::string_view name) const;
@@ -79,7 +79,7 @@ public:
 
 private:
   const NodeMap& requireExternal() const;
-  NodeMap& prepareExternal(const std::string& name);
+  NodeMap& prepareExternal(std::string_view name);
 
   struct Embedded {
     const oxbeam::jv::JV* value;

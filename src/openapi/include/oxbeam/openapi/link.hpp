@@ -57,7 +57,7 @@ public:
 
   const PathItemMap& pathItems() const { return pathItems_; }
   /// std::runtime_error "Callback item already exists: " + expression.
-  PathItem* addPathItem(const std::string& expression);
+  PathItem* addPathItem(std::string_view expression);
   /// The path item of the expression, or null.
   const PathItem* pathItem(std::string_view expression) const;
   PathItem* pathItem(std::string_view expression);

@@ -78,9 +78,10 @@ struct OperationAddedEvent {
   oxbeam::openapi::Operation* operation;
 };
 
+// The ids are the operation's own texts, valid while the event is delivered.
 struct OperationRemovedEvent {
   oxbeam::openapi::Operation* operation;
-  std::optional<std::string> operationId;
+  std::optional<std::string_view> operationId;
 };
 
 struct OperationIdChangedEvent {

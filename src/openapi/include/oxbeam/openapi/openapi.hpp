@@ -96,8 +96,8 @@ public:
   /// std::runtime_error "ExternalDocs already exists".
   ExternalDocumentation* addExternalDocs(std::string url);
   /// std::runtime_error "Webhook already exists".
-  PathItem* addWebhook(const std::string& name);
-  Reference* addWebhookReference(const std::string& name, Node* target);
+  PathItem* addWebhook(std::string_view name);
+  Reference* addWebhookReference(std::string_view name, Node* target);
 
   /// The first tag of that name, or null.
   const Tag* tag(std::string_view name) const;

@@ -62,7 +62,7 @@ public:
   void setDescription(std::string description) { description_ = std::move(description); }
   void setDeprecated(bool deprecated) { deprecated_ = deprecated; }
   /// std::runtime_error "OperationId cannot be empty".
-  void setOperationId(const std::string& id);
+  void setOperationId(std::string id);
 
   /// Appends the document's tag of that name, declared at the top or not;
   /// null when the operation is not in a document.
@@ -95,8 +95,8 @@ public:
   RequestBody* requestBody();
 
   /// std::runtime_error "Callback already exists".
-  Callback* addCallback(const std::string& name);
-  Reference* addCallbackReference(const std::string& name, Node* target);
+  Callback* addCallback(std::string_view name);
+  Reference* addCallbackReference(std::string_view name, Node* target);
   const Callback* callback(std::string_view name) const;
 
   SecurityRequirement* addSecurityRequirement();
@@ -181,8 +181,8 @@ public:
   const std::unordered_map<const Node*, std::string>& pathOf() const { return pathOf_; }
 
   /// std::runtime_error "Path already exists".
-  PathItem* addPath(const std::string& path);
-  Reference* addPathReference(const std::string& path, Node* target);
+  PathItem* addPath(std::string_view path);
+  Reference* addPathReference(std::string_view path, Node* target);
   const PathItem* pathItem(std::string_view path) const;
   PathItem* pathItem(std::string_view path);
   /// Moves the entry of the old path under the new one.
