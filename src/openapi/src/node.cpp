@@ -17,18 +17,39 @@
 namespace oxbeam::openapi {
 
 namespace {
-// Models may be built on several threads at once, each its own document.
-std::atomic<std::uint64_t> nextSerial{0};
+// Models may be built on several threads at once, each its own document. A
+// thread takes its serials a block at a time: a locked add for each of a
+// large document's hundred thousand nodes stalls the stores that build them.
+constexpr std::uint64_t kSerialBlock = 4096;
+std::atomic<std::uint64_t> nextSerialBlock{0};
+thread_local std::uint64_t threadSerial = 0;
+thread_local std::uint64_t threadSerialEnd = 0;
+
+std::uint64_t takeSerial() {
+  if (threadSerial == threadSerialEnd) {
+    threadSerial = nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
+    threadSerialEnd = threadSerial + kSerialBlock;
+  }
+  return threadSerial++;
+}
 }  // namespace
 
-// The map names the values; those set as copies are owned here.
+// The map names the values; those set as copies are owned here. From the
+// node pool, as the nodes are.
 struct Node::Extensions {
+  static void* operator new(std::size_t size) { return foundation::allocateBlock(size); }
+  static void operator delete(void* pointer, std::size_t size) noexcept { foundation::freeBlock(pointer, size); }
+
   ExtensionMap map;
   std::vector<std::unique_ptr<jv::JV>> copies;
 };
 
-Node::Node(Node* parent, NodeType type)
-    : parent_(parent), type_(type), serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+struct Node::References : ReferenceSet {
+  static void* operator new(std::size_t size) { return foundation::allocateBlock(size); }
+  static void operator delete(void* pointer, std::size_t size) noexcept { foundation::freeBlock(pointer, size); }
+};
+
+Node::Node(Node* parent, NodeType type) : parent_(parent), type_(type), serial_(takeSerial()) {}
 
 namespace {
 const ExtensionMap noExtensions;
@@ -41,6 +62,8 @@ Node::~Node() {
     for (Reference* reference : *references_) reference->clearTarget();
   }
 }
+
+void Node::clearReferences() { references_.reset(); }
 
 const ExtensionMap& Node::extensions() const { return extensions_ ? extensions_->map : noExtensions; }
 
@@ -107,6 +130,9 @@ void addTo(ReferenceSet& references, Reference* reference) {
 }  // namespace
 
 struct Reference::Texts {
+  static void* operator new(std::size_t size) { return foundation::allocateBlock(size); }
+  static void operator delete(void* pointer, std::size_t size) noexcept { foundation::freeBlock(pointer, size); }
+
   std::optional<std::string> summary;
   std::optional<std::string> description;
   std::optional<std::string> text;
@@ -114,7 +140,7 @@ struct Reference::Texts {
 
 Reference::Reference(Node* parent, Node* target) : Node(parent, NodeType::Reference), target_(target) {
   if (target == nullptr) throw std::invalid_argument("Reference target must not be null");
-  if (!target->references_) target->references_ = std::make_unique<ReferenceSet>();
+  if (!target->references_) target->references_ = std::make_unique<References>();
   addTo(*target->references_, this);
 }
 
@@ -157,7 +183,7 @@ void Reference::setTarget(Node* target) {
   if (target_ != nullptr && target_->references_) target_->references_->erase(this);
   target_ = target;
   if (target_ != nullptr) {
-    if (!target_->references_) target_->references_ = std::make_unique<ReferenceSet>();
+    if (!target_->references_) target_->references_ = std::make_unique<References>();
     addTo(*target_->references_, this);
   }
 }

@@ -86,8 +86,8 @@ struct OperationRemovedEvent {
 
 struct OperationIdChangedEvent {
   oxbeam::openapi::Operation* operation;
-  std::optional<std::string> oldId;
-  std::optional<std::string> newId;
+  std::optional<std::string_view> oldId;
+  std::optional<std::string_view> newId;
 };
 
 using NodeEvent = std::variant<OperationAddedEvent, OperationRemovedEvent, OperationIdChangedEvent>;
@@ -135,22 +135,23 @@ public:
   /// Delivers the event to this node and then to each ancestor.
   void notify(const NodeEvent& event);
   /// Forgets every reference to this node without touching the references.
-  void clearReferences() { references_.reset(); }
+  void clearReferences();
 
-  /// A number unique to this node in the process, increasing in creation order;
-  /// walkers index their visited sets by it.
+  /// A number unique to this node in the process, increasing in creation order
+  /// on each thread; walkers index their visited sets by it.
   std::uint64_t serial() const { return serial_; }
 
 private:
   friend class Reference;
 
   struct Extensions;
+  struct References;
 
   // Most nodes have neither extensions nor references; both are made on demand.
   Node* parent_;
   NodeType type_;
   std::unique_ptr<Extensions> extensions_;
-  std::unique_ptr<ReferenceSet> references_;
+  std::unique_ptr<References> references_;
   std::uint64_t serial_;
 };
 
