@@ -502,53 +502,55 @@ static_assert(sizeof(JV) == 48, "a value is its place, its kind and 32 bytes of 
 
 static_assert(sizeof(Members::value_type) == 32, "a member is its key and its value's address");
 
-void MemberKey::initBlock(std::string_view text) {
+namespace detail {
+
+template <size_t Local>
+void InlineText<Local>::initBlock(std::string_view text) {
   const size_t room = text.size() + 1;
   auto* data = static_cast<char*>(foundation::allocateBlock(room));
   std::memcpy(data, text.data(), text.size());
   data[text.size()] = '\0';
-  block_ = Block{.data = data, .size = text.size(), .room = room | kBlockMark};
+  block_ = Block{.data = data, .size = text.size()};
+  const uint64_t marked = room | kBlockMark;
+  std::memcpy(local_ + Local + 1 - sizeof marked, &marked, sizeof marked);
 }
 
-void MemberKey::release() noexcept { foundation::freeBlock(block_.data, block_.room & ~kBlockMark); }
-
-std::ostream& operator<<(std::ostream& out, const MemberKey& key) { return out << key.view(); }
-
-void ValueText::init(std::string_view text) {
-  if (text.size() <= kLocal) {
-    detail::copyShort(local_, text.data(), text.size());
-    local_[text.size()] = '\0';
-    local_[kLocal] = static_cast<char>(kLocal - text.size());
-    return;
-  }
-  const size_t room = text.size() + 1;
-  auto* data = static_cast<char*>(foundation::allocateBlock(room));
-  std::memcpy(data, text.data(), text.size());
-  data[text.size()] = '\0';
-  block_ = Block{.data = data, .size = text.size(), .unused = 0, .room = room | kBlockMark};
+template <size_t Local>
+void InlineText<Local>::release() noexcept {
+  uint64_t room;
+  std::memcpy(&room, local_ + Local + 1 - sizeof room, sizeof room);
+  foundation::freeBlock(block_.data, room & ~kBlockMark);
 }
 
-void ValueText::release() noexcept {
-  if (inBlock()) foundation::freeBlock(block_.data, block_.room & ~kBlockMark);
-}
-
-void ValueText::assign(std::string_view text) {
+template <size_t Local>
+void InlineText<Local>::assign(std::string_view text) {
   // memmove in place: the text may be a part of this one.
-  if (inBlock() && text.size() < (block_.room & ~kBlockMark)) {
-    std::memmove(block_.data, text.data(), text.size());
-    block_.data[text.size()] = '\0';
-    block_.size = text.size();
-    return;
-  }
-  if (!inBlock() && text.size() <= kLocal) {
-    setLocal(text);
+  if (inBlock()) {
+    uint64_t room;
+    std::memcpy(&room, local_ + Local + 1 - sizeof room, sizeof room);
+    if (text.size() < (room & ~kBlockMark)) {
+      std::memmove(block_.data, text.data(), text.size());
+      block_.data[text.size()] = '\0';
+      block_.size = text.size();
+      return;
+    }
+  } else if (text.size() <= Local) {
+    if (!text.empty()) std::memmove(local_, text.data(), text.size());
+    setEnd(text.size());
     return;
   }
   // Made before the old text goes, which the new one may be a part of.
-  ValueText made(text);
-  release();
-  new (this) ValueText(std::move(made));
+  InlineText made(text);
+  if (inBlock()) release();
+  new (this) InlineText(std::move(made));
 }
+
+template class InlineText<23>;
+template class InlineText<31>;
+
+}  // namespace detail
+
+std::ostream& operator<<(std::ostream& out, const MemberKey& key) { return out << key.view(); }
 
 JV::JV(const std::string& text) : tag_(tagOf(JVKind::String)) { new (&string_) ValueText(text); }
 JV::JV(std::string_view text) : tag_(tagOf(JVKind::String)) { new (&string_) ValueText(text); }

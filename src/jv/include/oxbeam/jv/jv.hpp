@@ -82,60 +82,7 @@ struct ObjectData;
 struct KeyOrderData;
 struct MembersBuilder;
 class YamlBuilder;
-}  // namespace detail
 
-/// The text of a string value, always followed by a zero byte: up to 31
-/// bytes in line, a longer one in a block of the node pool. Most texts of a
-/// document are short and a node holds them without a block of their own; a
-/// long one takes no call to the heap.
-class ValueText {
-public:
-  explicit ValueText(std::string_view text) { init(text); }
-  ValueText(ValueText&& other) noexcept {
-    std::memcpy(local_, other.local_, sizeof local_);
-    other.setLocal({});
-  }
-  ValueText(const ValueText&) = delete;
-  ValueText& operator=(const ValueText&) = delete;
-  ~ValueText() { release(); }
-
-  std::string_view view() const noexcept {
-    if (inBlock()) return {block_.data, block_.size};
-    return {local_, kLocal - static_cast<unsigned char>(local_[kLocal])};
-  }
-  void assign(std::string_view text);
-
-private:
-  // As many as a number takes beside it in a value, so a value is no larger.
-  static constexpr size_t kLocal = 31;
-  // The top byte of a block's room is the last byte in line: a text in line
-  // keeps there how many bytes it falls short of 31, never the mark.
-  static constexpr uint64_t kBlockMark = uint64_t{0x80} << 56;
-  static_assert(std::endian::native == std::endian::little, "the mark must be the last byte in line");
-
-  bool inBlock() const noexcept { return (static_cast<unsigned char>(local_[kLocal]) & 0x80) != 0; }
-  void init(std::string_view text);
-  void setLocal(std::string_view text) noexcept {
-    if (!text.empty()) std::memmove(local_, text.data(), text.size());
-    local_[text.size()] = '\0';
-    local_[kLocal] = static_cast<char>(kLocal - text.size());
-  }
-  void release() noexcept;
-
-  struct Block {
-    char* data;
-    size_t size;
-    uint64_t unused;
-    uint64_t room;  // with kBlockMark
-  };
-  static_assert(sizeof(Block) == kLocal + 1, "the room ends where the text in line does");
-  union {
-    Block block_;
-    char local_[kLocal + 1];
-  };
-};
-
-namespace detail {
 /// Copies up to 31 bytes between two places that do not overlap by two copies
 /// of a fixed size that may overlap each other: no call to the library's copy
 /// for each of a document's short texts and keys.
@@ -163,7 +110,74 @@ inline void copyShort(char* to, const char* from, size_t size) noexcept {
     to[size - 1] = from[size - 1];
   }
 }
+
+/// A text always followed by a zero byte: up to `Local` bytes in line, a
+/// longer one in a block of the node pool. Most texts and keys of a document
+/// are short and take no block of their own; a long one takes no call to the
+/// heap. The last byte in line keeps how many bytes a text in line falls
+/// short of `Local`, or, for a text in a block, the mark: it is the top byte
+/// of the block's room, which ends where the text in line does.
+template <size_t Local>
+class InlineText {
+public:
+  explicit InlineText(std::string_view text) {
+    if (text.size() <= Local) {
+      copyShort(local_, text.data(), text.size());
+      setEnd(text.size());
+    } else {
+      initBlock(text);
+    }
+  }
+  InlineText(InlineText&& other) noexcept {
+    std::memcpy(local_, other.local_, sizeof local_);
+    other.setEnd(0);
+  }
+  InlineText(const InlineText&) = delete;
+  InlineText& operator=(const InlineText&) = delete;
+  ~InlineText() {
+    if (inBlock()) release();
+  }
+
+  const char* data() const noexcept { return inBlock() ? block_.data : local_; }
+  size_t size() const noexcept { return inBlock() ? block_.size : Local - static_cast<unsigned char>(local_[Local]); }
+  std::string_view view() const noexcept {
+    if (inBlock()) return {block_.data, block_.size};
+    return {local_, Local - static_cast<unsigned char>(local_[Local])};
+  }
+  /// Replaces the text with one that may be a part of it.
+  void assign(std::string_view text);
+
+private:
+  static constexpr uint64_t kBlockMark = uint64_t{0x80} << 56;
+  static_assert(std::endian::native == std::endian::little, "the mark must be the last byte in line");
+
+  bool inBlock() const noexcept { return (static_cast<unsigned char>(local_[Local]) & 0x80) != 0; }
+  void setEnd(size_t size) noexcept {
+    local_[size] = '\0';
+    local_[Local] = static_cast<char>(Local - size);
+  }
+  void initBlock(std::string_view text);
+  void release() noexcept;
+
+  struct Block {
+    char* data;
+    size_t size;
+  };
+  union {
+    Block block_;
+    char local_[Local + 1];
+  };
+  static_assert((Local + 1) % sizeof(uint64_t) == 0 && Local + 1 >= sizeof(Block) + sizeof(uint64_t),
+                "a block's address and size, then its room, fit in line");
+};
+
+extern template class InlineText<23>;
+extern template class InlineText<31>;
 }  // namespace detail
+
+/// The text of a string value: up to 31 bytes in line, as many as a number
+/// takes beside it in a value, so that a value is no larger.
+using ValueText = detail::InlineText<31>;
 
 /// The key of an object's member, always followed by a zero byte: up to 23
 /// bytes in line, a longer one in a block of the node pool. Nearly every key
@@ -171,28 +185,17 @@ inline void copyShort(char* to, const char* from, size_t size) noexcept {
 /// takes 32 bytes and no block for its key. Reads as a string_view.
 class MemberKey {
 public:
-  explicit MemberKey(std::string_view text) {
-    if (text.size() <= kLocal) {
-      detail::copyShort(local_, text.data(), text.size());
-      local_[text.size()] = '\0';
-      local_[kLocal] = static_cast<char>(kLocal - text.size());
-    } else {
-      initBlock(text);
-    }
-  }
+  explicit MemberKey(std::string_view text) : text_(text) {}
   MemberKey(const MemberKey&) = delete;
   MemberKey& operator=(const MemberKey&) = delete;
-  ~MemberKey() {
-    if (inBlock()) release();
-  }
 
-  std::string_view view() const noexcept { return {data(), size()}; }
+  std::string_view view() const noexcept { return text_.view(); }
   operator std::string_view() const noexcept { return view(); }
   /// For callers that keep a key as a string of their own.
   operator std::string() const { return std::string(view()); }
-  const char* data() const noexcept { return inBlock() ? block_.data : local_; }
+  const char* data() const noexcept { return text_.data(); }
   const char* c_str() const noexcept { return data(); }
-  size_t size() const noexcept { return inBlock() ? block_.size : kLocal - static_cast<unsigned char>(local_[kLocal]); }
+  size_t size() const noexcept { return text_.size(); }
   size_t length() const noexcept { return size(); }
   bool empty() const noexcept { return size() == 0; }
   const char* begin() const noexcept { return data(); }
@@ -218,26 +221,7 @@ public:
   friend std::string operator+(const MemberKey& a, const MemberKey& b) { return a + b.view(); }
 
 private:
-  static constexpr size_t kLocal = 23;
-  // The top byte of a block's room is the last byte in line: a key in line
-  // keeps there how many bytes it falls short of 23, never the mark.
-  static constexpr uint64_t kBlockMark = uint64_t{0x80} << 56;
-  static_assert(std::endian::native == std::endian::little, "the mark must be the last byte in line");
-
-  bool inBlock() const noexcept { return (static_cast<unsigned char>(local_[kLocal]) & 0x80) != 0; }
-  void initBlock(std::string_view text);
-  void release() noexcept;
-
-  struct Block {
-    char* data;
-    size_t size;
-    uint64_t room;  // with kBlockMark
-  };
-  static_assert(sizeof(Block) == kLocal + 1, "the room ends where the key in line does");
-  union {
-    Block block_;
-    char local_[kLocal + 1];
-  };
+  detail::InlineText<23> text_;
 };
 
 /// Prints the key's text.
