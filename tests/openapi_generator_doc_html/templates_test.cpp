@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "ast.hpp"
 #include "context.hpp"
 #include "memory_file_system.hpp"
+#include "oxbeam/openapi_generator/template_environment.hpp"
 #include "part.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
@@ -74,7 +77,119 @@ TEST_F(DocTemplates, EveryEntryRendersWithMinimalAndMaximalData) {
     }
     EXPECT_NO_THROW(context_.environment().render(tmpl, minimal));
     EXPECT_NO_THROW(context_.environment().render(tmpl, maximal));
+    // The template built in renders as its text does.
+    const auto built = context_.environment().load(*templates[i].image);
+    const nlohmann::json* cases[] = {&minimal, &maximal};
+    for (const nlohmann::json* data : cases) {
+      EXPECT_EQ(context_.environment().render(built, *data), context_.environment().render(tmpl, *data));
+    }
   }
+}
+
+// The pieces of a template built in, compared with those of its text parsed
+// now: the same tree, each piece at the same place of the text with the same
+// values, the same literals, callbacks and blocks.
+class SameTemplate {
+public:
+  SameTemplate(const template_engine::detail::Parsed& image, const template_engine::detail::Parsed& parsed)
+      : image_(image), parsed_(parsed) {}
+
+  void body(template_engine::detail::Body a, template_engine::detail::Body b) {
+    ASSERT_EQ(a.count, b.count);
+    for (std::uint32_t i = 0; i < a.count; ++i) node(a.items[i], b.items[i]);
+  }
+
+  void node(const template_engine::detail::Node& a, const template_engine::detail::Node& b) {
+    using Kind = template_engine::detail::Node::Kind;
+    SCOPED_TRACE(b.offset);
+    ASSERT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.offset, b.offset);
+    EXPECT_EQ(a.text(), b.text());
+    expr(a.expr, b.expr);
+    if (a.kind == Kind::If) {
+      ASSERT_EQ(a.branches().size(), b.branches().size());
+      for (std::size_t i = 0; i < a.branches().size(); ++i) {
+        expr(a.branches()[i].condition, b.branches()[i].condition);
+        body(a.branches()[i].body, b.branches()[i].body);
+      }
+    } else {
+      body(a.body(), b.body());
+    }
+  }
+
+  void expr(const template_engine::detail::Expr* a, const template_engine::detail::Expr* b) {
+    using Kind = template_engine::detail::Expr::Kind;
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (a == nullptr) return;
+    SCOPED_TRACE(b->offset);
+    ASSERT_EQ(a->kind, b->kind);
+    EXPECT_EQ(a->offset, b->offset);
+    EXPECT_EQ(a->path(), b->path());
+    if (a->kind == Kind::Compare) {
+      EXPECT_EQ(a->op, b->op);
+    }
+    if (a->kind == Kind::Builtin) {
+      EXPECT_EQ(a->builtin, b->builtin);
+    }
+    if (a->kind == Kind::Literal) {
+      EXPECT_EQ(image_.literal(*a), parsed_.literal(*b));
+      EXPECT_EQ(image_.literal(*a).type(), parsed_.literal(*b).type());
+    }
+    if (a->kind == Kind::Callback) {
+      EXPECT_EQ(&image_.callback(*a), &parsed_.callback(*b));
+    }
+    ASSERT_EQ(a->operands().size(), b->operands().size());
+    for (std::size_t i = 0; i < a->operands().size(); ++i) expr(a->operands()[i], b->operands()[i]);
+  }
+
+private:
+  const template_engine::detail::Parsed& image_;
+  const template_engine::detail::Parsed& parsed_;
+};
+
+TEST_F(DocTemplates, EveryTemplateBuiltInHoldsTheParseOfItsText) {
+  namespace detail = template_engine::detail;
+  // The site's callbacks by name, as the templates were parsed with them.
+  detail::CallbackMap callbacks;
+  for (const std::string_view name :
+       {"escapeXml", "trimLines", "toJsonLiteral", "toJavaScriptLiteral", "toAstroText", "toAstroAttribute"}) {
+    callbacks.emplace(name, std::make_shared<const detail::CallbackEntry>(
+                                detail::CallbackEntry{std::string(name), name == "escapeXml" ? 1 : -1, {}, {}}));
+  }
+  for (const EmbeddedTemplate& entry : embeddedTemplates()) {
+    SCOPED_TRACE(entry.name);
+    const auto image = detail::loadImage(*entry.image, callbacks);
+    ASSERT_NE(image, nullptr);
+    const auto parsed = detail::parseTemplate(entry.text, callbacks, true);
+    EXPECT_EQ(image->source.data(), entry.text.data());
+    SameTemplate(*image, *parsed).body(image->body, parsed->body);
+    ASSERT_EQ(image->blocks.size(), parsed->blocks.size());
+    for (std::size_t i = 0; i < parsed->blocks.size(); ++i) {
+      EXPECT_EQ(image->blocks[i].first, parsed->blocks[i].first);
+      EXPECT_EQ(image->blocks[i].second->offset, parsed->blocks[i].second->offset);
+    }
+    EXPECT_EQ(image->callbacks, parsed->callbacks);
+  }
+}
+
+TEST_F(DocTemplates, TemplateBuiltInIsParsedFromItsTextWhereTheCallbacksDiffer) {
+  const auto& image = templateImage(TemplateId::Overview);
+  // Without the site's callbacks the text is parsed, and names the first it
+  // lacks, rather than calling what the image was built with.
+  const template_engine::Environment plain;
+  try {
+    plain.load(image);
+    FAIL() << "loaded without its callbacks";
+  } catch (const template_engine::TemplateError& error) {
+    EXPECT_THAT(error.detail(), testing::HasSubstr("unknown function"));
+  }
+  // A callback of the same name taking another number of arguments is
+  // checked as a parse checks it.
+  template_engine::Environment other = makeTemplateEnvironment({}, {});
+  for (const char* name : {"trimLines", "toJsonLiteral", "toJavaScriptLiteral", "toAstroText", "toAstroAttribute"}) {
+    other.addStringCallback(name, 2, [](template_engine::CallbackArgs, std::string&) {});
+  }
+  EXPECT_THROW(other.load(image), template_engine::TemplateError);
 }
 
 TEST_F(DocTemplates, TableIsOrderedByNameWithOneSharedText) {

@@ -33,12 +33,15 @@ namespace {
 constexpr const char* kUnnamed = "Unnamed";
 
 template_engine::Environment makeEnvironment() {
-  const NamedTemplate partials[] = {
-      {"partial_header.jinja", templateText(TemplateId::PartialHeader)},
-      {"partial_html_attributes.jinja", templateText(TemplateId::PartialHtmlAttributes)},
-      {"partial_imports.jinja", templateText(TemplateId::PartialImports)},
-  };
-  return makeTemplateEnvironment(kAstroTextCallbacks, partials);
+  auto environment = makeTemplateEnvironment(kAstroTextCallbacks, {});
+  // The partials, as every template of the site, were parsed when the
+  // program was built.
+  for (const TemplateId id :
+       {TemplateId::PartialHeader, TemplateId::PartialHtmlAttributes, TemplateId::PartialImports}) {
+    environment.addTemplate(std::string(embeddedTemplates()[static_cast<std::size_t>(id)].name),
+                            environment.load(templateImage(id)));
+  }
+  return environment;
 }
 
 bool isSafeByte(unsigned char c, std::string_view extra) {
@@ -557,7 +560,7 @@ std::unordered_map<const openapi::Schema*, std::string> Context::componentSchema
 
 template_engine::Template Context::parseTemplate(TemplateId id) {
   auto found = parsed_.find(id);
-  if (found == parsed_.end()) found = parsed_.emplace(id, environment_.parseLasting(templateText(id))).first;
+  if (found == parsed_.end()) found = parsed_.emplace(id, environment_.load(templateImage(id))).first;
   return found->second;
 }
 

@@ -1,9 +1,10 @@
 #include "templates.hpp"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 
-#include "embedded_resources.hpp"
+#include "template_images.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
@@ -41,13 +42,21 @@ constexpr std::string_view kNames[] = {
     "ungrouped_operations_page.jinja",
 };
 
+const TemplateImageEntry& imageOf(std::string_view name) {
+  for (const TemplateImageEntry& entry : templateImages()) {
+    if (entry.name == name) return entry;
+  }
+  throw std::logic_error("no template " + std::string(name) + " built in");
+}
+
 std::array<EmbeddedTemplate, std::size(kNames)> loadTemplates() {
   std::array<EmbeddedTemplate, std::size(kNames)> templates;
   for (std::size_t i = 0; i < std::size(kNames); ++i) {
     const std::size_t file = i == static_cast<std::size_t>(TemplateId::UngroupedOperationsPage)
                                  ? static_cast<std::size_t>(TemplateId::OperationGroupPage)
                                  : i;
-    templates[i] = {kNames[i], resources::embeddedResource(std::string("templates/") + std::string(kNames[file]))};
+    const TemplateImageEntry& entry = imageOf(kNames[file]);
+    templates[i] = {kNames[i], entry.text, entry.image};
   }
   return templates;
 }

@@ -103,35 +103,34 @@ private:
 };
 
 // Offsets and sizes within a template are 32-bit: parseTemplate refuses a
-// larger text.
+// larger text. An expression holds no address of what is made apart from its
+// template (a literal value, a callback) but its index in the template's
+// lists, so that a template parsed when the program is built can be a
+// constant of the program (see TemplateImage).
 struct Expr {
   enum class Kind : std::uint8_t { Literal, Path, Not, And, Or, Compare, Builtin, Callback };
 
   Kind kind;
   CompareOp op = CompareOp::Equal;
   Builtin builtin = Builtin::Length;
-  std::uint32_t offset = 0;  // into the source, for error positions
+  std::uint8_t callbackSlot = 0;  // of a Callback: its index in Parsed::callbacks
+  std::uint32_t offset = 0;       // into the source, for error positions
   std::uint32_t pathSize = 0;
+  // Of a Literal, its index in Parsed::literals.
   std::uint32_t operandCount = 0;
-  // What each kind needs shares the room of what it does not.
-  union {
-    const char* pathChars = nullptr;  // dotted name as written; a built-in's name
-    const CallbackEntry* callback;    // of a Callback
-  };
-  union {
-    const Expr* const* operandItems = nullptr;
-    const json* literal;  // of a Literal
-  };
+  const char* pathChars = nullptr;  // dotted name as written; a function's name
+  const Expr* const* operandItems = nullptr;
 
-  std::string_view path() const {
-    return kind == Kind::Callback ? std::string_view(callback->name) : std::string_view(pathChars, pathSize);
-  }
+  std::string_view path() const { return {pathChars, pathSize}; }
   std::span<const Expr* const> operands() const {
     if (kind == Kind::Literal) return {};
     return {operandItems, operandCount};
   }
   const Expr& operand(std::size_t index) const { return *operandItems[index]; }
 };
+
+/// The most callbacks one template may call, as Expr::callbackSlot holds.
+inline constexpr std::size_t kMaxTemplateCallbacks = 256;
 
 struct Node;
 struct IfBranch;
@@ -219,6 +218,9 @@ struct Parsed {
   // The callbacks the template calls, kept for as long as it is.
   std::vector<std::shared_ptr<const CallbackEntry>> callbacks;
 
+  const json& literal(const Expr& expr) const { return literals[expr.operandCount]; }
+  const CallbackEntry& callback(const Expr& expr) const { return *callbacks[expr.callbackSlot]; }
+
   const Node* findBlock(std::string_view name) const {
     auto found = std::lower_bound(blocks.begin(), blocks.end(), name,
                                   [](const auto& block, std::string_view key) { return block.first < key; });
@@ -228,10 +230,48 @@ struct Parsed {
   jv::Position position(std::size_t offset) const;
 };
 
+using CallbackMap = std::map<std::string, std::shared_ptr<const CallbackEntry>, std::less<>>;
+
+/// A template parsed when the program was built, as constants of the
+/// program: its nodes, expressions and lists point into its text and into one
+/// another, and only its literal values and the callbacks it calls are made
+/// when it is loaded. imageSource writes one as C++.
+struct ImageBlock {
+  std::string_view name;
+  const Node* node = nullptr;
+};
+
+struct ImageLiteral {
+  enum class Kind : std::uint8_t { Null, False, True, Integer, Unsigned, String };
+  Kind kind = Kind::Null;
+  std::uint64_t bits = 0;  // of a number
+  std::string_view text;   // of a string
+};
+
+struct ImageCallback {
+  std::string_view name;
+  int argc = 0;  // as the callback took when the template was parsed
+};
+
+struct TemplateImage {
+  std::string_view source;
+  Body body;
+  std::span<const ImageBlock> blocks;
+  std::span<const ImageLiteral> literals;
+  std::span<const ImageCallback> callbacks;
+};
+
+/// The template of the image with the callbacks of the map; null where the
+/// map lacks one of them or takes it with another number of arguments.
+std::shared_ptr<const Parsed> loadImage(const TemplateImage& image, const CallbackMap& callbacks);
+
+/// C++ that defines `symbol`, a TemplateImage constant of the parsed
+/// template, within a namespace that uses this namespace's names.
+std::string imageSource(const Parsed& parsed, std::string_view symbol);
+
 [[noreturn]] void throwAt(const Parsed& parsed, TemplateError::Kind kind, std::size_t offset,
                           const std::string& detail);
 
-using CallbackMap = std::map<std::string, std::shared_ptr<const CallbackEntry>, std::less<>>;
 using TemplateMap = std::map<std::string, std::shared_ptr<const Parsed>, std::less<>>;
 
 bool isBuiltinName(std::string_view name);

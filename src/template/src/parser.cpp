@@ -123,7 +123,10 @@ public:
     collectBlocks();
     // The literals move once into a block of their own size.
     parsed_.literals.reserve(literals_.size());
-    for (auto& [expr, value] : literals_) expr->literal = &parsed_.literals.emplace_back(std::move(value));
+    for (auto& [expr, value] : literals_) {
+      expr->operandCount = static_cast<std::uint32_t>(parsed_.literals.size());
+      parsed_.literals.push_back(std::move(value));
+    }
   }
 
 private:
@@ -568,10 +571,7 @@ private:
   const Expr* parseName(const Token& token, std::string_view text) {
     if (text == "true" || text == "false" || text == "null") {
       Expr* node = makeExpr(Expr::Kind::Literal, token.begin);
-      static const json kNull;
-      static const json kTrue(true);
-      static const json kFalse(false);
-      node->literal = text == "null" ? &kNull : (text == "true" ? &kTrue : &kFalse);
+      setLiteral(*node, text == "null" ? json() : json(text == "true"));
       return node;
     }
     if (text == "not" || text == "and" || text == "or" || text == "in") fail(token.begin, "expected an expression");
@@ -620,24 +620,26 @@ private:
     } else if (auto found = callbacks_.find(name); found != callbacks_.end()) {
       arity(found->second->argc);
       node = makeExpr(Expr::Kind::Callback, token.begin);
-      node->callback = found->second.get();
-      keepCallback(found->second);
+      node->callbackSlot = keepCallback(found->second, token.begin);
     } else {
       fail(token.begin, "unknown function '" + std::string(name) + "'");
     }
-    if (node->kind == Expr::Kind::Builtin) {
-      node->pathChars = name.data();
-      node->pathSize = static_cast<std::uint32_t>(name.size());
-    }
+    node->pathChars = name.data();
+    node->pathSize = static_cast<std::uint32_t>(name.size());
     setOperands(*node, take(operands_, start));
     return node;
   }
 
-  void keepCallback(const std::shared_ptr<const CallbackEntry>& callback) {
-    for (const auto& kept : parsed_.callbacks) {
-      if (kept == callback) return;
+  std::uint8_t keepCallback(const std::shared_ptr<const CallbackEntry>& callback, std::size_t offset) {
+    std::size_t slot = 0;
+    while (slot < parsed_.callbacks.size() && parsed_.callbacks[slot] != callback) ++slot;
+    if (slot == parsed_.callbacks.size()) {
+      if (slot == kMaxTemplateCallbacks) {
+        fail(offset, "more than " + std::to_string(kMaxTemplateCallbacks) + " functions called in one template");
+      }
+      parsed_.callbacks.push_back(callback);
     }
-    parsed_.callbacks.push_back(callback);
+    return static_cast<std::uint8_t>(slot);
   }
 
   // Block bodies are looked up by name when a derived template is rendered.

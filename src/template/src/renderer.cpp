@@ -124,7 +124,7 @@ private:
       case Node::Kind::Text: out_.append(node.text()); return false;
       case Node::Kind::Output: {
         const Expr& expr = *node.expr;
-        if (expr.kind == Expr::Kind::Callback && expr.callback->write) {
+        if (expr.kind == Expr::Kind::Callback && parsed.callback(expr).write) {
           call(parsed, expr, out_);
         } else {
           appendValue(out_, evaluate(parsed, expr).get());
@@ -322,7 +322,7 @@ private:
 
   Value evaluate(const Parsed& parsed, const Expr& expr) {
     switch (expr.kind) {
-      case Expr::Kind::Literal: return Value::ref(expr.literal);
+      case Expr::Kind::Literal: return Value::ref(&parsed.literal(expr));
       case Expr::Kind::Path: {
         Value result;
         if (!lookup(expr, result)) fail(parsed, expr.offset, "variable '" + std::string(expr.path()) + "' not found");
@@ -373,15 +373,16 @@ private:
       values[i] = evaluate(parsed, expr.operand(i));
       args[i] = &values[i].get();
     }
-    if (expr.callback->write) {
-      expr.callback->write(CallbackArgs(args, count), text);
+    const CallbackEntry& callback = parsed.callback(expr);
+    if (callback.write) {
+      callback.write(CallbackArgs(args, count), text);
       return {};
     }
-    return Value::of(expr.callback->fn(CallbackArgs(args, count)));
+    return Value::of(callback.fn(CallbackArgs(args, count)));
   }
 
   Value call(const Parsed& parsed, const Expr& expr) {
-    if (!expr.callback->write) {
+    if (!parsed.callback(expr).write) {
       std::string unused;
       return call(parsed, expr, unused);
     }

@@ -60,6 +60,15 @@ Template Environment::parseLasting(std::string_view text) const {
   return Template(detail::parseTemplate(text, impl_->callbacks, true));
 }
 
+Template Environment::load(const detail::TemplateImage& image) const {
+  if (auto parsed = detail::loadImage(image, impl_->callbacks)) return Template(std::move(parsed));
+  return parseLasting(image.source);
+}
+
+std::string Environment::imageSource(std::string_view text, std::string_view symbol) const {
+  return detail::imageSource(*detail::parseTemplate(text, impl_->callbacks, true), symbol);
+}
+
 std::string Environment::render(const Template& tmpl, const nlohmann::json& data) const {
   std::string out;
   if (tmpl.parsed_) detail::renderTemplate(*tmpl.parsed_, data, impl_->templates, out);

@@ -62,6 +62,7 @@ using StringCallback = std::function<void(CallbackArgs, std::string& out)>;
 namespace detail {
 struct Parsed;
 struct CallbackEntry;
+struct TemplateImage;
 }  // namespace detail
 
 /// A parsed template: immutable, cheap to copy, rendered any number of times.
@@ -91,6 +92,15 @@ public:
   /// As parse, for a text that outlives every use of the template (one built
   /// into the program): the template refers to it and keeps no copy.
   Template parseLasting(std::string_view text) const;
+  /// The template of an image built into the program (see imageSource),
+  /// which takes no parse; its text is parsed instead where the callbacks it
+  /// calls are not this environment's or take other numbers of arguments.
+  Template load(const detail::TemplateImage& image) const;
+  /// C++ that defines `symbol`, an image (template_engine::detail::
+  /// TemplateImage) of the text parsed here, for a program to build in; the
+  /// code goes in a namespace that uses template_engine::detail. Throws
+  /// TemplateError as parse does.
+  std::string imageSource(std::string_view text, std::string_view symbol) const;
 
   std::string render(const Template& tmpl, const nlohmann::json& data) const;
   /// Renders completely before writing, so a failed render writes nothing.
