@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -178,6 +179,50 @@ TEST_F(CliGenerate, DataLinesReadWithoutTheParsersRunAsParsed) {
     const std::string plainFile = written();
     EXPECT_EQ(plain, run(c.parsed));
     EXPECT_EQ(plainFile, written());
+  }
+}
+
+// The same for generate doc html: the same output, messages, exit code and
+// site. A line with --i18n, or an option given twice, is the parsers' alone.
+TEST_F(CliGenerate, DocHtmlLinesReadWithoutTheParsersRunAsParsed) {
+  dir_.write("doc.yaml", "version: '1.0'\ncommands:\n  generate:\n    doc:\n      html: {}\n");
+  dir_.write("de.json", "{}");
+  const std::string petstore = examples + "v3.0/petstore.yaml";
+  struct Case {
+    std::string plain;
+    std::string parsed;
+  };
+  const Case cases[] = {
+      {"generate doc html " + petstore + " -o site", "generate doc html " + petstore + " --output=site"},
+      {"generate doc html -o site --package-name docs --package-version 2.0.0 " + petstore,
+       "generate doc html --output=site --package-name=docs --package-version=2.0.0 " + petstore},
+      {"generate doc html " + petstore + " -c doc.yaml -o site",
+       "generate doc html " + petstore + " --config=doc.yaml -o site"},
+      {"generate doc html " + petstore + " -o site --i18n de=de.json",
+       "generate doc html " + petstore + " --output=site --i18n=de=de.json"},
+      {"generate doc html " + petstore + " -o site -o site",
+       "generate doc html " + petstore + " -o site --output=site"},
+      {"generate doc html missing.yaml -o site", "generate doc html missing.yaml --output=site"},
+  };
+  const fs::path site = dir_.path() / "site";
+  const auto written = [&] {
+    std::string text;
+    if (!fs::exists(site)) return text;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(site)) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) text += file.lexically_relative(site).string() + "\n" + readFile(file);
+    fs::remove_all(site);
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    const std::string plain = run(c.plain);
+    const std::string plainSite = written();
+    EXPECT_EQ(plain, run(c.parsed));
+    EXPECT_EQ(plainSite, written());
   }
 }
 

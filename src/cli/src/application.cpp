@@ -185,6 +185,8 @@ void Application::configure(int argc, const char* const* argv) {
       })) {
     plainData_ = GenerateCommand::plainData(words_);
     if (plainData_) return;
+    plainDocHtml_ = GenerateCommand::plainDocHtml(words_);
+    if (plainDocHtml_) return;
   }
   declare(words_, Command::Unnamed::LeftOut);
   partial_ = true;
@@ -222,6 +224,11 @@ int Application::run(int argc, const char* const* argv) {
     // As the command runs it when its parser has chosen it.
     auto scope = tracing::startActiveSpan("cli_command_generate");
     return GenerateCommand::runData(arguments);
+  }
+  if (plainDocHtml_) {
+    const PackageArguments arguments = *std::exchange(plainDocHtml_, std::nullopt);
+    auto scope = tracing::startActiveSpan("cli_command_generate");
+    return GenerateCommand::runDocHtml(arguments);
   }
   if (partial_) {
     partial_ = false;

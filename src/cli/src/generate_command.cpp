@@ -132,27 +132,37 @@ std::pair<std::string, std::string> splitLocaleFile(const std::string& value) {
 /// The targets that write a package: output directory, package name and
 /// version, configuration file and, where the target has them, locale files.
 template <class PackagePlugin>
-int runPackage(const CLI::App& target) {
-  const std::string output = outputPath(target);
-  std::vector<std::pair<std::string, std::string>> localeFiles;
-  if (const CLI::Option* i18n = target.get_option_no_throw("--i18n")) {
-    for (const std::string& value : i18n->results()) localeFiles.push_back(splitLocaleFile(value));
-  }
+int runPackage(const PackageArguments& arguments) {
   seedSamplesFromEnvironment();
   auto driver = std::make_unique<openapi_generator::GenerationDriver>(std::cerr);
-  driver->setInputPath(inputPath(target));
+  driver->setInputPath(arguments.file);
   warnOnRead(*driver);
   openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<PackagePlugin>(*driver));
-  plugin->setOption("outputPath", output);
-  if (auto name = optionalValue(target, "--package-name")) plugin->setOption("packageName", *name);
-  if (auto version = optionalValue(target, "--package-version")) plugin->setOption("packageVersion", *version);
-  if (auto config = optionalValue(target, "--config")) useConfig(*driver, *config);
-  for (const auto& [locale, path] : localeFiles) driver->loadLocale(locale, path);
+  plugin->setOption("outputPath", arguments.output);
+  if (arguments.packageName) plugin->setOption("packageName", *arguments.packageName);
+  if (arguments.packageVersion) plugin->setOption("packageVersion", *arguments.packageVersion);
+  if (arguments.config) useConfig(*driver, *arguments.config);
+  for (const auto& [locale, path] : arguments.localeFiles) driver->loadLocale(locale, path);
   const int status = runDriver(*driver);
   // The document and the plugins' trees are not taken apart one node at a
   // time just before the process ends.
   releaseAtExit(std::move(driver));
   return status;
+}
+
+template <class PackagePlugin>
+int runPackage(const CLI::App& target) {
+  PackageArguments arguments;
+  // The values are checked in the order of before: the output first.
+  arguments.output = outputPath(target);
+  if (const CLI::Option* i18n = target.get_option_no_throw("--i18n")) {
+    for (const std::string& value : i18n->results()) arguments.localeFiles.push_back(splitLocaleFile(value));
+  }
+  arguments.file = inputPath(target);
+  arguments.packageName = optionalValue(target, "--package-name");
+  arguments.packageVersion = optionalValue(target, "--package-version");
+  arguments.config = optionalValue(target, "--config");
+  return runPackage<PackagePlugin>(arguments);
 }
 
 /// The targets whose options are the output directory and, with
@@ -337,46 +347,95 @@ bool plainValue(std::string_view word) {
 
 }  // namespace
 
-std::optional<DataArguments> GenerateCommand::plainData(std::span<const char* const> words) {
-  if (words.size() < 2 || std::string_view(words[0]) != "generate" || std::string_view(words[1]) != "data") {
+namespace {
+
+/// The values of a plainest line of the target (see plainData): the
+/// document, and each option given by the value it takes. False for any
+/// other line.
+struct PlainLine {
+  std::optional<std::string> file;
+  std::vector<std::pair<const TargetOption*, std::string>> values;
+
+  std::optional<std::string> take(const TargetOption& option) {
+    for (auto& [given, value] : values) {
+      if (given == &option) return std::move(value);
+    }
     return std::nullopt;
   }
-  const GenerateTarget* data = nullptr;
-  for (const GenerateTarget& target : kTargets) {
-    if (target.group.empty() && std::string_view(target.name) == "data") data = &target;
+};
+
+std::optional<PlainLine> plainLine(std::span<const char* const> words, std::string_view group, std::string_view name) {
+  const std::size_t first = group.empty() ? 2 : 3;
+  if (words.size() < first || std::string_view(words[0]) != "generate" || std::string_view(words[first - 1]) != name ||
+      (!group.empty() && std::string_view(words[1]) != group)) {
+    return std::nullopt;
   }
-  DataArguments arguments;
-  std::optional<std::string> file;
-  std::optional<std::string> output;
-  std::optional<std::string> pointer;
-  for (std::size_t i = 2; i < words.size(); ++i) {
+  const GenerateTarget* chosen = nullptr;
+  for (const GenerateTarget& target : kTargets) {
+    if (target.group == group && std::string_view(target.name) == name) chosen = &target;
+  }
+  if (chosen == nullptr) return std::nullopt;
+  PlainLine line;
+  for (std::size_t i = first; i < words.size(); ++i) {
     const std::string_view word = words[i];
     if (plainValue(word)) {
       // The document, given once.
-      if (file) return std::nullopt;
-      file = std::string(word);
+      if (line.file) return std::nullopt;
+      line.file = std::string(word);
       continue;
     }
     const TargetOption* named = nullptr;
-    for (const TargetOption* option : data->options) {
+    for (const TargetOption* option : chosen->options) {
       if (option->values != Values::Positional && namedBy(*option, word)) named = option;
     }
-    if (named == nullptr || i + 1 == words.size() || !plainValue(words[i + 1])) return std::nullopt;
-    std::optional<std::string>* slot = named == &kConfig       ? &arguments.config
-                                       : named == &kPointer    ? &pointer
-                                       : named == &kOutputFile ? &output
-                                       : named == &kMimeType   ? &arguments.mimeType
-                                       : named == &kNumber     ? &arguments.number
-                                                               : nullptr;
-    // An option given twice is the parser's to judge.
-    if (slot == nullptr || *slot) return std::nullopt;
-    *slot = std::string(words[++i]);
+    // An option that may be given again, or one given twice, is the
+    // parser's to judge.
+    if (named == nullptr || named->values == Values::Repeatable || i + 1 == words.size() || !plainValue(words[i + 1])) {
+      return std::nullopt;
+    }
+    for (const auto& given : line.values) {
+      if (given.first == named) return std::nullopt;
+    }
+    line.values.emplace_back(named, std::string(words[++i]));
   }
-  if (!file || !output || !pointer) return std::nullopt;
-  arguments.file = std::move(*file);
+  if (!line.file) return std::nullopt;
+  return line;
+}
+
+}  // namespace
+
+std::optional<DataArguments> GenerateCommand::plainData(std::span<const char* const> words) {
+  auto line = plainLine(words, "", "data");
+  if (!line) return std::nullopt;
+  DataArguments arguments;
+  auto output = line->take(kOutputFile);
+  auto pointer = line->take(kPointer);
+  if (!output || !pointer) return std::nullopt;
+  arguments.file = std::move(*line->file);
   arguments.output = std::move(*output);
   arguments.pointer = std::move(*pointer);
+  arguments.config = line->take(kConfig);
+  arguments.mimeType = line->take(kMimeType);
+  arguments.number = line->take(kNumber);
   return arguments;
+}
+
+std::optional<PackageArguments> GenerateCommand::plainDocHtml(std::span<const char* const> words) {
+  auto line = plainLine(words, "doc", "html");
+  if (!line) return std::nullopt;
+  PackageArguments arguments;
+  auto output = line->take(kOutput);
+  if (!output) return std::nullopt;
+  arguments.file = std::move(*line->file);
+  arguments.output = std::move(*output);
+  arguments.config = line->take(kConfig);
+  arguments.packageName = line->take(kPackageName);
+  arguments.packageVersion = line->take(kPackageVersion);
+  return arguments;
+}
+
+int GenerateCommand::runDocHtml(const PackageArguments& arguments) {
+  return runPackage<openapi_generator::doc_html::Plugin>(arguments);
 }
 
 GenerateCommand::GenerateCommand() : Command("generate", "Generate code and documentation from an OpenAPI file.") {}

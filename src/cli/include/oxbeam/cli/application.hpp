@@ -45,6 +45,8 @@ private:
   bool partial_ = false;
   /// The values of a plain `generate data` line, read without the parsers.
   std::optional<DataArguments> plainData_;
+  /// The same for `generate doc html`.
+  std::optional<PackageArguments> plainDocHtml_;
 };
 
 /// What a failure says to a user: the file a reader's error concerns (empty

@@ -150,6 +150,18 @@ struct DataArguments {
   std::optional<std::string> number;
 };
 
+/// The values a `generate` target that writes a package takes from its
+/// command line.
+struct PackageArguments {
+  std::string file;
+  std::string output;
+  std::optional<std::string> config;
+  std::optional<std::string> packageName;
+  std::optional<std::string> packageVersion;
+  /// The values of --i18n, each split into its locale and file.
+  std::vector<std::pair<std::string, std::string>> localeFiles;
+};
+
 class GenerateCommand final : public Command {
 public:
   GenerateCommand();
@@ -167,6 +179,10 @@ public:
   /// Runs `generate data` with the values, as run() runs it for a parsed
   /// command line.
   static int runData(const DataArguments& arguments);
+  /// The same for `generate doc html`, whose --i18n, an option that may be
+  /// given again, the plainest line leaves out.
+  static std::optional<PackageArguments> plainDocHtml(std::span<const char* const> words);
+  static int runDocHtml(const PackageArguments& arguments);
 
 private:
   // Each target of the table with its parser, which the command's parser owns.
