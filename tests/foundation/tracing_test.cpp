@@ -176,20 +176,69 @@ TEST_F(TracingTest, SpansStartedOutsideAScopeAreRootsOfTheirOwnTrace) {
 }
 
 TEST_F(TracingTest, ARerunReplacesTheFile) {
-  writeAll(file_, std::string(10000, 'x'));
+  const std::string old(10000, 'x');
+  writeAll(file_, old);
   tracing::initTracing(file_.string());
   tracing::startSpan("first run");
-  // The old text is gone as soon as a record is written, not only at the end.
-  const auto whileOpen = parseRecords(readAll(file_));
-  ASSERT_EQ(whileOpen.size(), 1u);
-  EXPECT_EQ(readAll(file_), whileOpen[0].text);
+  // The records are held for one write: a run killed now leaves the last
+  // run's text as it was, never a mix.
+  EXPECT_EQ(readAll(file_), old);
   tracing::shutdownTracing();
+  const auto first = parseRecords(readAll(file_));
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(readAll(file_), first[0].text);
   tracing::initTracing(file_.string());
   tracing::startSpan("second run");
   tracing::shutdownTracing();
   const auto records = parseRecords(readAll(file_));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].fields.at("name"), "second run");
+}
+
+// However many records a run writes before it ends, the file holds whole
+// ones: those written out when the buffer filled, with no old text after
+// them, and at the close all of them in the order they ended.
+TEST_F(TracingTest, RecordsReachTheFileWhole) {
+  struct Case {
+    const char* label;
+    int spans;
+    std::size_t nameLength;
+  };
+  const Case cases[] = {
+      {"few short", 3, 8},
+      {"more than the buffer holds", 80, 8},
+      {"names of odd lengths", 50, 333},
+      {"one record longer than the buffer", 3, 40000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string old(50000, 'x');
+    writeAll(file_, old);
+    tracing::initTracing(file_.string());
+    std::vector<std::string> names;
+    for (int i = 0; i < c.spans; ++i) {
+      std::string name = std::to_string(i) + ":";
+      name.resize(c.nameLength, 'n');
+      names.push_back(name);
+      tracing::startSpan(name.c_str());
+      const std::string text = readAll(file_);
+      if (text == old) continue;
+      const auto sofar = parseRecords(text);
+      std::string whole;
+      for (const auto& record : sofar) whole += expectedRecord(record);
+      ASSERT_EQ(text, whole) << "after span " << i;
+      ASSERT_LE(sofar.size(), names.size());
+    }
+    tracing::shutdownTracing();
+    const auto records = parseRecords(readAll(file_));
+    ASSERT_EQ(records.size(), names.size());
+    std::string whole;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].fields.at("name"), names[i]);
+      whole += expectedRecord(records[i]);
+    }
+    EXPECT_EQ(readAll(file_), whole);
+  }
 }
 
 TEST_F(TracingTest, AnUncreatableFileLosesTheSpansButNothingFails) {

@@ -1,16 +1,16 @@
 #include "oxbeam/foundation/tracing.hpp"
 
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <streambuf>
+#include <string_view>
 #include <utility>
 
 #include "oxbeam/foundation/random_seed.hpp"
@@ -29,8 +29,10 @@ public:
   // The file is not truncated on opening: emptying a file frees its blocks,
   // and on a file system mounted with discard, with the flush that follows
   // on closing, that costs a short run more time than its own work. The
-  // records overwrite the old text from the start, and whatever is left of it
-  // is cut off once the first record is written or the file closes.
+  // records are held until the buffer is full or the file closes, then
+  // overwrite the old text from the start in one write, and whatever is
+  // left of it is cut off: a run that writes as much as the last one frees
+  // no block, and one killed before leaves the last run's records whole.
   bool openFile(const std::string& path) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     written_ = 0;
@@ -41,6 +43,19 @@ public:
     return fd_ >= 0;
   }
   bool isOpen() const { return fd_ >= 0; }
+  // A whole record: what the buffer holds is written out first when the
+  // record would not fit, so that the file never ends inside one, whenever
+  // the run ends. A record longer than the buffer goes straight to the file.
+  void putRecord(std::string_view record) {
+    if (fd_ < 0) return;
+    if (record.size() > room() && !flushAll()) return;
+    if (record.size() > room()) {
+      writeOut(record.data(), record.size());
+      return;
+    }
+    std::memcpy(pptr(), record.data(), record.size());
+    pbump(static_cast<int>(record.size()));
+  }
   bool closeFile() {
     if (fd_ < 0) return true;
     bool ok = flushAll();
@@ -62,22 +77,27 @@ protected:
   int sync() override { return fd_ >= 0 && flushAll() ? 0 : -1; }
 
 private:
+  std::size_t room() const { return static_cast<std::size_t>(epptr() - pptr()); }
   void resetPut() { setp(storage_.get(), storage_.get() + kSize); }
   bool flushAll() {
-    const char* p = pbase();
-    std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+    const bool ok = writeOut(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    resetPut();
+    return ok;
+  }
+  // Whatever of the old text lies past the end of what is written is cut off
+  // after the write, so that a run killed in between leaves its records
+  // whole, followed at worst by old ones.
+  bool writeOut(const char* p, std::size_t left) {
     while (left > 0) {
       ssize_t n = ::write(fd_, p, left);
       if (n < 0) {
         if (errno == EINTR) continue;
-        resetPut();
         return false;
       }
       p += n;
       left -= static_cast<std::size_t>(n);
       written_ += n;
     }
-    resetPut();
     if (written_ < stale_) {
       if (::ftruncate(fd_, written_) != 0) return false;
       stale_ = written_;
@@ -106,6 +126,8 @@ void TraceStream::open(const std::string& path) {
 
 bool TraceStream::isOpen() const { return buffer_->isOpen(); }
 
+void TraceStream::writeRecord(std::string_view record) { buffer_->putRecord(record); }
+
 void TraceStream::close() {
   if (!buffer_->closeFile()) setstate(std::ios::failbit);
 }
@@ -124,12 +146,21 @@ std::mutex gProviderMutex;
 std::shared_ptr<detail::TraceProvider> gProvider;
 thread_local std::shared_ptr<Span> gActive;
 
+// The ids come from the kernel's seed through a splitmix sequence: every
+// value of 64 bits once per period, at a few instructions each, where a
+// Mersenne twister first fills 312 words of state at every run.
 std::uint64_t randomId() {
   static std::mutex mutex;
-  static std::mt19937_64 engine{foundation::randomSeed()};
+  static std::uint64_t state = foundation::randomSeed();
   std::lock_guard lock(mutex);
   std::uint64_t id = 0;
-  while (id == 0) id = engine();
+  while (id == 0) {
+    state += 0x9e3779b97f4a7c15ULL;
+    id = state;
+    id = (id ^ (id >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    id = (id ^ (id >> 27)) * 0x94d049bb133111ebULL;
+    id ^= id >> 31;
+  }
   return id;
 }
 
@@ -146,40 +177,97 @@ void Span::stop() {
   if (durationNs_ < 0) durationNs_ = nanoseconds(std::chrono::steady_clock::now().time_since_epoch()) - startSteadyNs_;
 }
 
+namespace {
+
+// The record's text, made by hand in place: it is written at the end of
+// every span of every run, and a general formatter costs several times as
+// much.
+char* putText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+char* putHex(char* out, std::uint64_t value) {
+  for (int i = 15; i >= 0; --i) {
+    out[i] = "0123456789abcdef"[value & 0xf];
+    value >>= 4;
+  }
+  return out + 16;
+}
+
+char* putDecimal(char* out, std::int64_t value) {
+  char digits[20];
+  int at = sizeof digits;
+  // The magnitude as unsigned: the lowest value has none of its own.
+  std::uint64_t left = value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+  do {
+    digits[--at] = static_cast<char>('0' + left % 10);
+    left /= 10;
+  } while (left != 0);
+  if (value < 0) *out++ = '-';
+  return putText(out, std::string_view(digits + at, sizeof digits - static_cast<std::size_t>(at)));
+}
+
+constexpr std::string_view kRecordTail =
+    "  description   : \n"
+    "  span kind     : Internal\n"
+    "  status        : Unset\n"
+    "  attributes    : \n"
+    "  events        : \n"
+    "  links         : \n"
+    "  resources     : \n"
+    "\tservice.name: unknown_service\n"
+    "\ttelemetry.sdk.language: cpp\n"
+    "\ttelemetry.sdk.name: opentelemetry\n"
+    "\ttelemetry.sdk.version: 1.13.0\n"
+    "  instr-lib     : oxbeam-1.13.0\n"
+    "}\n";
+
+// Room for a record of the name's length: its labels, four ids and two
+// numbers of at most 20 characters each.
+constexpr std::size_t kRecordFrame = 256 + kRecordTail.size();
+
+std::size_t putRecord(char* out, const std::string& name, std::uint64_t traceHigh, std::uint64_t traceLow,
+                      std::uint64_t span, std::uint64_t parent, std::int64_t start, std::int64_t duration) {
+  char* const begin = out;
+  out = putText(out, "{\n  name          : ");
+  out = putText(out, name);
+  out = putText(out, "\n  trace_id      : ");
+  out = putHex(out, traceHigh);
+  out = putHex(out, traceLow);
+  out = putText(out, "\n  span_id       : ");
+  out = putHex(out, span);
+  out = putText(out, "\n  tracestate    : \n  parent_span_id: ");
+  out = putHex(out, parent);
+  out = putText(out, "\n  start         : ");
+  out = putDecimal(out, start);
+  out = putText(out, "\n  duration      : ");
+  out = putDecimal(out, duration);
+  *out++ = '\n';
+  out = putText(out, kRecordTail);
+  return static_cast<std::size_t>(out - begin);
+}
+
+}  // namespace
+
 void Span::end() {
   if (ended_) return;
   ended_ = true;
   if (!provider_) return;
   stop();
-  const auto duration = durationNs_;
   try {
-    std::string record = fmt::format(
-        "{{\n"
-        "  name          : {}\n"
-        "  trace_id      : {:016x}{:016x}\n"
-        "  span_id       : {:016x}\n"
-        "  tracestate    : \n"
-        "  parent_span_id: {:016x}\n"
-        "  start         : {}\n"
-        "  duration      : {}\n"
-        "  description   : \n"
-        "  span kind     : Internal\n"
-        "  status        : Unset\n"
-        "  attributes    : \n"
-        "  events        : \n"
-        "  links         : \n"
-        "  resources     : \n"
-        "\tservice.name: unknown_service\n"
-        "\ttelemetry.sdk.language: cpp\n"
-        "\ttelemetry.sdk.name: opentelemetry\n"
-        "\ttelemetry.sdk.version: 1.13.0\n"
-        "  instr-lib     : oxbeam-1.13.0\n"
-        "}}\n",
-        name_, traceIdHigh_, traceIdLow_, spanId_, parentSpanId_, startNs_, duration);
+    char onStack[1024];
+    std::unique_ptr<char[]> onHeap;
+    char* text = onStack;
+    if (kRecordFrame + name_.size() > sizeof onStack) {
+      onHeap = std::make_unique_for_overwrite<char[]>(kRecordFrame + name_.size());
+      text = onHeap.get();
+    }
+    const std::size_t size =
+        putRecord(text, name_, traceIdHigh_, traceIdLow_, spanId_, parentSpanId_, startNs_, durationNs_);
     std::lock_guard lock(provider_->mutex);
     if (provider_->shutDown) return;
-    *provider_->stream << record;
-    provider_->stream->flush();
+    provider_->stream->writeRecord(std::string_view(text, size));
   } catch (...) {
     // A span that cannot be recorded must not disturb the run.
   }

@@ -21,10 +21,14 @@ public:
   TraceStream(const TraceStream&) = delete;
   TraceStream& operator=(const TraceStream&) = delete;
 
-  /// Creates the file or takes it over; its old text is gone once the first
-  /// record is written or the stream closes. On failure sets the failure state.
+  /// Creates the file or takes it over; its old text is gone once the
+  /// records are written out (when the buffer is full, at a flush or when
+  /// the stream closes). On failure sets the failure state.
   void open(const std::string& path);
   bool isOpen() const;
+  /// Buffers a whole record; the file never ends inside one. Nothing when
+  /// the file is not open.
+  void writeRecord(std::string_view record);
   /// Flushes and closes; a failure sets the failure state.
   void close();
 
