@@ -61,8 +61,9 @@ Plugin::Plugin(GenerationDriver& driver)
     : openapi_generator::Plugin(driver), context_(std::make_unique<Context>(driver.fileSystem())) {}
 
 Plugin::~Plugin() {
-  // The parts point into the context's project.
+  // The parts and the writer point into the context's project.
   parts.clear();
+  committed_.reset();
 }
 
 void Plugin::configure(const jv::JV& root) {
@@ -260,7 +261,10 @@ void Plugin::addOpenAPISchemaFile() {
 void Plugin::collectData() {}
 
 void Plugin::generateCode() {
-  SiteWriter writer(context_->project(), foundation::usableProcessors() > 1);
+  // A writer that fails or is left before its commit takes back what it
+  // wrote as it goes.
+  auto owned = std::make_unique<SiteWriter>(context_->project(), foundation::usableProcessors() > 1);
+  SiteWriter& writer = *owned;
   std::vector<Part*> siteParts;
   siteParts.reserve(parts.size());
   for (const auto& each : parts) siteParts.push_back(&static_cast<Part&>(*each));
@@ -284,6 +288,7 @@ void Plugin::generateCode() {
   }
   writeManifest(writer, std::move(packagePaths));
   writer.commit();
+  committed_ = std::move(owned);
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html

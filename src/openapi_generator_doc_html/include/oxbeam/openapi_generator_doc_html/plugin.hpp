@@ -61,6 +61,11 @@ private:
   // The full path of the template package's folder, as the project keys its
   // files; empty where the site names a package of its own.
   std::string packageFolder_;
+  // The writer of a site written whole, kept with the lists of what it wrote
+  // for as long as the plugin: a run lets go of the plugin at its end
+  // without taking it apart, and these lists of some hundred names with it.
+  // Before the context, whose project it writes.
+  std::unique_ptr<SiteWriter> committed_;
 };
 
 }  // namespace oxbeam::openapi_generator::doc_html
