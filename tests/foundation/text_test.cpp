@@ -142,6 +142,10 @@ TEST(TextTest, QuotingEscapesControlBytesQuotesAndBackslash) {
   EXPECT_EQ(singleQuoted("it's \"x\"\\\b\t\n\f\r\x01"), "'it\\'s \"x\"\\\\\\b\\t\\n\\f\\r\x01'");
   EXPECT_EQ(doubleQuoted("it's \"x\"\\\b\t\n\f\r\x01"), "\"it's \\\"x\\\"\\\\\\b\\t\\n\\f\\r\x01\"");
   EXPECT_EQ(singleQuoted(""), "''");
+  // Escapes first and last, and a text of nothing else.
+  EXPECT_EQ(singleQuoted("'a\n"), "'\\'a\\n'");
+  EXPECT_EQ(doubleQuoted("\"\""), "\"\\\"\\\"\"");
+  EXPECT_EQ(singleQuoted(std::string("\0x", 2)), std::string("'\0x'", 4));
 }
 
 TEST(TextTest, EscapeHtml) {

@@ -1,5 +1,6 @@
 #include "oxbeam/foundation/text.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -61,33 +62,33 @@ std::size_t leadingSpaces(std::string_view line) {
 // Runs of characters that need no escape are appended whole: the
 // documentation site quotes megabytes of JSON this way.
 std::string quoted(std::string_view text, char quote) {
+  // The bytes with an escape besides the quote, looked up a byte a step:
+  // most quoted texts (paths, names) hold none of them.
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (const unsigned char c : {'\b', '\t', '\n', '\f', '\r', '\\'}) escaped[c] = true;
+    return escaped;
+  }();
   std::string out;
   out.reserve(text.size() + text.size() / 16 + 2);
   out += quote;
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0;; ++i) {
+    while (i < text.size() && !kEscaped[static_cast<unsigned char>(text[i])] && text[i] != quote) ++i;
+    out.append(text.data() + run, i - run);
+    if (i == text.size()) break;
     const char c = text[i];
-    std::string_view escape;
+    out += '\\';
     switch (c) {
-      case '\b': escape = "\\b"; break;
-      case '\t': escape = "\\t"; break;
-      case '\n': escape = "\\n"; break;
-      case '\f': escape = "\\f"; break;
-      case '\r': escape = "\\r"; break;
-      case '\\': escape = "\\\\"; break;
-      default:
-        if (c != quote) continue;
-    }
-    out.append(text.substr(run, i - run));
-    if (escape.empty()) {
-      out += '\\';
-      out += c;
-    } else {
-      out.append(escape);
+      case '\b': out += 'b'; break;
+      case '\t': out += 't'; break;
+      case '\n': out += 'n'; break;
+      case '\f': out += 'f'; break;
+      case '\r': out += 'r'; break;
+      default: out += c;  // the backslash or the quote
     }
     run = i + 1;
   }
-  out.append(text.substr(run));
   out += quote;
   return out;
 }
