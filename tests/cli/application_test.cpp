@@ -22,6 +22,7 @@
 #include "options.hpp"
 #include "oxbeam/cli/command.hpp"
 #include "process.hpp"
+#include "temp_dir.hpp"
 #include "trace.hpp"
 
 namespace {
@@ -602,6 +603,61 @@ TEST(CliOptions, ValuesAsTheRunsReadThem) {
     for (const std::string& name : c.target) app = app->get_subcommand(name);
     EXPECT_EQ(optionalValue(*app, c.option), c.value);
     EXPECT_EQ(allValues(*app, c.option), c.values);
+  }
+}
+
+// The lines read without the parsers: a command's name and as many files as
+// it takes; anything else, an option above all, is the parsers'.
+TEST(CliOptions, PlainWords) {
+  struct Case {
+    std::vector<const char*> words;
+    std::size_t least, most;
+    std::optional<std::vector<std::string>> plain;
+  };
+  using Words = std::vector<std::string>;
+  const Case cases[] = {
+      {{"lint", "a.yaml"}, 1, 9, Words{"a.yaml"}},
+      {{"lint", "a.yaml", "b c.json", "a.yaml"}, 1, 9, Words{"a.yaml", "b c.json", "a.yaml"}},
+      {{"diff", "a.yaml", "b.yaml"}, 2, 2, Words{"a.yaml", "b.yaml"}},
+      {{"lint"}, 1, 9, std::nullopt},
+      {{"diff", "a.yaml"}, 2, 2, std::nullopt},
+      {{"diff", "a.yaml", "b.yaml", "c.yaml"}, 2, 2, std::nullopt},
+      {{"lint", "a.yaml", "--fix"}, 1, 9, std::nullopt},
+      {{"lint", "-f", "json", "a.yaml"}, 1, 9, std::nullopt},
+      {{"i18n", "-"}, 1, 1, std::nullopt},
+      {{"i18n", ""}, 1, 1, std::nullopt},
+      {{}, 0, 9, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.size() > 1 ? c.words[1] : "short");
+    EXPECT_EQ(oxbeam::cli::plainWords(c.words, c.least, c.most), c.plain);
+  }
+}
+
+// A plain line runs as the same line does through the parsers, which "--"
+// (the end of the options) sends it to.
+TEST(CliApplication, PlainLinesRunAsParsedOnes) {
+  oxbeam::test::TempDir dir;
+  const std::string api =
+      "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: '1.0'\nservers: [{url: 'https://p.example.com'}]\n"
+      "paths:\n  /pets:\n    get:\n      summary: List\n      responses: {'200': {description: OK}}\n";
+  dir.write("a.yaml", api);
+  dir.write("b.yaml", std::string(api).replace(api.find("get:"), 4, "put:"));
+  dir.write("broken.yaml", "openapi: 3.1.0\ninfo: [\n");
+  const char* const lines[] = {
+      "lint a.yaml",        "lint a.yaml b.yaml a.yaml", "lint missing.yaml b.yaml", "lint broken.yaml a.yaml",
+      "diff a.yaml b.yaml", "diff a.yaml a.yaml",        "diff missing.yaml a.yaml", "diff a.yaml broken.yaml",
+      "i18n a.yaml",        "i18n broken.yaml",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    std::string parsedLine = line;
+    parsedLine.insert(parsedLine.find(' '), " --");
+    const auto plain = runOxbeam(line, dir.str());
+    const auto parsed = runOxbeam(parsedLine, dir.str());
+    EXPECT_EQ(plain.out, parsed.out);
+    EXPECT_EQ(plain.err, parsed.err);
+    EXPECT_EQ(plain.status, parsed.status);
   }
 }
 

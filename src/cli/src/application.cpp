@@ -130,6 +130,34 @@ constexpr CommandKind kCommands[] = {
     {"i18n", makeCommand<I18NCommand>},       {"server", makeCommand<ServerCommand>},
 };
 
+// The command of a line of lint, diff or i18n followed by as many files as
+// it takes and nothing else, given its files; null for any other line.
+std::unique_ptr<Command> plainCommand(std::span<const char* const> words) {
+  const std::string_view name = words.front();
+  if (name == "lint") {
+    std::optional<std::vector<std::string>> files = plainWords(words, 1, words.size());
+    if (!files) return nullptr;
+    auto command = std::make_unique<LintCommand>();
+    command->takeFiles(std::move(*files));
+    return command;
+  }
+  if (name == "diff") {
+    std::optional<std::vector<std::string>> files = plainWords(words, 2, 2);
+    if (!files) return nullptr;
+    auto command = std::make_unique<DiffCommand>();
+    command->takeFiles(std::move((*files)[0]), std::move((*files)[1]));
+    return command;
+  }
+  if (name == "i18n") {
+    std::optional<std::vector<std::string>> files = plainWords(words, 1, 1);
+    if (!files) return nullptr;
+    auto command = std::make_unique<I18NCommand>();
+    command->takeFile(std::move(files->front()));
+    return command;
+  }
+  return nullptr;
+}
+
 std::unique_ptr<CLI::App> makeTopParser() {
   auto parser = std::make_unique<CLI::App>("", "oxbeam");
   parser->set_version_flag("-v,--version", std::string(kVersion));
@@ -175,18 +203,29 @@ void Application::configure(int argc, const char* const* argv) {
   // start. Help, a mistake or a missing command is answered by the whole
   // tree (see run).
   words_ = {argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)};
+  // Whether no word from the given one on names a command, which a parser
+  // might take it for.
+  const auto namesNoCommand = [&](std::size_t from) {
+    return std::none_of(words_.begin() + static_cast<std::ptrdiff_t>(from), words_.end(), [](const char* word) {
+      return std::any_of(std::begin(kCommands), std::end(kCommands),
+                         [&](const CommandKind& kind) { return word == kind.name; });
+    });
+  };
   // The plainest line of generate data, the command a small document runs
   // fastest, is read as the parsers would read it, without making them:
-  // they took a fifth of such a run. No word past the first two may name a
-  // command, which a parser might take it for.
-  if (words_.size() > 2 && std::none_of(words_.begin() + 2, words_.end(), [](const char* word) {
-        return std::any_of(std::begin(kCommands), std::end(kCommands),
-                           [&](const CommandKind& kind) { return word == kind.name; });
-      })) {
+  // they took a fifth of such a run.
+  if (words_.size() > 2 && namesNoCommand(2)) {
     plainData_ = GenerateCommand::plainData(words_);
     if (plainData_) return;
     plainDocHtml_ = GenerateCommand::plainDocHtml(words_);
     if (plainDocHtml_) return;
+  }
+  // So is a line of lint, diff or i18n and its files alone: the parsers took
+  // some hundred thousand instructions and pages of their own of a lint of a
+  // small document.
+  if (words_.size() > 1 && namesNoCommand(1)) {
+    plainCommand_ = plainCommand(words_);
+    if (plainCommand_) return;
   }
   declare(words_, Command::Unnamed::LeftOut);
   partial_ = true;
@@ -230,6 +269,7 @@ int Application::run(int argc, const char* const* argv) {
     auto scope = tracing::startActiveSpan("cli_command_generate");
     return GenerateCommand::runDocHtml(arguments);
   }
+  if (plainCommand_) return std::exchange(plainCommand_, nullptr)->run();
   if (partial_) {
     partial_ = false;
     bool parsed = false;

@@ -191,7 +191,9 @@ int DiffCommand::run() {
   openapi_diff::Differ differ;
   openapi::SchemaFormatRegistry formats;
   const jv::JV* section = nullptr;
-  std::optional<ConfigFile> config = loadCommandConfig(optionalValue(parser(), "--config"), name(), formats, section);
+  // A plain line makes no parser: it gave no configuration.
+  std::optional<ConfigFile> config =
+      loadCommandConfig(plain_ ? std::nullopt : optionalValue(parser(), "--config"), name(), formats, section);
   // A file without a diff section, like no file, means the default rules.
   if (section != nullptr) {
     config->read([&] { differ.configure(section); });

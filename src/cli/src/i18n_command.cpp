@@ -28,7 +28,8 @@ void I18NCommand::configure(CLI::App& parent) {
 
 int I18NCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_i18n");
-  const std::optional<std::string> output = optionalValue(parser(), "--output");
+  // A plain line makes no parser: it gave no output.
+  const std::optional<std::string> output = plain_ ? std::nullopt : optionalValue(parser(), "--output");
   openapi_i18n::I18NExtractor extractor;
   extractor.setInput(file_);
   std::unique_ptr<openapi::Document> source = extractor.readSource();

@@ -6,7 +6,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "options.hpp"
@@ -68,7 +70,9 @@ int LintCommand::run() {
   openapi_lint::Linter linter;
   openapi::SchemaFormatRegistry formats;
   const jv::JV* section = nullptr;
-  std::optional<ConfigFile> config = loadCommandConfig(optionalValue(parser(), "--config"), name(), formats, section);
+  // A plain line makes no parser: it gave no configuration.
+  std::optional<ConfigFile> config =
+      loadCommandConfig(plain_ ? std::nullopt : optionalValue(parser(), "--config"), name(), formats, section);
   // A file without a lint section, like no file, means the default rules.
   if (section != nullptr) {
     config->read([&] { linter.configure(section); });

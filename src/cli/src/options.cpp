@@ -11,6 +11,18 @@
 
 namespace oxbeam::cli {
 
+std::optional<std::vector<std::string>> plainWords(std::span<const char* const> words, std::size_t least,
+                                                   std::size_t most) {
+  if (words.empty() || words.size() - 1 < least || words.size() - 1 > most) return std::nullopt;
+  std::vector<std::string> plain;
+  plain.reserve(words.size() - 1);
+  for (const char* word : words.subspan(1)) {
+    if (*word == '\0' || *word == '-') return std::nullopt;
+    plain.emplace_back(word);
+  }
+  return plain;
+}
+
 void write(std::string_view text) { std::cout.write(text.data(), static_cast<std::streamsize>(text.size())); }
 
 void writeMessage(std::string_view text) {

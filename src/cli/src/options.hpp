@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,14 @@ std::string requiredValue(const CLI::App& app, const std::string& name);
 /// Every value of a repeatable option, in command-line order; bare
 /// occurrences give nothing.
 std::vector<std::string> allValues(const CLI::App& app, const std::string& name);
+
+/// The words after the first of a line of plain words alone, `least` to
+/// `most` of them: none empty, none starting with a dash (an option, or
+/// standard input), as a command's parser would take them for its files.
+/// None for any other line. Whether a word names a command is the caller's
+/// to check.
+std::optional<std::vector<std::string>> plainWords(std::span<const char* const> words, std::size_t least,
+                                                   std::size_t most);
 
 /// Lets go of a document that the run no longer needs. The process ends soon
 /// after, and handing its memory back at exit costs nothing, while freeing a

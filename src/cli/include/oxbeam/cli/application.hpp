@@ -47,6 +47,9 @@ private:
   std::optional<DataArguments> plainData_;
   /// The same for `generate doc html`.
   std::optional<PackageArguments> plainDocHtml_;
+  /// The command of a line of lint, diff or i18n and its files alone, made
+  /// without the parsers.
+  std::unique_ptr<Command> plainCommand_;
 };
 
 /// What a failure says to a user: the file a reader's error concerns (empty

@@ -117,8 +117,15 @@ public:
   LintCommand();
   void configure(CLI::App& parent) override;
   int run() override;
+  /// Takes the files of a line of files alone in place of a parse: the
+  /// parser is never made, and every option has its default.
+  void takeFiles(std::vector<std::string> files) {
+    files_ = std::move(files);
+    plain_ = true;
+  }
 
 private:
+  bool plain_ = false;
   bool fix_ = false;
   std::string formatter_ = "stylish";
   std::vector<std::string> files_;
@@ -130,7 +137,15 @@ public:
   void configure(CLI::App& parent) override;
   int run() override;
 
+  /// As LintCommand::takeFiles.
+  void takeFiles(std::string sourceFile, std::string destFile) {
+    sourceFile_ = std::move(sourceFile);
+    destFile_ = std::move(destFile);
+    plain_ = true;
+  }
+
 private:
+  bool plain_ = false;
   std::string report_ = "changelog";
   std::string formatter_ = "stylish";
   bool updateVersion_ = false;
@@ -194,8 +209,14 @@ public:
   I18NCommand();
   void configure(CLI::App& parent) override;
   int run() override;
+  /// As LintCommand::takeFiles.
+  void takeFile(std::string file) {
+    file_ = std::move(file);
+    plain_ = true;
+  }
 
 private:
+  bool plain_ = false;
   std::string file_;
 };
 
