@@ -635,7 +635,8 @@ TEST(CliOptions, PlainWords) {
 }
 
 // A plain line runs as the same line does through the parsers, which "--"
-// (the end of the options) sends it to.
+// (the end of the options) or a configuration given no value (which counts as
+// none) sends it to.
 TEST(CliApplication, PlainLinesRunAsParsedOnes) {
   oxbeam::test::TempDir dir;
   const std::string api =
@@ -644,20 +645,41 @@ TEST(CliApplication, PlainLinesRunAsParsedOnes) {
   dir.write("a.yaml", api);
   dir.write("b.yaml", std::string(api).replace(api.find("get:"), 4, "put:"));
   dir.write("broken.yaml", "openapi: 3.1.0\ninfo: [\n");
-  const char* const lines[] = {
-      "lint a.yaml",        "lint a.yaml b.yaml a.yaml", "lint missing.yaml b.yaml", "lint broken.yaml a.yaml",
-      "diff a.yaml b.yaml", "diff a.yaml a.yaml",        "diff missing.yaml a.yaml", "diff a.yaml broken.yaml",
-      "i18n a.yaml",        "i18n broken.yaml",
+  struct Case {
+    const char* plain;
+    const char* parsed;
+    const char* written;  // the file the line writes, if any
   };
-  for (const char* line : lines) {
-    SCOPED_TRACE(line);
-    std::string parsedLine = line;
-    parsedLine.insert(parsedLine.find(' '), " --");
-    const auto plain = runOxbeam(line, dir.str());
-    const auto parsed = runOxbeam(parsedLine, dir.str());
+  const Case cases[] = {
+      {"lint a.yaml", "lint -- a.yaml", nullptr},
+      {"lint a.yaml b.yaml a.yaml", "lint -- a.yaml b.yaml a.yaml", nullptr},
+      {"lint missing.yaml b.yaml", "lint -- missing.yaml b.yaml", nullptr},
+      {"lint broken.yaml a.yaml", "lint -- broken.yaml a.yaml", nullptr},
+      {"diff a.yaml b.yaml", "diff -- a.yaml b.yaml", nullptr},
+      {"diff a.yaml a.yaml", "diff -- a.yaml a.yaml", nullptr},
+      {"diff missing.yaml a.yaml", "diff -- missing.yaml a.yaml", nullptr},
+      {"diff a.yaml broken.yaml", "diff -- a.yaml broken.yaml", nullptr},
+      {"i18n a.yaml", "i18n -- a.yaml", nullptr},
+      {"i18n broken.yaml", "i18n -- broken.yaml", nullptr},
+      {"format a.yaml --output o.json", "format a.yaml --output o.json --config", "o.json"},
+      {"format -o o.yaml a.yaml", "format -o o.yaml a.yaml --config", "o.yaml"},
+      {"format a.yaml b.yaml -o o.json", "format a.yaml b.yaml -o o.json --config", nullptr},
+      {"format broken.yaml -o o.json", "format broken.yaml -o o.json --config", nullptr},
+      {"format a.yaml -o o.txt", "format a.yaml -o o.txt --config", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    const auto plain = runOxbeam(c.plain, dir.str());
+    const std::string plainWritten = c.written ? readFile(dir.path() / c.written) : "";
+    if (c.written) std::filesystem::remove(dir.path() / c.written);
+    const auto parsed = runOxbeam(c.parsed, dir.str());
     EXPECT_EQ(plain.out, parsed.out);
     EXPECT_EQ(plain.err, parsed.err);
     EXPECT_EQ(plain.status, parsed.status);
+    if (c.written) {
+      EXPECT_NE(plainWritten, "");
+      EXPECT_EQ(plainWritten, readFile(dir.path() / c.written));
+    }
   }
 }
 

@@ -130,10 +130,33 @@ constexpr CommandKind kCommands[] = {
     {"i18n", makeCommand<I18NCommand>},       {"server", makeCommand<ServerCommand>},
 };
 
+// A word that a parser takes as a value wherever it stands.
+bool valueWord(std::string_view word) { return !word.empty() && word.front() != '-'; }
+
 // The command of a line of lint, diff or i18n followed by as many files as
-// it takes and nothing else, given its files; null for any other line.
+// it takes and nothing else, or of format and its files with at most one
+// output, given its files; null for any other line.
 std::unique_ptr<Command> plainCommand(std::span<const char* const> words) {
   const std::string_view name = words.front();
+  if (name == "format") {
+    std::vector<std::string> files;
+    std::optional<std::string> output;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      const std::string_view word = words[i];
+      if (valueWord(word)) {
+        files.emplace_back(word);
+      } else if ((word == "-o" || word == "--output") && !output && i + 1 < words.size() && valueWord(words[i + 1])) {
+        output = std::string(words[++i]);
+      } else {
+        // Any other option, and one given twice, are the parser's to judge.
+        return nullptr;
+      }
+    }
+    if (files.empty()) return nullptr;
+    auto command = std::make_unique<FormatCommand>();
+    command->takeFiles(std::move(files), std::move(output));
+    return command;
+  }
   if (name == "lint") {
     std::optional<std::vector<std::string>> files = plainWords(words, 1, words.size());
     if (!files) return nullptr;
@@ -220,9 +243,9 @@ void Application::configure(int argc, const char* const* argv) {
     plainDocHtml_ = GenerateCommand::plainDocHtml(words_);
     if (plainDocHtml_) return;
   }
-  // So is a line of lint, diff or i18n and its files alone: the parsers took
-  // some hundred thousand instructions and pages of their own of a lint of a
-  // small document.
+  // So is a line of lint, diff, i18n or format and its files alone (and the
+  // output of format): the parsers took some hundred thousand instructions
+  // and pages of their own of a lint of a small document.
   if (words_.size() > 1 && namesNoCommand(1)) {
     plainCommand_ = plainCommand(words_);
     if (plainCommand_) return;

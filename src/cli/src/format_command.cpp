@@ -87,8 +87,9 @@ void FormatCommand::configure(CLI::App& parent) {
 
 int FormatCommand::run() {
   auto scope = tracing::startActiveSpan("cli_command_format");
-  const FormatterConfig config = loadFormatterConfig(optionalValue(parser(), "--config"));
-  const std::optional<std::string> output = givenValue(parser(), "--output");
+  // A plain line makes no parser: it gave no configuration.
+  const FormatterConfig config = loadFormatterConfig(plain_ ? std::nullopt : optionalValue(parser(), "--config"));
+  const std::optional<std::string> output = plain_ ? plainOutput_ : givenValue(parser(), "--output");
 
   if (output) {
     if (files_.size() > 1) throw std::runtime_error("Only one input file is allowed when using --output.");

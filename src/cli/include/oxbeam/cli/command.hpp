@@ -97,8 +97,16 @@ public:
   FormatCommand();
   void configure(CLI::App& parent) override;
   int run() override;
+  /// As LintCommand::takeFiles, with the output when the line gave one.
+  void takeFiles(std::vector<std::string> files, std::optional<std::string> output) {
+    files_ = std::move(files);
+    plainOutput_ = std::move(output);
+    plain_ = true;
+  }
 
 private:
+  bool plain_ = false;
+  std::optional<std::string> plainOutput_;
   std::vector<std::string> files_;
 };
 
