@@ -83,6 +83,64 @@ TEST(Reference, SetTargetMovesBetweenSets) {
   EXPECT_EQ(reference->resolve(), &b);
 }
 
+// References leave their target's set in any order, one by one or moved to
+// another target: every one left is there once, the others not at all.
+TEST(Reference, SetsStayRightWhateverOrderReferencesLeave) {
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> leaving;
+  };
+  const std::vector<Case> cases = {
+      {"first to last", {0, 1, 2, 3, 4, 5}},
+      {"last to first", {5, 4, 3, 2, 1, 0}},
+      {"middle first", {2, 3, 0, 5, 1, 4}},
+      {"some stay", {4, 0}},
+  };
+  for (const Case& c : cases) {
+    for (const bool moved : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (moved ? ", moved" : ", destroyed"));
+      Schema target(nullptr);
+      Schema other(nullptr);
+      std::vector<std::unique_ptr<Reference>> references;
+      for (int i = 0; i < 6; ++i) references.push_back(target.makeReference(nullptr));
+      std::vector<const Reference*> staying;
+      for (const auto& reference : references) staying.push_back(reference.get());
+      for (const std::size_t index : c.leaving) {
+        const Reference* leaving = references[index].get();
+        if (moved) {
+          references[index]->setTarget(&other);
+          EXPECT_EQ(other.references().count(leaving), 1u);
+        } else {
+          references[index].reset();
+        }
+        staying.erase(std::find(staying.begin(), staying.end(), leaving));
+        if (moved) {
+          EXPECT_EQ(target.references().count(leaving), 0u);
+        }
+        std::vector<const Reference*> held(target.references().begin(), target.references().end());
+        std::sort(held.begin(), held.end());
+        std::vector<const Reference*> expected = staying;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(held, expected);
+        for (const Reference* reference : staying) EXPECT_EQ(target.references().count(reference), 1u);
+      }
+      EXPECT_EQ(other.references().size(), moved ? c.leaving.size() : 0u);
+    }
+  }
+}
+
+// A reference forgotten by its target (clearReferences) and destroyed later
+// leaves the references the target has taken since in place.
+TEST(Reference, ForgottenReferenceLeavesNewOnesAlone) {
+  Schema target(nullptr);
+  auto forgotten = target.makeReference(nullptr);
+  target.clearReferences();
+  auto kept = target.makeReference(nullptr);
+  forgotten.reset();
+  EXPECT_EQ(target.references().size(), 1u);
+  EXPECT_EQ(target.references().count(kept.get()), 1u);
+}
+
 TEST(Node, RootAndExtensions) {
   OpenAPI root;
   EXPECT_EQ(root.root(), &root);

@@ -117,17 +117,27 @@ void Node::notify(const NodeEvent& event) {
   for (Node* node = this; node != nullptr; node = node->parent_) node->onEvent(event);
 }
 
-namespace {
-// Nodes come from a pool that hands out rising addresses, so a new reference
-// mostly sorts last: it then goes in without a search down the tree.
-void addTo(ReferenceSet& references, Reference* reference) {
-  if (references.empty() || *references.rbegin() < reference) {
-    references.insert(references.end(), reference);
-  } else {
-    references.insert(reference);
-  }
+ReferenceSet::size_type ReferenceSet::count(const Reference* reference) const {
+  return reference != nullptr && reference->slot_ < references_.size() && references_[reference->slot_] == reference
+             ? 1
+             : 0;
 }
-}  // namespace
+
+void ReferenceSet::add(Reference* reference) {
+  reference->slot_ = references_.size();
+  references_.push_back(reference);
+}
+
+// The last reference takes the place of the one leaving: a target whose
+// thousands of references go one by one (a model torn down, the readers'
+// placeholder handing its references to their targets) pays no shift each.
+void ReferenceSet::remove(Reference* reference) {
+  if (count(reference) == 0) return;
+  Reference* last = references_.back();
+  references_[reference->slot_] = last;
+  last->slot_ = reference->slot_;
+  references_.pop_back();
+}
 
 struct Reference::Texts {
   static void* operator new(std::size_t size) { return foundation::allocateBlock(size); }
@@ -141,7 +151,7 @@ struct Reference::Texts {
 Reference::Reference(Node* parent, Node* target) : Node(parent, NodeType::Reference), target_(target) {
   if (target == nullptr) throw std::invalid_argument("Reference target must not be null");
   if (!target->references_) target->references_ = std::make_unique<References>();
-  addTo(*target->references_, this);
+  target->references_->add(this);
 }
 
 namespace {
@@ -170,7 +180,7 @@ void Reference::setText(std::string text) {
 }
 
 Reference::~Reference() {
-  if (target_ != nullptr && target_->references_) target_->references_->erase(this);
+  if (target_ != nullptr && target_->references_) target_->references_->remove(this);
 }
 
 std::unique_ptr<Reference> Reference::makeReference(Node* parent) {
@@ -180,11 +190,11 @@ std::unique_ptr<Reference> Reference::makeReference(Node* parent) {
 
 void Reference::setTarget(Node* target) {
   if (target == target_) return;
-  if (target_ != nullptr && target_->references_) target_->references_->erase(this);
+  if (target_ != nullptr && target_->references_) target_->references_->remove(this);
   target_ = target;
   if (target_ != nullptr) {
     if (!target_->references_) target_->references_ = std::make_unique<References>();
-    addTo(*target_->references_, this);
+    target_->references_->add(this);
   }
 }
 

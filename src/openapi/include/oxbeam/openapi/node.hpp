@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/openapi/fwd.hpp"
@@ -95,9 +96,33 @@ using NodeEvent = std::variant<OperationAddedEvent, OperationRemovedEvent, Opera
 /// Extension members of a node ("x-" names included), in byte-wise name order.
 using ExtensionMap = std::map<std::string, const oxbeam::jv::JV*, std::less<>,
                               foundation::PoolAllocator<std::pair<const std::string, const oxbeam::jv::JV*>>>;
-/// The references that stand for a node. From the node pool, as the nodes
-/// are: a large document holds tens of thousands of references.
-using ReferenceSet = std::set<Reference*, std::less<Reference*>, foundation::PoolAllocator<Reference*>>;
+/// The references that stand for a node, each once, in no set order. One
+/// array from the node pool: a large document holds tens of thousands of
+/// references, some components hundreds each, and a tree node each cost a
+/// block and a rebalance per reference. Each reference knows its place in its
+/// target's array, so that it leaves it in one step however many there are.
+class ReferenceSet {
+public:
+  using Storage = std::vector<Reference*, foundation::PoolAllocator<Reference*>>;
+  using value_type = Reference*;
+  using const_iterator = Storage::const_iterator;
+  using iterator = const_iterator;
+  using size_type = std::size_t;
+
+  const_iterator begin() const { return references_.begin(); }
+  const_iterator end() const { return references_.end(); }
+  size_type size() const { return references_.size(); }
+  bool empty() const { return references_.empty(); }
+  size_type count(const Reference* reference) const;
+
+private:
+  friend class Node;
+  friend class Reference;
+  void add(Reference* reference);
+  void remove(Reference* reference);
+
+  Storage references_;
+};
 
 /// Base of every object of the OpenAPI model.
 class Node {
@@ -187,11 +212,14 @@ public:
   void clearTarget() { target_ = nullptr; }
 
 private:
+  friend class ReferenceSet;
   struct Texts;
 
   Node* target_;
   // Few references carry texts of their own; made on demand.
   std::unique_ptr<Texts> texts_;
+  // The place of this reference in its target's set.
+  std::size_t slot_ = 0;
 };
 
 /// A model error at a node.
