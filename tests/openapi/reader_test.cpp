@@ -557,6 +557,46 @@ TEST(Reader, ComponentSchemaThatIsAReference) {
   }
 }
 
+// A "required" list is read as a set of its texts in byte order, however it
+// is written; a copy of the set keeps its names when the document goes.
+TEST(Reader, RequiredListsAreSetsInByteOrder) {
+  std::vector<std::string> many;
+  for (int i = 99; i >= 0; --i) many.push_back(fmt::format("property-name-longer-than-sixteen-{:02}", i));
+  std::vector<std::string> manySorted = many;
+  std::sort(manySorted.begin(), manySorted.end());
+  struct Case {
+    const char* name;
+    std::string list;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"in order", R"(["a", "b", "c"])", {"a", "b", "c"}},
+      {"any order, twice", R"(["c", "a", "c", "b", "a"])", {"a", "b", "c"}},
+      {"common heads",
+       R"(["created_by", "created_at", "created", "B", "", "\u00e9"])",
+       {"", "B", "created", "created_at", "created_by", "\xc3\xa9"}},
+      {"not texts left out", R"([1, "x", null, {"a": 1}, "w"])", {"w", "x"}},
+      {"empty", "[]", {}},
+      {"many", fmt::format("[\"{}\"]", fmt::join(many, "\", \"")), manySorted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RequiredNames copy;
+    {
+      const auto document = readDocumentText(fmt::format(
+          R"({{"openapi": "3.1.0", "info": {{"title": "T", "version": "1"}},
+          "components": {{"schemas": {{"S": {{"type": "object", "required": {}}}}}}}}})",
+          c.list));
+      const Schema* schema = asSchema(document->openapi()->components()->schema("S"));
+      ASSERT_NE(schema, nullptr);
+      EXPECT_EQ(std::vector<std::string>(schema->required().begin(), schema->required().end()), c.expected);
+      for (const std::string& name : c.expected) EXPECT_TRUE(schema->required().contains(name)) << name;
+      copy = schema->required();
+    }
+    EXPECT_EQ(std::vector<std::string>(copy.begin(), copy.end()), c.expected);
+  }
+}
+
 // A pointer through 490 levels of nested schemas: navigating the value tree
 // and finding the node read there take no stack in proportion.
 TEST(Reader, PointerIntoDeeplyNestedSchema) {

@@ -85,7 +85,7 @@ bool SampleParts::Impl::requiredAllowed(const SchemaSet& set) {
   }
   if (!closed) return true;
   for (const Member& m : set) {
-    for (const std::string& name : m.schema->required()) {
+    for (std::string_view name : m.schema->required()) {
       bool described = false;
       for (const Member& other : set) described = described || other.schema->property(name) != nullptr;
       if (!described) return false;

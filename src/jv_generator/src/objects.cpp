@@ -68,7 +68,7 @@ std::unique_ptr<GenBase> SampleParts::Impl::singleObjectPart(const SchemaSet& se
     if (!isRequired && admitsNothing(*property)) continue;
     (isRequired ? requiredList : optionalList).emplace_back(name, entryForSchema(property));
   }
-  for (const std::string& name : required) {
+  for (std::string_view name : required) {
     if (!schema.properties().contains(name)) requiredList.emplace_back(name, nullptr);
   }
   return makeObjectPart(std::move(requiredList), std::move(optionalList), schema.minProperties(),

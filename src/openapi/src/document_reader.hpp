@@ -696,6 +696,8 @@ private:
   };
   static constexpr std::size_t kSeenFormats = 32;
   std::vector<SeenFormat> formatsSeen_;
+  // The names of one "required" list, gathered to be sorted at once.
+  std::vector<std::string_view> requiredNames_;
   bool isOpenAPI30_ = false;
   std::unique_ptr<Schema> placeholder_;
   // A reference waiting for its target, with the "$ref" object it was read

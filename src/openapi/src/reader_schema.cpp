@@ -231,19 +231,15 @@ void DocumentReader::readRequiredKeywords(const SchemaMembers& members, Schema* 
   countKeyword(members, kMaxProperties, s, &Schema::setMaxProperties);
   countKeyword(members, kMinProperties, s, &Schema::setMinProperties);
   if (const JV* required = members.findArray(kRequired)) {
-    // Lists come in any order: gathered a batch at a time and each batch
-    // sorted into the set at once.
-    std::array<std::string_view, 64> batch;
-    std::size_t count = 0;
+    // Lists come in any order: gathered and sorted into the set at once.
+    // The names are the document's own texts, which it keeps for as long as
+    // the model.
+    std::vector<std::string_view>& names = requiredNames_;
+    names.clear();
     for (const JV* name : required->elements()) {
-      if (name->kind() != JVKind::String) continue;
-      batch[count++] = name->asString();
-      if (count == batch.size()) {
-        s->addRequired(std::span<std::string_view>(batch.data(), count));
-        count = 0;
-      }
+      if (name->kind() == JVKind::String) names.push_back(name->asString());
     }
-    if (count != 0) s->addRequired(std::span<std::string_view>(batch.data(), count));
+    if (!names.empty()) s->addSourceRequired(std::span<std::string_view>(names));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "oxbeam/openapi/schema.hpp"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "oxbeam/foundation/memory.hpp"
@@ -33,6 +35,93 @@ void SchemaBody::operator delete(void* pointer, std::size_t size) noexcept { fou
 SchemaExtra::SchemaExtra() = default;
 SchemaExtra::~SchemaExtra() = default;
 }  // namespace detail
+
+namespace {
+
+// A name with its first eight bytes as one number: most names are ordered by
+// one compare of numbers rather than a library call.
+struct KeyedName {
+  std::uint64_t head;
+  std::string_view name;
+};
+
+constexpr auto keyedBefore = [](const KeyedName& a, const KeyedName& b) {
+  return a.head != b.head ? a.head < b.head : a.name < b.name;
+};
+
+constexpr auto sameName = [](const KeyedName& a, const KeyedName& b) { return a.head == b.head && a.name == b.name; };
+
+}  // namespace
+
+RequiredNames& RequiredNames::operator=(const RequiredNames& other) {
+  if (this == &other) return *this;
+  // The copy keeps texts of its own: the other's may go before it does.
+  Storage names;
+  names.reserve(other.names_.size());
+  std::unique_ptr<std::deque<std::string>> owned;
+  if (!other.names_.empty()) owned = std::make_unique<std::deque<std::string>>();
+  for (std::string_view name : other.names_) names.push_back(owned->emplace_back(name));
+  names_ = std::move(names);
+  owned_ = std::move(owned);
+  return *this;
+}
+
+std::string_view RequiredNames::keep(std::string_view name) {
+  if (!owned_) owned_ = std::make_unique<std::deque<std::string>>();
+  return owned_->emplace_back(name);
+}
+
+std::pair<RequiredNames::const_iterator, bool> RequiredNames::insert(std::string_view name) {
+  if (names_.empty() || names_.back() < name) {
+    names_.push_back(keep(name));
+    return {names_.end() - 1, true};
+  }
+  const auto found = std::lower_bound(names_.begin(), names_.end(), name);
+  if (found != names_.end() && *found == name) return {found, false};
+  return {names_.insert(found, keep(name)), true};
+}
+
+void RequiredNames::merge(std::span<std::string_view> names, bool copy) {
+  if (names.empty()) return;
+  std::array<KeyedName, 64> local;
+  std::vector<KeyedName> large;
+  KeyedName* keyed = local.data();
+  if (names.size() > local.size()) {
+    large.resize(names.size());
+    keyed = large.data();
+  }
+  bool ascending = true;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    keyed[i] = KeyedName{detail::nameHead(names[i]), names[i]};
+    if (i != 0 && ascending && !keyedBefore(keyed[i - 1], keyed[i])) ascending = false;
+  }
+  std::size_t count = names.size();
+  if (!ascending) {
+    std::sort(keyed, keyed + count, keyedBefore);
+    count = static_cast<std::size_t>(std::unique(keyed, keyed + count, sameName) - keyed);
+  }
+  const auto added = [&](std::string_view name) { return copy ? keep(name) : name; };
+  if (names_.empty()) {
+    names_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) names_.push_back(added(keyed[i].name));
+    return;
+  }
+  Storage merged;
+  merged.reserve(names_.size() + count);
+  auto held = names_.begin();
+  std::size_t next = 0;
+  while (held != names_.end() || next != count) {
+    if (next == count || (held != names_.end() && *held < keyed[next].name)) {
+      merged.push_back(*held++);
+    } else if (held == names_.end() || keyed[next].name < *held) {
+      merged.push_back(added(keyed[next++].name));
+    } else {
+      merged.push_back(*held++);
+      ++next;
+    }
+  }
+  names_ = std::move(merged);
+}
 
 Schema::Schema(Node* parent) : Node(parent, NodeType::Schema) {}
 

@@ -199,7 +199,7 @@ bool AlwaysTests::computeFalse(const Schema& s) {
     if (!s.patternProperties().empty() && !s.required().empty()) {
       for (const auto& [pattern, node] : s.patternProperties()) {
         if (!alwaysFalse(asSchema(node.get()))) continue;
-        for (const std::string& name : s.required()) {
+        for (std::string_view name : s.required()) {
           // A match limit reached proves nothing, so the search goes on.
           if (detail::matchesWhole(pattern, name) == detail::PatternMatch::Match) return true;
         }

@@ -92,7 +92,7 @@ void writeNumericBounds(const Schema* schema, JV* out) {
 void writeRequired(const Schema* schema, JV* out) {
   if (schema->required().empty()) return;
   JV* names = out->addArray("required");
-  for (const std::string& name : schema->required()) names->appendString(name);
+  for (std::string_view name : schema->required()) names->appendString(name);
 }
 
 }  // namespace
@@ -462,7 +462,7 @@ private:
     if (!schema->required().empty()) {
       keys.key("required");
       out_.openArray();
-      for (const std::string& name : schema->required()) out_.writeString(name);
+      for (std::string_view name : schema->required()) out_.writeString(name);
       out_.closeArray();
     }
     optionalText(keys, "title", schema->title());

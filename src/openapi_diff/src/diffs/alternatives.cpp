@@ -57,7 +57,7 @@ std::vector<Subschema> subschemasOf(const openapi::NodeList& list, const jv::JV*
 
 std::size_t sharedNames(const openapi::RequiredNames& a, const openapi::RequiredNames& b) {
   std::size_t shared = 0;
-  for (const std::string& name : a) shared += b.contains(name) ? 1 : 0;
+  for (std::string_view name : a) shared += b.contains(name) ? 1 : 0;
   return shared;
 }
 

@@ -61,7 +61,7 @@ public:
       }
     }
     for (const auto& [name, node] : schema.properties()) result_.properties.push_back({name, node.get(), &schema});
-    for (const std::string& name : schema.required()) result_.required.push_back({name, &schema});
+    for (std::string_view name : schema.required()) result_.required.push_back({name, &schema});
     for (const auto& entry : schema.allOf()) {
       const Schema* next = openapi::resolveAs<Schema>(entry.get());
       if (next == nullptr || !add(*next, depth + 1, true)) return false;
@@ -114,7 +114,7 @@ CombinedObject ownObject(const Schema& schema) {
   result.properties.reserve(schema.properties().size());
   for (const auto& [name, node] : schema.properties()) result.properties.push_back({name, node.get(), &schema});
   result.required.reserve(schema.required().size());
-  for (const std::string& name : schema.required()) result.required.push_back({name, &schema});
+  for (std::string_view name : schema.required()) result.required.push_back({name, &schema});
   result.typed = &schema;
   return result;
 }

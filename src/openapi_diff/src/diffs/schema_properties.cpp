@@ -34,7 +34,7 @@ std::uint8_t visibleIn(const Schema* property, Role role) {
   return roles;
 }
 
-bool requiredHolds(const Schema& schema, const std::string& name, Role role) {
+bool requiredHolds(const Schema& schema, std::string_view name, Role role) {
   const Schema* property = schema.property(name);
   return property == nullptr || visibleIn(property, role) != 0;
 }
@@ -45,7 +45,7 @@ const openapi::RequiredNames* visibleRequired(const Schema* schema, Role role, o
   if (schema == nullptr) return nullptr;
   const openapi::RequiredNames& required = schema->required();
   const auto hidden = std::find_if(required.begin(), required.end(),
-                                   [&](const std::string& name) { return !requiredHolds(*schema, name, role); });
+                                   [&](std::string_view name) { return !requiredHolds(*schema, name, role); });
   if (hidden == required.end()) return &required;
   for (auto it = required.begin(); it != hidden; ++it) scratch.insert(scratch.end(), *it);
   for (auto it = std::next(hidden); it != required.end(); ++it) {

@@ -181,27 +181,27 @@ void valueSetStep(ChangeCollector& collector, const openapi::Node* oldParent, co
     std::unordered_set<std::string_view> set;
     if (list == nullptr) return set;
     set.reserve(list->size());
-    for (const std::string& value : *list) set.insert(value);
+    for (std::string_view value : *list) set.insert(value);
     return set;
   };
   const std::unordered_set<std::string_view> oldSet = setOf(oldList);
   const std::unordered_set<std::string_view> newSet = setOf(newList);
   if (newList != nullptr) {
     std::int64_t i = 0;
-    for (const std::string& value : *newList) {
+    for (std::string_view value : *newList) {
       if (!oldSet.contains(value)) {
         auto element = collector.enter(oldParent, newParent, key, i);
-        collector.propertyAdded(key, newParent, value);
+        collector.propertyAdded(key, newParent, std::string(value));
       }
       ++i;
     }
   }
   if (oldList != nullptr) {
     std::int64_t j = 0;
-    for (const std::string& value : *oldList) {
+    for (std::string_view value : *oldList) {
       if (!newSet.contains(value)) {
         auto element = collector.enter(oldParent, newParent, key, j);
-        collector.propertyRemoved(key, oldParent, value);
+        collector.propertyRemoved(key, oldParent, std::string(value));
       }
       ++j;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -51,12 +52,15 @@ struct ConstraintSummary {
 /// the schema owns.
 using ValueList = std::vector<const oxbeam::jv::JV*, foundation::PoolAllocator<const oxbeam::jv::JV*>>;
 /// The names a schema requires, each once, in byte-wise order. One sorted
-/// array from the node pool: a large document holds tens of thousands of
-/// names, and a tree node each cost more than the name.
+/// array of views from the node pool: a large document holds tens of
+/// thousands of names, and a tree node or a text each cost more than the
+/// name. A name read from a document is the document's own text, which it
+/// keeps unchanged for as long as the model; any other is copied and kept
+/// here.
 class RequiredNames {
 public:
-  using value_type = std::string;
-  using Storage = std::vector<std::string, foundation::PoolAllocator<std::string>>;
+  using value_type = std::string_view;
+  using Storage = std::vector<std::string_view, foundation::PoolAllocator<std::string_view>>;
   using iterator = Storage::const_iterator;
   using const_iterator = Storage::const_iterator;
   using size_type = std::size_t;
@@ -65,7 +69,13 @@ public:
   RequiredNames(std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) insert(name);
   }
-  bool operator==(const RequiredNames& other) const { return names_ == other.names_; }
+  RequiredNames(const RequiredNames& other) { *this = other; }
+  RequiredNames& operator=(const RequiredNames& other);
+  RequiredNames(RequiredNames&&) noexcept = default;
+  RequiredNames& operator=(RequiredNames&&) noexcept = default;
+  bool operator==(const RequiredNames& other) const {
+    return std::equal(names_.begin(), names_.end(), other.names_.begin(), other.names_.end());
+  }
 
   const_iterator begin() const { return names_.begin(); }
   const_iterator end() const { return names_.end(); }
@@ -78,61 +88,30 @@ public:
   size_type count(std::string_view name) const { return find(name) == names_.end() ? 0 : 1; }
   bool contains(std::string_view name) const { return find(name) != names_.end(); }
 
-  /// Adds the name unless it is there; the name's place, and whether it is new.
-  std::pair<const_iterator, bool> insert(std::string_view name) {
-    if (names_.empty() || nameBefore(names_.back(), name)) {
-      names_.emplace_back(name);
-      return {names_.end() - 1, true};
-    }
-    const auto found = lowerBound(name);
-    if (found != names_.end() && *found == name) return {found, false};
-    return {names_.emplace(found, name), true};
-  }
+  /// Adds a copy of the name unless it is there; the name's place, and
+  /// whether it is new.
+  std::pair<const_iterator, bool> insert(std::string_view name);
   /// The same; the hint is not needed.
   const_iterator insert(const_iterator, std::string_view name) { return insert(name).first; }
-  /// Adds names in any order, each once, sorting the views given rather than
-  /// moving the names held per name: a list of thousands costs one sort.
-  void insert(std::span<std::string_view> names) {
-    const auto before = [](std::string_view a, std::string_view b) { return nameBefore(a, b); };
-    if (!std::is_sorted(names.begin(), names.end(), before)) std::sort(names.begin(), names.end(), before);
-    names = names.first(static_cast<std::size_t>(std::unique(names.begin(), names.end()) - names.begin()));
-    if (names.empty()) return;
-    if (names_.empty()) {
-      names_.reserve(names.size());
-      for (std::string_view name : names) names_.emplace_back(name);
-      return;
-    }
-    Storage merged;
-    merged.reserve(names_.size() + names.size());
-    auto held = names_.begin();
-    auto added = names.begin();
-    while (held != names_.end() || added != names.end()) {
-      if (added == names.end() || (held != names_.end() && nameBefore(*held, *added))) {
-        merged.push_back(std::move(*held++));
-      } else if (held == names_.end() || nameBefore(*added, *held)) {
-        merged.emplace_back(*added++);
-      } else {
-        merged.push_back(std::move(*held++));
-        ++added;
-      }
-    }
-    names_ = std::move(merged);
-  }
+  /// Adds copies of names in any order, each once, sorting the views given:
+  /// a list of thousands costs one sort.
+  void insert(std::span<std::string_view> names) { merge(names, true); }
+  /// The same, adding the names themselves, not copies: for a reader whose
+  /// texts the document keeps, unchanged, for as long as the model.
+  void insertSource(std::span<std::string_view> names) { merge(names, false); }
   void reserve(size_type count) { names_.reserve(count); }
 
 private:
-  Storage::iterator lowerBound(std::string_view name) {
-    return std::lower_bound(names_.begin(), names_.end(), name, [](const std::string& stored, std::string_view key) {
-      return std::string_view(stored) < key;
-    });
-  }
   const_iterator lowerBound(std::string_view name) const {
-    return std::lower_bound(names_.begin(), names_.end(), name, [](const std::string& stored, std::string_view key) {
-      return std::string_view(stored) < key;
-    });
+    return std::lower_bound(names_.begin(), names_.end(), name);
   }
+  // Sorts and merges the names in; copies them first when asked.
+  void merge(std::span<std::string_view> names, bool copy);
+  std::string_view keep(std::string_view name);
 
   Storage names_;
+  // The texts of the names added as copies, where they stay put.
+  std::unique_ptr<std::deque<std::string>> owned_;
 };
 using ValueMap = std::map<std::string, std::unique_ptr<oxbeam::jv::JV>, std::less<>>;
 
@@ -374,6 +353,9 @@ public:
   void addRequired(std::string_view name) { body().required.insert(name); }
   /// Adds names in any order, sorted once.
   void addRequired(std::span<std::string_view> names) { body().required.insert(names); }
+  /// The same, adding the names themselves, not copies: for a reader whose
+  /// texts the document keeps, unchanged, for as long as the model.
+  void addSourceRequired(std::span<std::string_view> names) { body().required.insertSource(names); }
   void addDependentRequired(std::string property, std::string required) {
     extra().dependentRequired.emplace(std::move(property), std::move(required));
   }
