@@ -319,6 +319,42 @@ TEST(JSONReaderTest, StringsKeepTheirBytes) {
   EXPECT_EQ(keys->findByPointer("/k\"2/k\"1")->location(), "/k\"2/k\"1");
 }
 
+// A short key or string is copied together with the bytes that follow it in
+// the text where there are enough: near the text's end the reader must stop
+// at its last byte, and a value never shows what was copied past its own.
+TEST(JSONReaderTest, TextsOfEveryLengthUpToTheEndOfTheText) {
+  for (size_t size = 0; size <= 40; ++size) {
+    std::string word;
+    for (size_t i = 0; i < size; ++i) word += static_cast<char>('a' + (i * 7 + size) % 26);
+    for (size_t trailing : {size_t{0}, size_t{1}, size_t{7}, size_t{30}, size_t{40}}) {
+      const std::string blanks(trailing, ' ');
+      for (const std::string& text :
+           {"{\"" + word + "\":\"" + word + "\"}" + blanks, "[\"" + word + "\",\"" + word + "!\"]" + blanks}) {
+        SCOPED_TRACE(text);
+        // A block of the text's own size, so that a read past it is caught.
+        const auto buffer = std::make_unique<char[]>(text.size());
+        std::memcpy(buffer.get(), text.data(), text.size());
+        const auto doc = readJson(std::string_view(buffer.get(), text.size()));
+        const JV& root = *doc->root();
+        std::vector<std::string_view> texts;
+        if (root.kind() == JVKind::Object) {
+          ASSERT_EQ(root.members().size(), 1u);
+          const auto& [key, value] = *root.members().begin();
+          EXPECT_EQ(key.view(), word);
+          EXPECT_EQ(key.c_str()[key.size()], '\0');
+          texts = {value->asString()};
+        } else {
+          ASSERT_EQ(root.elements().size(), 2u);
+          texts = {root.elements()[0]->asString(), root.elements()[1]->asString()};
+          EXPECT_EQ(texts[1], word + "!");
+        }
+        EXPECT_EQ(texts[0], word);
+        for (std::string_view read : texts) EXPECT_EQ(read.data()[read.size()], '\0');
+      }
+    }
+  }
+}
+
 TEST(JSONReaderTest, NestingIsLimitedToOneThousand) {
   for (const char* open : {"[", "{\"k\":"}) {
     SCOPED_TRACE(open);

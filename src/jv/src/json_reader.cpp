@@ -642,6 +642,8 @@ private:
 
   void skipSpace() { offset_ = scan::skipSpace(bytes_, length_, offset_, line_, lineStart_); }
 
+  const char* textEnd() const { return reinterpret_cast<const char*>(bytes_ + length_); }
+
   void place(JV* node) {
     node->line_ = line_;
     node->column_ = static_cast<int32_t>(offset_ - lineStart_ + 1);
@@ -705,7 +707,8 @@ private:
     // order and are then never sorted.
     if (frame.ascending && slots_.size() > frame.firstSlot && !KeyLess()(slots_.back().member->first, key))
       frame.ascending = false;
-    frame.member = detail::MembersBuilder::makeNode(key);
+    // A decoded key lies in a buffer of its own, with no room known past it.
+    frame.member = escaped ? detail::MembersBuilder::makeNode(key) : detail::MembersBuilder::makeNode(key, textEnd());
     offset_ = end + 1;
     skipSpace();
     if (offset_ >= length_) fail("Unexpected end of the text: ':' expected after the key");
@@ -727,7 +730,11 @@ private:
         JSONLexer::decodeString(text + 1, end - offset_ - 1, decoded_);
         loose_ = new JV(std::string_view(decoded_));
       } else {
-        loose_ = new JV(std::string_view(text + 1, end - offset_ - 1));
+        // Made here rather than by the value's constructor, which knows
+        // nothing of the text past the string.
+        loose_ = new JV();
+        new (&loose_->string_) ValueText(std::string_view(text + 1, end - offset_ - 1), textEnd());
+        loose_->setKind(JVKind::String);
       }
       ++end;
     } else if (c == 't' || c == 'f' || c == 'n') {

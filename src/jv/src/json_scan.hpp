@@ -111,8 +111,10 @@ inline size_t ordinaryEnd(const unsigned char* bytes, size_t length, size_t p) {
 }
 
 // Moves p from the first byte of a string's text to its closing quote; false
-// when the string is malformed. Escaped tells whether it holds escapes.
-inline bool scanString(const unsigned char* bytes, size_t length, size_t& p, bool& escaped) {
+// when the string is malformed. Escaped tells whether it holds escapes. In
+// line wherever it is called: the tree reader calls it for every key and
+// string, and a call saved and restored the reader's registers each time.
+[[gnu::always_inline]] inline bool scanString(const unsigned char* bytes, size_t length, size_t& p, bool& escaped) {
   while (true) {
     p = ordinaryEnd(bytes, length, p);
     if (p >= length) return false;

@@ -248,6 +248,17 @@ struct MembersBuilder {
       throw;
     }
   }
+  /// The same for a key whose text stands in a buffer readable up to `bufferEnd`.
+  static Members::value_type* makeNode(std::string_view key, const char* bufferEnd) {
+    void* block = foundation::allocateBlock(sizeof(Members::value_type));
+    try {
+      return new (block) Members::value_type(std::piecewise_construct, std::forward_as_tuple(key, bufferEnd),
+                                             std::forward_as_tuple(nullptr));
+    } catch (...) {
+      foundation::freeBlock(block, sizeof(Members::value_type));
+      throw;
+    }
+  }
   /// Releases a member not adopted, and not its value.
   static void dropNode(Members::value_type* node) noexcept { Members::dropNode(node); }
   /// Takes members from makeNode, in the order they came, into an empty

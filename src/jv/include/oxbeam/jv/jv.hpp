@@ -128,6 +128,23 @@ public:
       initBlock(text);
     }
   }
+  /// The same for a text that stands in a buffer readable up to `bufferEnd`:
+  /// where the buffer holds all the room in line past the text's start, a
+  /// short text is copied by one move of that fixed size. A reader's keys and
+  /// strings are of every length, and a copy that chose its steps by the
+  /// length mispredicted at a fair part of them.
+  InlineText(std::string_view text, const char* bufferEnd) {
+    if (text.size() > Local) {
+      initBlock(text);
+      return;
+    }
+    if (bufferEnd - text.data() >= static_cast<std::ptrdiff_t>(sizeof local_)) {
+      std::memcpy(local_, text.data(), sizeof local_);
+    } else {
+      copyShort(local_, text.data(), text.size());
+    }
+    setEnd(text.size());
+  }
   InlineText(InlineText&& other) noexcept {
     std::memcpy(local_, other.local_, sizeof local_);
     other.setEnd(0);
@@ -186,6 +203,8 @@ using ValueText = detail::InlineText<31>;
 class MemberKey {
 public:
   explicit MemberKey(std::string_view text) : text_(text) {}
+  /// A key whose text stands in a buffer readable up to `bufferEnd`.
+  MemberKey(std::string_view text, const char* bufferEnd) : text_(text, bufferEnd) {}
   MemberKey(const MemberKey&) = delete;
   MemberKey& operator=(const MemberKey&) = delete;
 
