@@ -252,8 +252,8 @@ TEST(JSONReaderTest, MembersOfAnyOrderStandInByteOrderAndKeepTheirOwn) {
   };
   // Small objects, on both sides of where the sort changes its way, as well
   // as larger ones.
-  for (size_t count :
-       {size_t{2}, size_t{3}, size_t{8}, size_t{9}, size_t{16}, tricky.size(), size_t{64}, keys.size()}) {
+  for (size_t count : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{8}, size_t{9}, size_t{16},
+                       tricky.size(), size_t{64}, keys.size()}) {
     for (bool reversed : {false, true}) {
       SCOPED_TRACE(testing::Message() << count << (reversed ? " reversed" : ""));
       std::vector<std::string> source(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count));

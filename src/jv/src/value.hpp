@@ -22,6 +22,27 @@
 
 namespace oxbeam::jv::detail {
 
+/// Copies words between two places that do not overlap. Most counts are one
+/// to four (an object's members, its keys' order), copied by two moves that
+/// may overlap each other rather than by a call to the library's copy, whose
+/// choice of steps by the size mispredicted at many of a document's objects.
+inline void copyWords(void* to, const void* from, size_t count) noexcept {
+  constexpr size_t kWord = sizeof(uintptr_t);
+  auto* const target = static_cast<char*>(to);
+  const auto* const source = static_cast<const char*>(from);
+  if (count > 4) {
+    std::memcpy(target, source, count * kWord);
+  } else if (count >= 2) {
+    uintptr_t pair[2];
+    std::memcpy(pair, source, sizeof pair);
+    std::memcpy(target, pair, sizeof pair);
+    std::memcpy(pair, source + (count - 2) * kWord, sizeof pair);
+    std::memcpy(target + (count - 2) * kWord, pair, sizeof pair);
+  } else if (count == 1) {
+    std::memcpy(target, source, kWord);
+  }
+}
+
 /// Allocates from the node pool without holding a pointer to it: the
 /// vectors of a key order are two per object and stay small.
 template <typename T>
@@ -81,7 +102,7 @@ public:
     if (count == 0) return;
     const size_t size = this->size();
     reserve(size + count);
-    std::memcpy(data_ + size, entries, count * sizeof(uintptr_t));
+    copyWords(data_ + size, entries, count);
     counts().size += static_cast<uint32_t>(count);
   }
   void clear() {
@@ -265,7 +286,8 @@ struct MembersBuilder {
   /// table; on failure they stay the caller's.
   static void adopt(Members& members, Members::value_type* const* nodes, size_t count) {
     reserve(members, count);
-    std::memcpy(members.data_, nodes, count * sizeof *nodes);
+    static_assert(sizeof *nodes == sizeof(uintptr_t));
+    copyWords(members.data_, nodes, count);
     members.size_ = static_cast<uint32_t>(count);
   }
   /// The members' array, as it stands.
