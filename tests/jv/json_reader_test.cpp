@@ -118,6 +118,8 @@ TEST(JSONReaderTest, RefusesMalformedTexts) {
       {"{", "Unexpected end of the text: a key expected", {1, 2}},
       {"[1", "Unexpected end of the text: ',' or ']' expected", {1, 3}},
       {R"({"k"})", "Unexpected '}': ':' after the key expected", {1, 5}},
+      {R"({"k")", "Unexpected end of the text: ':' expected after the key", {1, 5}},
+      {"{\"k\" \n", "Unexpected end of the text: ':' expected after the key", {2, 1}},
       {R"({"k":})", "Unexpected '}': a value expected", {1, 6}},
       {"[1,]", "Trailing comma before ']'", {1, 4}},
       {"{\"a\":1,\n}", "Trailing comma before '}'", {2, 1}},

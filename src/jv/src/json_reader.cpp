@@ -710,6 +710,11 @@ private:
     // A decoded key lies in a buffer of its own, with no room known past it.
     frame.member = escaped ? detail::MembersBuilder::makeNode(key) : detail::MembersBuilder::makeNode(key, textEnd());
     offset_ = end + 1;
+    // The colon mostly follows the key at once: no scan for blanks then.
+    if (offset_ < length_ && bytes_[offset_] == ':') {
+      ++offset_;
+      return;
+    }
     skipSpace();
     if (offset_ >= length_) fail("Unexpected end of the text: ':' expected after the key");
     if (bytes_[offset_] != ':') failUnexpected("':' after the key");
