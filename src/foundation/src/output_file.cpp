@@ -128,15 +128,20 @@ public:
     if (!foundation::writeAll(fd_, piece)) throw outputFileError(FileOperation::Write, place_.target, errno);
   }
 
-  // Renames the file into place; a file replaced there makes its directory
-  // synced, so that a crash leaves the old file or the new one. A name that
-  // is only new loses nothing of the user's.
+  // Renames the file into place; a file replaced there has its new bytes
+  // synced before the rename and its directory after, so that a crash leaves
+  // the old file or the new one whole: a file system that does not write a
+  // renamed file's data first could otherwise show the name with no data. A
+  // name that is only new loses nothing of the user's.
   void commit(LocalFileSystem& files) {
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) throw outputFileError(FileOperation::Write, place_.target, errno);
-    foundation::throwIfInterrupted();
     struct stat info {};
     const bool replaces = place_.exists || ::lstat(place_.target.c_str(), &info) == 0;
+    const int fd = std::exchange(fd_, -1);
+    const int synced = replaces && ::fsync(fd) != 0 ? errno : 0;
+    if (::close(fd) != 0 || synced != 0) {
+      throw outputFileError(FileOperation::Write, place_.target, synced != 0 ? synced : errno);
+    }
+    foundation::throwIfInterrupted();
     files.rename(temporary_, place_.target);
     temporary_.clear();
     foundation::outputCommitted();
