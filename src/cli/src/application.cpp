@@ -130,9 +130,6 @@ constexpr CommandKind kCommands[] = {
     {"i18n", makeCommand<I18NCommand>},       {"server", makeCommand<ServerCommand>},
 };
 
-// A word that a parser takes as a value wherever it stands.
-bool valueWord(std::string_view word) { return !word.empty() && word.front() != '-'; }
-
 // The command of a line of lint, diff or i18n followed by as many files as
 // it takes and nothing else, or of format and its files with at most one
 // output, given its files; null for any other line.

@@ -335,7 +335,7 @@ bool namedBy(const TargetOption& option, std::string_view word) {
 /// option, no name of a group or target, which a parser reaching the word
 /// at another place might take for one.
 bool plainValue(std::string_view word) {
-  if (word.empty() || word.front() == '-') return false;
+  if (!valueWord(word)) return false;
   for (const TargetGroup& group : kGroups) {
     if (word == group.name) return false;
   }

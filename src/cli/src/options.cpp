@@ -17,7 +17,7 @@ std::optional<std::vector<std::string>> plainWords(std::span<const char* const> 
   std::vector<std::string> plain;
   plain.reserve(words.size() - 1);
   for (const char* word : words.subspan(1)) {
-    if (*word == '\0' || *word == '-') return std::nullopt;
+    if (!valueWord(word)) return std::nullopt;
     plain.emplace_back(word);
   }
   return plain;

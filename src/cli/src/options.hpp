@@ -58,6 +58,10 @@ std::string requiredValue(const CLI::App& app, const std::string& name);
 /// occurrences give nothing.
 std::vector<std::string> allValues(const CLI::App& app, const std::string& name);
 
+/// A word that a parser takes as a value wherever it stands: not empty, not
+/// starting with a dash (an option, or standard input).
+inline bool valueWord(std::string_view word) { return !word.empty() && word.front() != '-'; }
+
 /// The words after the first of a line of plain words alone, `least` to
 /// `most` of them: none empty, none starting with a dash (an option, or
 /// standard input), as a command's parser would take them for its files.
