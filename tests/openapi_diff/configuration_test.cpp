@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "diff_test_support.hpp"
 #include "oxbeam/jv/jv.hpp"
@@ -603,6 +605,61 @@ TEST(Configuration, BooleanMembersOfOtherKindsChangeNothing) {
   const Configuration configuration =
       test::configuration(R"({"rules": {"parameter": {"required": {"add": 1, "remove": "breaking"}}}})");
   EXPECT_EQ(configuration.get(ConfigKey::ParameterRequired).word(), prop(0, B, 0));
+}
+
+// A run takes the built-in ruleset from an image made when the program is
+// built. Applied over no grades, over grades read before and over every slot
+// graded, it must leave each rule word and extension rule as reading the
+// ruleset's texts does: the slots the texts name replaced, the others kept.
+TEST(Configuration, BuiltInRulesetIsWhatItsTextsRead) {
+  const auto fromTexts = [](Configuration configuration) {
+    configuration.read(*loadRecommendedRuleset()->root());
+    configuration.read(*loadRecommendedDirections()->root());
+    return configuration;
+  };
+  const auto fromImage = [](Configuration configuration) {
+    configuration.readRecommended();
+    return configuration;
+  };
+  std::vector<RulesetImage::Words> graded(configKeyCount);
+  std::vector<std::uint16_t> keys(configKeyCount);
+  for (std::size_t key = 0; key < graded.size(); ++key) {
+    keys[key] = static_cast<std::uint16_t>(key);
+    for (std::size_t role = 0; role < 3; ++role) {
+      std::uint64_t word = 0;
+      for (unsigned slot = 0; slot < 18; ++slot) word |= std::uint64_t{(key + role + slot) % 5} << (3 * slot);
+      graded[key][role] = {~std::uint64_t{0}, word};
+    }
+  }
+  const std::array<RulesetImage::Extension, 2> gradedExtensions = {{{-1, "x-a", 0x3}, {0, "*", 0x9}}};
+  Configuration everySlot;
+  everySlot.apply(RulesetImage{graded, keys, gradedExtensions});
+
+  const std::string earlier = R"({"rules": {
+      "defaults": {"extensions": {"x-a": "breaking", "*": "none"}},
+      "schema": {"extensions": "breaking", "minimum": {"modify": {"if": true, "then": "none", "else": "nested"}},
+                 "readOnly": {"modify": {"response": "breaking"}}, "title": "breaking"},
+      "operation": {"deprecated": "breaking", "extensions": {"x-b": "non_breaking"}},
+      "paths": "none", "securityRequirement": {"modify_item": {"narrowed": "breaking"}}}})";
+  const std::pair<const char*, Configuration> starts[] = {
+      {"no grades", Configuration{}},
+      {"grades read before", test::configuration(earlier)},
+      {"every slot graded", everySlot},
+  };
+  for (const auto& [name, start] : starts) {
+    SCOPED_TRACE(name);
+    const Configuration expected = fromTexts(start);
+    const Configuration actual = fromImage(start);
+    for (std::int32_t key = 0; key < configKeyCount; ++key) {
+      for (const Role role : {Role::Unused, Role::Request, Role::Response}) {
+        EXPECT_EQ(actual.get(static_cast<ConfigKey>(key), role).word(),
+                  expected.get(static_cast<ConfigKey>(key), role).word())
+            << configKeyName(static_cast<ConfigKey>(key)) << " role " << static_cast<int>(role);
+      }
+    }
+    EXPECT_TRUE(actual.extensionRules() == expected.extensionRules());
+    EXPECT_TRUE(actual.defaultExtensionRules() == expected.defaultExtensionRules());
+  }
 }
 
 TEST(Configuration, RecommendedTextIsParsedOnEachUse) {

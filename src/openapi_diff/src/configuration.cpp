@@ -344,10 +344,27 @@ void Configuration::configure(const JV& section) {
   // Rules without a ruleset change the recommended grading: a section that
   // only regrades one rule must not leave every other change ungraded.
   if (section.kind() == JVKind::Object && !section.hasMember(jv::listedKey(kSectionKeys, "extends"))) {
-    read(*loadRecommendedRuleset()->root());
-    read(*loadRecommendedDirections()->root());
+    readRecommended();
   }
   read(section);
+}
+
+void Configuration::apply(const RulesetImage& image) {
+  if (image.rules.size() != rules_.size()) foundation::unreachable("A ruleset image of another rule table");
+  for (std::size_t key = 0; key < rules_.size(); ++key) {
+    const std::uint16_t entry = image.rules[key];
+    if (entry >= image.words.size()) foundation::unreachable("A ruleset image's rule without its words");
+    for (std::size_t role = 0; role < 3; ++role) {
+      const RulesetImage::Word& word = image.words[entry][role];
+      NodeDiffConfig& rule = rules_[key][role];
+      rule = NodeDiffConfig((rule.word() & ~word.named) | (word.grades & word.named));
+    }
+  }
+  for (const RulesetImage::Extension& extension : image.extensions) {
+    ExtensionRules& rules =
+        extension.type < 0 ? defaultExtensionRules_ : extensionRules_[static_cast<openapi::NodeType>(extension.type)];
+    rules.insert_or_assign(std::string(extension.name), NodeDiffConfig(extension.grades));
+  }
 }
 
 bool Configuration::gradesNothing() const {
@@ -376,8 +393,7 @@ void Configuration::read(const JV& configuration) {
       if (element->asString() != "recommended") {
         fail(*element, fmt::format("Unknown ruleset '{}' (the ruleset is 'recommended')", element->asString()));
       }
-      read(*loadRecommendedRuleset()->root());
-      read(*loadRecommendedDirections()->root());
+      readRecommended();
     }
   }
   if (const JV* rules = configuration.findObject(jv::listedKey(kSectionKeys, "rules"))) readRules(*rules);

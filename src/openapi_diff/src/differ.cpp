@@ -3,7 +3,6 @@
 #include "diffs/diffs.hpp"
 #include "oxbeam/foundation/tracing.hpp"
 #include "oxbeam/foundation/unreachable.hpp"
-#include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi/openapi.hpp"
 #include "oxbeam/openapi_diff/change_collector.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
@@ -36,11 +35,7 @@ void Differ::configure(const jv::JV* section) {
 
 bool Differ::gradesNothing() const { return configuration_->gradesNothing(); }
 
-void Differ::configureDefault() {
-  const std::unique_ptr<jv::JVDocument> defaults =
-      jv::parse(R"({"extends": ["recommended"]})", jv::DocumentFormat::Json);
-  configuration_->read(*defaults->root());
-}
+void Differ::configureDefault() { configuration_->readRecommended(); }
 
 void Differ::setReport(std::string_view name) { report_ = makeReport(name); }
 

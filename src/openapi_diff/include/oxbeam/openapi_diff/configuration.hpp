@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,29 @@ enum class Role : std::uint8_t {
   Request = 1,
   Response = 2,
   Both = 3,
+};
+
+/// What readings of rules set, taken whole: per key and role (no role,
+/// request, response) the slots they named and the grades those hold, and the
+/// extension rules they wrote. The built-in ruleset is built into the program
+/// as one, taken from its texts when the program is built.
+struct RulesetImage {
+  struct Word {
+    std::uint64_t named = 0;
+    std::uint64_t grades = 0;
+  };
+  struct Extension {
+    /// A node kind (oxbeam::openapi::NodeType), or -1 for the default rules.
+    std::int32_t type = -1;
+    std::string_view name;
+    std::uint64_t grades = 0;
+  };
+  /// The words of no role, of requests and of responses, each set once.
+  using Words = std::array<Word, 3>;
+  std::span<const Words> words;
+  /// Per key, its entry in `words`: most keys share theirs with others.
+  std::span<const std::uint16_t> rules;
+  std::span<const Extension> extensions;
 };
 
 /// The diff rule table: one rule word per ConfigKey and role and the rules of
@@ -60,9 +84,19 @@ public:
   /// Whether every change is graded None: no rule reports anything.
   bool gradesNothing() const;
 
-private:
-  using ExtensionRules = std::map<std::string, oxbeam::openapi_diff::NodeDiffConfig, std::less<>>;
+  /// Applies the built-in "recommended" ruleset, as reading its texts would.
+  void readRecommended();
+  /// Applies an image as the readings it was taken from would: the slots they
+  /// named take its grades, the others stay; its extension rules replace
+  /// those of the same kind and name.
+  void apply(const oxbeam::openapi_diff::RulesetImage& image);
 
+  using ExtensionRules = std::map<std::string, oxbeam::openapi_diff::NodeDiffConfig, std::less<>>;
+  /// The extension rules written so far: by node kind, and the defaults.
+  const std::map<oxbeam::openapi::NodeType, ExtensionRules>& extensionRules() const { return extensionRules_; }
+  const ExtensionRules& defaultExtensionRules() const { return defaultExtensionRules_; }
+
+private:
   void readRules(const oxbeam::jv::JV& rules);
   void readSection(const oxbeam::openapi_diff::RuleSection& section, std::int32_t sectionIndex,
                    const oxbeam::jv::JV& value);
@@ -89,9 +123,9 @@ std::vector<std::string_view> gradeKeys();
 /// value.
 oxbeam::openapi_diff::ChangeSeverity parseSeverity(const oxbeam::jv::JV& value);
 
-/// The built-in "recommended" ruleset, parsed anew from its text: the grades
+/// The texts of the built-in "recommended" ruleset, parsed anew: the grades
 /// of every rule, then the grades by role and direction of change read over
-/// them.
+/// them. A run takes the image built from them (Configuration::readRecommended).
 std::unique_ptr<oxbeam::jv::JVDocument> loadRecommendedRuleset();
 std::unique_ptr<oxbeam::jv::JVDocument> loadRecommendedDirections();
 
