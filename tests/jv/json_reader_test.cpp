@@ -138,6 +138,18 @@ TEST(JSONReaderTest, RefusesMalformedTexts) {
       {"{]", "Unexpected ']': a key in double quotes expected", {1, 2}},
       {"[}", "Unexpected '}': a value expected", {1, 2}},
       {"nan", "Invalid literal: true, false or null expected", {1, 1}},
+      // Literals wrong only in their last byte, or cut short by the end.
+      {"fals", "Invalid literal: true, false or null expected", {1, 1}},
+      {"falsy", "Invalid literal: true, false or null expected", {1, 1}},
+      {"[truE]", "Invalid literal: true, false or null expected", {1, 2}},
+      {"[false,nulL]", "Invalid literal: true, false or null expected", {1, 8}},
+      {"[nul", "Invalid literal: true, false or null expected", {1, 2}},
+      // Blanks after an opening brace or a comma that are not one line end
+      // and an indentation: more line ends, a tab, a carriage return.
+      {"{\n\n  \"a\" 1}", "Unexpected '1': ':' after the key expected", {3, 7}},
+      {"{\n  \"a\": 1,\n\n  \t\"b\": x}", "Unexpected 'x': a value expected", {4, 9}},
+      {"{\"a\": 1,\r\n  x}", "Unexpected 'x': a key in double quotes expected", {2, 3}},
+      {"{\n  ", "Unexpected end of the text: a key expected", {2, 3}},
       {"-01", "Unexpected '1' after the value", {1, 3}},
       {"[-]", "Invalid number", {1, 2}},
       {"[\x01]", "Unexpected byte 0x01: a value expected", {1, 2}},

@@ -525,7 +525,8 @@ public:
       const unsigned char c = bytes_[offset_];
       if (c == ']' && std::exchange(afterComma_, false)) fail("Trailing comma before ']'");
       afterComma_ = false;
-      if (c == '{' || c == '[') {
+      // '[' and '{' differ only in the bit of 0x20: one test for both.
+      if ((c | 0x20) == '{') {
         if (!open(c)) continue;
       } else {
         scalar();
@@ -641,6 +642,7 @@ private:
   }
 
   void skipSpace() { offset_ = scan::skipSpace(bytes_, length_, offset_, line_, lineStart_); }
+  void skipLineSpace() { offset_ = scan::skipLineSpace(bytes_, length_, offset_, line_, lineStart_); }
 
   const char* textEnd() const { return reinterpret_cast<const char*>(bytes_ + length_); }
 
@@ -674,7 +676,7 @@ private:
     frames_.push_back(Frame{loose_, loose_->location(), slots_.size(), nullptr, bracket == '{', true});
     loose_ = nullptr;
     ++offset_;
-    skipSpace();
+    skipLineSpace();
     if (offset_ < length_ && bytes_[offset_] == (bracket == '{' ? '}' : ']')) {
       ++offset_;
       close();
@@ -688,7 +690,7 @@ private:
   // document's hundreds of thousands of keys and scalars saved and restored
   // the reader's registers.
   [[gnu::always_inline]] void readKey() {
-    skipSpace();
+    skipLineSpace();
     if (offset_ >= length_) fail("Unexpected end of the text: a key expected");
     if (bytes_[offset_] == '}') fail("Trailing comma before '}'");
     if (bytes_[offset_] != '"') failUnexpected("a key in double quotes");
@@ -744,7 +746,16 @@ private:
       ++end;
     } else if (c == 't' || c == 'f' || c == 'n') {
       const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
-      if (length_ - offset_ < word.size() || std::memcmp(text, word.data(), word.size()) != 0) {
+      // Compared as a word of four bytes and, for false, its last one: no
+      // call to the library's comparison of a length it does not know.
+      const bool whole = length_ - offset_ >= word.size();
+      uint32_t head = 0;
+      uint32_t expected = 0;
+      if (whole) {
+        std::memcpy(&head, text, 4);
+        std::memcpy(&expected, word.data(), 4);
+      }
+      if (!whole || head != expected || (c == 'f' && text[4] != 'e')) {
         fail("Invalid literal: true, false or null expected");
       }
       loose_ = c == 'n' ? new JV() : new JV(c == 't');

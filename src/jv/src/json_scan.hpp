@@ -82,6 +82,21 @@ inline size_t skipSpace(const unsigned char* bytes, size_t length, size_t i, int
   return i;
 }
 
+// The same from where a line end mostly stands (after a comma or an opening
+// bracket, in a text laid out one member a line): the line end and the
+// indentation after it are taken first, and the general loop only follows
+// where they are not all there is.
+inline size_t skipLineSpace(const unsigned char* bytes, size_t length, size_t i, int32_t& line, size_t& lineStart) {
+  if (i < length && bytes[i] == '\n') {
+    ++i;
+    ++line;
+    lineStart = i;
+    if (i < length && bytes[i] == ' ') i = spacesEnd(bytes, length, i + 1);
+    if (i < length && bytes[i] > ' ') return i;
+  }
+  return skipSpace(bytes, length, i, line, lineStart);
+}
+
 // The end of the ordinary bytes of a string from p: no quote, backslash,
 // control character or non-ASCII byte before it.
 inline size_t ordinaryEnd(const unsigned char* bytes, size_t length, size_t p) {
