@@ -646,6 +646,14 @@ private:
 
   const char* textEnd() const { return reinterpret_cast<const char*>(bytes_ + length_); }
 
+  // Memory for the value about to be read: the room made with its member
+  // when it is one, else a block of its own. Each constructor used there
+  // throws nothing, so no block is lost on a fault.
+  void* valueMemory() {
+    if (void* room = std::exchange(room_, nullptr)) return room;
+    return JV::operator new(sizeof(JV));
+  }
+
   void place(JV* node) {
     node->line_ = line_;
     node->column_ = static_cast<int32_t>(offset_ - lineStart_ + 1);
@@ -670,7 +678,8 @@ private:
   // Opens a container at the bracket; true when it closed at once, empty.
   bool open(unsigned char bracket) {
     if (frames_.size() >= JSONParser::kMaxDepth) fail(kNestingTooDeep);
-    loose_ = bracket == '{' ? new JV(ObjectTag{}) : new JV(ArrayTag{});
+    void* const memory = valueMemory();
+    loose_ = bracket == '{' ? ::new (memory) JV(ObjectTag{}) : ::new (memory) JV(ArrayTag{});
     place(loose_);
     if (locations_ != nullptr) locate(loose_);
     frames_.push_back(Frame{loose_, loose_->location(), slots_.size(), nullptr, bracket == '{', true});
@@ -711,6 +720,7 @@ private:
       frame.ascending = false;
     // A decoded key lies in a buffer of its own, with no room known past it.
     frame.member = escaped ? detail::MembersBuilder::makeNode(key) : detail::MembersBuilder::makeNode(key, textEnd());
+    room_ = detail::MembersBuilder::valueRoom(frame.member);
     offset_ = end + 1;
     // The colon mostly follows the key at once: no scan for blanks then.
     if (offset_ < length_ && bytes_[offset_] == ':') {
@@ -735,11 +745,13 @@ private:
       if (escaped) {
         decoded_.clear();
         JSONLexer::decodeString(text + 1, end - offset_ - 1, decoded_);
-        loose_ = new JV(std::string_view(decoded_));
+        loose_ = ::new (valueMemory()) JV();
+        new (&loose_->string_) ValueText(std::string_view(decoded_));
+        loose_->setKind(JVKind::String);
       } else {
         // Made here rather than by the value's constructor, which knows
         // nothing of the text past the string.
-        loose_ = new JV();
+        loose_ = ::new (valueMemory()) JV();
         new (&loose_->string_) ValueText(std::string_view(text + 1, end - offset_ - 1), textEnd());
         loose_->setKind(JVKind::String);
       }
@@ -758,13 +770,14 @@ private:
       if (!whole || head != expected || (c == 'f' && text[4] != 'e')) {
         fail("Invalid literal: true, false or null expected");
       }
-      loose_ = c == 'n' ? new JV() : new JV(c == 't');
+      void* const memory = valueMemory();
+      loose_ = c == 'n' ? ::new (memory) JV() : ::new (memory) JV(c == 't');
       end += word.size();
     } else {
       bool isDouble = false;
       if (c != '-' && !isDigit(c)) failUnexpected("a value");
       if (!scanNumber(bytes_, length_, end, isDouble)) fail("Invalid number");
-      loose_ = new JV();
+      loose_ = ::new (valueMemory()) JV();
       new (&loose_->number_) Number(Number::parse(text, end - offset_));
       loose_->setKind(JVKind::Number);
     }
@@ -836,6 +849,9 @@ private:
   std::unique_ptr<detail::LocationArena> locations_;
   /// The finished value not yet in a container.
   JV* loose_ = nullptr;
+  /// The room made with the member just read for its value, until the value
+  /// takes it; the member's block, released with it.
+  void* room_ = nullptr;
   std::vector<Frame> frames_;
   std::vector<Slot> slots_;
   std::string decoded_;

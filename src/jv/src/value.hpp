@@ -231,6 +231,10 @@ private:
 /// What a reader needs of a members table beyond a map's interface: room
 /// for all the members at once, members appended in any order, then sorted.
 struct MembersBuilder {
+  static_assert(sizeof(Members::value_type) % alignof(JV) == 0, "a value's room after its member is aligned");
+  static constexpr size_t kNodeBlock =
+      foundation::kPlainHeap ? sizeof(Members::value_type) : sizeof(Members::value_type) + sizeof(JV);
+
   static void reserve(Members& members, size_t capacity) {
     // The array of an object read anew is taken in line: a large document
     // reads tens of thousands of them.
@@ -259,28 +263,39 @@ struct MembersBuilder {
   }
   /// A member of the key whose value is yet to come, for a reader that makes
   /// it while the key's text is at hand; adopted by an object or dropped.
+  /// From the node pool, the member comes with room for its value right after
+  /// it (see valueRoom): a reader makes both for each of a document's
+  /// hundreds of thousands of members, one block where two were taken. The
+  /// two are released each on its own, as the pool's blocks of their sizes.
   static Members::value_type* makeNode(std::string_view key) {
-    void* block = foundation::allocateBlock(sizeof(Members::value_type));
+    void* block = foundation::allocateBlock(kNodeBlock);
     try {
       return new (block)
           Members::value_type(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(nullptr));
     } catch (...) {
-      foundation::freeBlock(block, sizeof(Members::value_type));
+      foundation::freeBlock(block, kNodeBlock);
       throw;
     }
   }
   /// The same for a key whose text stands in a buffer readable up to `bufferEnd`.
   static Members::value_type* makeNode(std::string_view key, const char* bufferEnd) {
-    void* block = foundation::allocateBlock(sizeof(Members::value_type));
+    void* block = foundation::allocateBlock(kNodeBlock);
     try {
       return new (block) Members::value_type(std::piecewise_construct, std::forward_as_tuple(key, bufferEnd),
                                              std::forward_as_tuple(nullptr));
     } catch (...) {
-      foundation::freeBlock(block, sizeof(Members::value_type));
+      foundation::freeBlock(block, kNodeBlock);
       throw;
     }
   }
-  /// Releases a member not adopted, and not its value.
+  /// The room for the value of a member from makeNode, for a value made
+  /// there once (it is then released as any value); null on the ordinary
+  /// heap, where every block stands alone for the sanitizers.
+  static void* valueRoom(Members::value_type* node) noexcept {
+    if constexpr (foundation::kPlainHeap) return nullptr;
+    return node + 1;
+  }
+  /// Releases a member not adopted, and not its value (nor the room for one).
   static void dropNode(Members::value_type* node) noexcept { Members::dropNode(node); }
   /// Takes members from makeNode, in the order they came, into an empty
   /// table; on failure they stay the caller's.
