@@ -47,51 +47,54 @@ constexpr std::array<std::string_view, 4> kSidebarItemKeys = {"type", "text", "h
 constexpr std::array<std::string_view, 2> kLinkKeys = {"text", "href"};
 constexpr std::array<std::string_view, 3> kI18nKeys = {"locales", "default_locale", "prefix_default_locale"};
 
-// The components the site imports from the template package, by name.
-constexpr std::pair<const char*, const char*> kComponents[] = {
-    {"astroConfig", "astro.config.mjs"},
+// The components the site imports from the template package, by name, in
+// the order of their names: the map of them is then filled at its end.
+constexpr std::pair<std::string_view, std::string_view> kComponents[] = {
+    {"Body", "src/components/operation/Body.astro"},
     {"CodeBlock", "src/components/code/CodeBlock.astro"},
-    {"Layout", "src/layouts/Layout.astro"},
-    {"Header", "src/components/Header.astro"},
-    {"Group", "src/components/Group.astro"},
-    {"Operation", "src/components/Operation.astro"},
-    {"Resource", "src/components/Resource.astro"},
-    {"ExternalLink", "src/components/ExternalLink.astro"},
-    {"SearchForm", "src/components/search/SearchForm.astro"},
-    {"SearchResults", "src/components/search/SearchResults.astro"},
-    {"SearchEntry", "src/components/search/SearchEntry.astro"},
-    {"SecurityRequirements", "src/components/operation/SecurityRequirements.astro"},
-    {"SecurityRequirement", "src/components/operation/SecurityRequirement.astro"},
-    {"Parameter", "src/components/operation/Parameter.astro"},
-    {"RequestBody", "src/components/operation/RequestBody.astro"},
-    {"Response", "src/components/operation/Response.astro"},
-    {"Responses", "src/components/operation/Responses.astro"},
-    {"OperationUsageList", "src/components/operation/UsageList.astro"},
-    {"OperationUsageEntry", "src/components/operation/UsageEntry.astro"},
-    {"ResponseExamples", "src/components/operation/ResponseExamples.astro"},
-    {"Property", "src/components/schema/Property.astro"},
-    {"NestedProperties", "src/components/parts/NestedProperties.astro"},
-    {"ResourceUsageList", "src/components/schema/UsageList.astro"},
-    {"ResourceUsageEntry", "src/components/schema/UsageEntry.astro"},
-    {"Sidebar", "src/components/Sidebar.astro"},
-    {"OverviewItem", "src/components/sidebar/OverviewItem.astro"},
-    {"OperationItem", "src/components/sidebar/OperationItem.astro"},
-    {"OperationItemGroup", "src/components/sidebar/OperationItemGroup.astro"},
-    {"OperationsWrapper", "src/components/sidebar/OperationsWrapper.astro"},
-    {"ResourceItem", "src/components/sidebar/ResourceItem.astro"},
-    {"ResourcesWrapper", "src/components/sidebar/ResourcesWrapper.astro"},
+    {"Contact", "src/components/overview/Contact.astro"},
     {"CustomItem", "src/components/sidebar/CustomItem.astro"},
     {"CustomItemGroup", "src/components/sidebar/CustomItemGroup.astro"},
-    {"Overview", "src/components/Overview.astro"},
-    {"Contact", "src/components/overview/Contact.astro"},
+    {"ExternalLink", "src/components/ExternalLink.astro"},
+    {"Group", "src/components/Group.astro"},
+    {"Header", "src/components/Header.astro"},
+    {"Layout", "src/layouts/Layout.astro"},
     {"License", "src/components/overview/License.astro"},
-    {"Server", "src/components/overview/Server.astro"},
-    {"Tag", "src/components/overview/Tag.astro"},
-    {"SecurityScheme", "src/components/overview/SecurityScheme.astro"},
+    {"NestedProperties", "src/components/parts/NestedProperties.astro"},
+    {"Operation", "src/components/Operation.astro"},
+    {"OperationItem", "src/components/sidebar/OperationItem.astro"},
+    {"OperationItemGroup", "src/components/sidebar/OperationItemGroup.astro"},
+    {"OperationUsageEntry", "src/components/operation/UsageEntry.astro"},
+    {"OperationUsageList", "src/components/operation/UsageList.astro"},
+    {"OperationsWrapper", "src/components/sidebar/OperationsWrapper.astro"},
+    {"Overview", "src/components/Overview.astro"},
+    {"OverviewItem", "src/components/sidebar/OverviewItem.astro"},
+    {"Parameter", "src/components/operation/Parameter.astro"},
+    {"Property", "src/components/schema/Property.astro"},
+    {"RequestBody", "src/components/operation/RequestBody.astro"},
     {"RequestExample", "src/components/operation/RequestExample.astro"},
     {"RequestExamples", "src/components/operation/RequestExamples.astro"},
-    {"Body", "src/components/operation/Body.astro"},
+    {"Resource", "src/components/Resource.astro"},
+    {"ResourceItem", "src/components/sidebar/ResourceItem.astro"},
+    {"ResourceUsageEntry", "src/components/schema/UsageEntry.astro"},
+    {"ResourceUsageList", "src/components/schema/UsageList.astro"},
+    {"ResourcesWrapper", "src/components/sidebar/ResourcesWrapper.astro"},
+    {"Response", "src/components/operation/Response.astro"},
+    {"ResponseExamples", "src/components/operation/ResponseExamples.astro"},
+    {"Responses", "src/components/operation/Responses.astro"},
+    {"SearchEntry", "src/components/search/SearchEntry.astro"},
+    {"SearchForm", "src/components/search/SearchForm.astro"},
+    {"SearchResults", "src/components/search/SearchResults.astro"},
+    {"SecurityRequirement", "src/components/operation/SecurityRequirement.astro"},
+    {"SecurityRequirements", "src/components/operation/SecurityRequirements.astro"},
+    {"SecurityScheme", "src/components/overview/SecurityScheme.astro"},
+    {"Server", "src/components/overview/Server.astro"},
+    {"Sidebar", "src/components/Sidebar.astro"},
+    {"Tag", "src/components/overview/Tag.astro"},
+    {"astroConfig", "astro.config.mjs"},
 };
+static_assert(std::ranges::is_sorted(kComponents, {}, [](const auto& component) { return component.first; }),
+              "in the order of the map of them");
 
 constexpr PredefinedSidebarItem kPredefinedItems[] = {
     PredefinedSidebarItem::Overview, PredefinedSidebarItem::Operations, PredefinedSidebarItem::Resources};
@@ -248,7 +251,7 @@ const char* predefinedSidebarItemWord(PredefinedSidebarItem item) {
 }
 
 Configuration::Configuration() {
-  for (const auto& [name, path] : kComponents) components.emplace(name, path);
+  for (const auto& [name, path] : kComponents) components.emplace_hint(components.end(), name, path);
   for (PredefinedSidebarItem item : kPredefinedItems) sidebarItems.emplace_back(item);
 }
 

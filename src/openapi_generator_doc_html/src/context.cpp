@@ -805,12 +805,18 @@ const nlohmann::json& Context::templateData() const {
   if (templateData_) return *templateData_;
   const Configuration& c = configuration_;
   nlohmann::json imports = nlohmann::json::object();
+  // The components come in the order of the imports' object: each goes in at
+  // its end, with no search, and one buffer serves every path.
+  auto& members = imports.get_ref<nlohmann::json::object_t&>();
+  std::string absolute;
   for (const auto& [name, path] : c.components) {
-    std::string absolute = path;
-    if (!absolute.starts_with(c.templatePackageName)) {
-      absolute = c.templatePackageDir + (absolute.starts_with('/') ? "" : "/") + absolute;
+    absolute.clear();
+    if (!path.starts_with(c.templatePackageName)) {
+      absolute += c.templatePackageDir;
+      if (!path.starts_with('/')) absolute += '/';
     }
-    imports[name] = foundation::singleQuoted(absolute);
+    absolute += path;
+    members.emplace_hint(members.end(), name, foundation::singleQuoted(absolute));
   }
   templateData_ =
       nlohmann::json{{"packageName", c.templatePackageName},
