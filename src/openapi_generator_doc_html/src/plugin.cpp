@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -221,11 +222,16 @@ void Plugin::addTemplatePackage() {
   }
 }
 
-void Plugin::writeManifest(SiteWriter& writer, std::vector<std::string> others) {
+void Plugin::writeManifest(SiteWriter& writer, const std::string& packageBelow) {
   code_morph::astro::Project& project = context_->project();
   const std::string root = project.rootDir().empty() ? "." : project.rootDir();
-  std::vector<std::string> written = std::move(others);
-  written.reserve(written.size() + project.files().size());
+  std::vector<std::string> written;
+  const auto packageFiles =
+      packageBelow.empty() ? std::span<const package_files::EmbeddedFile>() : package_files::embeddedFiles();
+  written.reserve(packageFiles.size() + project.files().size());
+  for (const package_files::EmbeddedFile& file : packageFiles) {
+    written.push_back(foundation::joinPlainPath(packageBelow, file.name));
+  }
   for (const auto& [path, file] : project.files()) {
     if (file.get() != manifest_) written.push_back(file->pathBelow(root));
   }
@@ -273,20 +279,13 @@ void Plugin::generateCode() {
   // An example that could not be made, with "fail_on_generator_error":
   // the site is not written, and the command reports the errors.
   if (hasErrors()) return;
-  std::vector<std::string> packagePaths;
+  std::string packageBelow;
   if (!packageFolder_.empty()) {
     const code_morph::astro::Project& project = context_->project();
-    const std::string folder =
-        code_morph::base::pathBelow(packageFolder_, project.rootDir().empty() ? "." : project.rootDir());
-    const auto files = package_files::embeddedFiles();
-    packagePaths.reserve(files.size());
-    for (const package_files::EmbeddedFile& file : files) {
-      std::string below = foundation::joinPlainPath(folder, file.name);
-      writer.writeText(foundation::joinPlainPath(packageFolder_, file.name), below, file.text, file.digest);
-      packagePaths.push_back(std::move(below));
-    }
+    packageBelow = code_morph::base::pathBelow(packageFolder_, project.rootDir().empty() ? "." : project.rootDir());
+    writer.writeFolder(packageFolder_, packageBelow, package_files::embeddedFiles());
   }
-  writeManifest(writer, std::move(packagePaths));
+  writeManifest(writer, packageBelow);
   writer.commit();
   committed_ = std::move(owned);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "oxbeam/foundation/file_error.hpp"
+#include "oxbeam/foundation/path_text.hpp"
 
 namespace oxbeam::openapi_generator::doc_html {
 namespace {
@@ -60,12 +61,7 @@ void SiteWriter::write(code_morph::base::SourceFile& file) {
 
 void SiteWriter::writeText(code_morph::base::SourceFile& file, std::string_view text) {
   written_.insert(&file);
-  writeText(file.path(), file.pathBelow(writer_.outputDirectory()), text);
-}
-
-void SiteWriter::writeText(std::string path, std::string pathBelow, std::string_view text,
-                           std::optional<std::uint64_t> digest) {
-  texts_.push_back(LastingText{std::move(path), std::move(pathBelow), text, digest});
+  texts_.push_back(LastingText{file.path(), file.pathBelow(writer_.outputDirectory()), text});
 }
 
 void SiteWriter::work() {
@@ -108,6 +104,17 @@ void SiteWriter::finishWork() {
   }
 }
 
+template <typename Path, typename Add>
+void SiteWriter::addLasting(const Path& path, const Add& add) {
+  if (failure_ && path() >= failedPath_) return;
+  try {
+    add();
+  } catch (...) {
+    failedPath_ = path();
+    failure_ = std::current_exception();
+  }
+}
+
 void SiteWriter::remove(const std::string& relativePath) { removals_.push_back(relativePath); }
 
 void SiteWriter::commit() {
@@ -117,16 +124,17 @@ void SiteWriter::commit() {
   finishWork();
   // The writer is the main thread's alone now.
   for (const LastingText& each : texts_) {
-    if (failure_ && each.path >= failedPath_) continue;
-    try {
-      if (each.digest) {
-        writer_.addLasting(each.pathBelow, each.text, *each.digest);
-      } else {
-        writer_.addLasting(each.pathBelow, each.text);
-      }
-    } catch (...) {
-      failedPath_ = each.path;
-      failure_ = std::current_exception();
+    addLasting([&] { return each.path; }, [&] { writer_.addLasting(each.pathBelow, each.text); });
+  }
+  std::string below;
+  for (const LastingFolder& folder : folders_) {
+    for (std::size_t index = 0; index < folder.count; ++index) {
+      const FolderText each = folder.at(index);
+      below.assign(folder.pathBelow);
+      if (!below.empty() && below.back() != '/') below += '/';
+      below += each.name;
+      addLasting([&] { return foundation::joinPlainPath(folder.path, each.name); },
+                 [&] { writer_.addLasting(below, each.text, each.digest); });
     }
   }
   if (failure_) std::rethrow_exception(failure_);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -50,12 +52,26 @@ public:
   /// into the program) at the commit, after the rendered files: each such
   /// text is copied only while its file is written, never all at once.
   void writeText(code_morph::base::SourceFile& file, std::string_view text);
-  /// The same for a file that is no file of the project: `path` is its full
-  /// path, as a project would key it, and `pathBelow` its path below the
-  /// output directory; `digest`, where given, is that of the text taken when
-  /// it was built in (see FileTreeWriter::addLasting).
-  void writeText(std::string path, std::string pathBelow, std::string_view text,
-                 std::optional<std::uint64_t> digest = std::nullopt);
+  /// A text built into the program, by its path below a folder, with the
+  /// digest taken when it was built in (see FileTreeWriter::addLasting).
+  struct FolderText {
+    std::string_view name;
+    std::string_view text;
+    std::uint64_t digest;
+  };
+  /// The same for files that are no files of the project, all in one folder:
+  /// `folder` is its full path, as a project would key it, and `folderBelow`
+  /// its path below the output directory; the files (each with a name, a
+  /// text and a digest) outlive the writer. Each file's paths are made only
+  /// as it is written: a folder of some fifty files needs no list of them.
+  template <typename File>
+  void writeFolder(std::string folder, std::string folderBelow, std::span<const File> files) {
+    folders_.push_back(
+        LastingFolder{std::move(folder), std::move(folderBelow), files.size(), [files](std::size_t index) {
+                        const File& file = files[index];
+                        return FolderText{file.name, file.text, file.digest};
+                      }});
+  }
   /// Removes the file of that path below the output directory once the
   /// tree is in place (see FileTreeWriter::remove); a path that leads out of
   /// it is left alone.
@@ -84,9 +100,19 @@ private:
     std::string path;
     std::string pathBelow;
     std::string_view text;
-    std::optional<std::uint64_t> digest;
   };
+  /// Writes a lasting text at the commit, unless a file before it in path
+  /// order failed already; `path()` makes its full path, asked for only then.
+  template <typename Path, typename Add>
+  void addLasting(const Path& path, const Add& add);
   std::vector<LastingText> texts_;
+  struct LastingFolder {
+    std::string path;
+    std::string pathBelow;
+    std::size_t count;
+    std::function<FolderText(std::size_t)> at;
+  };
+  std::vector<LastingFolder> folders_;
   std::vector<std::string> removals_;
 
   std::mutex mutex_;

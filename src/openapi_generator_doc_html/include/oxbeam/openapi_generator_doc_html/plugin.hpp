@@ -51,10 +51,11 @@ private:
   /// The template package built into oxbeam, in its folder of the site; its
   /// files take their texts only as they are written.
   void addTemplatePackage();
-  /// Fills the manifest with the files of this run (the project's and
-  /// `others`, paths below the output directory) and has the writer remove
-  /// those of the last run's manifest that it does not write.
-  void writeManifest(SiteWriter& writer, std::vector<std::string> others);
+  /// Fills the manifest with the files of this run (the project's and,
+  /// where `packageBelow` names its folder below the output directory, the
+  /// template package's) and has the writer remove those of the last run's
+  /// manifest that it does not write.
+  void writeManifest(SiteWriter& writer, const std::string& packageBelow);
 
   std::unique_ptr<Context> context_;
   code_morph::base::SourceFile* manifest_ = nullptr;
