@@ -226,6 +226,60 @@ TEST_F(CliGenerate, DocHtmlLinesReadWithoutTheParsersRunAsParsed) {
   }
 }
 
+// The same for the client, server and documentation targets that write or
+// announce a package: the same output, messages, exit code and files. An
+// option the target does not take, or a line without its output, is the
+// parsers' to refuse.
+TEST_F(CliGenerate, TargetLinesReadWithoutTheParsersRunAsParsed) {
+  dir_.write("unknown.yaml", "version: '1.0'\ncommands:\n  generate:\n    unknown: 1\n");
+  const std::string petstore = examples + "v3.0/petstore.yaml";
+  struct Case {
+    std::string plain;
+    std::string parsed;
+  };
+  const Case cases[] = {
+      {"generate client fetch " + petstore + " -o out", "generate client fetch " + petstore + " --output=out"},
+      {"generate client fetch -c unknown.yaml " + petstore + " -o out",
+       "generate client fetch --config=unknown.yaml " + petstore + " -o out"},
+      {"generate server nestjs " + petstore + " -o out", "generate server nestjs " + petstore + " --output=out"},
+      {"generate server express " + petstore + " -o out --package-name api --package-version 2.0.0",
+       "generate server express " + petstore + " --output=out --package-name=api --package-version=2.0.0"},
+      {"generate server spring " + petstore + " --output out -c unknown.yaml",
+       "generate server spring " + petstore + " --output=out --config=unknown.yaml"},
+      {"generate server go " + petstore + " -o out", "generate server go " + petstore + " --output=out"},
+      {"generate server fastify " + petstore + " -o out -c unknown.yaml",
+       "generate server fastify " + petstore + " -o out --config=unknown.yaml"},
+      {"generate server go " + petstore + " -o out -c unknown.yaml",
+       "generate server go " + petstore + " --output=out -c unknown.yaml"},
+      {"generate client fetch " + petstore, "generate client fetch --config=unknown.yaml " + petstore},
+      {"generate client fetch " + petstore + " -o out -o out",
+       "generate client fetch " + petstore + " -o out --output=out"},
+      {"generate client fetch missing.yaml -o out", "generate client fetch missing.yaml --output=out"},
+      {"generate client fetch " + petstore + " -o out -c missing.yaml",
+       "generate client fetch " + petstore + " -o out --config=missing.yaml"},
+  };
+  const fs::path root = dir_.path() / "out";
+  const auto written = [&] {
+    std::string text;
+    if (!fs::exists(root)) return text;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) text += file.lexically_relative(root).string() + "\n" + readFile(file);
+    fs::remove_all(root);
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    const std::string plain = run(c.plain);
+    const std::string plainFiles = written();
+    EXPECT_EQ(plain, run(c.parsed));
+    EXPECT_EQ(plainFiles, written());
+  }
+}
+
 // An empty -o (a shell variable that is not set) would mean the current
 // directory, whose package.json and tsconfig.json a target would replace:
 // every target refuses it before it writes anything.

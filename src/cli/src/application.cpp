@@ -231,14 +231,14 @@ void Application::configure(int argc, const char* const* argv) {
                          [&](const CommandKind& kind) { return word == kind.name; });
     });
   };
-  // The plainest line of generate data, the command a small document runs
-  // fastest, is read as the parsers would read it, without making them:
-  // they took a fifth of such a run.
+  // The plainest line of a target of generate is read as the parsers would
+  // read it, without making them: they took a fifth of a run of generate
+  // data on a small document.
   if (words_.size() > 2 && namesNoCommand(2)) {
     plainData_ = GenerateCommand::plainData(words_);
     if (plainData_) return;
-    plainDocHtml_ = GenerateCommand::plainDocHtml(words_);
-    if (plainDocHtml_) return;
+    plainTarget_ = GenerateCommand::plainTarget(words_);
+    if (plainTarget_) return;
   }
   // So is a line of lint, diff, i18n or format and its files alone (and the
   // output of format): the parsers took some hundred thousand instructions
@@ -284,10 +284,10 @@ int Application::run(int argc, const char* const* argv) {
     auto scope = tracing::startActiveSpan("cli_command_generate");
     return GenerateCommand::runData(arguments);
   }
-  if (plainDocHtml_) {
-    const PackageArguments arguments = *std::exchange(plainDocHtml_, std::nullopt);
+  if (plainTarget_) {
+    const PlainTarget target = *std::exchange(plainTarget_, std::nullopt);
     auto scope = tracing::startActiveSpan("cli_command_generate");
-    return GenerateCommand::runDocHtml(arguments);
+    return target.run(target.arguments);
   }
   if (plainCommand_) return std::exchange(plainCommand_, nullptr)->run();
   if (partial_) {

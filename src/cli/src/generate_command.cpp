@@ -169,20 +169,29 @@ int runPackage(const CLI::App& target) {
 /// `withConfig`, the configuration file, which may name the schema formats
 /// that the document needs. `messages` takes what the plugin prints.
 template <class TargetPlugin, bool withConfig>
-int runWithOutput(const CLI::App& target, std::ostream& messages) {
-  const std::string output = outputPath(target);
+int runWithOutput(const PackageArguments& arguments, std::ostream& messages) {
   auto driver = std::make_unique<openapi_generator::GenerationDriver>(messages);
-  driver->setInputPath(inputPath(target));
+  driver->setInputPath(arguments.file);
   warnOnRead(*driver);
   openapi_generator::Plugin* plugin = driver->addPlugin(std::make_unique<TargetPlugin>(*driver));
   if constexpr (withConfig) {
-    if (auto config = optionalValue(target, "--config")) useConfig(*driver, *config);
+    if (arguments.config) useConfig(*driver, *arguments.config);
   }
-  plugin->setOption("outputPath", output);
+  plugin->setOption("outputPath", arguments.output);
   const int status = runDriver(*driver);
   // As for the packages: the trees are not taken apart just before the end.
   releaseAtExit(std::move(driver));
   return status;
+}
+
+template <class TargetPlugin, bool withConfig>
+int runWithOutput(const CLI::App& target, std::ostream& messages) {
+  PackageArguments arguments;
+  // The output is checked first, before anything is read.
+  arguments.output = outputPath(target);
+  arguments.file = inputPath(target);
+  if constexpr (withConfig) arguments.config = optionalValue(target, "--config");
+  return runWithOutput<TargetPlugin, withConfig>(arguments, messages);
 }
 
 template <class TargetPlugin>
@@ -190,11 +199,26 @@ int runWithOutput(const CLI::App& target) {
   return runWithOutput<TargetPlugin, true>(target, std::cerr);
 }
 
+template <class TargetPlugin>
+int runWithOutputPlain(const PackageArguments& arguments) {
+  return runWithOutput<TargetPlugin, true>(arguments, std::cerr);
+}
+
 /// The targets that print the line naming their plugin, which is their
 /// output, and write nothing.
 template <class AnnouncingPlugin>
 int runAnnouncing(const CLI::App& target) {
   return runWithOutput<AnnouncingPlugin, false>(target, std::cout);
+}
+
+template <class AnnouncingPlugin>
+int runAnnouncingPlain(const PackageArguments& arguments) {
+  return runWithOutput<AnnouncingPlugin, false>(arguments, std::cout);
+}
+
+template <class PackagePlugin>
+int runPackagePlain(const PackageArguments& arguments) {
+  return runPackage<PackagePlugin>(arguments);
 }
 
 /// A group of targets: a sub-command of generate that only holds targets.
@@ -213,13 +237,15 @@ constexpr TargetGroup kGroups[] = {
 }  // namespace
 
 /// One generation target: its place in the tree, its options in declaration
-/// order and what runs it.
+/// order and what runs it, from its parser's values or from those of a plain
+/// line (data has a reader of its own).
 struct GenerateTarget {
   std::string_view group;  ///< empty for a target directly under generate
   const char* name;
   const char* description;
   std::initializer_list<const TargetOption*> options;
   RunTarget run;
+  int (*runPlain)(const PackageArguments& arguments) = nullptr;
 };
 
 namespace {
@@ -231,51 +257,54 @@ constexpr GenerateTarget kTargets[] = {
     {"", "data", "Generate data from an OpenAPI file.",
      {&kSpecFile, &kConfig, &kPointer, &kOutputFile, &kMimeType, &kNumber}, runData},
     {"doc", "html", "Generate HTML documentation from an OpenAPI file.",
-     {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::doc_html::Plugin>},
+     {&kFile, &kConfig, &kI18n, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::doc_html::Plugin>,
+     runPackagePlain<openapi_generator::doc_html::Plugin>},
     {"doc", "markdown", "Generate Markdown documentation from an OpenAPI file.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::doc_markdown::Plugin>},
+     runAnnouncing<openapi_generator::doc_markdown::Plugin>, runAnnouncingPlain<openapi_generator::doc_markdown::Plugin>},
     {"client", "cpp", "Generate a C++ client using the fetch API.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::client_cpp::Plugin>},
+     runAnnouncing<openapi_generator::client_cpp::Plugin>, runAnnouncingPlain<openapi_generator::client_cpp::Plugin>},
     {"client", "fetch", "Generate a TypeScript client using the fetch API.", {&kFile, &kConfig, &kOutput},
-     runWithOutput<openapi_generator::client_fetch::Plugin>},
+     runWithOutput<openapi_generator::client_fetch::Plugin>, runWithOutputPlain<openapi_generator::client_fetch::Plugin>},
     {"client", "python", "Generate a Python client.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::client_python::Plugin>},
+     runAnnouncing<openapi_generator::client_python::Plugin>, runAnnouncingPlain<openapi_generator::client_python::Plugin>},
     {"client", "swift", "Generate a Swift client.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::client_swift::Plugin>},
+     runAnnouncing<openapi_generator::client_swift::Plugin>, runAnnouncingPlain<openapi_generator::client_swift::Plugin>},
     {"client", "kotlin", "Generate a Kotlin client.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::client_kotlin::Plugin>},
+     runAnnouncing<openapi_generator::client_kotlin::Plugin>, runAnnouncingPlain<openapi_generator::client_kotlin::Plugin>},
     {"client", "elixir", "Generate an Elixir client.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::client_elixir::Plugin>},
+     runAnnouncing<openapi_generator::client_elixir::Plugin>, runAnnouncingPlain<openapi_generator::client_elixir::Plugin>},
     {"client", "rust", "Generate a Rust client.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::client_rust::Plugin>},
+     runAnnouncing<openapi_generator::client_rust::Plugin>, runAnnouncingPlain<openapi_generator::client_rust::Plugin>},
     {"mock", "miragejs", "Generate a mock server based on Mirage.js.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::mock_miragejs::Plugin>},
+     runAnnouncing<openapi_generator::mock_miragejs::Plugin>, runAnnouncingPlain<openapi_generator::mock_miragejs::Plugin>},
     {"mock", "msw", "Generate a mock server based on MSW.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::mock_msw::Plugin>},
+     runAnnouncing<openapi_generator::mock_msw::Plugin>, runAnnouncingPlain<openapi_generator::mock_msw::Plugin>},
     {"server", "cpp", "Generate a C++ server.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::server_cpp::Plugin>},
+     runAnnouncing<openapi_generator::server_cpp::Plugin>, runAnnouncingPlain<openapi_generator::server_cpp::Plugin>},
     {"server", "nestjs", "Generate a NestJS server.", {&kFile, &kConfig, &kOutput},
-     runWithOutput<openapi_generator::server_nestjs::Plugin>},
+     runWithOutput<openapi_generator::server_nestjs::Plugin>, runWithOutputPlain<openapi_generator::server_nestjs::Plugin>},
     {"server", "express", "Generate an Express server.",
-     {&kFile, &kConfig, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_express::Plugin>},
+     {&kFile, &kConfig, &kOutput, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_express::Plugin>,
+     runPackagePlain<openapi_generator::server_express::Plugin>},
     {"server", "fastapi", "Generate a FastAPI server.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::server_fastapi::Plugin>},
+     runAnnouncing<openapi_generator::server_fastapi::Plugin>, runAnnouncingPlain<openapi_generator::server_fastapi::Plugin>},
     {"server", "fastify", "Generate a Fastify server.", {&kFile, &kConfig, &kOutput},
-     runAnnouncing<openapi_generator::server_fastify::Plugin>},
+     runAnnouncing<openapi_generator::server_fastify::Plugin>, runAnnouncingPlain<openapi_generator::server_fastify::Plugin>},
     {"server", "csharp", "Generate a C# server.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::server_csharp::Plugin>},
+     runAnnouncing<openapi_generator::server_csharp::Plugin>, runAnnouncingPlain<openapi_generator::server_csharp::Plugin>},
     {"server", "spring", "Generate a Java Spring server.",
-     {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_spring::Plugin>},
+     {&kFile, &kOutput, &kConfig, &kPackageName, &kPackageVersion}, runPackage<openapi_generator::server_spring::Plugin>,
+     runPackagePlain<openapi_generator::server_spring::Plugin>},
     {"server", "elixir", "Generate an Elixir server.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::server_elixir::Plugin>},
+     runAnnouncing<openapi_generator::server_elixir::Plugin>, runAnnouncingPlain<openapi_generator::server_elixir::Plugin>},
     {"server", "rust", "Generate a Rust server.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::server_rust::Plugin>},
+     runAnnouncing<openapi_generator::server_rust::Plugin>, runAnnouncingPlain<openapi_generator::server_rust::Plugin>},
     {"server", "rails", "Generate a Rails server.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::server_rails::Plugin>},
+     runAnnouncing<openapi_generator::server_rails::Plugin>, runAnnouncingPlain<openapi_generator::server_rails::Plugin>},
     {"server", "go", "Generate a Go server.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::server_go::Plugin>},
+     runAnnouncing<openapi_generator::server_go::Plugin>, runAnnouncingPlain<openapi_generator::server_go::Plugin>},
     {"server", "php", "Generate a PHP server.", {&kFile, &kOutput},
-     runAnnouncing<openapi_generator::server_php::Plugin>},
+     runAnnouncing<openapi_generator::server_php::Plugin>, runAnnouncingPlain<openapi_generator::server_php::Plugin>},
 };
 // clang-format on
 
@@ -420,22 +449,24 @@ std::optional<DataArguments> GenerateCommand::plainData(std::span<const char* co
   return arguments;
 }
 
-std::optional<PackageArguments> GenerateCommand::plainDocHtml(std::span<const char* const> words) {
-  auto line = plainLine(words, "doc", "html");
-  if (!line) return std::nullopt;
-  PackageArguments arguments;
-  auto output = line->take(kOutput);
-  if (!output) return std::nullopt;
-  arguments.file = std::move(*line->file);
-  arguments.output = std::move(*output);
-  arguments.config = line->take(kConfig);
-  arguments.packageName = line->take(kPackageName);
-  arguments.packageVersion = line->take(kPackageVersion);
-  return arguments;
-}
-
-int GenerateCommand::runDocHtml(const PackageArguments& arguments) {
-  return runPackage<openapi_generator::doc_html::Plugin>(arguments);
+std::optional<PlainTarget> GenerateCommand::plainTarget(std::span<const char* const> words) {
+  if (words.size() < 3) return std::nullopt;
+  for (const GenerateTarget& target : kTargets) {
+    if (target.runPlain == nullptr || target.group != words[1] || std::string_view(target.name) != words[2]) continue;
+    auto line = plainLine(words, target.group, target.name);
+    if (!line) return std::nullopt;
+    PlainTarget plain{target.runPlain, {}};
+    PackageArguments& arguments = plain.arguments;
+    auto output = line->take(kOutput);
+    if (!output) return std::nullopt;
+    arguments.file = std::move(*line->file);
+    arguments.output = std::move(*output);
+    arguments.config = line->take(kConfig);
+    arguments.packageName = line->take(kPackageName);
+    arguments.packageVersion = line->take(kPackageVersion);
+    return plain;
+  }
+  return std::nullopt;
 }
 
 GenerateCommand::GenerateCommand() : Command("generate", "Generate code and documentation from an OpenAPI file.") {}

@@ -45,8 +45,8 @@ private:
   bool partial_ = false;
   /// The values of a plain `generate data` line, read without the parsers.
   std::optional<DataArguments> plainData_;
-  /// The same for `generate doc html`.
-  std::optional<PackageArguments> plainDocHtml_;
+  /// The same for the other targets of generate.
+  std::optional<PlainTarget> plainTarget_;
   /// The command of a line of lint, diff or i18n and its files alone, made
   /// without the parsers.
   std::unique_ptr<Command> plainCommand_;

@@ -185,6 +185,13 @@ struct PackageArguments {
   std::vector<std::pair<std::string, std::string>> localeFiles;
 };
 
+/// A `generate` target other than data and the values of its plain line: it
+/// runs them as it runs those its parser read.
+struct PlainTarget {
+  int (*run)(const PackageArguments& arguments);
+  PackageArguments arguments;
+};
+
 class GenerateCommand final : public Command {
 public:
   GenerateCommand();
@@ -202,10 +209,11 @@ public:
   /// Runs `generate data` with the values, as run() runs it for a parsed
   /// command line.
   static int runData(const DataArguments& arguments);
-  /// The same for `generate doc html`, whose --i18n, an option that may be
-  /// given again, the plainest line leaves out.
-  static std::optional<PackageArguments> plainDocHtml(std::span<const char* const> words);
-  static int runDocHtml(const PackageArguments& arguments);
+  /// The same for every other target (a document, an output directory and,
+  /// where the target takes them, a configuration file and a package's name
+  /// and version); --i18n, an option that may be given again, the plainest
+  /// line leaves out.
+  static std::optional<PlainTarget> plainTarget(std::span<const char* const> words);
 
 private:
   // Each target of the table with its parser, which the command's parser owns.
