@@ -216,6 +216,9 @@ TEST(JSONReaderTest, DuplicateKeysAreRefusedWithBothPlaces) {
       {R"({"o": {"a": 1, "b": {}, "a": []}})", {1, 25}, "; first at (1, 8)"},
       // Of several repeats, the first in the text, not the first by key.
       {R"({"b": 1, "a": 2, "b": 3, "a": 4})", {1, 18}, "; first at (1, 2)"},
+      // An object of just the two members.
+      {R"({"k": 1, "k": 2})", {1, 10}, "; first at (1, 2)"},
+      {R"([{"x": [], "x": {}}])", {1, 12}, "; first at (1, 3)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -811,7 +811,10 @@ private:
         data.order.entries.append(reinterpret_cast<const uintptr_t*>(detail::MembersBuilder::nodes(data.members)),
                                   count);
         data.order.setExact(true);
-        if (!detail::MembersBuilder::sort(data.members)) failRepeatIn(data);
+        // Two keys that did not ascend are a repeat or the wrong way round.
+        const bool distinct =
+            count == 2 ? detail::MembersBuilder::sortPair(data.members) : detail::MembersBuilder::sort(data.members);
+        if (!distinct) failRepeatIn(data);
       }
     }
     loose_ = container;

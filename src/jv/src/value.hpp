@@ -309,6 +309,14 @@ struct MembersBuilder {
   static Members::value_type* const* nodes(const Members& members) { return members.data_; }
   /// Sorts the members appended; false when two have the same key.
   static bool sort(Members& members);
+  /// The same for two members known not to be in key order, in line: most
+  /// objects read out of order have two members.
+  static bool sortPair(Members& members) noexcept {
+    Members::value_type** const data = members.data_;
+    if (data[0]->first == data[1]->first) return false;
+    std::swap(data[0], data[1]);
+    return true;
+  }
   /// Forgets every member, leaving their values to whoever else holds them.
   static void drop(Members& members) noexcept { members.reset(); }
 };
