@@ -358,6 +358,12 @@ void FileTreeWriter::sweepUnlessUnchanged(const std::string& directory) {
   directoryStamps_.emplace_back(path, LastingStamp{key, *stamp});
 }
 
+void FileTreeWriter::reserve(std::size_t files) {
+  staged_.reserve(staged_.size() + files);
+  stagedIndex_.reserve(stagedIndex_.size() + files);
+  stamps_.reserve(stamps_.size() + files);
+}
+
 void FileTreeWriter::addStreamed(const std::string& relativePath, const std::function<void(const Sink&)>& produce) {
   if (finished_) throw std::logic_error("The file tree was already written or discarded");
   const Place place = placeOf(relativePath);

@@ -123,6 +123,9 @@ void SiteWriter::commit() {
   }
   finishWork();
   // The writer is the main thread's alone now.
+  std::size_t lasting = texts_.size();
+  for (const LastingFolder& folder : folders_) lasting += folder.count;
+  writer_.reserve(lasting);
   for (const LastingText& each : texts_) {
     addLasting([&] { return each.path; }, [&] { writer_.addLasting(each.pathBelow, each.text); });
   }

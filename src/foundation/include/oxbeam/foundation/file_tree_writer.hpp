@@ -69,6 +69,9 @@ public:
   /// by `add`; nothing happens for a path that holds no file or that was
   /// added.
   void remove(const std::string& relativePath);
+  /// Makes room for this many more files at once, where that many are known
+  /// to come (a folder of lasting texts), rather than growing by steps.
+  void reserve(std::size_t files);
   using Sink = std::function<void(std::string_view)>;
   /// As add, for content too large to hold at once: `produce` hands it to
   /// the sink piece by piece, and it goes to the temporary file in pieces of
