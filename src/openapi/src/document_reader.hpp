@@ -87,23 +87,24 @@ constexpr NodeType sectionKind(Section section) {
   return NodeType::Schema;
 }
 
-// The components references have found, by section and name: each is
-// searched for in its section's map once, and later references to it cost a
-// hash of the name and one comparison. Only found ones are kept, and reading
-// never removes a component, so an entry stays right for the whole read.
+// The components references have found, by section and the whole reference
+// text: a reference to a component met before costs a hash of its text and
+// one comparison, without taking the text apart. Only found ones are kept,
+// and reading never removes a component, so an entry stays right for the
+// whole read.
 class FoundComponents {
 public:
-  Node* find(Section section, std::string_view name, std::uint64_t hash) const {
+  Node* find(Section section, std::string_view text, std::uint64_t hash) const {
     if (entries_.empty()) return nullptr;
     const std::size_t mask = entries_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       const Entry& entry = entries_[slot];
       if (entry.node == nullptr) return nullptr;
-      if (entry.hash == hash && entry.section == section && entry.name == name) return entry.node;
+      if (entry.hash == hash && entry.section == section && entry.text == text) return entry.node;
     }
   }
 
-  void add(Section section, std::string_view name, std::uint64_t hash, Node* node) {
+  void add(Section section, std::string_view text, std::uint64_t hash, Node* node) {
     // Kept at most half full, so that a probe ends soon.
     if (2 * (count_ + 1) > entries_.size()) {
       std::vector<Entry> old(std::max<std::size_t>(64, 2 * entries_.size()));
@@ -112,7 +113,9 @@ public:
         if (entry.node != nullptr) place(std::move(entry));
       }
     }
-    place(Entry{std::string(name), hash, node, section});
+    // A copy: a text followed along a chain of references may not outlive
+    // its step.
+    place(Entry{std::string(text), hash, node, section});
     ++count_;
   }
 
@@ -121,22 +124,39 @@ public:
     count_ = 0;
   }
 
-  static std::uint64_t hash(Section section, std::string_view name) {
-    std::uint64_t hash = (0x9E3779B97F4A7C15ULL * (static_cast<std::uint64_t>(section) + 1)) ^ name.size();
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, name.data() + i, 8);
+  static std::uint64_t hash(Section section, std::string_view text) {
+    std::uint64_t hash = (0x9E3779B97F4A7C15ULL * (static_cast<std::uint64_t>(section) + 1)) ^ text.size();
+    const auto mix = [&](std::uint64_t word) {
       hash = (hash ^ word) * 0xC2B2AE3D27D4EB4FULL;
       hash ^= hash >> 29;
+    };
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8) {
+      std::size_t i = 0;
+      for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        mix(word);
+      }
+      // The last bytes in one load that may overlap the words before: the
+      // size, hashed in, tells texts apart that this alone would not.
+      if (i != size) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + size - 8, 8);
+        mix(word);
+      }
+    } else {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes, size);
+      mix(word);
     }
-    for (; i < name.size(); ++i) hash = (hash ^ static_cast<unsigned char>(name[i])) * 0x100000001B3ULL;
     return hash ^ (hash >> 32);
   }
 
 private:
   struct Entry {
-    std::string name;
+    std::string text;
     std::uint64_t hash = 0;
     Node* node = nullptr;
     Section section = Section::Schemas;
@@ -492,7 +512,7 @@ private:
 
   // The component a reference text names plainly ("#/components/<section>/"
   // and a name without "/", "~" or "%"), when it is there already; null
-  // otherwise.
+  // otherwise. A text found once is known by its whole text after that.
   Node* lookup(Section section, std::string_view text);
   // The entry of a component section as stored, a reference included.
   Node* storedComponent(Section section, std::string_view name);

@@ -181,15 +181,14 @@ Node* DocumentReader::storedComponent(Section section, std::string_view name) {
 }
 
 Node* DocumentReader::lookup(Section section, std::string_view text) {
+  const std::uint64_t hash = FoundComponents::hash(section, text);
+  if (Node* found = found_.find(section, text, hash)) return found;
   if (!isComponentName(section, text)) return nullptr;
-  const std::string_view name = text.substr(sectionPrefix(section).size());
-  const std::uint64_t hash = FoundComponents::hash(section, name);
-  if (Node* found = found_.find(section, name, hash)) return found;
-  Node* node = storedComponent(section, name);
+  Node* node = storedComponent(section, text.substr(sectionPrefix(section).size()));
   // A component that is a reference may still wait for its own target; it
   // is followed at the end of the read as one more link of a chain.
   if (node == nullptr || node->type() == NodeType::Reference) return nullptr;
-  found_.add(section, name, hash, node);
+  found_.add(section, text, hash, node);
   return node;
 }
 
