@@ -531,7 +531,7 @@ private:
     }
     const std::size_t errorAt = document_.errors().size();
     Reference* reference = add(placeholder_.get());
-    pending_.emplace(text, PendingReference{reference, &value, section, errorAt, parameters, pending_.size()});
+    pending_.push_back(PendingReference{text, reference, &value, section, errorAt, parameters, pending_.size()});
     readReference(value, reference);
   }
 
@@ -544,7 +544,7 @@ private:
   Reference* schemaReference(const JV& value, std::string_view text, Set&& set) {
     if (Node* target = lookup(Section::Schemas, text)) return set(target);
     Reference* reference = set(placeholder_.get());
-    pending_.emplace(text, PendingReference{reference, &value, Section::Schemas, 0, nullptr, pending_.size()});
+    pending_.push_back(PendingReference{text, reference, &value, Section::Schemas, 0, nullptr, pending_.size()});
     return reference;
   }
 
@@ -723,7 +723,10 @@ private:
   // A reference waiting for its target, with the "$ref" object it was read
   // from, where it is reported when the target never comes; a non-schema
   // reference's error takes the place among the others where it was met.
+  // The text is the document's own, which it keeps for the whole read. They
+  // are kept in the order met and sorted by text once at the end.
   struct PendingReference {
+    std::string_view text;
     Reference* reference;
     const JV* value;
     Section section;
@@ -731,7 +734,7 @@ private:
     Operation* parameters;
     std::size_t order;
   };
-  std::multimap<std::string, PendingReference> pending_;
+  std::vector<PendingReference> pending_;
   FoundComponents found_;
   // Settled at the end of the read: what each text came to, the model node
   // of each source value (made only when a reference points outside the

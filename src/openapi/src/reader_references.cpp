@@ -371,7 +371,7 @@ void DocumentReader::resolvePendingReferences() {
   };
   std::vector<SchemaError> schemaErrors;
   std::vector<PlacedError> placed;
-  const auto message = [](const std::string& text, const Resolution& resolution, Section section) {
+  const auto message = [](std::string_view text, const Resolution& resolution, Section section) {
     switch (resolution.outcome) {
       case Outcome::WrongKind:
         return fmt::format("Reference to {} where {} is expected: {}", resolution.detail, expectedKind(section), text);
@@ -379,7 +379,7 @@ void DocumentReader::resolvePendingReferences() {
         // From the reference's own text round to where it comes back.
         const std::vector<std::string>& loop = resolution.loop;
         auto start = std::find(loop.begin(), loop.end(), text);
-        std::string path = start == loop.end() ? text + " -> " : std::string();
+        std::string path = start == loop.end() ? std::string(text) + " -> " : std::string();
         if (start == loop.end()) start = loop.begin();
         for (std::size_t i = 0; i < loop.size(); ++i) {
           path += loop[(static_cast<std::size_t>(start - loop.begin()) + i) % loop.size()] + " -> ";
@@ -389,17 +389,22 @@ void DocumentReader::resolvePendingReferences() {
       case Outcome::Found:
       case Outcome::Unresolved: break;
     }
-    return "Unresolved reference: " + text;
+    return "Unresolved reference: " + std::string(text);
   };
   // Values read once for a reference may hold references of their own.
   while (!pending_.empty()) {
-    std::multimap<std::string, PendingReference> batch;
+    std::vector<PendingReference> batch;
     batch.swap(pending_);
-    for (const auto& [text, pending] : batch) {
+    // By text, and those of one text in the order met.
+    std::sort(batch.begin(), batch.end(), [](const PendingReference& a, const PendingReference& b) {
+      return a.text != b.text ? a.text < b.text : a.order < b.order;
+    });
+    for (const PendingReference& pending : batch) {
+      const std::string_view text = pending.text;
       // Most wait for a component read after them.
       Node* component = lookup(pending.section, text);
-      const Resolution resolution =
-          component != nullptr ? Resolution{Outcome::Found, component, {}} : resolve(text, pending.section);
+      const Resolution resolution = component != nullptr ? Resolution{Outcome::Found, component, {}}
+                                                         : resolve(std::string(text), pending.section);
       if (resolution.outcome == Outcome::Found) {
         const Parameter* parameter = pending.parameters == nullptr ? nullptr : resolveAs<Parameter>(resolution.target);
         if (parameter != nullptr &&
@@ -409,7 +414,7 @@ void DocumentReader::resolvePendingReferences() {
           continue;
         }
         pending.reference->setTarget(resolution.target);
-        if (component == nullptr) pending.reference->setText(text);
+        if (component == nullptr) pending.reference->setText(std::string(text));
         continue;
       }
       // A component that is a reference and names nothing usable has its
@@ -422,8 +427,8 @@ void DocumentReader::resolvePendingReferences() {
         if (stored != nullptr && stored->type() == NodeType::Reference) continue;
       }
       if (pending.section == Section::Schemas) {
-        schemaErrors.push_back(
-            SchemaError{text, pending.reference, pending.value, message(text, resolution, pending.section)});
+        schemaErrors.push_back(SchemaError{std::string(text), pending.reference, pending.value,
+                                           message(text, resolution, pending.section)});
       } else {
         placed.push_back(
             PlacedError{pending.errorAt, pending.order,
