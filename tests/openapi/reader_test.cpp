@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "error_of.hpp"
 #include "openapi_text.hpp"
@@ -594,6 +596,55 @@ TEST(Reader, RequiredListsAreSetsInByteOrder) {
       copy = schema->required();
     }
     EXPECT_EQ(std::vector<std::string>(copy.begin(), copy.end()), c.expected);
+  }
+}
+
+// A schema's title and description are the document's texts with their
+// escapes decoded, long or short; a copy a caller takes stays when the
+// document goes, and a text set through the model replaces the one read.
+TEST(Reader, SchemaTitlesAndDescriptionsAsWritten) {
+  struct Case {
+    const char* name;
+    const char* written;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"short", R"("Pet")", "Pet"},
+      {"empty", R"("")", ""},
+      {"longer than a short text", R"("A description longer than thirty-two bytes, kept whole")",
+       "A description longer than thirty-two bytes, kept whole"},
+      {"escapes", R"("line\nnext \u00e9 \"quoted\" \\")", "line\nnext \xc3\xa9 \"quoted\" \\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string titleCopy;
+    std::string descriptionCopy;
+    {
+      const auto document = readDocumentText(fmt::format(
+          R"({{"openapi": "3.1.0", "info": {{"title": "T", "version": "1"}},
+          "components": {{"schemas": {{"S": {{"title": {0}, "description": {0},
+          "properties": {{"p": {{"description": {0}}}}}}}}}}}}})",
+          c.written));
+      Schema* schema = asSchema(document->openapi()->components()->schema("S"));
+      ASSERT_NE(schema, nullptr);
+      ASSERT_TRUE(schema->title() && schema->description());
+      EXPECT_EQ(*schema->title(), c.expected);
+      EXPECT_EQ(*schema->description(), c.expected);
+      ASSERT_NE(schema->property("p"), nullptr);
+      EXPECT_EQ(schema->property("p")->description(), std::optional<std::string_view>(c.expected));
+      EXPECT_FALSE(schema->property("p")->title());
+      titleCopy = std::string(*schema->title());
+      descriptionCopy = std::string(*schema->description());
+      {
+        std::string replacement = "Replaced " + c.expected + " by a text the model keeps";
+        schema->setTitle(replacement);
+        replacement.assign(replacement.size(), '#');
+      }
+      EXPECT_EQ(*schema->title(), "Replaced " + c.expected + " by a text the model keeps");
+      EXPECT_EQ(*schema->description(), c.expected);
+    }
+    EXPECT_EQ(titleCopy, c.expected);
+    EXPECT_EQ(descriptionCopy, c.expected);
   }
 }
 

@@ -40,6 +40,27 @@ TEST(Schema, NewSchemaIsEmpty) {
   EXPECT_EQ(errorOf([&] { schema.removeEnumValue(0); }), "invalid vector subscript");
 }
 
+// A title or description set through the model is the schema's own copy:
+// the caller's text may change or go, and a later one replaces it.
+TEST(Schema, TitleAndDescriptionSetThroughTheModelAreKept) {
+  Schema schema(nullptr);
+  for (const std::string& expected : {std::string("short"), std::string(100, 'x'), std::string()}) {
+    SCOPED_TRACE(expected);
+    {
+      std::string title = expected;
+      std::string description = expected + " described";
+      schema.setTitle(title);
+      schema.setDescription(description);
+      title.assign(200, '#');
+      description.clear();
+      description.shrink_to_fit();
+    }
+    ASSERT_TRUE(schema.title() && schema.description());
+    EXPECT_EQ(*schema.title(), expected);
+    EXPECT_EQ(*schema.description(), expected + " described");
+  }
+}
+
 // Readers add names in key order; any other order must find and place them
 // all the same.
 TEST(Schema, MapsTakeNamesInAnyOrder) {

@@ -677,6 +677,11 @@ private:
                    void (Schema::*setter)(std::string)) {
     if (members.has(keyword)) readTextKeyword(members, keyword, s, setter);
   }
+  // The same for a text the schema keeps as the document's own.
+  void sourceTextKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                         void (Schema::*setter)(std::string_view)) {
+    if (members.has(keyword)) readSourceTextKeyword(members, keyword, s, setter);
+  }
   void countKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
                     void (Schema::*setter)(std::uint64_t)) {
     if (members.has(keyword)) readCountKeyword(members, keyword, s, setter);
@@ -686,6 +691,8 @@ private:
   }
   [[gnu::noinline]] void readTextKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
                                          void (Schema::*setter)(std::string));
+  [[gnu::noinline]] void readSourceTextKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                               void (Schema::*setter)(std::string_view));
   [[gnu::noinline]] void readCountKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
                                           void (Schema::*setter)(std::uint64_t));
   [[gnu::noinline]] void readFlagKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,

@@ -150,6 +150,13 @@ void DocumentReader::readTextKeyword(const SchemaMembers& members, SchemaKeyword
   });
 }
 
+void DocumentReader::readSourceTextKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                           void (Schema::*setter)(std::string_view)) {
+  capture(s, members.object(), [&] {
+    if (const JV* value = members.findString(keyword)) (s->*setter)(value->asString());
+  });
+}
+
 void DocumentReader::readCountKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
                                       void (Schema::*setter)(std::uint64_t)) {
   readCount(members, keyword, s, [&](std::uint64_t value) { (s->*setter)(value); });
@@ -176,8 +183,8 @@ void DocumentReader::readSchemaAnnotations(const SchemaMembers& members, Schema*
   if (members.has(kType)) readTypes(members, s);
   if (members.hasAny(kConst, kEnum)) readEnum(members, s);
   if (members.hasExtensions()) readExtensions(members.object(), s);
-  textKeyword(members, kTitle, s, &Schema::setTitle);
-  textKeyword(members, kDescription, s, &Schema::setDescription);
+  sourceTextKeyword(members, kTitle, s, &Schema::setSourceTitle);
+  sourceTextKeyword(members, kDescription, s, &Schema::setSourceDescription);
   textKeyword(members, kComment, s, &Schema::setComment);
   textKeyword(members, kAnchor, s, &Schema::setAnchor);
   textKeyword(members, kDynamicAnchor, s, &Schema::setDynamicAnchor);

@@ -137,6 +137,18 @@ detail::SchemaBody& Schema::body() {
   return *body_;
 }
 
+void Schema::setTitle(std::string text) {
+  detail::SchemaBody& held = body();
+  if (!held.kept) held.kept = std::make_unique<std::deque<std::string>>();
+  held.title = held.kept->emplace_back(std::move(text));
+}
+
+void Schema::setDescription(std::string text) {
+  detail::SchemaBody& held = body();
+  if (!held.kept) held.kept = std::make_unique<std::deque<std::string>>();
+  held.description = held.kept->emplace_back(std::move(text));
+}
+
 std::optional<std::string_view> Schema::formatName() const {
   if (format_ != nullptr) return format_->name;
   if (const std::optional<std::string>& name = unknownFormat()) return *name;

@@ -534,6 +534,9 @@ private:
   void optionalText(Extensions& keys, std::string_view key, const std::optional<std::string>& value) {
     if (value) text(keys, key, *value);
   }
+  void optionalText(Extensions& keys, std::string_view key, std::optional<std::string_view> value) {
+    if (value) text(keys, key, *value);
+  }
 
   void count(Extensions& keys, std::string_view key, const std::optional<std::uint64_t>& value) {
     if (!value) return;

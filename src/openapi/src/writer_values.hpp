@@ -19,6 +19,9 @@ void writeExtensions(const Node* node, oxbeam::jv::JV* out);
 inline void writeText(oxbeam::jv::JV* out, std::string_view key, const std::optional<std::string>& text) {
   if (text) out->addString(key, *text);
 }
+inline void writeText(oxbeam::jv::JV* out, std::string_view key, std::optional<std::string_view> text) {
+  if (text) out->addString(key, *text);
+}
 
 inline void writeCount(oxbeam::jv::JV* out, std::string_view key, const std::optional<std::uint64_t>& count) {
   if (count) out->addUnsigned(key, *count);

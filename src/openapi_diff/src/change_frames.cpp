@@ -125,7 +125,7 @@ void ChangeCollector::append(Change&& change) {
 
 void ChangeCollector::record(const Node* node, ChangeKind kind, ConfigKey key, std::optional<bool> condition,
                              std::optional<std::string> oldValue, std::optional<std::string> newValue,
-                             const std::string* element) {
+                             std::optional<std::string_view> element) {
   Change change{kind, ChangeSeverity::None, key, node, {}, -1, std::nullopt};
   change.depth = static_cast<std::int32_t>(frames_.size()) + 1;
   change.frame = frames_.empty() ? ++lastFrame_ : frames_.back().serial;
@@ -161,7 +161,7 @@ void ChangeCollector::recordExtension(ChangeKind kind, const Node* node, std::st
   Change change{kind, severity, ConfigKey{}, node, std::string(name), -1, std::nullopt};
   change.depth = static_cast<std::int32_t>(frames_.size()) + 1;
   change.frame = frames_.empty() ? ++lastFrame_ : frames_.back().serial;
-  place(change, node, kind == ChangeKind::ExtensionRemoved, nullptr, oldNode);
+  place(change, node, kind == ChangeKind::ExtensionRemoved, std::nullopt, oldNode);
   if (details_) {
     const jv::JV* oldValue = nullptr;
     const jv::JV* newValue = nullptr;

@@ -114,7 +114,7 @@ void ChangeCollector::placeAt(Change& change, const jv::JV* value, bool inOld) c
   if (details_) change.pointer = pointerIn(inOld, value);
 }
 
-void ChangeCollector::place(Change& change, const Node* node, bool removal, const std::string* element,
+void ChangeCollector::place(Change& change, const Node* node, bool removal, std::optional<std::string_view> element,
                             const Node* oldNode) const {
   // A removed value is in the old document: in the old node of the pair
   // being compared when the new one was given.
@@ -168,7 +168,7 @@ void ChangeCollector::place(Change& change, const Node* node, bool removal, cons
       } else if (frame.indexed() && value->kind() == jv::JVKind::Array) {
         const auto& elements = value->elements();
         const auto index = static_cast<std::size_t>(frame.index);
-        if (element != nullptr) {
+        if (element) {
           for (std::size_t at = 0; at < elements.size(); ++at) {
             if (elements[at]->kind() == jv::JVKind::String && elements[at]->asString() == *element) {
               value = elements[at];

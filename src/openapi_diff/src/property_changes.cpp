@@ -15,6 +15,10 @@ std::string PropertyValue<std::optional<std::string>>::text(const std::optional<
   return jsonString(*value);
 }
 
+std::string PropertyValue<std::optional<std::string_view>>::text(std::optional<std::string_view> value) {
+  return jsonString(*value);
+}
+
 std::string PropertyValue<const std::string*>::text(const std::string* value) { return jsonString(*value); }
 
 std::string PropertyValue<std::optional<openapi::NumericBound>>::text(const Bound& value) { return boundText(*value); }

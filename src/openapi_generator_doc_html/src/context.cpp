@@ -830,20 +830,24 @@ const nlohmann::json& Context::templateData() const {
 
 std::string Context::translate(const Locale& locale, const openapi::Node* node, const std::string& key,
                                const std::string& fallback) const {
-  return translateOptional(locale, node, key, fallback).value_or(fallback);
+  return translateOptional(locale, node, key, std::string_view(fallback)).value_or(fallback);
 }
 
 std::optional<std::string> Context::translateOptional(const Locale& locale, const openapi::Node* node,
                                                       const std::string& key,
-                                                      const std::optional<std::string>& fallback) const {
-  if (!locale) return fallback;
+                                                      std::optional<std::string_view> fallback) const {
+  const auto copy = [&]() -> std::optional<std::string> {
+    if (!fallback) return std::nullopt;
+    return std::string(*fallback);
+  };
+  if (!locale) return copy();
   std::unique_lock lock(sourceDocumentMutex());
   const std::string pointer = propertyPointer_(node, key);
   lock.unlock();
   if (catalogue_ != nullptr) {
     if (auto found = catalogue_->find(*locale, pointer)) return found;
   }
-  return fallback;
+  return copy();
 }
 
 }  // namespace oxbeam::openapi_generator::doc_html

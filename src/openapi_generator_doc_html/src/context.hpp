@@ -249,7 +249,7 @@ public:
   std::string translate(const Locale& locale, const openapi::Node* node, const std::string& key,
                         const std::string& fallback) const;
   std::optional<std::string> translateOptional(const Locale& locale, const openapi::Node* node, const std::string& key,
-                                               const std::optional<std::string>& fallback) const;
+                                               std::optional<std::string_view> fallback) const;
 
   /// Which operations and schemas use which component schemas, built on
   /// first use and shared by every part of the run; the same for the type

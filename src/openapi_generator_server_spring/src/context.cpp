@@ -284,7 +284,8 @@ std::string Context::dtoClassName(const std::string& group, const openapi::Node*
     if (std::optional<std::string> name = componentName(document_, schema)) {
       phrase += *name + " ";
     } else if (schema->title()) {
-      phrase += *schema->title() + " ";
+      phrase += *schema->title();
+      phrase += ' ';
     }
   }
   phrase += suffix;

@@ -31,11 +31,13 @@ using namespace oxbeam::openapi;
 
 VisitorHandler::VisitorHandler(Sink sink) : sink_(std::move(sink)) {}
 
-void VisitorHandler::add(const Node* node, std::string_view field, const std::string& text) {
-  sink_(node, field, text);
-}
+void VisitorHandler::add(const Node* node, std::string_view field, std::string_view text) { sink_(node, field, text); }
 
 void VisitorHandler::add(const Node* node, std::string_view field, const std::optional<std::string>& text) {
+  if (text) add(node, field, std::string_view(*text));
+}
+
+void VisitorHandler::add(const Node* node, std::string_view field, std::optional<std::string_view> text) {
   if (text) add(node, field, *text);
 }
 
@@ -96,7 +98,7 @@ std::string textKey(const Document& document, const Node* node, std::string_view
 std::unique_ptr<jv::JVDocument> extractTexts(const Document& document) {
   auto texts = std::make_unique<jv::JVDocument>();
   jv::JV* root = texts->reset(jv::JVKind::Object);
-  VisitorHandler handler([&document, root](const Node* node, std::string_view field, const std::string& text) {
+  VisitorHandler handler([&document, root](const Node* node, std::string_view field, std::string_view text) {
     root->addString(textKey(document, node, field), text);
   });
   visit(document.openapi(), handler);
@@ -259,7 +261,7 @@ KeyedTexts collectTexts(const Document& document) {
   {
     std::vector<const jv::JV*> values;
     std::vector<std::string_view> fields;
-    VisitorHandler handler([&](const Node* node, std::string_view field, const std::string& text) {
+    VisitorHandler handler([&](const Node* node, std::string_view field, std::string_view text) {
       // A reader that goes on after errors can leave nodes without a source;
       // their texts, like those of a null source, are keyed by "".
       values.push_back(document.hasSource(node) ? document.source(node) : nullptr);

@@ -23,12 +23,10 @@ void compareValueKeywords(const Schema* oldNode, const Schema* newNode, const Sc
   collector.compareProperty(ConfigKey::SchemaDialect, newNode != nullptr ? newNode : oldNode,
                             oldNode != nullptr ? oldNode->schemaDialect() : nullptr,
                             newNode != nullptr ? newNode->schemaDialect() : nullptr);
-  steps::property(
-      collector, ConfigKey::SchemaTitle, oldNode, newNode,
-      [](const Schema& schema) -> const auto& { return schema.title(); });
-  steps::property(
-      collector, ConfigKey::SchemaDescription, oldNode, newNode,
-      [](const Schema& schema) -> const auto& { return schema.description(); });
+  steps::property(collector, ConfigKey::SchemaTitle, oldNode, newNode,
+                  [](const Schema& schema) { return schema.title(); });
+  steps::property(collector, ConfigKey::SchemaDescription, oldNode, newNode,
+                  [](const Schema& schema) { return schema.description(); });
   steps::property(
       collector, ConfigKey::SchemaAnchor, oldNode, newNode,
       [](const Schema& schema) -> const auto& { return schema.anchor(); });

@@ -61,7 +61,11 @@ private:
   void check(const openapi::Node* node, const std::optional<std::string>& text) {
     if (text) check(node, *text);
   }
-  void check(const openapi::Node* node, const std::string& text) {
+  void check(const openapi::Node* node, std::optional<std::string_view> text) {
+    if (text) check(node, *text);
+  }
+  void check(const openapi::Node* node, const std::string& text) { check(node, std::string_view(text)); }
+  void check(const openapi::Node* node, std::string_view text) {
     if (text.empty() || disabled(node)) return;
     checkText(text, node);
   }

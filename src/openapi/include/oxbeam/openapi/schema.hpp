@@ -126,8 +126,13 @@ struct SchemaBody {
   static void* operator new(std::size_t size);
   static void operator delete(void* pointer, std::size_t size) noexcept;
 
-  std::optional<std::string> title;
-  std::optional<std::string> description;
+  // Each the document's own text, which it keeps unchanged for as long as
+  // the model, or one of the texts below.
+  std::optional<std::string_view> title;
+  std::optional<std::string_view> description;
+  // The texts given through the model rather than read, where they stay
+  // put.
+  std::unique_ptr<std::deque<std::string>> kept;
   ValueList enumValues;
   RequiredNames required;
   NodeMap properties;
@@ -215,8 +220,8 @@ public:
   // Annotations and value keywords.
   const std::optional<std::string>& id() const { return extra_ ? extra_->id : detail::noText; }
   const std::string* schemaDialect() const { return extra_ ? extra_->schemaDialect : nullptr; }
-  const std::optional<std::string>& title() const { return body_ ? body_->title : detail::noText; }
-  const std::optional<std::string>& description() const { return body_ ? body_->description : detail::noText; }
+  std::optional<std::string_view> title() const { return body_ ? body_->title : std::nullopt; }
+  std::optional<std::string_view> description() const { return body_ ? body_->description : std::nullopt; }
   const std::optional<std::string>& comment() const { return extra_ ? extra_->comment : detail::noText; }
   const std::optional<std::string>& anchor() const { return extra_ ? extra_->anchor : detail::noText; }
   const std::optional<std::string>& dynamicAnchor() const { return extra_ ? extra_->dynamicAnchor : detail::noText; }
@@ -272,8 +277,13 @@ public:
   ExternalDocumentation* externalDocs() { return extra_ ? extra_->externalDocs.get() : nullptr; }
 
   void setId(std::string text) { extra().id = std::move(text); }
-  void setTitle(std::string text) { body().title = std::move(text); }
-  void setDescription(std::string text) { body().description = std::move(text); }
+  /// Copies the text and keeps it.
+  void setTitle(std::string text);
+  void setDescription(std::string text);
+  /// The text itself, not a copy: for a reader whose texts the document
+  /// keeps, unchanged, for as long as the model.
+  void setSourceTitle(std::string_view text) { body().title = text; }
+  void setSourceDescription(std::string_view text) { body().description = text; }
   void setComment(std::string text) { extra().comment = std::move(text); }
   void setAnchor(std::string text) { extra().anchor = std::move(text); }
   void setDynamicAnchor(std::string text) { extra().dynamicAnchor = std::move(text); }

@@ -243,7 +243,7 @@ private:
   void record(const oxbeam::openapi::Node* node, oxbeam::openapi_diff::ChangeKind kind,
               oxbeam::openapi_diff::ConfigKey key, std::optional<bool> condition = std::nullopt,
               std::optional<std::string> oldValue = std::nullopt, std::optional<std::string> newValue = std::nullopt,
-              const std::string* element = nullptr);
+              std::optional<std::string_view> element = std::nullopt);
   /// A property given on one side only, or on both with different values.
   void recordOutcome(oxbeam::openapi_diff::ConfigKey key, const oxbeam::openapi::Node* node, bool oldPresent,
                      bool newPresent, std::optional<std::string> oldValue, std::optional<std::string> newValue,
@@ -269,7 +269,7 @@ private:
   /// Sets the target, position, pointer and side of a change about a value
   /// the node holds under the key (for a removal, in the old document).
   void place(oxbeam::openapi_diff::Change& change, const oxbeam::openapi::Node* node, bool removal,
-             const std::string* element, const oxbeam::openapi::Node* oldNode = nullptr) const;
+             std::optional<std::string_view> element, const oxbeam::openapi::Node* oldNode = nullptr) const;
   /// Sets the target, position, pointer and side of a node's own change.
   void placeNode(oxbeam::openapi_diff::Change& change, const oxbeam::openapi::Node* node, bool inOld) const;
   /// The "$ref" object the frame's node was reached through in its owner's

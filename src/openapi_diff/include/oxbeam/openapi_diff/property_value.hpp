@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "oxbeam/number/number.hpp"
 #include "oxbeam/openapi/schema.hpp"
@@ -37,7 +38,7 @@ struct PropertyValue<std::string> {
   static bool given(const std::string& value) { return !value.empty(); }
   static bool same(const std::string& a, const std::string& b) { return a == b; }
   static std::string text(const std::string& value);
-  static const std::string* element(const std::string& value) { return &value; }
+  static std::optional<std::string_view> element(const std::string& value) { return value; }
 };
 
 template <>
@@ -45,7 +46,16 @@ struct PropertyValue<std::optional<std::string>> {
   static bool given(const std::optional<std::string>& value) { return value.has_value(); }
   static bool same(const std::optional<std::string>& a, const std::optional<std::string>& b) { return *a == *b; }
   static std::string text(const std::optional<std::string>& value);
-  static const std::string* element(const std::optional<std::string>& value) { return &*value; }
+  static std::optional<std::string_view> element(const std::optional<std::string>& value) { return *value; }
+};
+
+/// A text of the document's own or kept by the model.
+template <>
+struct PropertyValue<std::optional<std::string_view>> {
+  static bool given(std::optional<std::string_view> value) { return value.has_value(); }
+  static bool same(std::optional<std::string_view> a, std::optional<std::string_view> b) { return *a == *b; }
+  static std::string text(std::optional<std::string_view> value);
+  static std::optional<std::string_view> element(std::optional<std::string_view> value) { return value; }
 };
 
 /// A shared text (a dialect), the same only when the same object.
@@ -127,11 +137,11 @@ struct PropertyValue<bool> {
 namespace property_value {
 
 template <class Value>
-const std::string* element(const Value& value) {
+std::optional<std::string_view> element(const Value& value) {
   if constexpr (requires { PropertyValue<Value>::element(value); }) {
     return PropertyValue<Value>::element(value);
   } else {
-    return nullptr;
+    return std::nullopt;
   }
 }
 

@@ -25,7 +25,7 @@ namespace oxbeam::openapi_i18n {
 /// the node and the name of the field.
 class VisitorHandler : public openapi::NodeVisitHandler {
 public:
-  using Sink = std::function<void(const openapi::Node*, std::string_view field, const std::string& text)>;
+  using Sink = std::function<void(const openapi::Node*, std::string_view field, std::string_view text)>;
 
   explicit VisitorHandler(Sink sink);
 
@@ -48,8 +48,12 @@ public:
   void visitInfo(const openapi::Info* node) override;
 
 private:
-  void add(const openapi::Node* node, std::string_view field, const std::string& text);
+  void add(const openapi::Node* node, std::string_view field, std::string_view text);
+  void add(const openapi::Node* node, std::string_view field, const std::string& text) {
+    add(node, field, std::string_view(text));
+  }
   void add(const openapi::Node* node, std::string_view field, const std::optional<std::string>& text);
+  void add(const openapi::Node* node, std::string_view field, std::optional<std::string_view> text);
 
   Sink sink_;
 };
