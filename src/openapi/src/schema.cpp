@@ -39,17 +39,24 @@ SchemaExtra::~SchemaExtra() = default;
 namespace {
 
 // A name with its first eight bytes as one number: most names are ordered by
-// one compare of numbers rather than a library call.
+// one compare of numbers rather than a library call. Its parts are plain
+// members, so that an array of them is left unwritten until filled: most
+// lists fill a few of the places a list on the stack has.
 struct KeyedName {
   std::uint64_t head;
-  std::string_view name;
+  const char* data;
+  std::size_t size;
+
+  std::string_view name() const { return {data, size}; }
 };
 
 constexpr auto keyedBefore = [](const KeyedName& a, const KeyedName& b) {
-  return a.head != b.head ? a.head < b.head : a.name < b.name;
+  return a.head != b.head ? a.head < b.head : a.name() < b.name();
 };
 
-constexpr auto sameName = [](const KeyedName& a, const KeyedName& b) { return a.head == b.head && a.name == b.name; };
+constexpr auto sameName = [](const KeyedName& a, const KeyedName& b) {
+  return a.head == b.head && a.name() == b.name();
+};
 
 }  // namespace
 
@@ -92,7 +99,7 @@ void RequiredNames::merge(std::span<std::string_view> names, bool copy) {
   }
   bool ascending = true;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    keyed[i] = KeyedName{detail::nameHead(names[i]), names[i]};
+    keyed[i] = KeyedName{detail::nameHead(names[i]), names[i].data(), names[i].size()};
     if (i != 0 && ascending && !keyedBefore(keyed[i - 1], keyed[i])) ascending = false;
   }
   std::size_t count = names.size();
@@ -103,7 +110,7 @@ void RequiredNames::merge(std::span<std::string_view> names, bool copy) {
   const auto added = [&](std::string_view name) { return copy ? keep(name) : name; };
   if (names_.empty()) {
     names_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) names_.push_back(added(keyed[i].name));
+    for (std::size_t i = 0; i < count; ++i) names_.push_back(added(keyed[i].name()));
     return;
   }
   Storage merged;
@@ -111,10 +118,10 @@ void RequiredNames::merge(std::span<std::string_view> names, bool copy) {
   auto held = names_.begin();
   std::size_t next = 0;
   while (held != names_.end() || next != count) {
-    if (next == count || (held != names_.end() && *held < keyed[next].name)) {
+    if (next == count || (held != names_.end() && *held < keyed[next].name())) {
       merged.push_back(*held++);
-    } else if (held == names_.end() || keyed[next].name < *held) {
-      merged.push_back(added(keyed[next++].name));
+    } else if (held == names_.end() || keyed[next].name() < *held) {
+      merged.push_back(added(keyed[next++].name()));
     } else {
       merged.push_back(*held++);
       ++next;
