@@ -702,6 +702,20 @@ private:
   [[gnu::noinline]] void readRequiredKeywords(const SchemaMembers& members, Schema* s);
   [[gnu::noinline]] void readDependentRequired(const SchemaMembers& members, Schema* s);
   [[gnu::noinline]] void readSchemaTail(const SchemaMembers& members, Schema* s);
+  // The subschema keywords of arrays, of objects and of combinations: most
+  // schemas hold none of a group, and pay a bit test rather than the set-up
+  // of its readers.
+  [[gnu::noinline]] void readArrayKeywords(const SchemaMembers& members, Schema* s);
+  [[gnu::noinline]] void readObjectKeywords(const SchemaMembers& members, Schema* s);
+  [[gnu::noinline]] void readCombinationKeywords(const SchemaMembers& members, Schema* s);
+  // Reads a subschema keyword through the setters of its place.
+  void slotKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                   Reference* (Schema::*setReference)(Node*), Schema* (Schema::*ensure)());
+  void listKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                   Reference* (Schema::*addReference)(Node*), Schema* (Schema::*add)());
+  const JV* mapKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                       Reference* (Schema::*addReference)(std::string_view, Node*),
+                       Schema* (Schema::*add)(std::string_view));
   void readTypes(const SchemaMembers& members, Schema* schema);
   const SchemaFormat* findFormat(std::string_view name);
   void readEnum(const SchemaMembers& members, Schema* schema);

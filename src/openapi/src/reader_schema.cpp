@@ -307,37 +307,100 @@ void DocumentReader::readSchemaTail(const SchemaMembers& members, Schema* s) {
   });
 }
 
+void DocumentReader::slotKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                 Reference* (Schema::*setReference)(Node*), Schema* (Schema::*ensure)()) {
+  if (const JV* value = members.find(keyword)) {
+    subschema(
+        *value, [&](Node* target) { return (s->*setReference)(target); }, [&] { return (s->*ensure)(); });
+  }
+}
+
+void DocumentReader::listKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                 Reference* (Schema::*addReference)(Node*), Schema* (Schema::*add)()) {
+  if (const JV* values = members.findArray(keyword)) {
+    for (const JV* value : values->elements()) {
+      subschema(
+          *value, [&](Node* target) { return (s->*addReference)(target); }, [&] { return (s->*add)(); });
+    }
+  }
+}
+
+const JV* DocumentReader::mapKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
+                                     Reference* (Schema::*addReference)(std::string_view, Node*),
+                                     Schema* (Schema::*add)(std::string_view)) {
+  const JV* values = members.findObject(keyword);
+  if (values == nullptr) return nullptr;
+  for (const auto& [name, value] : values->members()) {
+    subschema(
+        *value, [&, &name = name](Node* target) { return (s->*addReference)(name, target); },
+        [&, &name = name] { return (s->*add)(name); });
+  }
+  return values;
+}
+
+// The keywords few schemas use are passed over a run at a time, each run by
+// one test; within a run they are read in the order of the list.
+void DocumentReader::readArrayKeywords(const SchemaMembers& members, Schema* s) {
+  if (members.hasAny(kContentSchema, kMaxItems, kMinItems, kUniqueItems, kPrefixItems)) {
+    slotKeyword(members, kContentSchema, s, &Schema::setContentSchemaReference, &Schema::ensureContentSchema);
+    countKeyword(members, kMaxItems, s, &Schema::setMaxItems);
+    countKeyword(members, kMinItems, s, &Schema::setMinItems);
+    flagKeyword(members, kUniqueItems, s, &Schema::setUniqueItems);
+    listKeyword(members, kPrefixItems, s, &Schema::addPrefixItemReference, &Schema::addPrefixItem);
+  }
+  slotKeyword(members, kItems, s, &Schema::setItemsReference, &Schema::ensureItems);
+  if (members.hasAny(kAdditionalItems, kContains, kMaxContains, kMinContains, kUnevaluatedItems)) {
+    slotKeyword(members, kAdditionalItems, s, &Schema::setAdditionalItemsReference, &Schema::ensureAdditionalItems);
+    slotKeyword(members, kContains, s, &Schema::setContainsReference, &Schema::ensureContains);
+    countKeyword(members, kMaxContains, s, &Schema::setMaxContains);
+    countKeyword(members, kMinContains, s, &Schema::setMinContains);
+    slotKeyword(members, kUnevaluatedItems, s, &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
+  }
+}
+
+void DocumentReader::readObjectKeywords(const SchemaMembers& members, Schema* s) {
+  if (members.hasAny(kMaxProperties, kMinProperties, kRequired)) readRequiredKeywords(members, s);
+  if (const JV* properties = members.find(kProperties); properties != nullptr && properties->kind() == JVKind::Object) {
+    s->reserveProperties(properties->members().size());
+  }
+  if (const JV* properties = mapKeyword(members, kProperties, s, &Schema::addPropertyReference, &Schema::addProperty)) {
+    document_.recordProperty(s, "properties", properties);
+  }
+  if (members.has(kPatternProperties)) {
+    if (const JV* patterns = mapKeyword(members, kPatternProperties, s, &Schema::addPatternPropertyReference,
+                                        &Schema::addPatternProperty)) {
+      document_.recordProperty(s, "patternProperties", patterns);
+    }
+  }
+  slotKeyword(members, kAdditionalProperties, s, &Schema::setAdditionalPropertiesReference,
+              &Schema::ensureAdditionalProperties);
+  if (members.hasAny(kPropertyNames, kDependentRequired, kDependentSchemas, kUnevaluatedProperties)) {
+    slotKeyword(members, kPropertyNames, s, &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
+    if (members.has(kDependentRequired)) readDependentRequired(members, s);
+    mapKeyword(members, kDependentSchemas, s, &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
+    slotKeyword(members, kUnevaluatedProperties, s, &Schema::setUnevaluatedPropertiesReference,
+                &Schema::ensureUnevaluatedProperties);
+  }
+}
+
+void DocumentReader::readCombinationKeywords(const SchemaMembers& members, Schema* s) {
+  if (members.hasAny(kAllOf, kOneOf, kAnyOf)) {
+    listKeyword(members, kAllOf, s, &Schema::addAllOfReference, &Schema::addAllOf);
+    listKeyword(members, kOneOf, s, &Schema::addOneOfReference, &Schema::addOneOf);
+    listKeyword(members, kAnyOf, s, &Schema::addAnyOfReference, &Schema::addAnyOf);
+  }
+  if (members.hasAny(kNot, kIf, kThen, kElse)) {
+    slotKeyword(members, kNot, s, &Schema::setNotSchemaReference, &Schema::ensureNotSchema);
+    slotKeyword(members, kIf, s, &Schema::setIfSchemaReference, &Schema::ensureIfSchema);
+    slotKeyword(members, kThen, s, &Schema::setThenSchemaReference, &Schema::ensureThenSchema);
+    slotKeyword(members, kElse, s, &Schema::setElseSchemaReference, &Schema::ensureElseSchema);
+  }
+}
+
 // Subschemas recurse through here once per nesting level, so everything else
 // is read by the helpers above, keeping this frame small; the keyword order,
 // and with it the order of the errors, stays that of the list.
-void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* schema) {
-  Schema* s = schema;
-  const auto slot = [&](SchemaKeyword keyword, Reference* (Schema::*setReference)(Node*), Schema* (Schema::*ensure)()) {
-    if (const JV* value = members.find(keyword)) {
-      subschema(
-          *value, [&](Node* target) { return (s->*setReference)(target); }, [&] { return (s->*ensure)(); });
-    }
-  };
-  const auto list = [&](SchemaKeyword keyword, Reference* (Schema::*addReference)(Node*), Schema* (Schema::*add)()) {
-    if (const JV* values = members.findArray(keyword)) {
-      for (const JV* value : values->elements()) {
-        subschema(
-            *value, [&](Node* target) { return (s->*addReference)(target); }, [&] { return (s->*add)(); });
-      }
-    }
-  };
-  const auto map = [&](SchemaKeyword keyword, Reference* (Schema::*addReference)(std::string_view, Node*),
-                       Schema* (Schema::*add)(std::string_view)) -> const JV* {
-    const JV* values = members.findObject(keyword);
-    if (values == nullptr) return nullptr;
-    for (const auto& [name, value] : values->members()) {
-      subschema(
-          *value, [&, &name = name](Node* target) { return (s->*addReference)(name, target); },
-          [&, &name = name] { return (s->*add)(name); });
-    }
-    return values;
-  };
-
+void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* s) {
   if (members.hasExtensions() ||
       members.hasAny(kId, kSchema, kType, kConst, kEnum, kTitle, kDescription, kComment, kAnchor, kDynamicAnchor,
                      kDynamicRef, kVocabulary, kDefault, kDeprecated, kReadOnly, kWriteOnly)) {
@@ -348,54 +411,15 @@ void DocumentReader::readSchemaKeywords(const SchemaMembers& members, Schema* sc
                      kMaxLength, kMinLength, kPattern, kContentEncoding, kContentMediaType)) {
     readSchemaValueKeywords(members, s);
   }
-  // The keywords few schemas use are passed over a run at a time, each run
-  // by one test; within a run they are read in the order of the list.
-  if (members.hasAny(kContentSchema, kMaxItems, kMinItems, kUniqueItems, kPrefixItems)) {
-    slot(kContentSchema, &Schema::setContentSchemaReference, &Schema::ensureContentSchema);
-    countKeyword(members, kMaxItems, s, &Schema::setMaxItems);
-    countKeyword(members, kMinItems, s, &Schema::setMinItems);
-    flagKeyword(members, kUniqueItems, s, &Schema::setUniqueItems);
-    list(kPrefixItems, &Schema::addPrefixItemReference, &Schema::addPrefixItem);
+  if (members.hasAny(kContentSchema, kMaxItems, kMinItems, kUniqueItems, kPrefixItems, kItems, kAdditionalItems,
+                     kContains, kMaxContains, kMinContains, kUnevaluatedItems)) {
+    readArrayKeywords(members, s);
   }
-  slot(kItems, &Schema::setItemsReference, &Schema::ensureItems);
-  if (members.hasAny(kAdditionalItems, kContains, kMaxContains, kMinContains, kUnevaluatedItems)) {
-    slot(kAdditionalItems, &Schema::setAdditionalItemsReference, &Schema::ensureAdditionalItems);
-    slot(kContains, &Schema::setContainsReference, &Schema::ensureContains);
-    countKeyword(members, kMaxContains, s, &Schema::setMaxContains);
-    countKeyword(members, kMinContains, s, &Schema::setMinContains);
-    slot(kUnevaluatedItems, &Schema::setUnevaluatedItemsReference, &Schema::ensureUnevaluatedItems);
+  if (members.hasAny(kMaxProperties, kMinProperties, kRequired, kProperties, kPatternProperties, kAdditionalProperties,
+                     kPropertyNames, kDependentRequired, kDependentSchemas, kUnevaluatedProperties)) {
+    readObjectKeywords(members, s);
   }
-  if (members.hasAny(kMaxProperties, kMinProperties, kRequired)) readRequiredKeywords(members, s);
-  if (const JV* properties = members.find(kProperties); properties != nullptr && properties->kind() == JVKind::Object) {
-    s->reserveProperties(properties->members().size());
-  }
-  if (const JV* properties = map(kProperties, &Schema::addPropertyReference, &Schema::addProperty)) {
-    document_.recordProperty(s, "properties", properties);
-  }
-  if (members.has(kPatternProperties)) {
-    if (const JV* patterns =
-            map(kPatternProperties, &Schema::addPatternPropertyReference, &Schema::addPatternProperty)) {
-      document_.recordProperty(s, "patternProperties", patterns);
-    }
-  }
-  slot(kAdditionalProperties, &Schema::setAdditionalPropertiesReference, &Schema::ensureAdditionalProperties);
-  if (members.hasAny(kPropertyNames, kDependentRequired, kDependentSchemas, kUnevaluatedProperties)) {
-    slot(kPropertyNames, &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
-    if (members.has(kDependentRequired)) readDependentRequired(members, s);
-    map(kDependentSchemas, &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
-    slot(kUnevaluatedProperties, &Schema::setUnevaluatedPropertiesReference, &Schema::ensureUnevaluatedProperties);
-  }
-  if (members.hasAny(kAllOf, kOneOf, kAnyOf)) {
-    list(kAllOf, &Schema::addAllOfReference, &Schema::addAllOf);
-    list(kOneOf, &Schema::addOneOfReference, &Schema::addOneOf);
-    list(kAnyOf, &Schema::addAnyOfReference, &Schema::addAnyOf);
-  }
-  if (members.hasAny(kNot, kIf, kThen, kElse)) {
-    slot(kNot, &Schema::setNotSchemaReference, &Schema::ensureNotSchema);
-    slot(kIf, &Schema::setIfSchemaReference, &Schema::ensureIfSchema);
-    slot(kThen, &Schema::setThenSchemaReference, &Schema::ensureThenSchema);
-    slot(kElse, &Schema::setElseSchemaReference, &Schema::ensureElseSchema);
-  }
+  if (members.hasAny(kAllOf, kOneOf, kAnyOf, kNot, kIf, kThen, kElse)) readCombinationKeywords(members, s);
   if (members.hasAny(kExamples, kDiscriminator, kXml, kExternalDocs)) readSchemaTail(members, s);
 }
 
