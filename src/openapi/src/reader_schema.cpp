@@ -185,6 +185,11 @@ void DocumentReader::readSchemaAnnotations(const SchemaMembers& members, Schema*
   if (members.hasExtensions()) readExtensions(members.object(), s);
   sourceTextKeyword(members, kTitle, s, &Schema::setSourceTitle);
   sourceTextKeyword(members, kDescription, s, &Schema::setSourceDescription);
+  // Few schemas hold any of the rest: one test for all of them.
+  if (!members.hasAny(kComment, kAnchor, kDynamicAnchor, kDynamicRef, kVocabulary, kDefault, kDeprecated, kReadOnly,
+                      kWriteOnly)) {
+    return;
+  }
   textKeyword(members, kComment, s, &Schema::setComment);
   textKeyword(members, kAnchor, s, &Schema::setAnchor);
   textKeyword(members, kDynamicAnchor, s, &Schema::setDynamicAnchor);
