@@ -160,14 +160,22 @@ def main():
             # and theirs see the same load.
             programs = [None] if row.reference else args.binaries + ([None] if reference else [])
             results = {b: [] for b in programs}
-            # Each run starts with the next program in turn: the one that follows
-            # the reference (json.load of a large file) meets a colder machine,
-            # and no binary should always be that one.
+            # Each run starts with the next program in turn. The run that
+            # follows the reference (json.load of a large file) meets a colder
+            # machine: the kernel gathers the memory that python left into huge
+            # pages again, which cost a read of the 53 MB file twice its time.
+            # Taking turns alone gave one binary that run in two rounds of
+            # three, so an untimed run of the binary next in turn takes it.
             for run in range(args.runs):
                 turn = run % len(programs)
-                for binary in programs[turn:] + programs[:turn]:
+                order = programs[turn:] + programs[:turn]
+                for place, binary in enumerate(order):
                     argv = (row.argv if row.reference else reference) if binary is None else [binary] + row.argv
                     results[binary].append(run_once(argv, pinned, tmp))
+                    if binary is None and not row.reference and len(programs) > 1:
+                        following = order[(place + 1) % len(order)]
+                        following = following if following is not None else args.binaries[0]
+                        run_once([following] + row.argv, pinned, tmp)
             base = statistics.median(r[0] for r in results[None]) * 1000 if reference else None
             cells = []
             for binary in (programs if row.reference else args.binaries):
