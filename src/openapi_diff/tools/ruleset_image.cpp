@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "oxbeam/foundation/file_system.hpp"
 #include "oxbeam/openapi_diff/config_key.hpp"
 #include "oxbeam/openapi_diff/configuration.hpp"
 
@@ -163,13 +163,9 @@ int main(int argc, char** argv) {
     // Written whole under another name first: a build stopped midway leaves
     // no half file that looks current.
     const std::string temporary = output + ".tmp";
-    {
-      std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-      file << out;
-      file.close();
-      if (!file) throw std::runtime_error("cannot write " + temporary);
-    }
-    if (std::rename(temporary.c_str(), output.c_str()) != 0) throw std::runtime_error("cannot write " + output);
+    oxbeam::LocalFileSystem files;
+    files.writeFile(temporary, out);
+    files.rename(temporary, output);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ruleset_image: %s\n", error.what());
     return 1;
