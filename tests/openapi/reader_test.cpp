@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,78 @@ TEST(Reader, ReferencesAndExtensionsWhereverTheirKeysSort) {
   for (const auto& [name, value] : ok.extensions()) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"x-a", "x-b"}));
   EXPECT_EQ(ok.extension("x-a")->findMember("k")->asString(), "v");
+}
+
+// A "$ref" is read wherever its key sorts among the object's, and one that is
+// no text is refused, in each place a reference stands.
+TEST(Reader, ReferenceTextsInEveryPlace) {
+  const std::string components = R"("components": {"schemas": {"S": {"type": "string"}},
+    "parameters": {"P": {"name": "p", "in": "query"}}, "requestBodies": {"B": {"content": {}}},
+    "responses": {"R": {"description": "r"}}})";
+  // Each place holds the reference given to the target of its section.
+  const struct {
+    const char* name;
+    const char* target;
+    std::function<std::string(const std::string&)> document;
+  } places[] = {
+      {"a parameter", "#/components/parameters/P",
+       [&](const std::string& ref) {
+         return R"("paths": {"/a": {"get": {"parameters": [)" + ref + "]}}}, " + components;
+       }},
+      {"a request body", "#/components/requestBodies/B",
+       [&](const std::string& ref) {
+         return R"("paths": {"/a": {"post": {"requestBody": )" + ref + "}}}, " + components;
+       }},
+      {"a response", "#/components/responses/R",
+       [&](const std::string& ref) {
+         return R"("paths": {"/a": {"get": {"responses": {"200": )" + ref + "}}}}, " + components;
+       }},
+      {"a media type's schema", "#/components/schemas/S",
+       [&](const std::string& ref) {
+         return R"("paths": {"/a": {"get": {"responses": {"200": {"description": "d",
+           "content": {"a/b": {"schema": )" +
+                ref + "}}}}}}}, " + components;
+       }},
+      {"a header's schema", "#/components/schemas/S",
+       [&](const std::string& ref) {
+         return R"("paths": {"/a": {"get": {"responses": {"200": {"description": "d",
+           "headers": {"H": {"schema": )" +
+                ref + "}}}}}}}, " + components;
+       }},
+      {"a component schema", "#/components/schemas/S",
+       [&](const std::string& ref) {
+         std::string document = components;
+         document.insert(document.find("}},") + 1, R"(, "T": )" + ref);
+         return document;
+       }},
+  };
+  const struct {
+    const char* name;
+    const char* before;
+    std::function<std::string(const std::string&)> value;
+    bool accepted;
+  } forms[] = {
+      {"first", "", [](const std::string& target) { return '"' + target + '"'; }, true},
+      {"after keys that sort before it", R"("!": 0, "#": [], "$comment": "c", )",
+       [](const std::string& target) { return '"' + target + '"'; }, true},
+      {"a number", "", [](const std::string&) { return std::string("5"); }, false},
+      {"an object after another key", R"("$comment": "c", )",
+       [](const std::string& target) { return R"({"$ref": ")" + target + R"("})"; }, false},
+  };
+  for (const auto& place : places) {
+    for (const auto& form : forms) {
+      SCOPED_TRACE(std::string(place.name) + ", " + form.name);
+      const std::string ref = std::string("{") + form.before + R"("$ref": )" + form.value(place.target) + "}";
+      const std::string report =
+          reportOf(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"}, )" + place.document(ref) + "}");
+      if (form.accepted) {
+        EXPECT_EQ(report, "accepted");
+      } else {
+        EXPECT_TRUE(report.starts_with("A string value is expected for '$ref'. at (")) << report;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+      }
+    }
+  }
 }
 
 TEST(Reader, EntryPoints) {

@@ -46,6 +46,20 @@ inline bool isReference(const JV& value) {
   if (first == "$ref") return true;
   return first < "$ref" && members.find("$ref") != members.end();
 }
+// The "$ref" text of a reference object. For the same reason it is mostly
+// the first member, and taken from there without a search; any other object
+// goes through the value's own lookup, which refuses a missing or non-text
+// "$ref" as before.
+inline std::string_view referenceText(const JV& value) {
+  if (value.kind() == JVKind::Object) {
+    const jv::Members& members = value.members();
+    if (!members.empty()) {
+      const auto& [key, member] = *members.begin();
+      if (key == "$ref" && member->kind() == JVKind::String) return member->asString();
+    }
+  }
+  return value.requireStringValue("$ref");
+}
 
 enum class Section { Callbacks, Examples, Headers, Links, Parameters, PathItems, RequestBodies, Responses, Schemas };
 
@@ -524,7 +538,7 @@ private:
   // name a parameter twice.
   template <class Add>
   void addReference(const JV& value, Section section, Add&& add, Operation* parameters = nullptr) {
-    const std::string_view text = value.requireStringValue("$ref");
+    const std::string_view text = referenceText(value);
     if (Node* target = lookup(section, text)) {
       readReference(value, add(target));
       return;
@@ -538,7 +552,7 @@ private:
   // A schema reference; one to a component not read yet waits for the end.
   template <class Set>
   Reference* schemaReference(const JV& value, Set&& set) {
-    return schemaReference(value, value.requireStringValue("$ref"), set);
+    return schemaReference(value, referenceText(value), set);
   }
   template <class Set>
   Reference* schemaReference(const JV& value, std::string_view text, Set&& set) {
