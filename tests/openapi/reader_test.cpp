@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "error_of.hpp"
 #include "openapi_text.hpp"
@@ -739,6 +740,51 @@ TEST(Reader, PointerIntoDeeplyNestedSchema) {
   const Schema* deepest = asSchema(components.schema("Deep"));
   for (int i = 0; i < levels; ++i) deepest = deepest->property("p");
   EXPECT_EQ(asSchema(components.schema("Shallow"))->items(), deepest);
+}
+
+// Type names are told by their bytes, alone or in a list, in the order
+// written and each once; a name near one of the seven but none is refused.
+TEST(Reader, SchemaTypeNames) {
+  using enum SchemaType;
+  const struct {
+    const char* type;
+    std::vector<SchemaType> read;
+  } known[] = {
+      {R"("null")", {Null}},
+      {R"("array")", {Array}},
+      {R"("string")", {String}},
+      {R"("object")", {Object}},
+      {R"("number")", {Number}},
+      {R"("integer")", {Integer}},
+      {R"("boolean")", {Boolean}},
+      {R"("\u0073tring")", {String}},
+      {R"(["boolean", "null", "integer", "object", "array", "number", "string"])",
+       {Boolean, Null, Integer, Object, Array, Number, String}},
+      {R"(["string", "null", "string"])", {String, Null}},
+      {"[]", {}},
+  };
+  for (const auto& c : known) {
+    SCOPED_TRACE(c.type);
+    const auto document = readDocumentText(std::string(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+          "components": {"schemas": {"S": {"type": )") +
+                                           c.type + "}}}}");
+    const Schema& schema = *asSchema(document->openapi()->components()->schema("S"));
+    std::vector<SchemaType> read;
+    for (std::size_t i = 0; i < schema.typeCount(); ++i) read.push_back(schema.typeAt(i));
+    EXPECT_EQ(read, c.read);
+  }
+  for (const char* name : {"nul", "nulls", "Null", "arra", "arrays", "strinG", "strings", "objekt", "numbers",
+                           "integers", "boolea", "bool", "int", "", "string\\u0000", "null\\u0000"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(reportOf(std::string(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+      "components": {"schemas": {"S": {"type": ")") +
+                         name + R"("}}}})")
+                    .starts_with("Invalid schema type: "));
+    EXPECT_TRUE(reportOf(std::string(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+      "components": {"schemas": {"S": {"type": ["string", ")") +
+                         name + R"("]}}}})")
+                    .starts_with("Invalid schema type: "));
+  }
 }
 
 TEST(Reader, NullableAndInlineMediaTypeSchemas) {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -13,6 +14,63 @@
 #include "oxbeam/openapi/discriminator.hpp"
 
 namespace oxbeam::openapi::reader {
+
+namespace {
+
+// The four bytes at the place as one number, in the order a load from memory
+// gives them.
+constexpr std::uint32_t wordAt(std::string_view text, std::size_t at) {
+  std::uint32_t word = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto byte = std::uint32_t{static_cast<unsigned char>(text[at + i])};
+    word |= std::endian::native == std::endian::little ? byte << (8 * i) : byte << (8 * (3 - i));
+  }
+  return word;
+}
+
+// A name of four to seven bytes as one number: its first and last four
+// bytes, which overlap and cover it whole.
+constexpr std::uint64_t shortKey(std::string_view name) {
+  return std::uint64_t{wordAt(name, 0)} << 32 | wordAt(name, name.size() - 4);
+}
+
+// The seven type names, each told by its length and one comparison of
+// numbers: a large document names a type some forty thousand times. Any
+// other name goes to the model, which refuses it.
+void addNamedType(Schema* schema, std::string_view name) {
+  if (name.size() >= 4 && name.size() <= 7) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, name.data(), sizeof first);
+    std::memcpy(&last, name.data() + name.size() - 4, sizeof last);
+    const std::uint64_t key = std::uint64_t{first} << 32 | last;
+    const auto known = [&](std::string_view typeName, SchemaType type) {
+      if (key != shortKey(typeName)) return false;
+      schema->addType(type);
+      return true;
+    };
+    switch (name.size()) {
+      case 4:
+        if (known("null", SchemaType::Null)) return;
+        break;
+      case 5:
+        if (known("array", SchemaType::Array)) return;
+        break;
+      case 6:
+        if (known("string", SchemaType::String) || known("object", SchemaType::Object) ||
+            known("number", SchemaType::Number)) {
+          return;
+        }
+        break;
+      default:
+        if (known("integer", SchemaType::Integer) || known("boolean", SchemaType::Boolean)) return;
+        break;
+    }
+  }
+  schema->addType(name);
+}
+
+}  // namespace
 
 void DocumentReader::readSchema(const JV& value, Schema* schema) {
   if (value.kind() == JVKind::Object) {
@@ -52,11 +110,11 @@ void DocumentReader::readTypes(const SchemaMembers& members, Schema* schema) {
   if (type == nullptr) return;
   schema->clearTypes();
   if (type->kind() == JVKind::String) {
-    schema->addType(type->asString());
+    addNamedType(schema, type->asString());
   } else if (type->kind() == JVKind::Array) {
     for (const JV* element : type->elements()) {
       if (element->kind() == JVKind::String) {
-        schema->addType(element->asString());
+        addNamedType(schema, element->asString());
       } else {
         addError(schema, element, "Expected string value for schema type");
       }

@@ -230,16 +230,7 @@ void Schema::setExclusiveMinimum(bool value) {
   extra().exclusiveMinimum.emplace<bool>(value);
 }
 
-void Schema::addType(SchemaType type) {
-  const auto t = static_cast<std::uint64_t>(type);
-  if (t > 6) throw std::invalid_argument("Invalid schema type");
-  const std::uint64_t member = std::uint64_t{1} << (4 + t);
-  if ((types_ & member) != 0) return;
-  const std::uint64_t count = types_ & 0xF;
-  types_ |= member;
-  types_ |= t << (12 + 4 * count);
-  types_ = (types_ & ~std::uint64_t{0xF}) | (count + 1);
-}
+void Schema::throwInvalidType() { throw std::invalid_argument("Invalid schema type"); }
 
 void Schema::addType(std::string_view name) { addType(parseSchemaType(name)); }
 

@@ -322,7 +322,15 @@ public:
   void setExclusiveMinimum(bool value);
 
   // Type list: the order of "type" and a membership set in one word.
-  void addType(oxbeam::openapi::SchemaType type);
+  void addType(oxbeam::openapi::SchemaType type) {
+    const auto t = static_cast<std::uint64_t>(type);
+    if (t > 6) throwInvalidType();
+    const std::uint64_t member = std::uint64_t{1} << (4 + t);
+    if ((types_ & member) != 0) return;
+    const std::uint64_t count = types_ & 0xF;
+    types_ |= member | t << (12 + 4 * count);
+    types_ = (types_ & ~std::uint64_t{0xF}) | (count + 1);
+  }
   void addType(std::string_view name);
   void clearTypes() { types_ = 0; }
   bool hasType(oxbeam::openapi::SchemaType type) const;
@@ -462,6 +470,7 @@ public:
   bool mayBeNull() const;
 
 private:
+  [[noreturn]] static void throwInvalidType();
   void requireOpenAPI30() const;
   void requireOpenAPI31() const;
   detail::SchemaExtra& extra();
