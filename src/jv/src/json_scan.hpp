@@ -51,6 +51,22 @@ inline size_t spacesEnd(const unsigned char* bytes, size_t length, size_t i) {
   return i;
 }
 
+// Past the blank at i that is neither a space nor a line feed; i itself when
+// it is no blank. Out of line: a text laid out with spaces and line feeds
+// never comes here, and the tests of the space and the line feed stay two
+// compares rather than a jump through a table of every control byte.
+[[gnu::noinline]] inline size_t skipRareSpace(const unsigned char* bytes, size_t length, size_t i, int32_t& line,
+                                              size_t& lineStart) {
+  const unsigned char c = bytes[i];
+  if (c == '\t' || c == '\v' || c == '\f') return i + 1;
+  if (c != '\r') return i;
+  ++i;
+  if (i < length && bytes[i] == '\n') ++i;
+  ++line;
+  lineStart = i;
+  return i;
+}
+
 // Skips white space from i; line ends are counted here, since strings cannot
 // hold them.
 inline size_t skipSpace(const unsigned char* bytes, size_t length, size_t i, int32_t& line, size_t& lineStart) {
@@ -68,15 +84,10 @@ inline size_t skipSpace(const unsigned char* bytes, size_t length, size_t i, int
       ++line;
       lineStart = i;
       if (i < length && bytes[i] == ' ') i = spacesEnd(bytes, length, i + 1);
-    } else if (c == '\t' || c == '\v' || c == '\f') {
-      ++i;
-    } else if (c == '\r') {
-      ++i;
-      if (i < length && bytes[i] == '\n') ++i;
-      ++line;
-      lineStart = i;
     } else {
-      break;
+      const size_t next = skipRareSpace(bytes, length, i, line, lineStart);
+      if (next == i) break;
+      i = next;
     }
   }
   return i;
@@ -99,7 +110,7 @@ inline size_t skipLineSpace(const unsigned char* bytes, size_t length, size_t i,
 
 // The end of the ordinary bytes of a string from p: no quote, backslash,
 // control character or non-ASCII byte before it.
-inline size_t ordinaryEnd(const unsigned char* bytes, size_t length, size_t p) {
+[[gnu::always_inline]] inline size_t ordinaryEnd(const unsigned char* bytes, size_t length, size_t p) {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
