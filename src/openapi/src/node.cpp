@@ -22,17 +22,16 @@ namespace {
 // large document's hundred thousand nodes stalls the stores that build them.
 constexpr std::uint64_t kSerialBlock = 4096;
 std::atomic<std::uint64_t> nextSerialBlock{0};
-thread_local std::uint64_t threadSerial = 0;
-thread_local std::uint64_t threadSerialEnd = 0;
+}  // namespace
 
-std::uint64_t takeSerial() {
-  if (threadSerial == threadSerialEnd) {
-    threadSerial = nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
-    threadSerialEnd = threadSerial + kSerialBlock;
-  }
+__thread std::uint64_t detail::threadSerial = 0;
+__thread std::uint64_t detail::threadSerialEnd = 0;
+
+std::uint64_t detail::takeSerialBlock() {
+  threadSerial = nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
+  threadSerialEnd = threadSerial + kSerialBlock;
   return threadSerial++;
 }
-}  // namespace
 
 // The map names the values; those set as copies are owned here. From the
 // node pool, as the nodes are.
@@ -49,7 +48,8 @@ struct Node::References : ReferenceSet {
   static void operator delete(void* pointer, std::size_t size) noexcept { foundation::freeBlock(pointer, size); }
 };
 
-Node::Node(Node* parent, NodeType type) : parent_(parent), type_(type), serial_(takeSerial()) {}
+void Node::Release::operator()(Extensions* extensions) const noexcept { delete extensions; }
+void Node::Release::operator()(References* references) const noexcept { delete references; }
 
 namespace {
 const ExtensionMap noExtensions;
@@ -86,7 +86,7 @@ void Node::setExtension(std::string_view name, const jv::JV& value) {
 }
 
 void Node::setSourceExtension(std::string_view name, const jv::JV& value) {
-  if (!extensions_) extensions_ = std::make_unique<Extensions>();
+  if (!extensions_) extensions_.reset(new Extensions());
   const auto found = extensions_->map.find(name);
   if (found == extensions_->map.end()) {
     extensions_->map.emplace(std::string(name), &value);
@@ -150,7 +150,7 @@ struct Reference::Texts {
 
 Reference::Reference(Node* parent, Node* target) : Node(parent, NodeType::Reference), target_(target) {
   if (target == nullptr) throw std::invalid_argument("Reference target must not be null");
-  if (!target->references_) target->references_ = std::make_unique<References>();
+  if (!target->references_) target->references_.reset(new References());
   target->references_->add(this);
 }
 
@@ -193,7 +193,7 @@ void Reference::setTarget(Node* target) {
   if (target_ != nullptr && target_->references_) target_->references_->remove(this);
   target_ = target;
   if (target_ != nullptr) {
-    if (!target_->references_) target_->references_ = std::make_unique<References>();
+    if (!target_->references_) target_->references_.reset(new References());
     target_->references_->add(this);
   }
 }

@@ -9,8 +9,6 @@
 
 namespace oxbeam::openapi {
 
-void* Node::operator new(std::size_t size) { return foundation::allocateBlock(size); }
-
 void Node::operator delete(void* pointer, std::size_t size) noexcept { foundation::freeBlock(pointer, size); }
 
 }  // namespace oxbeam::openapi

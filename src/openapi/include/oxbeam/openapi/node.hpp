@@ -124,15 +124,33 @@ private:
   Storage references_;
 };
 
+namespace detail {
+
+/// The serials the calling thread has taken a block of, the next first.
+/// Plain thread storage, read in line: a large document makes some hundred
+/// thousand nodes, and a call for each serial costs more than the serial.
+extern __thread std::uint64_t threadSerial;
+extern __thread std::uint64_t threadSerialEnd;
+/// Takes the next block of serials for the calling thread, and the first.
+std::uint64_t takeSerialBlock();
+
+inline std::uint64_t takeSerial() {
+  if (threadSerial == threadSerialEnd) return takeSerialBlock();
+  return threadSerial++;
+}
+
+}  // namespace detail
+
 /// Base of every object of the OpenAPI model.
 class Node {
 public:
-  Node(Node* parent, NodeType type);
+  Node(Node* parent, NodeType type) : parent_(parent), type_(type), serial_(detail::takeSerial()) {}
   virtual ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
-  /// Nodes come from a pool on huge pages: large models build faster.
-  static void* operator new(std::size_t size);
+  /// Nodes come from a pool on huge pages: large models build faster. Taken
+  /// in line, where the size is known.
+  static void* operator new(std::size_t size) { return foundation::allocateBlock(size); }
   static void operator delete(void* pointer, std::size_t size) noexcept;
 
   /// A new reference to this node, owned by the caller, whose parent is the
@@ -175,8 +193,14 @@ private:
   // Most nodes have neither extensions nor references; both are made on demand.
   Node* parent_;
   NodeType type_;
-  std::unique_ptr<Extensions> extensions_;
-  std::unique_ptr<References> references_;
+  // Released where both are complete types, so that the constructor, which
+  // may release them, stands here in line.
+  struct Release {
+    void operator()(Extensions* extensions) const noexcept;
+    void operator()(References* references) const noexcept;
+  };
+  std::unique_ptr<Extensions, Release> extensions_;
+  std::unique_ptr<References, Release> references_;
   std::uint64_t serial_;
 };
 
