@@ -259,6 +259,16 @@ TEST(JSONReaderTest, MembersOfAnyOrderStandInByteOrderAndKeepTheirOwn) {
       "\x7F",
       "Z",
       "abcdefgH",
+      // Long beginnings in common, told apart in a later word, within one
+      // word by a byte from 0x80, or by length alone.
+      "/repos/{owner}/{repo}/actions/runs",
+      "/repos/{owner}/{repo}/actions",
+      "/repos/{owner}/{repo}",
+      "/repos/{owner}/{rep\xC3\xA9}",
+      "/repos/{owner}/{repo}/branches",
+      "/repos/{org}",
+      "/repos/{owner}/{repo}/actions/jobs",
+      "/repos/{owner}/{repo}/actionS",
   };
   std::vector<std::string> keys = tricky;
   for (int i = 0; i < 90; ++i) keys.push_back("repository-" + std::to_string((i * 37) % 90));

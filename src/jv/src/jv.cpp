@@ -348,13 +348,25 @@ uint64_t keyPrefix(std::string_view key) noexcept {
   return prefix;
 }
 
-bool prefixedBefore(const PrefixedMember& a, const PrefixedMember& b) noexcept {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+// Two keys of the same number: out of line, so that the sort compares the
+// numbers in line and calls only for the few ties.
+[[gnu::noinline]] bool tiedBefore(const PrefixedMember& a, const PrefixedMember& b) noexcept {
   const std::string_view x = a.member->first;
   const std::string_view y = b.member->first;
-  // Equal numbers of two keys of eight bytes or more: their first eight are the same.
-  if (x.size() >= 8 && y.size() >= 8) return KeyLess()(x.substr(8), y.substr(8));
-  return KeyLess()(x, y);
+  const size_t common = x.size() < y.size() ? x.size() : y.size();
+  if (common < 8) return KeyLess()(x, y);
+  // Equal numbers of two keys of eight bytes or more: their first eight are
+  // the same. Keys that tie mostly share long beginnings (the paths under one
+  // resource), compared on eight bytes a step.
+  size_t i = 8;
+  for (; i + 8 <= common; i += 8) {
+    uint64_t p;
+    uint64_t q;
+    std::memcpy(&p, x.data() + i, 8);
+    std::memcpy(&q, y.data() + i, 8);
+    if (p != q) return __builtin_bswap64(p) < __builtin_bswap64(q);
+  }
+  return KeyLess()(x.substr(i), y.substr(i));
 }
 
 // The order of two keys as memcmp gives it, compared in line: keys mostly
@@ -405,7 +417,9 @@ bool MembersBuilder::sort(Members& members) {
   for (size_t i = 0; i < count; ++i) keyed[i] = PrefixedMember{keyPrefix(data[i]->first), data[i]};
   // A closure rather than the function's address, so that the sort compares
   // in line instead of calling through a pointer at every step.
-  const auto before = [](const PrefixedMember& a, const PrefixedMember& b) { return prefixedBefore(a, b); };
+  const auto before = [](const PrefixedMember& a, const PrefixedMember& b) {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : tiedBefore(a, b);
+  };
   if (count <= 16) {
     for (size_t i = 1; i < count; ++i) {
       const PrefixedMember moved = keyed[i];
