@@ -691,11 +691,6 @@ private:
                    void (Schema::*setter)(std::string)) {
     if (members.has(keyword)) readTextKeyword(members, keyword, s, setter);
   }
-  // The same for a text the schema keeps as the document's own.
-  void sourceTextKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
-                         void (Schema::*setter)(std::string_view)) {
-    if (members.has(keyword)) readSourceTextKeyword(members, keyword, s, setter);
-  }
   void countKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
                     void (Schema::*setter)(std::uint64_t)) {
     if (members.has(keyword)) readCountKeyword(members, keyword, s, setter);

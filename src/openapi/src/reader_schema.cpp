@@ -37,7 +37,7 @@ constexpr std::uint64_t shortKey(std::string_view name) {
 // The seven type names, each told by its length and one comparison of
 // numbers: a large document names a type some forty thousand times. Any
 // other name goes to the model, which refuses it.
-void addNamedType(Schema* schema, std::string_view name) {
+[[gnu::always_inline]] inline void addNamedType(Schema* schema, std::string_view name) {
   if (name.size() >= 4 && name.size() <= 7) {
     std::uint32_t first;
     std::uint32_t last;
@@ -236,13 +236,31 @@ void DocumentReader::readSchemaAnnotations(const SchemaMembers& members, Schema*
       addError(s, dialect, fmt::format("Unknown schema dialect: {}", dialect->asString()));
     }
   }
-  // Most schemas hold a type and no enumeration: a bit test each rather
-  // than a call.
-  if (members.has(kType)) readTypes(members, s);
+  // Most schemas hold one type name and no enumeration: a bit test each
+  // rather than a call, and the name read here.
+  if (const JV* type = members.find(kType)) {
+    if (type->kind() == JVKind::String) {
+      s->clearTypes();
+      addNamedType(s, type->asString());
+    } else {
+      readTypes(members, s);
+    }
+  }
   if (members.hasAny(kConst, kEnum)) readEnum(members, s);
   if (members.hasExtensions()) readExtensions(members.object(), s);
-  sourceTextKeyword(members, kTitle, s, &Schema::setSourceTitle);
-  sourceTextKeyword(members, kDescription, s, &Schema::setSourceDescription);
+  // A title or description mostly is a text, kept here; any other value
+  // goes to the reader that refuses it.
+  const auto sourceText = [&](SchemaKeyword keyword, void (Schema::*setter)(std::string_view)) {
+    if (const JV* value = members.find(keyword)) {
+      if (value->kind() == JVKind::String) {
+        (s->*setter)(value->asString());
+      } else {
+        readSourceTextKeyword(members, keyword, s, setter);
+      }
+    }
+  };
+  sourceText(kTitle, &Schema::setSourceTitle);
+  sourceText(kDescription, &Schema::setSourceDescription);
   // Few schemas hold any of the rest: one test for all of them.
   if (!members.hasAny(kComment, kAnchor, kDynamicAnchor, kDynamicRef, kVocabulary, kDefault, kDeprecated, kReadOnly,
                       kWriteOnly)) {
