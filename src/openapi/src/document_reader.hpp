@@ -683,7 +683,9 @@ private:
   // Schemas.
 
   void readSchema(const JV& value, Schema* schema);
-  void readSchemaObject(const SchemaMembers& members, Schema* schema);
+  // In line where a subschema is read: one frame less for each nesting
+  // level, and a call less for each of a document's schemas.
+  [[gnu::always_inline]] inline void readSchemaObject(const SchemaMembers& members, Schema* schema);
   void readSchemaKeywords(const SchemaMembers& members, Schema* schema);
   // A schema holds a few of the keywords: an absent one costs a bit test
   // here rather than a call.
@@ -722,9 +724,10 @@ private:
                    Reference* (Schema::*setReference)(Node*), Schema* (Schema::*ensure)());
   void listKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
                    Reference* (Schema::*addReference)(Node*), Schema* (Schema::*add)());
-  const JV* mapKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
-                       Reference* (Schema::*addReference)(std::string_view, Node*),
-                       Schema* (Schema::*add)(std::string_view));
+  // The setters are known where it is made: each entry is added by a direct
+  // call.
+  template <Reference* (Schema::*addReference)(std::string_view, Node*), Schema* (Schema::*add)(std::string_view)>
+  const JV* mapKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s);
   void readTypes(const SchemaMembers& members, Schema* schema);
   const SchemaFormat* findFormat(std::string_view name);
   void readEnum(const SchemaMembers& members, Schema* schema);

@@ -406,9 +406,8 @@ void DocumentReader::listKeyword(const SchemaMembers& members, SchemaKeyword key
   }
 }
 
-const JV* DocumentReader::mapKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s,
-                                     Reference* (Schema::*addReference)(std::string_view, Node*),
-                                     Schema* (Schema::*add)(std::string_view)) {
+template <Reference* (Schema::*addReference)(std::string_view, Node*), Schema* (Schema::*add)(std::string_view)>
+const JV* DocumentReader::mapKeyword(const SchemaMembers& members, SchemaKeyword keyword, Schema* s) {
   const JV* values = members.findObject(keyword);
   if (values == nullptr) return nullptr;
   for (const auto& [name, value] : values->members()) {
@@ -444,12 +443,12 @@ void DocumentReader::readObjectKeywords(const SchemaMembers& members, Schema* s)
   if (const JV* properties = members.find(kProperties); properties != nullptr && properties->kind() == JVKind::Object) {
     s->reserveProperties(properties->members().size());
   }
-  if (const JV* properties = mapKeyword(members, kProperties, s, &Schema::addPropertyReference, &Schema::addProperty)) {
+  if (const JV* properties = mapKeyword<&Schema::addPropertyReference, &Schema::addProperty>(members, kProperties, s)) {
     document_.recordProperty(s, "properties", properties);
   }
   if (members.has(kPatternProperties)) {
-    if (const JV* patterns = mapKeyword(members, kPatternProperties, s, &Schema::addPatternPropertyReference,
-                                        &Schema::addPatternProperty)) {
+    if (const JV* patterns = mapKeyword<&Schema::addPatternPropertyReference, &Schema::addPatternProperty>(
+            members, kPatternProperties, s)) {
       document_.recordProperty(s, "patternProperties", patterns);
     }
   }
@@ -458,7 +457,7 @@ void DocumentReader::readObjectKeywords(const SchemaMembers& members, Schema* s)
   if (members.hasAny(kPropertyNames, kDependentRequired, kDependentSchemas, kUnevaluatedProperties)) {
     slotKeyword(members, kPropertyNames, s, &Schema::setPropertyNamesReference, &Schema::ensurePropertyNames);
     if (members.has(kDependentRequired)) readDependentRequired(members, s);
-    mapKeyword(members, kDependentSchemas, s, &Schema::addDependentSchemaReference, &Schema::addDependentSchema);
+    mapKeyword<&Schema::addDependentSchemaReference, &Schema::addDependentSchema>(members, kDependentSchemas, s);
     slotKeyword(members, kUnevaluatedProperties, s, &Schema::setUnevaluatedPropertiesReference,
                 &Schema::ensureUnevaluatedProperties);
   }
