@@ -312,6 +312,38 @@ TEST(JSONReaderTest, MembersOfAnyOrderStandInByteOrderAndKeepTheirOwn) {
   }
 }
 
+// A key with an escape is compared with the next one as decoded, though a
+// string decoded between them (its own value) holds other text.
+TEST(JSONReaderTest, KeysWithEscapesKeepTheirPlaceAfterEscapedValues) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> walked;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {R"({"b\u0061": "\u0041", "a": 1})", {"a", "ba"}, {"ba", "a"}},
+      {R"({"a": "\u007A", "b\u0061": "\u0041", "b": 2})", {"a", "b", "ba"}, {"a", "ba", "b"}},
+      {R"({"\u0061": "\u007A\u007A", "b": {"\u0063": "\n", "a": 1}, "c": 3})", {"a", "b", "c"}, {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto doc = readJson(c.text);
+    std::vector<std::string> walked;
+    for (const auto& [key, value] : doc->root()->members()) walked.push_back(key);
+    EXPECT_EQ(walked, c.walked);
+    const KeyList order = doc->keyOrder(doc->root());
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.end()), c.order);
+  }
+  // The inner object of the third case came out of order too.
+  auto doc = readJson(cases[2].text);
+  std::vector<std::string> inner;
+  for (const auto& [key, value] : doc->root()->findMember("b")->members()) inner.push_back(key);
+  EXPECT_EQ(inner, (std::vector<std::string>{"a", "c"}));
+  // A repeat of such a key is found, whatever the value between decoded to.
+  EXPECT_THROW((void)readJson(R"({"b\u0061": "\u0041", "ba": 1})"), JSONReaderError);
+  EXPECT_THROW((void)readJson(R"({"x": 0, "b\u0061": "\u007A", "ba": 1})"), JSONReaderError);
+}
+
 TEST(JSONReaderTest, NumberKindsFollowTheirText) {
   using number::NumberKind;
   struct Case {

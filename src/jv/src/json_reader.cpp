@@ -548,7 +548,7 @@ public:
                       : "Unexpected end of the text: ',' or ']' expected");
         const unsigned char next = bytes_[offset_++];
         if (next == ',') {
-          if (object) readKey();
+          if (object) readKey(false);
           afterComma_ = !object;
           break;
         }
@@ -579,6 +579,9 @@ private:
     bool object;
     /// The keys so far came in ascending order, none twice.
     bool ascending;
+    /// The text of the last key read, which the next one is compared with:
+    /// kept here rather than read again through its member.
+    std::string_view lastKey;
   };
 
   // The place is worked out only here, so reading pays nothing for it.
@@ -691,14 +694,14 @@ private:
       close();
       return true;
     }
-    if (bracket == '{') readKey();
+    if (bracket == '{') readKey(true);
     return false;
   }
 
   // In line where it is called, as scalar is: a call for each of a
   // document's hundreds of thousands of keys and scalars saved and restored
   // the reader's registers.
-  [[gnu::always_inline]] void readKey() {
+  [[gnu::always_inline]] void readKey(bool first) {
     skipLineSpace();
     if (offset_ >= length_) fail("Unexpected end of the text: a key expected");
     if (bytes_[offset_] == '}') fail("Trailing comma before '}'");
@@ -716,10 +719,12 @@ private:
     }
     // Compared while both keys are in the cache: most objects come in key
     // order and are then never sorted.
-    if (frame.ascending && slots_.size() > frame.firstSlot && !KeyLess()(slots_.back().member->first, key))
-      frame.ascending = false;
-    // A decoded key lies in a buffer of its own, with no room known past it.
+    if (!first && frame.ascending && !KeyLess()(frame.lastKey, key)) frame.ascending = false;
+    // A decoded key lies in a buffer of its own, with no room known past it,
+    // and its text is overwritten by the next escape decoded: the member's
+    // copy stands for it.
     frame.member = escaped ? detail::MembersBuilder::makeNode(key) : detail::MembersBuilder::makeNode(key, textEnd());
+    frame.lastKey = escaped ? frame.member->first.view() : key;
     room_ = detail::MembersBuilder::valueRoom(frame.member);
     offset_ = end + 1;
     // The colon mostly follows the key at once: no scan for blanks then.
