@@ -350,20 +350,45 @@ TEST(JSONReaderTest, NumberKindsFollowTheirText) {
     const char* text;
     NumberKind kind;
   };
+  // Short integers are read by their digits, the others by the number
+  // parser: each must come out as the parser reads it, at the bounds of the
+  // short way too.
   const Case cases[] = {
       {"-0", NumberKind::Double},
+      {"0", NumberKind::UInt64},
+      {"-1", NumberKind::Int64},
       {"1.0", NumberKind::Double},
       {"42", NumberKind::UInt64},
       {"-42", NumberKind::Int64},
+      {"1e2", NumberKind::Double},
+      {"-0e5", NumberKind::Double},
+      {"999999999999999999", NumberKind::UInt64},
+      {"-999999999999999999", NumberKind::Int64},
+      {"1000000000000000000", NumberKind::UInt64},
+      {"-1000000000000000000", NumberKind::Int64},
+      {"-9223372036854775808", NumberKind::Int64},
+      {"-9223372036854775809", NumberKind::Decimal},
       {"18446744073709551615", NumberKind::UInt64},
+      {"18446744073709551616", NumberKind::Decimal},
       {"1234567890123456789012345", NumberKind::Decimal},
       {"1e400", NumberKind::Decimal},
       {"0.1234567890123456789", NumberKind::Decimal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    auto doc = readJson(c.text);
-    EXPECT_EQ(doc->root()->asNumber().kind(), c.kind);
+    const number::Number expected = number::Number::parse(c.text);
+    ASSERT_EQ(expected.kind(), c.kind);
+    for (const std::string& text :
+         {std::string(c.text), "[" + std::string(c.text) + "]", "{\"a\": 1, \"k\": " + std::string(c.text) + "}"}) {
+      auto doc = readJson(text);
+      const JV* node = doc->root();
+      if (node->kind() == JVKind::Array) node = node->elements().at(0);
+      if (node->kind() == JVKind::Object) node = node->findMember("k");
+      ASSERT_EQ(node->kind(), JVKind::Number) << text;
+      EXPECT_EQ(node->asNumber().kind(), c.kind) << text;
+      EXPECT_EQ(node->asNumber().compare(expected), 0) << text;
+      EXPECT_EQ(node->asNumber().toString(), expected.toString()) << text;
+    }
   }
 }
 

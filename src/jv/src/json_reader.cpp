@@ -783,12 +783,28 @@ private:
       if (c != '-' && !isDigit(c)) failUnexpected("a value");
       if (!scanNumber(bytes_, length_, end, isDouble)) fail("Invalid number");
       loose_ = ::new (valueMemory()) JV();
-      new (&loose_->number_) Number(Number::parse(text, end - offset_));
+      new (&loose_->number_) Number(readNumber(text, end - offset_, isDouble));
       loose_->setKind(JVKind::Number);
     }
     place(loose_);
     if (locations_ != nullptr) locate(loose_);
     offset_ = end;
+  }
+
+  // The number of a text the scan took. Nearly every number of a document is
+  // a short integer, whose value its digits give at once; the general reading
+  // of a number costs some hundred and fifty instructions. An integer of
+  // eighteen digits at most cannot overflow, and minus zero, which is kept
+  // as a double, goes the general way.
+  [[gnu::noinline]] static Number readNumber(const char* text, size_t length, bool isDouble) {
+    const bool negative = text[0] == '-';
+    if (!isDouble && length - (negative ? 1 : 0) <= 18) {
+      uint64_t value = 0;
+      for (size_t i = negative ? 1 : 0; i < length; ++i) value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+      if (!negative) return Number(value);
+      if (value != 0) return Number(-static_cast<int64_t>(value));
+    }
+    return Number::parse(text, length);
   }
 
   // Closes the innermost container; it becomes loose_.
