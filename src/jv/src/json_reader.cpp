@@ -681,8 +681,16 @@ private:
   // Opens a container at the bracket; true when it closed at once, empty.
   bool open(unsigned char bracket) {
     if (frames_.size() >= JSONParser::kMaxDepth) fail(kNestingTooDeep);
-    void* const memory = valueMemory();
-    loose_ = bracket == '{' ? ::new (memory) JV(ObjectTag{}) : ::new (memory) JV(ArrayTag{});
+    // Made here, as a string is, rather than by the value's constructors,
+    // a call for each of the document's tens of thousands of containers.
+    loose_ = ::new (valueMemory()) JV();
+    if (bracket == '{') {
+      new (loose_->objectRoom_) detail::ObjectData;
+      loose_->setKind(JVKind::Object);
+    } else {
+      new (&loose_->elements_) Elements();
+      loose_->setKind(JVKind::Array);
+    }
     place(loose_);
     if (locations_ != nullptr) locate(loose_);
     frames_.push_back(Frame{loose_, loose_->location(), slots_.size(), nullptr, bracket == '{', true});
