@@ -21,14 +21,20 @@ for jar in spring3-web spring3-context spring3-core jakarta-validation-api jacks
   classpath=$classpath${classpath:+:}$jars/$jar.jar
 done
 runtime=$classpath:$jars/jackson-databind.jar:$jars/jackson-core.jar
+# Each JVM here lives for seconds: compiling its own hot code with the
+# optimising compiler, on a thread per core, costs more than it gives (the
+# real document's javac took 2.5 times the CPU), and a run that shares two
+# cores with the other tests waits on it.
+jvm=(-XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:CICompilerCount=1)
+javac=(javac "${jvm[@]/#/-J}" --release 17 -encoding UTF-8 -Xlint:all -Werror)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mapfile -d '' sources < <(find "$tree/src" "$here/stubs" -name '*.java' -print0)
-javac --release 17 -encoding UTF-8 -Xlint:all -Werror -cp "$classpath" -d "$work/classes" "${sources[@]}"
-javac --release 17 -encoding UTF-8 -Xlint:all -Werror -cp "$runtime" -d "$work/check" "$here/TreeCheck.java"
+"${javac[@]}" -cp "$classpath" -d "$work/classes" "${sources[@]}"
+"${javac[@]}" -cp "$runtime" -d "$work/check" "$here/TreeCheck.java"
 values=()
 [ -f "$tree.values" ] && values=("$tree.values")
-java -cp "$work/check:$work/classes:$runtime" TreeCheck "$work/classes" "${values[@]}" > "$work/check.out"
+java "${jvm[@]}" -cp "$work/check:$work/classes:$runtime" TreeCheck "$work/classes" "${values[@]}" > "$work/check.out"
 if [ "$expected" = "-" ]; then
   grep -v '^record \|^mapping \|^value ' "$work/check.out" && exit 1
 elif [ "${OXBEAM_UPDATE_GOLDENS:-}" = "1" ]; then
@@ -36,6 +42,6 @@ elif [ "${OXBEAM_UPDATE_GOLDENS:-}" = "1" ]; then
 else
   diff -u "$expected" "$work/check.out"
 fi
-java -jar "$jars/junit-platform-console-standalone.jar" --disable-banner --details=summary \
+java "${jvm[@]}" -jar "$jars/junit-platform-console-standalone.jar" --disable-banner --details=summary \
   --class-path "$work/classes:$classpath" --scan-class-path > "$work/junit.out" ||
   { cat "$work/junit.out"; exit 1; }
