@@ -21,9 +21,11 @@ case "$variant" in
     cmake --build build/bench -j "$jobs" ;;
   sanitize)
     # The benchmarks are built here too (never run), so that a change of a
-    # library's interface that breaks one fails the tests' build.
+    # library's interface that breaks one fails the tests' build. Line tables
+    # (-g1) are what a sanitizer's report needs, inlined frames included; the
+    # locals a debugger shows (-g) cost a third of the libraries' compile time.
     cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXBEAM_SANITIZE=ON \
-      -DOXBEAM_WERROR=$werror "${launcher[@]}" -DOXBEAM_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+      -DOXBEAM_WERROR=$werror "${launcher[@]}" -DOXBEAM_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
     cmake --build build/sanitize -j "$jobs" ;;
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac
