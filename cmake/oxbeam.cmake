@@ -46,14 +46,15 @@ endif()
 # code they instantiate. Names in a source file's anonymous namespace are
 # therefore unique within its module. Only the sanitizer build, which the
 # tests run, is batched: in a large unit GCC inlines less, and the released
-# program ran about 5% slower on large documents.
+# program ran about 5% slower on large documents. The tests' sources are
+# batched too (see oxbeam_test).
 if(OXBEAM_SANITIZE)
   set(oxbeam_unity_default ON)
 else()
   set(oxbeam_unity_default OFF)
 endif()
-option(OXBEAM_UNITY "Compile the libraries' sources in batches" ${oxbeam_unity_default})
-set(OXBEAM_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library")
+option(OXBEAM_UNITY "Compile the libraries' and the tests' sources in batches" ${oxbeam_unity_default})
+set(OXBEAM_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library or test program")
 
 # The tests' own code is compiled without optimisation, which halves its
 # compile time under the sanitizers; the libraries they exercise keep the
@@ -104,20 +105,33 @@ function(oxbeam_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# oxbeam_test(NAME SOURCES ... [DEPS ...] [NO_GTEST_MAIN] [WHOLE] [PROPERTIES ...])
+# oxbeam_test(NAME SOURCES ... [APART ...] [DEPS ...] [NO_GTEST_MAIN] [WHOLE] [PROPERTIES ...])
 # A GoogleTest program, one per module where it can be: each program is a large
 # link under the sanitizers. Tests known only at run time register through
 # registration.hpp (tests/support); NO_GTEST_MAIN is for a program with a main
 # of its own. Each test case becomes one CTest test, unless WHOLE,
 # which registers the program as a single CTest test (for suites with
 # thousands of cases). PROPERTIES (name value pairs) go to every CTest test of
-# the program. Tests find the external suites through
+# the program. Where the sources are compiled in batches, those of APART are
+# compiled each on its own: they define helpers under names that a neighbour
+# uses too. Tests find the external suites through
 # OXBEAM_TESTDATA_DIR, their own fixtures through OXBEAM_TEST_SOURCE_DIR and the
 # configuration files for the real documents through OXBEAM_REAL_CONFIG_DIR.
 function(oxbeam_test name)
-  cmake_parse_arguments(ARG "NO_GTEST_MAIN;WHOLE" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;WHOLE" "" "SOURCES;APART;DEPS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_APART})
   target_compile_options(${name} PRIVATE ${OXBEAM_WARNINGS} ${OXBEAM_TEST_COMPILE_OPTIONS})
+  # Most of a test source's compile time goes to the headers of GoogleTest and
+  # the standard library and to what they instantiate, the same in each.
+  if(OXBEAM_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OXBEAM_UNITY_BATCH})
+    if(ARG_APART)
+      set_source_files_properties(${ARG_APART} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   target_compile_definitions(${name} PRIVATE
     OXBEAM_TESTDATA_DIR="${OXBEAM_TESTDATA_DIR}"
     OXBEAM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
