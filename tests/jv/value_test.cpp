@@ -44,6 +44,7 @@ TEST(JVTest, WrongKindAccessIsBadVariantAccess) {
   EXPECT_THROW((void)text.elements(), BadVariantAccess);
   EXPECT_THROW((void)text.members(), BadVariantAccess);
   EXPECT_THROW((void)text.asBoolean(), BadVariantAccess);
+  EXPECT_THROW((void)JV(true).asString(), BadVariantAccess);
   EXPECT_THROW((void)text.findMember("a"), BadVariantAccess);
   EXPECT_THROW(text.appendNull(), BadVariantAccess);
   EXPECT_THROW(text.addNull("a"), BadVariantAccess);

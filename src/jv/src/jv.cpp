@@ -468,8 +468,6 @@ void ObjectData::detachAllKeys() {
 
 namespace {
 
-[[noreturn]] void badAccess() { throw BadVariantAccess(); }
-
 uint64_t combine(uint64_t seed, uint64_t value) { return seed ^ (value + 0x9e3779b9ULL + (seed << 6) + (seed >> 2)); }
 
 uint64_t fnv1a(const char* data, size_t size) {
@@ -508,6 +506,8 @@ bool readIndex(const std::string& token, uint64_t& index) {
 }
 
 }  // namespace
+
+void JV::badAccess() { throw BadVariantAccess(); }
 
 // A text in line takes no more room than a number beside it.
 static_assert(sizeof(ValueText) <= sizeof(Number));
@@ -696,11 +696,6 @@ bool JV::asBoolean() const {
 const Number& JV::asNumber() const {
   if (kind() != JVKind::Number) badAccess();
   return number_;
-}
-
-std::string_view JV::asString() const {
-  if (kind() != JVKind::String) badAccess();
-  return string_.view();
 }
 
 const Elements& JV::elements() const {

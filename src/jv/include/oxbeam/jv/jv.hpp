@@ -448,7 +448,11 @@ public:
   bool asBoolean() const;
   const Number& asNumber() const;
   /// The text of a string, followed by a zero byte; valid until the value changes.
-  std::string_view asString() const;
+  /// In line: a model reads hundreds of thousands of texts.
+  std::string_view asString() const {
+    if (kind() != JVKind::String) badAccess();
+    return string_.view();
+  }
   const Elements& elements() const;
   const Members& members() const;
 
@@ -540,6 +544,8 @@ private:
   friend class DefaultHandler;
   friend class detail::YamlBuilder;
 
+  /// Thrown for an access to a kind the value is not.
+  [[noreturn]] static void badAccess();
   void releaseValue() noexcept;
   void becomeArray();
   void becomeObject();
