@@ -703,11 +703,6 @@ const Elements& JV::elements() const {
   return elements_;
 }
 
-const Members& JV::members() const {
-  if (kind() != JVKind::Object) badAccess();
-  return objectPart()->members;
-}
-
 detail::ObjectData& JV::objectData() {
   if (kind() != JVKind::Object) badAccess();
   return *objectPart();

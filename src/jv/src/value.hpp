@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "oxbeam/foundation/memory.hpp"
@@ -185,15 +186,17 @@ struct KeyOrderData {
   /// Forgets every entry and copy.
   void reset();
 
+  /// The extra part, made on demand, with the flags in its lowest bits. Not
+  /// private, as the entries are not, only so that an object's part has a
+  /// standard layout (see ObjectData): read and written through the above.
+  uintptr_t extra_ = 0;
+
 private:
   static constexpr uintptr_t kExact = 1;
   static constexpr uintptr_t kInMapOrder = 2;
   static constexpr uintptr_t kFlags = kExact | kInMapOrder;
   KeyOrderExtra* extra() const { return reinterpret_cast<KeyOrderExtra*>(extra_ & ~kFlags); }
   KeyOrderExtra& makeExtra();
-
-  /// The extra part, made on demand, with the flags in its lowest bits.
-  uintptr_t extra_ = 0;
 };
 
 /// An object's part of a value, held in the value itself.
@@ -227,6 +230,9 @@ struct ObjectData {
 private:
   void makeEntriesFromMap();
 };
+// The map stands first in an object's part, of a standard layout, where a
+// value's members() finds it in line without this definition.
+static_assert(std::is_standard_layout_v<ObjectData>);
 
 /// What a reader needs of a members table beyond a map's interface: room
 /// for all the members at once, members appended in any order, then sorted.

@@ -454,7 +454,12 @@ public:
     return string_.view();
   }
   const Elements& elements() const;
-  const Members& members() const;
+  /// In line, as a model reads every object's members.
+  const Members& members() const {
+    if (kind() != JVKind::Object) badAccess();
+    // The first part of the object's part, of a standard layout (value.hpp).
+    return *reinterpret_cast<const Members*>(objectRoom_);
+  }
 
   /// Where the reader found the value; none for a value built in memory and
   /// for a YAML scalar.
