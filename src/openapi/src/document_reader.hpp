@@ -629,7 +629,7 @@ private:
   void readExternalDocs(const JV& object, Add&& add) {
     ExternalDocumentation* docs = add(std::string(object.requireStringValue("url")));
     record(docs, object);
-    readString(object, "description", docs, [&](const std::string& text) { docs->setDescription(text); });
+    readString(object, "description", docs, [&](std::string text) { docs->setDescription(std::move(text)); });
     readExtensions(object, docs);
   }
 

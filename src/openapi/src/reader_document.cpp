@@ -23,7 +23,7 @@ void DocumentReader::readOpenAPI(const JV* value, OpenAPI* root) {
   readObject(object, "info", root, [&](const JV& info) { readInfo(info, root->info()); });
   readString(object, "jsonSchemaDialect", root, [&](std::string text) { root->setJsonSchemaDialect(std::move(text)); });
   readArray(object, "servers", root, [&](const JV& element) {
-    readServerElement(element, root, [&](const std::string& url) { return root->addServer(url); });
+    readServerElement(element, root, [&](std::string url) { return root->addServer(std::move(url)); });
   });
   readArray(object, "tags", root, [&](const JV& element) { readTag(element, root); });
   readObject(object, "components", root, [&](const JV& components) { readComponents(components, root->components()); });
@@ -32,7 +32,7 @@ void DocumentReader::readOpenAPI(const JV* value, OpenAPI* root) {
   readArray(object, "security", root,
             [&](const JV& element) { readSecurityRequirement(element, root->addSecurityRequirement()); });
   readObject(object, "externalDocs", root, [&](const JV& docs) {
-    readExternalDocs(docs, [&](const std::string& url) { return root->addExternalDocs(url); });
+    readExternalDocs(docs, [&](std::string url) { return root->addExternalDocs(std::move(url)); });
   });
   readExtensions(object, root);
   resolvePendingReferences();
@@ -101,7 +101,7 @@ void DocumentReader::readTag(const JV& element, OpenAPI* root) {
   record(tag, element);
   readString(element, "description", tag, [&](std::string text) { tag->setDescription(std::move(text)); });
   readObject(element, "externalDocs", tag, [&](const JV& docs) {
-    readExternalDocs(docs, [&](const std::string& url) { return tag->addExternalDocs(url); });
+    readExternalDocs(docs, [&](std::string url) { return tag->addExternalDocs(std::move(url)); });
   });
   readExtensions(element, tag);
 }

@@ -49,7 +49,7 @@ void DocumentReader::readPathItem(const JV& value, PathItem* item) {
     }
   }
   readArray(members, field::kServers, item, [&](const JV& element) {
-    readServerElement(element, item, [&](const std::string& url) { return item->addServer(url); });
+    readServerElement(element, item, [&](std::string url) { return item->addServer(std::move(url)); });
   });
   if (const JV* parameters = members.findArray(field::kParameters)) readParameterList(*parameters, item);
   readExtensions(members, item);
@@ -99,7 +99,7 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
   readString(members, field::kDescription, operation,
              [&](std::string text) { operation->setDescription(std::move(text)); });
   readObject(members, field::kExternalDocs, operation, [&](const JV& docs) {
-    readExternalDocs(docs, [&](const std::string& url) { return operation->addExternalDocs(url); });
+    readExternalDocs(docs, [&](std::string url) { return operation->addExternalDocs(std::move(url)); });
   });
   readString(members, field::kOperationId, operation,
              [&](std::string text) { operation->setOperationId(std::move(text)); });
@@ -131,7 +131,7 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
     operation->setSecurityInherited(false);
   }
   readArray(members, field::kServers, operation, [&](const JV& element) {
-    readServerElement(element, operation, [&](const std::string& url) { return operation->addServer(url); });
+    readServerElement(element, operation, [&](std::string url) { return operation->addServer(std::move(url)); });
   });
 }
 

@@ -311,8 +311,8 @@ void DocumentReader::readSchemaValueKeywords(const SchemaMembers& members, Schem
   countKeyword(members, kMaxLength, s, &Schema::setMaxLength);
   countKeyword(members, kMinLength, s, &Schema::setMinLength);
   textKeyword(members, kPattern, s, &Schema::setPattern);
-  readContent(members, kContentEncoding, s, [&](const std::string& value) { s->setContentEncoding(value); });
-  readContent(members, kContentMediaType, s, [&](const std::string& value) { s->setContentMediaType(value); });
+  readContent(members, kContentEncoding, s, [&](std::string value) { s->setContentEncoding(std::move(value)); });
+  readContent(members, kContentMediaType, s, [&](std::string value) { s->setContentMediaType(std::move(value)); });
 }
 
 void DocumentReader::readRequiredKeywords(const SchemaMembers& members, Schema* s) {
@@ -375,16 +375,16 @@ void DocumentReader::readSchemaTail(const SchemaMembers& members, Schema* s) {
   });
   objectKeyword(kXml, [&](const JV& value) {
     XML* xml = s->createXML();
-    readString(value, "name", xml, [&](const std::string& t) { xml->setName(t); });
-    readString(value, "namespace", xml, [&](const std::string& t) { xml->setXmlNamespace(t); });
-    readString(value, "prefix", xml, [&](const std::string& t) { xml->setPrefix(t); });
+    readString(value, "name", xml, [&](std::string t) { xml->setName(std::move(t)); });
+    readString(value, "namespace", xml, [&](std::string t) { xml->setXmlNamespace(std::move(t)); });
+    readString(value, "prefix", xml, [&](std::string t) { xml->setPrefix(std::move(t)); });
     readBoolean(value, "attribute", xml, [&](bool b) { xml->setAttribute(b); });
     readBoolean(value, "wrapped", xml, [&](bool b) { xml->setWrapped(b); });
     readExtensions(value, xml);
     record(xml, value);
   });
   objectKeyword(kExternalDocs, [&](const JV& docs) {
-    readExternalDocs(docs, [&](const std::string& url) { return s->setExternalDocs(url); });
+    readExternalDocs(docs, [&](std::string url) { return s->setExternalDocs(std::move(url)); });
   });
 }
 
