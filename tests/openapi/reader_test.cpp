@@ -722,6 +722,72 @@ TEST(Reader, SchemaTitlesAndDescriptionsAsWritten) {
   }
 }
 
+// An operation's summary, description and operationId are the document's
+// texts with their escapes decoded, long or short (an empty id is refused);
+// a copy a caller takes stays when the document goes, and a text set through
+// the model, even one made from the text it replaces, is the operation's own
+// and moves the id's entry in the root's index.
+TEST(Reader, OperationTextsAsWritten) {
+  struct Case {
+    const char* name;
+    const char* written;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"short", R"("getPet")", "getPet"},
+      {"empty", R"("")", ""},
+      {"longer than a short text", R"("An operation text longer than thirty-two bytes, kept whole")",
+       "An operation text longer than thirty-two bytes, kept whole"},
+      {"escapes", R"("line\nnext \u00e9 \"quoted\" \\")", "line\nnext \xc3\xa9 \"quoted\" \\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool idRefused = c.expected.empty();
+    std::string summaryCopy;
+    std::string idCopy;
+    {
+      const auto document = readDocumentTextKeepingErrors(fmt::format(
+          R"({{"openapi": "3.1.0", "info": {{"title": "T", "version": "1"}}, "paths": {{"/a": {{"get":
+          {{"summary": {0}, "description": {0}, "operationId": {0}, "responses": {{}}}}}}}}}})",
+          c.written));
+      OpenAPI* root = document->openapi();
+      Operation* operation = root->paths()->pathItem("/a")->operation(OperationKey::Get);
+      ASSERT_NE(operation, nullptr);
+      EXPECT_EQ(operation->summary(), std::optional<std::string_view>(c.expected));
+      EXPECT_EQ(operation->description(), std::optional<std::string_view>(c.expected));
+      if (idRefused) {
+        ASSERT_EQ(document->errors().size(), 1u);
+        EXPECT_EQ(document->errors()[0].message, "OperationId cannot be empty");
+        EXPECT_FALSE(operation->operationId());
+        EXPECT_TRUE(root->operationIds().empty());
+      } else {
+        EXPECT_TRUE(document->errors().empty());
+        EXPECT_EQ(operation->operationId(), std::optional<std::string_view>(c.expected));
+        EXPECT_EQ(root->operationIds().at(c.expected), operation);
+        idCopy = std::string(*operation->operationId());
+      }
+      summaryCopy = std::string(*operation->summary());
+
+      operation->setSummary("Replaced " + std::string(*operation->summary()));
+      {
+        std::string replacement = c.expected + " described through the model";
+        operation->setDescription(replacement);
+        replacement.assign(replacement.size(), '#');
+      }
+      operation->setOperationId(std::string(operation->operationId().value_or("id")) + " renamed");
+      operation->setOperationId(std::string(*operation->operationId()));
+      EXPECT_EQ(*operation->summary(), "Replaced " + c.expected);
+      EXPECT_EQ(*operation->description(), c.expected + " described through the model");
+      const std::string renamed = (idRefused ? std::string("id") : c.expected) + " renamed";
+      EXPECT_EQ(operation->operationId(), std::optional<std::string_view>(renamed));
+      EXPECT_EQ(root->operationIds().size(), 1u);
+      EXPECT_EQ(root->operationIds().at(renamed), operation);
+    }
+    EXPECT_EQ(summaryCopy, c.expected);
+    EXPECT_EQ(idCopy, idRefused ? "" : c.expected);
+  }
+}
+
 // A pointer through 490 levels of nested schemas: navigating the value tree
 // and finding the node read there take no stack in proportion.
 TEST(Reader, PointerIntoDeeplyNestedSchema) {

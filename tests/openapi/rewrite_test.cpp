@@ -8,7 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "oxbeam/jv/deser.hpp"
 #include "oxbeam/openapi/document.hpp"
@@ -143,6 +147,53 @@ TEST(InPlaceRewrite, NoEditKeepsTheSourceData) {
   InPlaceRewrite rewrite(*document);
   rewrite.save(*document, path);
   expectSameDocument(kSource, test::readFile(path));
+}
+
+// The model's operation ids are its own: a rewrite in place that replaces
+// the source's texts under them (a renamed path's item is the source's value
+// copied under its new key) leaves the index of ids whole, through later
+// changes and the model's end.
+TEST(InPlaceRewrite, OperationIdsOutliveTheSourceTextsTheyWereReadFrom) {
+  test::TempDir dir;
+  const auto path = dir.write("api.yaml", R"(openapi: 3.1.0
+info:
+  title: T
+  version: "1.0"
+paths:
+  /items/:
+    get:
+      operationId: list
+      responses: {}
+    put:
+      operationId: replaceEveryItemOfTheCollectionAtOnce
+      responses: {}
+  /other:
+    get:
+      operationId: other
+      responses: {}
+)");
+  SchemaFormatRegistry formats;
+  auto document = readDocument(path, &formats);
+  OpenAPI* root = document->openapi();
+  InPlaceRewrite rewrite(*document);
+  root->paths()->renamePath("/items/", "/items");
+  rewrite.save(*document, path);
+
+  PathItem* item = root->paths()->pathItem("/items");
+  ASSERT_NE(item, nullptr);
+  Operation* get = item->operation(OperationKey::Get);
+  Operation* put = item->operation(OperationKey::Put);
+  Operation* other = root->paths()->pathItem("/other")->operation(OperationKey::Get);
+  EXPECT_EQ(get->operationId(), std::optional<std::string_view>("list"));
+  EXPECT_EQ(put->operationId(), std::optional<std::string_view>("replaceEveryItemOfTheCollectionAtOnce"));
+  get->setOperationId("listItems");
+  other->setOperationId("another");
+  std::vector<std::pair<std::string, const Operation*>> entries;
+  for (const auto& [id, operation] : root->operationIds()) entries.emplace_back(id, operation);
+  const std::vector<std::pair<std::string, const Operation*>> expected = {
+      {"another", other}, {"listItems", get}, {"replaceEveryItemOfTheCollectionAtOnce", put}};
+  EXPECT_EQ(entries, expected);
+  document.reset();
 }
 
 }  // namespace

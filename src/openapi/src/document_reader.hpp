@@ -468,6 +468,14 @@ private:
     });
   }
 
+  // The same for a text the node keeps as the document's own.
+  template <class Setter>
+  void readSourceString(const FieldMembers& members, field::Keyword key, Node* node, Setter&& setter) {
+    capture(node, members.object(), [&] {
+      if (const JV* member = members.findString(key)) setter(member->asString());
+    });
+  }
+
   template <class Setter>
   void readRequiredString(const JV& object, const char* key, Node* node, Setter&& setter) {
     capture(node, object, [&] { setter(std::string(object.requireStringValue(key))); });

@@ -59,7 +59,6 @@ Node* OpenAPI::addReferencedValue(std::unique_ptr<Node> node) {
 
 namespace {
 
-bool counts(const std::optional<std::string>& id) { return id && !id->empty(); }
 bool counts(const std::optional<std::string_view>& id) { return id && !id->empty(); }
 
 // Only the entry that names this operation goes, so a second holder of a
@@ -74,7 +73,7 @@ void eraseIfHeld(OpenAPI::OperationIdIndex& index, std::string_view id, const Op
 void OpenAPI::onEvent(const NodeEvent& event) {
   if (const auto* added = std::get_if<OperationAddedEvent>(&event)) {
     const auto& id = added->operation->operationId();
-    if (counts(id)) operationIds_.try_emplace(*id, added->operation);
+    if (counts(id)) operationIds_.try_emplace(std::string(*id), added->operation);
   } else if (const auto* removed = std::get_if<OperationRemovedEvent>(&event)) {
     if (counts(removed->operationId)) eraseIfHeld(operationIds_, *removed->operationId, removed->operation);
   } else if (const auto* changed = std::get_if<OperationIdChangedEvent>(&event)) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/foundation/text.hpp"
 #include "oxbeam/jv/pointer.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -78,15 +80,58 @@ Operation::Operation(PathItem* parent)
   notify(OperationAddedEvent{this});
 }
 
-Operation::~Operation() { notify(OperationRemovedEvent{this, operationId_}); }
+struct Operation::Texts {
+  std::string summary;
+  std::string description;
+};
+
+namespace {
+
+void releaseText(std::optional<std::string_view> text) {
+  if (text) foundation::freeBlock(const_cast<char*>(text->data()), text->size());
+}
+
+}  // namespace
+
+Operation::~Operation() {
+  notify(OperationRemovedEvent{this, operationId_});
+  releaseText(operationId_);
+}
 
 PathItem* Operation::pathItem() const { return static_cast<PathItem*>(parent()); }
 
-void Operation::setOperationId(std::string id) {
+Operation::Texts& Operation::kept() {
+  if (!kept_) kept_ = std::make_unique<Texts>();
+  return *kept_;
+}
+
+void Operation::setSummary(std::string summary) {
+  Texts& texts = kept();
+  texts.summary = std::move(summary);
+  summary_ = texts.summary;
+}
+
+void Operation::setDescription(std::string description) {
+  Texts& texts = kept();
+  texts.description = std::move(description);
+  description_ = texts.description;
+}
+
+void Operation::setOperationId(std::string_view id) {
   if (operationId_ && *operationId_ == id) return;
   if (id.empty()) throw std::runtime_error("OperationId cannot be empty");
-  std::optional<std::string> old = std::exchange(operationId_, std::move(id));
-  notify(OperationIdChangedEvent{this, old, operationId_});
+  // The new id is in place before the old one goes: the change delivers
+  // both, and the root's index holds views of them.
+  char* text = static_cast<char*>(foundation::allocateBlock(id.size()));
+  std::memcpy(text, id.data(), id.size());
+  const std::optional<std::string_view> old = std::exchange(operationId_, std::string_view(text, id.size()));
+  try {
+    notify(OperationIdChangedEvent{this, old, operationId_});
+  } catch (...) {
+    releaseText(old);
+    throw;
+  }
+  releaseText(old);
 }
 
 Tag* Operation::addTag(std::string_view name) {

@@ -95,14 +95,15 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
       operation->addTagName(std::string(tag->asString()));
     }
   }
-  readString(members, field::kSummary, operation, [&](std::string text) { operation->setSummary(std::move(text)); });
-  readString(members, field::kDescription, operation,
-             [&](std::string text) { operation->setDescription(std::move(text)); });
+  readSourceString(members, field::kSummary, operation,
+                   [&](std::string_view text) { operation->setSourceSummary(text); });
+  readSourceString(members, field::kDescription, operation,
+                   [&](std::string_view text) { operation->setSourceDescription(text); });
   readObject(members, field::kExternalDocs, operation, [&](const JV& docs) {
     readExternalDocs(docs, [&](std::string url) { return operation->addExternalDocs(std::move(url)); });
   });
-  readString(members, field::kOperationId, operation,
-             [&](std::string text) { operation->setOperationId(std::move(text)); });
+  readSourceString(members, field::kOperationId, operation,
+                   [&](std::string_view text) { operation->setOperationId(text); });
   readBoolean(members, field::kDeprecated, operation, [&](bool flag) { operation->setDeprecated(flag); });
   if (const JV* parameters = members.findArray(field::kParameters)) readParameterList(*parameters, operation);
   if (const JV* body = members.findObject(field::kRequestBody)) {

@@ -98,7 +98,7 @@ public:
       function->addLine(
           fmt::format("if (params[{0}] !== undefined) headerParameters[{0}] = String(params[{0}]);", literal));
     }
-    function->setComment(docComment(operation_->summary().value_or(""), !parameters_.empty()));
+    function->setComment(docComment(std::string(operation_->summary().value_or("")), !parameters_.empty()));
   }
 
 private:
@@ -149,7 +149,7 @@ constexpr std::string_view kEmptyModule = "export {};\n";
 
 }  // namespace
 
-std::string ActionNames::claim(const std::optional<std::string>& operationId) {
+std::string ActionNames::claim(std::optional<std::string_view> operationId) {
   std::string base;
   if (operationId) {
     for (char c : foundation::toCamelCase(*operationId)) {

@@ -41,7 +41,7 @@ namespace {
 std::string groupSource(const openapi::OperationEntry& entry) {
   const openapi::Operation& operation = *entry.operation;
   if (!operation.tags().empty()) return operation.tags().front()->name();
-  return operation.operationId().value_or("");
+  return std::string(operation.operationId().value_or(""));
 }
 
 std::string snakeGroupName(const std::string& source) {

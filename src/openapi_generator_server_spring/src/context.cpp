@@ -278,7 +278,7 @@ std::string Context::dtoClassName(const std::string& group, const openapi::Node*
     return sharedPackage() + ".dto." + java::javaClassName(*name);
   }
   std::string phrase;
-  if (operation->operationId()) phrase += *operation->operationId() + " ";
+  if (const auto id = operation->operationId()) phrase.append(*id).append(" ");
   if (status) phrase += *status + " ";
   if (schema != nullptr) {
     if (std::optional<std::string> name = componentName(document_, schema)) {

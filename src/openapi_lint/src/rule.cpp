@@ -83,7 +83,7 @@ bool isWhitespaceOnly(std::string_view text) {
 
 }  // namespace
 
-bool isMeaningfulText(const std::optional<std::string>& text, const number::Number& minLength) {
+bool isMeaningfulText(std::optional<std::string_view> text, const number::Number& minLength) {
   if (!text || text->empty()) return false;
   if (number::Number(static_cast<std::uint64_t>(text->size())).compare(minLength) < 0) return false;
   if (isWhitespaceOnly(*text)) return false;

@@ -17,20 +17,17 @@ void OperationDiff::compare(const openapi::Operation* oldNode, const openapi::Op
   steps::valueSetStep(collector, oldNode, newNode, ConfigKey::OperationTags,
                       oldNode != nullptr ? &oldNode->tagNames() : nullptr,
                       newNode != nullptr ? &newNode->tagNames() : nullptr);
-  steps::property(
-      collector, ConfigKey::OperationSummary, oldNode, newNode,
-      [](const openapi::Operation& operation) -> const auto& { return operation.summary(); });
-  steps::property(
-      collector, ConfigKey::OperationDescription, oldNode, newNode,
-      [](const openapi::Operation& operation) -> const auto& { return operation.description(); });
+  steps::property(collector, ConfigKey::OperationSummary, oldNode, newNode,
+                  [](const openapi::Operation& operation) { return operation.summary(); });
+  steps::property(collector, ConfigKey::OperationDescription, oldNode, newNode,
+                  [](const openapi::Operation& operation) { return operation.description(); });
   {
     auto scope = collector.enter(oldNode, newNode, ConfigKey::OperationExternalDocs);
     ExternalDocumentationDiff(this).compare(oldNode != nullptr ? oldNode->externalDocs() : nullptr,
                                             newNode != nullptr ? newNode->externalDocs() : nullptr, collector);
   }
-  steps::property(
-      collector, ConfigKey::OperationOperationId, oldNode, newNode,
-      [](const openapi::Operation& operation) -> const auto& { return operation.operationId(); });
+  steps::property(collector, ConfigKey::OperationOperationId, oldNode, newNode,
+                  [](const openapi::Operation& operation) { return operation.operationId(); });
   // Parameters and the request body are what the API receives, responses
   // what it sends (the other way round in a callback or a webhook).
   {

@@ -96,7 +96,7 @@ std::optional<std::string> ActionNamer::name(const openapi::OperationEntry& entr
   for (NameSource source : sources_) {
     switch (source) {
       case NameSource::Id:
-        if (entry.operation->operationId()) return entry.operation->operationId();
+        if (const auto id = entry.operation->operationId()) return std::string(*id);
         break;
       case NameSource::Extension:
         if (std::optional<std::string> name = codegen::actionName(entry.operation)) return name;

@@ -15,11 +15,11 @@ public:
   using RuleHandler::RuleHandler;
 
   void visitOperation(const openapi::Operation* operation) override {
-    const auto& id = operation->operationId();
+    const std::optional<std::string_view> id = operation->operationId();
     if (!id || id->empty()) return;
     // An operation on which the rule is off still claims its id.
-    const bool seen = !seen_.insert(*id).second;
-    if (seen && !disabled(operation)) report("Operation ID is not unique " + *id, operation);
+    const bool seen = !seen_.emplace(*id).second;
+    if (seen && !disabled(operation)) report("Operation ID is not unique " + std::string(*id), operation);
   }
 
 private:

@@ -42,10 +42,10 @@ public:
   ~Operation() override;
 
   const std::vector<Tag*>& tags() const { return tags_; }
-  const std::optional<std::string>& summary() const { return summary_; }
-  const std::optional<std::string>& description() const { return description_; }
+  std::optional<std::string_view> summary() const { return summary_; }
+  std::optional<std::string_view> description() const { return description_; }
   const ExternalDocumentation* externalDocs() const { return externalDocs_.get(); }
-  const std::optional<std::string>& operationId() const { return operationId_; }
+  std::optional<std::string_view> operationId() const { return operationId_; }
   const NodeList& parameters() const { return parameters_; }
   /// The stored request body (RequestBody or Reference), or null.
   const Node* requestBodyNode() const { return requestBody_.get(); }
@@ -58,11 +58,16 @@ public:
   const std::vector<std::unique_ptr<Server>>& servers() const { return servers_; }
   PathItem* pathItem() const;
 
-  void setSummary(std::string summary) { summary_ = std::move(summary); }
-  void setDescription(std::string description) { description_ = std::move(description); }
+  /// Copies the text and keeps it.
+  void setSummary(std::string summary);
+  void setDescription(std::string description);
+  /// The text itself, not a copy: for a reader whose texts the document
+  /// keeps, unchanged, for as long as the model.
+  void setSourceSummary(std::string_view summary) { summary_ = summary; }
+  void setSourceDescription(std::string_view description) { description_ = description; }
   void setDeprecated(bool deprecated) { deprecated_ = deprecated; }
-  /// std::runtime_error "OperationId cannot be empty".
-  void setOperationId(std::string id);
+  /// Copies the id; std::runtime_error "OperationId cannot be empty".
+  void setOperationId(std::string_view id);
 
   /// Appends the document's tag of that name, declared at the top or not;
   /// null when the operation is not in a document.
@@ -107,13 +112,23 @@ public:
 private:
   template <class P>
   P* addParameter(std::string name, oxbeam::openapi::ParameterLocation location);
+  // Copies of the texts given through the model rather than read.
+  struct Texts;
+  Texts& kept();
 
   std::vector<Tag*> tags_;
   std::vector<std::string> tagNames_;
-  std::optional<std::string> summary_;
-  std::optional<std::string> description_;
+  // Each the document's own text, which it keeps unchanged for as long as
+  // the model, or one of the kept texts: an operation's texts are long, and
+  // a copy of each cost a block of the heap.
+  std::optional<std::string_view> summary_;
+  std::optional<std::string_view> description_;
   std::unique_ptr<ExternalDocumentation> externalDocs_;
-  std::optional<std::string> operationId_;
+  // A block of the node pool the operation owns, not the document's text:
+  // the root's index holds views of it, and a rewrite in place replaces the
+  // document's texts where it applies fixes while the model lives.
+  std::optional<std::string_view> operationId_;
+  std::unique_ptr<Texts> kept_;
   NodeList parameters_;
   std::unique_ptr<Node> requestBody_;
   std::unique_ptr<Responses> responses_;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "oxbeam/openapi_generator/plugin.hpp"
 #include "oxbeam/openapi_generator/unique_names.hpp"
@@ -22,7 +23,7 @@ public:
   /// cannot hold ("temp" without one, or when nothing is left), "_" before a
   /// leading digit, "_" after a reserved word or a utility name, and a number
   /// from 2 on after a name already handed out.
-  std::string claim(const std::optional<std::string>& operationId);
+  std::string claim(std::optional<std::string_view> operationId);
 
 private:
   UniqueNames taken_;

@@ -92,7 +92,7 @@ bool isRuleDisabled(const Rule& rule, const openapi::Node* first, const openapi:
 
 /// False for an absent or empty text, one shorter than minLength bytes, one of
 /// whitespace only, and "TODO", "FIXME" or "TBD" in any letter case.
-bool isMeaningfulText(const std::optional<std::string>& text, const oxbeam::number::Number& minLength);
+bool isMeaningfulText(std::optional<std::string_view> text, const oxbeam::number::Number& minLength);
 
 /// "camel", "const", "pascal", "snake", "kebab" or "header"; anything else
 /// throws RuleConfigurationError "Unknown naming convention: {}" for the rule.
