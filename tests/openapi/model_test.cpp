@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -297,6 +299,43 @@ TEST(OpenAPI, OperationIdIndex) {
   EXPECT_EQ(root->operationIds().count("detached"), 0u);
   // Destroying the whole root runs clean with operations still indexed.
   root.reset();
+}
+
+// The index holds views of the operations' own ids: an operation renamed
+// again and again, to short and long ids, back to one it had, and to a copy
+// of its own id, is found under its id and nowhere else, and its neighbours
+// stay where they were; one going away takes its entry with it.
+TEST(OpenAPI, OperationIdIndexFollowsRenames) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"a", "b", "a"},
+      {"short", std::string(40, 'l'), "short"},
+      {std::string(40, 'x'), std::string(41, 'y'), "z", std::string(40, 'x')},
+  };
+  for (const std::vector<std::string>& ids : cases) {
+    SCOPED_TRACE(ids.front());
+    auto root = std::make_unique<OpenAPI>();
+    PathItem* item = root->paths()->addPath("/a");
+    Operation* renamed = item->addOperation(OperationKey::Get);
+    item->addOperation(OperationKey::Put)->setOperationId("m");
+    item->addOperation(OperationKey::Post)->setOperationId(std::string(40, 'n'));
+    for (const std::string& id : ids) {
+      renamed->setOperationId(id);
+      renamed->setOperationId(std::string(*renamed->operationId()));
+      std::vector<std::string> keys;
+      for (const auto& [key, operation] : root->operationIds()) keys.emplace_back(key);
+      std::vector<std::string> expected = {id, "m", std::string(40, 'n')};
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(keys, expected);
+      EXPECT_EQ(root->operationIds().at(id), renamed);
+      EXPECT_EQ(root->operationIds().at("m"), item->operation(OperationKey::Put));
+    }
+    auto detached = std::make_unique<PathItem>(root->components());
+    detached->addOperation(OperationKey::Get)->setOperationId(std::string(50, 'd'));
+    EXPECT_EQ(root->operationIds().size(), 4u);
+    detached.reset();
+    EXPECT_EQ(root->operationIds().size(), 3u);
+    EXPECT_EQ(root->operationIds().count(std::string(50, 'd')), 0u);
+  }
 }
 
 TEST(Components, NamesAndParameters) {

@@ -72,13 +72,13 @@ void eraseIfHeld(OpenAPI::OperationIdIndex& index, std::string_view id, const Op
 
 void OpenAPI::onEvent(const NodeEvent& event) {
   if (const auto* added = std::get_if<OperationAddedEvent>(&event)) {
-    const auto& id = added->operation->operationId();
-    if (counts(id)) operationIds_.try_emplace(std::string(*id), added->operation);
+    const std::optional<std::string_view> id = added->operation->operationId();
+    if (counts(id)) operationIds_.try_emplace(*id, added->operation);
   } else if (const auto* removed = std::get_if<OperationRemovedEvent>(&event)) {
     if (counts(removed->operationId)) eraseIfHeld(operationIds_, *removed->operationId, removed->operation);
   } else if (const auto* changed = std::get_if<OperationIdChangedEvent>(&event)) {
     if (counts(changed->oldId)) eraseIfHeld(operationIds_, *changed->oldId, changed->operation);
-    if (counts(changed->newId)) operationIds_.try_emplace(std::string(*changed->newId), changed->operation);
+    if (counts(changed->newId)) operationIds_.try_emplace(*changed->newId, changed->operation);
   }
 }
 

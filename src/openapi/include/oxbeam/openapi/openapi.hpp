@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/openapi/components.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/node_map.hpp"
@@ -61,7 +62,11 @@ class OpenAPI final : public Node {
 public:
   static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::OpenAPI;
 
-  using OperationIdIndex = std::map<std::string, Operation*, std::less<>>;
+  /// Each id a view of the text of the operation it names, which the
+  /// operation keeps until the event of its change or removal has been
+  /// delivered; the tree's nodes come from the pool.
+  using OperationIdIndex = std::map<std::string_view, Operation*, std::less<>,
+                                    foundation::PoolAllocator<std::pair<const std::string_view, Operation*>>>;
 
   OpenAPI();
   ~OpenAPI() override;
