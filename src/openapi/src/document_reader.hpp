@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -118,7 +119,10 @@ public:
     }
   }
 
-  void add(Section section, std::string_view text, std::uint64_t hash, Node* node) {
+  /// A text of the document's own, which it keeps unchanged for the whole
+  /// read, is kept as a view; any other is copied (one followed along a
+  /// chain of references is made for its step).
+  void add(Section section, std::string_view text, std::uint64_t hash, Node* node, bool documentText) {
     // Kept at most half full, so that a probe ends soon.
     if (2 * (count_ + 1) > entries_.size()) {
       std::vector<Entry> old(std::max<std::size_t>(64, 2 * entries_.size()));
@@ -127,14 +131,14 @@ public:
         if (entry.node != nullptr) place(std::move(entry));
       }
     }
-    // A copy: a text followed along a chain of references may not outlive
-    // its step.
-    place(Entry{std::string(text), hash, node, section});
+    if (!documentText) text = copies_.emplace_back(text);
+    place(Entry{text, hash, node, section});
     ++count_;
   }
 
   void clear() {
     entries_.clear();
+    copies_.clear();
     count_ = 0;
   }
 
@@ -170,7 +174,7 @@ public:
 
 private:
   struct Entry {
-    std::string text;
+    std::string_view text;
     std::uint64_t hash = 0;
     Node* node = nullptr;
     Section section = Section::Schemas;
@@ -184,6 +188,7 @@ private:
   }
 
   std::vector<Entry> entries_;
+  std::deque<std::string> copies_;
   std::size_t count_ = 0;
 };
 
@@ -534,8 +539,9 @@ private:
 
   // The component a reference text names plainly ("#/components/<section>/"
   // and a name without "/", "~" or "%"), when it is there already; null
-  // otherwise. A text found once is known by its whole text after that.
-  Node* lookup(Section section, std::string_view text);
+  // otherwise. A text found once is known by its whole text after that:
+  // the document's own text unless told otherwise.
+  Node* lookup(Section section, std::string_view text, bool documentText = true);
   // The entry of a component section as stored, a reference included.
   Node* storedComponent(Section section, std::string_view name);
   void readReference(const JV& value, Reference* reference);

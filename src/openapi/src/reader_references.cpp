@@ -180,7 +180,7 @@ Node* DocumentReader::storedComponent(Section section, std::string_view name) {
   return nullptr;
 }
 
-Node* DocumentReader::lookup(Section section, std::string_view text) {
+Node* DocumentReader::lookup(Section section, std::string_view text, bool documentText) {
   const std::uint64_t hash = FoundComponents::hash(section, text);
   if (Node* found = found_.find(section, text, hash)) return found;
   if (!isComponentName(section, text)) return nullptr;
@@ -188,7 +188,7 @@ Node* DocumentReader::lookup(Section section, std::string_view text) {
   // A component that is a reference may still wait for its own target; it
   // is followed at the end of the read as one more link of a chain.
   if (node == nullptr || node->type() == NodeType::Reference) return nullptr;
-  found_.add(section, text, hash, node);
+  found_.add(section, text, hash, node, documentText);
   return node;
 }
 
@@ -278,7 +278,7 @@ Node* DocumentReader::readReferencedValue(const JV& value, Section section, cons
 
 DocumentReader::Resolution DocumentReader::resolveStep(const std::string& text, Section section, std::string& next) {
   using Outcome = Resolution::Outcome;
-  if (Node* component = lookup(section, text)) return Resolution{Outcome::Found, component, {}};
+  if (Node* component = lookup(section, text, false)) return Resolution{Outcome::Found, component, {}};
   // A component that is not there, or that could not be read, is not read
   // again here.
   if (isComponentName(section, text)) {
