@@ -49,6 +49,9 @@ public:
 
   /// Renders the changed model, applies the difference to the document's
   /// source tree and saves that to the path, with writeDocument's errors.
+  /// The model reads many of its texts (titles, descriptions, summaries,
+  /// required names) through views of that tree, and the parts the difference
+  /// replaced are freed: after a save the document is only to be destroyed.
   void save(Document& document, const std::filesystem::path& path);
 
 private:
