@@ -171,6 +171,67 @@ TEST(JSONReaderTest, RefusesMalformedTexts) {
   }
 }
 
+// A string is decoded from its first escape on in the pass that checks it:
+// the same texts as the lexer's decoding, as values and as keys, and a fault
+// after an escape reported where it stands.
+TEST(JSONReaderTest, DecodesEscapesWhileItChecksTheString) {
+  struct Case {
+    const char* escaped;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {R"(\u00e9)", "\xC3\xA9"},
+      {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
+      {R"(\u0000)", std::string(1, '\0')},
+      {R"(\ud83dab)", "?ab"},
+      {R"(x\ud83d)", "x?"},
+      {R"(\ud800\u0041)", "?A"},
+      {R"(\ud800\ud800\udc00)", "?\xF0\x90\x80\x80"},
+      {R"(\udc00)", "\xED\xB0\x80"},
+      {R"(a\"b\\c\/d\b\f\n\r\t)", "a\"b\\c/d\b\f\n\r\t"},
+      // Text of every kind after the first escape: long runs, UTF-8, escapes.
+      {"caf\xC3\xA9\\n r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC\\t\xF0\x9F\x98\x80",
+       "caf\xC3\xA9\n r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC\t\xF0\x9F\x98\x80"},
+      {R"(The first line of a description, longer than any one step of a scan.\n\nAnd a second, with \"quotes\" in it.)",
+       "The first line of a description, longer than any one step of a scan.\n\nAnd a second, with \"quotes\" in it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    const std::unique_ptr<JVDocument> value = readJson(std::string("[\"") + c.escaped + "\"]");
+    EXPECT_EQ(value->root()->elements().at(0)->asString(), c.bytes);
+    const std::unique_ptr<JVDocument> key = readJson(std::string("{\"") + c.escaped + "\": 1}");
+    ASSERT_EQ(key->root()->members().size(), 1U);
+    EXPECT_EQ(key->root()->members().begin()->first, c.bytes);
+  }
+  struct Fault {
+    const char* text;
+    const char* message;
+    Position position;
+  };
+  const Fault faults[] = {
+      {R"(["a\n\x"])", "Invalid escape in a string", {1, 6}},
+      {R"(["\n\ud83d\u12"])", "Invalid escape in a string", {1, 11}},
+      {"[\"abc\\n\\", "Invalid escape in a string", {1, 8}},
+      {"[\"\\t\x01\"]", "Control character in a string: it must be escaped", {1, 5}},
+      {"[\"\\n\xFF\"]", "Invalid UTF-8 in a string", {1, 5}},
+      {"[\"\\n\xC3(\"]", "Invalid UTF-8 in a string", {1, 5}},
+      {"[\"\\nabc", "Unterminated string", {1, 2}},
+      {R"(["\ud83d\"])", "Unterminated string", {1, 2}},
+      {R"({"\n\x": 1})", "Invalid escape in a string", {1, 5}},
+      {"{\"k\\u0041\x02\": 1}", "Control character in a string: it must be escaped", {1, 10}},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.text);
+    try {
+      (void)readJson(f.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const JSONReaderError& e) {
+      EXPECT_STREQ(e.what(), f.message);
+      EXPECT_EQ(e.position(), std::optional<Position>(f.position));
+    }
+  }
+}
+
 TEST(JSONReaderTest, PositionsAndLocations) {
   auto scalar = readJson("\n 42");
   EXPECT_EQ(scalar->root()->line(), 2);

@@ -136,6 +136,96 @@ void JSONLexer::decodeString(const char* text, size_t length, std::string& out) 
   out.append(text + runStart, length - runStart);
 }
 
+namespace {
+
+// Appends the UTF-8 form of a code point, as decodeString writes it.
+void appendCodePoint(uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+// The rest of a string from its first escape, at p, checked as scanString
+// checks it and decoded as decodeString decodes it in the same pass: out
+// takes the text from `start` to the closing quote, where p then stands. A
+// string with escapes was scanned to its end and then once more for them.
+// False when the string is malformed, with p where scanString stops.
+[[gnu::noinline]] bool decodeFromEscape(const unsigned char* bytes, size_t length, size_t start, size_t& p,
+                                        std::string& out) {
+  const auto readHex4 = [bytes](size_t at) {
+    return (hexValue(bytes[at]) << 12) | (hexValue(bytes[at + 1]) << 8) | (hexValue(bytes[at + 2]) << 4) |
+           hexValue(bytes[at + 3]);
+  };
+  const char* const text = reinterpret_cast<const char*>(bytes);
+  out.append(text + start, p - start);
+  size_t runStart = p;
+  while (true) {
+    const unsigned char c = bytes[p];
+    if (c == '"') {
+      out.append(text + runStart, p - runStart);
+      return true;
+    }
+    if (c == '\\') {
+      const size_t escape = escapeLength(bytes, length, p);
+      if (escape == 0) return false;
+      out.append(text + runStart, p - runStart);
+      const char e = text[p + 1];
+      p += escape;
+      switch (e) {
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case '/': out.push_back('/'); break;
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        default: {
+          uint32_t code = readHex4(p - 4);
+          if ((code & 0xFC00) == 0xD800) {
+            // Only a low surrogate completes the pair; whatever else follows
+            // stays itself, and is checked as any escape.
+            const uint32_t second =
+                length - p >= 6 && bytes[p] == '\\' && bytes[p + 1] == 'u' && escapeLength(bytes, length, p) == 6
+                    ? readHex4(p + 2)
+                    : 0;
+            if ((second & 0xFC00) != 0xDC00) {
+              out.push_back('?');
+              break;
+            }
+            p += 6;
+            code = 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF);
+          }
+          appendCodePoint(code, out);
+        }
+      }
+      runStart = p;
+    } else if (c < 0x20) {
+      return false;
+    } else if (c >= 0x80) {
+      const size_t sequence = sequenceLength(bytes, length, p);
+      if (sequence == 0) return false;
+      p += sequence;
+    }
+    p = ordinaryEnd(bytes, length, p);
+    if (p >= length) return false;
+  }
+}
+
+}  // namespace
+
 // ---- parser ----
 
 bool JSONParser::valueDone() {
@@ -714,17 +804,19 @@ private:
     if (offset_ >= length_) fail("Unexpected end of the text: a key expected");
     if (bytes_[offset_] == '}') fail("Trailing comma before '}'");
     if (bytes_[offset_] != '"') failUnexpected("a key in double quotes");
-    size_t end = offset_ + 1;
-    bool escaped = false;
-    if (!scanString(bytes_, length_, end, escaped)) failString(end);
-    Frame& frame = frames_.back();
     const size_t start = offset_ + 1;
-    std::string_view key(reinterpret_cast<const char*>(bytes_ + start), end - start);
+    size_t end = start;
+    bool escaped = false;
+    if (!scanStringToEscape(bytes_, length_, end, escaped)) failString(end);
+    std::string_view key;
     if (escaped) {
       decoded_.clear();
-      JSONLexer::decodeString(key.data(), key.size(), decoded_);
+      if (!decodeFromEscape(bytes_, length_, start, end, decoded_)) failString(end);
       key = decoded_;
+    } else {
+      key = std::string_view(reinterpret_cast<const char*>(bytes_ + start), end - start);
     }
+    Frame& frame = frames_.back();
     // Compared while both keys are in the cache: most objects come in key
     // order and are then never sorted.
     if (!first && frame.ascending && !KeyLess()(frame.lastKey, key)) frame.ascending = false;
@@ -754,10 +846,10 @@ private:
     if (c == '"') {
       bool escaped = false;
       ++end;
-      if (!scanString(bytes_, length_, end, escaped)) failString(end);
+      if (!scanStringToEscape(bytes_, length_, end, escaped)) failString(end);
       if (escaped) {
         decoded_.clear();
-        JSONLexer::decodeString(text + 1, end - offset_ - 1, decoded_);
+        if (!decodeFromEscape(bytes_, length_, offset_ + 1, end, decoded_)) failString(end);
         loose_ = ::new (valueMemory()) JV();
         new (&loose_->string_) ValueText(std::string_view(decoded_));
         loose_->setKind(JVKind::String);

@@ -136,58 +136,85 @@ inline size_t skipLineSpace(const unsigned char* bytes, size_t length, size_t i,
   return p;
 }
 
-// Moves p from the first byte of a string's text to its closing quote; false
-// when the string is malformed. Escaped tells whether it holds escapes. In
-// line wherever it is called: the tree reader calls it for every key and
-// string, and a call saved and restored the reader's registers each time.
-[[gnu::always_inline]] inline bool scanString(const unsigned char* bytes, size_t length, size_t& p, bool& escaped) {
+// The length of the escape whose backslash stands at p; zero for one that
+// is malformed.
+[[gnu::always_inline]] inline size_t escapeLength(const unsigned char* bytes, size_t length, size_t p) {
+  if (p + 1 >= length) return 0;
+  const unsigned char e = bytes[p + 1];
+  if (e == 'u') {
+    if (length - p < 6 || !isHex(bytes[p + 2]) || !isHex(bytes[p + 3]) || !isHex(bytes[p + 4]) ||
+        !isHex(bytes[p + 5])) {
+      return 0;
+    }
+    return 6;
+  }
+  if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') return 2;
+  return 0;
+}
+
+// The length of the UTF-8 sequence whose lead byte, from 0x80 up, stands at
+// p: in the shortest form, of a code point up to U+10FFFF that is not a
+// surrogate. Zero for one that is malformed.
+[[gnu::always_inline]] inline size_t sequenceLength(const unsigned char* bytes, size_t length, size_t p) {
+  const unsigned char c = bytes[p];
+  size_t continuation;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    continuation = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    continuation = 2;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    continuation = 3;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (length - p <= continuation || bytes[p + 1] < low || bytes[p + 1] > high) return 0;
+  for (size_t k = 2; k <= continuation; ++k) {
+    if ((bytes[p + k] & 0xC0) != 0x80) return 0;
+  }
+  return continuation + 1;
+}
+
+// Moves p from the first byte of a string's text to its closing quote, or to
+// its first backslash when it holds an escape (escaped is set then, and the
+// escape not yet checked); false when the string is malformed before that,
+// with p where it is. In line wherever it is called: the tree reader calls
+// it for every key and string, and a call saved and restored the reader's
+// registers each time.
+[[gnu::always_inline]] inline bool scanStringToEscape(const unsigned char* bytes, size_t length, size_t& p,
+                                                      bool& escaped) {
   while (true) {
     p = ordinaryEnd(bytes, length, p);
     if (p >= length) return false;
-    unsigned char c = bytes[p];
+    const unsigned char c = bytes[p];
     if (c == '"') return true;
     if (c < 0x20) return false;
     if (c == '\\') {
-      if (p + 1 >= length) return false;
-      unsigned char e = bytes[p + 1];
       escaped = true;
-      if (e == 'u') {
-        if (length - p < 6 || !isHex(bytes[p + 2]) || !isHex(bytes[p + 3]) || !isHex(bytes[p + 4]) ||
-            !isHex(bytes[p + 5])) {
-          return false;
-        }
-        p += 6;
-      } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
-        p += 2;
-      } else {
-        return false;
-      }
-      continue;
+      return true;
     }
-    // A UTF-8 lead byte and its continuation bytes, in the shortest form, of
-    // a code point up to U+10FFFF that is not a surrogate. On failure p stays
-    // at the lead byte.
-    size_t continuation;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      continuation = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      continuation = 2;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      continuation = 3;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (length - p <= continuation || bytes[p + 1] < low || bytes[p + 1] > high) return false;
-    for (size_t k = 2; k <= continuation; ++k) {
-      if ((bytes[p + k] & 0xC0) != 0x80) return false;
-    }
-    p += continuation + 1;
+    // On failure p stays at the lead byte.
+    const size_t sequence = sequenceLength(bytes, length, p);
+    if (sequence == 0) return false;
+    p += sequence;
+  }
+}
+
+// Moves p from the first byte of a string's text to its closing quote; false
+// when the string is malformed, with p at the byte that makes it so. Escaped
+// tells whether it holds escapes.
+[[gnu::always_inline]] inline bool scanString(const unsigned char* bytes, size_t length, size_t& p, bool& escaped) {
+  while (true) {
+    if (!scanStringToEscape(bytes, length, p, escaped)) return false;
+    if (bytes[p] == '"') return true;
+    const size_t escape = escapeLength(bytes, length, p);
+    if (escape == 0) return false;
+    p += escape;
   }
 }
 
