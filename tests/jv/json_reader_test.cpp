@@ -330,6 +330,16 @@ TEST(JSONReaderTest, MembersOfAnyOrderStandInByteOrderAndKeepTheirOwn) {
       "/repos/{org}",
       "/repos/{owner}/{repo}/actions/jobs",
       "/repos/{owner}/{repo}/actionS",
+      // Told apart in the second word of a step of sixteen bytes, in the last
+      // eight bytes both have (which overlap a word compared already), or by
+      // length alone past a step.
+      "abcdefgh-0123456789abcdef-x",
+      "abcdefgh-0123456789abcdeF-x",
+      "abcdefgh-0123456-x",
+      "abcdefgh-0123456-y",
+      "abcdefgh-01234567",
+      "abcdefgh-0123456789abcdef",
+      "abcdefgh-0123456789abcdef-",
   };
   std::vector<std::string> keys = tricky;
   for (int i = 0; i < 90; ++i) keys.push_back("repository-" + std::to_string((i * 37) % 90));

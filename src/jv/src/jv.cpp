@@ -357,16 +357,26 @@ uint64_t keyPrefix(std::string_view key) noexcept {
   if (common < 8) return KeyLess()(x, y);
   // Equal numbers of two keys of eight bytes or more: their first eight are
   // the same. Keys that tie mostly share long beginnings (the paths under one
-  // resource), compared on eight bytes a step.
-  size_t i = 8;
-  for (; i + 8 <= common; i += 8) {
+  // resource), compared on sixteen bytes a step, and the rest as the last
+  // eight bytes both have, which may overlap those compared already: those
+  // are the same in both.
+  bool less = false;
+  const auto differ = [&](size_t at) {
     uint64_t p;
     uint64_t q;
-    std::memcpy(&p, x.data() + i, 8);
-    std::memcpy(&q, y.data() + i, 8);
-    if (p != q) return __builtin_bswap64(p) < __builtin_bswap64(q);
+    std::memcpy(&p, x.data() + at, 8);
+    std::memcpy(&q, y.data() + at, 8);
+    if (p == q) return false;
+    less = __builtin_bswap64(p) < __builtin_bswap64(q);
+    return true;
+  };
+  size_t i = 8;
+  for (; i + 16 <= common; i += 16) {
+    if (differ(i) || differ(i + 8)) return less;
   }
-  return KeyLess()(x.substr(i), y.substr(i));
+  if (i + 8 <= common && differ(i)) return less;
+  if (i < common && differ(common - 8)) return less;
+  return x.size() < y.size();
 }
 
 // The order of two keys as memcmp gives it, compared in line: keys mostly
