@@ -31,6 +31,10 @@ namespace oxbeam::cli {
 
 namespace {
 
+// What the rules' tables of findings take on the heap for a large document
+// (the 13 MB description's recommended rules: about 1.5 MB).
+constexpr std::size_t kFindingsRoom = std::size_t{2} << 20;
+
 // The rest of a YAML stream would be lost by a rewrite.
 void checkRewritable(const openapi::Document& document, const std::string& shown) {
   if (document.jvDocument() != nullptr) jv::checkRewritable(*document.jvDocument(), shown);
@@ -129,9 +133,11 @@ int LintCommand::run() {
         continue;
       }
       warnAboutDocument(*document);
-      // The tree and the model are built: what the rules make is small.
+      // The tree and the model are built: what the rules make is small, but
+      // a large document's findings fill a megabyte or two of tables at
+      // once, which huge pages serve in a few faults rather than hundreds.
       foundation::trimPool();
-      foundation::settleHeap();
+      foundation::settleHeap(kFindingsRoom);
       auto process = tracing::startActiveSpan("process");
       if (fix_) checkRewritable(*document, file);
       // The model before the fixes: the file then changes only where they changed it.

@@ -398,15 +398,16 @@ void expectLargeTree() noexcept {
 #endif
 }
 
-void settleHeap() noexcept {
+void settleHeap(size_t room) noexcept {
 #if defined(__GLIBC__)
   if constexpr (kPlainHeap) return;
   if (gHeapBegin == 0) return;
   // The free top of the heap is what it has not reached yet: the huge page
-  // it is in stays, the pages past it come one small page at a time.
+  // it is in stays, and those the room asked for; the pages past them come
+  // one small page at a time.
   const struct mallinfo2 info = mallinfo2();
   const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
-  const auto begin = roundUp(end - info.keepcost, kHugePage);
+  const auto begin = roundUp(end - info.keepcost + room, kHugePage);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
 #endif
 }

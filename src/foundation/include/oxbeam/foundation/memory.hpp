@@ -66,8 +66,11 @@ void expectLargeTree() noexcept;
 /// Ends the huge pages of the process's heap past what it holds, once the
 /// large tree is built: what a run makes after its read grows the heap by
 /// little, and a huge page would count whole in its peak for a few
-/// kilobytes. For the main thread, after adviseHugeHeap.
-void settleHeap() noexcept;
+/// kilobytes. A run that knows it goes on to fill tables of its own keeps
+/// `room` bytes past the heap's top on huge pages, which it then takes in a
+/// few faults rather than one per small page. For the main thread, after
+/// adviseHugeHeap.
+void settleHeap(std::size_t room = 0) noexcept;
 
 namespace detail {
 
