@@ -41,7 +41,10 @@ public:
     dir.write("doc.json", json);
     dir.write("doc.yaml", yaml);
 
-    auto check = oxbeam::test::runCommand("python3 '" + kChecker.string() + "' doc.json doc.yaml", dir.str());
+    // The system's interpreter, whose PyYAML the dependencies install, as the
+    // other tests run theirs: one found on the search path may be a version
+    // manager's launcher, which takes a second or more to start each time.
+    auto check = oxbeam::test::runCommand("/usr/bin/python3 '" + kChecker.string() + "' doc.json doc.yaml", dir.str());
     EXPECT_EQ(check.out + check.err, "");
     EXPECT_EQ(check.status, 0);
 
