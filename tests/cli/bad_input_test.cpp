@@ -11,23 +11,24 @@
 #include <string>
 
 #include "process.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::examples;
 using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const std::string examples = std::string(OXBEAM_TESTDATA_DIR) + "/openapi-spec/examples/";
 const fs::path golden = fs::path(OXBEAM_TEST_SOURCE_DIR) / "bad_input.out";
 
 // The inputs, each with one fault.
 const struct Fixture {
   const char* name;
   const char* text;
-} fixtures[] = {
+} badInputs[] = {
     // an unclosed flow sequence: the reader stops at the end of the text
     {"flow.yaml", "openapi: 3.0.0\ninfo:\n  title: [Pets, Cats\n"},
     // a tab used for indentation
@@ -65,7 +66,7 @@ const std::string deepYaml = "openapi:\n  " + std::string(1001, '[') + std::stri
 class CliBadInput : public testing::Test {
 protected:
   void SetUp() override {
-    for (const Fixture& fixture : fixtures) dir_.write(fixture.name, fixture.text);
+    for (const Fixture& fixture : badInputs) dir_.write(fixture.name, fixture.text);
     dir_.write("deep.json", deepJson);
     dir_.write("deep.yaml", deepYaml);
   }
@@ -131,7 +132,7 @@ TEST_F(CliBadInput, ReportsFileAndPositionAndWritesNothing) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir_.path())) names.insert(entry.path().filename().string());
   std::set<std::string> expected{".oxbeam.telemetry", "deep.json", "deep.yaml"};
-  for (const Fixture& fixture : fixtures) {
+  for (const Fixture& fixture : badInputs) {
     expected.insert(fixture.name);
     EXPECT_EQ(readFile(dir_.path() / fixture.name), fixture.text) << fixture.name;
   }

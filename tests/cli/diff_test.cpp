@@ -37,7 +37,7 @@ using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "diff";
+const fs::path diffFixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "diff";
 const fs::path realDir = fs::path(OXBEAM_TESTDATA_DIR) / "real";
 const std::string realConfig = (fs::path(OXBEAM_REAL_CONFIG_DIR) / "diff.yaml").string();
 const std::vector<const char*> forms = {"stylish", "unix", "visualstudio", "json", "markdown", "html"};
@@ -971,14 +971,14 @@ TEST_F(CliDiffReal, UpdateVersion) {
   EXPECT_TRUE(written->root()->equals(*expected->root()));
 }
 
-void registerCases() {
+void registerDiffRuns() {
   const std::pair<const char*, std::vector<std::string>> groups[] = {
       {"pairs", runsOf({"status", "changelog", "detailed"}, forms, true)},
       {"kinds", runsOf({"detailed"}, {"stylish", "unix", "visualstudio", "json"}, false)},
   };
   for (const auto& [group, runs] : groups) {
     std::vector<fs::path> directories;
-    for (const auto& entry : fs::directory_iterator(fixtures / group)) {
+    for (const auto& entry : fs::directory_iterator(diffFixtures / group)) {
       if (entry.is_directory()) directories.push_back(entry.path());
     }
     std::sort(directories.begin(), directories.end());
@@ -992,6 +992,6 @@ void registerCases() {
   }
 }
 
-[[maybe_unused]] const bool registered = oxbeam::test::registerAtStart(registerCases);
+[[maybe_unused]] const bool diffRunsRegistered = oxbeam::test::registerAtStart(registerDiffRuns);
 
 }  // namespace

@@ -62,6 +62,6 @@ void registerAll() {
   }
 }
 
-[[maybe_unused]] const bool registered = oxbeam::test::registerAtStart(registerAll);
+[[maybe_unused]] const bool roundTripsRegistered = oxbeam::test::registerAtStart(registerAll);
 
 }  // namespace

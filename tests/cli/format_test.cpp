@@ -5,24 +5,19 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "process.hpp"
+#include "temp_dir.hpp"
 #include "trace.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Every file of the directory but the trace, by name.
 std::vector<std::string> files(const TempDir& dir) {
@@ -82,8 +77,8 @@ TEST(CliFormat, JsonBecomesYamlBesideIt) {
   auto result = runOxbeam("format api.json", dir.str());
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(read(dir.path() / "api.yaml"), kApiYaml);
-  EXPECT_EQ(read(dir.path() / "api.json"), kApi);
+  EXPECT_EQ(readFile(dir.path() / "api.yaml"), kApiYaml);
+  EXPECT_EQ(readFile(dir.path() / "api.json"), kApi);
   auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");
   ASSERT_EQ(spans.size(), 1u);
   EXPECT_EQ(spans[0].name, "cli_command_format");
@@ -95,7 +90,7 @@ TEST(CliFormat, YamlIsRewrittenInPlace) {
   auto result = runOxbeam("format api.yml", dir.str());
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(read(dir.path() / "api.yml"),
+  EXPECT_EQ(readFile(dir.path() / "api.yml"),
             "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: \"1.0\"\ntags:\n- name: a\n");
   EXPECT_EQ(files(dir), (std::vector<std::string>{"api.yml"}));
 
@@ -121,8 +116,8 @@ TEST(CliFormat, SeveralInputsInOrder) {
   dir.write("b.yaml", "x: 'z'\n");
   auto result = runOxbeam("format a.json b.yaml", dir.str());
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(read(dir.path() / "a.yaml"), "b: 1\na:\n- true\n- null\n");
-  EXPECT_EQ(read(dir.path() / "b.yaml"), "x: z\n");
+  EXPECT_EQ(readFile(dir.path() / "a.yaml"), "b: 1\na:\n- true\n- null\n");
+  EXPECT_EQ(readFile(dir.path() / "b.yaml"), "x: z\n");
 }
 
 // With a configuration file the format section decides; without an output
@@ -161,7 +156,7 @@ TEST(CliFormat, ConfigurationSections) {
     auto result = runOxbeam(std::string("format ") + c.args, dir.str());
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(read(dir.path() / c.file), c.content);
+    EXPECT_EQ(readFile(dir.path() / c.file), c.content);
   }
 }
 
@@ -174,7 +169,7 @@ TEST(CliFormat, RecommendedPreset) {
   EXPECT_EQ(result.status, 0);
   // Info in its listed order, responses sorted, the nested schema and the
   // paths object (no kind) in source order.
-  EXPECT_EQ(read(dir.path() / "api.yaml"), R"(openapi: 3.1.0
+  EXPECT_EQ(readFile(dir.path() / "api.yaml"), R"(openapi: 3.1.0
 info:
   title: Pets
   version: "1.0"
@@ -280,9 +275,9 @@ TEST(CliFormat, Failures) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(files(dir), before);
-    EXPECT_EQ(read(dir.path() / "api.yaml"), api);
-    EXPECT_EQ(read(dir.path() / "empty.yaml"), "# nothing\n");
-    EXPECT_EQ(read(dir.path() / "multi.yaml"), multi);
+    EXPECT_EQ(readFile(dir.path() / "api.yaml"), api);
+    EXPECT_EQ(readFile(dir.path() / "empty.yaml"), "# nothing\n");
+    EXPECT_EQ(readFile(dir.path() / "multi.yaml"), multi);
   }
 }
 
@@ -292,8 +287,8 @@ TEST(CliFormat, SeveralYamlDocumentsToAnotherFile) {
   auto result = runOxbeam("format --output last.yaml multi.yaml", dir.str());
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(read(dir.path() / "last.yaml"), "b: 2\n");
-  EXPECT_EQ(read(dir.path() / "multi.yaml"), "a: 1\n---\nb: 2\n");
+  EXPECT_EQ(readFile(dir.path() / "last.yaml"), "b: 2\n");
+  EXPECT_EQ(readFile(dir.path() / "multi.yaml"), "a: 1\n---\nb: 2\n");
 }
 
 // The files written before a failure stay written.
@@ -304,7 +299,7 @@ TEST(CliFormat, FailureAfterAWrittenFile) {
   auto result = runOxbeam("format a.json b.yaml", dir.str());
   EXPECT_EQ(result.err, "Empty document: b.yaml\n");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(read(dir.path() / "a.yaml"), "a: 1\n");
+  EXPECT_EQ(readFile(dir.path() / "a.yaml"), "a: 1\n");
 }
 
 // A read-only file is not rewritten, although its directory would let a
@@ -317,7 +312,7 @@ TEST(CliFormat, ReadOnlyFileStays) {
   auto result = runOxbeam("format api.yaml", dir.str());
   EXPECT_EQ(result.err, "Failed to open output file api.yaml (not writable)\n");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(read(dir.path() / "api.yaml"), "a:   1\n");
+  EXPECT_EQ(readFile(dir.path() / "api.yaml"), "a:   1\n");
 }
 
 // The rewrite replaces the file: a link to it keeps its target, and the
@@ -330,7 +325,7 @@ TEST(CliFormat, RewriteKeepsLinkAndMode) {
   auto result = runOxbeam("format link.yaml", dir.str());
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.yaml"));
-  EXPECT_EQ(read(dir.path() / "api.yaml"), "a: 1\n");
+  EXPECT_EQ(readFile(dir.path() / "api.yaml"), "a: 1\n");
   EXPECT_EQ(fs::status(dir.path() / "api.yaml").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(files(dir), (std::vector<std::string>{"api.yaml", "link.yaml"}));
@@ -361,10 +356,10 @@ TEST(CliFormat, RewritesKeepOwnerGroupAndMode) {
     const fs::path file = dir.path() / "api.yaml";
     ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
     ASSERT_EQ(::chmod(file.c_str(), 06640), 0);
-    const std::string before = read(file);
+    const std::string before = readFile(file);
     auto result = runOxbeam(c.args, dir.str());
     EXPECT_LE(result.status, 1) << result.err;
-    EXPECT_NE(read(file), before);
+    EXPECT_NE(readFile(file), before);
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 4321u);

@@ -18,19 +18,20 @@
 #include "oxbeam/jv_schema/context.hpp"
 #include "oxbeam/jv_schema/schema.hpp"
 #include "process.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 #include "validator_schemas.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::examples;
 using oxbeam::test::runCommand;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 namespace jv = oxbeam::jv;
 
-const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_samples";
-const std::string examples = std::string(OXBEAM_TESTDATA_DIR) + "/openapi-spec/examples/";
+const fs::path samplesFixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_samples";
 
 constexpr int kSamples = 200;
 
@@ -106,12 +107,13 @@ void checkSamples(const std::string& document, const std::vector<Tested>& tested
     pythonArguments += " '" + t.name + "=" + output + "'";
   }
   const auto python = runCommand(
-      "/usr/bin/python3 '" + (fixtures / "check_samples.py").string() + "' wrapper.json" + pythonArguments, dir.str());
+      "/usr/bin/python3 '" + (samplesFixtures / "check_samples.py").string() + "' wrapper.json" + pythonArguments,
+      dir.str());
   EXPECT_EQ(python.status, 0) << python.out << python.err;
 }
 
 TEST(CliGenerateSamples, FitTheirSchemasForBothValidators) {
-  const std::string bounds = (fixtures / "bounds.json").string();
+  const std::string bounds = (samplesFixtures / "bounds.json").string();
   checkSamples(bounds, componentSchemas(*jv::load(bounds)->root()));
   // The schemas of the examples, as the golden runs sample them.
   checkSamples(examples + "v3.0/petstore.yaml",
@@ -131,9 +133,9 @@ TEST(CliGenerateSamples, FitTheirSchemasForBothValidators) {
 // them (FitTheirSchemasForBothValidators samples the same schema).
 TEST(CliGenerateSamples, LongBoundsGiveShortSamples) {
   TempDir dir;
-  const auto result = runOxbeam(
-      "generate data " + (fixtures / "bounds.json").string() + " -p /components/schemas/LongTexts -n 200 -o long.json",
-      dir.str());
+  const auto result = runOxbeam("generate data " + (samplesFixtures / "bounds.json").string() +
+                                    " -p /components/schemas/LongTexts -n 200 -o long.json",
+                                dir.str());
   ASSERT_EQ(result.status, 0) << result.err;
   const auto samples = jv::load(dir.path() / "long.json");
   ASSERT_EQ(samples->root()->size(), 200u);
@@ -217,7 +219,7 @@ TEST(CliGenerateSamples, DoublingSchemasAreCutAtTheSizeBound) {
 // the run ends with exit 1 and writes no file.
 TEST(CliGenerateSamples, ContradictingBoundsNameTheSchema) {
   TempDir dir;
-  const std::string document = (fixtures / "contradictions.json").string();
+  const std::string document = (samplesFixtures / "contradictions.json").string();
   const auto source = jv::load(document);
   std::string all;
   for (const auto& [name, schema] : source->root()->findMember("components")->findMember("schemas")->members()) {
@@ -227,7 +229,7 @@ TEST(CliGenerateSamples, ContradictingBoundsNameTheSchema) {
     all += "$ " + std::string(name) + "\n" + oxbeam::test::outputAndMessages(result) + "[exit " +
            std::to_string(result.status) + "]\n";
   }
-  oxbeam::test::expectGolden(fixtures / "contradictions.out", all);
+  oxbeam::test::expectGolden(samplesFixtures / "contradictions.out", all);
 }
 
 }  // namespace

@@ -7,18 +7,21 @@
 #include <vector>
 
 #include "golden.hpp"
+#include "golden_tree.hpp"
 #include "process.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::examples;
 using oxbeam::test::readFile;
+using oxbeam::test::readTree;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const std::string examples = std::string(OXBEAM_TESTDATA_DIR) + "/openapi-spec/examples/";
-const fs::path goldens = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_spring";
+const fs::path springGoldens = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_spring";
 
 // Grouping by tag, then path; naming by operationId, then method and path.
 constexpr const char* tagUrlConfig = R"(version: '1.0'
@@ -28,16 +31,6 @@ commands:
       controller_grouping: [tag, url]
       action_naming: [id, url]
 )";
-
-/// Every file below the directory by its relative path, with its bytes.
-std::map<std::string, std::string> tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(root)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
-  }
-  return files;
-}
 
 class CliGenerateSpring : public testing::Test {
 protected:
@@ -50,9 +43,9 @@ protected:
     const auto result = runOxbeam(args + " -o out", dir_.str());
     const std::string out = oxbeam::test::replaceAll(oxbeam::test::outputAndMessages(result), examples, "<examples>/") +
                             "[exit " + std::to_string(result.status) + "]\n";
-    const std::map<std::string, std::string> written = tree(dir_.path() / "out");
-    oxbeam::test::expectGolden(goldens / (name + ".out"), out);
-    const fs::path expectedTree = goldens / name;
+    const std::map<std::string, std::string> written = readTree(dir_.path() / "out");
+    oxbeam::test::expectGolden(springGoldens / (name + ".out"), out);
+    const fs::path expectedTree = springGoldens / name;
     if (oxbeam::test::updateGoldens()) {
       fs::remove_all(expectedTree);
       for (const auto& [path, content] : written) {
@@ -61,7 +54,7 @@ protected:
       }
       return;
     }
-    const std::map<std::string, std::string> expected = tree(expectedTree);
+    const std::map<std::string, std::string> expected = readTree(expectedTree);
     std::vector<std::string> writtenPaths;
     std::vector<std::string> expectedPaths;
     for (const auto& [path, content] : written) writtenPaths.push_back(path);
@@ -111,8 +104,8 @@ TEST_F(CliGenerateSpring, PackagesAndParts) {
 // records, lists, hints, deprecated operations, and names and patterns that
 // are not Java: see fixture.yaml.
 TEST_F(CliGenerateSpring, Fixture) {
-  expectRun("fixture", "generate server spring " + (goldens / "fixture.yaml").string() + " -c " +
-                           (goldens / "fixture-config.yaml").string());
+  expectRun("fixture", "generate server spring " + (springGoldens / "fixture.yaml").string() + " -c " +
+                           (springGoldens / "fixture-config.yaml").string());
 }
 
 // Records that keep every field (an allOf member without a type, maps, a
@@ -121,8 +114,8 @@ TEST_F(CliGenerateSpring, Fixture) {
 // that differ in a variable's name: see records.yaml. Its tree compiles and
 // takes records.values through Jackson (CliGenerateSpringJava.records).
 TEST_F(CliGenerateSpring, RecordsKeepEveryField) {
-  expectRun("records", "generate server spring " + (goldens / "records.yaml").string() + " -c " +
-                           (goldens / "records-config.yaml").string());
+  expectRun("records", "generate server spring " + (springGoldens / "records.yaml").string() + " -c " +
+                           (springGoldens / "records-config.yaml").string());
 }
 
 TEST_F(CliGenerateSpring, FailuresWriteNothing) {

@@ -14,17 +14,18 @@
 #include <vector>
 
 #include "process.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 #include "trace.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::examples;
 using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const std::string examples = std::string(OXBEAM_TESTDATA_DIR) + "/openapi-spec/examples/";
 const fs::path goldens = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate";
 
 /// The output with the test data's location, which differs between checkouts,
@@ -36,7 +37,7 @@ std::string portable(std::string text) {
 }
 
 /// Compares with the golden file, or rewrites it under OXBEAM_UPDATE_GOLDENS=1.
-void expectGolden(const std::string& name, const std::string& actual) {
+void expectGoldenNamed(const std::string& name, const std::string& actual) {
   const fs::path path = goldens / name;
   if (std::getenv("OXBEAM_UPDATE_GOLDENS") != nullptr) {
     std::ofstream(path, std::ios::binary) << actual;
@@ -90,8 +91,8 @@ TEST_F(CliGenerate, DataSamplesOfTheExamples) {
     fs::remove(dir_.path() / c.output);
     const std::string out = run(std::string("generate data ") + examples + c.document + " -p " + c.pointer + " -o " +
                                 c.output + " " + c.extra);
-    expectGolden(std::string(c.name) + ".out", out);
-    expectGolden(std::string(c.name) + extension, readFile(dir_.path() / c.output));
+    expectGoldenNamed(std::string(c.name) + ".out", out);
+    expectGoldenNamed(std::string(c.name) + extension, readFile(dir_.path() / c.output));
   }
   // Two runs with the same seed write the same bytes.
   const std::string args = "generate data " + examples + "v3.0/link-example.yaml -p /components/schemas/user -o ";
@@ -134,7 +135,7 @@ TEST_F(CliGenerate, DataRefusesBadInputAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expectGolden(std::string("error-") + c.name + ".out", run(c.args));
+    expectGoldenNamed(std::string("error-") + c.name + ".out", run(c.args));
   }
   EXPECT_EQ(dir_.entryCount(), 7u);  // the six inputs and the trace file
 }
@@ -365,7 +366,7 @@ TEST_F(CliGenerate, AnnouncingTargetsPrintTheirLine) {
   }
   all += "$ generate server go invalid.json\n" + run("generate server go invalid.json -o out");
   all += "$ generate server go without -o\n" + run("generate server go " + petstore);
-  expectGolden("announce.out", all);
+  expectGoldenNamed("announce.out", all);
   EXPECT_FALSE(fs::exists(dir_.path() / "out"));
 }
 
@@ -413,7 +414,7 @@ TEST_F(CliGenerate, DataReadsWhatTheSchemaReaches) {
            run(std::string("generate data ") + name + ".json -p /components/schemas/Pet -o " + name + "-out.json");
   }
   all += readFile(dir_.path() / "valid-out.json");
-  expectGolden("data-reached.out", all);
+  expectGoldenNamed("data-reached.out", all);
 }
 
 TEST_F(CliGenerate, TraceHoldsTheDriverAndStageSpans) {
@@ -426,7 +427,7 @@ TEST_F(CliGenerate, TraceHoldsTheDriverAndStageSpans) {
     const auto parent = names.find(span.parentSpanId);
     tree += span.name + " < " + (parent == names.end() ? "-" : parent->second) + "\n";
   }
-  expectGolden("trace.txt", tree);
+  expectGoldenNamed("trace.txt", tree);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "golden.hpp"
 #include "golden_tree.hpp"
 #include "process.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::examples;
 using oxbeam::test::expectGolden;
 using oxbeam::test::expectGoldenTree;
 using oxbeam::test::readFile;
@@ -19,8 +21,7 @@ using oxbeam::test::readTree;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const std::string examples = std::string(OXBEAM_TESTDATA_DIR) + "/openapi-spec/examples/";
-const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_typescript";
+const fs::path typescriptFixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "generate_typescript";
 
 struct Document {
   const char* name;  // golden directory <target>/<name>
@@ -33,7 +34,7 @@ std::string run(const TempDir& dir, const std::string& args) {
   const auto result = runOxbeam(args, dir.str());
   std::string out = result.out + result.err + "[exit " + std::to_string(result.status) + "]\n";
   out = oxbeam::test::replaceAll(out, dir.str(), "<dir>");
-  return oxbeam::test::replaceAll(out, fixtures.string(), "<fixtures>");
+  return oxbeam::test::replaceAll(out, typescriptFixtures.string(), "<fixtures>");
 }
 
 /// The paths of the files below the directory, one a line.
@@ -53,15 +54,15 @@ void expectGoldenOutputs(const char* target, const char* goldens, std::initializ
     TempDir dir;
     // What a run prints, where it prints anything, is the golden <name>.out.
     const std::string out = run(dir, std::string("generate ") + target + " " + document.path + " -o out");
-    const fs::path messages = fixtures / goldens / (std::string(document.name) + ".out");
+    const fs::path messages = typescriptFixtures / goldens / (std::string(document.name) + ".out");
     if (out != "[exit 0]\n" || fs::exists(messages)) expectGolden(messages, out);
     for (const char* path : common) {
       ASSERT_TRUE(fs::exists(dir.path() / "out" / path)) << path;
-      fs::create_directories((fixtures / goldens / "common" / path).parent_path());
-      expectGolden(fixtures / goldens / "common" / path, readFile(dir.path() / "out" / path));
+      fs::create_directories((typescriptFixtures / goldens / "common" / path).parent_path());
+      expectGolden(typescriptFixtures / goldens / "common" / path, readFile(dir.path() / "out" / path));
       fs::remove(dir.path() / "out" / path);
     }
-    expectGoldenTree(fixtures / goldens / document.name, dir.path() / "out");
+    expectGoldenTree(typescriptFixtures / goldens / document.name, dir.path() / "out");
   }
 }
 
@@ -74,7 +75,7 @@ TEST(CliGenerateTypeScript, FetchClientOfEachDocument) {
                           {"tictactoe", examples + "v3.1/tictactoe.yaml"},
                           {"link-example", examples + "v3.0/link-example.yaml"},
                           {"webhook-example", examples + "v3.1/webhook-example.yaml"},
-                          {"hostile", (fixtures / "hostile.yaml").string()},
+                          {"hostile", (typescriptFixtures / "hostile.yaml").string()},
                       });
 }
 
@@ -86,11 +87,11 @@ TEST(CliGenerateTypeScript, ExpressProjectOfEachDocument) {
                           {"tictactoe", examples + "v3.1/tictactoe.yaml"},
                           // Its tag is not declared at the top: the routes are there all the same.
                           {"petstore", examples + "v3.0/petstore.yaml"},
-                          {"routes", (fixtures / "express.yaml").string()},
+                          {"routes", (typescriptFixtures / "express.yaml").string()},
                           // Operations without tags are routed in the module of the tag "default".
                           {"petstore-expanded", examples + "v3.0/petstore-expanded.yaml"},
                           // Two tags of one module name: the second module takes a number.
-                          {"one-module-name", (fixtures / "collision.yaml").string()},
+                          {"one-module-name", (typescriptFixtures / "collision.yaml").string()},
                       });
 }
 
@@ -98,8 +99,8 @@ TEST(CliGenerateTypeScript, NestSkeletonOfEachDocument) {
   expectGoldenOutputs("server nestjs", "server-nestjs", {},
                       {
                           {"petstore", examples + "v3.0/petstore.yaml"},
-                          {"groups", (fixtures / "nestjs.yaml").string()},
-                          {"one-module-name", (fixtures / "collision.yaml").string()},
+                          {"groups", (typescriptFixtures / "nestjs.yaml").string()},
+                          {"one-module-name", (typescriptFixtures / "collision.yaml").string()},
                       });
   TempDir dir;
   EXPECT_EQ(run(dir, "generate server nestjs " + examples + "v3.1/webhook-example.yaml -o out"), "[exit 0]\n");
@@ -138,7 +139,7 @@ TEST(CliGenerateTypeScript, ExpressSettings) {
     all += fileList(dir.path() / "out");
   }
   all += readFile(dir.path() / "out/package.json");
-  expectGolden(fixtures / "server-express-settings.out", all);
+  expectGolden(typescriptFixtures / "server-express-settings.out", all);
 
   // The copy is the input, byte for byte, in its own format.
   fs::remove_all(dir.path() / "out");
@@ -163,11 +164,11 @@ TEST(CliGenerateTypeScript, RefusesBadInputAndWritesNothing) {
   std::string all;
   for (const std::string& args : commands) {
     const std::string shown = oxbeam::test::replaceAll(args, examples, "<examples>/");
-    all += "$ " + oxbeam::test::replaceAll(shown, fixtures.string(), "<fixtures>") + "\n";
+    all += "$ " + oxbeam::test::replaceAll(shown, typescriptFixtures.string(), "<fixtures>") + "\n";
     all += run(dir, args);
     EXPECT_FALSE(fs::exists(dir.path() / "out")) << args;
   }
-  expectGolden(fixtures / "errors.out", all);
+  expectGolden(typescriptFixtures / "errors.out", all);
 }
 
 }  // namespace

@@ -2,21 +2,21 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "process.hpp"
+#include "temp_dir.hpp"
 #include "trace.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-constexpr const char* kApi = R"(openapi: 3.1.0
+constexpr const char* kI18nApi = R"(openapi: 3.1.0
 info:
   title: Pets API
   version: '1'
@@ -39,14 +39,9 @@ constexpr const char* kTexts = R"({
 }
 )";
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(CliI18n, PrintsTheTextsWithTheirSpans) {
   TempDir dir;
-  dir.write("api.yaml", kApi);
+  dir.write("api.yaml", kI18nApi);
   auto result = runOxbeam("i18n api.yaml", dir.str());
   EXPECT_EQ(result.out, kTexts);
   EXPECT_EQ(result.err, "");
@@ -62,25 +57,25 @@ TEST(CliI18n, PrintsTheTextsWithTheirSpans) {
 
 TEST(CliI18n, WritesTheOutputFile) {
   TempDir dir;
-  dir.write("api.yaml", kApi);
+  dir.write("api.yaml", kI18nApi);
   dir.write("texts.json", "old");
   auto result = runOxbeam("i18n --output texts.json api.yaml", dir.str());
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(read(dir.path() / "texts.json"), kTexts);
+  EXPECT_EQ(readFile(dir.path() / "texts.json"), kTexts);
 }
 
 TEST(CliI18n, ReadOnlyOutputFileStays) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   TempDir dir;
-  dir.write("api.yaml", kApi);
+  dir.write("api.yaml", kI18nApi);
   dir.write("texts.json", "old");
   fs::permissions(dir.path() / "texts.json", fs::perms::owner_read);
   auto result = runOxbeam("i18n --output texts.json api.yaml", dir.str());
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "Failed to open output file texts.json (not writable)\n");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(read(dir.path() / "texts.json"), "old");
+  EXPECT_EQ(readFile(dir.path() / "texts.json"), "old");
 }
 
 TEST(CliI18n, Failures) {
@@ -101,8 +96,8 @@ TEST(CliI18n, Failures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     TempDir dir;
-    dir.write("api.yaml", kApi);
-    dir.write("api.txt", kApi);
+    dir.write("api.yaml", kI18nApi);
+    dir.write("api.txt", kI18nApi);
     dir.write("empty.yaml", "# nothing yet\n");
     fs::create_directory(dir.path() / "sub");
     auto result = runOxbeam(c.args, dir.str());

@@ -19,11 +19,13 @@
 #include "golden.hpp"
 #include "process.hpp"
 #include "registration.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::examplesDirectory;
 using oxbeam::test::expectGolden;
 using oxbeam::test::readFile;
 using oxbeam::test::replaceAll;
@@ -31,8 +33,7 @@ using oxbeam::test::runOxbeam;
 using oxbeam::test::runOxbeamColoured;
 using oxbeam::test::TempDir;
 
-const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
-const fs::path goldens = fs::path(OXBEAM_TEST_SOURCE_DIR) / "lint_examples";
+const fs::path lintGoldens = fs::path(OXBEAM_TEST_SOURCE_DIR) / "lint_examples";
 
 // Severity, message and rule id of one stylish issue line.
 using Finding = std::tuple<std::string, std::string, std::string>;
@@ -127,7 +128,7 @@ private:
       shown += "$ oxbeam " + args + "\n" + replaceAll(first.out, fs::canonical(dir.path()).string(), "<dir>") +
                "exit " + std::to_string(first.status) + "\n\n";
     }
-    const fs::path golden = goldens / document.parent_path().filename() / (name + ".txt");
+    const fs::path golden = lintGoldens / document.parent_path().filename() / (name + ".txt");
     if (oxbeam::test::updateGoldens()) fs::create_directories(golden.parent_path());
     expectGolden(golden, shown);
     return findings;
@@ -137,9 +138,9 @@ private:
   fs::path json_;
 };
 
-void registerCases() {
+void registerLintExamples() {
   std::vector<fs::path> documents;
-  for (const auto& entry : fs::recursive_directory_iterator(examples)) {
+  for (const auto& entry : fs::recursive_directory_iterator(examplesDirectory)) {
     if (entry.is_regular_file() && entry.path().extension() == ".yaml") documents.push_back(entry.path());
   }
   std::sort(documents.begin(), documents.end());
@@ -155,6 +156,6 @@ void registerCases() {
   }
 }
 
-[[maybe_unused]] const bool registered = oxbeam::test::registerAtStart(registerCases);
+[[maybe_unused]] const bool lintExamplesRegistered = oxbeam::test::registerAtStart(registerLintExamples);
 
 }  // namespace

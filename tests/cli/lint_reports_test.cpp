@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using oxbeam::test::readFile;
+using oxbeam::test::replaceAll;
 using oxbeam::test::runCommand;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
@@ -29,12 +30,6 @@ const char* const kFormatters[] = {"checkstyle", "compact", "html", "json",     
                                    "stylish",    "tap",     "unix", "visualstudio"};
 // The formats with a syntax that a standard parser reads.
 const char* const kParsedFormatters[] = {"checkstyle", "html", "json", "junit", "tap"};
-
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
 
 // The issues of a report as the format's standard parser reads them: one line
 // per issue, the file name and the message; or the parser's complaint.
@@ -66,8 +61,7 @@ TEST(CliLintReports, Goldens) {
     // The document has errors.
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "");
-    std::string report = result.out;
-    replaceAll(report, file, "{file}");
+    const std::string report = replaceAll(result.out, file, "{file}");
     const fs::path golden = kFixtures / (std::string("report.") + formatter + ".txt");
     if (oxbeam::test::updateGoldens()) std::ofstream(golden, std::ios::binary) << report;
     EXPECT_EQ(report, readFile(golden));
@@ -108,7 +102,8 @@ TEST(CliLintReports, TextsFromDocumentsStayWellFormed) {
       EXPECT_EQ(read.status, 0) << read.out << read.err;
       // JSON and TAP keep a control character; the XML family cannot.
       std::string shown = c.shown;
-      if (std::string(formatter) == "json" || std::string(formatter) == "tap") replaceAll(shown, fffd + "y", "\x01y");
+      if (std::string(formatter) == "json" || std::string(formatter) == "tap")
+        shown = replaceAll(shown, fffd + "y", "\x01y");
       EXPECT_EQ(read.out, file + "\tAPI audience (x-audience) has invalid value (" + shown + ")\n");
     }
   }

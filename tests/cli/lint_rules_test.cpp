@@ -198,7 +198,7 @@ TEST(LintRealDocument, SpellCheckWithAnEnglishDictionary) {
   EXPECT_EQ(result.status, 0);
 }
 
-void registerCases() {
+void registerLintRuleRuns() {
   std::vector<fs::path> directories;
   for (const auto& entry : fs::directory_iterator(cases)) {
     if (entry.is_directory()) directories.push_back(entry.path());
@@ -213,6 +213,6 @@ void registerCases() {
   }
 }
 
-[[maybe_unused]] const bool registered = oxbeam::test::registerAtStart(registerCases);
+[[maybe_unused]] const bool lintRuleRunsRegistered = oxbeam::test::registerAtStart(registerLintRuleRuns);
 
 }  // namespace

@@ -17,7 +17,7 @@ using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
 // An info object without summary and description; it stands at 3:3.
-constexpr const char* kApi =
+constexpr const char* kLintApi =
     "openapi: 3.1.0\ninfo:\n  title: Pets\n  version: '1.0'\nservers: [{url: 'https://pets.example.com'}]\npaths: {}\n";
 
 std::string canonical(const TempDir& dir, const char* name) { return fs::canonical(dir.path() / name).string(); }
@@ -29,25 +29,25 @@ std::string infoReport(const std::string& file, const std::string& position) {
          "\n  2 issues (2 errors, 0 warnings)\n\n";
 }
 
-std::string config(const std::string& lintSection) {
+std::string lintConfig(const std::string& lintSection) {
   return "{\"version\": \"1.0\", \"commands\": {\"lint\": " + lintSection + "}}";
 }
 
 TEST(CliLint, RecommendedByDefault) {
   TempDir dir;
-  dir.write("api.yaml", kApi);
+  dir.write("api.yaml", kLintApi);
   auto result = runOxbeam("lint api.yaml", dir.str());
   EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "3:3"));
   // The info object's issues are errors.
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "");
   // Linting changes nothing.
-  EXPECT_EQ(readFile(dir.path() / "api.yaml"), kApi);
+  EXPECT_EQ(readFile(dir.path() / "api.yaml"), kLintApi);
 }
 
 TEST(CliLint, ConfigWithoutAValueIsTheDefault) {
   TempDir dir;
-  dir.write("api.yaml", kApi);
+  dir.write("api.yaml", kLintApi);
   auto result = runOxbeam("lint api.yaml --config", dir.str());
   EXPECT_EQ(result.out, infoReport(canonical(dir, "api.yaml"), "3:3"));
   EXPECT_EQ(result.status, 1);
@@ -55,7 +55,7 @@ TEST(CliLint, ConfigWithoutAValueIsTheDefault) {
 
 TEST(CliLint, EachFileHasItsOwnReport) {
   TempDir dir;
-  dir.write("a.yaml", kApi);
+  dir.write("a.yaml", kLintApi);
   dir.write("b.json",
             R"({"openapi": "3.1.0", "info": {"title": "B", "version": "1", "summary": "S", "description": "D"},
 "servers": [{"url": "https://b.example.com"}]})");
@@ -81,29 +81,29 @@ TEST(CliLint, Configurations) {
     bool reported = false;  // the info object's issues are reported
   };
   const Case cases[] = {
-      {"rules without extends change the recommended rules", config(R"({"rules": {"servers-defined": "off"}})"), "", 1,
-       true},
-      {"extends: [] and rules run those rules alone", config(R"({"extends": [], "rules": {"info-defined": "error"}})"),
-       "", 1, true},
-      {"an unknown ruleset", config(R"({"extends": ["recomended"], "rules": {"info-defined": "err"}})"),
+      {"rules without extends change the recommended rules", lintConfig(R"({"rules": {"servers-defined": "off"}})"), "",
+       1, true},
+      {"extends: [] and rules run those rules alone",
+       lintConfig(R"({"extends": [], "rules": {"info-defined": "error"}})"), "", 1, true},
+      {"an unknown ruleset", lintConfig(R"({"extends": ["recomended"], "rules": {"info-defined": "err"}})"),
        invalid +
            "Unknown ruleset 'recomended' (the rulesets are 'recommended', 'json-api', 'all' or 'strict') at (1, 54)\n",
        2},
-      {"an unknown rule", config(R"({"rules": {"servers-defind": "off"}})"),
+      {"an unknown rule", lintConfig(R"({"rules": {"servers-defind": "off"}})"),
        invalid + "Unknown rule 'servers-defind' (did you mean 'servers-defined'?) at (1, 70)\n", 2},
-      {"an unknown severity", config(R"({"rules": {"info-defined": "fatal"}})"),
+      {"an unknown severity", lintConfig(R"({"rules": {"info-defined": "fatal"}})"),
        invalid + "Invalid severity 'fatal' for rule 'info-defined' " + severities + " at (1, 68)\n", 2},
-      {"an option error", config(R"({"rules": {"id-defined": ["error", {"pattern": "("}]}})"),
+      {"an option error", lintConfig(R"({"rules": {"id-defined": ["error", {"pattern": "("}]}})"),
        invalid + "Invalid options for rule 'id-defined': Invalid pattern: ( at (1, 76)\n", 2},
-      {"a lint section that is no object", config("true"),
+      {"a lint section that is no object", lintConfig("true"),
        invalid + "An object is expected for 'commands.lint' at (1, 41)\n", 2},
-      {"rules that are no object", config(R"({"rules": ["info-defined"]})"),
+      {"rules that are no object", lintConfig(R"({"rules": ["info-defined"]})"),
        invalid + "An object value is expected for 'rules'. at (1, 51)\n", 2},
-      {"a ruleset name that is no text", config(R"({"extends": [1, "recommended"]})"),
+      {"a ruleset name that is no text", lintConfig(R"({"extends": [1, "recommended"]})"),
        invalid + "A string value is expected for 'extends'. at (1, 54)\n", 2},
-      {"a severity without options", config(R"({"rules": {"info-defined": ["error"]}})"),
+      {"a severity without options", lintConfig(R"({"rules": {"info-defined": ["error"]}})"),
        invalid + "A severity and its options are expected for rule 'info-defined'. at (1, 68)\n", 2},
-      {"a severity that is no text", config(R"({"rules": {"info-defined": [true, {}]}})"),
+      {"a severity that is no text", lintConfig(R"({"rules": {"info-defined": [true, {}]}})"),
        invalid + "Invalid severity true for rule 'info-defined' " + severities + " at (1, 69)\n", 2},
       {"a version that is no text", R"({"version": 1, "commands": {}})",
        invalid + "A string value is expected for 'version'. at (1, 13)\n", 2},
@@ -114,7 +114,7 @@ TEST(CliLint, Configurations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.write("api.yaml", kApi);
+    dir.write("api.yaml", kLintApi);
     dir.write("config.json", c.config);
     auto result = runOxbeam("lint --config config.json api.yaml", dir.str());
     EXPECT_EQ(result.err, c.err);
@@ -127,7 +127,7 @@ TEST(CliLint, Configurations) {
 // users to write, lints with the default rules; so does an empty section.
 TEST(CliLint, NoLintSectionMeansTheDefaultRules) {
   TempDir dir;
-  dir.write("api.yaml", kApi);
+  dir.write("api.yaml", kLintApi);
   for (const char* file : {"version: '1.0'\nopenapi:\n  custom_formats: [{name: semver, type: string}]\n",
                            "version: '1.0'\ncommands:\n  lint: {}\n"}) {
     SCOPED_TRACE(file);
@@ -172,10 +172,10 @@ TEST(CliLint, ExitCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.write("api.yaml", kApi);
+    dir.write("api.yaml", kLintApi);
     dir.write("clean.yaml", clean);
     dir.write("unsorted.yaml", unsorted);
-    dir.write("config.json", config(std::string(R"({"extends": [], "rules": )") + c.rules + "}"));
+    dir.write("config.json", lintConfig(std::string(R"({"extends": [], "rules": )") + c.rules + "}"));
     auto result = runOxbeam(std::string("lint --config config.json ") + c.args, dir.str());
     EXPECT_EQ(result.status, c.status) << result.out << result.err;
     // What the fix sorted is not reported.
@@ -191,7 +191,7 @@ TEST(CliLint, ExitCodes) {
 // output; each names the line of the key, also of one that holds a block.
 TEST(CliLint, WarningsGoToStandardError) {
   TempDir dir;
-  dir.write("api.yaml", kApi);
+  dir.write("api.yaml", kLintApi);
   dir.write("config.yaml",
             "version: '1.0'\nx-owner: team\ncommands:\n  lint:\n    extends: [recommended]\n"
             "    rule:\n      a: 1\n  generate:\n    doc_html:\n      operation: separate\n");
@@ -207,7 +207,7 @@ TEST(CliLint, WarningsGoToStandardError) {
 // NO_COLOR; FORCE_COLOR forces it. No colour runs on past its line.
 TEST(CliLint, ColourOnlyOnATerminal) {
   TempDir dir;
-  dir.write("api.yaml", kApi);
+  dir.write("api.yaml", kLintApi);
   dir.write("pets.yaml",
             "openapi: 3.1.0\ninfo: {title: P, version: '1'}\npaths:\n  /pets:\n    get:\n"
             "      responses: {'200': {description: ok}}\n");
@@ -292,7 +292,7 @@ TEST(CliLint, FormatterChoiceFailsBeforeAnyFileIsRead) {
 // it are linted all the same, and the run fails.
 TEST(CliLint, AFileThatCannotBeReadDoesNotStopTheRun) {
   TempDir dir;
-  dir.write("a.yaml", kApi);
+  dir.write("a.yaml", kLintApi);
   dir.write("b.json", R"({"openapi": )");
   auto result = runOxbeam("lint a.yaml b.json a.yaml", dir.str());
   EXPECT_EQ(result.out, infoReport(canonical(dir, "a.yaml"), "3:3") + infoReport(canonical(dir, "a.yaml"), "3:3"));
@@ -302,8 +302,9 @@ TEST(CliLint, AFileThatCannotBeReadDoesNotStopTheRun) {
 
 TEST(CliLint, FixWritesAGeneratedId) {
   TempDir dir;
-  dir.write("api.yaml", kApi);
-  dir.write("config.json", config(R"({"extends": [], "rules": {"id-defined": "error", "audience-defined": "warn"}})"));
+  dir.write("api.yaml", kLintApi);
+  dir.write("config.json",
+            lintConfig(R"({"extends": [], "rules": {"id-defined": "error", "audience-defined": "warn"}})"));
   auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
   EXPECT_EQ(result.out, canonical(dir, "api.yaml") + "\n" +
                             "  3:3  warning  API audience (x-audience) is missing  audience-defined\n" +
@@ -329,7 +330,7 @@ TEST(CliLint, FixWithoutAnApplicableFixLeavesTheFileAsItWas) {
       "# comments, member order and unknown members stay\nopenapi: 3.1.0\ninfo:\n  version: '1.0'\n  title: Pets\n"
       "  x-id: 123E4567-E89B-42D3-A456-426614174000  # upper case is valid\npaths: {}\nunknown: {b: 1, a: 2}\n";
   dir.write("api.yaml", text);
-  dir.write("config.json", config(R"({"extends": ["all"]})"));
+  dir.write("config.json", lintConfig(R"({"extends": ["all"]})"));
   auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
   // Errors that no fix mends are left.
   EXPECT_EQ(result.status, 1);
@@ -338,9 +339,9 @@ TEST(CliLint, FixWithoutAnApplicableFixLeavesTheFileAsItWas) {
 
 TEST(CliLint, FixRefusesAStreamOfSeveralYamlDocuments) {
   TempDir dir;
-  const std::string text = "openapi: 3.0.3\n---\n" + std::string(kApi);
+  const std::string text = "openapi: 3.0.3\n---\n" + std::string(kLintApi);
   dir.write("multi.yaml", text);
-  dir.write("config.json", config(R"({"extends": [], "rules": {"id-defined": "error"}})"));
+  dir.write("config.json", lintConfig(R"({"extends": [], "rules": {"id-defined": "error"}})"));
   auto result = runOxbeam("lint --fix --config config.json multi.yaml", dir.str());
   EXPECT_EQ(result.err,
             "Cannot rewrite multi.yaml in place: it holds 2 YAML documents and only the last one was read\n");
@@ -365,7 +366,7 @@ TEST(CliLint, LongTextsLintCleanly) {
     "paths": {")" + path + R"(": {"get": {"description": ")" +
                             description + R"(", "responses": {}}}}})");
   dir.write("config.json",
-            config(R"({"extends": ["all"], "rules": {"id-defined": ["error", {"pattern": "(i|ii)+x"}]}})"));
+            lintConfig(R"({"extends": ["all"], "rules": {"id-defined": ["error", {"pattern": "(i|ii)+x"}]}})"));
   auto result = runOxbeam("lint --config config.json api.json", dir.str());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "");
@@ -375,8 +376,8 @@ TEST(CliLint, LongTextsLintCleanly) {
 
 TEST(CliLint, SpansNest) {
   TempDir dir;
-  dir.write("api.yaml", kApi);
-  dir.write("config.json", config(R"({"extends": [], "rules": {"id-defined": "error"}})"));
+  dir.write("api.yaml", kLintApi);
+  dir.write("config.json", lintConfig(R"({"extends": [], "rules": {"id-defined": "error"}})"));
   auto result = runOxbeam("lint --fix --config config.json api.yaml", dir.str());
   ASSERT_EQ(result.status, 0);
   auto spans = oxbeam::test::readTrace(dir.path() / ".oxbeam.telemetry");

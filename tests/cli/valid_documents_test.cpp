@@ -28,7 +28,7 @@ using oxbeam::test::replaceAll;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "valid_documents";
+const fs::path validDocuments = fs::path(OXBEAM_TEST_SOURCE_DIR) / "valid_documents";
 
 class CliValidDocuments : public testing::Test {
 protected:
@@ -42,7 +42,7 @@ protected:
     if (!result.err.empty()) out += "[stderr]\n" + result.err;
     out += "[exit " + std::to_string(result.status) + "]\n";
     out = replaceAll(out, dir_.str(), "<dir>");
-    return replaceAll(out, fixtures.string(), "<fixtures>");
+    return replaceAll(out, validDocuments.string(), "<fixtures>");
   }
 
   /// The files written below the directory, one a line; with `contents`,
@@ -76,8 +76,8 @@ TEST_F(CliValidDocuments, EveryCommandReadsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = (fixtures / (std::string(c.name) + ".yaml")).string();
-    const std::string changed = (fixtures / (std::string(c.changed) + ".yaml")).string();
+    const std::string file = (validDocuments / (std::string(c.name) + ".yaml")).string();
+    const std::string changed = (validDocuments / (std::string(c.changed) + ".yaml")).string();
     // Each case writes files and directories of its own.
     const std::string to = std::string(" -o ") + c.name + "/";
     std::string out;
@@ -95,18 +95,18 @@ TEST_F(CliValidDocuments, EveryCommandReadsThem) {
     out += written(std::string(c.name) + "/spring");
     out += run("generate doc html " + file + to + "site");
     out += written(std::string(c.name) + "/site", {"components/schemas/", "sidebar/Operations.astro"});
-    expectGolden(fixtures / (std::string(c.name) + ".out"), out);
+    expectGolden(validDocuments / (std::string(c.name) + ".out"), out);
   }
 }
 
 TEST_F(CliValidDocuments, ReferencesThatNameNothingUsableAreErrors) {
   // Of the wrong kind, in a loop of references alone, to no place: each is
   // reported at its "$ref", and nothing is written.
-  const std::string file = (fixtures / "wrong-references.yaml").string();
+  const std::string file = (validDocuments / "wrong-references.yaml").string();
   std::string out = run("lint " + file);
   out += run("generate server express " + file + " -o express");
   EXPECT_FALSE(fs::exists(dir_.path() / "express"));
-  expectGolden(fixtures / "wrong-references.out", out);
+  expectGolden(validDocuments / "wrong-references.out", out);
 }
 
 // A format no registry describes has no type to disagree with; a declared

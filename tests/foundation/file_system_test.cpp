@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,13 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using oxbeam::test::errorOf;
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using oxbeam::test::readFile;
 
 class LocalFileSystemTest : public testing::Test {
 protected:
@@ -87,7 +79,7 @@ TEST_F(LocalFileSystemTest, CreateDirectoriesMakesTheParentsOfAFile) {
 TEST_F(LocalFileSystemTest, WriteFileReplacesTheWholeContent) {
   files_->writeFile(path("f.txt"), std::string(1000, 'x'));
   files_->writeFile(path("f.txt"), "short");
-  EXPECT_EQ(readAll(dir_ / "f.txt"), "short");
+  EXPECT_EQ(readFile(dir_ / "f.txt"), "short");
 }
 
 TEST_F(LocalFileSystemTest, WriteFailuresAreReported) {
@@ -177,9 +169,9 @@ TEST_F(LocalFileSystemTest, OutputFileIsReplacedWholeOrNotAtAll) {
   };
 
   oxbeam::replaceOutputFile(*files_, path("new.json"), "1\n");
-  EXPECT_EQ(readAll(dir_ / "new.json"), "1\n");
+  EXPECT_EQ(readFile(dir_ / "new.json"), "1\n");
   oxbeam::replaceOutputFile(*files_, path("new.json"), "22\n");
-  EXPECT_EQ(readAll(dir_ / "new.json"), "22\n");
+  EXPECT_EQ(readFile(dir_ / "new.json"), "22\n");
   // The same bytes again leave the file itself alone.
   const ino_t before = inode("new.json");
   oxbeam::replaceOutputFile(*files_, path("new.json"), "22\n");
@@ -188,19 +180,19 @@ TEST_F(LocalFileSystemTest, OutputFileIsReplacedWholeOrNotAtAll) {
   // Many small pieces and one large one make one text.
   const std::string large(oxbeam::FileTreeWriter::kStreamPiece + 3, 'l');
   oxbeam::streamOutputFile(*files_, path("new.json"), pieces({"[", "1", ",", large, "]"}));
-  EXPECT_EQ(readAll(dir_ / "new.json"), "[1," + large + "]");
+  EXPECT_EQ(readFile(dir_ / "new.json"), "[1," + large + "]");
   oxbeam::streamOutputFile(*files_, path("streamed.json"), pieces({}));
-  EXPECT_EQ(readAll(dir_ / "streamed.json"), "");
+  EXPECT_EQ(readFile(dir_ / "streamed.json"), "");
 
   // Through a link to the file it names.
   scratch_.write("target.json", "old");
   fs::create_symlink("target.json", dir_ / "link.json");
   oxbeam::replaceOutputFile(*files_, path("link.json"), "through");
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.json"));
-  EXPECT_EQ(readAll(dir_ / "target.json"), "through");
+  EXPECT_EQ(readFile(dir_ / "target.json"), "through");
   oxbeam::streamOutputFile(*files_, path("link.json"), pieces({"streamed ", "through"}));
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.json"));
-  EXPECT_EQ(readAll(dir_ / "target.json"), "streamed through");
+  EXPECT_EQ(readFile(dir_ / "target.json"), "streamed through");
 
   // A failure while the pieces are made keeps the old file, and leaves no other.
   const std::set<std::string> present = entries();
@@ -210,7 +202,7 @@ TEST_F(LocalFileSystemTest, OutputFileIsReplacedWholeOrNotAtAll) {
                                           throw std::runtime_error("no more");
                                         }),
                std::runtime_error);
-  EXPECT_EQ(readAll(dir_ / "target.json"), "streamed through");
+  EXPECT_EQ(readFile(dir_ / "target.json"), "streamed through");
   EXPECT_EQ(entries(), present);
 
   fs::create_directory(dir_ / "dir.json");

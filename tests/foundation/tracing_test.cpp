@@ -17,12 +17,7 @@ namespace tracing = oxbeam::tracing;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using oxbeam::test::readFile;
 
 void writeAll(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -134,7 +129,7 @@ TEST_F(TracingTest, NestedSpansAreWrittenInEndOrderWithLinkedParents) {
   const auto after = nowNs();
   tracing::shutdownTracing();
 
-  const auto records = parseRecords(readAll(file_));
+  const auto records = parseRecords(readFile(file_));
   ASSERT_EQ(records.size(), 3u);
   const std::vector<std::string> names = {"inner", "middle", "outer"};
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -167,7 +162,7 @@ TEST_F(TracingTest, SpansStartedOutsideAScopeAreRootsOfTheirOwnTrace) {
     first->end();  // a second end writes nothing more
   }
   tracing::shutdownTracing();
-  const auto records = parseRecords(readAll(file_));
+  const auto records = parseRecords(readFile(file_));
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].fields.at("name"), "first");
   EXPECT_EQ(records[1].fields.at("name"), "second");
@@ -182,15 +177,15 @@ TEST_F(TracingTest, ARerunReplacesTheFile) {
   tracing::startSpan("first run");
   // The records are held for one write: a run killed now leaves the last
   // run's text as it was, never a mix.
-  EXPECT_EQ(readAll(file_), old);
+  EXPECT_EQ(readFile(file_), old);
   tracing::shutdownTracing();
-  const auto first = parseRecords(readAll(file_));
+  const auto first = parseRecords(readFile(file_));
   ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(readAll(file_), first[0].text);
+  EXPECT_EQ(readFile(file_), first[0].text);
   tracing::initTracing(file_.string());
   tracing::startSpan("second run");
   tracing::shutdownTracing();
-  const auto records = parseRecords(readAll(file_));
+  const auto records = parseRecords(readFile(file_));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].fields.at("name"), "second run");
 }
@@ -221,7 +216,7 @@ TEST_F(TracingTest, RecordsReachTheFileWhole) {
       name.resize(c.nameLength, 'n');
       names.push_back(name);
       tracing::startSpan(name.c_str());
-      const std::string text = readAll(file_);
+      const std::string text = readFile(file_);
       if (text == old) continue;
       const auto sofar = parseRecords(text);
       std::string whole;
@@ -230,14 +225,14 @@ TEST_F(TracingTest, RecordsReachTheFileWhole) {
       ASSERT_LE(sofar.size(), names.size());
     }
     tracing::shutdownTracing();
-    const auto records = parseRecords(readAll(file_));
+    const auto records = parseRecords(readFile(file_));
     ASSERT_EQ(records.size(), names.size());
     std::string whole;
     for (std::size_t i = 0; i < records.size(); ++i) {
       EXPECT_EQ(records[i].fields.at("name"), names[i]);
       whole += expectedRecord(records[i]);
     }
-    EXPECT_EQ(readAll(file_), whole);
+    EXPECT_EQ(readFile(file_), whole);
   }
 }
 
@@ -262,7 +257,7 @@ TEST_F(TracingTest, ASymbolicLinkIsNotFollowed) {
   tracing::initTracing(file_.string());
   tracing::startSpan("span");
   tracing::shutdownTracing();
-  EXPECT_EQ(readAll(target), "keep me");
+  EXPECT_EQ(readFile(target), "keep me");
   EXPECT_TRUE(fs::is_symlink(file_));
 }
 
@@ -276,7 +271,7 @@ TEST_F(TracingTest, ShutdownClosesTheFileAndLaterSpansRecordNothing) {
   EXPECT_FALSE(tracing::traceStream()->isOpen());
   open.reset();
   tracing::startSpan("after shutdown");
-  const auto records = parseRecords(readAll(file_));
+  const auto records = parseRecords(readFile(file_));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].fields.at("name"), "done");
 }

@@ -21,7 +21,7 @@ TEST(FakeDates, FormatAndRange) {
   EXPECT_EQ(formatDate(at(1'735'689'599), DateFormat::ISO), "2024-12-31T23:59:59Z");
   EXPECT_EQ(formatDate(at(-1), DateFormat::ISO), "1969-12-31T23:59:59Z");
   for (int i = 0; i < 10; ++i) EXPECT_EQ(dateBetween(at(100), at(101), DateFormat::Timestamp), "100");
-  EXPECT_EQ(test::exceptionMessage([] { dateBetween(at(60), at(0), DateFormat::ISO); }),
+  EXPECT_EQ(oxbeam::test::exceptionMessage([] { dateBetween(at(60), at(0), DateFormat::ISO); }),
             "Start date is greater than end date. {from: 1970-01-01T00:01:00Z, to: 1970-01-01T00:00:00Z}");
 }
 
@@ -50,9 +50,9 @@ TEST(FakeTexts, Shapes) {
   EXPECT_EQ(std::count(address.begin(), address.end(), ':'), 7);
   for (char c : address) EXPECT_TRUE(c == ':' || std::isdigit(c) || (c >= 'a' && c <= 'f'));
   EXPECT_EQ(letters(5, LetterCase::Lower, "abcdefghijklmnopqrstuvwxy"), "zzzzz");
-  EXPECT_EQ(test::exceptionMessage([] { letters(1, LetterCase::Lower, "abcdefghijklmnopqrstuvwxyz"); }),
+  EXPECT_EQ(oxbeam::test::exceptionMessage([] { letters(1, LetterCase::Lower, "abcdefghijklmnopqrstuvwxyz"); }),
             "Data is empty.");
-  EXPECT_EQ(test::exceptionMessage([] { integer(5, 4); }), "Minimum value must be smaller than maximum value.");
+  EXPECT_EQ(oxbeam::test::exceptionMessage([] { integer(5, 4); }), "Minimum value must be smaller than maximum value.");
   for (int i = 0; i < 50; ++i) {
     const std::string b = ipv4(IPv4Class::ClassB);
     ASSERT_EQ(b.rfind("172.", 0), 0u);
@@ -114,7 +114,7 @@ TEST(FakeTables, SizesAndProperties) {
   EXPECT_EQ(english.female.firstNames.size(), 500u);
   EXPECT_EQ(english.male.lastNames.size(), 463u);
   EXPECT_EQ(english.female.lastNames.front().data(), english.male.lastNames.front().data());
-  EXPECT_EQ(test::exceptionMessage([] { firstName(1, std::nullopt); }).empty(), false);
+  EXPECT_EQ(oxbeam::test::exceptionMessage([] { firstName(1, std::nullopt); }).empty(), false);
   for (auto separator : usernameSeparators) EXPECT_TRUE(separator.empty());
   EXPECT_EQ(mailHosts.size(), 4u);
 }

@@ -24,7 +24,7 @@ namespace {
 
 using jv::JV;
 using jv::JVKind;
-using test::SchemaDocument;
+using oxbeam::test::SchemaDocument;
 
 std::vector<std::unique_ptr<JV>> samples(const openapi::Schema* schema, int count) {
   Generator generator(schema);

@@ -74,7 +74,7 @@ void sampleDocument(const fs::path& path, const openapi::SchemaFormatRegistry& f
   const auto document = openapi::readDocument(path, &formats);
   const jv::JV& root = *document->jvDocument()->root();
   const auto values = schemaValues(root);
-  test::ValidatorSchemas wrapper(root);
+  oxbeam::test::ValidatorSchemas wrapper(root);
   for (const jv::JV* value : values) wrapper.add(std::string(value->location()), *value);
   jv::schema::JVSchema validator;
   try {
@@ -110,7 +110,7 @@ void sampleDocument(const fs::path& path, const openapi::SchemaFormatRegistry& f
 }
 
 /// The tolerated failures: "file pointer" before a '#' comment giving the reason.
-std::set<std::string> expectedFailures() {
+std::set<std::string> expectedSampleFailures() {
   std::ifstream in(fs::path(OXBEAM_TEST_SOURCE_DIR) / "sample_failures.txt");
   std::set<std::string> expected;
   for (std::string line; std::getline(in, line);) {
@@ -135,7 +135,7 @@ TEST(RealDocumentSamples, ValidateAgainstTheirOwnSchemas) {
     }
   }
   EXPECT_GT(github, 969u);
-  const std::set<std::string> expected = expectedFailures();
+  const std::set<std::string> expected = expectedSampleFailures();
   for (const std::string& failure : outcome.failures) {
     EXPECT_TRUE(expected.contains(failure)) << "unlisted failure: " << failure << outcome.reasons[failure];
   }

@@ -12,9 +12,9 @@ namespace {
 
 using testing::decode;
 using testing::encode;
+using testing::kPrecision;
 
 constexpr std::uint32_t kNearest = kRoundNearest;
-constexpr std::int64_t kPrecision = 1000;
 
 BigFloat fromInt(std::int64_t v) {
   BigFloat b;

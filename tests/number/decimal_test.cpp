@@ -11,8 +11,7 @@ namespace oxbeam::number {
 namespace {
 
 using testing::encode;
-
-constexpr std::int64_t kPrecision = 1000;
+using testing::kPrecision;
 
 TEST(DecimalReference, TextsReadAndPrintAsTheExactRationals) {
   const auto rows = testing::readTable("decimal_conversion.txt");

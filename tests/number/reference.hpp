@@ -4,6 +4,7 @@
 // sign:exponent:hex, the value being 0.hex (whole 32-bit limbs, most significant
 // first) times 2^exponent; zero is sign:zero:, and inf, nan are spelled out.
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,9 @@
 #include "oxbeam/number/bigfloat.hpp"
 
 namespace oxbeam::number::testing {
+
+/// The precision, in bits, that the tests' reference arithmetic works at.
+inline constexpr std::int64_t kPrecision = 1000;
 
 inline std::string encode(const BigFloat& v) {
   if (v.isNaN()) return "nan";

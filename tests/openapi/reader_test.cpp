@@ -31,8 +31,8 @@ namespace oxbeam::openapi {
 namespace {
 
 using jv::DocumentFormat;
-using test::readDocumentText;
-using test::readDocumentTextKeepingErrors;
+using oxbeam::test::readDocumentText;
+using oxbeam::test::readDocumentTextKeepingErrors;
 
 std::string reportOf(const std::string& text) {
   return oxbeam::test::errorOf([&] { readDocumentText(text); }, "accepted");

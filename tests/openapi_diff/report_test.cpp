@@ -23,7 +23,7 @@ using K = ChangeKind;
 using openapi::OperationKey;
 using test::change;
 
-constexpr const char* oldText = R"(openapi: 3.1.0
+constexpr const char* oldDocumentText = R"(openapi: 3.1.0
 info: {title: T, version: 1.0.0}
 paths:
   /pets:
@@ -50,7 +50,7 @@ components:
         responses: {'200': {description: ok}}
 )";
 
-constexpr const char* newText = R"(openapi: 3.1.0
+constexpr const char* newDocumentText = R"(openapi: 3.1.0
 info: {title: T, version: 1.0.0}
 security:
   - key: []
@@ -121,8 +121,8 @@ protected:
     for (const Change& c : changes) changelog.addChange(c);
   }
 
-  std::unique_ptr<openapi::Document> old_ = test::readYaml(oldText, "old.yaml");
-  std::unique_ptr<openapi::Document> new_ = test::readYaml(newText, "new.yaml");
+  std::unique_ptr<openapi::Document> old_ = test::readYaml(oldDocumentText, "old.yaml");
+  std::unique_ptr<openapi::Document> new_ = test::readYaml(newDocumentText, "new.yaml");
   ChangelogReport changelog;
 };
 

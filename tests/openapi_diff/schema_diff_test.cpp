@@ -152,7 +152,7 @@ TEST(SchemaDiff, Keywords) {
             std::vector<std::string>{});
 }
 
-std::string operation(const std::string& body) { return std::string(head) + "paths:\n  /pets:\n    get:\n" + body; }
+std::string getOperation(const std::string& body) { return std::string(head) + "paths:\n  /pets:\n    get:\n" + body; }
 
 std::string components(const std::string& section, const std::string& body) {
   return std::string(head) + "components:\n  " + section + ":\n" + body;
@@ -414,8 +414,9 @@ TEST(SchemaDiff, LargeInputs) {
   for (int i = 1000; i < 2000; ++i) codes += "        '" + std::to_string(i) + "': {description: r}\n";
   {
     SCOPED_TRACE("1,000 response codes, one added");
-    const test::Outcome run = compare(operation("      responses:\n" + codes),
-                                      operation("      responses:\n" + codes + "        '2000': {description: r}\n"));
+    const test::Outcome run =
+        compare(getOperation("      responses:\n" + codes),
+                getOperation("      responses:\n" + codes + "        '2000': {description: r}\n"));
     EXPECT_EQ(run.changes, (std::vector<std::string>{
                                "key_modified non-breaking paths key=/pets at 7:5",
                                "key_modified non-breaking operations key=get at 8:7",
@@ -446,7 +447,7 @@ TEST(SchemaDiff, ValuesOfEveryKind) {
     for (const char* other : values) {
       SCOPED_TRACE(std::string(value) + " against " + other);
       const auto text = [](const std::string& v) {
-        return operation(
+        return getOperation(
             "      responses:\n        '200':\n          description: ok\n          content:\n"
             "            application/json:\n              example: " +
             v +

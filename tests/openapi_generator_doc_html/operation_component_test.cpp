@@ -12,25 +12,23 @@
 #include "golden.hpp"
 #include "process.hpp"
 #include "site_text.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::configWith;
+using oxbeam::test::examplesDirectory;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "operation_component";
-const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
+const fs::path componentFixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "operation_component";
 
 /// The operation components of the site, each after a line naming it.
 std::string operationComponents(const fs::path& site) {
   return oxbeam::test::siteFilesText(
       site, [](std::string_view path) { return path.starts_with("src/components/operations/"); });
-}
-
-std::string configWith(const std::string& section) {
-  return "{\"version\": \"1.0\", \"commands\": {\"generate\": {\"doc_html\": " + section + "}}}\n";
 }
 
 // The hostile fixture's format names are texts the page shows too.
@@ -63,26 +61,26 @@ TEST_F(DocHtmlOperationComponent, GoldenFilesOfTheOperationComponents) {
     std::string config;  ///< empty: no configuration file
   };
   const Case cases[] = {
-      {"petstore-expanded", examples / "v3.0" / "petstore-expanded.yaml", ""},
-      {"operations", fixtures / "operations.yaml", ""},
-      {"operations-without-examples", fixtures / "operations.yaml",
+      {"petstore-expanded", examplesDirectory / "v3.0" / "petstore-expanded.yaml", ""},
+      {"operations", componentFixtures / "operations.yaml", ""},
+      {"operations-without-examples", componentFixtures / "operations.yaml",
        configWith(R"({"request_code_examples": false, "generate_response_schema": false,
                       "use_response_examples": false})")},
-      {"hostile", fixtures / "hostile.yaml", kHostileFormats},
+      {"hostile", componentFixtures / "hostile.yaml", kHostileFormats},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     TempDir run;
     const auto result = generate(run, c.document, c.config);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    oxbeam::test::expectGolden(fixtures / (std::string(c.golden) + ".golden"),
+    oxbeam::test::expectGolden(componentFixtures / (std::string(c.golden) + ".golden"),
                                result.out + result.err + operationComponents(run.path() / "site"));
   }
 }
 
 TEST_F(DocHtmlOperationComponent, DocumentTextNeverBecomesMarkup) {
   TempDir run;
-  const auto result = generate(run, fixtures / "hostile.yaml", kHostileFormats);
+  const auto result = generate(run, componentFixtures / "hostile.yaml", kHostileFormats);
   ASSERT_EQ(result.status, 0) << result.out << result.err;
   const std::string component = operationComponents(run.path() / "site");
   // Braces would open Astro expressions, tags would close or open elements
@@ -97,7 +95,8 @@ TEST_F(DocHtmlOperationComponent, DocumentTextNeverBecomesMarkup) {
 
 TEST_F(DocHtmlOperationComponent, FailingOnGeneratorErrorsEndsTheRunAndWritesNothing) {
   TempDir run;
-  const auto result = generate(run, fixtures / "operations.yaml", configWith(R"({"fail_on_generator_error": true})"));
+  const auto result =
+      generate(run, componentFixtures / "operations.yaml", configWith(R"({"fail_on_generator_error": true})"));
   EXPECT_EQ(result.status, 1);
   // Every example that cannot be made is an error, named by its schema's
   // pointer and line.

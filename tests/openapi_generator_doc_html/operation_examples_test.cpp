@@ -19,7 +19,7 @@ namespace oxbeam::openapi_generator::doc_html {
 namespace {
 
 // No servers anywhere; one body and one response admit no value.
-constexpr std::string_view kDocument = R"(
+constexpr std::string_view kExamplesDocument = R"(
 openapi: 3.0.3
 info: {title: E, version: "1"}
 paths:
@@ -64,7 +64,7 @@ struct Result {
 
 class OperationExamples : public ::testing::Test {
 protected:
-  OperationExamples() : document_(test::readDocumentText(kDocument, jv::DocumentFormat::Yaml)) {}
+  OperationExamples() : document_(test::readDocumentText(kExamplesDocument, jv::DocumentFormat::Yaml)) {}
 
   openapi::OperationEntry entry(openapi::OperationKey method) const {
     for (const openapi::OperationEntry& entry : openapi::operations(document_->openapi())) {

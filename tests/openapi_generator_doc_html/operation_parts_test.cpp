@@ -11,16 +11,17 @@
 #include "golden.hpp"
 #include "process.hpp"
 #include "site_text.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::examplesDirectory;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "operation_parts";
-const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
+const fs::path operationParts = fs::path(OXBEAM_TEST_SOURCE_DIR) / "operation_parts";
 
 bool isOperationPageFile(std::string_view path) {
   // Components and pages of every locale: "de/" may follow "components/" or
@@ -43,10 +44,10 @@ TEST(DocHtmlOperationPages, GoldenFilesAcrossTheGranularities) {
     const char* section;  // of the configuration file; none when null
     const char* extraArguments;
   };
-  const fs::path pages = fixtures / "pages.yaml";
-  const fs::path hostile = fixtures / "hostile.yaml";
+  const fs::path pages = operationParts / "pages.yaml";
+  const fs::path hostile = operationParts / "hostile.yaml";
   const Case cases[] = {
-      {"petstore-expanded-default", examples / "v3.0" / "petstore-expanded.yaml", nullptr, ""},
+      {"petstore-expanded-default", examplesDirectory / "v3.0" / "petstore-expanded.yaml", nullptr, ""},
       {"pages-merge", pages, R"({"changelog": true})", ""},
       {"pages-merge-resources-separate", pages, R"({"resources": "separate"})", ""},
       {"pages-group", pages, R"({"operations": "group", "sidebar": {"operation_item_layout": "url_method"}})", ""},
@@ -66,12 +67,12 @@ TEST(DocHtmlOperationPages, GoldenFilesAcrossTheGranularities) {
                 std::string(R"({"version": "1.0", "commands": {"generate": {"doc_html": )") + c.section + "}}}\n");
       arguments += " -c cfg.json";
     }
-    fs::copy_file(fixtures / "de.yaml", run.path() / "de.yaml");
+    fs::copy_file(operationParts / "de.yaml", run.path() / "de.yaml");
     const auto result = runOxbeam("generate doc html " + c.document.string() + " -o site" + arguments, run.str());
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     const std::string actual =
         result.out + result.err + oxbeam::test::siteFilesText(run.path() / "site", isOperationPageFile);
-    oxbeam::test::expectGolden(fixtures / (std::string(c.golden) + ".golden"), actual);
+    oxbeam::test::expectGolden(operationParts / (std::string(c.golden) + ".golden"), actual);
   }
 }
 

@@ -23,7 +23,7 @@ using nlohmann::json;
 
 // Each operation shows some of the component's data cases; the document has
 // no server, as most real ones.
-constexpr std::string_view kDocument = R"(
+constexpr std::string_view kOperationDocument = R"(
 openapi: 3.1.0
 info: {title: Cases, version: "1"}
 security:
@@ -119,7 +119,7 @@ components:
 
 class OperationData : public ::testing::Test {
 protected:
-  OperationData() : document_(test::readDocumentText(kDocument, jv::DocumentFormat::Yaml)) {
+  OperationData() : document_(test::readDocumentText(kOperationDocument, jv::DocumentFormat::Yaml)) {
     context_.setDocument(document_->openapi());
     context_.setSourceDocument(document_.get());
     context_.setReport([this](const std::string& message, const openapi::Node*, bool error) {

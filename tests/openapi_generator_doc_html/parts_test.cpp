@@ -11,17 +11,19 @@
 #include "golden.hpp"
 #include "process.hpp"
 #include "site_text.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::configWith;
+using oxbeam::test::examplesDirectory;
 using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
 const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "parts";
-const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
 
 bool isOverviewSidebarOrResourceFile(std::string_view path) {
   // The generated files only, not those of the template package.
@@ -35,10 +37,6 @@ bool isOverviewSidebarOrResourceFile(std::string_view path) {
   return false;
 }
 
-std::string configWith(const std::string& section) {
-  return "{\"version\": \"1.0\", \"commands\": {\"generate\": {\"doc_html\": " + section + "}}}\n";
-}
-
 constexpr const char* kMerge = R"({"operations": "separate", "resources": "merge"})";
 constexpr const char* kSeparate = R"({"resources": "separate"})";
 
@@ -49,14 +47,14 @@ TEST(DocHtmlParts, GoldenFilesOfTheOverviewSidebarAndResources) {
     std::string section;
     const char* extraArguments;
   };
-  const fs::path v30 = examples / "v3.0";
+  const fs::path v30 = examplesDirectory / "v3.0";
   const Case cases[] = {
       {"petstore-expanded-merge", v30 / "petstore-expanded.yaml", kMerge, ""},
       {"petstore-expanded-separate", v30 / "petstore-expanded.yaml", kSeparate, ""},
       {"uspto-merge", v30 / "uspto.yaml", kMerge, ""},
       {"uspto-separate", v30 / "uspto.yaml", kSeparate, ""},
-      {"tictactoe-merge", examples / "v3.1" / "tictactoe.yaml", kMerge, ""},
-      {"tictactoe-separate", examples / "v3.1" / "tictactoe.yaml", kSeparate, ""},
+      {"tictactoe-merge", examplesDirectory / "v3.1" / "tictactoe.yaml", kMerge, ""},
+      {"tictactoe-separate", examplesDirectory / "v3.1" / "tictactoe.yaml", kSeparate, ""},
       {"link-example-merge", v30 / "link-example.yaml", kMerge, ""},
       {"link-example-separate", v30 / "link-example.yaml", kSeparate, ""},
       // Only the info texts are translated; server and tag descriptions stay.

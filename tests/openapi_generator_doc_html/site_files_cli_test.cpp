@@ -15,7 +15,7 @@ using oxbeam::test::readFile;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR);
+const fs::path testSources = fs::path(OXBEAM_TEST_SOURCE_DIR);
 
 // The project files of the site, compared byte for byte with
 // site_files/<case>/<path>.
@@ -60,13 +60,13 @@ TEST(DocHtmlSiteFiles, ContentOfTheProjectFiles) {
     TempDir run;
     run.write("cfg.json",
               std::string(R"({"version": "1.0", "commands": {"generate": {"doc_html": )") + c.section + "}}}");
-    const auto result = runOxbeam("generate doc html " + (fixtures / "site" / "petstore.yaml").string() +
+    const auto result = runOxbeam("generate doc html " + (testSources / "site" / "petstore.yaml").string() +
                                       " -o site -c cfg.json --package-name pet-docs --package-version 1.2.0",
                                   run.str());
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     for (const char* file : c.files) {
       SCOPED_TRACE(file);
-      oxbeam::test::expectGolden(fixtures / "site_files" / c.name / file, readFile(run.path() / "site" / file));
+      oxbeam::test::expectGolden(testSources / "site_files" / c.name / file, readFile(run.path() / "site" / file));
     }
     for (const char* file : c.absent) EXPECT_FALSE(fs::exists(run.path() / "site" / file)) << file;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Chosen files of a generated site as one text, for golden files.
+// Chosen files of a generated site as one text, for golden files, and the
+// configuration that gives the generator its options.
 
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +26,11 @@ std::string siteFilesText(const std::filesystem::path& site, Filter takes) {
   std::string text;
   for (const std::string& path : paths) text += "=== " + path + "\n" + readFile(site / path);
   return text;
+}
+
+/// A configuration file with the section as the site generator's options.
+inline std::string configWith(const std::string& section) {
+  return "{\"version\": \"1.0\", \"commands\": {\"generate\": {\"doc_html\": " + section + "}}}\n";
 }
 
 }  // namespace oxbeam::test

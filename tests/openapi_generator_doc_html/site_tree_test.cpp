@@ -11,17 +11,18 @@
 
 #include "golden_tree.hpp"
 #include "process.hpp"
+#include "spec_examples.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using oxbeam::test::examplesDirectory;
 using oxbeam::test::runOxbeam;
 using oxbeam::test::TempDir;
 
-const fs::path fixtures = fs::path(OXBEAM_TEST_SOURCE_DIR) / "operation_parts";
+const fs::path matrices = fs::path(OXBEAM_TEST_SOURCE_DIR) / "operation_parts";
 const fs::path trees = fs::path(OXBEAM_TEST_SOURCE_DIR) / "trees";
-const fs::path examples = fs::path(OXBEAM_TESTDATA_DIR) / "openapi-spec" / "examples";
 
 /// Generates into out/site of a scratch directory and compares out/ (the site
 /// and what the run printed, in out/stdout) with the golden tree.
@@ -34,7 +35,7 @@ void expectSiteTree(const std::string& golden, const fs::path& document, const s
     run.write("cfg.json", R"({"version": "1.0", "commands": {"generate": {"doc_html": )" + section + "}}}\n");
     arguments += " -c cfg.json";
   }
-  fs::copy_file(fixtures / "matrix-de.yaml", run.path() / "de.yaml");
+  fs::copy_file(matrices / "matrix-de.yaml", run.path() / "de.yaml");
   const auto result = runOxbeam("generate doc html " + document.string() + " -o out/site" + arguments, run.str());
   ASSERT_EQ(result.status, 0) << result.out << result.err;
   std::ofstream(run.path() / "out" / "stdout", std::ios::binary) << result.out << result.err;
@@ -57,7 +58,7 @@ TEST_F(DocHtmlSiteTrees, ExampleDocumentsWithTheDefaultConfiguration) {
        {"v3.0/api-with-examples", "v3.0/callback-example", "v3.0/link-example", "v3.0/petstore-expanded",
         "v3.0/petstore", "v3.0/uspto", "v3.1/non-oauth-scopes", "v3.1/tictactoe", "v3.1/webhook-example"}) {
     const std::string stem = fs::path(name).filename().string();
-    expectSiteTree("example-" + stem, examples / (std::string(name) + ".yaml"), "");
+    expectSiteTree("example-" + stem, examplesDirectory / (std::string(name) + ".yaml"), "");
   }
 }
 
@@ -66,7 +67,7 @@ TEST_F(DocHtmlSiteTrees, ExampleDocumentsWithTheDefaultConfiguration) {
 TEST(DocHtmlShippedPackage, IsTheRepositorysPackageByteForByte) {
   TempDir run;
   const auto result =
-      runOxbeam("generate doc html " + (examples / "v3.0/petstore.yaml").string() + " -o site", run.str());
+      runOxbeam("generate doc html " + (examplesDirectory / "v3.0/petstore.yaml").string() + " -o site", run.str());
   ASSERT_EQ(result.status, 0) << result.out << result.err;
   const auto written = oxbeam::test::readTree(run.path() / "site" / "oxbeam-doc-html-template");
   const auto repository = oxbeam::test::readTree(fs::path(OXBEAM_TEST_SOURCE_DIR) / "../../doc-html-template");
@@ -94,7 +95,7 @@ TEST_F(DocHtmlSiteTrees, OneDocumentThroughTheGranularitiesAndLocales) {
            "i18n": {"locales": ["en", "de"], "default_locale": "en", "prefix_default_locale": true}})"},
   };
   for (const Case& c : cases) {
-    expectSiteTree(c.golden, fixtures / "matrix.yaml", c.section, " --i18n de=de.yaml");
+    expectSiteTree(c.golden, matrices / "matrix.yaml", c.section, " --i18n de=de.yaml");
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
 using test::Finding;
 using test::runRule;
 
-struct Case {
+struct DocumentCase {
   const char* name;
   const char* rule;
   std::string text;                                           // the document after "openapi" and "info"
@@ -28,8 +28,8 @@ struct Case {
 
 const std::string head = "openapi: 3.1.0\ninfo: {title: A, version: '1'}\n";
 
-void runCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void runDocumentCases(const std::vector<DocumentCase>& cases) {
+  for (const DocumentCase& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + ": " + c.name);
     const std::string text = head + c.text;
     std::vector<Finding> expected;
@@ -41,7 +41,7 @@ void runCases(const std::vector<Case>& cases) {
 const char* const urls = "Server URL is not lower case or uses http protocol";
 
 TEST(ServerRules, Findings) {
-  runCases({
+  runDocumentCases({
       {"https in lower case", "server-urls", "servers: [{url: 'https://api.example.com/v1?a=b'}]\n", {}},
       {"upper case in host, path and query",
        "server-urls",
@@ -70,7 +70,7 @@ TEST(ServerRules, Findings) {
 // A templated URL is judged by the URL its variables' defaults give; a
 // variable's name is no part of that URL.
 TEST(ServerRules, TemplatedURLsAreJudgedByTheirDefaults) {
-  runCases({
+  runDocumentCases({
       {"http towards localhost with a port",
        "server-urls",
        "servers:\n- url: '{protocol}://{hostname}:{port}'\n  variables:\n    protocol: {default: http}\n"
@@ -95,7 +95,7 @@ TEST(ServerRules, TemplatedURLsAreJudgedByTheirDefaults) {
 
 TEST(TagRules, Findings) {
   const char* const meaningless = "Tag 'a' has no meaningful description defined";
-  runCases({
+  runDocumentCases({
       {"descriptions",
        "tag-description-defined",
        "tags:\n- {name: a}\n- {name: a, description: '123456789'}\n- {name: a, description: '           '}\n"
@@ -189,7 +189,7 @@ std::string withProperty(const std::string& schema, const std::string& from, con
 TEST(ResponseRules, Findings) {
   const char* const format = "Response must use Problem JSON format";
   const char* const problemSchemaWrong = "Response must use correct Problem JSON schema";
-  runCases({
+  runDocumentCases({
       {"standard names",
        "standard-media-types",
        responses({"'200': {description: d, content: {application/json: {}, 'text/plain; charset=utf-8': {}, "
@@ -281,7 +281,7 @@ TEST(ResponseRules, Findings) {
 // suffix names a standard type, are standard; the rule still reports names
 // that are neither.
 TEST(ResponseRules, RegisteredMediaTypes) {
-  runCases({
+  runDocumentCases({
       {"registered and suffixed names",
        "standard-media-types",
        responses({"'200': {description: d, content: {text/event-stream: {}, application/json-patch+json: {}, "
@@ -333,7 +333,7 @@ TEST(DocumentRules, OptionErrors) {
 
 TEST(UsageRules, Findings) {
   const char* const unused = "Unused shared component";
-  runCases({
+  runDocumentCases({
       {"bodies on get, head and post",
        "unused-request-body",
        "paths:\n  /a:\n    get: {requestBody: {content: {}}, responses: {}}\n"
@@ -393,7 +393,7 @@ TEST(UsageRules, DiscriminatorMappingsUseTheirSchemas) {
   const std::string pet =
       "paths:\n  /a:\n    get:\n      responses: {'200': {description: d, content: {a/b: {schema: {$ref: "
       "'#/components/schemas/Pet'}}}}}\n";
-  runCases({
+  runDocumentCases({
       {"mapped by reference and by name",
        "unused-shared-component",
        pet + "components:\n  schemas:\n    Pet:\n      type: object\n      discriminator:\n        propertyName: kind\n"
@@ -427,7 +427,7 @@ TEST(UsageRules, DiscriminatorMappingsUseTheirSchemas) {
 
 TEST(JSONAPIRules, Findings) {
   const char* const response = "Response media type is not application/vnd.api+json";
-  runCases({
+  runDocumentCases({
       {"bodies and responses",
        "json-api/content-type",
        "paths:\n  /a:\n    post:\n      requestBody: {content: {application/vnd.api+json: {}, application/json: {}}}\n"
@@ -471,7 +471,7 @@ const std::string affix = "/usr/share/hunspell/en_US.aff";
 const std::string enUS = R"({"dictionary": "/usr/share/hunspell/en_US.dic", "affix": "/usr/share/hunspell/en_US.aff"})";
 
 TEST(SpellCheck, Findings) {
-  runCases({
+  runDocumentCases({
       {"without options", "spell-check", "servers: [{url: /, description: Xyzzyq}]\n", {}},
       {"known words",
        "spell-check",

@@ -29,8 +29,8 @@ Finding at(const std::string& message, const std::string& info, const char* memb
   return {message, 3, 11 + info.find(key) + key.size()};
 }
 
-std::vector<Finding> runRule(const std::string& name, const std::string& text, const char* options,
-                             Severity severity = Severity::error) {
+std::vector<Finding> runInfoRule(const std::string& name, const std::string& text, const char* options,
+                                 Severity severity = Severity::error) {
   auto document = test::readText(text);
   std::unique_ptr<Rule> rule = createRule(name, severity);
   if (options != nullptr) rule->configure(*test::json(options)->root());
@@ -178,9 +178,9 @@ TEST(InfoRules, Findings) {
     SCOPED_TRACE(std::string(c.rule) + " " + c.info);
     std::vector<Finding> expected;
     for (const auto& [message, member] : c.expected) expected.push_back(at(message, c.info, member));
-    EXPECT_EQ(runRule(c.rule, documentWith(c.info), c.options), expected);
+    EXPECT_EQ(runInfoRule(c.rule, documentWith(c.info), c.options), expected);
     // The severity the rule was made with is the issues' severity.
-    EXPECT_EQ(runRule(c.rule, documentWith(c.info), c.options, Severity::warning), expected);
+    EXPECT_EQ(runInfoRule(c.rule, documentWith(c.info), c.options, Severity::warning), expected);
   }
 }
 
@@ -190,7 +190,7 @@ TEST(InfoRules, InfoDefinedAsksForTheSummaryOnlyIn31) {
   std::string text = documentWith(info);
   text.replace(text.find("3.1.0"), 5, "3.0.3");
   EXPECT_EQ(
-      runRule("info-defined", text, nullptr),
+      runInfoRule("info-defined", text, nullptr),
       (std::vector<Finding>{at("Info description is missing or empty", info), at("Info version is empty", info)}));
 }
 
@@ -201,24 +201,24 @@ TEST(InfoRules, SuppressedByEitherExtensionOnEveryNodeTheyTest) {
     for (const char* rule : rules) {
       SCOPED_TRACE(std::string(extension) + " " + rule);
       const std::string list = std::string("\"") + extension + "\": [\"" + rule + "\"]";
-      EXPECT_FALSE(runRule(rule, documentWith(bare), nullptr).empty());
-      EXPECT_TRUE(runRule(rule, documentWith(bare, ",\n  " + list), nullptr).empty());
-      EXPECT_TRUE(runRule(rule, documentWith(std::string(bare).insert(1, list + ", ")), nullptr).empty());
+      EXPECT_FALSE(runInfoRule(rule, documentWith(bare), nullptr).empty());
+      EXPECT_TRUE(runInfoRule(rule, documentWith(bare, ",\n  " + list), nullptr).empty());
+      EXPECT_TRUE(runInfoRule(rule, documentWith(std::string(bare).insert(1, list + ", ")), nullptr).empty());
       // Another rule's name silences nothing.
       const std::string other = std::string("\"") + extension + "\": [\"servers-defined\"]";
-      EXPECT_FALSE(runRule(rule, documentWith(bare, ",\n  " + other), nullptr).empty());
+      EXPECT_FALSE(runInfoRule(rule, documentWith(bare, ",\n  " + other), nullptr).empty());
     }
   }
   // The contact and licence rules also look at their own object.
   const char* contact = R"({"title": "", "version": "", "contact": {"x-lint-disable": ["contact-defined"]}})";
-  EXPECT_TRUE(runRule("contact-defined", documentWith(contact), nullptr).empty());
+  EXPECT_TRUE(runInfoRule("contact-defined", documentWith(contact), nullptr).empty());
   const char* license =
       R"({"title": "", "version": "", "license": {"name": "", "x-lint-disable": ["license-defined"]}})";
-  EXPECT_TRUE(runRule("license-defined", documentWith(license), nullptr).empty());
+  EXPECT_TRUE(runInfoRule("license-defined", documentWith(license), nullptr).empty());
   // "info-defined" on the info object silences only that rule.
   const char* info = R"({"title": "", "version": "", "x-lint-disable": ["info-defined"]})";
-  EXPECT_TRUE(runRule("info-defined", documentWith(info), nullptr).empty());
-  EXPECT_FALSE(runRule("contact-defined", documentWith(info), nullptr).empty());
+  EXPECT_TRUE(runInfoRule("info-defined", documentWith(info), nullptr).empty());
+  EXPECT_FALSE(runInfoRule("contact-defined", documentWith(info), nullptr).empty());
 }
 
 TEST(InfoRules, IdOptionErrors) {

@@ -15,13 +15,13 @@ using test::runRule;
 
 // A YAML document with the operations of /a, one per line ("get: {...}"),
 // then the rest of the document.
-std::string document(const std::vector<std::string>& operations, const std::string& rest = "") {
+std::string operationsDocument(const std::vector<std::string>& operations, const std::string& rest = "") {
   std::string text = "openapi: 3.1.0\ninfo: {title: A, version: '1'}\npaths:\n  /a:\n";
   for (const std::string& operation : operations) text += "    " + operation + "\n";
   return text + rest;
 }
 
-struct Case {
+struct OperationCase {
   const char* name;
   const char* rule;
   std::vector<std::string> operations;
@@ -30,10 +30,10 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> expected;  // message, marker of the node
 };
 
-void runCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void runOperationCases(const std::vector<OperationCase>& cases) {
+  for (const OperationCase& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + ": " + c.name);
-    const std::string text = document(c.operations, c.rest);
+    const std::string text = operationsDocument(c.operations, c.rest);
     std::vector<Finding> expected;
     for (const auto& [message, marker] : c.expected) expected.push_back(test::at(message, text, marker));
     EXPECT_EQ(runRule(c.rule, text, c.options).findings, expected);
@@ -48,7 +48,7 @@ const std::string components204 =
     "components:\n  responses:\n    Empty: {description: none, content: {application/json: {}}}\n";
 
 TEST(OperationDefinitionRules, Findings) {
-  runCases({
+  runOperationCases({
       {"204 with a description only",
        "no-content-response-defined",
        {"get: {responses: {'204': {description: done}}}"},
@@ -145,7 +145,7 @@ TEST(OperationDefinitionRules, Findings) {
 }
 
 TEST(OperationRules, Findings) {
-  runCases({
+  runOperationCases({
       {"three operations with one id",
        "operation-id-unique",
        {"get: {operationId: same, responses: {}}", "put: {operationId: same, responses: {}}",
@@ -262,9 +262,9 @@ TEST(OperationRules, SuppressedOnThePathItem) {
       suppressed.insert(suppressed.begin(), std::string(extension) + ": [" + rule + "]");
       std::vector<std::string> other = operations;
       other.insert(other.begin(), std::string(extension) + ": [info-defined]");
-      EXPECT_FALSE(runRule(rule, document(operations, components)).findings.empty());
-      EXPECT_FALSE(runRule(rule, document(other, components)).findings.empty());
-      EXPECT_EQ(runRule(rule, document(suppressed, components)).findings, std::vector<Finding>{});
+      EXPECT_FALSE(runRule(rule, operationsDocument(operations, components)).findings.empty());
+      EXPECT_FALSE(runRule(rule, operationsDocument(other, components)).findings.empty());
+      EXPECT_EQ(runRule(rule, operationsDocument(suppressed, components)).findings, std::vector<Finding>{});
     }
   }
 }
@@ -283,7 +283,7 @@ TEST(OperationRules, SharedComponentsAreReportedOnce) {
   const std::string components =
       "components:\n  responses:\n    Ok: {description: ok}\n"
       "    Err: {description: err, content: {application/json: {}}}\n";
-  const std::string text = document(shared, components);
+  const std::string text = operationsDocument(shared, components);
   struct Case {
     const char* rule;
     std::vector<std::pair<std::string, std::string>> expected;  // message, marker of the node

@@ -14,7 +14,7 @@ namespace {
 using test::Finding;
 using test::runRule;
 
-struct Case {
+struct ParameterCase {
   const char* name;
   const char* rule;
   std::string paths;  // the lines under "paths:"
@@ -22,8 +22,8 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> expected;  // message, marker of the node
 };
 
-void runCases(const std::vector<Case>& cases, const std::string& rest = "") {
-  for (const Case& c : cases) {
+void runParameterCases(const std::vector<ParameterCase>& cases, const std::string& rest = "") {
+  for (const ParameterCase& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + ": " + c.name);
     const std::string text = "openapi: 3.1.0\ninfo: {title: A, version: '1'}\npaths:\n" + c.paths + rest;
     std::vector<Finding> expected;
@@ -35,7 +35,7 @@ void runCases(const std::vector<Case>& cases, const std::string& rest = "") {
 TEST(ParameterRules, Findings) {
   const std::string rest =
       "components:\n  parameters:\n    limit: {name: limit, in: query, description: The page size}\n";
-  runCases(
+  runParameterCases(
       {
           {"descriptions",
            "parameter-description-defined",

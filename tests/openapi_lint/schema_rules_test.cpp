@@ -16,14 +16,14 @@ using test::Finding;
 using test::runRule;
 
 // A YAML document whose component schemas are the given lines ("name: {...}").
-std::string document(const std::vector<std::string>& schemas, const char* version = "3.1.0") {
+std::string schemasDocument(const std::vector<std::string>& schemas, const char* version = "3.1.0") {
   std::string text = std::string("openapi: ") + version + "\ninfo: {title: A, version: '1'}\npaths: {}\n";
   text += "components:\n  schemas:\n";
   for (const std::string& schema : schemas) text += "    " + schema + "\n";
   return text;
 }
 
-struct Case {
+struct SchemaCase {
   const char* name;
   const char* rule;
   std::vector<std::string> schemas;
@@ -32,10 +32,10 @@ struct Case {
   const char* version = "3.1.0";
 };
 
-void runCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void runSchemaCases(const std::vector<SchemaCase>& cases) {
+  for (const SchemaCase& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + ": " + c.name);
-    const std::string text = document(c.schemas, c.version);
+    const std::string text = schemasDocument(c.schemas, c.version);
     std::vector<Finding> expected;
     for (const auto& [message, marker] : c.expected) expected.push_back(test::at(message, text, marker));
     EXPECT_EQ(runRule(c.rule, text, c.options).findings, expected);
@@ -49,7 +49,7 @@ const char* arraySize = "Array schema does not define constraints restricting it
 const char* objectSize = "Object schema does not define constraints restricting its size";
 
 TEST(SchemaStructureRules, Findings) {
-  runCases({
+  runSchemaCases({
       {"integer bounds",
        "schema-constraints",
        {"a: {type: integer, minimum: 1, maximum: 9}", "b: {type: integer, minimum: 1}",
@@ -122,7 +122,7 @@ TEST(SchemaStructureRules, Findings) {
 TEST(SchemaEnumRules, Findings) {
   const char* duplicate = "Duplicate enum value";
   const char* types = "Enum value type is not in the schema type";
-  runCases({
+  runSchemaCases({
       {"default convention",
        "schema-enum-naming",
        {"a: {type: string, enum: [ACTIVE, IN_PROGRESS, inProgress, done]}", "b: {enum: [1, 2]}",
@@ -185,7 +185,7 @@ TEST(SchemaFormatRules, Findings) {
   const char* number = "Schema with number type does not define proper format";
   const char* integer = "Schema with integer type does not define proper format";
   const char* mismatch = "Schema type and format do not match";
-  runCases({
+  runSchemaCases({
       {"numeric formats",
        "schema-format-defined",
        {"a: {type: number}", "b: {type: number, format: float}", "c: {type: number, format: int32}",
@@ -270,7 +270,7 @@ TEST(SchemaRules, Suppression) {
     SCOPED_TRACE(rule);
     auto with = [&](const std::string& member) {
       std::string text = schema;
-      return document({text.replace(text.find('%'), 1, member)});
+      return schemasDocument({text.replace(text.find('%'), 1, member)});
     };
     EXPECT_EQ(runRule(rule, with("")).findings.empty(), std::string(rule) == "schema-example-defined");
     for (const char* extension : {"x-lint-disable", "x-oxbeam-lint-disable"}) {
@@ -330,8 +330,8 @@ std::vector<std::string> enumTexts(const openapi::Document& document, const char
 // only share a hash stay.
 TEST(SchemaEnumNoDuplicates, Fix) {
   const std::string text =
-      document({"a: {enum: [a, b, a, a, c, b]}", "b: {enum: [1, 1.5, 7, 7.9, '1']}", "d: {enum: [[7], [7.9]]}",
-                "c: {enum: [{x: 1}, {x: 1}], x-lint-disable: [schema-enum-no-duplicates]}"});
+      schemasDocument({"a: {enum: [a, b, a, a, c, b]}", "b: {enum: [1, 1.5, 7, 7.9, '1']}", "d: {enum: [[7], [7.9]]}",
+                       "c: {enum: [{x: 1}, {x: 1}], x-lint-disable: [schema-enum-no-duplicates]}"});
   test::RuleRun run = runRule("schema-enum-no-duplicates", text, nullptr, true);
   EXPECT_EQ(run.findings, std::vector<Finding>{});
   EXPECT_TRUE(run.documentChanged);
@@ -341,7 +341,7 @@ TEST(SchemaEnumNoDuplicates, Fix) {
   EXPECT_EQ(enumTexts(*run.document, "c").size(), 2u);
   EXPECT_EQ(openapi::asSchema(run.document->openapi()->components()->schema("d"))->enumValues().size(), 2u);
 
-  test::RuleRun clean = runRule("schema-enum-no-duplicates", document({"a: {enum: [1, 1.5]}"}), nullptr, true);
+  test::RuleRun clean = runRule("schema-enum-no-duplicates", schemasDocument({"a: {enum: [1, 1.5]}"}), nullptr, true);
   EXPECT_FALSE(clean.documentChanged);
 }
 
@@ -389,9 +389,10 @@ TEST(SchemaRules, LargeInputs) {
 // Boolean schemas, schemas without type and a schema that refers to itself
 // through every rule: no rule stumbles, each gives what its checks say.
 TEST(SchemaRules, OddSchemas) {
-  const std::string text = document({"always: true", "never: false", "bare: {}",
-                                     "self: {type: object, additionalProperties: false, maxProperties: 3, properties: "
-                                     "{next: {$ref: '#/components/schemas/self'}}}"});
+  const std::string text =
+      schemasDocument({"always: true", "never: false", "bare: {}",
+                       "self: {type: object, additionalProperties: false, maxProperties: 3, properties: "
+                       "{next: {$ref: '#/components/schemas/self'}}}"});
   for (const char* rule :
        {"schema-constraints", "schema-discriminator-defined", "schema-no-additional-properties",
         "schema-example-defined", "schema-enum-naming", "schema-enum-no-duplicates", "schema-enum-types",
