@@ -11,6 +11,14 @@
 
 namespace oxbeam::openapi_generator {
 
+namespace {
+
+// What the plugins' own models and texts take at once for a large document,
+// served by huge pages in a few faults rather than by small ones.
+constexpr std::size_t kPluginsRoom = std::size_t{2} << 20;
+
+}  // namespace
+
 GenerationDriver::GenerationDriver(std::ostream& output)
     : GenerationDriver(output, std::make_unique<LocalFileSystem>()) {}
 
@@ -98,7 +106,7 @@ std::vector<Issue> GenerationDriver::run() {
   if (onRead_) onRead_(*document_);
   // The tree and the model are built: what the plugins make is small beside them.
   foundation::trimPool();
-  foundation::settleHeap();
+  foundation::settleHeap(kPluginsRoom);
   const openapi::Document* read = document_.get();
   // The callbacks reach the document only while the plugins run.
   struct Uninstall {
