@@ -123,7 +123,7 @@ void DocumentReader::readSection(const JV& object, Section section, Components* 
   const std::string name(sectionName(section));
   readSection(
       object, name.c_str(), components,
-      [&](const std::string& key, const JV& value) {
+      [&](std::string_view key, const JV& value) {
         if (!isReference(value)) {
           entry(key, value);
           return;
@@ -142,10 +142,10 @@ void DocumentReader::readSection(const JV& object, Section section, Components* 
 void DocumentReader::readComponents(const JV& object, Components* components) {
   record(components, object);
   readSection(object, Section::Examples, components,
-              [&](const std::string& key, const JV& value) { readExample(value, components->addExample(key)); });
+              [&](std::string_view key, const JV& value) { readExample(value, components->addExample(key)); });
   readSection(object, Section::Schemas, components,
-              [&](const std::string& key, const JV& value) { readSchema(value, components->addSchema(key)); });
-  readSection(object, Section::Parameters, components, [&](const std::string& key, const JV& value) {
+              [&](std::string_view key, const JV& value) { readSchema(value, components->addSchema(key)); });
+  readSection(object, Section::Parameters, components, [&](std::string_view key, const JV& value) {
     const std::string in(value.requireStringValue("in"));
     const std::string name(value.requireStringValue("name"));
     const auto location = parseParameterLocation(in);
@@ -170,21 +170,20 @@ void DocumentReader::readComponents(const JV& object, Components* components) {
     }
   });
   readSection(object, Section::Headers, components,
-              [&](const std::string& key, const JV& value) { readHeader(value, components->addHeader(key)); });
+              [&](std::string_view key, const JV& value) { readHeader(value, components->addHeader(key)); });
   readSection(object, Section::Links, components,
-              [&](const std::string& key, const JV& value) { readLink(value, components->addLink(key)); });
+              [&](std::string_view key, const JV& value) { readLink(value, components->addLink(key)); });
   readSection(object, Section::Responses, components,
-              [&](const std::string& key, const JV& value) { readResponse(value, components->addResponse(key)); });
-  readSection(object, Section::RequestBodies, components, [&](const std::string& key, const JV& value) {
-    readRequestBody(value, components->addRequestBody(key));
-  });
+              [&](std::string_view key, const JV& value) { readResponse(value, components->addResponse(key)); });
+  readSection(object, Section::RequestBodies, components,
+              [&](std::string_view key, const JV& value) { readRequestBody(value, components->addRequestBody(key)); });
   // Security schemes are named by requirements, never referenced.
   readSection(object, "securitySchemes", components,
-              [&](const std::string& key, const JV& value) { readSecurityScheme(value, components, key); });
+              [&](std::string_view key, const JV& value) { readSecurityScheme(value, components, std::string(key)); });
   readSection(object, Section::Callbacks, components,
-              [&](const std::string& key, const JV& value) { readCallback(value, components->addCallback(key)); });
+              [&](std::string_view key, const JV& value) { readCallback(value, components->addCallback(key)); });
   readSection(object, Section::PathItems, components,
-              [&](const std::string& key, const JV& value) { readPathItem(value, components->addPathItem(key)); });
+              [&](std::string_view key, const JV& value) { readPathItem(value, components->addPathItem(key)); });
   readExtensions(object, components);
 }
 
