@@ -377,14 +377,9 @@ std::set<std::string> listed(const std::string& out, const std::string& verb) {
 // What a conforming HTML parser (html5lib in strict mode) finds wrong with
 // the page, and any script element it builds: empty for a sound page.
 std::string htmlProblems(const fs::path& page) {
-  const std::string script =
-      "import sys, html5lib\n"
-      "try:\n"
-      "    tree = html5lib.HTMLParser(strict=True).parse(open(sys.argv[1], 'rb'))\n"
-      "except Exception as error:\n"
-      "    print('parse error:', error); sys.exit(0)\n"
-      "if tree.find('.//{http://www.w3.org/1999/xhtml}script') is not None: print('script element')\n";
-  const auto result = oxbeam::test::runCommand("/usr/bin/python3 -c \"" + script + "\" \"" + page.string() + "\"");
+  const auto result = oxbeam::test::runCommand("/usr/bin/python3 " +
+                                               oxbeam::test::shellQuote((diffFixtures / "html_problems.py").string()) +
+                                               " " + oxbeam::test::shellQuote(page.string()));
   return result.out + result.err + (result.status == 0 ? "" : "exit " + std::to_string(result.status));
 }
 
