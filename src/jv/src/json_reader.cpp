@@ -14,6 +14,7 @@
 #include "json_scan.hpp"
 #include "location_arena.hpp"
 #include "stops.hpp"
+#include "utf8.hpp"
 #include "value.hpp"
 
 namespace oxbeam::jv {
@@ -112,21 +113,7 @@ void JSONLexer::decodeString(const char* text, size_t length, std::string& out) 
           i += 6;
           code = 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF);
         }
-        if (code < 0x80) {
-          out.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-          out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-          out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-          out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-          out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-          out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-          out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
+        detail::appendUtf8(out, code);
         break;
       }
       default: stops::stop(stops::kEscape);
@@ -137,25 +124,6 @@ void JSONLexer::decodeString(const char* text, size_t length, std::string& out) 
 }
 
 namespace {
-
-// Appends the UTF-8 form of a code point, as decodeString writes it.
-void appendCodePoint(uint32_t code, std::string& out) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
 
 // The rest of a string from its first escape, at p, checked as scanString
 // checks it and decoded as decodeString decodes it in the same pass: out
@@ -208,7 +176,7 @@ void appendCodePoint(uint32_t code, std::string& out) {
             p += 6;
             code = 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF);
           }
-          appendCodePoint(code, out);
+          detail::appendUtf8(out, code);
         }
       }
       runStart = p;
