@@ -88,35 +88,27 @@ void JSONLexer::decodeString(const char* text, size_t length, std::string& out) 
     if (escape == nullptr) break;
     i = static_cast<size_t>(static_cast<const char*>(escape) - text);
     out.append(text + runStart, i - runStart);
-    char e = text[i + 1];
+    const char e = text[i + 1];
     i += 2;
-    switch (e) {
-      case '"': out.push_back('"'); break;
-      case '\\': out.push_back('\\'); break;
-      case '/': out.push_back('/'); break;
-      case 'b': out.push_back('\b'); break;
-      case 'f': out.push_back('\f'); break;
-      case 'n': out.push_back('\n'); break;
-      case 'r': out.push_back('\r'); break;
-      case 't': out.push_back('\t'); break;
-      case 'u': {
-        uint32_t code = readHex4(i);
-        i += 4;
-        if ((code & 0xFC00) == 0xD800) {
-          // Only a low surrogate completes the pair; whatever else follows
-          // stays itself.
-          const uint32_t second = i + 6 <= length && text[i] == '\\' && text[i + 1] == 'u' ? readHex4(i + 2) : 0;
-          if ((second & 0xFC00) != 0xDC00) {
-            out.push_back('?');
-            break;
-          }
-          i += 6;
-          code = 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF);
-        }
+    if (const char simple = escapedCharacter(e)) {
+      out.push_back(simple);
+    } else if (e == 'u') {
+      uint32_t code = readHex4(i);
+      i += 4;
+      // Only a low surrogate completes the pair; whatever else follows
+      // stays itself.
+      const bool high = (code & 0xFC00) == 0xD800;
+      const uint32_t second = high && i + 6 <= length && text[i] == '\\' && text[i + 1] == 'u' ? readHex4(i + 2) : 0;
+      if (!high) {
         detail::appendUtf8(out, code);
-        break;
+      } else if ((second & 0xFC00) != 0xDC00) {
+        out.push_back('?');
+      } else {
+        i += 6;
+        detail::appendUtf8(out, 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF));
       }
-      default: stops::stop(stops::kEscape);
+    } else {
+      stops::stop(stops::kEscape);
     }
     runStart = i;
   }
@@ -151,32 +143,24 @@ namespace {
       out.append(text + runStart, p - runStart);
       const char e = text[p + 1];
       p += escape;
-      switch (e) {
-        case '"': out.push_back('"'); break;
-        case '\\': out.push_back('\\'); break;
-        case '/': out.push_back('/'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        default: {
-          uint32_t code = readHex4(p - 4);
-          if ((code & 0xFC00) == 0xD800) {
-            // Only a low surrogate completes the pair; whatever else follows
-            // stays itself, and is checked as any escape.
-            const uint32_t second =
-                length - p >= 6 && bytes[p] == '\\' && bytes[p + 1] == 'u' && escapeLength(bytes, length, p) == 6
-                    ? readHex4(p + 2)
-                    : 0;
-            if ((second & 0xFC00) != 0xDC00) {
-              out.push_back('?');
-              break;
-            }
-            p += 6;
-            code = 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF);
-          }
+      if (const char simple = escapedCharacter(e)) {
+        out.push_back(simple);
+      } else {
+        const uint32_t code = readHex4(p - 4);
+        // Only a low surrogate completes the pair; whatever else follows
+        // stays itself, and is checked as any escape.
+        const bool high = (code & 0xFC00) == 0xD800;
+        const uint32_t second =
+            high && length - p >= 6 && bytes[p] == '\\' && bytes[p + 1] == 'u' && escapeLength(bytes, length, p) == 6
+                ? readHex4(p + 2)
+                : 0;
+        if (!high) {
           detail::appendUtf8(out, code);
+        } else if ((second & 0xFC00) != 0xDC00) {
+          out.push_back('?');
+        } else {
+          p += 6;
+          detail::appendUtf8(out, 0x10000 + ((code & 0x3FF) << 10) + (second & 0x3FF));
         }
       }
       runStart = p;

@@ -136,6 +136,23 @@ inline size_t skipLineSpace(const unsigned char* bytes, size_t length, size_t i,
   return p;
 }
 
+// The character a one-letter escape stands for, by the letter after the
+// backslash; zero for 'u', whose four digits follow, and for what is no
+// escape.
+[[gnu::always_inline]] inline char escapedCharacter(char letter) {
+  switch (letter) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case '/': return '/';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return 0;
+  }
+}
+
 // The length of the escape whose backslash stands at p; zero for one that
 // is malformed.
 [[gnu::always_inline]] inline size_t escapeLength(const unsigned char* bytes, size_t length, size_t p) {
