@@ -130,7 +130,7 @@ TEST(Reader, ReferenceTextsInEveryPlace) {
 }
 
 TEST(Reader, EntryPoints) {
-  test::TempDir directory;
+  oxbeam::test::TempDir directory;
   const auto valid = directory.write("valid.json", R"({"openapi": "3.1.0", "info": {"title": "T", "version": "2"}})");
   SchemaFormatRegistry formats;
   const auto document = readDocument(valid, &formats);
@@ -159,7 +159,7 @@ TEST(Reader, EntryPoints) {
 // A file that is no OpenAPI 3.0 or 3.1 document is refused before it is read
 // as one, naming the file, what it is and where.
 TEST(Reader, RefusesWhatIsNoOpenAPI30Or31Document) {
-  test::TempDir directory;
+  oxbeam::test::TempDir directory;
   struct Case {
     const char* file;
     const char* text;
@@ -198,7 +198,7 @@ TEST(Reader, RefusesWhatIsNoOpenAPI30Or31Document) {
 // Without location pointers the model, its positions and key order are the
 // same; only the pointers are missing.
 TEST(Reader, WithoutLocations) {
-  test::TempDir directory;
+  oxbeam::test::TempDir directory;
   const auto file = directory.write("api.json", R"({"openapi": "3.1.0",
   "info": {"version": "2", "title": "T"},
   "components": {"schemas": {"A": {"$ref": "#/components/schemas/B"}, "B": {"type": "string"}}}})");
@@ -221,7 +221,7 @@ TEST(Reader, WithoutLocations) {
 // below its parent's value (a key that needs escaping, an array element, a
 // schema's properties), in a component a reference leads to, and the root.
 TEST(Reader, PointersOfNodesWithoutLocations) {
-  test::TempDir directory;
+  oxbeam::test::TempDir directory;
   const auto file = directory.write("api.json", R"({"openapi": "3.1.0",
   "info": {"version": "2", "title": "T"},
   "components": {
@@ -269,7 +269,7 @@ TEST(Reader, PointersOfNodesWithoutLocations) {
 // the positions and key order of every node; nodeAt then refuses, and no
 // property has a source.
 TEST(Reader, WithoutNodeLookupOrPropertySources) {
-  test::TempDir directory;
+  oxbeam::test::TempDir directory;
   const auto file = directory.write("api.json", R"({"openapi": "3.1.0",
   "info": {"version": "2", "title": "T"},
   "components": {"schemas": {"A": {"properties": {"b": {"type": "string"}, "a": {}}}}}})");
@@ -1048,7 +1048,7 @@ TEST(Reader, DeepNestingFailsCleanly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TempDir directory;
+    oxbeam::test::TempDir directory;
     const auto file = directory.write(c.name, c.text);
     SchemaFormatRegistry formats;
     try {

@@ -126,27 +126,27 @@ TEST(InPlaceRewrite, ModelEditsChangeOnlyWhatTheyChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TempDir dir;
+    oxbeam::test::TempDir dir;
     const auto path = dir.write("api.yaml", kSource);
     SchemaFormatRegistry formats;
     auto document = readDocument(path, &formats);
     InPlaceRewrite rewrite(*document);
     c.edit(*document);
     rewrite.save(*document, path);
-    expectSameDocument(c.expected, test::readFile(path));
+    expectSameDocument(c.expected, oxbeam::test::readFile(path));
   }
 }
 
 // Without an edit the saved file holds the source's data, whatever the model
 // leaves out.
 TEST(InPlaceRewrite, NoEditKeepsTheSourceData) {
-  test::TempDir dir;
+  oxbeam::test::TempDir dir;
   const auto path = dir.write("api.yaml", kSource);
   SchemaFormatRegistry formats;
   auto document = readDocument(path, &formats);
   InPlaceRewrite rewrite(*document);
   rewrite.save(*document, path);
-  expectSameDocument(kSource, test::readFile(path));
+  expectSameDocument(kSource, oxbeam::test::readFile(path));
 }
 
 // The model's operation ids are its own: a rewrite in place that replaces
@@ -154,7 +154,7 @@ TEST(InPlaceRewrite, NoEditKeepsTheSourceData) {
 // copied under its new key) leaves the index of ids whole, through later
 // changes and the model's end.
 TEST(InPlaceRewrite, OperationIdsOutliveTheSourceTextsTheyWereReadFrom) {
-  test::TempDir dir;
+  oxbeam::test::TempDir dir;
   const auto path = dir.write("api.yaml", R"(openapi: 3.1.0
 info:
   title: T

@@ -30,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using jv::DocumentFormat;
-using test::readFile;
-using test::TempDir;
+using oxbeam::test::readFile;
+using oxbeam::test::TempDir;
 
 // The document read from YAML text and written back as YAML.
 std::string rewriteYaml(const std::string& text) {
