@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/openapi/examples.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/node_map.hpp"
@@ -17,8 +19,11 @@ enum class EncodingStyle : std::int32_t { Form = 0, SpaceDelimited = 1, PipeDeli
 
 std::string encodingStyleName(oxbeam::openapi::EncodingStyle style);
 
-/// Media-type name to media type, in byte-wise name order.
-using MediaTypeMap = std::map<std::string, std::unique_ptr<MediaType>, std::less<>>;
+/// Media-type name to media type, in byte-wise name order. Its tree nodes
+/// come from the node pool: a large document holds thousands of content
+/// maps, and a block of the heap for each entry cost more than the entry.
+using MediaTypeMap = std::map<std::string, std::unique_ptr<MediaType>, std::less<>,
+                              foundation::PoolAllocator<std::pair<const std::string, std::unique_ptr<MediaType>>>>;
 
 class Encoding final : public Node {
 public:
@@ -55,7 +60,8 @@ class MediaType final : public Node {
 public:
   static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::MediaType;
 
-  using EncodingMap = std::map<std::string, std::unique_ptr<Encoding>, std::less<>>;
+  using EncodingMap = std::map<std::string, std::unique_ptr<Encoding>, std::less<>,
+                               foundation::PoolAllocator<std::pair<const std::string, std::unique_ptr<Encoding>>>>;
 
   explicit MediaType(Node* parent);
   ~MediaType() override;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "oxbeam/foundation/memory.hpp"
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/node_map.hpp"
 #include "oxbeam/openapi/parameter.hpp"
@@ -144,7 +145,10 @@ class PathItem final : public Node {
 public:
   static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::PathItem;
 
-  using OperationMap = std::map<oxbeam::openapi::OperationKey, std::unique_ptr<Operation>>;
+  // Tree nodes from the node pool, as the operations are.
+  using OperationMap =
+      std::map<oxbeam::openapi::OperationKey, std::unique_ptr<Operation>, std::less<oxbeam::openapi::OperationKey>,
+               foundation::PoolAllocator<std::pair<const oxbeam::openapi::OperationKey, std::unique_ptr<Operation>>>>;
 
   explicit PathItem(Node* parent);
   ~PathItem() override;
