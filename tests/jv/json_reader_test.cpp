@@ -122,6 +122,15 @@ TEST(JSONReaderTest, RefusesMalformedTexts) {
       {"{\"k\" \n", "Unexpected end of the text: ':' expected after the key", {2, 1}},
       {R"({"k":})", "Unexpected '}': a value expected", {1, 6}},
       {"[1,]", "Trailing comma before ']'", {1, 4}},
+      // The comma is found back over blanks of every kind, after a value of
+      // every kind; a ']' after a colon or first in the text is no value.
+      {"[1, \r\n\t]", "Trailing comma before ']'", {2, 2}},
+      {"[[],\v\f]", "Trailing comma before ']'", {1, 7}},
+      {"[\"a\" ,\n  ]", "Trailing comma before ']'", {2, 3}},
+      {"{\"a\": [{},]}", "Trailing comma before ']'", {1, 11}},
+      {"{\"a\": ]", "Unexpected ']': a value expected", {1, 7}},
+      {"{\"a\":,]", "Unexpected ',': a value expected", {1, 6}},
+      {" ]", "Unexpected ']': a value expected", {1, 2}},
       {"{\"a\":1,\n}", "Trailing comma before '}'", {2, 1}},
       {"1 2", "Unexpected '2' after the value", {1, 3}},
       {"[1] // c", "Unexpected '/' after the value", {1, 5}},

@@ -526,7 +526,7 @@ public:
         length_(text.size()),
         locations_(locations ? std::make_unique<detail::LocationArena>() : nullptr) {
     // A byte order mark before the text is allowed and means nothing.
-    if (text.starts_with("\xEF\xBB\xBF")) offset_ = 3;
+    if (text.starts_with("\xEF\xBB\xBF")) offset_ = start_ = 3;
   }
   /// Reads the one value at the offset, and nothing after it.
   TreeReader(std::string_view text, size_t offset, int32_t line, size_t lineStart)
@@ -535,6 +535,7 @@ public:
         offset_(offset),
         line_(line),
         lineStart_(lineStart),
+        start_(offset),
         valueOnly_(true) {}
   TreeReader(const TreeReader&) = delete;
   TreeReader& operator=(const TreeReader&) = delete;
@@ -565,8 +566,6 @@ public:
       if (offset_ >= length_)
         fail(frames_.empty() ? "The text holds no JSON value" : "Unexpected end of the text: a value expected");
       const unsigned char c = bytes_[offset_];
-      if (c == ']' && std::exchange(afterComma_, false)) fail("Trailing comma before ']'");
-      afterComma_ = false;
       // '[' and '{' differ only in the bit of 0x20: one test for both.
       if ((c | 0x20) == '{') {
         if (!open(c)) continue;
@@ -591,7 +590,6 @@ public:
         const unsigned char next = bytes_[offset_++];
         if (next == ',') {
           if (object) readKey(false);
-          afterComma_ = !object;
           break;
         }
         if (next != (object ? '}' : ']')) {
@@ -669,6 +667,22 @@ private:
   // its number, so that the message stays readable text.
   [[noreturn]] void failUnexpected(std::string_view expected) const {
     fail(fmt::format("Unexpected {}: {} expected", shownByte(), expected).c_str());
+  }
+  // No value where one is expected. A ']' there is a trailing comma's when
+  // a comma stands before it (after an opening bracket it closed the empty
+  // array, after a colon it is no value): the comma is looked for back over
+  // the blanks only on this way out, so that reading pays nothing for it.
+  [[noreturn]] void failValue() const {
+    if (bytes_[offset_] == ']') {
+      size_t p = offset_;
+      while (p > start_ && isBlank(bytes_[p - 1])) --p;
+      if (p > start_ && bytes_[p - 1] == ',') fail("Trailing comma before ']'");
+    }
+    failUnexpected("a value");
+  }
+  // The bytes skipSpace passes over.
+  static bool isBlank(unsigned char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
   }
   std::string shownByte() const {
     const unsigned char c = bytes_[offset_];
@@ -832,7 +846,7 @@ private:
       end += word.size();
     } else {
       bool isDouble = false;
-      if (c != '-' && !isDigit(c)) failUnexpected("a value");
+      if (c != '-' && !isDigit(c)) failValue();
       if (!scanNumber(bytes_, length_, end, isDouble)) fail("Invalid number");
       loose_ = ::new (valueMemory()) JV();
       new (&loose_->number_) Number(readNumber(text, end - offset_, isDouble));
@@ -931,8 +945,8 @@ private:
   std::vector<Frame> frames_;
   std::vector<Slot> slots_;
   std::string decoded_;
-  // The last thing read was a comma between elements: a ']' now is a trailing comma.
-  bool afterComma_ = false;
+  /// Where reading began: a comma before it is none of the reader's.
+  size_t start_ = 0;
   bool valueOnly_ = false;
 };
 
