@@ -568,7 +568,10 @@ public:
       const unsigned char c = bytes_[offset_];
       // '[' and '{' differ only in the bit of 0x20: one test for both.
       if ((c | 0x20) == '{') {
-        if (!open(c)) continue;
+        if (!open(c)) {
+          if (c == '{') readKey(true);
+          continue;
+        }
       } else {
         scalar();
       }
@@ -758,7 +761,6 @@ private:
       close();
       return true;
     }
-    if (bracket == '{') readKey(true);
     return false;
   }
 
@@ -766,7 +768,8 @@ private:
   // document's hundreds of thousands of keys and scalars saved and restored
   // the reader's registers.
   [[gnu::always_inline]] void readKey(bool first) {
-    skipLineSpace();
+    // The blanks before the first key are those open passed already.
+    if (!first) skipLineSpace();
     if (offset_ >= length_) fail("Unexpected end of the text: a key expected");
     if (bytes_[offset_] == '}') fail("Trailing comma before '}'");
     if (bytes_[offset_] != '"') failUnexpected("a key in double quotes");
