@@ -887,12 +887,12 @@ private:
     if (!frame.object) {
       const auto* elements = reinterpret_cast<JV* const*>(children);
       container->elements_.assign(elements, elements + count);
-      slots_.resize(frame.firstSlot);
+      dropSlots(frame.firstSlot);
     } else if (count > 0) {
       detail::ObjectData& data = *container->objectPart();
       // The members are the object's from here, and go with it on a fault.
       detail::MembersBuilder::adopt(data.members, reinterpret_cast<Members::value_type* const*>(children), count);
-      slots_.resize(frame.firstSlot);
+      dropSlots(frame.firstSlot);
       if (frame.ascending) {
         // The order they came is the map's own, recorded without a list.
         data.order.setInMapOrder(true);
@@ -910,6 +910,10 @@ private:
     loose_ = container;
     frames_.pop_back();
   }
+
+  // Forgets the slots from `first` on, which are never fewer than it: the
+  // slots' end moves back, where a resize also tested for growth.
+  void dropSlots(size_t first) { slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(first), slots_.end()); }
 
   // The first key, in the order they came, that an earlier one named.
   void failRepeatIn(const detail::ObjectData& data) const {
