@@ -716,9 +716,18 @@ private:
     return JV::operator new(sizeof(JV));
   }
 
-  void place(JV* node) {
-    node->line_ = line_;
-    node->column_ = static_cast<int32_t>(offset_ - lineStart_ + 1);
+  // A null value of the place at the offset, in the memory valueMemory
+  // gives; its kind and content are the caller's to set. The place is set
+  // as the value is made, where the constructor's mark of none goes.
+  JV* makeValue() {
+    // Read before the value is made, whose stores may change them for all
+    // the compiler knows.
+    const int32_t line = line_;
+    const auto column = static_cast<int32_t>(offset_ - lineStart_ + 1);
+    JV* const node = ::new (valueMemory()) JV();
+    node->line_ = line;
+    node->column_ = column;
+    return node;
   }
 
   // The location of a new node, from its container's and its key or index.
@@ -738,22 +747,23 @@ private:
   }
 
   // Opens a container at the bracket; true when it closed at once, empty.
-  bool open(unsigned char bracket) {
+  // In line where it is called, once: a call for each of the document's
+  // tens of thousands of containers saved and restored the reader's
+  // registers, and read its state back from memory.
+  [[gnu::always_inline]] bool open(unsigned char bracket) {
     if (frames_.size() >= JSONParser::kMaxDepth) fail(kNestingTooDeep);
     // Made here, as a string is, rather than by the value's constructors,
     // a call for each of the document's tens of thousands of containers.
-    loose_ = ::new (valueMemory()) JV();
+    JV* const node = makeValue();
     if (bracket == '{') {
-      new (loose_->objectRoom_) detail::ObjectData;
-      loose_->setKind(JVKind::Object);
+      new (node->objectRoom_) detail::ObjectData;
+      node->setKind(JVKind::Object);
     } else {
-      new (&loose_->elements_) Elements();
-      loose_->setKind(JVKind::Array);
+      new (&node->elements_) Elements();
+      node->setKind(JVKind::Array);
     }
-    place(loose_);
-    if (locations_ != nullptr) locate(loose_);
-    frames_.push_back(Frame{loose_, loose_->location(), slots_.size(), nullptr, bracket == '{', true});
-    loose_ = nullptr;
+    if (locations_ != nullptr) locate(node);
+    frames_.push_back(Frame{node, node->location(), slots_.size(), nullptr, bracket == '{', true});
     ++offset_;
     skipLineSpace();
     if (offset_ < length_ && bytes_[offset_] == (bracket == '{' ? '}' : ']')) {
@@ -812,6 +822,7 @@ private:
     const unsigned char c = bytes_[offset_];
     const char* text = reinterpret_cast<const char*>(bytes_ + offset_);
     size_t end = offset_;
+    JV* node;
     if (c == '"') {
       bool escaped = false;
       ++end;
@@ -819,16 +830,15 @@ private:
       if (escaped) {
         decoded_.clear();
         if (!decodeFromEscape(bytes_, length_, offset_ + 1, end, decoded_)) failString(end);
-        loose_ = ::new (valueMemory()) JV();
-        new (&loose_->string_) ValueText(std::string_view(decoded_));
-        loose_->setKind(JVKind::String);
+        node = makeValue();
+        new (&node->string_) ValueText(std::string_view(decoded_));
       } else {
         // Made here rather than by the value's constructor, which knows
         // nothing of the text past the string.
-        loose_ = ::new (valueMemory()) JV();
-        new (&loose_->string_) ValueText(std::string_view(text + 1, end - offset_ - 1), textEnd());
-        loose_->setKind(JVKind::String);
+        node = makeValue();
+        new (&node->string_) ValueText(std::string_view(text + 1, end - offset_ - 1), textEnd());
       }
+      node->setKind(JVKind::String);
       ++end;
     } else if (c == 't' || c == 'f' || c == 'n') {
       const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
@@ -844,19 +854,22 @@ private:
       if (!whole || head != expected || (c == 'f' && text[4] != 'e')) {
         fail("Invalid literal: true, false or null expected");
       }
-      void* const memory = valueMemory();
-      loose_ = c == 'n' ? ::new (memory) JV() : ::new (memory) JV(c == 't');
+      node = makeValue();
+      if (c != 'n') {
+        node->boolean_ = c == 't';
+        node->setKind(JVKind::Boolean);
+      }
       end += word.size();
     } else {
       bool isDouble = false;
       if (c != '-' && !isDigit(c)) failValue();
       if (!scanNumber(bytes_, length_, end, isDouble)) fail("Invalid number");
-      loose_ = ::new (valueMemory()) JV();
-      new (&loose_->number_) Number(readNumber(text, end - offset_, isDouble));
-      loose_->setKind(JVKind::Number);
+      node = makeValue();
+      new (&node->number_) Number(readNumber(text, end - offset_, isDouble));
+      node->setKind(JVKind::Number);
     }
-    place(loose_);
-    if (locations_ != nullptr) locate(loose_);
+    if (locations_ != nullptr) locate(node);
+    loose_ = node;
     offset_ = end;
   }
 
