@@ -57,6 +57,9 @@ void DocumentReader::readPathItem(const JV& value, PathItem* item) {
 
 template <class Owner>
 void DocumentReader::readParameterList(const JV& list, Owner* owner) {
+  // A list grown one entry at a time took a block of the heap at each
+  // doubling, and most lists hold a few entries.
+  owner->reserveParameters(list.elements().size());
   for (const JV* element : list.elements()) {
     if (!expectObject(owner, *element, "parameters")) continue;
     if (isReference(*element)) {

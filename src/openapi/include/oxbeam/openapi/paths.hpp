@@ -89,6 +89,8 @@ public:
   HeaderParameter* addHeaderParameter(std::string name);
   CookieParameter* addCookieParameter(std::string name);
   Reference* addParameterReference(Node* target);
+  /// Room for that many more parameters, for a reader that knows how many come.
+  void reserveParameters(std::size_t count) { parameters_.reserve(parameters_.size() + count); }
   const Parameter* parameter(std::string_view name, oxbeam::openapi::ParameterLocation location) const;
   /// std::out_of_range "invalid vector subscript" past the end.
   const Parameter* parameterAt(std::size_t index) const;
@@ -171,6 +173,8 @@ public:
   HeaderParameter* addHeaderParameter(std::string name);
   CookieParameter* addCookieParameter(std::string name);
   Reference* addParameterReference(Node* target);
+  /// Room for that many more parameters, for a reader that knows how many come.
+  void reserveParameters(std::size_t count) { parameters_.reserve(parameters_.size() + count); }
   const Parameter* parameter(std::string_view name, oxbeam::openapi::ParameterLocation location) const;
   /// std::out_of_range "invalid vector subscript" past the end.
   const Parameter* parameterAt(std::size_t index) const;
