@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "error_of.hpp"
@@ -260,6 +261,33 @@ TEST(Paths, RenamePath) {
   EXPECT_EQ(paths.pathItem("/new"), item);
   EXPECT_EQ(paths.pathItem("/old"), nullptr);
   EXPECT_EQ(paths.pathOf().at(item), "/new");
+}
+
+// The reverse indexes keep copies of the names: a name of any length, the
+// empty one included, comes back as it was added or renamed, and a path
+// viewed before others are renamed stays as it was.
+TEST(Model, ReverseIndexesKeepEveryName) {
+  const std::vector<std::string> names = {"", "/a", "/sixteen-bytes-xx", std::string(2000, 'p')};
+  const std::string renamed(800, 'q');
+  OpenAPI root;
+  Paths& paths = *root.paths();
+  Components& components = *root.components();
+  std::vector<const Node*> items;
+  std::vector<Schema*> schemas;
+  for (const std::string& name : names) {
+    items.push_back(paths.addPath(name));
+    schemas.push_back(components.addSchema(name));
+  }
+  const std::string_view held = paths.pathOf().at(items[2]);
+  paths.renamePath(names[1], "/b");
+  paths.renamePath("/b", renamed);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(paths.pathOf().at(items[i]), i == 1 ? renamed : names[i]);
+    EXPECT_EQ(components.componentName(schemas[i]), names[i]);
+  }
+  EXPECT_EQ(held, names[2]);
+  const Node* alias = components.addReference(NodeType::Schema, "an-alias-longer-than-sixteen", schemas[3]);
+  EXPECT_EQ(components.componentName(alias), "an-alias-longer-than-sixteen");
 }
 
 TEST(OpenAPI, OperationIdIndex) {

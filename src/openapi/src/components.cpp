@@ -15,7 +15,16 @@ namespace oxbeam::openapi {
 
 Components::Components(Node* parent) : Node(parent, NodeType::Components) {}
 
-Components::~Components() { names_.clear(); }
+Components::~Components() {
+  for (const auto& [node, name] : names_) detail::releaseName(name);
+  names_.clear();
+}
+
+void Components::nameNode(const Node* node, std::string_view name) {
+  const std::string_view kept = detail::keepName(name);
+  const auto [entry, added] = names_.try_emplace(node, kept);
+  if (!added) detail::releaseName(std::exchange(entry->second, kept));
+}
 
 template <class T, class... Args>
 T* Components::add(NodeMap& map, std::string_view name, const char* message, Args&&... args) {
@@ -24,7 +33,7 @@ T* Components::add(NodeMap& map, std::string_view name, const char* message, Arg
   auto node = std::make_unique<T>(this, std::forward<Args>(args)...);
   T* result = node.get();
   map.emplace_hint(position, name, std::move(node));
-  names_[result] = std::string(name);
+  nameNode(result, name);
   return result;
 }
 
@@ -36,7 +45,7 @@ P* Components::addParameter(std::string_view key, std::string name) {
   auto parameter = std::make_unique<P>(this, std::move(name));
   P* result = parameter.get();
   parameters_.emplace(key, std::move(parameter));
-  names_[result] = std::string(key);
+  nameNode(result, key);
   return result;
 }
 
@@ -61,7 +70,7 @@ Reference* Components::addReference(NodeType section, std::string_view name, Nod
   std::unique_ptr<Reference> reference = target->makeReference(this);
   Reference* result = reference.get();
   map->emplace_hint(position, name, std::move(reference));
-  names_[result] = std::string(name);
+  nameNode(result, name);
   return result;
 }
 Header* Components::addHeader(std::string_view name) { return add<Header>(headers_, name, "Header already exists"); }
@@ -118,7 +127,7 @@ CookieParameter* Components::addCookieParameter(std::string_view key, std::strin
 std::optional<std::string> Components::componentName(const Node* node) const {
   const auto found = names_.find(node);
   if (found == names_.end()) return std::nullopt;
-  return found->second;
+  return std::string(found->second);
 }
 
 bool Components::isEmpty() const {

@@ -318,14 +318,27 @@ const Server* PathItem::serverAt(std::size_t index) const {
 
 Paths::Paths(Node* parent) : Node(parent, NodeType::Paths) {}
 
-Paths::~Paths() = default;
+Paths::~Paths() {
+  for (const auto& [node, path] : pathOf_) detail::releaseName(path);
+}
+
+void Paths::setPathOf(const Node* node, std::string_view path) {
+  const std::string_view kept = detail::keepName(path);
+  const auto [entry, added] = pathOf_.try_emplace(node, kept);
+  if (!added) detail::releaseName(std::exchange(entry->second, kept));
+}
+
+void Paths::reservePaths(std::size_t count) {
+  paths_.reserve(paths_.size() + count);
+  pathOf_.reserve(pathOf_.size() + count);
+}
 
 PathItem* Paths::addPath(std::string_view path) {
   if (paths_.contains(path)) throw std::runtime_error("Path already exists");
   auto item = std::make_unique<PathItem>(this);
   PathItem* result = item.get();
   paths_.emplace(path, std::move(item));
-  pathOf_.insert_or_assign(result, std::string(path));
+  setPathOf(result, path);
   return result;
 }
 
@@ -334,7 +347,7 @@ Reference* Paths::addPathReference(std::string_view path, Node* target) {
   std::unique_ptr<Reference> reference = target->makeReference(this);
   Reference* result = reference.get();
   paths_.emplace(path, std::move(reference));
-  pathOf_.insert_or_assign(result, std::string(path));
+  setPathOf(result, path);
   return result;
 }
 
@@ -358,7 +371,7 @@ void Paths::renamePath(const std::string& oldPath, const std::string& newPath) {
   paths_.erase(found);
   const Node* node = moved.get();
   paths_.emplace(newPath, std::move(moved));
-  pathOf_[node] = newPath;
+  setPathOf(node, newPath);
 }
 
 std::size_t renamePathsInReferences(OpenAPI* document, const std::map<std::string, std::string>& renames) {

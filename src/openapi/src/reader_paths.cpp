@@ -12,6 +12,7 @@ namespace oxbeam::openapi::reader {
 
 void DocumentReader::readPaths(const JV& object, Paths* paths) {
   record(paths, object);
+  paths->reservePaths(object.members().size());
   for (const auto& [path, value] : object.members()) {
     if (isReference(*value)) {
       addReference(*value, Section::PathItems,

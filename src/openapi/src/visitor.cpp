@@ -446,7 +446,7 @@ std::optional<OperationEntry> operationEntry(const Operation* operation) {
   const auto& pathOf = static_cast<const Paths*>(owner)->pathOf();
   const auto path = pathOf.find(item);
   if (path == pathOf.end()) return std::nullopt;
-  return OperationEntry{operation, item, found->first, path->second};
+  return OperationEntry{operation, item, found->first, std::string(path->second)};
 }
 
 }  // namespace oxbeam::openapi

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "oxbeam/openapi/node.hpp"
 #include "oxbeam/openapi/node_map.hpp"
@@ -112,6 +111,7 @@ private:
   T* add(NodeMap& map, std::string_view name, const char* message, Args&&... args);
   template <class P>
   P* addParameter(std::string_view key, std::string name);
+  void nameNode(const Node* node, std::string_view name);
 
   NodeMap schemas_;
   NodeMap headers_;
@@ -123,7 +123,8 @@ private:
   NodeMap securitySchemes_;
   NodeMap callbacks_;
   NodeMap pathItems_;
-  std::unordered_map<const Node*, std::string> names_;
+  // The names are copies this object keeps, each given back with it.
+  NodeNameIndex names_;
 };
 
 }  // namespace oxbeam::openapi

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,33 @@ private:
 
   Storage entries_;
 };
+/// Each node of a map to the name it sits under: the reverse index of a
+/// components object and of a paths object. The names are copies their owner
+/// keeps in blocks of the node pool (keepName), each valid until its entry
+/// goes or is renamed; entries come from the pool too. A large document holds
+/// thousands of names, and a text of the heap and an entry of the heap each
+/// cost more than the name.
+using NodeNameIndex =
+    std::unordered_map<const Node*, std::string_view, std::hash<const Node*>, std::equal_to<const Node*>,
+                       foundation::PoolAllocator<std::pair<const Node* const, std::string_view>>>;
+
+namespace detail {
+
+/// A copy of the name in a block of the node pool, for a NodeNameIndex.
+inline std::string_view keepName(std::string_view name) {
+  if (name.empty()) return {};
+  char* text = static_cast<char*>(foundation::allocateBlock(name.size()));
+  std::memcpy(text, name.data(), name.size());
+  return {text, name.size()};
+}
+
+/// Gives back the block of a name keepName made.
+inline void releaseName(std::string_view name) noexcept {
+  if (!name.empty()) foundation::freeBlock(const_cast<char*>(name.data()), name.size());
+}
+
+}  // namespace detail
+
 /// Children in document order, each a concrete node or a Reference.
 using NodeList = std::vector<std::unique_ptr<Node>>;
 

@@ -200,8 +200,9 @@ public:
   ~Paths() override;
 
   const NodeMap& paths() const { return paths_; }
-  /// Node (PathItem or Reference) to the path it sits under.
-  const std::unordered_map<const Node*, std::string>& pathOf() const { return pathOf_; }
+  /// Node (PathItem or Reference) to the path it sits under; a path is valid
+  /// until its entry is renamed or the paths object goes.
+  const NodeNameIndex& pathOf() const { return pathOf_; }
 
   /// std::runtime_error "Path already exists".
   PathItem* addPath(std::string_view path);
@@ -210,10 +211,15 @@ public:
   PathItem* pathItem(std::string_view path);
   /// Moves the entry of the old path under the new one.
   void renamePath(const std::string& oldPath, const std::string& newPath);
+  /// Room for that many more paths, for a reader that knows how many come.
+  void reservePaths(std::size_t count);
 
 private:
+  void setPathOf(const Node* node, std::string_view path);
+
   NodeMap paths_;
-  std::unordered_map<const Node*, std::string> pathOf_;
+  // The paths are copies this object keeps, each given back with it.
+  NodeNameIndex pathOf_;
 };
 
 /// After paths were renamed (old path to new), rewrites the "$ref" texts
