@@ -193,8 +193,11 @@ inline void releaseName(std::string_view name) noexcept {
 
 }  // namespace detail
 
-/// Children in document order, each a concrete node or a Reference.
-using NodeList = std::vector<std::unique_ptr<Node>>;
+/// Children in document order, each a concrete node or a Reference. The
+/// array comes from the node pool: a large document holds thousands of
+/// parameter and subschema lists of a few entries, and a block of the heap
+/// for each, and for each step of its growth, cost more than the list.
+using NodeList = std::vector<std::unique_ptr<Node>, foundation::PoolAllocator<std::unique_ptr<Node>>>;
 
 /// Walks a NodeMap in name order handing out (name, node) pairs. With T = Node
 /// the stored node is handed out as is; with any other T the entry is resolved
