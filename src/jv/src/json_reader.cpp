@@ -586,10 +586,13 @@ public:
         } else {
           slots_.push_back(Slot{.value = std::exchange(loose_, nullptr)});
         }
-        skipSpace();
-        if (offset_ >= length_)
-          fail(object ? "Unexpected end of the text: ',' or '}' expected"
-                      : "Unexpected end of the text: ',' or ']' expected");
+        // The comma or the bracket mostly stands right after the value.
+        if (offset_ >= length_ || bytes_[offset_] <= ' ') {
+          skipSpace();
+          if (offset_ >= length_)
+            fail(object ? "Unexpected end of the text: ',' or '}' expected"
+                        : "Unexpected end of the text: ',' or ']' expected");
+        }
         const unsigned char next = bytes_[offset_++];
         if (next == ',') {
           if (object) readKey(false);
