@@ -834,14 +834,15 @@ private:
         decoded_.clear();
         if (!decodeFromEscape(bytes_, length_, offset_ + 1, end, decoded_)) failString(end);
         node = makeValue();
+        node->setKind(JVKind::String);
         new (&node->string_) ValueText(std::string_view(decoded_));
       } else {
         // Made here rather than by the value's constructor, which knows
         // nothing of the text past the string.
         node = makeValue();
+        node->setKind(JVKind::String);
         new (&node->string_) ValueText(std::string_view(text + 1, end - offset_ - 1), textEnd());
       }
-      node->setKind(JVKind::String);
       ++end;
     } else if (c == 't' || c == 'f' || c == 'n') {
       const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
