@@ -42,7 +42,11 @@ public:
   explicit Operation(PathItem* parent);
   ~Operation() override;
 
-  const std::vector<Tag*>& tags() const { return tags_; }
+  /// The array comes from the node pool, as the operation does: mostly one
+  /// tag, and a block of the heap for it cost more than the tag.
+  using TagList = std::vector<Tag*, foundation::PoolAllocator<Tag*>>;
+
+  const TagList& tags() const { return tags_; }
   std::optional<std::string_view> summary() const { return summary_; }
   std::optional<std::string_view> description() const { return description_; }
   const ExternalDocumentation* externalDocs() const { return externalDocs_.get(); }
@@ -119,7 +123,7 @@ private:
   struct Texts;
   Texts& kept();
 
-  std::vector<Tag*> tags_;
+  TagList tags_;
   std::vector<std::string> tagNames_;
   // Each the document's own text, which it keeps unchanged for as long as
   // the model, or one of the kept texts: an operation's texts are long, and
