@@ -44,6 +44,14 @@ runs=(
   "credits"
   "--help"
 )
+# Last, the read and lint of a large document, where there is one: what only
+# it runs (the sort of a large object, the growth of the model's tables)
+# comes after everything the small runs need, rather than scattered among
+# the rest of the code.
+large=$root/../shared/testdata/real/api.github.com.json
+if [ -f "$large" ]; then
+  runs+=("lint $large")
+fi
 # Which data each run touches comes from valgrind's trace of every load and
 # store, which is slow: the first runs give nearly all of it (what the
 # program sets up at start, the reading of a document, a report).
