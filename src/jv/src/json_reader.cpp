@@ -681,14 +681,10 @@ private:
   [[noreturn]] void failValue() const {
     if (bytes_[offset_] == ']') {
       size_t p = offset_;
-      while (p > start_ && isBlank(bytes_[p - 1])) --p;
+      while (p > start_ && isJsonBlank(bytes_[p - 1])) --p;
       if (p > start_ && bytes_[p - 1] == ',') fail("Trailing comma before ']'");
     }
     failUnexpected("a value");
-  }
-  // The bytes skipSpace passes over.
-  static bool isBlank(unsigned char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
   }
   std::string shownByte() const {
     const unsigned char c = bytes_[offset_];

@@ -51,6 +51,11 @@ inline size_t spacesEnd(const unsigned char* bytes, size_t length, size_t i) {
   return i;
 }
 
+// The bytes skipSpace passes over, for a look back over them.
+inline bool isJsonBlank(unsigned char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+}
+
 // Past the blank at i that is neither a space nor a line feed; i itself when
 // it is no blank. Out of line: a text laid out with spaces and line feeds
 // never comes here, and the tests of the space and the line feed stay two
