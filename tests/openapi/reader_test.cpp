@@ -853,6 +853,56 @@ TEST(Reader, SchemaTypeNames) {
   }
 }
 
+// A schema's keys are told from its keywords by their whole text and
+// length: keywords of each size up to the longest are read, and keys that
+// share all but a byte with one, stop short of one, run on past one or end
+// in a zero byte are left out. An escaped key is the keyword it spells.
+TEST(Reader, SchemaKeywordsAndKeysLikeThem) {
+  const struct {
+    const char* member;
+    const char* written;
+  } cases[] = {
+      {R"("if": {"type": "string"})", R"({"if":{"type":"string"}})"},
+      {R"("not": {})", R"({"not":{}})"},
+      {R"("type": "string")", R"({"type":"string"})"},
+      {R"("nullable": true, "type": "string")", R"({"nullable":true,"type":"string"})"},
+      {R"("minimum": 1)", R"({"minimum":1})"},
+      {R"("description": "d")", R"({"description":"d"})"},
+      {R"("exclusiveMaximum": 2)", R"({"exclusiveMaximum":2})"},
+      {R"("exclusiveMinimum": 2)", R"({"exclusiveMinimum":2})"},
+      {R"("unevaluatedProperties": false)", R"({"unevaluatedProperties":{"not":{}}})"},
+      {R"("additionalProperties": false)", R"({"additionalProperties":{"not":{}}})"},
+      {R"("\u0074ype": "string")", R"({"type":"string"})"},
+      {R"("typ": "string")", "{}"},
+      {R"("types": "string")", "{}"},
+      {R"("Type": "string")", "{}"},
+      {R"("type\u0000": "string")", "{}"},
+      {R"("\u0000type": "string")", "{}"},
+      {R"("nullablE": true, "type": "string")", R"({"type":"string"})"},
+      {R"("nullable\u0000": true, "type": "string")", R"({"type":"string"})"},
+      {R"("descriptioN": "d")", "{}"},
+      {R"("description\u0000": "d")", "{}"},
+      {R"("exclusiveMaximux": 2)", "{}"},
+      {R"("exclusiveMaximum\u0000": 2)", "{}"},
+      {R"("unevaluatedPropertieS": false)", "{}"},
+      {R"("unevaluatedProperties\u0000\u0000": false)", "{}"},
+      {R"("additionalPropertiesAndMoreOfThem": false)", "{}"},
+      {R"("additionalProperties\u0000\u0000\u0000\u0000": false)", "{}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    const auto document = readDocumentText(std::string(R"({"openapi": "3.1.0", "info": {"title": "T", "version": "1"},
+          "components": {"schemas": {"S": {)") +
+                                           c.member + "}}}}");
+    std::string written = writeDocumentText(*document, DocumentFormat::Json);
+    written.erase(std::remove_if(written.begin(), written.end(), [](char c) { return c == ' ' || c == '\n'; }),
+                  written.end());
+    EXPECT_EQ(written, std::string(R"({"openapi":"3.1.0","info":{"title":"T","version":"1"},)"
+                                   R"("components":{"schemas":{"S":)") +
+                           c.written + R"(}},"paths":{}})");
+  }
+}
+
 TEST(Reader, NullableAndInlineMediaTypeSchemas) {
   const auto document = readDocumentTextKeepingErrors(R"({
   "openapi": "3.0.3", "info": {"title": "T", "version": "1"},
