@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "oxbeam/jv/json_reader.hpp"
+#include "oxbeam/jv/json_writer.hpp"
 #include "oxbeam/jv/yaml.hpp"
 
 namespace oxbeam::jv {
@@ -103,6 +104,64 @@ TEST(JVDocumentTest, KeysReadInByteOrderAreTheRecordedOrder) {
     inner->addNull("w");
     inner->addNull("v");
     EXPECT_EQ(orderOf(doc->sortedProperties(inner)), (std::vector<std::string>{"y", "w", "v"}));
+  }
+}
+
+// An object of two members whose keys came the wrong way round keeps that
+// order without a list of its own; walks and edits find it as they find any
+// other recorded order.
+TEST(JVDocumentTest, TwoKeysReadTheWrongWayRoundAreTheRecordedOrder) {
+  using Keys = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::function<void(JVDocument&, JV*)> edit;
+    Keys recorded;
+    Keys walked;
+  };
+  const Case cases[] = {
+      {"as read", [](JVDocument&, JV*) {}, {"b", "a"}, {"b", "a"}},
+      {"a new key after them", [](JVDocument&, JV* o) { o->addNull("c"); }, {"b", "a"}, {"b", "a", "c"}},
+      {"a new key before them", [](JVDocument&, JV* o) { o->addNull("0"); }, {"b", "a"}, {"b", "a", "0"}},
+      {"a member replaced", [](JVDocument&, JV* o) { o->addBoolean("a", true); }, {"b", "a"}, {"b", "a"}},
+      {"the first one gone", [](JVDocument&, JV* o) { o->removeMember("b"); }, {"b", "a"}, {"a"}},
+      {"the last one gone", [](JVDocument&, JV* o) { o->removeMember("a"); }, {"b", "a"}, {"b"}},
+      {"a key recorded",
+       [](JVDocument& d, JV* o) {
+         d.recordKey(o, "c");
+         o->addNull("c");
+       },
+       {"b", "a", "c"},
+       {"b", "a", "c"}},
+      {"the order cleared", [](JVDocument& d, JV* o) { d.clearKeyOrder(o); }, {}, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<JVDocument> doc = readJson(R"({"o": {"b": 1, "a": 2}})");
+    JV* object = doc->root()->findMember("o");
+    c.edit(*doc, object);
+    const KeyList order = doc->keyOrder(object);
+    EXPECT_EQ(Keys(order.begin(), order.end()), c.recorded);
+    const SortedProperties properties = doc->sortedProperties(object);
+    EXPECT_EQ(orderOf(properties), c.walked);
+    Keys visited;
+    properties.forEach([&](std::string_view key, const JV* value) {
+      EXPECT_EQ(value, object->findMember(key)) << key;
+      visited.emplace_back(key);
+    });
+    EXPECT_EQ(visited, c.walked);
+    // key() in any order of access, back to front here.
+    for (size_t i = properties.size(); i-- > 0;) {
+      const auto [key, value] = properties.key(i);
+      EXPECT_EQ(key, c.walked[i]);
+      EXPECT_EQ(value, object->findMember(key));
+    }
+    // A writer that takes the recorded order writes the keys in it.
+    JSONWriter writer;
+    writer.setKeyOrder(doc->defaultKeyOrder());
+    writer.write(*doc);
+    std::unique_ptr<JVDocument> written = readJson(writer.output());
+    const KeyList writtenOrder = written->keyOrder(written->root()->findMember("o"));
+    EXPECT_EQ(Keys(writtenOrder.begin(), writtenOrder.end()), c.walked) << writer.output();
   }
 }
 

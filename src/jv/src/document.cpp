@@ -84,6 +84,11 @@ SortedProperties::SortedProperties(const JV* object, KeyList order) : mapOrder_(
 SortedProperties::SortedProperties(const JV* object, const detail::KeyOrderData& order)
     : mapOrder_(false), object_(object) {
   const Members& members = object->members();
+  if (order.reversed()) {
+    reversed_ = true;
+    cursor_ = members.begin();
+    return;
+  }
   if (order.exact() && order.entries.size() == members.size()) {
     exact_ = order.entries.data();
     // The members lie scattered through the tree's memory: asked for at once
@@ -180,6 +185,20 @@ std::pair<std::string_view, const JV*> SortedProperties::key(size_t index) const
   if (exact_ != nullptr) {
     const auto* member = reinterpret_cast<const Members::value_type*>(exact_[index]);
     return {member->first, member->second};
+  }
+  if (reversed_) {
+    // The cursor stands at a place of the map, walked back one step for
+    // each key in turn.
+    const size_t at = size() - 1 - index;
+    while (cursorIndex_ > at) {
+      --cursor_;
+      --cursorIndex_;
+    }
+    while (cursorIndex_ < at) {
+      ++cursor_;
+      ++cursorIndex_;
+    }
+    return {cursor_->first, cursor_->second};
   }
   if (!mapOrder_) return keys_[index];
   if (index < cursorIndex_) {
@@ -321,13 +340,14 @@ KeyList JVDocument::keyOrder(const JV* object) const {
   if (object == nullptr || object->kind() != JVKind::Object || !object->objectPart()->hasOrder()) return {};
   detail::KeyOrderData& order = object->objectPart()->order;
   // The texts are made on the first request only: a plain load never asks.
-  if (order.inMapOrder()) {
+  if (order.fromMap()) {
     const Members& members = object->objectPart()->members;
     auto& made = order.makeViews();
     if (made.size() != members.size()) {
       made.clear();
       made.reserve(members.size());
       for (const auto& member : members) made.push_back(member.first);
+      if (order.reversed()) std::reverse(made.begin(), made.end());
     }
     return KeyList(made.data(), made.size());
   }
@@ -380,8 +400,11 @@ JV* JVDocument::findByPointer(std::string_view pointer) const {
 }
 
 SortedProperties JVDocument::sortedProperties(const JV* object) const {
-  if (object->kind() != JVKind::Object || object->objectPart()->order.entries.empty()) return SortedProperties(object);
-  return SortedProperties(object, object->objectPart()->order);
+  if (object->kind() != JVKind::Object) return SortedProperties(object);
+  const detail::KeyOrderData& order = object->objectPart()->order;
+  if (order.reversed()) return SortedProperties(object, order);
+  if (order.entries.empty()) return SortedProperties(object);
+  return SortedProperties(object, order);
 }
 
 KeyOrderFunction JVDocument::defaultKeyOrder() const {

@@ -909,15 +909,20 @@ private:
       if (frame.ascending) {
         // The order they came is the map's own, recorded without a list.
         data.order.setInMapOrder(true);
+      } else if (count == 2) {
+        // The order they came is the map's own reversed, recorded without a
+        // list: two keys that did not ascend are a repeat or the wrong way
+        // round.
+        Members::value_type* const* const came = detail::MembersBuilder::nodes(data.members);
+        if (came[0]->first == came[1]->first) failRepeatedKey(came[1]->first, *came[1]->second, *came[0]->second);
+        detail::MembersBuilder::swapPair(data.members);
+        data.order.setReversed(true);
       } else {
         static_assert(sizeof(uintptr_t) == sizeof(Members::value_type*));
         data.order.entries.append(reinterpret_cast<const uintptr_t*>(detail::MembersBuilder::nodes(data.members)),
                                   count);
         data.order.setExact(true);
-        // Two keys that did not ascend are a repeat or the wrong way round.
-        const bool distinct =
-            count == 2 ? detail::MembersBuilder::sortPair(data.members) : detail::MembersBuilder::sort(data.members);
-        if (!distinct) failRepeatIn(data);
+        if (!detail::MembersBuilder::sort(data.members)) failRepeatIn(data);
       }
     }
     loose_ = container;

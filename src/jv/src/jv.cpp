@@ -271,9 +271,13 @@ void KeyOrderData::reset() {
 }
 
 void ObjectData::makeEntriesFromMap() {
+  const bool reversed = order.reversed();
   order.setInMapOrder(false);
+  order.setReversed(false);
   order.entries.reserve(members.size());
   for (const auto& member : members) order.appendMember(&member);
+  // Texts made for the order already stand in it, and are not made again.
+  if (reversed) std::reverse(order.entries.begin(), order.entries.end());
   order.setExact(true);
 }
 
@@ -849,7 +853,7 @@ JV*& JV::setMember(std::string_view key, JV* value) {
   detail::ObjectData& data = objectData();
   Members& map = data.members;
   // The order recorded so far, which a new member is not part of.
-  if (data.order.inMapOrder() && map.lookup(key) == nullptr) data.makeEntries();
+  if (data.order.fromMap() && map.lookup(key) == nullptr) data.makeEntries();
   auto [it, added] = map.emplace(key, value);
   if (!added && it->second != value) {
     delete it->second;

@@ -161,6 +161,13 @@ struct KeyOrderData {
   /// entries are then left out, and made only when an edit needs them.
   bool inMapOrder() const { return (extra_ & kInMapOrder) != 0; }
   void setInMapOrder(bool inMapOrder) { extra_ = (extra_ & ~kInMapOrder) | (inMapOrder ? kInMapOrder : 0); }
+  /// The same for an order that names every member once in the reverse of
+  /// the map's order, as a reader leaves the objects of two members whose
+  /// keys come the wrong way round: a list of their own cost a block each.
+  bool reversed() const { return (extra_ & kReversed) != 0; }
+  void setReversed(bool reversed) { extra_ = (extra_ & ~kReversed) | (reversed ? kReversed : 0); }
+  /// Whether the entries are left out for one of the two orders of the map.
+  bool fromMap() const { return (extra_ & (kInMapOrder | kReversed)) != 0; }
 
   /// The keys as texts, made only when asked for; kept in step with `entries`
   /// while they exist and dropped when a member goes.
@@ -194,7 +201,8 @@ struct KeyOrderData {
 private:
   static constexpr uintptr_t kExact = 1;
   static constexpr uintptr_t kInMapOrder = 2;
-  static constexpr uintptr_t kFlags = kExact | kInMapOrder;
+  static constexpr uintptr_t kReversed = 4;
+  static constexpr uintptr_t kFlags = kExact | kInMapOrder | kReversed;
   KeyOrderExtra* extra() const { return reinterpret_cast<KeyOrderExtra*>(extra_ & ~kFlags); }
   KeyOrderExtra& makeExtra();
 };
@@ -209,10 +217,11 @@ struct ObjectData {
     return order.exact() && order.entries.size() == members.size() ? &order : nullptr;
   }
   /// Whether a key was recorded.
-  bool hasOrder() const { return !order.entries.empty() || order.inMapOrder(); }
-  /// Makes the entries of an order left out for being the map's own.
+  bool hasOrder() const { return !order.entries.empty() || order.fromMap(); }
+  /// Makes the entries of an order left out for being the map's own, or
+  /// its reverse.
   void makeEntries() {
-    if (order.inMapOrder()) makeEntriesFromMap();
+    if (order.fromMap()) makeEntriesFromMap();
   }
 
   /// Appends a key to the recorded order.
@@ -315,14 +324,9 @@ struct MembersBuilder {
   static Members::value_type* const* nodes(const Members& members) { return members.data_; }
   /// Sorts the members appended; false when two have the same key.
   static bool sort(Members& members);
-  /// The same for two members known not to be in key order, in line: most
-  /// objects read out of order have two members.
-  static bool sortPair(Members& members) noexcept {
-    Members::value_type** const data = members.data_;
-    if (data[0]->first == data[1]->first) return false;
-    std::swap(data[0], data[1]);
-    return true;
-  }
+  /// The same for two members known to stand the wrong way round, in line:
+  /// most objects read out of order have two members.
+  static void swapPair(Members& members) noexcept { std::swap(members.data_[0], members.data_[1]); }
   /// Forgets every member, leaving their values to whoever else holds them.
   static void drop(Members& members) noexcept { members.reset(); }
 };
@@ -370,7 +374,7 @@ void fillMembers(ObjectData& data, std::span<Child> children, KeyOf keyOf, OnRep
   for (Child& child : children) child.value = nullptr;
   // Most objects come in key order: their order is the map's own, recorded
   // here without a call.
-  if (sorted && data.order.entries.empty() && !data.order.inMapOrder() && order.size() == members.size()) {
+  if (sorted && data.order.entries.empty() && !data.order.fromMap() && order.size() == members.size()) {
     data.order.setExact(false);
     data.order.setInMapOrder(true);
     return;

@@ -49,6 +49,11 @@ public:
       }
     } else if (mapOrder_) {
       for (const auto& [key, value] : object_->members()) visit(std::string_view(key), static_cast<const JV*>(value));
+    } else if (reversed_) {
+      for (size_t i = 0, count = size(); i < count; ++i) {
+        const std::pair<std::string_view, const JV*> member = key(i);
+        visit(member.first, member.second);
+      }
     } else {
       for (const auto& [key, value] : keys_) visit(key, value);
     }
@@ -66,6 +71,9 @@ private:
   /// A recorded order that names each member once, as a reader leaves it:
   /// the members' addresses, walked as they stand.
   const uintptr_t* exact_ = nullptr;
+  /// A recorded order that is the map's own reversed, as a reader leaves an
+  /// object of two members whose keys came the wrong way round.
+  bool reversed_ = false;
   std::vector<std::pair<std::string_view, const JV*>> keys_;
   mutable Members::const_iterator cursor_;
   mutable size_t cursorIndex_ = 0;
