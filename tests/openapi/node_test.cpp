@@ -1,5 +1,6 @@
 #include "oxbeam/openapi/node.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +264,67 @@ TEST(NodeMap, HintsAndTakenNames) {
   map.erase(map.find("m"));
   EXPECT_FALSE(map.contains("m"));
   EXPECT_EQ(map.size(), 5u);
+}
+
+// Names of every length about the 23 bytes held in line, zero bytes
+// included, keep their bytes and their zero end as entries move before new
+// ones, as the map moves and as a name is copied or moved; a name past 23
+// bytes keeps its place in memory while its entry moves.
+TEST(NodeMap, NamesInLineAndInBlocks) {
+  using namespace std::string_view_literals;
+  const std::string long64(64, 'p');
+  const std::string_view names[] = {
+      ""sv,
+      "a"sv,
+      "fifteen-bytes-x"sv,
+      "sixteen-bytes-xx"sv,
+      "twenty-two-bytes-xxxxx"sv,
+      "twenty-three-bytes-xxxx"sv,
+      "twenty-four-bytes-xxxxxx"sv,
+      "twenty-four\0bytes-xxxxxx"sv,
+      "twenty-three-bytes-xxx\0"sv,
+      long64,
+  };
+  std::vector<std::string_view> sorted(std::begin(names), std::end(names));
+  std::sort(sorted.begin(), sorted.end());
+  NodeMap map;
+  Schema owner(nullptr);
+  std::vector<const char*> longTexts;
+  // From the last name to the first: each entry moves at every new one.
+  for (auto name = sorted.rbegin(); name != sorted.rend(); ++name) {
+    map.emplace(*name, std::make_unique<Schema>(&owner));
+  }
+  for (const auto& [name, node] : map) {
+    if (name.size() > 23) longTexts.push_back(name.data());
+  }
+  const NodeMap moved = std::move(map);
+  std::vector<std::string_view> kept;
+  std::size_t nextLong = 0;
+  for (const auto& [name, node] : moved) {
+    kept.push_back(name);
+    EXPECT_EQ(name.c_str()[name.size()], '\0');
+    if (name.size() > 23) {
+      EXPECT_EQ(name.data(), longTexts[nextLong++]);
+    }
+    EXPECT_EQ(moved.find(name.view())->second.get(), node.get());
+  }
+  EXPECT_EQ(kept, sorted);
+  EXPECT_EQ(nextLong, longTexts.size());
+  for (std::string_view text : names) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    NodeName name(text);
+    NodeName copy(name);
+    EXPECT_EQ(copy, text);
+    EXPECT_TRUE(text.size() <= 23 || copy.data() != name.data());
+    NodeName taken(std::move(name));
+    EXPECT_EQ(taken, text);
+    EXPECT_TRUE(name.empty());
+    name = std::move(copy);
+    EXPECT_EQ(name, text);
+    copy = name;
+    EXPECT_EQ(std::string(copy), std::string(text));
+    EXPECT_EQ(fmt::format("<{}>", copy), "<" + std::string(text) + ">");
+  }
 }
 
 // Names sort in byte order whatever their bytes and lengths: zero bytes,

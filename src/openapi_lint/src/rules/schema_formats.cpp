@@ -81,7 +81,7 @@ public:
 private:
   struct Name {
     const openapi::Node* node;
-    const std::string* text;
+    const openapi::NodeName* text;
   };
   // The names of an object's properties with the node each resolves to, by
   // node and then in key order; built once per object, so many date
@@ -112,7 +112,7 @@ public:
   void visitSchema(const openapi::Schema* schema) override {
     if (disabled(schema)) return;
     for (const auto& entry : schema->properties()) {
-      const std::string& name = entry.first;
+      const std::string_view name = entry.first;
       if (plainSnakeCase(name) || foundation::convertCase(name, convention_) == name) continue;
       report(fmt::format("Schema property '{}' is not in the '{}' convention", name,
                          foundation::caseStyleName(convention_)),
