@@ -919,8 +919,7 @@ private:
         data.order.setReversed(true);
       } else {
         static_assert(sizeof(uintptr_t) == sizeof(Members::value_type*));
-        data.order.entries.append(reinterpret_cast<const uintptr_t*>(detail::MembersBuilder::nodes(data.members)),
-                                  count);
+        data.order.entries.fill(reinterpret_cast<const uintptr_t*>(detail::MembersBuilder::nodes(data.members)), count);
         data.order.setExact(true);
         if (!detail::MembersBuilder::sort(data.members)) failRepeatIn(data);
       }

@@ -106,6 +106,16 @@ public:
     copyWords(data_ + size, entries, count);
     counts().size += static_cast<uint32_t>(count);
   }
+  /// The entries of a list that has none yet, in a block of just their
+  /// room: a reader fills one for each object whose keys came out of order.
+  void fill(const uintptr_t* entries, size_t count) {
+    if (count > UINT32_MAX) throw std::length_error("too many keys in one object");
+    auto* block = static_cast<uintptr_t*>(foundation::allocateBlock((count + 1) * sizeof(uintptr_t)));
+    release();
+    data_ = block + 1;
+    counts() = Counts{static_cast<uint32_t>(count), static_cast<uint32_t>(count)};
+    copyWords(data_, entries, count);
+  }
   void clear() {
     if (data_ != nullptr) counts().size = 0;
   }
