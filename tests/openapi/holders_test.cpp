@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "error_of.hpp"
 #include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/body.hpp"
@@ -84,6 +89,41 @@ TEST(SchemaOrMediaType, KindTransitions) {
   EXPECT_EQ(holder.schemaNode(), reference);
   EXPECT_EQ(holder.schema(), &component);
   EXPECT_EQ(holder.effectiveSchema(), &component);
+}
+
+// Media types and encodings of names held in line and in blocks, added out
+// of order, stand in byte order and are found and named by their text.
+TEST(RequestBody, ContentOfNamesOfEveryLength) {
+  const std::vector<std::string> names = {
+      "text/plain",
+      "application/vnd.github.v3.star+json",
+      "application/json",
+      "*/*",
+      "application/x-www-form-urlencoded",
+      "application/xml",
+      "multipart/form-data",
+  };
+  RequestBody body(nullptr);
+  std::vector<const MediaType*> added;
+  for (const std::string& name : names) added.push_back(body.addMediaType(name));
+  EXPECT_EQ(errorOf([&] { body.addMediaType("application/json"); }), "content already exists");
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> walked;
+  for (const auto& [name, mediaType] : body.content()) walked.push_back(name);
+  EXPECT_EQ(walked, sorted);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(body.mediaType(names[i]), added[i]);
+    EXPECT_EQ(body.mediaTypeName(added[i]), names[i]);
+  }
+  EXPECT_EQ(body.mediaType("application/jso"), nullptr);
+  EXPECT_EQ(body.mediaType(std::string_view("application/json\0", 17)), nullptr);
+
+  MediaType& form = *body.mediaType("multipart/form-data");
+  for (const std::string& name : names) form.addEncoding(name);
+  std::vector<std::string> encodings;
+  for (const auto& [name, encoding] : form.encoding()) encodings.push_back(name);
+  EXPECT_EQ(encodings, sorted);
 }
 
 }  // namespace

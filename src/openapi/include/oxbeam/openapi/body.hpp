@@ -20,10 +20,12 @@ enum class EncodingStyle : std::int32_t { Form = 0, SpaceDelimited = 1, PipeDeli
 std::string encodingStyleName(oxbeam::openapi::EncodingStyle style);
 
 /// Media-type name to media type, in byte-wise name order. Its tree nodes
-/// come from the node pool: a large document holds thousands of content
-/// maps, and a block of the heap for each entry cost more than the entry.
-using MediaTypeMap = std::map<std::string, std::unique_ptr<MediaType>, std::less<>,
-                              foundation::PoolAllocator<std::pair<const std::string, std::unique_ptr<MediaType>>>>;
+/// come from the node pool, and its names are a map entry's: a large document
+/// holds thousands of content maps, mostly of "application/json", one byte
+/// past what a string holds in line, and a block of the heap for each entry
+/// or name cost more than the entry.
+using MediaTypeMap = std::map<NodeName, std::unique_ptr<MediaType>, std::less<>,
+                              foundation::PoolAllocator<std::pair<const NodeName, std::unique_ptr<MediaType>>>>;
 
 class Encoding final : public Node {
 public:
@@ -60,8 +62,8 @@ class MediaType final : public Node {
 public:
   static constexpr oxbeam::openapi::NodeType kind = oxbeam::openapi::NodeType::MediaType;
 
-  using EncodingMap = std::map<std::string, std::unique_ptr<Encoding>, std::less<>,
-                               foundation::PoolAllocator<std::pair<const std::string, std::unique_ptr<Encoding>>>>;
+  using EncodingMap = std::map<NodeName, std::unique_ptr<Encoding>, std::less<>,
+                               foundation::PoolAllocator<std::pair<const NodeName, std::unique_ptr<Encoding>>>>;
 
   explicit MediaType(Node* parent);
   ~MediaType() override;
