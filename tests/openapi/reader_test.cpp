@@ -1056,7 +1056,8 @@ paths:
   const Operation& get = *item.operation(OperationKey::Get);
   ASSERT_EQ(get.tags().size(), 2u);
   EXPECT_EQ(get.tags()[1], root.undeclaredTags().front().get());
-  EXPECT_EQ(get.tagNames(), (std::vector<std::string>{"pets", "undeclared"}));
+  EXPECT_EQ(std::vector<std::string>(get.tagNames().begin(), get.tagNames().end()),
+            (std::vector<std::string>{"pets", "undeclared"}));
   EXPECT_FALSE(get.securityInherited());
   EXPECT_TRUE(get.security().empty());
   const Parameter* header = get.parameterAt(0);

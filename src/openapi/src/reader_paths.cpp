@@ -96,7 +96,7 @@ void DocumentReader::readOperation(const JV& object, Operation* operation) {
     for (const JV* tag : tags->elements()) {
       if (tag->kind() != JVKind::String || tag->asString().empty()) continue;
       operation->addTag(tag->asString());
-      operation->addTagName(std::string(tag->asString()));
+      operation->addTagName(tag->asString());
     }
   }
   readSourceString(members, field::kSummary, operation,

@@ -328,10 +328,10 @@ void DocumentWriter::writePathItem(const PathItem* item, JV* out) {
 void DocumentWriter::writeOperation(const Operation* operation, JV* out) {
   // The tag texts as the source gave them, declared at the root or not, then
   // any tag added since.
-  const std::vector<std::string>& names = operation->tagNames();
+  const Operation::TagNames& names = operation->tagNames();
   if (!names.empty() || !operation->tags().empty()) {
     JV* tags = out->addArray("tags");
-    for (const std::string& name : names) tags->appendString(name);
+    for (const NodeName& name : names) tags->appendString(name.view());
     for (const Tag* tag : operation->tags()) {
       if (std::find(names.begin(), names.end(), tag->name()) == names.end()) tags->appendString(tag->name());
     }

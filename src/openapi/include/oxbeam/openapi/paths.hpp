@@ -79,9 +79,12 @@ public:
   Tag* addTag(std::string_view name);
   const Tag* tag(std::string_view name) const;
   bool hasTag(const Tag* tag) const;
-  /// The tag names as the document wrote them, declared or not, for writing back.
-  const std::vector<std::string>& tagNames() const { return tagNames_; }
-  void addTagName(std::string name) { tagNames_.push_back(std::move(name)); }
+  /// The tag names as the document wrote them, declared or not, for writing
+  /// back. From the node pool: most operations name a tag or two, and a block
+  /// of the heap for the list cost more than the names.
+  using TagNames = std::vector<NodeName, foundation::PoolAllocator<NodeName>>;
+  const TagNames& tagNames() const { return tagNames_; }
+  void addTagName(std::string_view name) { tagNames_.emplace_back(name); }
 
   /// The operation's external documentation, created when there is none.
   ExternalDocumentation* addExternalDocs(std::string url);
@@ -124,7 +127,7 @@ private:
   Texts& kept();
 
   TagList tags_;
-  std::vector<std::string> tagNames_;
+  TagNames tagNames_;
   // Each the document's own text, which it keeps unchanged for as long as
   // the model, or one of the kept texts: an operation's texts are long, and
   // a copy of each cost a block of the heap.
