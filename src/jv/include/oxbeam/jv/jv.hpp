@@ -196,18 +196,16 @@ extern template class InlineText<31>;
 /// takes beside it in a value, so that a value is no larger.
 using ValueText = detail::InlineText<31>;
 
-/// The key of an object's member, always followed by a zero byte: up to 23
-/// bytes in line, a longer one in a block of the node pool. Nearly every key
-/// of a document is that short, and a member with its value's address then
-/// takes 32 bytes and no block for its key. Reads as a string_view.
-class MemberKey {
-public:
-  explicit MemberKey(std::string_view text) : text_(text) {}
-  /// A key whose text stands in a buffer readable up to `bufferEnd`.
-  MemberKey(std::string_view text, const char* bufferEnd) : text_(text, bufferEnd) {}
-  MemberKey(const MemberKey&) = delete;
-  MemberKey& operator=(const MemberKey&) = delete;
+namespace detail {
 
+/// A key's text, always followed by a zero byte, up to 23 bytes in line and
+/// a longer one in a block of the node pool, with the reading side of the
+/// string it stands for: a string_view's accessors, and the comparisons,
+/// joins and conversion that callers used on a std::string key. `Key` is the
+/// type built on it, so that each compares with its own kind and with texts.
+template <class Key>
+class KeyText {
+public:
   std::string_view view() const noexcept { return text_.view(); }
   operator std::string_view() const noexcept { return view(); }
   /// For callers that keep a key as a string of their own.
@@ -223,24 +221,53 @@ public:
   char front() const noexcept { return data()[0]; }
   char back() const noexcept { return data()[size() - 1]; }
   bool starts_with(std::string_view prefix) const noexcept { return view().starts_with(prefix); }
+  bool starts_with(char c) const noexcept { return view().starts_with(c); }
   bool ends_with(std::string_view suffix) const noexcept { return view().ends_with(suffix); }
-
-  friend bool operator==(const MemberKey& a, const MemberKey& b) noexcept { return a.view() == b.view(); }
-  friend bool operator==(const MemberKey& a, std::string_view b) noexcept { return a.view() == b; }
-  friend bool operator==(const MemberKey& a, const std::string& b) noexcept { return a.view() == b; }
-  friend bool operator==(const MemberKey& a, const char* b) noexcept { return a.view() == b; }
-  friend auto operator<=>(const MemberKey& a, const MemberKey& b) noexcept { return a.view() <=> b.view(); }
-  friend auto operator<=>(const MemberKey& a, std::string_view b) noexcept { return a.view() <=> b; }
-  friend auto operator<=>(const MemberKey& a, const std::string& b) noexcept {
-    return a.view() <=> std::string_view(b);
+  bool ends_with(char c) const noexcept { return view().ends_with(c); }
+  std::string_view substr(size_t position, size_t count = std::string_view::npos) const {
+    return view().substr(position, count);
   }
-  friend auto operator<=>(const MemberKey& a, const char* b) noexcept { return a.view() <=> std::string_view(b); }
-  friend std::string operator+(const MemberKey& a, std::string_view b) { return std::string(a.view()).append(b); }
-  friend std::string operator+(std::string_view a, const MemberKey& b) { return std::string(a).append(b.view()); }
-  friend std::string operator+(const MemberKey& a, const MemberKey& b) { return a + b.view(); }
+  size_t find(std::string_view text, size_t position = 0) const noexcept { return view().find(text, position); }
+  size_t find(char c, size_t position = 0) const noexcept { return view().find(c, position); }
+  int compare(std::string_view other) const noexcept { return view().compare(other); }
 
-private:
-  detail::InlineText<23> text_;
+  friend bool operator==(const Key& a, const Key& b) noexcept { return a.view() == b.view(); }
+  friend bool operator==(const Key& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const Key& a, const std::string& b) noexcept { return a.view() == b; }
+  friend bool operator==(const Key& a, const char* b) noexcept { return a.view() == b; }
+  friend auto operator<=>(const Key& a, const Key& b) noexcept { return a.view() <=> b.view(); }
+  friend auto operator<=>(const Key& a, std::string_view b) noexcept { return a.view() <=> b; }
+  friend auto operator<=>(const Key& a, const std::string& b) noexcept { return a.view() <=> std::string_view(b); }
+  friend auto operator<=>(const Key& a, const char* b) noexcept { return a.view() <=> std::string_view(b); }
+  friend std::string operator+(const Key& a, std::string_view b) { return std::string(a.view()).append(b); }
+  friend std::string operator+(std::string_view a, const Key& b) { return std::string(a).append(b.view()); }
+  friend std::string operator+(const Key& a, const Key& b) { return a + b.view(); }
+  friend std::string operator+(const Key& a, const char* b) { return a + std::string_view(b); }
+  friend std::string operator+(const char* a, const Key& b) { return std::string_view(a) + b; }
+  friend std::string operator+(const Key& a, const std::string& b) { return a + std::string_view(b); }
+  friend std::string operator+(const std::string& a, const Key& b) { return std::string_view(a) + b; }
+
+protected:
+  explicit KeyText(std::string_view text) : text_(text) {}
+  KeyText(std::string_view text, const char* bufferEnd) : text_(text, bufferEnd) {}
+  KeyText(KeyText&&) noexcept = default;
+  ~KeyText() = default;
+
+  InlineText<23> text_;
+};
+
+}  // namespace detail
+
+/// The key of an object's member. Nearly every key of a document is short
+/// enough to stand in line, and a member with its value's address then takes
+/// 32 bytes and no block for its key. Reads as a string_view.
+class MemberKey : public detail::KeyText<MemberKey> {
+public:
+  explicit MemberKey(std::string_view text) : KeyText(text) {}
+  /// A key whose text stands in a buffer readable up to `bufferEnd`.
+  MemberKey(std::string_view text, const char* bufferEnd) : KeyText(text, bufferEnd) {}
+  MemberKey(const MemberKey&) = delete;
+  MemberKey& operator=(const MemberKey&) = delete;
 };
 
 /// Prints the key's text.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "oxbeam/foundation/memory.hpp"
+#include "oxbeam/jv/jv.hpp"
 #include "oxbeam/openapi/node.hpp"
 
 namespace oxbeam::openapi {
@@ -60,117 +62,31 @@ inline bool nameBefore(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-/// The name of a NodeMap entry, always followed by a zero byte: up to 23
-/// bytes in line, a longer one in a block of the node pool, which stays put
-/// while the entry moves. A large document names tens of thousands of
+/// The name of a NodeMap entry: a large document names tens of thousands of
 /// properties, thousands of them longer than a string holds in line, and a
-/// block of the heap for each cost more than the name. Reads as a
-/// string_view, and converts to a string for callers that keep one.
-class NodeName {
+/// block of the heap for each cost more than the name. A name past what
+/// stands in line stays put while the entry moves. Unlike a member's key, it
+/// is copied with the model's maps.
+class NodeName : public jv::detail::KeyText<NodeName> {
 public:
-  NodeName() noexcept { setLength(0); }
-  explicit NodeName(std::string_view text) {
-    if (text.size() <= kLocal) {
-      if (!text.empty()) std::memcpy(room_, text.data(), text.size());
-      setLength(text.size());
-      return;
-    }
-    char* data = static_cast<char*>(foundation::allocateBlock(text.size() + 1));
-    std::memcpy(data, text.data(), text.size());
-    data[text.size()] = '\0';
-    block_ = Block{data, text.size()};
-    room_[kLocal] = static_cast<char>(kBlockMark);
-  }
-  NodeName(const NodeName& other) : NodeName(other.view()) {}
-  NodeName(NodeName&& other) noexcept {
-    std::memcpy(room_, other.room_, sizeof room_);
-    other.setLength(0);
-  }
+  NodeName() noexcept : KeyText(std::string_view()) {}
+  explicit NodeName(std::string_view text) : KeyText(text) {}
+  NodeName(const NodeName& other) : KeyText(other.view()) {}
+  NodeName(NodeName&& other) noexcept = default;
   NodeName& operator=(const NodeName& other) {
     if (this != &other) *this = NodeName(other.view());
     return *this;
   }
   NodeName& operator=(NodeName&& other) noexcept {
     if (this != &other) {
-      release();
-      std::memcpy(room_, other.room_, sizeof room_);
-      other.setLength(0);
+      text_.~InlineText();
+      new (&text_) jv::detail::InlineText<23>(std::move(other.text_));
     }
     return *this;
   }
-  ~NodeName() { release(); }
+  ~NodeName() = default;
 
-  std::string_view view() const noexcept {
-    if (inBlock()) return {block_.data, block_.size};
-    return {room_, kLocal - static_cast<unsigned char>(room_[kLocal])};
-  }
-  operator std::string_view() const noexcept { return view(); }
-  /// For callers that keep a name as a string of their own.
-  operator std::string() const { return std::string(view()); }
-  const char* data() const noexcept { return inBlock() ? block_.data : room_; }
-  const char* c_str() const noexcept { return data(); }
-  std::size_t size() const noexcept { return view().size(); }
-  std::size_t length() const noexcept { return size(); }
-  bool empty() const noexcept { return size() == 0; }
-  const char* begin() const noexcept { return data(); }
-  const char* end() const noexcept { return data() + size(); }
-  char operator[](std::size_t index) const noexcept { return data()[index]; }
-  char front() const noexcept { return data()[0]; }
-  char back() const noexcept { return data()[size() - 1]; }
-  bool starts_with(std::string_view prefix) const noexcept { return view().starts_with(prefix); }
-  bool starts_with(char c) const noexcept { return view().starts_with(c); }
-  bool ends_with(std::string_view suffix) const noexcept { return view().ends_with(suffix); }
-  bool ends_with(char c) const noexcept { return view().ends_with(c); }
-  std::string_view substr(std::size_t position, std::size_t count = std::string_view::npos) const {
-    return view().substr(position, count);
-  }
-  std::size_t find(std::string_view text, std::size_t position = 0) const noexcept {
-    return view().find(text, position);
-  }
-  std::size_t find(char c, std::size_t position = 0) const noexcept { return view().find(c, position); }
-  int compare(std::string_view other) const noexcept { return view().compare(other); }
-
-  friend bool operator==(const NodeName& a, const NodeName& b) noexcept { return a.view() == b.view(); }
-  friend bool operator==(const NodeName& a, std::string_view b) noexcept { return a.view() == b; }
-  friend bool operator==(const NodeName& a, const std::string& b) noexcept { return a.view() == b; }
-  friend bool operator==(const NodeName& a, const char* b) noexcept { return a.view() == b; }
-  friend auto operator<=>(const NodeName& a, const NodeName& b) noexcept { return a.view() <=> b.view(); }
-  friend auto operator<=>(const NodeName& a, std::string_view b) noexcept { return a.view() <=> b; }
-  friend auto operator<=>(const NodeName& a, const std::string& b) noexcept { return a.view() <=> std::string_view(b); }
-  friend auto operator<=>(const NodeName& a, const char* b) noexcept { return a.view() <=> std::string_view(b); }
-  friend std::string operator+(const NodeName& a, std::string_view b) { return std::string(a.view()).append(b); }
-  friend std::string operator+(std::string_view a, const NodeName& b) { return std::string(a).append(b.view()); }
-  friend std::string operator+(const NodeName& a, const NodeName& b) { return a + b.view(); }
-  friend std::string operator+(const NodeName& a, const char* b) { return a + std::string_view(b); }
-  friend std::string operator+(const char* a, const NodeName& b) { return std::string_view(a) + b; }
-  friend std::string operator+(const NodeName& a, const std::string& b) { return a + std::string_view(b); }
-  friend std::string operator+(const std::string& a, const NodeName& b) { return std::string_view(a) + b; }
   friend std::ostream& operator<<(std::ostream& out, const NodeName& name) { return out << name.view(); }
-
-private:
-  static constexpr std::size_t kLocal = 23;
-  // The last byte in line: how many bytes a name in line falls short of
-  // kLocal, or this mark for a name in a block.
-  static constexpr unsigned char kBlockMark = 0x80;
-
-  struct Block {
-    char* data;
-    std::size_t size;
-  };
-
-  bool inBlock() const noexcept { return static_cast<unsigned char>(room_[kLocal]) == kBlockMark; }
-  void setLength(std::size_t size) noexcept {
-    room_[size] = '\0';
-    room_[kLocal] = static_cast<char>(kLocal - size);
-  }
-  void release() noexcept {
-    if (inBlock()) foundation::freeBlock(block_.data, block_.size + 1);
-  }
-
-  union {
-    Block block_;
-    char room_[kLocal + 1];
-  };
 };
 
 /// Named children in byte-wise name order, each a concrete node or a Reference.
