@@ -145,10 +145,32 @@ def ordered(runs):
     return sorted(every, key=lambda name: (tuple(name not in names for names in runs), name))
 
 
+# The C library picks each string function's variant for the processor at
+# start, and valgrind shows no AVX-512: on a processor that has it the
+# program runs the _evex and _avx512 variants of what the profiles name.
+# Those follow the functions the runs need, as one group, rather than lying
+# at the far end of the code, where each took a page fault of its own.
+def processorVariants(names):
+    symbols = set()
+    for line in subprocess.run(["nm", program], capture_output=True, text=True, check=True).stdout.splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[1] in "tTiW":
+            symbols.add(fields[2])
+    stems = {m.group(1) for m in map(re.compile(r"^(__\w+?)_(?:avx2|avx|sse2|sse42|ssse3)(?:_\w+)?$").match, names) if m}
+    wanted = re.compile(r"^(__\w+?)_(?:evex|avx512)\w*$")
+    return sorted(
+        symbol
+        for symbol in symbols
+        if symbol not in names and (m := wanted.match(symbol)) and m.group(1) in stems
+    )
+
+
 with open(target, "w") as out:
     out.write("# Written by scripts/startup-order.sh: functions and data placed first in\n")
     out.write("# the release program, so that a small run touches few pages of it.\n")
-    out.write("".join(name + "\n" for name in ordered([functions(profile) for profile in code])))
+    functionOrder = ordered([functions(profile) for profile in code])
+    out.write("".join(name + "\n" for name in functionOrder))
+    out.write("".join(name + "\n" for name in processorVariants(set(functionOrder))))
     out.write("".join(name + "\n" for name in ordered([objectsTouched(trace) for trace in data])))
 EOF
 echo "wrote src/cli/startup-order.txt"
