@@ -32,8 +32,9 @@ namespace oxbeam::cli {
 namespace {
 
 // What the rules' tables of findings take on the heap for a large document
-// (the 13 MB description's recommended rules: about 1.5 MB).
-constexpr std::size_t kFindingsRoom = std::size_t{2} << 20;
+// (the 13 MB description's recommended rules: about 1.5 MB; every rule more
+// than two, which past the room came a small page at a time).
+constexpr std::size_t kFindingsRoom = std::size_t{4} << 20;
 
 // The rest of a YAML stream would be lost by a rewrite.
 void checkRewritable(const openapi::Document& document, const std::string& shown) {
