@@ -402,8 +402,9 @@ JV* JVDocument::findByPointer(std::string_view pointer) const {
 SortedProperties JVDocument::sortedProperties(const JV* object) const {
   if (object->kind() != JVKind::Object) return SortedProperties(object);
   const detail::KeyOrderData& order = object->objectPart()->order;
-  if (order.reversed()) return SortedProperties(object, order);
-  if (order.entries.empty()) return SortedProperties(object);
+  // A reversed order keeps no entries, as the map's own does, but is walked
+  // as a recorded one.
+  if (order.entries.empty() && !order.reversed()) return SortedProperties(object);
   return SortedProperties(object, order);
 }
 
